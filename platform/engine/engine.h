@@ -1,0 +1,223 @@
+#pragma once
+// The engine stand-in: one instance drives the frame loop, owns the scenes
+// and the registries of scene and template builders.
+//
+// Sections: 1. frame loop and time, 2. scenes, 3. templates and objects,
+// 4. searches, 5. systems (platform layers plugging into the frame),
+// 6. free functions used by game code.
+//
+// One frame (Step), in this order:
+//   1. advance time (scaled, unscaled, real, frame count)
+//   2. Input systems (sample input)
+//   3. start hooks due
+//   4. fixed steps: OnFixedUpdate, Physics systems, the AfterPhysics point
+//   5. UIEvents systems (pointer events)
+//   6. OnUpdate hooks
+//   7. the Update point (routines and tasks)
+//   8. the AfterUpdate point
+//   9. Animation systems
+//  10. OnLateUpdate hooks
+//  11. the EndOfLateUpdate point
+//  12. deferred destroys and scene loads and unloads
+//  13. Render systems
+// Within a hook phase components run in this order: ExecutionOrder() (lower
+// first), then scene load order, then hierarchy order depth first, then the
+// order in which components were added to their object. Changes made while
+// a phase runs (new objects, destroys, re-parenting) take effect for the next
+// phase; a component destroyed meanwhile is skipped at once.
+//
+// Only one Engine exists at a time; game code reaches it through
+// Engine::Current() and the free functions below. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+
+namespace engine {
+
+enum class SystemPhase { Input, Physics, UIEvents, Animation, Render, Count };
+
+using SceneBuilder = std::function<void(Scene& scene)>;
+using TemplateBuilder = std::function<void(SceneObject& root)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The live engine, or nullptr.
+    static Engine* Current();
+
+    // ---- 1. frame loop and time --------------------------------------------
+    // Runs one frame lasting `unscaledDelta` seconds (typically 1/60).
+    void Step(double unscaledDelta = kDefaultFrameStep);
+    void StepFrames(int frames, double unscaledDelta = kDefaultFrameStep);
+    // Steps until `done` holds (tested after each frame) or `maxFrames` ran.
+    // Returns whether `done` held.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames, double unscaledDelta = kDefaultFrameStep);
+    // Replaces the real-time clock (seconds since start-up). By default real
+    // time advances by each frame's unscaled delta, which keeps headless runs
+    // deterministic; an interactive run installs the wall clock.
+    void SetRealtimeClock(std::function<double()> clock);
+    // Most fixed steps one frame may run (the rest of the time is dropped).
+    void SetMaxFixedStepsPerFrame(int steps) { m_maxFixedSteps = steps < 1 ? 1 : steps; }
+
+    static constexpr double kDefaultFrameStep = 1.0 / 60.0;
+
+    // ---- 2. scenes ---------------------------------------------------------
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasSceneBuilder(std::string_view name) const;
+    // Starts an additive load; it completes at the end of frame
+    // (current + `frames`), then the scene is active. An unknown name gives a
+    // failed, done operation and a log message.
+    AsyncOperation LoadSceneAsync(std::string_view name, int frames = 1);
+    // Builds and loads a scene at once (the first scene of the app, tests).
+    Scene* LoadSceneImmediate(std::string_view name);
+    // An empty scene, loaded at once and made active.
+    Scene* CreateScene(std::string name);
+    // Starts unloading a loaded scene; completes at the end of the next frame.
+    // A scene that is not loaded gives an empty operation (counts as done).
+    AsyncOperation UnloadSceneAsync(std::string_view name);
+    Scene* ActiveScene() const { return m_activeScene; }
+    bool SetActiveScene(Scene* scene);
+    int LoadedSceneCount() const { return static_cast<int>(m_scenes.size()); }
+    Scene* GetSceneAt(int index) const;
+    // The first loaded scene of that name, or nullptr.
+    Scene* GetSceneByName(std::string_view name) const;
+    bool IsSceneLoaded(std::string_view name) const { return GetSceneByName(name) != nullptr; }
+
+    // ---- 3. templates and objects ----------------------------------------------
+    void RegisterTemplate(std::string name, TemplateBuilder builder);
+    void UnregisterTemplate(std::string_view name);
+    bool HasTemplate(std::string_view name) const;
+    // Builds the template under `parent` (or at the root of the active scene)
+    // as an object named "<name>(Clone)". Its creation hooks have run when
+    // this returns (for an active result). Unknown name: nullptr and a log line.
+    SceneObject* Instantiate(std::string_view name, Transform* parent = nullptr, bool worldPositionStays = false);
+    // An empty active object under `parent`, or at the root of the active scene.
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Marks the object (and its subtree) or the component destroyed now; hooks
+    // run and memory is freed at the end of the frame.
+    void Destroy(Object* object);
+    // Destroys after `seconds` of scaled time.
+    void Destroy(Object* object, float seconds);
+
+    // Runs `build` with hook dispatch held back, then runs the creation and
+    // enable hooks of everything it made, in hierarchy order.
+    void Build(const std::function<void()>& build);
+
+    // ---- 4. searches -------------------------------------------------------------
+    // Visits every loaded object in scene load order, then hierarchy order.
+    void ForEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& fn) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const
+    {
+        T* found = nullptr;
+        ForEachObject(includeInactive, [&](SceneObject& o) {
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        ForEachObject(includeInactive, [&](SceneObject& o) {
+            for (T* t : o.GetComponents<T>()) {
+                out.push_back(t);
+            }
+            return true;
+        });
+        return out;
+    }
+    // The first active object with this exact name, or nullptr.
+    SceneObject* FindObject(std::string_view name) const;
+
+    // ---- 5. systems ----------------------------------------------------------------
+    // Adds a platform layer's step to a phase of every frame; returns an id.
+    uint64_t AddSystem(SystemPhase phase, std::function<void()> step);
+    void RemoveSystem(uint64_t id);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    struct SystemEntry {
+        uint64_t id;
+        SystemPhase phase;
+        std::function<void()> step;
+    };
+    struct PendingLoad {
+        std::string name;
+        int64_t dueFrame;
+        std::shared_ptr<AsyncOperation::State> op;
+        bool unload;
+    };
+    struct DelayedDestroy {
+        std::shared_ptr<detail::Life> life;
+        Object* object;
+        double remaining;
+    };
+
+    void RunSystems(SystemPhase phase);
+    void RunStartPhase();
+    template <class Fn>
+    void RunHookPhase(Fn&& call);
+    void RebuildOrder();
+    void EndOfFrame();
+    void ProcessDestroys();
+    void ProcessSceneOperations();
+    Scene* BuildScene(const std::string& name, const SceneBuilder& builder);
+    void UnloadNow(Scene* scene);
+    void FreeObject(SceneObject* object);
+    void ActivateComponent(Component& c, bool active);
+    static void PropagateActivation(SceneObject& root, bool now);
+    void QueueStart(Component* c);
+    Scene* SceneForNewObject(Transform* parent);
+    void MarkOrderDirty() { m_orderDirty = true; }
+    bool Building() const { return m_buildDepth > 0; }
+
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    Scene* m_activeScene = nullptr;
+    int m_nextLoadIndex = 0;
+    std::vector<std::pair<std::string, SceneBuilder>> m_sceneBuilders;
+    std::vector<std::pair<std::string, TemplateBuilder>> m_templates;
+    std::vector<PendingLoad> m_pendingLoads;
+    std::vector<SystemEntry> m_systems;
+    uint64_t m_nextSystemId = 0;
+
+    std::vector<Component*> m_order;
+    bool m_orderDirty = true;
+    std::vector<Handle<Component>> m_pendingStart;
+
+    std::vector<SceneObject*> m_pendingDestroyObjects;
+    std::vector<Component*> m_pendingDestroyComponents;
+    std::vector<DelayedDestroy> m_delayedDestroys;
+
+    int m_buildDepth = 0;
+    std::vector<Handle<Component>> m_builtComponents;
+
+    std::function<double()> m_realtimeClock;
+    double m_fixedAccumulator = 0.0;
+    int m_maxFixedSteps = 8;
+};
+
+// ---- 6. free functions --------------------------------------------------------
+// These act on Engine::Current() and do nothing (or answer null) without one.
+void Destroy(Object* object);
+void Destroy(Object* object, float seconds);
+SceneObject* Instantiate(std::string_view templateName, Transform* parent = nullptr, bool worldPositionStays = false);
+SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+} // namespace engine

@@ -1,0 +1,199 @@
+#pragma once
+// Scene objects: named, layered, tagged nodes of a scene's hierarchy that carry
+// components. Create them through the engine (Engine::CreateObject, a template
+// instantiation or a scene builder), destroy them with engine::Destroy(), never
+// with delete.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+
+namespace engine {
+
+class Scene;
+class Engine;
+
+class SceneObject final : public Object {
+public:
+    ~SceneObject() override;
+
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+
+    // The object's own flag.
+    bool ActiveSelf() const { return m_activeSelf; }
+    // Own flag set on the object and on every ancestor.
+    bool ActiveInHierarchy() const;
+    // Activating runs the deferred creation hooks and the enable hooks of the
+    // subtree's components; deactivating runs their disable hooks and stops
+    // their routines.
+    void SetActive(bool active);
+
+    // Layer number 0..31; values outside are clamped.
+    int Layer() const { return m_layer; }
+    void SetLayer(int layer);
+    const std::string& Tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+
+    Transform& GetTransform() { return m_transform; }
+    const Transform& GetTransform() const { return m_transform; }
+    Scene* GetScene() const { return m_scene; }
+
+    // --- components -----------------------------------------------------------
+    // Adds a component. On an object active in the hierarchy its OnCreate and
+    // OnEnable run inside this call (unless a scene or template is being built,
+    // in which case they run when the build is complete).
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args)
+    {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+
+    // First live component of type T (or derived from T), or nullptr.
+    template <class T>
+    T* GetComponent() const
+    {
+        for (const auto& c : m_components) {
+            if (c->IsAlive()) {
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const
+    {
+        std::vector<T*> out;
+        AppendComponents(out);
+        return out;
+    }
+    template <class T>
+    bool HasComponent() const
+    {
+        return GetComponent<T>() != nullptr;
+    }
+    // The object itself, then its descendants depth first in child order;
+    // inactive objects only when `includeInactive`.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const
+    {
+        T* found = nullptr;
+        VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
+            o.AppendComponents(out);
+            return true;
+        });
+        return out;
+    }
+    // The object itself, then its ancestors up to the root.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const
+    {
+        for (const SceneObject* o = this; o != nullptr; o = o->ParentObject()) {
+            if (includeInactive || o->ActiveInHierarchy()) {
+                if (T* t = o->GetComponent<T>()) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        for (const SceneObject* o = this; o != nullptr; o = o->ParentObject()) {
+            if (includeInactive || o->ActiveInHierarchy()) {
+                o->AppendComponents(out);
+            }
+        }
+        return out;
+    }
+    // Every component, live or destroyed-this-frame, in the order added.
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+
+    SceneObject* ParentObject() const;
+    // "<name> (SceneObject)".
+    std::string ToString() const;
+
+    // Visits the object and its descendants in depth-first child order, skipping
+    // inactive subtrees unless `includeInactive`. Stops when `fn` returns false.
+    template <class Fn>
+    bool VisitDepthFirst(bool includeInactive, Fn&& fn) const
+    {
+        if (!includeInactive && !ActiveInHierarchy()) {
+            return true;
+        }
+        if (!fn(*this)) {
+            return false;
+        }
+        for (const Transform* child : m_transform.Children()) {
+            if (!child->GetSceneObject().VisitDepthFirst(includeInactive, fn)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+
+    SceneObject(std::string name, Scene* scene);
+
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const
+    {
+        for (const auto& c : m_components) {
+            if (c->IsAlive()) {
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    out.push_back(t);
+                }
+            }
+        }
+    }
+
+    void Attach(std::unique_ptr<Component> component);
+    void MarkDeadRecursive();
+
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_everActive = false;  // creation hooks ran once the object was active
+    Scene* m_scene = nullptr;
+    Transform m_transform{*this};
+    std::vector<std::unique_ptr<Component>> m_components;
+};
+
+template <class T>
+T* Component::GetComponent() const
+{
+    return m_object->GetComponent<T>();
+}
+
+} // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// Transforms: the pose of a scene object and its place in the hierarchy.
+//
+// A transform has a parent (or none) and ordered children. Its local pose is
+// stored; the world pose is derived through the parents. Every scene object
+// has exactly one transform, which lives and dies with it.
+#include <memory>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : m_owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& GetSceneObject() const { return *m_owner; }
+    const std::shared_ptr<detail::Life>& LifeBlock() const;
+    bool IsAlive() const;
+
+    // --- hierarchy ---------------------------------------------------------
+    Transform* Parent() const { return m_parent; }
+    // Re-parents under `parent` (nullptr: to the scene root). With
+    // `worldPositionStays` the world position, rotation and scale are kept;
+    // otherwise the local values are kept. Moving under a parent of another
+    // scene moves the object (and its children) to that scene. Refuses (with a
+    // log message) to make an object its own ancestor.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    // The child at `index` in child order; nullptr when out of range.
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return m_children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    Transform* Root();
+    bool IsChildOf(const Transform* ancestor) const;
+    // The first direct child with exactly this name, or nullptr.
+    Transform* Find(std::string_view name) const;
+
+    // --- local pose --------------------------------------------------------
+    Vector3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    Quaternion LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quaternion q) { m_localRotation = q.Normalized(); }
+    Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { m_localRotation = Quaternion::Euler(e); }
+    Vector3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vector3 s) { m_localScale = s; }
+
+    // --- world pose --------------------------------------------------------
+    Vector3 Position() const;
+    void SetPosition(Vector3 p);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(Vector3 p, Quaternion q)
+    {
+        SetPosition(p);
+        SetRotation(q);
+    }
+    // The product of the local scales up the chain (ignores skew, as usual).
+    Vector3 LossyScale() const;
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().InverseAffine(); }
+    Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
+    Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
+    Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+    Vector3 Up() const { return Rotation() * Vector3::Up(); }
+    Vector3 Right() const { return Rotation() * Vector3::Right(); }
+    void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
+    void Rotate(Vector3 eulerDegrees) { SetLocalRotation(m_localRotation * Quaternion::Euler(eulerDegrees)); }
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    void DetachFromParentList();
+
+    SceneObject* m_owner;
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vector3 m_localPosition;
+    Quaternion m_localRotation;
+    Vector3 m_localScale = Vector3::One();
+};
+
+} // namespace engine
