@@ -1,0 +1,109 @@
+#include "platform/engine/reactive.h"
+
+#include "platform/engine/component.h"
+#include "platform/engine/time.h"
+
+namespace engine {
+
+Subscription& Subscription::AddTo(Component& component) { return AddTo(component.GetCancellationTokenOnDestroy()); }
+
+Subscription& Subscription::AddTo(const CancellationToken& token)
+{
+    auto dispose = m_dispose;
+    token.Register([dispose] {
+        if (dispose && *dispose) {
+            auto fn = std::move(*dispose);
+            *dispose = nullptr;
+            fn();
+        }
+    });
+    return *this;
+}
+
+MessageBroker& MessageBroker::Default()
+{
+    static MessageBroker broker;
+    return broker;
+}
+
+namespace {
+
+struct TimerControl {
+    CancellationTokenSource cts;
+    bool alive = true;
+};
+
+Subscription MakeSubscription(const std::shared_ptr<TimerControl>& control)
+{
+    return Subscription([control] {
+        control->alive = false;
+        control->cts.Cancel();
+    });
+}
+
+Task<void> FrameLoop(std::shared_ptr<TimerControl> control, int dueFrames, int periodFrames, FramePoint point,
+                     std::function<void()> fn)
+{
+    const CancellationToken token = control->cts.Token();
+    if (dueFrames <= 0) {
+        co_await Yield(point, token);
+    } else {
+        for (int i = 0; i < dueFrames; ++i) {
+            co_await NextFrame(point, token);
+        }
+    }
+    for (;;) {
+        if (!control->alive) {
+            co_return;
+        }
+        fn();
+        for (int i = 0; i < std::max(periodFrames, 1); ++i) {
+            co_await NextFrame(point, token);
+        }
+    }
+}
+
+Task<void> IntervalLoop(std::shared_ptr<TimerControl> control, double seconds, TimeKind kind, FramePoint point,
+                        std::function<Task<void>()> fn)
+{
+    const CancellationToken token = control->cts.Token();
+    const double period = seconds > 0.0 ? seconds : 1e-9;
+    const double start = detail::ClockNow(kind);
+    for (int64_t tick = 1;; ++tick) {
+        const double due = start + period * static_cast<double>(tick);
+        co_await WaitUntil([kind, due] { return detail::ClockNow(kind) + 1e-6 >= due; }, point, token);
+        if (!control->alive) {
+            co_return;
+        }
+        co_await fn();
+    }
+}
+
+} // namespace
+
+Subscription Timers::EveryFrames(int dueFrames, int periodFrames, FramePoint point, std::function<void()> fn)
+{
+    auto control = std::make_shared<TimerControl>();
+    FrameLoop(control, dueFrames, periodFrames, point, std::move(fn)).Forget();
+    return MakeSubscription(control);
+}
+
+Subscription Timers::Interval(double seconds, TimeKind kind, FramePoint point, std::function<void()> fn)
+{
+    auto control = std::make_shared<TimerControl>();
+    auto wrapped = [fn = std::move(fn)]() -> Task<void> {
+        fn();
+        return CompletedTask();
+    };
+    IntervalLoop(control, seconds, kind, point, std::move(wrapped)).Forget();
+    return MakeSubscription(control);
+}
+
+Subscription Timers::IntervalAsync(double seconds, TimeKind kind, FramePoint point, std::function<Task<void>()> fn)
+{
+    auto control = std::make_shared<TimerControl>();
+    IntervalLoop(control, seconds, kind, point, std::move(fn)).Forget();
+    return MakeSubscription(control);
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The device's file system: the app's persistent data folder and whole-file
+// reads and writes. Paths are UTF-8 text with "/" separators. Every failure is
+// a value (false or an empty optional); nothing here throws.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace os {
+
+class FileSystem {
+public:
+    // The app's persistent data folder (where the save files live). Empty
+    // until the app sets it at start-up. Main thread only.
+    static void SetPersistentDataPath(std::string path);
+    static const std::string& PersistentDataPath();
+
+    // The whole file; empty when there is no regular file at `path` or it
+    // cannot be read.
+    static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
+    // Creates the file or truncates it, then writes `bytes`. The folder must
+    // exist. False on any failure (the file may then be partly written).
+    static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+    // Replaces the file as a whole or not at all: writes a temporary file in
+    // the same folder, flushes it to the disk, renames it over `path` and
+    // flushes the folder. A crash leaves either the old or the new content.
+    static bool WriteAllBytesAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+
+    // The whole file as UTF-8 text; a leading UTF-8 byte-order mark is dropped.
+    static std::optional<std::string> ReadAllText(const std::string& path);
+    // Creates or truncates the file and writes the text's bytes as they are
+    // (UTF-8, no byte-order mark added).
+    static bool WriteAllText(const std::string& path, std::string_view text);
+
+    // A regular file (or a link to one) is at `path`.
+    static bool Exists(const std::string& path);
+    // A folder is at `path`.
+    static bool DirectoryExists(const std::string& path);
+    // Creates the folder and any missing parents; true when the folder exists
+    // afterwards (also when it already did).
+    static bool CreateDirectory(const std::string& path);
+    // Removes the file (or empty folder) at `path`; true when nothing is there
+    // afterwards, so a missing file is not a failure.
+    static bool Delete(const std::string& path);
+
+    // Joins with one "/" between the parts (none added when `a` ends in a
+    // separator; `b` alone when `a` is empty or `b` starts at a root), then
+    // turns every "\" into "/".
+    static std::string Combine(std::string_view a, std::string_view b);
+};
+
+} // namespace os
