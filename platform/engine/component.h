@@ -110,6 +110,7 @@ private:
     bool m_enabled = true;
     bool m_enabledHookDone = false;  // OnEnable ran without a matching OnDisable
     bool m_startQueued = false;
+    uint8_t m_hookMask = 0xFF;  // which per-frame hooks the type overrides
     Stage m_stage = Stage::Constructed;
     std::vector<std::shared_ptr<detail::RoutineState>> m_routines;
     uint64_t m_nextRoutineId = 0;

@@ -200,14 +200,13 @@ SceneObject::~SceneObject()
     }
 }
 
-bool SceneObject::ActiveInHierarchy() const
+void SceneObject::RefreshActiveInHierarchy()
 {
-    for (const SceneObject* o = this; o != nullptr; o = o->ParentObject()) {
-        if (!o->m_activeSelf) {
-            return false;
-        }
+    const SceneObject* parent = ParentObject();
+    m_activeInHierarchy = m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
+    for (Transform* child : m_transform.Children()) {
+        child->GetSceneObject().RefreshActiveInHierarchy();
     }
-    return true;
 }
 
 SceneObject* SceneObject::ParentObject() const
@@ -255,6 +254,7 @@ void SceneObject::SetActive(bool active)
     }
     const bool was = ActiveInHierarchy();
     m_activeSelf = active;
+    RefreshActiveInHierarchy();
     const bool now = ActiveInHierarchy();
     Engine* e = Engine::Current();
     if (was == now || !IsAlive() || e == nullptr || e->Building()) {
@@ -267,6 +267,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component)
 {
     Component* c = component.get();
     c->m_object = this;
+    c->m_hookMask = Engine::HookMaskOf(*c);
     m_components.push_back(std::move(component));
     Engine* e = Engine::Current();
     if (e == nullptr) {
@@ -423,6 +424,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     } else if (newScene) {
         newScene->m_roots.push_back(m_owner);
     }
+    m_owner->RefreshActiveInHierarchy();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -486,6 +488,10 @@ Engine::Engine()
 
 Engine::~Engine()
 {
+    // Listeners may belong to whoever is tearing the engine down.
+    sceneLoaded.Clear();
+    sceneUnloaded.Clear();
+    activeSceneChanged.Clear();
     // Unload in reverse load order so that resident scenes go last.
     while (!m_scenes.empty()) {
         UnloadNow(m_scenes.back().get());
@@ -526,18 +532,27 @@ void Engine::Step(double unscaledDelta)
             break;
         }
         m_fixedAccumulator -= fixed;
-        RunHookPhase([](Component& c) { c.OnFixedUpdate(); });
+        if (m_orderDirty) {
+            RebuildOrder();
+        }
+        RunHookPhase(m_fixedOrder, [](Component& c) { c.OnFixedUpdate(); });
         RunSystems(SystemPhase::Physics);
         detail::RunFramePoint(FramePoint::AfterPhysics);
         ++steps;
     }
 
     RunSystems(SystemPhase::UIEvents);
-    RunHookPhase([](Component& c) { c.OnUpdate(); });
+    if (m_orderDirty) {
+        RebuildOrder();
+    }
+    RunHookPhase(m_updateOrder, [](Component& c) { c.OnUpdate(); });
     detail::RunFramePoint(FramePoint::Update);
     detail::RunFramePoint(FramePoint::AfterUpdate);
     RunSystems(SystemPhase::Animation);
-    RunHookPhase([](Component& c) { c.OnLateUpdate(); });
+    if (m_orderDirty) {
+        RebuildOrder();
+    }
+    RunHookPhase(m_lateOrder, [](Component& c) { c.OnLateUpdate(); });
     detail::RunFramePoint(FramePoint::EndOfLateUpdate);
     EndOfFrame();
     RunSystems(SystemPhase::Render);
@@ -631,35 +646,80 @@ void Engine::RunStartPhase()
     }
 }
 
+namespace {
+enum HookBit : uint8_t { kFixedHook = 1, kUpdateHook = 2, kLateHook = 4 };
+}
+
+uint8_t Engine::HookMaskOf(Component& c)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    // g++ can tell which function a virtual call on an object would reach;
+    // a component whose hook is the empty base one is left out of that phase.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Fn = void (*)(Component*);
+    static Component probe;
+    static const Fn baseFixed = (Fn)(probe.*(&Component::OnFixedUpdate));
+    static const Fn baseUpdate = (Fn)(probe.*(&Component::OnUpdate));
+    static const Fn baseLate = (Fn)(probe.*(&Component::OnLateUpdate));
+    uint8_t mask = 0;
+    if ((Fn)(c.*(&Component::OnFixedUpdate)) != baseFixed) {
+        mask |= kFixedHook;
+    }
+    if ((Fn)(c.*(&Component::OnUpdate)) != baseUpdate) {
+        mask |= kUpdateHook;
+    }
+    if ((Fn)(c.*(&Component::OnLateUpdate)) != baseLate) {
+        mask |= kLateHook;
+    }
+    return mask;
+#pragma GCC diagnostic pop
+#else
+    (void)c;
+    return kFixedHook | kUpdateHook | kLateHook;
+#endif
+}
+
 void Engine::RebuildOrder()
 {
-    m_order.clear();
+    std::vector<Component*> all;
     for (const auto& scene : m_scenes) {
         for (SceneObject* root : scene->m_roots) {
             root->VisitDepthFirst(true, [&](const SceneObject& o) {
                 for (const auto& c : o.Components()) {
-                    m_order.push_back(c.get());
+                    all.push_back(c.get());
                 }
                 return true;
             });
         }
     }
-    std::stable_sort(m_order.begin(), m_order.end(),
+    std::stable_sort(all.begin(), all.end(),
                      [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    m_fixedOrder.clear();
+    m_updateOrder.clear();
+    m_lateOrder.clear();
+    for (Component* c : all) {
+        if (c->m_hookMask & kFixedHook) {
+            m_fixedOrder.push_back(c);
+        }
+        if (c->m_hookMask & kUpdateHook) {
+            m_updateOrder.push_back(c);
+        }
+        if (c->m_hookMask & kLateHook) {
+            m_lateOrder.push_back(c);
+        }
+    }
     m_orderDirty = false;
 }
 
 template <class Fn>
-void Engine::RunHookPhase(Fn&& call)
+void Engine::RunHookPhase(const std::vector<Component*>& list, Fn&& call)
 {
-    if (m_orderDirty) {
-        RebuildOrder();
-    }
-    // The list is not rebuilt while it is walked; components freed only at the
-    // end of the frame, so every pointer in it stays valid for the phase.
-    const size_t count = m_order.size();
+    // The lists are not rebuilt while one is walked; components are freed
+    // only at the end of the frame, so every pointer stays valid meanwhile.
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = m_order[i];
+        Component* c = list[i];
         if (c->m_stage != Component::Stage::Started || !c->IsAlive() || !c->m_enabled ||
             !c->m_object->ActiveInHierarchy()) {
             continue;
@@ -770,6 +830,7 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent)
     } else {
         scene->m_roots.push_back(o);
     }
+    o->RefreshActiveInHierarchy();
     MarkOrderDirty();
     return o;
 }
@@ -1022,12 +1083,23 @@ Scene* Engine::BuildScene(const std::string& name, const SceneBuilder& builder)
     scene->m_loaded = true;
     Scene* s = scene.get();
     m_scenes.push_back(std::move(scene));
-    m_activeScene = s;
+    ChangeActiveScene(s);
     MarkOrderDirty();
     if (builder) {
         Build([&] { builder(*s); });
     }
+    sceneLoaded.Invoke(*s);
     return s;
+}
+
+void Engine::ChangeActiveScene(Scene* scene)
+{
+    if (scene == m_activeScene) {
+        return;
+    }
+    Scene* previous = m_activeScene;
+    m_activeScene = scene;
+    activeSceneChanged.Invoke(previous, scene);
 }
 
 void Engine::UnloadNow(Scene* scene)
@@ -1037,14 +1109,19 @@ void Engine::UnloadNow(Scene* scene)
         Destroy(root);
     }
     ProcessDestroys();
-    if (m_activeScene == scene) {
-        m_activeScene = nullptr;
+    const std::string name = scene->m_name;
+    const bool wasActive = m_activeScene == scene;
+    if (wasActive) {
+        m_activeScene = nullptr;  // the scene is going; nobody may see it as active
     }
     std::erase_if(m_scenes, [scene](const auto& p) { return p.get() == scene; });
-    if (m_activeScene == nullptr && !m_scenes.empty()) {
-        m_activeScene = m_scenes.front().get();
-    }
     MarkOrderDirty();
+    sceneUnloaded.Invoke(name);
+    if (wasActive) {
+        Scene* next = m_scenes.empty() ? nullptr : m_scenes.front().get();
+        m_activeScene = next;
+        activeSceneChanged.Invoke(nullptr, next);
+    }
 }
 
 void Engine::ProcessSceneOperations()
@@ -1082,7 +1159,7 @@ bool Engine::SetActiveScene(Scene* scene)
 {
     for (const auto& s : m_scenes) {
         if (s.get() == scene && !s->m_unloading) {
-            m_activeScene = scene;
+            ChangeActiveScene(scene);
             return true;
         }
     }

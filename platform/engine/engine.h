@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -94,6 +95,13 @@ public:
     // The first loaded scene of that name, or nullptr.
     Scene* GetSceneByName(std::string_view name) const;
     bool IsSceneLoaded(std::string_view name) const { return GetSceneByName(name) != nullptr; }
+
+    // Raised after a scene's objects were built and their creation hooks ran.
+    Event<Scene&> sceneLoaded;
+    // Raised after a scene's objects were destroyed, with the scene's name.
+    Event<const std::string&> sceneUnloaded;
+    // Raised when the active scene changes: (previous or null, new or null).
+    Event<Scene*, Scene*> activeSceneChanged;
 
     // ---- 3. templates and objects ----------------------------------------------
     void RegisterTemplate(std::string name, TemplateBuilder builder);
@@ -173,13 +181,15 @@ private:
     void RunSystems(SystemPhase phase);
     void RunStartPhase();
     template <class Fn>
-    void RunHookPhase(Fn&& call);
+    void RunHookPhase(const std::vector<Component*>& list, Fn&& call);
+    static uint8_t HookMaskOf(Component& c);
     void RebuildOrder();
     void EndOfFrame();
     void ProcessDestroys();
     void ProcessSceneOperations();
     Scene* BuildScene(const std::string& name, const SceneBuilder& builder);
     void UnloadNow(Scene* scene);
+    void ChangeActiveScene(Scene* scene);
     void FreeObject(SceneObject* object);
     void ActivateComponent(Component& c, bool active);
     static void PropagateActivation(SceneObject& root, bool now);
@@ -197,7 +207,11 @@ private:
     std::vector<SystemEntry> m_systems;
     uint64_t m_nextSystemId = 0;
 
-    std::vector<Component*> m_order;
+    // Components in phase order, one list per per-frame hook; a component is
+    // listed only for the hooks its type overrides.
+    std::vector<Component*> m_fixedOrder;
+    std::vector<Component*> m_updateOrder;
+    std::vector<Component*> m_lateOrder;
     bool m_orderDirty = true;
     std::vector<Handle<Component>> m_pendingStart;
 

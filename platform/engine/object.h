@@ -28,14 +28,19 @@ public:
     // Unique per engine object for the process's life; never 0.
     int GetInstanceID() const { return m_instanceId; }
     // False from the moment Destroy was called on the object (or an ancestor).
-    bool IsAlive() const { return m_life->alive; }
+    bool IsAlive() const { return m_alive; }
     const std::shared_ptr<detail::Life>& LifeBlock() const { return m_life; }
 
 protected:
-    void MarkDead() { m_life->alive = false; }
+    void MarkDead()
+    {
+        m_alive = false;
+        m_life->alive = false;
+    }
 
 private:
     std::shared_ptr<detail::Life> m_life;
+    bool m_alive = true;  // mirrors m_life->alive, read in every frame phase
     int m_instanceId = 0;
 };
 

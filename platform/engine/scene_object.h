@@ -29,7 +29,7 @@ public:
     // The object's own flag.
     bool ActiveSelf() const { return m_activeSelf; }
     // Own flag set on the object and on every ancestor.
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
     // Activating runs the deferred creation hooks and the enable hooks of the
     // subtree's components; deactivating runs their disable hooks and stops
     // their routines.
@@ -179,11 +179,14 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
     void MarkDeadRecursive();
+    // Recomputes the cached active-in-hierarchy flag of the subtree.
+    void RefreshActiveInHierarchy();
 
     std::string m_name;
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     bool m_everActive = false;  // creation hooks ran once the object was active
     Scene* m_scene = nullptr;
     Transform m_transform{*this};

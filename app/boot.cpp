@@ -1,0 +1,23 @@
+#include "app/boot.h"
+
+#include "core/game_event.h"
+#include "core/scene_name_list.h"
+#include "platform/engine/engine.h"
+
+void Boot::OnCreate()
+{
+    m_MainRoutine.Reset();
+    m_IsApplicationQuit = false;
+}
+
+void Boot::OnStart() { m_MainRoutine = StartRoutine(MainRoutine()); }
+
+engine::Task<void> Boot::MainRoutine()
+{
+    engine::Engine* eng = engine::Engine::Current();
+    if (!eng->IsSceneLoaded(QX::ZLScene::SceneNameList::GLOBAL_REFERENCE)) {
+        auto op = eng->LoadSceneAsync(QX::ZLScene::SceneNameList::GLOBAL_REFERENCE);
+        co_await engine::WaitUntil([op] { return op.IsDone(); });
+    }
+    GameEvent::gameBootEvent.Invoke();
+}

@@ -1,0 +1,18 @@
+#include "app/scene_registry.h"
+
+#include <string>
+
+#include "app/boot.h"
+#include "core/scene_name_list.h"
+
+using QX::ZLScene::SceneNameList;
+
+void RegisterGameScenes(engine::Engine& eng)
+{
+    eng.RegisterScene(std::string(SceneNameList::BOOT), [](engine::Scene&) {
+        engine::CreateObject("Boot")->AddComponent<Boot>();
+    });
+    // The resident scene: the manager singletons live here for the app's life.
+    eng.RegisterScene(std::string(SceneNameList::GLOBAL_REFERENCE),
+                      [](engine::Scene&) { engine::CreateObject("GlobalReference"); });
+}

@@ -1,0 +1,95 @@
+#include "main/options.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+} // namespace
+
+std::string DefaultDataDir(std::string (*env)(const char*))
+{
+    const std::string xdg = env("XDG_DATA_HOME");
+    if (!xdg.empty()) {
+        return xdg + "/vesk-run";
+    }
+    const std::string home = env("HOME");
+    return (home.empty() ? std::string(".") : home) + "/.local/share/vesk-run";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env)(const char*))
+{
+    ParseResult r;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            r.options.help = true;
+        } else if (a == "--frames") {
+            if (!value(v)) {
+                return r;
+            }
+            if (!ParseNumber(v, r.options.frames) || r.options.frames < 0) {
+                r.error = "--frames takes a whole number of frames (0 or more), not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) {
+                return r;
+            }
+            uint64_t seed = 0;
+            if (!ParseNumber(v, seed)) {
+                r.error = "--seed takes a whole number, not '" + v + "'";
+                return r;
+            }
+            r.options.seed = seed;
+        } else if (a == "--data-dir") {
+            if (!value(v)) {
+                return r;
+            }
+            if (v.empty()) {
+                r.error = "--data-dir takes a folder";
+                return r;
+            }
+            r.options.dataDir = v;
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+    if (r.options.dataDir.empty()) {
+        r.options.dataDir = DefaultDataDir(env);
+    }
+    return r;
+}
+
+const char* HelpText()
+{
+    return "usage: vesk [options]\n"
+           "Runs the game headless with a fixed frame step of 1/60 s and prints a trace.\n"
+           "\n"
+           "options:\n"
+           "  --frames N      run N frames, then exit (default 600)\n"
+           "  --seed S        seed the shared random generator (default: from the clock)\n"
+           "  --data-dir D    persistent data folder for the save files\n"
+           "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"
+           "  --help          show this help\n"
+           "\n"
+           "exit codes: 0 done, 2 bad command line\n";
+}

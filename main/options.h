@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options of the vesk executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    int frames = 600;                    // frames to run headless
+    std::optional<uint64_t> seed;        // shared random generator seed
+    std::string dataDir;                 // persistent data folder
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line was understood
+};
+
+// Parses argv[1..]; `env` answers environment variables (for the default data folder).
+ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env)(const char*));
+
+// The default data folder: $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run.
+std::string DefaultDataDir(std::string (*env)(const char*));
+
+const char* HelpText();
