@@ -17,7 +17,8 @@ engine::Task<void> Boot::MainRoutine()
     engine::Engine* eng = engine::Engine::Current();
     if (!eng->IsSceneLoaded(QX::ZLScene::SceneNameList::GLOBAL_REFERENCE)) {
         auto op = eng->LoadSceneAsync(QX::ZLScene::SceneNameList::GLOBAL_REFERENCE);
-        co_await engine::WaitUntil([op] { return op.IsDone(); });
+        auto loaded = [op] { return op.IsDone(); };  // named: see the compiler note in task.h
+        co_await engine::WaitUntil(loaded);
     }
     GameEvent::gameBootEvent.Invoke();
 }

@@ -71,7 +71,8 @@ Task<void> IntervalLoop(std::shared_ptr<TimerControl> control, double seconds, T
     const double start = detail::ClockNow(kind);
     for (int64_t tick = 1;; ++tick) {
         const double due = start + period * static_cast<double>(tick);
-        co_await WaitUntil([kind, due] { return detail::ClockNow(kind) + 1e-6 >= due; }, point, token);
+        auto due_now = [kind, due] { return detail::ClockNow(kind) + 1e-6 >= due; };
+        co_await WaitUntil(due_now, point, token);
         if (!control->alive) {
             co_return;
         }

@@ -22,6 +22,13 @@
 //
 // Cancellation: waits take a CancellationToken; once it is cancelled the wait
 // ends with OperationCanceled at its next resume point.
+//
+// Compiler note (g++ 12): a lambda that captures by value, or any other class
+// temporary built inside a co_await expression and passed on by conversion, is
+// destroyed twice. Name such a lambda first, then await:
+//     auto done = [op] { return op.IsDone(); };
+//     co_await WaitUntil(done);
+// Capture-by-reference lambdas and plain arguments are fine.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
