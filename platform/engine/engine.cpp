@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/engine/input.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -484,6 +485,8 @@ Engine::Engine()
     }
     g_current = this;
     MutableTimeState() = TimeState{};
+    InputInjector::Reset();
+    Screen::Reset();
 }
 
 Engine::~Engine()
@@ -520,6 +523,7 @@ void Engine::Step(double unscaledDelta)
     ts.realtime = m_realtimeClock ? m_realtimeClock() : ts.realtime + unscaledDelta;
     ++ts.frameCount;
 
+    InputInjector::Sample();
     RunSystems(SystemPhase::Input);
     RunStartPhase();
 

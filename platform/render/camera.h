@@ -1,0 +1,39 @@
+#pragma once
+// Cameras: which layers are drawn, and in which order cameras draw.
+//
+// Headless runs draw nothing, but screens still switch layers on and off (a
+// room camera hiding the UI layer, say), so the camera keeps the state that a
+// renderer would read. The camera's on/off switch is the component's own
+// enabled flag (Component::SetEnabled).
+#include <cstdint>
+
+#include "platform/engine/component.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    Camera() = default;
+    ~Camera() override;
+
+    // Every layer.
+    static constexpr uint32_t kEverything = 0xFFFFFFFFu;
+    // No layer.
+    static constexpr uint32_t kNothing = 0u;
+
+    // The layers this camera draws: bit n set draws objects on layer n
+    // (LayerMask names the layers). Default: every layer.
+    uint32_t CullingMask() const { return m_cullingMask; }
+    void SetCullingMask(uint32_t mask) { m_cullingMask = mask; }
+
+    // Draw order among cameras: lower depth draws first, so a higher one draws
+    // over it. Default 0; typical values -1 (background) to a few (overlays).
+    float Depth() const { return m_depth; }
+    void SetDepth(float depth) { m_depth = depth; }
+
+private:
+    uint32_t m_cullingMask = kEverything;
+    float m_depth = 0.0f;
+};
+
+} // namespace engine
