@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/platform/engine/spy.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,20 +14,8 @@
 namespace {
 
 using ::testing::ElementsAre;
-using Journal = std::vector<std::string>;
-
-// Keeps only the entries of `label`, without the label.
-std::vector<std::string> Of(const Journal& journal, const std::string& label)
-{
-    std::vector<std::string> out;
-    const std::string prefix = label + ":";
-    for (const auto& e : journal) {
-        if (e.rfind(prefix, 0) == 0) {
-            out.push_back(e.substr(prefix.size()));
-        }
-    }
-    return out;
-}
+using enginetest::Journal;
+using enginetest::Of;
 
 // A manager built on either form. `Kind` makes distinct manager classes of
 // the same form, to show that each class has its own slot.
