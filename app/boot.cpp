@@ -1,8 +1,11 @@
 #include "app/boot.h"
 
 #include "core/game_event.h"
+#include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "platform/engine/engine.h"
+
+#include <string>
 
 void Boot::OnCreate()
 {
@@ -21,4 +24,9 @@ engine::Task<void> Boot::MainRoutine()
         co_await engine::WaitUntil(loaded);
     }
     GameEvent::gameBootEvent.Invoke();
+    QX::ZLScene::SceneController::LoadScene(std::string(QX::ZLScene::SceneNameList::LOGO));
+    co_await engine::NextFrame();
+    // From here on the boot scene only watches the quit flag.
+    auto quit = [] { return CheckApplicationQuit(); };
+    co_await engine::WaitUntil(quit);
 }

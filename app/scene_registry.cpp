@@ -3,16 +3,22 @@
 #include <string>
 
 #include "app/boot.h"
+#include "app/placeholder_scenes.h"
+#include "app/resident_content.h"
 #include "core/scene_name_list.h"
 
 using QX::ZLScene::SceneNameList;
 
 void RegisterGameScenes(engine::Engine& eng)
 {
+    RegisterResidentTemplates(eng);
     eng.RegisterScene(std::string(SceneNameList::BOOT), [](engine::Scene&) {
         engine::CreateObject("Boot")->AddComponent<Boot>();
     });
     // The resident scene: the manager singletons live here for the app's life.
-    eng.RegisterScene(std::string(SceneNameList::GLOBAL_REFERENCE),
-                      [](engine::Scene&) { engine::CreateObject("GlobalReference"); });
+    eng.RegisterScene(std::string(SceneNameList::GLOBAL_REFERENCE), &BuildGlobalReference);
+    eng.RegisterScene(std::string(SceneNameList::LOGO), [](engine::Scene&) {
+        engine::CreateObject("Logo")->AddComponent<LogoPlaceholder>();
+    });
+    eng.RegisterScene(std::string(SceneNameList::TITLE), [](engine::Scene&) { engine::CreateObject("Title"); });
 }

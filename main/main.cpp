@@ -1,18 +1,25 @@
 // vesk: the game, headless. Boots the first scene and runs frames with a
-// fixed step, printing what happens.
+// fixed step (or the steps of a game script), printing what happens.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "core/fade_controller.h"
 #include "core/game_event.h"
+#include "core/loading_controller.h"
+#include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "main/options.h"
 #include "main/trace.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/os/random.h"
+#include "platform/render/rendering.h"
+#include "tools/driver/game_driver.h"
+#include "tools/driver/script.h"
 
 namespace {
 
@@ -23,6 +30,54 @@ std::string Env(const char* name)
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Notes the moments a fade or the loading icon starts and ends, once a frame.
+class ScreenTracer {
+public:
+    void Frame()
+    {
+        using QX::ZLFade::FadeController;
+        using QX::ZLLoading::LoadingController;
+        Edge(m_fadeOut, FadeController::IsFadeOut(), "fade-out started", "fade-out played");
+        Edge(m_covered, FadeController::IsFadeOuted(), "screen covered", "screen uncovered");
+        Edge(m_fadeIn, FadeController::IsFadeIn(), "fade-in started", "fade-in played");
+        Edge(m_icon, LoadingController::IsShowing(), "loading icon shown", "loading icon hidden");
+        const int interval = engine::Rendering::FrameInterval();
+        if (interval != m_interval) {
+            TraceLine("render every " + (interval == 1 ? std::string("frame") : std::to_string(interval) + " frames"));
+            m_interval = interval;
+        }
+    }
+
+private:
+    static void Edge(bool& was, bool now, const char* on, const char* off)
+    {
+        if (now != was) {
+            TraceLine(now ? on : off);
+            was = now;
+        }
+    }
+    bool m_fadeOut = false;
+    bool m_covered = false;
+    bool m_fadeIn = false;
+    bool m_icon = false;
+    int m_interval = 1;
+};
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        text.append(buf, n);
+    }
+    std::fclose(f);
+    return text;
+}
 
 } // namespace
 
@@ -40,12 +95,30 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A bad script stops the run before anything starts.
+    std::vector<tools::ScriptCommand> script;
+    if (!opt.script.empty()) {
+        const auto text = ReadFile(opt.script);
+        if (!text) {
+            std::fprintf(stderr, "vesk: cannot read script '%s'\n", opt.script.c_str());
+            return 2;
+        }
+        tools::ScriptParse parse = tools::ParseScript(*text);
+        if (!parse.error.empty()) {
+            std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
+            return 2;
+        }
+        script = std::move(parse.commands);
+    }
+
     if (opt.seed) {
         os::Random::Seed(*opt.seed);
     }
     os::FileSystem::SetPersistentDataPath(opt.dataDir);
 
     engine::Engine eng;
+    engine::Rendering::ResetForTesting();
+    engine::Rendering::Install(eng);
     TraceLine("vesk: seed " + std::to_string(os::Random::CurrentSeed()) + ", data folder " + Quoted(opt.dataDir));
     eng.sceneLoaded.Add([](engine::Scene& s) { TraceLine("scene loaded " + Quoted(s.Name())); });
     eng.sceneUnloaded.Add([](const std::string& name) { TraceLine("scene unloaded " + Quoted(name)); });
@@ -53,12 +126,31 @@ int main(int argc, char** argv)
         TraceLine("active scene " + (now ? Quoted(now->Name()) : std::string("(none)")));
     });
     const auto bootListener = GameEvent::gameBootEvent.Add([] { TraceLine("boot event"); });
+    const auto changeListener = QX::ZLScene::SceneController::loadedSceneEvent.Add(
+        [](const std::string& scene, const std::string& prev) {
+            TraceLine("scene change to " + Quoted(scene) + " from " + Quoted(prev) + " done loading");
+        });
+    ScreenTracer tracer;
+    eng.AddSystem(engine::SystemPhase::Render, [&tracer] { tracer.Frame(); });
 
     RegisterGameScenes(eng);
     eng.LoadSceneImmediate(QX::ZLScene::SceneNameList::BOOT);
-    eng.StepFrames(opt.frames);
-    TraceLine("ran " + std::to_string(opt.frames) + " frames; active scene " +
+
+    int exitCode = 0;
+    tools::GameDriver driver(eng);
+    if (opt.script.empty()) {
+        driver.Step(opt.frames);
+    } else {
+        const tools::ScriptRun run =
+            tools::RunScript(script, driver, [](const std::string& text) { TraceLine("script: " + text); });
+        if (run.outcome != tools::ScriptOutcome::Done) {
+            std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), run.message.c_str());
+            exitCode = 1;
+        }
+    }
+    TraceLine("ran " + std::to_string(engine::Time::FrameCount()) + " frames; active scene " +
               Quoted(eng.ActiveScene() ? eng.ActiveScene()->Name() : std::string("(none)")));
     GameEvent::gameBootEvent.Remove(bootListener);
-    return 0;
+    QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
+    return exitCode;
 }

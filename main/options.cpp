@@ -59,6 +59,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
                 return r;
             }
             r.options.seed = seed;
+        } else if (a == "--script") {
+            if (!value(v)) {
+                return r;
+            }
+            if (v.empty()) {
+                r.error = "--script takes a file";
+                return r;
+            }
+            r.options.script = v;
         } else if (a == "--data-dir") {
             if (!value(v)) {
                 return r;
@@ -86,10 +95,12 @@ const char* HelpText()
            "\n"
            "options:\n"
            "  --frames N      run N frames, then exit (default 600)\n"
+           "  --script FILE   run the steps of a game script instead of --frames\n"
+           "                  (format: see README.md)\n"
            "  --seed S        seed the shared random generator (default: from the clock)\n"
            "  --data-dir D    persistent data folder for the save files\n"
            "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"
            "  --help          show this help\n"
            "\n"
-           "exit codes: 0 done, 2 bad command line\n";
+           "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script\n";
 }

@@ -9,6 +9,7 @@ struct Options {
     int frames = 600;                    // frames to run headless
     std::optional<uint64_t> seed;        // shared random generator seed
     std::string dataDir;                 // persistent data folder
+    std::string script;                  // a game script to run instead of --frames
     bool help = false;
 };
 

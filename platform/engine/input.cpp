@@ -120,6 +120,10 @@ void InputInjector::Sample()
     if (s.touches.size() > kMaxTouches) {
         s.touches.resize(kMaxTouches);
     }
+    // A device with multi-touch off reports one finger only.
+    if (!s.multiTouch && s.touches.size() > 1) {
+        s.touches.resize(1);
+    }
     for (size_t b = 0; b < kButtons; ++b) {
         s.down[b] = p.held[b] && !s.held[b];
         s.up[b] = !p.held[b] && s.held[b];

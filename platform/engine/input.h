@@ -40,10 +40,13 @@ enum class KeyCode { None, Escape, Space, Return, UpArrow, DownArrow, LeftArrow,
 
 class Input {
 public:
-    // Touches of this frame, at most 10, in the order injected.
+    // Touches of this frame, at most 10, in the order injected. With
+    // multi-touch off only the first of them is reported.
     static int TouchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& Touches();
+    // On by default (and after InputInjector::Reset); takes effect from the
+    // next frame's input step.
     static bool MultiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);
 

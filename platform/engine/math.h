@@ -27,6 +27,15 @@ struct Vector2 {
     static constexpr Vector2 One() { return {1.0f, 1.0f}; }
 };
 
+// Integer 2D vector: pixel sizes, grid cells.
+struct Vector2Int {
+    int x = 0;
+    int y = 0;
+    constexpr Vector2Int() = default;
+    constexpr Vector2Int(int x_, int y_) : x(x_), y(y_) {}
+    constexpr bool operator==(const Vector2Int&) const = default;
+};
+
 struct Vector3 {
     float x = 0.0f;
     float y = 0.0f;

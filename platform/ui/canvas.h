@@ -1,5 +1,16 @@
 #pragma once
 // Canvases: roots of UI trees, drawn and hit in sort order (higher in front).
+//
+// A UI element belongs to the nearest enabled Canvas on its object or above
+// it; that canvas's sorting order and raycaster flag decide how the element is
+// hit (every canvas sorts by its own order, nested ones included). A root
+// canvas (no enabled canvas above it) in a screen-space mode has its
+// RectTransform driven by the screen and its scale factor (rect_transform.h).
+// Headless there is no camera projection: a screen-space camera canvas is
+// laid out like an overlay, and world-space canvases are hit-tested as if
+// their world x and y were screen pixels.
+#include <vector>
+
 #include "platform/engine/component.h"
 
 namespace engine::ui {
@@ -11,15 +22,42 @@ public:
     int SortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }
     RenderMode GetRenderMode() const { return m_renderMode; }
-    void SetRenderMode(RenderMode mode) { m_renderMode = mode; }
+    void SetRenderMode(RenderMode mode);
     // Whether the canvas takes part in pointer hit tests (its graphic raycaster).
     bool RaycasterEnabled() const { return m_raycasterEnabled; }
     void SetRaycasterEnabled(bool enabled) { m_raycasterEnabled = enabled; }
 
+    // Screen pixels per canvas unit of a root canvas; 1 by default. The
+    // canvas scaler on the same object sets it. Values that are not positive
+    // and finite are taken as 1. Setting another value re-lays out the canvas.
+    float ScaleFactor() const { return m_scaleFactor; }
+    void SetScaleFactor(float factor);
+
+    // No enabled canvas on any ancestor object.
+    bool IsRootCanvas() const;
+
+    // The nearest enabled canvas on the object or above it (active objects
+    // only), or nullptr.
+    static Canvas* NearestOf(const SceneObject& object);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    void Relayout();
+
     int m_sortingOrder = 0;
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     bool m_raycasterEnabled = true;
+    float m_scaleFactor = 1.0f;
 };
+
+// Brings every enabled root canvas up to date with the screen: applies its
+// canvas scaler, then recomputes its layout tree (raising size-changed
+// callbacks where sizes changed). Runs by itself in the UI events step of
+// every frame while a canvas is enabled; the hit queries call it too, so they
+// answer for the current screen.
+void ForceUpdateCanvases();
 
 } // namespace engine::ui

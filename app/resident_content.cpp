@@ -1,0 +1,108 @@
+#include "app/resident_content.h"
+
+#include <memory>
+
+#include "core/fade_controller.h"
+#include "core/input_touch_manager.h"
+#include "core/loading_controller.h"
+#include "core/scene_controller.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+// A full-screen panel whose animation plays `state` once and reports its end.
+std::shared_ptr<engine::AnimatorController> PanelController(const char* name, const char* state, float seconds)
+{
+    auto c = std::make_shared<engine::AnimatorController>(name);
+    c->AddState({.name = state, .length = seconds, .events = {{.normalizedTime = 1.0f, .functionName = "OnFadeFinish"}}})
+        .AddState({.name = "End", .length = 1.0f, .loop = true})
+        .AddTransition({.from = state, .to = "End", .hasExitTime = true});
+    return c;
+}
+
+std::shared_ptr<engine::AnimatorController> IconController()
+{
+    auto c = std::make_shared<engine::AnimatorController>("LoadingIcon");
+    c->AddBool("OnShow")
+        .AddState({.name = "Hidden", .length = 1.0f, .loop = true})
+        .AddState({.name = "Show", .length = 0.3f})
+        .AddState({.name = "Showing", .length = 1.0f, .loop = true})
+        .AddState({.name = "Hide", .length = 0.3f, .events = {{.normalizedTime = 1.0f, .functionName = "OnHideFinish"}}})
+        .AddTransition({.from = "Hidden", .to = "Show", .conditions = {engine::AnimatorCondition::Bool("OnShow", true)}})
+        .AddTransition({.from = "Show", .to = "Showing", .hasExitTime = true})
+        .AddTransition({.from = "Showing", .to = "Hide", .conditions = {engine::AnimatorCondition::Bool("OnShow", false)}});
+    return c;
+}
+
+// Stretches a UI element over its whole parent.
+void Stretch(engine::SceneObject& o)
+{
+    auto* rect = o.AddComponent<engine::ui::RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+}
+
+template <class Panel>
+void BuildPanel(engine::SceneObject& root, const std::shared_ptr<engine::AnimatorController>& controller)
+{
+    Stretch(root);
+    auto* image = root.AddComponent<engine::ui::Image>();
+    image->SetColor({0, 0, 0, 1});
+    root.AddComponent<engine::Animator>()->SetController(controller);
+    auto* panel = root.AddComponent<Panel>();
+    panel->m_ColorChangeImageList.emplace_back(image);
+}
+
+} // namespace
+
+void RegisterResidentTemplates(engine::Engine& eng)
+{
+    auto fadeOut = PanelController("FadeOutPanel", "FadeOut", 0.5f);
+    auto fadeIn = PanelController("FadeInPanel", "FadeIn", 0.5f);
+    auto icon = IconController();
+    eng.RegisterTemplate("FadeOutPanel",
+                         [fadeOut](engine::SceneObject& root) { BuildPanel<QX::ZLFade::FadeOutPanel>(root, fadeOut); });
+    eng.RegisterTemplate("FadeInPanel",
+                         [fadeIn](engine::SceneObject& root) { BuildPanel<QX::ZLFade::FadeInPanel>(root, fadeIn); });
+    eng.RegisterTemplate("LoadingIcon", [icon](engine::SceneObject& root) {
+        auto* rect = root.AddComponent<engine::ui::RectTransform>();
+        rect->SetAnchorMin({1, 0});
+        rect->SetAnchorMax({1, 0});
+        rect->SetSizeDelta({120, 120});
+        rect->SetAnchoredPosition({-100, 100});
+        root.AddComponent<engine::ui::Image>()->SetRaycastTarget(false);
+        root.AddComponent<engine::Animator>()->SetController(icon);
+        root.AddComponent<QX::ZLLoading::LoadingIcon>();
+    });
+}
+
+void BuildGlobalReference(engine::Scene&)
+{
+    engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
+    engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
+
+    // The front canvas: fades and loading icons cover everything else.
+    engine::SceneObject* front = engine::CreateObject("FrontCanvas");
+    auto* canvas = front->AddComponent<engine::ui::Canvas>();
+    canvas->SetSortingOrder(1000);
+
+    auto* fade = engine::CreateObject("FadeController")->AddComponent<QX::ZLFade::FadeController>();
+    fade->m_Default.m_Order = QX::ZLFade::FadeController::OrderType::Front;
+    fade->m_Default.m_TargetCanvas = canvas;
+    auto* loading = engine::CreateObject("LoadingController")->AddComponent<QX::ZLLoading::LoadingController>();
+    loading->m_ParentTransform = &front->GetTransform();
+
+    // The standard panels and icon, under the empty tag.
+    auto* panels = engine::CreateObject("RegisterFadePanel")->AddComponent<QX::ZLFade::RegisterFadePanel>();
+    panels->m_ListFadeIn.push_back({"", "FadeInPanel"});
+    panels->m_ListFadeOut.push_back({"", "FadeOutPanel"});
+    auto* icons = engine::CreateObject("RegisterLoadingIcon")->AddComponent<QX::ZLLoading::RegisterLoadingIcon>();
+    icons->m_List.push_back({"", "LoadingIcon"});
+}

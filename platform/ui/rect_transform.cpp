@@ -1,0 +1,210 @@
+#include "platform/ui/rect_transform.h"
+
+#include <optional>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/canvas.h"
+
+namespace engine::ui {
+
+RectTransform& RectTransform::Of(SceneObject& object)
+{
+    if (auto* existing = object.GetComponent<RectTransform>()) {
+        return *existing;
+    }
+    return *object.AddComponent<RectTransform>();
+}
+
+void RectTransform::OnCreate()
+{
+    if (GetSceneObject().GetComponent<RectTransform>() != this) {
+        Log::Warning("'" + Name() + "' already has a RectTransform; the second one is destroyed "
+                     "(reach the object's one with RectTransform::Of)");
+        Destroy(this);
+        return;
+    }
+    EnsureComputed();
+}
+
+// ---- values ------------------------------------------------------------------
+
+void RectTransform::SetAnchorMin(Vector2 anchor)
+{
+    const Vector2 ap = AnchoredPosition();
+    m_anchorMin = anchor;
+    Recompute(ap);
+}
+
+void RectTransform::SetAnchorMax(Vector2 anchor)
+{
+    const Vector2 ap = AnchoredPosition();
+    m_anchorMax = anchor;
+    Recompute(ap);
+}
+
+void RectTransform::SetAnchors(Vector2 anchorMin, Vector2 anchorMax)
+{
+    const Vector2 ap = AnchoredPosition();
+    m_anchorMin = anchorMin;
+    m_anchorMax = anchorMax;
+    Recompute(ap);
+}
+
+void RectTransform::SetPivot(Vector2 pivot)
+{
+    const Vector2 ap = AnchoredPosition();
+    m_pivot = pivot;
+    Recompute(ap);
+}
+
+void RectTransform::SetSizeDelta(Vector2 sizeDelta)
+{
+    const Vector2 ap = AnchoredPosition();
+    m_sizeDelta = sizeDelta;
+    Recompute(ap);
+}
+
+Vector2 RectTransform::AnchoredPosition() const
+{
+    EnsureComputed();
+    const Vector3 local = GetTransform().LocalPosition();
+    return {local.x - m_anchorRef.x, local.y - m_anchorRef.y};
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 position) { Recompute(position); }
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size)
+{
+    const Vector2 ap = AnchoredPosition();
+    const Rect parent = ParentRect();
+    if (axis == Axis::Horizontal) {
+        m_sizeDelta.x = size - parent.width * (m_anchorMax.x - m_anchorMin.x);
+    } else {
+        m_sizeDelta.y = size - parent.height * (m_anchorMax.y - m_anchorMin.y);
+    }
+    Recompute(ap);
+}
+
+// ---- results -----------------------------------------------------------------
+
+Rect RectTransform::GetRect() const
+{
+    EnsureComputed();
+    return m_rect;
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const
+{
+    const Rect r = GetRect();
+    const Transform& t = GetTransform();
+    return {t.TransformPoint({r.x, r.y, 0.0f}), t.TransformPoint({r.x, r.yMax(), 0.0f}),
+            t.TransformPoint({r.xMax(), r.yMax(), 0.0f}), t.TransformPoint({r.xMax(), r.y, 0.0f})};
+}
+
+bool RectTransform::IsDrivenByScreen() const
+{
+    for (Canvas* canvas : GetSceneObject().GetComponents<Canvas>()) {
+        if (canvas->Enabled()) {
+            return canvas->GetRenderMode() != RenderMode::WorldSpace && canvas->IsRootCanvas();
+        }
+    }
+    return false;
+}
+
+void RectTransform::Refresh() { Recompute(AnchoredPosition()); }
+
+// ---- computation -------------------------------------------------------------
+
+Rect RectTransform::ParentRect() const
+{
+    const Transform* parent = GetTransform().Parent();
+    if (parent == nullptr) {
+        return {};
+    }
+    if (auto* rt = parent->GetSceneObject().GetComponent<RectTransform>()) {
+        return rt->GetRect();
+    }
+    return {};
+}
+
+void RectTransform::EnsureComputed() const
+{
+    if (!m_computed) {
+        // Components are never const objects; the first computation is a
+        // cache fill that getters may trigger.
+        auto* self = const_cast<RectTransform*>(this);
+        self->m_computed = true;
+        self->Compute(std::nullopt);
+    }
+}
+
+void RectTransform::Compute(std::optional<Vector2> anchoredPosition)
+{
+    Transform& t = GetTransform();
+    if (IsDrivenByScreen()) {
+        Canvas* canvas = GetSceneObject().GetComponent<Canvas>();
+        const float scale = canvas != nullptr ? canvas->ScaleFactor() : 1.0f;
+        const float w = static_cast<float>(Screen::Width());
+        const float h = static_cast<float>(Screen::Height());
+        const Vector2 size{w / scale, h / scale};
+        m_anchorMin = {0.0f, 0.0f};
+        m_anchorMax = {0.0f, 0.0f};
+        m_pivot = {0.5f, 0.5f};
+        m_sizeDelta = size;
+        m_rect = {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
+        m_anchorRef = {0.0f, 0.0f};
+        t.SetLocalScale({scale, scale, scale});
+        const Vector3 centre{0.5f * w, 0.5f * h, t.Position().z};
+        if (t.Parent() == nullptr) {
+            t.SetLocalPosition(centre);
+        } else {
+            t.SetPosition(centre);
+        }
+        return;
+    }
+    const Rect p = ParentRect();
+    const Vector2 a0{p.x + m_anchorMin.x * p.width, p.y + m_anchorMin.y * p.height};
+    const Vector2 a1{p.x + m_anchorMax.x * p.width, p.y + m_anchorMax.y * p.height};
+    const Vector2 size{a1.x - a0.x + m_sizeDelta.x, a1.y - a0.y + m_sizeDelta.y};
+    m_rect = {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+    m_anchorRef = {a0.x + (a1.x - a0.x) * m_pivot.x, a0.y + (a1.y - a0.y) * m_pivot.y};
+    // Without an anchored position (the first computation) the Transform
+    // stays where it is and the anchored position follows from it.
+    if (anchoredPosition) {
+        const Vector3 local = t.LocalPosition();
+        t.SetLocalPosition({m_anchorRef.x + anchoredPosition->x, m_anchorRef.y + anchoredPosition->y, local.z});
+    }
+}
+
+void RectTransform::Recompute(Vector2 anchoredPosition)
+{
+    EnsureComputed();
+    const float oldWidth = m_rect.width;
+    const float oldHeight = m_rect.height;
+    Compute(anchoredPosition);
+    if (m_rect.width != oldWidth || m_rect.height != oldHeight) {
+        sizeChanged.Invoke();
+    }
+    RefreshChildren();
+}
+
+void RectTransform::RefreshChildren()
+{
+    // A size-changed listener may restructure the tree: walk a snapshot.
+    std::vector<Handle<RectTransform>> children;
+    for (const Transform* child : GetTransform().Children()) {
+        if (auto* rt = child->GetSceneObject().GetComponent<RectTransform>()) {
+            children.emplace_back(rt);
+        }
+    }
+    for (auto& child : children) {
+        if (RectTransform* rt = child.Get()) {
+            rt->Refresh();
+        }
+    }
+}
+
+} // namespace engine::ui

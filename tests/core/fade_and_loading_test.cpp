@@ -1,0 +1,159 @@
+// Fade panels and loading icons.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/log.h"
+#include "scene_change_fixture.h"
+
+using QX::ZLFade::FadeController;
+using QX::ZLLoading::LoadingController;
+using scenetest::SceneChangeFixture;
+using ::testing::ElementsAre;
+
+namespace {
+
+class FadeTest : public ::testing::Test, public SceneChangeFixture {
+protected:
+    void SetUp() override { BootInto(nullptr); }
+    void Fade(engine::Task<void> (*process)(QX::ZLFade::FadeTag, FadeController::OrderType), QX::ZLFade::FadeTag tag)
+    {
+        auto task = process(std::move(tag), FadeController::OrderType::Front);
+        eng.StepUntil([&] { return task.IsCompleted(); }, 600);
+    }
+};
+
+TEST_F(FadeTest, FadeOutCoversTheScreenUntilAFadeInReplacesIt)
+{
+    Fade(&FadeController::FadeOutProcess, "");
+    EXPECT_TRUE(FadeController::IsFadeOuted());
+    eng.StepFrames(10);
+    EXPECT_TRUE(FadeController::IsFadeOuted());
+    // A second fade-out while covered does nothing.
+    Fade(&FadeController::FadeOutProcess, "");
+    EXPECT_EQ(std::count(journal.entries.begin(), journal.entries.end(), "fade-out panel"), 1);
+    Fade(&FadeController::FadeInProcess, "");
+    eng.Step();
+    EXPECT_FALSE(FadeController::IsFadeOuted());
+    EXPECT_THAT(journal.entries, ElementsAre("fade-out panel", "fade-out played", "fade-in panel", "fade-out panel gone",
+                                             "fade-in played", "fade-in panel gone"));
+}
+
+TEST_F(FadeTest, NullTagSelectsNothingAndAnUnknownTagMakesNoPanel)
+{
+    Fade(&FadeController::FadeOutProcess, std::nullopt);
+    Fade(&FadeController::FadeOutProcess, "nobody registered this");
+    EXPECT_TRUE(journal.entries.empty());
+    EXPECT_FALSE(FadeController::IsFadeOuted());
+}
+
+TEST_F(FadeTest, FirstRegistrationOfATagWins)
+{
+    eng.RegisterTemplate("OtherFadeOut", [this](engine::SceneObject& root) {
+        root.AddComponent<engine::Animator>();
+        root.AddComponent<scenetest::TimedFadeOut>(&journal, "other", 2);
+    });
+    FadeController::RegisterFadeOut("", "OtherFadeOut");
+    Fade(&FadeController::FadeOutProcess, "");
+    EXPECT_EQ(journal.entries.front(), "fade-out panel");
+    FadeController::UnregisterFadeOut("");
+    FadeController::RegisterFadeOut("", "OtherFadeOut");
+    Fade(&FadeController::FadeInProcess, "");
+    Fade(&FadeController::FadeOutProcess, "");
+    EXPECT_TRUE(journal.Has("other panel"));
+}
+
+TEST_F(FadeTest, PanelThatNeverFinishesEndsByItsTimeLimit)
+{
+    fadeFrames = 0;  // the animation never reports its end
+    auto task = FadeController::FadeOutProcess("", FadeController::OrderType::Front);
+    eng.StepFrames(299);
+    EXPECT_FALSE(task.IsCompleted());
+    eng.StepFrames(3);
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_TRUE(FadeController::IsFadeOuted());
+}
+
+TEST_F(FadeTest, PendingColorTintsOnlyTheNextPanel)
+{
+    std::vector<engine::Color> tints;
+    struct Tinted : QX::ZLFade::FadeOutPanel {
+        std::vector<engine::Color>* out = nullptr;
+        void SetColor(engine::Color c) override { out->push_back(c); }
+        void OnUpdate() override { SetFadeFinish(); }
+    };
+    eng.RegisterTemplate("Tinted", [&tints](engine::SceneObject& root) {
+        root.AddComponent<engine::Animator>();
+        root.AddComponent<Tinted>()->out = &tints;
+    });
+    FadeController::UnregisterFadeOut("");
+    FadeController::RegisterFadeOut("", "Tinted");
+    FadeController::SetColor({1, 0, 0, 1});
+    Fade(&FadeController::FadeOutProcess, "");
+    Fade(&FadeController::FadeInProcess, "");
+    Fade(&FadeController::FadeOutProcess, "");
+    ASSERT_EQ(tints.size(), 1u);
+    EXPECT_EQ(tints[0], (engine::Color{1, 0, 0, 1}));
+}
+
+TEST_F(FadeTest, PanelsAreMadeOnTheCanvasOfTheirLayer)
+{
+    Fade(&FadeController::FadeOutProcess, "");
+    engine::SceneObject* panel = eng.FindObject("TestFadeOut(Clone)");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->ParentObject(), nullptr);
+    EXPECT_EQ(panel->ParentObject()->Name(), "FrontCanvas");
+}
+
+class LoadingTest : public ::testing::Test, public SceneChangeFixture {
+protected:
+    void SetUp() override { BootInto(nullptr); }
+};
+
+TEST_F(LoadingTest, RenderingIsThrottledAfterTheIconFadeInTimeUntilLoadEnd)
+{
+    LoadingController::LoadStart("");
+    EXPECT_TRUE(LoadingController::IsShowing());
+    eng.StepFrames(17);
+    EXPECT_EQ(engine::Rendering::FrameInterval(), 1);
+    eng.StepFrames(2);  // 0.3 s have passed
+    EXPECT_EQ(engine::Rendering::FrameInterval(), 5);
+    LoadingController::LoadEnd();
+    EXPECT_EQ(engine::Rendering::FrameInterval(), 1);
+    EXPECT_FALSE(LoadingController::IsShowing());
+    // The hidden icon is destroyed 3 s later.
+    eng.StepFrames(170);
+    EXPECT_FALSE(journal.Has("icon gone"));
+    eng.StepFrames(12);
+    EXPECT_TRUE(journal.Has("icon gone"));
+}
+
+TEST_F(LoadingTest, LoadEndWithinTheFadeInTimeNeverThrottles)
+{
+    LoadingController::LoadStart("");
+    eng.StepFrames(5);
+    LoadingController::LoadEnd();
+    eng.StepFrames(60);
+    EXPECT_EQ(engine::Rendering::FrameInterval(), 1);
+}
+
+TEST_F(LoadingTest, NullTagShowsNoIconButStillThrottles)
+{
+    LoadingController::LoadStart(std::nullopt);
+    EXPECT_FALSE(LoadingController::IsShowing());
+    eng.StepFrames(20);
+    EXPECT_EQ(engine::Rendering::FrameInterval(), 5);
+    LoadingController::LoadEnd();
+    EXPECT_EQ(engine::Rendering::FrameInterval(), 1);
+}
+
+TEST_F(LoadingTest, TemplateWithoutAnIconIsDestroyedAtOnce)
+{
+    eng.RegisterTemplate("NotAnIcon", [](engine::SceneObject&) {});
+    LoadingController::RegisterIcon("bare", "NotAnIcon");
+    LoadingController::LoadStart("bare");
+    EXPECT_FALSE(LoadingController::IsShowing());
+    eng.Step();
+    EXPECT_EQ(eng.FindObject("NotAnIcon(Clone)"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// Game scripts: what a line may say, and what running one does.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tools/driver/script.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using tools::ParseScript;
+
+namespace {
+
+TEST(ScriptParseTest, ReadsCommandsAndSkipsCommentsAndBlankLines)
+{
+    auto p = ParseScript("# boot\n\nframes 10\ntap Canvas/Dialog/Button OK\necho hello there\nuntil-scene Main 600\r\n");
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.commands.size(), 4u);
+    EXPECT_EQ(p.commands[0].line, 3);
+    EXPECT_THAT(p.commands[1].args, ElementsAre("Canvas/Dialog/Button OK"));
+    EXPECT_THAT(p.commands[2].args, ElementsAre("hello there"));
+    EXPECT_THAT(p.commands[3].args, ElementsAre("Main", "600"));
+}
+
+TEST(ScriptParseTest, BadLinesNameTheirLineNumber)
+{
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"frames 1\njump 3\n", "line 2: unknown command 'jump'"},
+        {"frames\n", "line 1: expected 'frames N'"},
+        {"frames ten\n", "line 1: frames takes a whole number"},
+        {"frames -2\n", "line 1: frames takes a whole number"},
+        {"\n\ntouch-down 0 10\n", "line 3: expected 'touch-down FINGER X Y'"},
+        {"touch-down one 1 2\n", "line 1: the finger is a whole number"},
+        {"touch-move 0 1 up\n", "line 1: a position is a number of pixels"},
+        {"until-scene Main 0\n", "line 1: until-scene takes a positive frame limit"},
+        {"tap\n", "line 1: expected 'tap PATH'"},
+        {"expect-scene A B\n", "line 1: expected 'expect-scene NAME'"},
+    };
+    for (const auto& c : cases) {
+        auto p = ParseScript(c.script);
+        EXPECT_THAT(p.error, HasSubstr(c.error)) << c.script;
+        EXPECT_TRUE(p.commands.empty() || !p.error.empty());
+    }
+}
+
+class ScriptRunTest : public ::testing::Test {
+protected:
+    std::vector<std::string> trace;
+    engine::Engine eng;
+    tools::GameDriver driver{eng};
+    void SetUp() override
+    {
+        eng.RegisterScene("A", [](engine::Scene&) { engine::CreateObject("Root"); });
+        eng.RegisterScene("B", [](engine::Scene&) { engine::CreateObject("Root"); });
+        eng.LoadSceneImmediate("A");
+    }
+    tools::ScriptRun Run(const char* text)
+    {
+        auto p = ParseScript(text);
+        EXPECT_EQ(p.error, "");
+        return tools::RunScript(p.commands, driver, [this](const std::string& s) { trace.push_back(s); });
+    }
+};
+
+TEST_F(ScriptRunTest, StepsFramesChecksScenesAndEchoes)
+{
+    eng.LoadSceneAsync("B", 5);
+    auto r = Run("expect-scene A\nuntil-scene B 20\necho arrived\nframes 3\n");
+    EXPECT_EQ(r.outcome, tools::ScriptOutcome::Done) << r.message;
+    EXPECT_THAT(trace, ElementsAre("arrived"));
+    EXPECT_EQ(engine::Time::FrameCount(), 8);
+}
+
+TEST_F(ScriptRunTest, FailedExpectationsStopWithTheirLine)
+{
+    auto r = Run("frames 1\nexpect-scene B\nframes 100\n");
+    EXPECT_EQ(r.outcome, tools::ScriptOutcome::ExpectationFailed);
+    EXPECT_EQ(r.message, "line 2: expected scene \"B\", active is \"A\"");
+    EXPECT_EQ(engine::Time::FrameCount(), 1);
+    r = Run("tap Root/Missing\n");
+    EXPECT_THAT(r.message, HasSubstr("nothing to tap at \"Root/Missing\""));
+    r = Run("until-scene B 10\n");
+    EXPECT_THAT(r.message, HasSubstr("not active within 10 frames"));
+}
+
+TEST_F(ScriptRunTest, HeldFingersAreInjectedEveryFrameUntilLifted)
+{
+    std::vector<engine::TouchPhase> phases;
+    struct Reader : engine::Component {
+        std::vector<engine::TouchPhase>* out = nullptr;
+        void OnUpdate() override
+        {
+            for (const auto& t : engine::Input::Touches()) {
+                out->push_back(t.phase);
+            }
+        }
+    };
+    eng.CreateObject("Reader")->AddComponent<Reader>()->out = &phases;
+    Run("touch-down 0 100 100\nframes 2\ntouch-move 0 150 100\nframes 1\ntouch-up 0\nframes 2\n");
+    using P = engine::TouchPhase;
+    EXPECT_THAT(phases, ElementsAre(P::Began, P::Stationary, P::Moved, P::Ended));
+}
+
+TEST_F(ScriptRunTest, FindsObjectsByPathWithAnOptionalSceneName)
+{
+    auto* root = eng.CreateObject("Canvas");
+    auto* dialog = eng.CreateObject("Dialog", &root->GetTransform());
+    auto* button = eng.CreateObject("Button OK", &dialog->GetTransform());
+    EXPECT_EQ(driver.Find("Canvas/Dialog/Button OK"), button);
+    EXPECT_EQ(driver.Find("A:Canvas/Dialog"), dialog);
+    EXPECT_EQ(driver.Find("B:Canvas"), nullptr);
+    dialog->SetActive(false);
+    EXPECT_EQ(driver.Find("Canvas/Dialog/Button OK"), nullptr);
+}
+
+} // namespace
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+struct ClickCounter : engine::Component, engine::ui::IPointerClickHandler {
+    int clicks = 0;
+    void OnPointerClick(const engine::ui::PointerEventData&) override { ++clicks; }
+};
+
+TEST(DriverTapTest, TapReachesTheElementThroughThePointerEvents)
+{
+    engine::Engine eng;
+    eng.CreateScene("Main");
+    eng.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    auto* canvasObject = eng.CreateObject("Canvas");
+    canvasObject->AddComponent<engine::ui::Canvas>();
+    canvasObject->AddComponent<engine::ui::RectTransform>();
+    auto* button = eng.CreateObject("Button", &canvasObject->GetTransform());
+    auto* rect = button->AddComponent<engine::ui::RectTransform>();
+    rect->SetSizeDelta({200, 80});
+    rect->SetAnchoredPosition({300, -100});
+    button->AddComponent<engine::ui::Image>();
+    auto* counter = button->AddComponent<ClickCounter>();
+    eng.Step();
+
+    tools::GameDriver driver(eng);
+    ASSERT_TRUE(driver.Tap("Canvas/Button"));
+    EXPECT_EQ(counter->clicks, 1);
+    // A press somewhere else clicks nothing.
+    driver.TouchDown(0, {5, 5});
+    driver.Step();
+    driver.TouchUp(0);
+    driver.Step();
+    EXPECT_EQ(counter->clicks, 1);
+}
+
+} // namespace

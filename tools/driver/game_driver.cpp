@@ -1,0 +1,170 @@
+#include "tools/driver/game_driver.h"
+
+#include "platform/ui/raycast.h"
+
+namespace tools {
+namespace {
+GameDriver::DialogQuery& DialogQueryRef()
+{
+    static GameDriver::DialogQuery query;
+    return query;
+}
+} // namespace
+
+void GameDriver::InjectFrame()
+{
+    std::vector<engine::Touch> touches;
+    const float dt = static_cast<float>(engine::Engine::kDefaultFrameStep);
+    for (auto it = m_fingers.begin(); it != m_fingers.end();) {
+        Finger& f = it->second;
+        engine::Touch t;
+        t.fingerId = it->first;
+        t.position = f.position;
+        t.deltaPosition = f.began ? engine::Vector2{} : f.position - f.last;
+        t.deltaTime = dt;
+        if (f.began) {
+            t.phase = engine::TouchPhase::Began;
+        } else if (f.lifting) {
+            t.phase = engine::TouchPhase::Ended;
+        } else if (f.position == f.last) {
+            t.phase = engine::TouchPhase::Stationary;
+        } else {
+            t.phase = engine::TouchPhase::Moved;
+        }
+        touches.push_back(t);
+        // A finger that begins and lifts before a frame shows both: began now,
+        // ended in the next frame.
+        const bool ends = f.lifting && !f.began;
+        f.began = false;
+        f.last = f.position;
+        it = ends ? m_fingers.erase(it) : std::next(it);
+    }
+    if (!touches.empty()) {
+        engine::InputInjector::SetTouches(std::move(touches));
+    }
+    // The mouse mirrors the first finger, as on a device without touches.
+    if (!m_fingers.empty()) {
+        engine::InputInjector::SetMousePosition(m_fingers.begin()->second.position);
+    }
+}
+
+void GameDriver::Step(int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        InjectFrame();
+        m_engine.Step();
+    }
+}
+
+bool GameDriver::StepUntil(const std::function<bool()>& done, int maxFrames)
+{
+    for (int i = 0; i < maxFrames; ++i) {
+        Step();
+        if (done()) {
+            return true;
+        }
+    }
+    return done();
+}
+
+bool GameDriver::StepUntilScene(std::string_view sceneName, int maxFrames)
+{
+    return StepUntil([&] { return ActiveScene() == sceneName; }, maxFrames);
+}
+
+void GameDriver::TouchDown(int finger, engine::Vector2 position)
+{
+    m_fingers[finger] = Finger{position, position, true, false};
+}
+
+void GameDriver::TouchMove(int finger, engine::Vector2 position)
+{
+    auto it = m_fingers.find(finger);
+    if (it != m_fingers.end()) {
+        it->second.position = position;
+    }
+}
+
+void GameDriver::TouchUp(int finger)
+{
+    auto it = m_fingers.find(finger);
+    if (it != m_fingers.end()) {
+        it->second.lifting = true;
+    }
+}
+
+engine::SceneObject* GameDriver::Find(std::string_view path) const
+{
+    std::string_view sceneName;
+    if (const size_t colon = path.find(':'); colon != std::string_view::npos) {
+        sceneName = path.substr(0, colon);
+        path = path.substr(colon + 1);
+    }
+    std::vector<std::string_view> parts;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string_view::npos ? path.size() : slash;
+        parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    if (parts.empty() || parts.front().empty()) {
+        return nullptr;
+    }
+    for (int s = 0; s < m_engine.LoadedSceneCount(); ++s) {
+        engine::Scene* scene = m_engine.GetSceneAt(s);
+        if (!sceneName.empty() && scene->Name() != sceneName) {
+            continue;
+        }
+        for (engine::SceneObject* root : scene->RootObjects()) {
+            if (!root->IsAlive() || !root->ActiveInHierarchy() || root->Name() != parts.front()) {
+                continue;
+            }
+            engine::SceneObject* node = root;
+            for (size_t i = 1; i < parts.size() && node != nullptr; ++i) {
+                engine::SceneObject* next = nullptr;
+                for (engine::Transform* child : node->GetTransform().Children()) {
+                    engine::SceneObject& c = child->GetSceneObject();
+                    if (c.IsAlive() && c.ActiveInHierarchy() && c.Name() == parts[i]) {
+                        next = &c;
+                        break;
+                    }
+                }
+                node = next;
+            }
+            if (node != nullptr) {
+                return node;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool GameDriver::Tap(std::string_view path, int finger)
+{
+    engine::SceneObject* target = Find(path);
+    if (target == nullptr) {
+        return false;
+    }
+    const engine::Vector2 at = engine::ui::ScreenCenterOf(*target);
+    TouchDown(finger, at);
+    Step();
+    TouchUp(finger);
+    Step();
+    return true;
+}
+
+std::string GameDriver::ActiveScene() const
+{
+    const engine::Scene* s = m_engine.ActiveScene();
+    return s ? s->Name() : std::string();
+}
+
+std::vector<std::string> GameDriver::OpenDialogs() const
+{
+    const DialogQuery& q = DialogQueryRef();
+    return q ? q() : std::vector<std::string>{};
+}
+
+void GameDriver::SetOpenDialogsQuery(DialogQuery query) { DialogQueryRef() = std::move(query); }
+
+} // namespace tools

@@ -1,0 +1,62 @@
+#pragma once
+// Drives the game from tests and from scripts: steps frames, holds and lifts
+// fingers, taps UI elements found by their object path, and reads what is on
+// screen. It uses the same input path a player's touches take.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+
+namespace tools {
+
+class GameDriver {
+public:
+    explicit GameDriver(engine::Engine& eng) : m_engine(eng) {}
+
+    // Runs frames; the fingers held are injected into each of them.
+    void Step(int frames = 1);
+    // Steps until `done` holds (tested after each frame); false when
+    // `maxFrames` ran out first.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames);
+    bool StepUntilScene(std::string_view sceneName, int maxFrames);
+
+    // Finger `finger` goes down, moves, lifts: each takes effect in the next
+    // frame stepped. A held finger reads as stationary in later frames.
+    void TouchDown(int finger, engine::Vector2 position);
+    void TouchMove(int finger, engine::Vector2 position);
+    void TouchUp(int finger);
+    bool IsHeld(int finger) const { return m_fingers.count(finger) > 0; }
+
+    // The first active object at this path: names joined by '/' from a root
+    // object of any loaded scene ("Canvas/Dialog/ButtonOK"), optionally
+    // starting with the scene's name and ':' ("Main:Canvas/ButtonOK").
+    engine::SceneObject* Find(std::string_view path) const;
+    // Presses and releases a finger on the centre of the element at `path`
+    // (two frames). False, with nothing done, when there is no such element.
+    bool Tap(std::string_view path, int finger = 0);
+
+    std::string ActiveScene() const;
+    // The open dialogs, front-most last, as the dialog layer reports them
+    // (none until a dialog layer installs its query).
+    std::vector<std::string> OpenDialogs() const;
+    using DialogQuery = std::function<std::vector<std::string>()>;
+    static void SetOpenDialogsQuery(DialogQuery query);
+
+private:
+    struct Finger {
+        engine::Vector2 position;
+        engine::Vector2 last;
+        bool began = true;
+        bool lifting = false;
+    };
+    void InjectFrame();
+
+    engine::Engine& m_engine;
+    std::map<int, Finger> m_fingers;
+};
+
+} // namespace tools

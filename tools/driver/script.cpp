@@ -1,0 +1,180 @@
+#include "tools/driver/script.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace tools {
+namespace {
+
+bool ToInt(const std::string& s, int& out)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+bool ToFloat(const std::string& s, float& out)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+std::string Trim(std::string_view s)
+{
+    const size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    const size_t e = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+struct Shape {
+    const char* verb;
+    int minArgs;
+    int maxArgs;
+    bool restOfLine;
+    const char* usage;
+};
+
+constexpr Shape kShapes[] = {
+    {"frames", 1, 1, false, "frames N"},
+    {"until-scene", 1, 2, false, "until-scene NAME [MAX]"},
+    {"expect-scene", 1, 1, false, "expect-scene NAME"},
+    {"touch-down", 3, 3, false, "touch-down FINGER X Y"},
+    {"touch-move", 3, 3, false, "touch-move FINGER X Y"},
+    {"touch-up", 1, 1, false, "touch-up FINGER"},
+    {"tap", 1, 1, true, "tap PATH"},
+    {"echo", 0, 1, true, "echo TEXT"},
+};
+
+std::string CheckArgs(const ScriptCommand& c)
+{
+    int i = 0;
+    float f = 0;
+    const auto& a = c.args;
+    if (c.verb == "frames" && (!ToInt(a[0], i) || i < 0)) {
+        return "frames takes a whole number of frames, not '" + a[0] + "'";
+    }
+    if (c.verb == "until-scene" && a.size() == 2 && (!ToInt(a[1], i) || i <= 0)) {
+        return "until-scene takes a positive frame limit, not '" + a[1] + "'";
+    }
+    if (c.verb == "touch-down" || c.verb == "touch-move" || c.verb == "touch-up") {
+        if (!ToInt(a[0], i) || i < 0) {
+            return "the finger is a whole number from 0, not '" + a[0] + "'";
+        }
+        for (size_t k = 1; k < a.size(); ++k) {
+            if (!ToFloat(a[k], f)) {
+                return "a position is a number of pixels, not '" + a[k] + "'";
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+ScriptParse ParseScript(std::string_view text)
+{
+    ScriptParse out;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        const size_t nl = text.find('\n', pos);
+        const std::string line = Trim(text.substr(pos, (nl == std::string_view::npos ? text.size() : nl) - pos));
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const size_t sp = line.find_first_of(" \t");
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        cmd.verb = line.substr(0, sp);
+        const std::string rest = sp == std::string::npos ? std::string() : Trim(line.substr(sp));
+        const Shape* shape = nullptr;
+        for (const Shape& s : kShapes) {
+            if (cmd.verb == s.verb) {
+                shape = &s;
+            }
+        }
+        if (shape == nullptr) {
+            out.error = "line " + std::to_string(lineNo) + ": unknown command '" + cmd.verb + "'";
+            return out;
+        }
+        if (shape->restOfLine) {
+            if (!rest.empty()) {
+                cmd.args.push_back(rest);
+            }
+        } else {
+            std::istringstream words(rest);
+            for (std::string w; words >> w;) {
+                cmd.args.push_back(w);
+            }
+        }
+        const int n = static_cast<int>(cmd.args.size());
+        if (n < shape->minArgs || n > shape->maxArgs) {
+            out.error = "line " + std::to_string(lineNo) + ": expected '" + shape->usage + "'";
+            return out;
+        }
+        if (std::string why = CheckArgs(cmd); !why.empty()) {
+            out.error = "line " + std::to_string(lineNo) + ": " + why;
+            return out;
+        }
+        out.commands.push_back(std::move(cmd));
+    }
+    return out;
+}
+
+ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driver,
+                    const std::function<void(const std::string&)>& trace)
+{
+    auto fail = [](const ScriptCommand& c, const std::string& why) {
+        return ScriptRun{ScriptOutcome::ExpectationFailed, "line " + std::to_string(c.line) + ": " + why};
+    };
+    for (const ScriptCommand& c : commands) {
+        const auto& a = c.args;
+        int n = 0;
+        if (c.verb == "frames") {
+            ToInt(a[0], n);
+            driver.Step(n);
+        } else if (c.verb == "until-scene") {
+            int max = 3600;
+            if (a.size() == 2) {
+                ToInt(a[1], max);
+            }
+            if (!driver.StepUntilScene(a[0], max)) {
+                return fail(c, "scene \"" + a[0] + "\" not active within " + std::to_string(max) +
+                                   " frames (active: \"" + driver.ActiveScene() + "\")");
+            }
+        } else if (c.verb == "expect-scene") {
+            if (driver.ActiveScene() != a[0]) {
+                return fail(c, "expected scene \"" + a[0] + "\", active is \"" + driver.ActiveScene() + "\"");
+            }
+        } else if (c.verb == "touch-down" || c.verb == "touch-move") {
+            int finger = 0;
+            float x = 0;
+            float y = 0;
+            ToInt(a[0], finger);
+            ToFloat(a[1], x);
+            ToFloat(a[2], y);
+            if (c.verb == "touch-down") {
+                driver.TouchDown(finger, {x, y});
+            } else {
+                driver.TouchMove(finger, {x, y});
+            }
+        } else if (c.verb == "touch-up") {
+            int finger = 0;
+            ToInt(a[0], finger);
+            driver.TouchUp(finger);
+        } else if (c.verb == "tap") {
+            if (!driver.Tap(a[0])) {
+                return fail(c, "nothing to tap at \"" + a[0] + "\"");
+            }
+        } else if (c.verb == "echo") {
+            trace(a.empty() ? std::string() : a[0]);
+        }
+    }
+    return {};
+}
+
+} // namespace tools

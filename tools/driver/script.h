@@ -1,0 +1,53 @@
+#pragma once
+// Game scripts: the driver's steps as a small text file, one command a line.
+//
+//   # a comment; blank lines are skipped
+//   frames N                 run N frames
+//   until-scene NAME [MAX]   run until NAME is the active scene (at most MAX
+//                            frames, default 3600)
+//   expect-scene NAME        the active scene must be NAME
+//   touch-down F X Y         finger F goes down at pixel (X, Y) (origin bottom-left)
+//   touch-move F X Y         held finger F moves to (X, Y)
+//   touch-up F               finger F lifts
+//   tap PATH                 press and release on the element at PATH
+//                            (names joined by '/', optionally "Scene:" first)
+//   echo TEXT                print TEXT in the trace
+//
+// The whole script is read before it runs: a bad line stops it with its line
+// number before any frame runs.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/driver/game_driver.h"
+
+namespace tools {
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> args;  // for tap and echo: the rest of the line
+};
+
+struct ScriptParse {
+    std::vector<ScriptCommand> commands;
+    std::string error;  // "line N: ..." when the script is bad
+};
+
+ScriptParse ParseScript(std::string_view text);
+
+enum class ScriptOutcome {
+    Done = 0,             // every command ran
+    ExpectationFailed = 1 // a check or a tap target failed; `message` says which
+};
+
+struct ScriptRun {
+    ScriptOutcome outcome = ScriptOutcome::Done;
+    std::string message;
+};
+
+ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driver,
+                    const std::function<void(const std::string&)>& trace);
+
+} // namespace tools
