@@ -119,3 +119,7 @@ private:
 };
 
 } // namespace engine
+
+// Component::GetComponent and the other templates that need SceneObject are
+// defined there; including it here makes them usable wherever Component is.
+#include "platform/engine/scene_object.h"
