@@ -582,27 +582,29 @@ bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames, double 
 
 void Engine::RunSystems(SystemPhase phase)
 {
-    if (m_systems.empty()) {
+    auto& list = m_systems[static_cast<size_t>(phase)];
+    if (list.empty()) {
         return;
     }
-    auto systems = m_systems;
+    // A step may add or remove systems; run the ones present at the start.
+    auto systems = list;
     for (auto& s : systems) {
-        if (s.phase == phase) {
-            s.step();
-        }
+        s.step();
     }
 }
 
 uint64_t Engine::AddSystem(SystemPhase phase, std::function<void()> step)
 {
     const uint64_t id = ++m_nextSystemId;
-    m_systems.push_back({id, phase, std::move(step)});
+    m_systems[static_cast<size_t>(phase)].push_back({id, phase, std::move(step)});
     return id;
 }
 
 void Engine::RemoveSystem(uint64_t id)
 {
-    std::erase_if(m_systems, [id](const SystemEntry& s) { return s.id == id; });
+    for (auto& list : m_systems) {
+        std::erase_if(list, [id](const SystemEntry& s) { return s.id == id; });
+    }
 }
 
 void Engine::QueueStart(Component* c)

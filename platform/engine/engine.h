@@ -28,6 +28,7 @@
 //
 // Only one Engine exists at a time; game code reaches it through
 // Engine::Current() and the free functions below. Main thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -204,7 +205,8 @@ private:
     std::vector<std::pair<std::string, SceneBuilder>> m_sceneBuilders;
     std::vector<std::pair<std::string, TemplateBuilder>> m_templates;
     std::vector<PendingLoad> m_pendingLoads;
-    std::vector<SystemEntry> m_systems;
+    // Per phase, so a frame copies only the (few) steps of the phase it runs.
+    std::array<std::vector<SystemEntry>, static_cast<size_t>(SystemPhase::Count)> m_systems;
     uint64_t m_nextSystemId = 0;
 
     // Components in phase order, one list per per-frame hook; a component is
