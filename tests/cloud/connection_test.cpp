@@ -1,0 +1,61 @@
+// The cloud connection's local parts: transfer codes, addresses and the
+// save-file upload through the in-memory backend.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cloud/connection.h"
+#include "platform/engine/engine.h"
+
+namespace {
+
+TEST(ConnectionTest, TransferCodesAreTenCharactersOfTheAlphabetAndDiffer)
+{
+    const std::string alphabet = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::set<std::string> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string code = Connection::GenerateMigrationCode();
+        ASSERT_EQ(code.size(), 10u);
+        for (char c : code) {
+            EXPECT_NE(alphabet.find(c), std::string::npos) << code;
+        }
+        seen.insert(code);
+    }
+    EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST(ConnectionTest, SupportFormFallsBackToTheOfficialSiteUntilPrepared)
+{
+    Connection::ResetForTesting();
+    Connection::SetURL(Connection::URLType::QUESTION_BASE, "https://support.example.test/form");
+    Connection::SetURL(Connection::URLType::OFFICIAL_SITE, "https://www.example.test/");
+    EXPECT_EQ(Connection::GetURL(Connection::URLType::QUESTION_BASE), "https://www.example.test/");
+    Connection::SetSupportPagePrepared(true);
+    EXPECT_EQ(Connection::GetURL(Connection::URLType::QUESTION_BASE), "https://support.example.test/form");
+    EXPECT_EQ(Connection::GetURL(Connection::URLType::RANKING), "");
+}
+
+TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
+{
+    engine::Engine eng;
+    Connection::ResetForTesting();
+    std::map<std::string, int> state = {{"a.dat", 0}, {"b.dat", 1}, {"c.dat", 255}};
+    Connection::SetSaveFileAccess([&](const std::string& f) { return state[f]; },
+                                  [](const std::string& f) { return std::vector<uint8_t>(f.begin(), f.end()); });
+    std::string outcome;
+    auto ok = [&](const ConnectionResponse& r) { outcome = "ok " + r.results.at("MIGRATE_CODE"); };
+    auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
+
+    auto t1 = Connection::UploadSavefile("CODE", 0, {{"savefile_name", "a.dat"}, {"option_savefile_name", "b.dat"}}, ok, fail);
+    eng.StepFrames(2);
+    EXPECT_EQ(outcome, "ok CODE");
+    EXPECT_EQ(Connection::UploadedFiles().size(), 1u);
+    EXPECT_EQ(Connection::UploadedFiles().count("a.dat"), 1u);
+
+    auto t2 = Connection::UploadSavefile("", 0, {{"savefile_name", "a.dat"}, {"kpi_savefile_name", "c.dat"}}, ok, fail);
+    eng.StepFrames(2);
+    EXPECT_EQ(outcome, "fail 998");
+}
+
+} // namespace
