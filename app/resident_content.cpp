@@ -2,7 +2,12 @@
 
 #include <memory>
 
+#include "app/trell_application.h"
+#include "app/trell_core.h"
+#include "cloud/connection.h"
+#include "content/audio_manager.h"
 #include "core/fade_controller.h"
+#include "core/global_settings_manager.h"
 #include "core/input_touch_manager.h"
 #include "core/loading_controller.h"
 #include "core/scene_controller.h"
@@ -87,6 +92,13 @@ void BuildGlobalReference(engine::Scene&)
     engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
     engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
     engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
+    engine::CreateObject("AudioManager")->AddComponent<AudioManager>();
+    engine::CreateObject("Connection")->AddComponent<Connection>();
+    engine::CreateObject("GlobalSettingsManager")->AddComponent<GlobalSettingsManager>();
+    engine::CreateObject("TrellApplication")->AddComponent<TrellApplication>();
+    // Starts after every resident singleton was created (all creation hooks
+    // of a scene run before any start hook).
+    engine::CreateObject("TrellCore")->AddComponent<TrellCore>();
 
     // The front canvas: fades and loading icons cover everything else.
     engine::SceneObject* front = engine::CreateObject("FrontCanvas");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/scene_registry.h"
+#include "app/trell_core.h"
 #include "core/fade_controller.h"
 #include "core/game_event.h"
 #include "core/loading_controller.h"
@@ -130,6 +131,34 @@ int main(int argc, char** argv)
         [](const std::string& scene, const std::string& prev) {
             TraceLine("scene change to " + Quoted(scene) + " from " + Quoted(prev) + " done loading");
         });
+    // What the app core applied from the small save files, once it ran.
+    bool startupTraced = false;
+    eng.AddSystem(engine::SystemPhase::Render, [&startupTraced] {
+        const TrellCore::StartupReport& r = TrellCore::LastStartup();
+        if (startupTraced || !r.ran) {
+            return;
+        }
+        startupTraced = true;
+        using E = TrellSaveDataManager::DataError;
+        auto state = [](E e) {
+            return e == E::NoError ? std::string("loaded") : e == E::FileNotFound ? std::string("none yet") : std::string("BROKEN");
+        };
+        if (r.option == E::FileNotFound && r.userInfo == E::FileNotFound && r.permission == E::FileNotFound) {
+            TraceLine("save files: none yet, started fresh with default options");
+        } else {
+            TraceLine("save files: options " + state(r.option) + ", user info " + state(r.userInfo) + ", permission " +
+                      state(r.permission));
+        }
+        if (r.userInfo != E::NoError && r.userInfo != E::FileNotFound) {
+            TraceLine("user-info file " + Quoted(TrellSaveDataManager::GetFilepath(
+                                             TrellSaveDataManager::GetFileName(TrellSaveDataManager::UserInfoName) + ".dat")) +
+                      " is broken; it is kept as it is");
+        }
+        char volumes[128];
+        std::snprintf(volumes, sizeof volumes, "volumes bgm %.1f, se %.1f, voice %.1f", r.bgm, r.se, r.voice);
+        TraceLine(std::string("applied ") + volumes + "; graphics level " + std::to_string(r.graphicsLevel) +
+                  (r.qualitySet ? " (quality set)" : " (quality already so)"));
+    });
     ScreenTracer tracer;
     eng.AddSystem(engine::SystemPhase::Render, [&tracer] { tracer.Frame(); });
 

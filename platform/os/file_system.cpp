@@ -18,6 +18,40 @@ std::string& PersistentPathSlot()
     return path;
 }
 
+std::string& PackagePathSlot()
+{
+    static std::string path;
+    return path;
+}
+
+// Writes left until the injected fault fires; 0 when none is armed.
+int& WriteFaultCountdown()
+{
+    static int countdown = 0;
+    return countdown;
+}
+
+// One write(2), or the injected fault: half the bytes reach the file and the
+// call then fails with EIO.
+ssize_t WriteOnce(int fd, const uint8_t* data, size_t size)
+{
+    int& countdown = WriteFaultCountdown();
+    if (countdown > 0 && --countdown == 0) {
+        size_t half = size / 2;
+        while (half > 0) {
+            const ssize_t written = ::write(fd, data, half);
+            if (written <= 0) {
+                break;
+            }
+            data += written;
+            half -= static_cast<size_t>(written);
+        }
+        errno = EIO;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
 // POSIX calls are used for the file contents so that writes can be flushed
 // to the disk (fsync) and every error stays a return value.
 class FileDescriptor {
@@ -50,7 +84,7 @@ private:
 bool WriteFully(int fd, const uint8_t* data, size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = WriteOnce(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -100,6 +134,12 @@ bool FlushFolder(const std::string& folder)
 void FileSystem::SetPersistentDataPath(std::string path) { PersistentPathSlot() = std::move(path); }
 
 const std::string& FileSystem::PersistentDataPath() { return PersistentPathSlot(); }
+
+void FileSystem::SetPackageDataPath(std::string path) { PackagePathSlot() = std::move(path); }
+
+const std::string& FileSystem::PackageDataPath() { return PackagePathSlot(); }
+
+void FileSystem::FailNthWriteForTesting(int n) { WriteFaultCountdown() = n > 0 ? n : 0; }
 
 std::optional<std::vector<uint8_t>> FileSystem::ReadAllBytes(const std::string& path)
 {

@@ -16,6 +16,11 @@ public:
     // until the app sets it at start-up. Main thread only.
     static void SetPersistentDataPath(std::string path);
     static const std::string& PersistentDataPath();
+    // The app's packaged read-only data folder (content shipped with the
+    // app). Empty until the app sets it: headless there is no package, and
+    // readers treat an empty folder as having no packaged files.
+    static void SetPackageDataPath(std::string path);
+    static const std::string& PackageDataPath();
 
     // The whole file; empty when there is no regular file at `path` or it
     // cannot be read.
@@ -49,6 +54,13 @@ public:
     // separator; `b` alone when `a` is empty or `b` starts at a root), then
     // turns every "\" into "/".
     static std::string Combine(std::string_view a, std::string_view b);
+
+    // Test seam: the n-th low-level write of file content from now on (1 =
+    // the next one) writes only half of its bytes and then fails, as a full
+    // disk or a process killed in the middle of a save would leave the file.
+    // 0 turns the fault off; it also turns itself off once it has fired.
+    // Main thread only.
+    static void FailNthWriteForTesting(int n);
 };
 
 } // namespace os

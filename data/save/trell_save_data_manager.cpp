@@ -1,0 +1,383 @@
+#include "data/save/trell_save_data_manager.h"
+
+#include <algorithm>
+
+#include "core/date_time_utility.h"
+#include "data/save/user_info_protection.h"
+#include "platform/os/file_system.h"
+
+using QX::ZLMessagePack::MessagePackSaveDataController;
+using QX::ZLSaveData::SaveDataUtility;
+using QX::ZLSaveData::SaveType;
+using DataError = TrellSaveDataManager::DataError;
+
+namespace {
+
+std::unique_ptr<TrellSaveDataManager>& Slot()
+{
+    static std::unique_ptr<TrellSaveDataManager> s_instance;
+    return s_instance;
+}
+
+std::string& SavePath()
+{
+    static std::string m_SavePath;
+    return m_SavePath;
+}
+
+std::function<bool()>& TutorialGuard()
+{
+    static std::function<bool()> guard;
+    return guard;
+}
+
+template <class T>
+DataError WriteRecord(const std::string& path, T* record)
+{
+    return MessagePackSaveDataController::Save<T>(path, record, SaveType::BINARY);
+}
+
+template <class T>
+DataError ReadRecord(const std::string& path, std::unique_ptr<T>& out)
+{
+    return MessagePackSaveDataController::Load<T>(path, out, SaveType::BINARY);
+}
+
+} // namespace
+
+TrellSaveDataManager::TrellSaveDataManager()
+    : m_SaveData(std::make_unique<Trell::TrellSaveData>()),
+      m_OptionData(std::make_unique<Trell::TrellOptionData>()),
+      m_UserInfoData(std::make_unique<Trell::TrellUserInfoData>()),
+      m_PermissionData(std::make_unique<Trell::TrellPermissionData>()),
+      m_TrellKPIData(std::make_unique<Trell::TrellKPIData>())
+{
+    // The upload of the save-data transfer checks and reads the files here.
+    Connection::SetSaveFileAccess(
+        [](const std::string& fileName) {
+            return static_cast<int>(TrellSaveDataManager::SaveFileValidation<Trell::TrellSaveData>(fileName));
+        },
+        [](const std::string& fileName) {
+            return os::FileSystem::ReadAllBytes(GetFilepath(fileName)).value_or(std::vector<uint8_t>{});
+        });
+}
+
+TrellSaveDataManager& TrellSaveDataManager::Instance()
+{
+    auto& slot = Slot();
+    if (!slot) {
+        slot.reset(new TrellSaveDataManager());
+    }
+    return *slot;
+}
+
+void TrellSaveDataManager::ResetForTesting()
+{
+    Slot().reset();
+    SavePath().clear();
+    TutorialGuard() = nullptr;
+}
+
+Trell::TrellSaveData* TrellSaveDataManager::SaveData() { return Instance().m_SaveData.get(); }
+Trell::TrellOptionData& TrellSaveDataManager::OptionData() { return *Instance().m_OptionData; }
+Trell::TrellUserInfoData* TrellSaveDataManager::UserInfoData() { return Instance().m_UserInfoData.get(); }
+DataError TrellSaveDataManager::UserInfoDataLoadResult() { return Instance().m_UserInfoDataLoadResult; }
+Trell::TrellPermissionData& TrellSaveDataManager::PermissionData() { return *Instance().m_PermissionData; }
+Trell::TrellKPIData& TrellSaveDataManager::KPIData() { return *Instance().m_TrellKPIData; }
+
+// ===========================================================================
+// Files
+// ===========================================================================
+
+std::string TrellSaveDataManager::GetFileName(const std::string& filename)
+{
+    switch (Connection::ServerTypeCheck()) {
+    case Const::ServerType::Release:
+        return filename;
+    case Const::ServerType::Test:
+        return filename + "_TEST";
+    case Const::ServerType::Plannner:
+        return filename + "_PLANNER";
+    default:
+        return filename + "_";
+    }
+}
+
+std::string TrellSaveDataManager::GetFilepath(const std::string& name)
+{
+    std::string& folder = SavePath();
+    if (folder.empty()) {
+        folder = os::FileSystem::PersistentDataPath();
+    }
+    std::string path = folder.empty() ? name : folder + "/" + name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+DataError TrellSaveDataManager::Load()
+{
+    auto& self = Instance();
+    std::unique_ptr<Trell::TrellSaveData> record;
+    const DataError result = ReadRecord(PathOf(SaveName), record);
+    if (result == DataError::NoError) {
+        // A file holding a single nil decodes to nothing; it starts over as a
+        // first start would.
+        self.m_SaveData = record ? std::move(record) : std::make_unique<Trell::TrellSaveData>();
+    } else if (result == DataError::FileNotFound) {
+        self.m_SaveData = std::make_unique<Trell::TrellSaveData>();
+    } else {
+        self.m_SaveData.reset();
+    }
+    return result;
+}
+
+DataError TrellSaveDataManager::Save(bool istutorialRunSave)
+{
+    auto& self = Instance();
+    const auto& guard = TutorialGuard();
+    if (guard && !guard() && !istutorialRunSave) {
+        return DataError::NoError;
+    }
+    if (!self.m_SaveData) {
+        return DataError::Unknown;  // never write over a broken save
+    }
+    return WriteRecord(PathOf(SaveName), self.m_SaveData.get());
+}
+
+DataError TrellSaveDataManager::Reset()
+{
+    const DataError result = SaveDataUtility::Delete(PathOf(SaveName));
+    Instance().m_SaveData = std::make_unique<Trell::TrellSaveData>();
+    return result;
+}
+
+DataError TrellSaveDataManager::LoadOption()
+{
+    std::unique_ptr<Trell::TrellOptionData> record;
+    const DataError result = ReadRecord(PathOf(OptionName), record);
+    Instance().m_OptionData = (result == DataError::NoError && record) ? std::move(record)
+                                                                      : std::make_unique<Trell::TrellOptionData>();
+    return result;
+}
+
+DataError TrellSaveDataManager::SaveOption() { return WriteRecord(PathOf(OptionName), Instance().m_OptionData.get()); }
+
+DataError TrellSaveDataManager::LoadUserInfo()
+{
+    auto& self = Instance();
+    // Protected at rest; a file in the plain form is still read and is
+    // written protected by the next save.
+    std::unique_ptr<Trell::TrellUserInfoData> record;
+    const DataError result = QX::ZLSaveData::UserInfoProtection::Load(PathOf(UserInfoName), record);
+    self.m_UserInfoDataLoadResult = result;
+    if (result == DataError::NoError) {
+        self.m_UserInfoData = record ? std::move(record) : std::make_unique<Trell::TrellUserInfoData>();
+    } else if (result == DataError::FileNotFound) {
+        self.m_UserInfoData = std::make_unique<Trell::TrellUserInfoData>();
+    } else {
+        self.m_UserInfoData.reset();
+    }
+    return result;
+}
+
+DataError TrellSaveDataManager::SaveUserInfo()
+{
+    auto& self = Instance();
+    if (!self.m_UserInfoData) {
+        return DataError::Unknown;  // never write over a broken file
+    }
+    return QX::ZLSaveData::UserInfoProtection::Save(PathOf(UserInfoName), self.m_UserInfoData.get());
+}
+
+DataError TrellSaveDataManager::ResetUserInfo()
+{
+    const DataError result = SaveDataUtility::Delete(PathOf(UserInfoName));
+    Instance().m_UserInfoData = std::make_unique<Trell::TrellUserInfoData>();
+    return result;
+}
+
+DataError TrellSaveDataManager::LoadPermission()
+{
+    std::unique_ptr<Trell::TrellPermissionData> record;
+    const DataError result = ReadRecord(PathOf(PermissionName), record);
+    Instance().m_PermissionData = (result == DataError::NoError && record)
+                                      ? std::move(record)
+                                      : std::make_unique<Trell::TrellPermissionData>();
+    return result;
+}
+
+DataError TrellSaveDataManager::SavePermission()
+{
+    return WriteRecord(PathOf(PermissionName), Instance().m_PermissionData.get());
+}
+
+DataError TrellSaveDataManager::SaveKPI() { return WriteRecord(PathOf(KPIName), Instance().m_TrellKPIData.get()); }
+
+// ===========================================================================
+// Save-data transfer
+// ===========================================================================
+
+std::vector<std::pair<std::string, std::string>> TrellSaveDataManager::GetUploadFilename()
+{
+    return {{"savefile_name", GetFileName(SaveName) + Data_Extension},
+            {"option_savefile_name", GetFileName(OptionName) + Data_Extension},
+            {"permission_savefile_name", GetFileName(PermissionName) + Data_Extension},
+            {"kpi_savefile_name", GetFileName(KPIName) + Data_Extension}};
+}
+
+namespace {
+std::map<std::string, std::string> AsMap(const std::vector<std::pair<std::string, std::string>>& list)
+{
+    return {list.begin(), list.end()};
+}
+} // namespace
+
+engine::Task<void> TrellSaveDataManager::UploadSavefile(ConnectionCallback successCallback,
+                                                        ConnectionCallback failureCallback)
+{
+    Instance();  // installs the file access the upload uses
+    auto upload = Connection::UploadSavefile("", 0, AsMap(GetUploadFilename()), std::move(successCallback),
+                                             std::move(failureCallback));
+    co_await upload;
+}
+
+engine::Task<void> TrellSaveDataManager::SavedataMigrateCodeGenerate(ConnectionCallback successCallback,
+                                                                     ConnectionCallback failureCallback)
+{
+    Instance();
+    const std::string code = Connection::GenerateMigrationCode();
+    const int64_t now = QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime();
+    auto upload = Connection::UploadSavefile(code, now, AsMap(GetUploadFilename()), std::move(successCallback),
+                                             std::move(failureCallback));
+    co_await upload;
+}
+
+void TrellSaveDataManager::SetTutorialSaveGuard(std::function<bool()> isTutorialSave)
+{
+    TutorialGuard() = std::move(isTutorialSave);
+}
+
+// ===========================================================================
+// Options, user info, permission prompts, analytics ids
+// ===========================================================================
+
+namespace {
+Trell::TrellOptionSoundData& Sound()
+{
+    auto& o = TrellSaveDataManager::OptionData();
+    if (!o.SoundData) {
+        o.SoundData.emplace();
+    }
+    return *o.SoundData;
+}
+Trell::TrellOptionGraphicsData& Graphics()
+{
+    auto& o = TrellSaveDataManager::OptionData();
+    if (!o.GraphicsData) {
+        o.GraphicsData.emplace();
+    }
+    return *o.GraphicsData;
+}
+} // namespace
+
+int TrellSaveDataManager::GetGraphicsLevel() { return Graphics().GraphicsLevel; }
+int TrellSaveDataManager::GetBGMVolume() { return Sound().Volume_BGM; }
+int TrellSaveDataManager::GetSEVolume() { return Sound().Volume_SE; }
+int TrellSaveDataManager::GetVoiceVolume() { return Sound().Volume_Voice; }
+
+void TrellSaveDataManager::SetSoundGraphicsLevel(int bgm, int se, int voice, int level)
+{
+    Sound().SetSound(bgm, se, voice);
+    Graphics().SetGraphicsLevel(level);
+}
+
+void TrellSaveDataManager::SoundInitialize()
+{
+    Sound().Initialize();
+    Graphics().Initialize();
+}
+
+std::optional<std::string> TrellSaveDataManager::GetGUID()
+{
+    const auto* u = UserInfoData();
+    return u ? u->guid : std::nullopt;
+}
+
+void TrellSaveDataManager::SetGUID(std::optional<std::string> guid)
+{
+    if (auto* u = UserInfoData()) {
+        u->SetGUID(std::move(guid));
+    }
+}
+
+std::optional<std::string> TrellSaveDataManager::GetPassword()
+{
+    const auto* u = UserInfoData();
+    return u ? u->password : std::nullopt;
+}
+
+void TrellSaveDataManager::SetPassword(std::optional<std::string> password)
+{
+    if (auto* u = UserInfoData()) {
+        u->SetPassword(std::move(password));
+    }
+}
+
+int TrellSaveDataManager::GetInfoId()
+{
+    const auto* u = UserInfoData();
+    return u ? u->infoId : 0;
+}
+
+void TrellSaveDataManager::SetInfoId(int infoId)
+{
+    if (auto* u = UserInfoData()) {
+        u->SetInfoId(infoId);
+    }
+}
+
+bool TrellSaveDataManager::ShownPolicy() { return PermissionData().policyShown; }
+void TrellSaveDataManager::SetShownPolicy(bool flg) { PermissionData().SetPolicyShown(flg); }
+bool TrellSaveDataManager::ShownATT() { return PermissionData().attShown; }
+void TrellSaveDataManager::SetShownATT(bool flg) { PermissionData().SetAttShown(flg); }
+bool TrellSaveDataManager::ShownGPS() { return PermissionData().gpsShown; }
+void TrellSaveDataManager::SetShownGPS(bool flg) { PermissionData().SetGPSShown(flg); }
+void TrellSaveDataManager::SetKPIId(int kpiId) { KPIData().SetId(kpiId); }
+bool TrellSaveDataManager::SendCheck(int kpiId) { return KPIData().SendCheck(kpiId); }
+
+int64_t TrellSaveDataManager::GetMainSceneWebviewUnixTime()
+{
+    const auto* s = SaveData();
+    return (s && s->gameData) ? s->gameData->mainSceneWebviewUnixTime : 0;
+}
+
+// ===========================================================================
+// Debug resets
+// ===========================================================================
+
+void TrellSaveDataManager::Debug_InitializePlayerData()
+{
+    if (auto* s = SaveData()) {
+        s->InitializePlayerData();
+    }
+}
+
+void TrellSaveDataManager::Debug_InitializeRoomItem()
+{
+    if (auto* s = SaveData()) {
+        s->InitializeRoomItem();
+    }
+}
+
+void TrellSaveDataManager::Debug_InitializeTutorialOut()
+{
+    auto* s = SaveData();
+    if (s == nullptr || !s->turoailData) {
+        return;
+    }
+    if (auto& list = s->turoailData->m_OutDataList) {
+        for (auto& [name, ended] : *list) {
+            ended = false;
+        }
+    }
+}

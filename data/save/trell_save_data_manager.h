@@ -1,0 +1,136 @@
+#pragma once
+// The save manager: the one owner of the player's five local save records,
+// behind static functions. Setters change memory only; the screen or
+// operation that completes a change writes the file.
+//
+// A record left absent by a broken file (the main save, the user info) is
+// never written over: its accessors answer neutral values (0, false, none)
+// and its setters and saves are refused, so the broken file stays for the
+// player to recover.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cloud/connection.h"
+#include "data/save/message_pack_save_data_controller.h"
+#include "data/save/save_data_utility.h"
+#include "data/save/save_records.h"
+#include "platform/engine/task.h"
+
+class TrellSaveDataManager {
+public:
+    using DataError = QX::ZLSaveData::DataError;
+
+    static inline const std::string Data_Extension = ".dat";
+    static inline const std::string JSON_Extension = ".json";
+    static inline const std::string SaveName = "SNGBe0bFVFi";
+    static inline const std::string OptionName = "OEF3YTericG";
+    static inline const std::string UserInfoName = "UD9n8Kc4cgh";
+    static inline const std::string PermissionName = "PZf6wkQfCJh";
+    static inline const std::string KPIName = "KTrNv2mpXUQ";
+
+    // ---- owner and records -------------------------------------------------
+    static TrellSaveDataManager& Instance();
+    // Null while the record is absent (after a broken file).
+    static Trell::TrellSaveData* SaveData();
+    static Trell::TrellOptionData& OptionData();
+    static Trell::TrellUserInfoData* UserInfoData();
+    static DataError UserInfoDataLoadResult();
+    static Trell::TrellPermissionData& PermissionData();
+    static Trell::TrellKPIData& KPIData();
+
+    // ---- files --------------------------------------------------------------
+    // The base name with the server suffix, without extension.
+    static std::string GetFileName(const std::string& filename);
+    // The full path of a file name in the persistent data folder.
+    static std::string GetFilepath(const std::string& name);
+
+    static DataError Load();
+    // Skipped (NoError, nothing written) while the first-time tutorial runs,
+    // unless `istutorialRunSave`.
+    static DataError Save(bool istutorialRunSave = false);
+    static DataError Reset();
+    static DataError LoadOption();
+    static DataError SaveOption();
+    static DataError LoadUserInfo();
+    static DataError SaveUserInfo();
+    static DataError ResetUserInfo();
+    static DataError LoadPermission();
+    static DataError SavePermission();
+    static DataError SaveKPI();
+    static bool IsDataCorrupted(DataError error) { return static_cast<int>(error) > static_cast<int>(DataError::FileNotFound); }
+    // Reads a file of the save folder as a T and reports how that went.
+    template <class T>
+    static DataError SaveFileValidation(const std::string& fileName);
+
+    // ---- save-data transfer ----------------------------------------------------
+    // Column name -> file name of the four uploaded files, in upload order.
+    static std::vector<std::pair<std::string, std::string>> GetUploadFilename();
+    static engine::Task<void> UploadSavefile(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    static engine::Task<void> SavedataMigrateCodeGenerate(ConnectionCallback successCallback,
+                                                          ConnectionCallback failureCallback);
+
+    // ---- the first-time tutorial's save guard ---------------------------------
+    // Installed by the tutorial manager while it exists: answers its
+    // isTutorialSave(). With no guard every save writes.
+    static void SetTutorialSaveGuard(std::function<bool()> isTutorialSave);
+
+    // ---- options, user info, permission prompts, analytics ids -----------------
+    static int GetGraphicsLevel();
+    static int GetBGMVolume();
+    static int GetSEVolume();
+    static int GetVoiceVolume();
+    static void SetSoundGraphicsLevel(int bgm, int se, int voice, int level);
+    static void SoundInitialize();
+    static std::optional<std::string> GetGUID();
+    static void SetGUID(std::optional<std::string> guid);
+    static std::optional<std::string> GetPassword();
+    static void SetPassword(std::optional<std::string> password);
+    static int GetInfoId();
+    static void SetInfoId(int infoId);
+    static bool ShownPolicy();
+    static void SetShownPolicy(bool flg);
+    static bool ShownATT();
+    static void SetShownATT(bool flg);
+    static bool ShownGPS();
+    static void SetShownGPS(bool flg);
+    static void SetKPIId(int kpiId);
+    static bool SendCheck(int kpiId);
+
+    // ---- progress of the main save (the part the app core reads) -------------
+    // Unix seconds of the information page's last showing on the home screen;
+    // 0 when none (or while the main record is absent).
+    static int64_t GetMainSceneWebviewUnixTime();
+
+    // ---- debug resets ------------------------------------------------------------
+    static void Debug_InitializePlayerData();
+    static void Debug_InitializeRoomItem();
+    static void Debug_InitializeGameItem() {}
+    static void Debug_InitializeTutorialOut();
+
+    // Forgets every record and the kept folder (tests).
+    static void ResetForTesting();
+
+private:
+    TrellSaveDataManager();
+
+    static std::string PathOf(const std::string& base) { return GetFilepath(GetFileName(base) + Data_Extension); }
+
+    std::unique_ptr<Trell::TrellSaveData> m_SaveData;
+    std::unique_ptr<Trell::TrellOptionData> m_OptionData;
+    std::unique_ptr<Trell::TrellUserInfoData> m_UserInfoData;
+    DataError m_UserInfoDataLoadResult = DataError::NoError;
+    std::unique_ptr<Trell::TrellPermissionData> m_PermissionData;
+    std::unique_ptr<Trell::TrellKPIData> m_TrellKPIData;
+};
+
+template <class T>
+TrellSaveDataManager::DataError TrellSaveDataManager::SaveFileValidation(const std::string& fileName)
+{
+    std::unique_ptr<T> record;
+    return QX::ZLMessagePack::MessagePackSaveDataController::Load<T>(GetFilepath(fileName), record,
+                                                                    QX::ZLSaveData::SaveType::BINARY);
+}

@@ -1,0 +1,120 @@
+// The app's start-up wiring: the small save files are loaded and what they
+// hold is applied.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/resident_content.h"
+#include "app/trell_application.h"
+#include "app/trell_core.h"
+#include "cloud/connection.h"
+#include "content/audio_manager.h"
+#include "platform/audio/audio_categories.h"
+#include "platform/engine/engine.h"
+#include "platform/os/device_info.h"
+#include "platform/os/file_system.h"
+#include "platform/os/key_store.h"
+#include "platform/render/rendering.h"
+
+using M = TrellSaveDataManager;
+using engine::audio::AudioCategories;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    engine::Engine eng;
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              (std::string("vesk-startup-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        os::FileSystem::SetPersistentDataPath(dir.string());
+        os::KeyStore::SetFolderForTesting((dir / "keys").string());
+        M::ResetForTesting();
+        AudioCategories::ResetForTesting();
+        engine::Rendering::ResetForTesting();
+        RegisterResidentTemplates(eng);
+        eng.RegisterScene("GlobalReference", &BuildGlobalReference);
+    }
+    void TearDown() override
+    {
+        M::ResetForTesting();
+        std::filesystem::remove_all(dir);
+    }
+    void Boot()
+    {
+        eng.LoadSceneImmediate("GlobalReference");
+        eng.Step();  // start hooks
+    }
+};
+
+TEST_F(StartupTest, AppliesTheSavedVolumesWithOutOfRangeLevelsAtFullVolume)
+{
+    M::SetSoundGraphicsLevel(1, 2, 7, 2);
+    ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
+    M::ResetForTesting();
+    Boot();
+    EXPECT_FLOAT_EQ(AudioCategories::GetVolume("BGM"), 0.2f);
+    EXPECT_FLOAT_EQ(AudioCategories::GetVolume("SE_Action"), 0.5f);
+    EXPECT_FLOAT_EQ(AudioCategories::GetVolume("SE_Menu"), 0.5f);
+    EXPECT_FLOAT_EQ(AudioCategories::GetVolume("Voice"), 1.0f);
+    // The menu category is written, but reads report the action category.
+    AudioCategories::SetVolume("SE_Menu", 0.0f);
+    EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::MenuSE), 0.5f);
+    EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::ENVIRONMENT), -1.0f);
+    EXPECT_EQ(TrellCore::LastStartup().option, M::DataError::NoError);
+}
+
+TEST_F(StartupTest, SetsTheGraphicsQualityOnlyWhenItDiffers)
+{
+    M::SetSoundGraphicsLevel(3, 3, 3, 2);  // level 2: Middle
+    ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
+    M::ResetForTesting();
+    engine::QualitySettings::SetQualityLevel(1);
+    const int before = engine::QualitySettings::SetCount();
+    Boot();
+    EXPECT_EQ(engine::QualitySettings::SetCount(), before);
+    EXPECT_FALSE(TrellCore::LastStartup().qualitySet);
+}
+
+TEST_F(StartupTest, ChangesTheQualityWhenTheSavedLevelDiffers)
+{
+    M::SetSoundGraphicsLevel(3, 3, 3, 3);  // High
+    ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
+    M::ResetForTesting();
+    engine::QualitySettings::SetQualityLevel(0);
+    Boot();
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 2);
+}
+
+TEST_F(StartupTest, FirstStartLoadsNothingAndKeepsDefaults)
+{
+    Boot();
+    const auto& r = TrellCore::LastStartup();
+    EXPECT_EQ(r.option, M::DataError::FileNotFound);
+    EXPECT_EQ(r.userInfo, M::DataError::FileNotFound);
+    EXPECT_EQ(r.permission, M::DataError::FileNotFound);
+    EXPECT_FLOAT_EQ(AudioCategories::GetVolume("BGM"), 1.0f);
+}
+
+TEST_F(StartupTest, SupportAddressCarriesTheEncodedDetails)
+{
+    Boot();
+    Connection::ResetForTesting();
+    Connection::SetURL(Connection::URLType::QUESTION_BASE, "https://support.example.test/form");
+    Connection::SetSupportPagePrepared(true);
+    os::DeviceInfo::SetDeviceModel("Phone X/2");
+    os::DeviceInfo::SetOperatingSystem("Android OS 14 / API-34");
+    M::SetInfoId(123);
+    EXPECT_EQ(TrellApplication::MakeQuestionURL(),
+              "https://support.example.test/form?player_id=123&device=Phone%20X%2F2&os_version=Android%20OS%2014%20%2F%20API-34"
+              "&app_version=1.7.0");
+    EXPECT_TRUE(TrellApplication::CallBrowser("https://www.example.test/"));
+    EXPECT_FALSE(TrellApplication::CallBrowser("file:///etc/passwd"));
+    EXPECT_FALSE(TrellApplication::CallBrowser("javascript:alert(1)"));
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The save manager: first starts, broken files, the tutorial guard, resets,
+// the user-info protection and the transfer upload map.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/save/formatters.h"
+#include "data/save/trell_save_data_manager.h"
+#include "data/save/user_info_protection.h"
+#include "platform/os/file_system.h"
+#include "platform/os/key_store.h"
+
+using DataError = TrellSaveDataManager::DataError;
+using M = TrellSaveDataManager;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+namespace {
+
+class SaveManagerTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("vesk-save-manager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "saves");
+        os::FileSystem::SetPersistentDataPath((dir / "saves").string());
+        os::KeyStore::SetFolderForTesting((dir / "keys").string());
+        M::ResetForTesting();
+    }
+    void TearDown() override
+    {
+        M::ResetForTesting();
+        std::filesystem::remove_all(dir);
+    }
+    std::string PathOf(const std::string& base) { return M::GetFilepath(M::GetFileName(base) + ".dat"); }
+    void Write(const std::string& base, std::vector<uint8_t> bytes)
+    {
+        ASSERT_TRUE(os::FileSystem::WriteAllBytes(PathOf(base), bytes));
+    }
+    std::vector<uint8_t> Read(const std::string& base) { return os::FileSystem::ReadAllBytes(PathOf(base)).value_or(std::vector<uint8_t>{}); }
+};
+
+TEST_F(SaveManagerTest, FirstStartGivesDefaultsEverywhere)
+{
+    EXPECT_EQ(M::UserInfoDataLoadResult(), DataError::NoError);  // before any load
+    EXPECT_EQ(M::LoadOption(), DataError::FileNotFound);
+    EXPECT_EQ(M::LoadUserInfo(), DataError::FileNotFound);
+    EXPECT_EQ(M::LoadPermission(), DataError::FileNotFound);
+    EXPECT_EQ(M::Load(), DataError::FileNotFound);
+    for (DataError e : {DataError::NoError, DataError::FileNotFound}) {
+        EXPECT_FALSE(M::IsDataCorrupted(e));
+    }
+    EXPECT_TRUE(M::IsDataCorrupted(DataError::Unknown));
+    EXPECT_EQ(M::GetGraphicsLevel(), 2);
+    EXPECT_EQ(M::GetBGMVolume(), 3);
+    EXPECT_FALSE(M::GetGUID().has_value());
+    EXPECT_EQ(M::GetInfoId(), 0);
+    EXPECT_FALSE(M::ShownPolicy());
+    ASSERT_NE(M::SaveData(), nullptr);
+}
+
+TEST_F(SaveManagerTest, BrokenMainSaveIsReportedAndNeverOverwritten)
+{
+    const std::vector<uint8_t> garbage = {0xc1, 0x00, 0xff};
+    Write(M::SaveName, garbage);
+    EXPECT_EQ(M::Load(), DataError::Unknown);
+    EXPECT_TRUE(M::IsDataCorrupted(DataError::Unknown));
+    EXPECT_EQ(M::SaveData(), nullptr);
+    EXPECT_EQ(M::GetMainSceneWebviewUnixTime(), 0);  // neutral answer while absent
+    EXPECT_EQ(M::Save(), DataError::Unknown);        // refused
+    EXPECT_EQ(Read(M::SaveName), garbage);
+}
+
+TEST_F(SaveManagerTest, BrokenOptionsFileFallsBackToDefaults)
+{
+    Write(M::OptionName, {0x93});  // an array header with nothing after it
+    M::SetSoundGraphicsLevel(0, 0, 0, 1);
+    EXPECT_EQ(M::LoadOption(), DataError::Unknown);
+    EXPECT_EQ(M::GetBGMVolume(), 3);
+    EXPECT_EQ(M::GetSEVolume(), 3);
+    EXPECT_EQ(M::GetVoiceVolume(), 3);
+    EXPECT_EQ(M::GetGraphicsLevel(), 2);
+}
+
+TEST_F(SaveManagerTest, OptionsRoundTripThroughTheFile)
+{
+    M::SetSoundGraphicsLevel(1, 2, 0, 3);
+    ASSERT_EQ(M::SaveOption(), DataError::NoError);
+    M::SoundInitialize();
+    EXPECT_EQ(M::GetBGMVolume(), 3);
+    ASSERT_EQ(M::LoadOption(), DataError::NoError);
+    EXPECT_EQ(M::GetBGMVolume(), 1);
+    EXPECT_EQ(M::GetSEVolume(), 2);
+    EXPECT_EQ(M::GetVoiceVolume(), 0);
+    EXPECT_EQ(M::GetGraphicsLevel(), 3);
+}
+
+TEST_F(SaveManagerTest, TutorialGuardSkipsPlainSavesButNotForcedOnes)
+{
+    bool tutorialSave = false;
+    M::SetTutorialSaveGuard([&] { return tutorialSave; });
+    EXPECT_EQ(M::Save(), DataError::NoError);
+    EXPECT_FALSE(os::FileSystem::Exists(PathOf(M::SaveName)));
+    EXPECT_EQ(M::Save(true), DataError::NoError);
+    EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName)));
+    tutorialSave = true;
+    std::filesystem::remove(PathOf(M::SaveName));
+    EXPECT_EQ(M::Save(), DataError::NoError);
+    EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName)));
+}
+
+TEST_F(SaveManagerTest, ResetWithoutAFileStillStartsAFreshRecord)
+{
+    Write(M::SaveName, {0xc1});
+    M::Load();
+    ASSERT_EQ(M::SaveData(), nullptr);
+    EXPECT_EQ(M::Reset(), DataError::NoError);
+    EXPECT_NE(M::SaveData(), nullptr);
+    EXPECT_EQ(M::Reset(), DataError::NoError);  // no file now
+}
+
+TEST_F(SaveManagerTest, UserInfoIsProtectedAtRestAndAPlainFileIsStillRead)
+{
+    M::SetGUID(std::string("account-name-for-tests"));
+    M::SetInfoId(123456789);
+    ASSERT_EQ(M::SaveUserInfo(), DataError::NoError);
+    const auto sealed = Read(M::UserInfoName);
+    const std::string asText(sealed.begin(), sealed.end());
+    EXPECT_EQ(asText.find("account-name-for-tests"), std::string::npos);
+    M::ResetForTesting();
+    os::KeyStore::SetFolderForTesting((dir / "keys").string());
+    ASSERT_EQ(M::LoadUserInfo(), DataError::NoError);
+    EXPECT_EQ(M::GetGUID(), "account-name-for-tests");
+    EXPECT_EQ(M::GetInfoId(), 123456789);
+
+    // The plain form of an older install is read, and saved protected.
+    Trell::TrellUserInfoData plain;
+    plain.SetInfoId(42);
+    Write(M::UserInfoName, Trell::Formatters::Encode(&plain));
+    ASSERT_EQ(M::LoadUserInfo(), DataError::NoError);
+    EXPECT_EQ(M::GetInfoId(), 42);
+    ASSERT_EQ(M::SaveUserInfo(), DataError::NoError);
+    EXPECT_EQ(QX::ZLSaveData::UserInfoProtection::Unprotect(Read(M::UserInfoName)).result,
+              QX::ZLSaveData::UserInfoProtection::Result::Opened);
+}
+
+TEST_F(SaveManagerTest, BrokenUserInfoIsReportedAndItsSettersAreRefused)
+{
+    M::SetInfoId(7);
+    ASSERT_EQ(M::SaveUserInfo(), DataError::NoError);
+    auto bytes = Read(M::UserInfoName);
+    bytes.back() ^= 0x01;  // the tag no longer checks out
+    Write(M::UserInfoName, bytes);
+    EXPECT_EQ(M::LoadUserInfo(), DataError::Unknown);
+    EXPECT_EQ(M::UserInfoDataLoadResult(), DataError::Unknown);
+    EXPECT_EQ(M::UserInfoData(), nullptr);
+    EXPECT_EQ(M::GetInfoId(), 0);
+    M::SetInfoId(9);
+    EXPECT_EQ(M::SaveUserInfo(), DataError::Unknown);
+    EXPECT_EQ(Read(M::UserInfoName), bytes);
+}
+
+TEST_F(SaveManagerTest, UploadMapHoldsTheFourPlainFilesInOrder)
+{
+    EXPECT_THAT(M::GetUploadFilename(),
+                ElementsAre(Pair("savefile_name", "SNGBe0bFVFi.dat"), Pair("option_savefile_name", "OEF3YTericG.dat"),
+                            Pair("permission_savefile_name", "PZf6wkQfCJh.dat"),
+                            Pair("kpi_savefile_name", "KTrNv2mpXUQ.dat")));
+    for (const auto& [column, file] : M::GetUploadFilename()) {
+        EXPECT_EQ(file.find(M::UserInfoName), std::string::npos) << column;
+    }
+}
+
+TEST_F(SaveManagerTest, PathsUseForwardSlashesOnly)
+{
+    M::ResetForTesting();
+    os::FileSystem::SetPersistentDataPath("C:\\Users\\p\\data");
+    EXPECT_EQ(M::GetFilepath("SNGBe0bFVFi.dat"), "C:/Users/p/data/SNGBe0bFVFi.dat");
+}
+
+TEST_F(SaveManagerTest, AnalyticsIdsAreRecordedOnce)
+{
+    M::SetKPIId(1);
+    M::SetKPIId(1);
+    EXPECT_TRUE(M::SendCheck(1));
+    EXPECT_FALSE(M::SendCheck(2));
+    EXPECT_EQ(M::KPIData().sendKPIId->size(), 1u);
+    EXPECT_EQ(M::SaveKPI(), DataError::NoError);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "data/save/user_info_protection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/save/formatters.h"
+#include "data/save/message_pack_save_data_controller.h"
+#include "platform/os/file_system.h"
+#include "platform/os/key_store.h"
+
+namespace {
+
+using QX::ZLMessagePack::MessagePackSaveDataController;
+using QX::ZLSaveData::DataError;
+using QX::ZLSaveData::SaveType;
+using QX::ZLSaveData::UserInfoProtection;
+using Result = UserInfoProtection::Result;
+using Trell::TrellUserInfoData;
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+// An obviously made-up account name.
+constexpr const char* kTestAccount = "test-account-0000-not-real";
+
+TrellUserInfoData UserInfo(const char* guid, int32_t infoId)
+{
+    TrellUserInfoData data;
+    data.SetGUID(std::string(guid));
+    data.SetInfoId(infoId);
+    return data;
+}
+
+bool Contains(const Bytes& haystack, std::string_view needle)
+{
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+class UserInfoProtectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vesk-userinfo-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        // The keys live outside the save folder, as on a device.
+        os::KeyStore::SetFolderForTesting(m_root + "/config/keystore");
+        m_path = m_root + "/save/UD9n8Kc4cgh.dat";
+        TrellUserInfoData record = UserInfo(kTestAccount, 4321);
+        m_plain = Trell::Formatters::Encode(&record);
+    }
+    void TearDown() override
+    {
+        os::FileSystem::FailNthWriteForTesting(0);
+        os::KeyStore::SetFolderForTesting("");
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    Bytes FileBytes() const { return os::FileSystem::ReadAllBytes(m_path).value_or(Bytes{}); }
+    Bytes Sealed() const
+    {
+        std::optional<Bytes> sealed = UserInfoProtection::Protect(m_plain);
+        EXPECT_TRUE(sealed);
+        return sealed.value_or(Bytes{});
+    }
+
+    std::string m_root;
+    std::string m_path;
+    Bytes m_plain;
+};
+
+// ---------------------------------------------------------------------------
+// Sealing and opening
+// ---------------------------------------------------------------------------
+
+TEST_F(UserInfoProtectionTest, SealedBytesOpenToThePlainValue)
+{
+    const Bytes sealed = Sealed();
+    ASSERT_EQ(sealed.size(), UserInfoProtection::HEADER_SIZE + m_plain.size() + UserInfoProtection::TAG_SIZE);
+    EXPECT_TRUE(std::equal(UserInfoProtection::MAGIC.begin(), UserInfoProtection::MAGIC.end(), sealed.begin()));
+    EXPECT_EQ(sealed[4], UserInfoProtection::VERSION);
+    EXPECT_FALSE(Contains(sealed, kTestAccount)) << "the account name is not readable in the file";
+
+    const UserInfoProtection::Unprotected opened = UserInfoProtection::Unprotect(sealed);
+    EXPECT_EQ(opened.result, Result::Opened);
+    EXPECT_EQ(opened.bytes, m_plain);
+
+    // Empty input seals and opens too.
+    const std::optional<Bytes> empty = UserInfoProtection::Protect(Bytes{});
+    ASSERT_TRUE(empty);
+    const UserInfoProtection::Unprotected openedEmpty = UserInfoProtection::Unprotect(*empty);
+    EXPECT_EQ(openedEmpty.result, Result::Opened);
+    EXPECT_TRUE(openedEmpty.bytes.empty());
+}
+
+TEST_F(UserInfoProtectionTest, EverySealUsesAFreshNonce)
+{
+    const Bytes a = Sealed();
+    const Bytes b = Sealed();
+    const auto nonceOf = [](const Bytes& s) {
+        return Bytes(s.begin() + 5, s.begin() + 5 + UserInfoProtection::NONCE_SIZE);
+    };
+    EXPECT_NE(nonceOf(a), nonceOf(b));
+    EXPECT_NE(a, b) << "the same value seals differently each time";
+}
+
+TEST_F(UserInfoProtectionTest, AChangedByteAnywhereIsBroken)
+{
+    const Bytes sealed = Sealed();
+    for (size_t i = 0; i < sealed.size(); ++i) {
+        for (const uint8_t mask : {0x01, 0x80, 0xFF}) {
+            Bytes damaged = sealed;
+            damaged[i] ^= mask;
+            const UserInfoProtection::Unprotected opened = UserInfoProtection::Unprotect(damaged);
+            EXPECT_EQ(opened.result, Result::Broken) << "byte " << i << " ^ " << int(mask);
+            EXPECT_TRUE(opened.bytes.empty()) << "byte " << i;
+        }
+    }
+}
+
+TEST_F(UserInfoProtectionTest, ACutOrLengthenedFileIsBroken)
+{
+    const Bytes sealed = Sealed();
+    for (size_t length = 1; length < sealed.size(); ++length) {
+        const Bytes cut(sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_EQ(UserInfoProtection::Unprotect(cut).result, Result::Broken) << "cut to " << length;
+    }
+    Bytes longer = sealed;
+    longer.push_back(0x00);
+    EXPECT_EQ(UserInfoProtection::Unprotect(longer).result, Result::Broken) << "a byte appended";
+}
+
+TEST_F(UserInfoProtectionTest, AnotherVersionOrKeyIsBroken)
+{
+    Bytes sealed = Sealed();
+    sealed[4] = 2;
+    EXPECT_EQ(UserInfoProtection::Unprotect(sealed).result, Result::Broken) << "unknown version";
+
+    const Bytes mine = Sealed();
+    os::KeyStore::SetFolderForTesting(m_root + "/other-device/keystore");
+    EXPECT_EQ(UserInfoProtection::Unprotect(mine).result, Result::Broken) << "sealed under another key";
+}
+
+TEST_F(UserInfoProtectionTest, BytesWithoutTheMagicAreThePlainForm)
+{
+    TrellUserInfoData nullGuid;
+    const Bytes cases[] = {
+        m_plain,
+        Trell::Formatters::Encode(&nullGuid),
+        {0xC0},
+        {},
+        {0x83},
+        {'h', 'e', 'l', 'l', 'o'},
+    };
+    for (const Bytes& bytes : cases) {
+        const UserInfoProtection::Unprotected opened = UserInfoProtection::Unprotect(bytes);
+        EXPECT_EQ(opened.result, Result::Plain) << bytes.size() << " bytes";
+        EXPECT_EQ(opened.bytes, bytes) << "handed back unchanged";
+    }
+}
+
+TEST_F(UserInfoProtectionTest, WithoutAKeyNothingIsSealedOrOpened)
+{
+    const Bytes sealed = Sealed();
+    ASSERT_TRUE(os::FileSystem::WriteAllBytes(m_root + "/blocker", {1}));
+    os::KeyStore::SetFolderForTesting(m_root + "/blocker/keystore");
+    EXPECT_FALSE(UserInfoProtection::Protect(m_plain));
+    EXPECT_EQ(UserInfoProtection::Unprotect(sealed).result, Result::NoKey);
+}
+
+// ---------------------------------------------------------------------------
+// The user-info file
+// ---------------------------------------------------------------------------
+
+TEST_F(UserInfoProtectionTest, TheFileIsSavedSealedAndLoadsBack)
+{
+    TrellUserInfoData record = UserInfo(kTestAccount, 4321);
+    ASSERT_EQ(UserInfoProtection::Save(m_path, &record), DataError::NoError);
+    const Bytes file = FileBytes();
+    EXPECT_TRUE(std::equal(UserInfoProtection::MAGIC.begin(), UserInfoProtection::MAGIC.end(), file.begin()));
+    EXPECT_FALSE(Contains(file, kTestAccount));
+
+    std::unique_ptr<TrellUserInfoData> loaded;
+    Result form = Result::Plain;
+    ASSERT_EQ(UserInfoProtection::Load(m_path, loaded, &form), DataError::NoError);
+    EXPECT_EQ(form, Result::Opened);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->guid, record.guid);
+    EXPECT_EQ(loaded->infoId, 4321);
+
+    // A null record is a sealed nil.
+    ASSERT_EQ(UserInfoProtection::Save(m_path, nullptr), DataError::NoError);
+    EXPECT_EQ(UserInfoProtection::Unprotect(FileBytes()).bytes, Bytes{0xC0});
+    EXPECT_EQ(UserInfoProtection::Load(m_path, loaded), DataError::NoError);
+    EXPECT_FALSE(loaded);
+}
+
+TEST_F(UserInfoProtectionTest, APlainFileIsStillReadAndTheNextSaveSealsIt)
+{
+    TrellUserInfoData record = UserInfo(kTestAccount, 77);
+    ASSERT_EQ(MessagePackSaveDataController::Save(m_path, &record, SaveType::BINARY), DataError::NoError);
+    ASSERT_EQ(FileBytes(), Trell::Formatters::Encode(&record)) << "a plain file to start";
+
+    std::unique_ptr<TrellUserInfoData> loaded;
+    Result form = Result::Opened;
+    ASSERT_EQ(UserInfoProtection::Load(m_path, loaded, &form), DataError::NoError);
+    EXPECT_EQ(form, Result::Plain);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->guid, record.guid);
+
+    ASSERT_EQ(UserInfoProtection::Save(m_path, loaded.get()), DataError::NoError);
+    EXPECT_EQ(FileBytes()[0], UserInfoProtection::MAGIC[0]) << "sealed now";
+    ASSERT_EQ(UserInfoProtection::Load(m_path, loaded, &form), DataError::NoError);
+    EXPECT_EQ(form, Result::Opened);
+    EXPECT_EQ(loaded->guid, record.guid);
+    EXPECT_EQ(loaded->infoId, 77);
+}
+
+TEST_F(UserInfoProtectionTest, LoadResults)
+{
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file;
+        DataError expected;
+        bool record;
+    };
+    TrellUserInfoData record = UserInfo(kTestAccount, 1);
+    Bytes damaged = UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value();
+    damaged[damaged.size() / 2] ^= 0x10;
+    const Bytes sealedNonsense = UserInfoProtection::Protect(Bytes{0x2A}).value();
+    const Case cases[] = {
+        {"no file", std::nullopt, DataError::FileNotFound, false},
+        {"sealed record", UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value(), DataError::NoError,
+         true},
+        {"plain record", Trell::Formatters::Encode(&record), DataError::NoError, true},
+        {"plain nil", Bytes{0xC0}, DataError::NoError, false},
+        {"empty file", Bytes{}, DataError::Unknown, false},
+        {"damaged sealed file", damaged, DataError::Unknown, false},
+        {"sealed, but not a user-info value", sealedNonsense, DataError::Unknown, false},
+        {"plain, but not a user-info value", Bytes{0x2A}, DataError::Unknown, false},
+    };
+    for (const Case& c : cases) {
+        std::error_code ignored;
+        fs::remove(m_path, ignored);
+        if (c.file) {
+            ASSERT_TRUE(os::FileSystem::CreateDirectory(m_root + "/save"));
+            ASSERT_TRUE(os::FileSystem::WriteAllBytes(m_path, *c.file)) << c.name;
+        }
+        auto loaded = std::make_unique<TrellUserInfoData>(UserInfo("stale", 9));
+        EXPECT_EQ(UserInfoProtection::Load(m_path, loaded), c.expected) << c.name;
+        EXPECT_EQ(static_cast<bool>(loaded), c.record) << c.name;
+        if (c.file) {
+            EXPECT_EQ(FileBytes(), *c.file) << c.name << ": a load never changes the file";
+        }
+    }
+}
+
+TEST_F(UserInfoProtectionTest, AFailedSaveKeepsTheOldSealedFile)
+{
+    TrellUserInfoData old = UserInfo(kTestAccount, 1);
+    ASSERT_EQ(UserInfoProtection::Save(m_path, &old), DataError::NoError);
+    const Bytes oldFile = FileBytes();
+
+    TrellUserInfoData next = UserInfo("test-account-1111-not-real", 2);
+    os::FileSystem::FailNthWriteForTesting(1);
+    EXPECT_EQ(UserInfoProtection::Save(m_path, &next), DataError::Unknown) << "killed half-way";
+    os::FileSystem::FailNthWriteForTesting(0);
+    EXPECT_EQ(FileBytes(), oldFile);
+
+    ASSERT_TRUE(os::FileSystem::WriteAllBytes(m_root + "/blocker", {1}));
+    os::KeyStore::SetFolderForTesting(m_root + "/blocker/keystore");
+    EXPECT_EQ(UserInfoProtection::Save(m_path, &next), DataError::Unknown) << "no key";
+    EXPECT_EQ(FileBytes(), oldFile);
+
+    os::KeyStore::SetFolderForTesting(m_root + "/config/keystore");
+    std::unique_ptr<TrellUserInfoData> loaded;
+    ASSERT_EQ(UserInfoProtection::Load(m_path, loaded), DataError::NoError);
+    EXPECT_EQ(loaded->guid, old.guid);
+}
+
+} // namespace
