@@ -157,12 +157,18 @@ bool WriteWithPrefix(const std::string& path, std::string_view data, bool byteOr
     if (!folder.empty() && !os::FileSystem::DirectoryExists(folder) && !os::FileSystem::CreateDirectory(folder)) {
         return false;
     }
+    // Built byte by byte: g++ 12 at -O2 misreads an initialiser-list insert
+    // here as an overflow.
     std::vector<uint8_t> bytes;
     bytes.reserve(data.size() + 3);
     if (byteOrderMark) {
-        bytes.insert(bytes.end(), {0xEF, 0xBB, 0xBF});
+        bytes.push_back(0xEF);
+        bytes.push_back(0xBB);
+        bytes.push_back(0xBF);
     }
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    for (char c : data) {
+        bytes.push_back(static_cast<uint8_t>(c));
+    }
     // Replaced as a whole, so a failure half-way never leaves a cut-off file.
     return os::FileSystem::WriteAllBytesAtomic(path, bytes);
 }
