@@ -14,6 +14,7 @@
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "main/options.h"
+#include "main/save_tool.h"
 #include "main/trace.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
@@ -85,6 +86,9 @@ std::optional<std::string> ReadFile(const std::string& path)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "save") {
+        return RunSaveTool(std::vector<std::string>(args.begin() + 1, args.end()));
+    }
     const ParseResult parsed = ParseOptions(args, &Env);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "vesk: %s (try --help)\n", parsed.error.c_str());

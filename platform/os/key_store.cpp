@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -166,12 +167,18 @@ CreateOutcome CreateKeyFile(const std::string& folder, const std::string& path, 
     if (::fsync(file.Get()) != 0 || !file.Close()) {
         return fail();
     }
-    if (::link(temporary.c_str(), path.c_str()) != 0) {
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+    } else if (errno == EEXIST) {
+        ::unlink(temporary.c_str());
+        return CreateOutcome::AlreadyThere;
+    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without hard links: the rename that refuses to
+        // replace is the same guarantee.
         const bool taken = errno == EEXIST;
         ::unlink(temporary.c_str());
         return taken ? CreateOutcome::AlreadyThere : CreateOutcome::Failed;
     }
-    ::unlink(temporary.c_str());
     FlushFolder(folder);
     return CreateOutcome::Created;
 }

@@ -1,0 +1,139 @@
+#include "main/save_tool.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+
+#include "data/save/formatters.h"
+#include "data/save/trell_save_data_manager.h"
+#include "data/save/user_info_protection.h"
+#include "platform/os/file_system.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: vesk save dump FILE [--as main|option|userinfo|permission|kpi]\n"
+    "       vesk save check FILE [--as ...]\n"
+    "The record is chosen by the file's base name; --as names it for any other file.\n";
+
+enum class Kind { Main, Option, UserInfo, Permission, Kpi, None };
+
+Kind KindOfName(const std::string& name)
+{
+    if (name == "main") return Kind::Main;
+    if (name == "option") return Kind::Option;
+    if (name == "userinfo") return Kind::UserInfo;
+    if (name == "permission") return Kind::Permission;
+    if (name == "kpi") return Kind::Kpi;
+    return Kind::None;
+}
+
+Kind KindOfFile(const std::string& path)
+{
+    const std::string stem = std::filesystem::path(path).stem().string();
+    const std::pair<const std::string*, Kind> bases[] = {
+        {&TrellSaveDataManager::SaveName, Kind::Main},         {&TrellSaveDataManager::OptionName, Kind::Option},
+        {&TrellSaveDataManager::UserInfoName, Kind::UserInfo}, {&TrellSaveDataManager::PermissionName, Kind::Permission},
+        {&TrellSaveDataManager::KPIName, Kind::Kpi}};
+    for (const auto& [base, kind] : bases) {
+        // The base name, possibly followed by a server suffix.
+        if (stem.rfind(*base, 0) == 0) {
+            return kind;
+        }
+    }
+    return Kind::None;
+}
+
+template <class T>
+int Report(std::span<const uint8_t> bytes, bool dump)
+{
+    auto decoded = Trell::Formatters::Decode<T>(bytes);
+    if (!decoded.ok) {
+        std::printf("does not decode: %s\n", decoded.error.c_str());
+        return 1;
+    }
+    if (!dump) {
+        std::printf("decodes%s\n", decoded.record ? "" : " (a null record)");
+        return 0;
+    }
+    auto json = Trell::Formatters::ToJson<T>(decoded.record.get());
+    if (!json.ok) {
+        std::printf("does not convert to JSON: %s\n", json.error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", json.text.empty() ? "null" : json.text.c_str());
+    return 0;
+}
+
+} // namespace
+
+int RunSaveTool(const std::vector<std::string>& args)
+{
+    if (args.size() < 2 || (args[0] != "dump" && args[0] != "check")) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const bool dump = args[0] == "dump";
+    const std::string& path = args[1];
+    Kind kind = KindOfFile(path);
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--as" && i + 1 < args.size()) {
+            kind = KindOfName(args[++i]);
+            if (kind == Kind::None) {
+                std::fprintf(stderr, "vesk save: unknown record '%s'\n%s", args[i].c_str(), kUsage);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "vesk save: unexpected '%s'\n%s", args[i].c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (kind == Kind::None) {
+        std::fprintf(stderr, "vesk save: cannot tell the record of '%s' from its name; use --as\n", path.c_str());
+        return 2;
+    }
+    const auto bytes = os::FileSystem::ReadAllBytes(path);
+    if (!bytes) {
+        std::printf("cannot read '%s'\n", path.c_str());
+        return 1;
+    }
+    switch (kind) {
+    case Kind::Main:
+        return Report<Trell::TrellSaveData>(*bytes, dump);
+    case Kind::Option:
+        return Report<Trell::TrellOptionData>(*bytes, dump);
+    case Kind::Permission:
+        return Report<Trell::TrellPermissionData>(*bytes, dump);
+    case Kind::Kpi:
+        return Report<Trell::TrellKPIData>(*bytes, dump);
+    case Kind::UserInfo: {
+        using P = QX::ZLSaveData::UserInfoProtection;
+        const auto opened = P::Unprotect(*bytes);
+        if (opened.result == P::Result::Broken) {
+            std::printf("does not decode: the protected user-info file is damaged (its tag does not check out)\n");
+            return 1;
+        }
+        if (opened.result == P::Result::NoKey) {
+            std::printf("does not decode: no key for the protected user-info file on this machine\n");
+            return 1;
+        }
+        // The account name is a credential: a dump shows only whether it is set.
+        auto decoded = Trell::Formatters::Decode<Trell::TrellUserInfoData>(opened.bytes);
+        if (!decoded.ok) {
+            std::printf("does not decode: %s\n", decoded.error.c_str());
+            return 1;
+        }
+        if (!dump) {
+            std::printf("decodes%s\n", opened.result == P::Result::Plain ? " (plain form)" : " (protected)");
+            return 0;
+        }
+        const auto* u = decoded.record.get();
+        std::printf("{\n  \"guid\": %s,\n  \"infoId\": %d\n}\n",
+                    (u && u->guid) ? "\"(set, not shown)\"" : "null", u ? u->infoId : 0);
+        return 0;
+    }
+    case Kind::None:
+        break;
+    }
+    return 2;
+}

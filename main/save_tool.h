@@ -1,0 +1,9 @@
+#pragma once
+// `vesk save dump FILE` and `vesk save check FILE`: reads any of the five save
+// files and prints it as JSON, or says whether it decodes and why not.
+#include <string>
+#include <vector>
+
+// Runs the save tool on the arguments after "save". Returns the exit code:
+// 0 the file decodes, 1 it does not, 2 a usage error.
+int RunSaveTool(const std::vector<std::string>& args);
