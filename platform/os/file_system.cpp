@@ -1,5 +1,7 @@
 #include "platform/os/file_system.h"
 
+#include "platform/os/file_descriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -52,34 +54,7 @@ ssize_t WriteOnce(int fd, const uint8_t* data, size_t size)
     return ::write(fd, data, size);
 }
 
-// POSIX calls are used for the file contents so that writes can be flushed
-// to the disk (fsync) and every error stays a return value.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-    // Closes now and reports whether the close succeeded (it can report a
-    // delayed write error).
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
+using detail::FileDescriptor;
 
 bool WriteFully(int fd, const uint8_t* data, size_t size)
 {

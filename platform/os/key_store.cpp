@@ -1,5 +1,7 @@
 #include "platform/os/key_store.h"
 
+#include "platform/os/file_descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -67,28 +69,7 @@ struct KeyBuffer {
     ~KeyBuffer() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 };
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
+using Descriptor = detail::FileDescriptor;
 
 enum class ReadOutcome { Read, Missing, Failed };
 
