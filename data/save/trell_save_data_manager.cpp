@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/date_time_utility.h"
+#include "core/trell_date_util.h"
 #include "data/save/user_info_protection.h"
 #include "platform/os/file_system.h"
 
@@ -345,11 +346,94 @@ void TrellSaveDataManager::SetShownGPS(bool flg) { PermissionData().SetGPSShown(
 void TrellSaveDataManager::SetKPIId(int kpiId) { KPIData().SetId(kpiId); }
 bool TrellSaveDataManager::SendCheck(int kpiId) { return KPIData().SendCheck(kpiId); }
 
-int64_t TrellSaveDataManager::GetMainSceneWebviewUnixTime()
+namespace {
+// The member of the main record, made when missing; null while the record is absent.
+template <class T>
+T* Part(std::optional<T> Trell::TrellSaveData::*member)
 {
-    const auto* s = SaveData();
-    return (s && s->gameData) ? s->gameData->mainSceneWebviewUnixTime : 0;
+    Trell::TrellSaveData* s = TrellSaveDataManager::SaveData();
+    if (s == nullptr) {
+        return nullptr;
+    }
+    auto& m = s->*member;
+    if (!m) {
+        m.emplace();
+    }
+    return &*m;
 }
+auto Player() { return Part(&Trell::TrellSaveData::playerData); }
+auto Tutorial() { return Part(&Trell::TrellSaveData::turoailData); }
+auto Tricks() { return Part(&Trell::TrellSaveData::trickDataList); }
+auto Icons() { return Part(&Trell::TrellSaveData::newIconData); }
+auto Game() { return Part(&Trell::TrellSaveData::gameData); }
+auto Music() { return Part(&Trell::TrellSaveData::bgmData); }
+} // namespace
+
+int64_t TrellSaveDataManager::GetHeart() { auto* p = Player(); return p ? p->heart : 0; }
+void TrellSaveDataManager::SetHeart(int64_t heart) { if (auto* p = Player()) p->SetHeart(heart); }
+void TrellSaveDataManager::AddHeart(int heart) { if (auto* p = Player()) p->AddHeart(heart); }
+void TrellSaveDataManager::AddRewardReceivedRank(int rank) { if (auto* p = Player()) p->AddRewardReceivedRank(rank); }
+bool TrellSaveDataManager::CheckRewardReceivedRank(int rank) { auto* p = Player(); return p && p->CheckRewardReceivedRank(rank); }
+
+void TrellSaveDataManager::AddTutorialOutData(Const::TutorialOut::BigStep bigStep, bool endFlag)
+{
+    if (auto* t = Tutorial()) t->AddOutData(bigStep, endFlag);
+}
+bool TrellSaveDataManager::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep bigStep)
+{
+    auto* t = Tutorial();
+    return t && t->CheckOutDataEndFlag(bigStep);
+}
+void TrellSaveDataManager::ClearTutorialOutFlag() { if (auto* t = Tutorial()) t->Clear(); }
+void TrellSaveDataManager::ClearTutorialOutFlagOne(Const::TutorialOut::BigStep bigStep)
+{
+    if (auto* t = Tutorial()) t->ClearOne(bigStep);
+}
+
+void TrellSaveDataManager::AddTricks(int id) { if (auto* t = Tricks()) t->Add(id); }
+bool TrellSaveDataManager::isDataTricks(int id) { auto* t = Tricks(); return t && t->isData(id); }
+void TrellSaveDataManager::AddMenuItemViewList(int commonId) { if (auto* n = Icons()) n->AddMenuItemViewList(commonId); }
+bool TrellSaveDataManager::CheckMenuItemViewList(int commonId) { auto* n = Icons(); return n && n->CheckMenuItemViewList(commonId); }
+
+void TrellSaveDataManager::SetCourseId(int courceId) { if (auto* g = Game()) g->SetCourseId(courceId); }
+int TrellSaveDataManager::GetPreSelectCourceId() { auto* g = Game(); return g ? g->courseId : 0; }
+void TrellSaveDataManager::UpdateLaunchDate(os::DateTime time) { if (auto* g = Game()) g->SetpreLaunchTime(time); }
+
+bool TrellSaveDataManager::isChangeDay()
+{
+    auto* g = Game();
+    if (g == nullptr) {
+        return false;
+    }
+    using QX::ZLUtil::DateTimeUtility;
+    const os::DateTime now = DateTimeUtility::GetNowUTC();
+    if (g->preLaunchTime == DateTimeUtility::UNIX_EPOCH) {
+        UpdateLaunchDate(now);
+        Save();
+        return false;
+    }
+    if (TrellDateUtil::CheckDay(DateTimeUtility::JSTDateTimeFromUTC(g->preLaunchTime),
+                                DateTimeUtility::JSTDateTimeFromUTC(now), Const::CHANGE_HOUR)) {
+        UpdateLaunchDate(now);
+        Save();
+        return true;
+    }
+    return false;
+}
+
+int64_t TrellSaveDataManager::GetPreSavesataUploadUnixTime() { auto* g = Game(); return g ? g->preSavesataUploadUnixTime : 0; }
+void TrellSaveDataManager::SetPreSavesataUploadUnixTime(int64_t time) { if (auto* g = Game()) g->preSavesataUploadUnixTime = time; }
+int64_t TrellSaveDataManager::GetMainSceneWebviewUnixTime() { auto* g = Game(); return g ? g->mainSceneWebviewUnixTime : 0; }
+void TrellSaveDataManager::SetMainSceneWebviewUnixTime(int64_t time) { if (auto* g = Game()) g->mainSceneWebviewUnixTime = time; }
+
+void TrellSaveDataManager::BGMAddID(int id) { if (auto* m = Music()) m->AddID(id); }
+bool TrellSaveDataManager::isBGMData(int id) { auto* m = Music(); return m && m->isData(id); }
+std::vector<int32_t> TrellSaveDataManager::GetBGMID() { auto* m = Music(); return m ? m->GetBGMIDList() : std::vector<int32_t>{}; }
+void TrellSaveDataManager::SetRoomBGM(int room, int id) { if (auto* m = Music()) m->SetRoomBGM(room, id); }
+int TrellSaveDataManager::BGMRoomUseID(int room) { auto* m = Music(); return m ? m->RoomUseID(room) : Const::BGM::DEFAULT_BGM_ID; }
+std::map<int32_t, int32_t> TrellSaveDataManager::GetRoomBGM() { auto* m = Music(); return m ? m->GetRoomBGM() : std::map<int32_t, int32_t>{}; }
+void TrellSaveDataManager::SetBGMDisplaydLastAppVar(int id) { if (auto* m = Music()) m->SetDisplaydLastAppVar(id); }
+int TrellSaveDataManager::DisplaydLastAppVar() { auto* m = Music(); return m ? m->DisplaydLastAppVar() : 0; }
 
 // ===========================================================================
 // Debug resets

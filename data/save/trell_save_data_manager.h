@@ -100,10 +100,41 @@ public:
     static void SetKPIId(int kpiId);
     static bool SendCheck(int kpiId);
 
-    // ---- progress of the main save (the part the app core reads) -------------
-    // Unix seconds of the information page's last showing on the home screen;
-    // 0 when none (or while the main record is absent).
+    // ---- progress of the main save ---------------------------------------------
+    // While the main record is absent these answer false, 0 or the default
+    // music, and change nothing.
+    static int64_t GetHeart();
+    static void SetHeart(int64_t heart);
+    static void AddHeart(int heart);
+    static void AddRewardReceivedRank(int rank);
+    static bool CheckRewardReceivedRank(int rank);
+    static void AddTutorialOutData(Const::TutorialOut::BigStep bigStep, bool endFlag);
+    static bool CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep bigStep);
+    static void ClearTutorialOutFlag();
+    static void ClearTutorialOutFlagOne(Const::TutorialOut::BigStep bigStep);
+    static void AddTricks(int id);
+    static bool isDataTricks(int id);
+    static void AddMenuItemViewList(int commonId);
+    static bool CheckMenuItemViewList(int commonId);
+    static void SetCourseId(int courceId);
+    static int GetPreSelectCourceId();
+    static void UpdateLaunchDate(os::DateTime time);
+    // The game day turns at 04:00 Japan time: true (and the launch time moved
+    // on, and saved) when it turned since the stored launch.
+    static bool isChangeDay();
+    static int64_t GetPreSavesataUploadUnixTime();
+    static void SetPreSavesataUploadUnixTime(int64_t time);
+    // Unix seconds of the information page's last showing on the home screen.
     static int64_t GetMainSceneWebviewUnixTime();
+    static void SetMainSceneWebviewUnixTime(int64_t time);
+    static void BGMAddID(int id);
+    static bool isBGMData(int id);
+    static std::vector<int32_t> GetBGMID();
+    static void SetRoomBGM(int room, int id);
+    static int BGMRoomUseID(int room);
+    static std::map<int32_t, int32_t> GetRoomBGM();
+    static void SetBGMDisplaydLastAppVar(int id);
+    static int DisplaydLastAppVar();
 
     // ---- debug resets ------------------------------------------------------------
     static void Debug_InitializePlayerData();

@@ -194,3 +194,49 @@ TEST_F(SaveManagerTest, AnalyticsIdsAreRecordedOnce)
 }
 
 } // namespace
+
+namespace {
+
+class ProgressTest : public SaveManagerTest {};
+
+TEST_F(ProgressTest, AccessorsAnswerNeutrallyAndChangeNothingWhileTheMainRecordIsAbsent)
+{
+    Write(M::SaveName, {0xc1});
+    ASSERT_EQ(M::Load(), DataError::Unknown);
+    M::AddHeart(10);
+    M::AddTutorialOutData(Const::TutorialOut::BigStep::FirstLaunchApp_, true);
+    M::SetCourseId(10001);
+    EXPECT_EQ(M::GetHeart(), 0);
+    EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstLaunchApp_));
+    EXPECT_EQ(M::GetPreSelectCourceId(), 0);
+    EXPECT_EQ(M::BGMRoomUseID(1), 1001001001);
+    EXPECT_FALSE(M::isChangeDay());
+    EXPECT_EQ(M::SaveData(), nullptr);
+}
+
+TEST_F(ProgressTest, TutorialFlagsKeepTheLastDifferentValue)
+{
+    using B = Const::TutorialOut::BigStep;
+    M::AddTutorialOutData(B::FirstGacha_, false);
+    M::AddTutorialOutData(B::FirstGacha_, true);
+    EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(B::FirstGacha_));
+    EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(B::Main_));
+    M::ClearTutorialOutFlagOne(B::FirstGacha_);
+    EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(B::FirstGacha_));
+}
+
+TEST_F(ProgressTest, DayTurnsAtFourInTheMorningJapanTime)
+{
+    // Launch stored at 03:00 JST (18:00 UTC the day before); the device clock
+    // then reads 03:59 and 04:01 JST of the same date.
+    M::UpdateLaunchDate(os::DateTime(2026, 12, 26, 18, 0, 0, os::DateTimeKind::Utc));
+    os::SetDeviceClock([] { return os::DateTime(2026, 12, 26, 18, 59, 0, os::DateTimeKind::Utc); });
+    EXPECT_FALSE(M::isChangeDay());
+    os::SetDeviceClock([] { return os::DateTime(2026, 12, 26, 19, 1, 0, os::DateTimeKind::Utc); });
+    EXPECT_TRUE(M::isChangeDay());
+    EXPECT_FALSE(M::isChangeDay());  // the launch time moved on
+    EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName)));  // and was saved
+    os::SetDeviceClock(nullptr);
+}
+
+} // namespace
