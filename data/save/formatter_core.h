@@ -13,10 +13,13 @@
 // A formatter reads from a msgpack::object that msgpack::unpack built under
 // limits (formatters.cpp), so every container it walks is already bounded;
 // unknown keys are skipped without being looked at.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 #include <map>
 #include <memory>
@@ -40,16 +43,46 @@ namespace Trell::Formatters {
 // 1. Writer and Reader
 // ======================================================================
 
-// The packer's stream: appends to a byte vector.
+// The packer's stream. Writes are many and small (a key, then a value), so the
+// bytes go to a plain growing block, one memcpy each, never zero-filled; the
+// vector is made once at the end.
 class ByteSink {
 public:
-    std::vector<uint8_t> bytes;
+    ByteSink() = default;
+    ByteSink(const ByteSink&) = delete;
+    ByteSink& operator=(const ByteSink&) = delete;
+    ~ByteSink() { std::free(m_data); }
 
     void write(const char* data, std::size_t size)
     {
-        const auto* first = reinterpret_cast<const uint8_t*>(data);
-        bytes.insert(bytes.end(), first, first + size);
+        if (m_capacity - m_size < size) {
+            Grow(size);
+        }
+        std::memcpy(m_data + m_size, data, size);
+        m_size += size;
     }
+    std::vector<uint8_t> Take()
+    {
+        std::vector<uint8_t> bytes(m_data, m_data + m_size);
+        m_size = 0;
+        return bytes;
+    }
+
+private:
+    void Grow(std::size_t needed)
+    {
+        const std::size_t capacity = std::max({m_capacity * 2, m_size + needed, std::size_t{4096}});
+        auto* data = static_cast<uint8_t*>(std::realloc(m_data, capacity));
+        if (!data) {
+            throw std::bad_alloc();
+        }
+        m_data = data;
+        m_capacity = capacity;
+    }
+
+    uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };
 
 class Writer {
@@ -62,10 +95,10 @@ public:
     // Bytes already encoded (a record's pre-encoded keys).
     void WriteRaw(const std::vector<uint8_t>& encoded)
     {
-        m_sink.bytes.insert(m_sink.bytes.end(), encoded.begin(), encoded.end());
+        m_sink.write(reinterpret_cast<const char*>(encoded.data()), encoded.size());
     }
-    std::vector<uint8_t> TakeBytes() { return std::move(m_sink.bytes); }
-    void Reserve(std::size_t size) { m_sink.bytes.reserve(size); }
+    // The bytes written so far; the writer starts empty again.
+    std::vector<uint8_t> TakeBytes() { return m_sink.Take(); }
 
 private:
     ByteSink m_sink;

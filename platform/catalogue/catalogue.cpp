@@ -1,0 +1,471 @@
+// The content catalogue stand-in (see catalogue.h).
+//
+// Sections: 1. state, 2. reading content, 3. starting and completing
+// operations, 4. entries and the index, 5. loads, 6. release and test hooks.
+#include "platform/catalogue/catalogue.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <set>
+
+#include "platform/engine/log.h"
+#include "platform/os/file_system.h"
+
+namespace engine::catalogue {
+
+namespace {
+
+using nlohmann::json;
+
+// ===========================================================================
+// 1. State
+// ===========================================================================
+
+struct LoadedAsset {
+    std::shared_ptr<DataAsset> asset;
+    int holders = 0;
+};
+
+struct State {
+    std::string root;
+    std::vector<Entry> entries;  // catalogue order
+    std::map<std::string, AssetFactory, std::less<>> factories;
+    std::set<std::string, std::less<>> failedAddresses;
+    std::set<std::string, std::less<>> failedLabels;
+    std::map<std::string, LoadedAsset, std::less<>> loaded;
+    std::vector<std::shared_ptr<detail::OperationState>> pending;
+    int latencyFrames = 1;
+    uint64_t nextId = 0;
+    uint64_t generation = 0;
+};
+
+State& S()
+{
+    static State state;
+    return state;
+}
+
+const Entry* FindEntry(std::string_view address)
+{
+    for (const Entry& e : S().entries) {
+        if (e.address == address) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+bool HasLabel(const Entry& e, std::string_view label)
+{
+    return std::find(e.labels.begin(), e.labels.end(), label) != e.labels.end();
+}
+
+std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(S().root, e.file); }
+
+ResourceLocation LocationOf(const Entry& e)
+{
+    ResourceLocation loc;
+    loc.primaryKey = e.address;
+    if (e.document) {
+        loc.internalId = "memory:" + e.address;
+        loc.providerId = std::string(kInMemoryProvider);
+    } else {
+        loc.internalId = ResolvePath(e);
+        loc.providerId = std::string(kJsonFileProvider);
+    }
+    loc.resourceType = e.type;
+    return loc;
+}
+
+// ===========================================================================
+// 2. Reading content
+// ===========================================================================
+
+// Reads and parses a JSON file; answers an error text naming the file and,
+// for a malformed document, the position of the JSON error.
+std::string ReadJsonFile(const std::string& path, json& out)
+{
+    auto text = os::FileSystem::ReadAllText(path);
+    if (!text) {
+        return "cannot read '" + path + "' (missing or unreadable file)";
+    }
+    try {
+        out = json::parse(*text);
+    } catch (const json::parse_error& e) {
+        return "'" + path + "' is not valid JSON (byte " + std::to_string(e.byte) + "): " + e.what();
+    } catch (const std::exception& e) {
+        return "'" + path + "' could not be parsed: " + e.what();
+    }
+    return {};
+}
+
+void ReleaseHeld(detail::OperationState& op)
+{
+    if (op.generation == S().generation) {
+        for (const std::string& address : op.heldAddresses) {
+            auto it = S().loaded.find(address);
+            if (it != S().loaded.end() && --it->second.holders <= 0) {
+                S().loaded.erase(it);
+            }
+        }
+    }
+    op.heldAddresses.clear();
+}
+
+// Gives `op` a hold on the asset of `entry`, building it when no handle holds
+// it yet. Answers an error text, empty on success.
+std::string Acquire(const Entry& entry, detail::OperationState& op, std::shared_ptr<DataAsset>& out)
+{
+    State& s = S();
+    const std::string prefix = "catalogue: cannot load '" + entry.address + "': ";
+    if (s.failedAddresses.count(entry.address) != 0) {
+        return prefix + "failure injected for tests (FailAddress)";
+    }
+    if (auto it = s.loaded.find(entry.address); it != s.loaded.end()) {
+        ++it->second.holders;
+        op.heldAddresses.push_back(entry.address);
+        out = it->second.asset;
+        return {};
+    }
+    auto factory = s.factories.find(entry.type);
+    if (factory == s.factories.end()) {
+        return prefix + "no asset type '" + entry.type + "' is registered (call Catalogue::RegisterAssetType)";
+    }
+    json parsed;
+    const json* document = nullptr;
+    if (entry.document) {
+        document = &*entry.document;
+    } else {
+        std::string error = ReadJsonFile(ResolvePath(entry), parsed);
+        if (!error.empty()) {
+            return prefix + error;
+        }
+        document = &parsed;
+    }
+    const std::string source = entry.document ? "its in-memory document" : "'" + ResolvePath(entry) + "'";
+    std::shared_ptr<DataAsset> asset;
+    try {
+        FactoryResult made = factory->second(*document);
+        if (!made.error.empty()) {
+            return prefix + made.error + " (in " + source + ")";
+        }
+        asset = std::move(made.asset);
+        if (!asset) {
+            return prefix + "the factory of type '" + entry.type + "' made no asset";
+        }
+        asset->SetAssetName(entry.address);
+        asset->OnCreate();
+    } catch (const std::exception& e) {
+        // nlohmann's type and out-of-range errors from a factory land here.
+        return prefix + "unexpected content in " + source + ": " + e.what();
+    }
+    s.loaded[entry.address] = LoadedAsset{asset, 1};
+    op.heldAddresses.push_back(entry.address);
+    out = std::move(asset);
+    return {};
+}
+
+// ===========================================================================
+// 3. Starting and completing operations
+// ===========================================================================
+
+void Complete(const std::shared_ptr<detail::OperationState>& op)
+{
+    if (op->done) {
+        return;
+    }
+    auto& pending = S().pending;
+    pending.erase(std::remove(pending.begin(), pending.end(), op), pending.end());
+    auto run = std::move(op->run);
+    op->run = nullptr;
+    std::string error = run ? run() : std::string("catalogue: the operation has nothing to do");
+    if (error.empty()) {
+        op->status = OperationStatus::Succeeded;
+    } else {
+        ReleaseHeld(*op);
+        op->ClearResult();
+        op->status = OperationStatus::Failed;
+        op->error = std::move(error);
+    }
+    op->done = true;
+    op->completion.TrySetResult();
+}
+
+// Completes `op` at the Update point, `frames` frames from now, unless the
+// catalogue was reset or the handle released meanwhile.
+Task<void> CompleteLater(std::shared_ptr<detail::OperationState> op, int frames, uint64_t generation)
+{
+    for (int i = 0; i < frames; ++i) {
+        co_await NextFrame(FramePoint::Update);
+    }
+    if (generation == S().generation) {
+        Complete(op);
+    }
+}
+
+template <class T>
+OperationHandle<T> Start(std::function<std::string(detail::TypedOperationState<T>&)> work)
+{
+    State& s = S();
+    auto op = std::make_shared<detail::TypedOperationState<T>>();
+    op->id = ++s.nextId;
+    op->generation = s.generation;
+    // The state owns `run`, so the raw pointer never outlives it.
+    auto* raw = op.get();
+    op->run = [raw, work = std::move(work)] { return work(*raw); };
+    s.pending.push_back(op);
+    if (s.latencyFrames <= 0) {
+        Complete(op);
+    } else {
+        CompleteLater(op, s.latencyFrames, s.generation).Forget();
+    }
+    return OperationHandle<T>(std::move(op));
+}
+
+} // namespace
+
+// ===========================================================================
+// 4. Entries and the index
+// ===========================================================================
+
+void Catalogue::SetRoot(std::string path) { S().root = std::move(path); }
+const std::string& Catalogue::Root() { return S().root; }
+
+bool Catalogue::AddEntry(Entry entry)
+{
+    if (entry.address.empty() || entry.type.empty()) {
+        Log::Error("catalogue: an entry needs an address and a type; give both to AddEntry");
+        return false;
+    }
+    if (!entry.document && entry.file.empty()) {
+        Log::Error("catalogue: entry '" + entry.address + "' has no content; give it a document or a file");
+        return false;
+    }
+    if (FindEntry(entry.address) != nullptr) {
+        Log::Error("catalogue: the address '" + entry.address + "' is already in the catalogue; addresses are unique");
+        return false;
+    }
+    S().entries.push_back(std::move(entry));
+    return true;
+}
+
+bool Catalogue::AddDocument(std::string address, std::vector<std::string> labels, std::string type, json document)
+{
+    Entry e;
+    e.address = std::move(address);
+    e.labels = std::move(labels);
+    e.type = std::move(type);
+    e.document = std::move(document);
+    return AddEntry(std::move(e));
+}
+
+bool Catalogue::AddFile(std::string address, std::vector<std::string> labels, std::string type, std::string file)
+{
+    Entry e;
+    e.address = std::move(address);
+    e.labels = std::move(labels);
+    e.type = std::move(type);
+    e.file = std::move(file);
+    return AddEntry(std::move(e));
+}
+
+size_t Catalogue::EntryCount() { return S().entries.size(); }
+
+IndexResult Catalogue::LoadIndex(std::string_view indexFile)
+{
+    IndexResult result;
+    const std::string path = os::FileSystem::Combine(S().root, indexFile);
+    json index;
+    if (std::string error = ReadJsonFile(path, index); !error.empty()) {
+        result.error = "catalogue index: " + error;
+        return result;
+    }
+    if (!index.is_object() || !index.contains("entries") || !index["entries"].is_array()) {
+        result.error = "catalogue index: '" + path + "' needs an object with an \"entries\" array";
+        return result;
+    }
+    const json& entries = index["entries"];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const json& item = entries[i];
+        const std::string where = "catalogue index: '" + path + "' entry " + std::to_string(i);
+        Entry e;
+        try {
+            e.address = item.at("address").get<std::string>();
+            e.type = item.at("type").get<std::string>();
+            e.file = item.at("file").get<std::string>();
+            if (item.contains("labels")) {
+                e.labels = item["labels"].get<std::vector<std::string>>();
+            }
+        } catch (const json::exception& ex) {
+            result.error = where + ": " + ex.what();
+            return result;
+        }
+        if (e.address.empty() || e.type.empty() || e.file.empty()) {
+            result.error = where + ": \"address\", \"type\" and \"file\" must not be empty";
+            return result;
+        }
+        if (FindEntry(e.address) != nullptr) {
+            result.error = where + ": the address '" + e.address + "' is already in the catalogue";
+            return result;
+        }
+        S().entries.push_back(std::move(e));
+        ++result.entries;
+    }
+    result.ok = true;
+    return result;
+}
+
+void Catalogue::RegisterAssetType(std::string typeName, AssetFactory factory)
+{
+    S().factories[std::move(typeName)] = std::move(factory);
+}
+
+// ===========================================================================
+// 5. Loads
+// ===========================================================================
+
+void Catalogue::SetLatencyFrames(int frames) { S().latencyFrames = std::max(0, frames); }
+int Catalogue::LatencyFrames() { return S().latencyFrames; }
+
+AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
+{
+    std::function<std::string(detail::TypedOperationState<AssetList>&)> work =
+        [label = std::string(label)](detail::TypedOperationState<AssetList>& op) -> std::string {
+        if (S().failedLabels.count(label) != 0) {
+            return "catalogue: cannot load label '" + label + "': failure injected for tests (FailLabel)";
+        }
+        // Copied first: a factory may add entries while the loop runs.
+        std::vector<Entry> matching;
+        for (const Entry& e : S().entries) {
+            if (HasLabel(e, label)) {
+                matching.push_back(e);
+            }
+        }
+        if (matching.empty()) {
+            return "catalogue: no entry has the label '" + label + "'";
+        }
+        for (const Entry& e : matching) {
+            std::shared_ptr<DataAsset> asset;
+            if (std::string error = Acquire(e, op, asset); !error.empty()) {
+                return error + " (loading label '" + label + "')";
+            }
+            op.result.push_back(std::move(asset));
+        }
+        return {};
+    };
+    return Start<AssetList>(std::move(work));
+}
+
+LocationListHandle Catalogue::LoadResourceLocations(const std::vector<std::string>& keys)
+{
+    std::function<std::string(detail::TypedOperationState<LocationList>&)> work =
+        [keys](detail::TypedOperationState<LocationList>& op) -> std::string {
+        for (const std::string& key : keys) {
+            if (S().failedLabels.count(key) != 0 || S().failedAddresses.count(key) != 0) {
+                return "catalogue: cannot find locations for '" + key + "': failure injected for tests";
+            }
+        }
+        for (const Entry& e : S().entries) {
+            const bool wanted = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+                return e.address == key || HasLabel(e, key);
+            });
+            if (wanted) {
+                op.result.push_back(LocationOf(e));
+            }
+        }
+        return {};
+    };
+    return Start<LocationList>(std::move(work));
+}
+
+AssetHandle Catalogue::LoadAsset(std::string_view address)
+{
+    std::function<std::string(detail::TypedOperationState<std::shared_ptr<DataAsset>>&)> work =
+        [address = std::string(address)](detail::TypedOperationState<std::shared_ptr<DataAsset>>& op)
+        -> std::string {
+        const Entry* e = FindEntry(address);
+        if (e == nullptr) {
+            return "catalogue: no entry has the address '" + address + "'";
+        }
+        const Entry entry = *e;
+        return Acquire(entry, op, op.result);
+    };
+    return Start<std::shared_ptr<DataAsset>>(std::move(work));
+}
+
+AssetHandle Catalogue::LoadAsset(const ResourceLocation& location)
+{
+    if (!location.IsValid()) {
+        std::function<std::string(detail::TypedOperationState<std::shared_ptr<DataAsset>>&)> invalid =
+            [](detail::TypedOperationState<std::shared_ptr<DataAsset>>&) -> std::string {
+            return "catalogue: the location is empty (take it from LoadResourceLocations)";
+        };
+        return Start<std::shared_ptr<DataAsset>>(std::move(invalid));
+    }
+    return LoadAsset(location.primaryKey);
+}
+
+// ===========================================================================
+// 6. Release and test hooks
+// ===========================================================================
+
+bool Catalogue::ReleaseState(detail::OperationState* state)
+{
+    if (state == nullptr || state->released) {
+        Log::Warning("catalogue: Release of a handle that is not valid; release each handle once");
+        return false;
+    }
+    state->released = true;
+    ReleaseHeld(*state);
+    state->ClearResult();
+    if (!state->done) {
+        auto& pending = S().pending;
+        auto it = std::find_if(pending.begin(), pending.end(), [&](const auto& p) { return p.get() == state; });
+        // Keeps the state alive while awaiting coroutines resume.
+        std::shared_ptr<detail::OperationState> keep = it != pending.end() ? *it : nullptr;
+        if (it != pending.end()) {
+            pending.erase(it);
+        }
+        state->run = nullptr;
+        state->done = true;
+        state->status = OperationStatus::Failed;
+        state->error = "catalogue: the handle was released before it completed";
+        state->completion.TrySetResult();
+    }
+    return true;
+}
+
+size_t Catalogue::LoadedAssetCount() { return S().loaded.size(); }
+size_t Catalogue::PendingOperationCount() { return S().pending.size(); }
+
+void Catalogue::FailAddress(std::string address) { S().failedAddresses.insert(std::move(address)); }
+void Catalogue::FailLabel(std::string label) { S().failedLabels.insert(std::move(label)); }
+void Catalogue::ClearFailures()
+{
+    S().failedAddresses.clear();
+    S().failedLabels.clear();
+}
+
+void Catalogue::ResetForTesting()
+{
+    State& s = S();
+    auto pending = std::move(s.pending);
+    const uint64_t nextId = s.nextId;
+    const uint64_t generation = s.generation + 1;
+    s = State{};
+    s.nextId = nextId;
+    s.generation = generation;
+    // Awaiting coroutines must not wait forever on a catalogue that is gone.
+    for (auto& op : pending) {
+        op->run = nullptr;
+        op->heldAddresses.clear();
+        op->ClearResult();
+        op->done = true;
+        op->status = OperationStatus::Failed;
+        op->error = "catalogue: the catalogue was reset";
+        op->completion.TrySetResult();
+    }
+}
+
+} // namespace engine::catalogue
