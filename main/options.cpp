@@ -91,6 +91,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
 const char* HelpText()
 {
     return "usage: vesk [options]\n"
+           "       vesk save dump|check FILE [--as main|option|userinfo|permission|kpi]\n"
            "Runs the game headless with a fixed frame step of 1/60 s and prints a trace.\n"
            "\n"
            "options:\n"
