@@ -2,7 +2,6 @@
 // fixed step (or the steps of a game script), printing what happens.
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,21 +65,6 @@ private:
     int m_interval = 1;
 };
 
-std::optional<std::string> ReadFile(const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-        text.append(buf, n);
-    }
-    std::fclose(f);
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,7 +87,7 @@ int main(int argc, char** argv)
     // A bad script stops the run before anything starts.
     std::vector<tools::ScriptCommand> script;
     if (!opt.script.empty()) {
-        const auto text = ReadFile(opt.script);
+        const auto text = os::FileSystem::ReadAllText(opt.script);
         if (!text) {
             std::fprintf(stderr, "vesk: cannot read script '%s'\n", opt.script.c_str());
             return 2;
@@ -122,7 +106,6 @@ int main(int argc, char** argv)
     os::FileSystem::SetPersistentDataPath(opt.dataDir);
 
     engine::Engine eng;
-    engine::Rendering::ResetForTesting();
     engine::Rendering::Install(eng);
     TraceLine("vesk: seed " + std::to_string(os::Random::CurrentSeed()) + ", data folder " + Quoted(opt.dataDir));
     eng.sceneLoaded.Add([](engine::Scene& s) { TraceLine("scene loaded " + Quoted(s.Name())); });

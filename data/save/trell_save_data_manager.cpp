@@ -1,7 +1,5 @@
 #include "data/save/trell_save_data_manager.h"
 
-#include <algorithm>
-
 #include "core/date_time_utility.h"
 #include "core/trell_date_util.h"
 #include "data/save/user_info_protection.h"
@@ -110,9 +108,8 @@ std::string TrellSaveDataManager::GetFilepath(const std::string& name)
     if (folder.empty()) {
         folder = os::FileSystem::PersistentDataPath();
     }
-    std::string path = folder.empty() ? name : folder + "/" + name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+    // Joined with one "/", every backslash turned into a forward slash.
+    return os::FileSystem::Combine(folder, name);
 }
 
 DataError TrellSaveDataManager::Load()
