@@ -11,12 +11,18 @@
 #include "core/input_touch_manager.h"
 #include "core/loading_controller.h"
 #include "core/scene_controller.h"
+#include "data/save/trell_save_data_manager.h"
+#include "data/master/purchase_shop_data.h"
+#include "data/master/trell_database.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
+#include "platform/catalogue/catalogue.h"
+#include "platform/engine/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/ui_templates.h"
 
 namespace {
 
@@ -66,8 +72,33 @@ void BuildPanel(engine::SceneObject& root, const std::shared_ptr<engine::Animato
 
 } // namespace
 
+namespace {
+std::optional<QX::ZLMess::LanguageCode>& LanguageOverride()
+{
+    static std::optional<QX::ZLMess::LanguageCode> language;
+    return language;
+}
+} // namespace
+
+void SetResidentLanguage(std::optional<QX::ZLMess::LanguageCode> language) { LanguageOverride() = language; }
+
+ResidentLanguageChoice ResidentLanguage()
+{
+    if (LanguageOverride()) {
+        return {*LanguageOverride(), "the command line"};
+    }
+    // The option file is read again by the app core at its start; reading it
+    // here first lets the message tables load in the player's language.
+    if (TrellSaveDataManager::LoadOption() == TrellSaveDataManager::DataError::NoError &&
+        TrellSaveDataManager::OptionData().LanguageData) {
+        return {TrellSaveDataManager::OptionData().LanguageData->Language, "the option file"};
+    }
+    return {GlobalSettingsManager::GetDefaultLanguageCode(), "the system language"};
+}
+
 void RegisterResidentTemplates(engine::Engine& eng)
 {
+    QX::ZLUI::RegisterUiTemplates(eng);
     auto fadeOut = PanelController("FadeOutPanel", "FadeOut", 0.5f);
     auto fadeIn = PanelController("FadeInPanel", "FadeIn", 0.5f);
     auto icon = IconController();
@@ -87,6 +118,22 @@ void RegisterResidentTemplates(engine::Engine& eng)
     });
 }
 
+namespace {
+
+// A table referenced directly; none when the catalogue cannot make it (the
+// database then reports the slot as failed).
+template <class Table>
+std::shared_ptr<Table> ReadShippedTable(const char* address)
+{
+    auto made = engine::catalogue::Catalogue::ReadAssetNow(address);
+    if (!made.error.empty()) {
+        engine::Log::Warning(made.error);
+    }
+    return std::dynamic_pointer_cast<Table>(made.asset);
+}
+
+} // namespace
+
 void BuildGlobalReference(engine::Scene&)
 {
     engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
@@ -94,6 +141,11 @@ void BuildGlobalReference(engine::Scene&)
     engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
     engine::CreateObject("AudioManager")->AddComponent<AudioManager>();
     engine::CreateObject("Connection")->AddComponent<Connection>();
+    // The master database; the costume and pack tables ship with the app
+    // and are set directly, the others load by label when it starts.
+    auto* database = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
+    database->emmbededAsset_ClothItemData = ReadShippedTable<ClothItemData>("Tables/ClothItem");
+    database->emmbededAsset_PurchaseShopData = ReadShippedTable<PurchaseShopData>("Tables/PurchaseShop");
     engine::CreateObject("GlobalSettingsManager")->AddComponent<GlobalSettingsManager>();
     engine::CreateObject("TrellApplication")->AddComponent<TrellApplication>();
     // Starts after every resident singleton was created (all creation hooks
@@ -117,4 +169,7 @@ void BuildGlobalReference(engine::Scene&)
     panels->m_ListFadeOut.push_back({"", "FadeOutPanel"});
     auto* icons = engine::CreateObject("RegisterLoadingIcon")->AddComponent<QX::ZLLoading::RegisterLoadingIcon>();
     icons->m_List.push_back({"", "LoadingIcon"});
+
+    // The message tables, fonts and the dialog layer.
+    QX::ZLUI::BuildUiResident(ResidentLanguage().language);
 }

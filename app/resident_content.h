@@ -1,7 +1,21 @@
 #pragma once
 // The content of the resident scene: the standard fade panels and the
-// loading icon (templates), and the managers the scene holds.
+// loading icon (templates), the toolkit's dialog templates, and the
+// managers the scene holds (with the message manager, font loader and dialog
+// manager).
+#include <optional>
+
 #include "platform/engine/engine.h"
+#include "ui/language_code.h"
+
+// The language the message manager loads: set by `vesk --lang`, else the
+// option file's, else the system language.
+void SetResidentLanguage(std::optional<QX::ZLMess::LanguageCode> language);
+struct ResidentLanguageChoice {
+    QX::ZLMess::LanguageCode language;
+    const char* source;
+};
+ResidentLanguageChoice ResidentLanguage();
 
 // Registers the standard panel and icon templates: "FadeOutPanel",
 // "FadeInPanel" and "LoadingIcon".

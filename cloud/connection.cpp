@@ -2,22 +2,11 @@
 
 #include <openssl/rand.h>
 
+#include "cloud/connection_state.h"
+
 namespace {
 
-struct BackendState {
-    std::map<Connection::URLType, std::string> urls;
-    bool supportPrepared = false;
-    bool webviewPrepared = false;
-    Connection::SaveFileValidator validate;
-    Connection::SaveFileReader read;
-    std::map<std::string, std::vector<uint8_t>> uploads;
-};
-
-BackendState& State()
-{
-    static BackendState s;
-    return s;
-}
+cloud::detail::ConnectionState& State() { return cloud::detail::StatusState(); }
 
 } // namespace
 
@@ -62,7 +51,7 @@ engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t c
                                               ConnectionCallback successCallback, ConnectionCallback failureCallback)
 {
     (void)codeGenerateUnixTime;
-    BackendState& s = State();
+    auto& s = State();
     std::map<std::string, std::vector<uint8_t>> staged;
     for (const auto& [column, fileName] : fileList) {
         const int check = s.validate ? s.validate(fileName) : 1;
@@ -95,4 +84,10 @@ void Connection::SetSaveFileAccess(SaveFileValidator validate, SaveFileReader re
 
 const std::map<std::string, std::vector<uint8_t>>& Connection::UploadedFiles() { return State().uploads; }
 
-void Connection::ResetForTesting() { State() = BackendState{}; }
+void Connection::ResetForTesting() { State() = cloud::detail::ConnectionState{}; }
+
+cloud::detail::ConnectionState& cloud::detail::StatusState()
+{
+    static ConnectionState s;
+    return s;
+}

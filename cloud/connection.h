@@ -4,10 +4,16 @@
 // codes and the save-file upload. The backend behind it is in memory for now
 // (uploads are kept in the connection); the full cloud subsystem replaces the
 // inside without changing these calls.
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/const.h"
 #include "core/singleton.h"
@@ -32,6 +38,32 @@ struct ConnectionResponse {
 
 using ConnectionCallback = std::function<void(const ConnectionResponse&)>;
 
+namespace Trell {
+class TrellRooomPlayerItemData;
+}
+class UserStatus;
+
+// A room item held in the cloud player status.
+class ChargeRoomItem {
+public:
+    int32_t commonID = 0;
+    int32_t piece = 0;
+    // -1 for none.
+    int32_t color = -1;
+    int64_t createTimeUnixtime = 0;
+
+    ChargeRoomItem() = default;
+    ChargeRoomItem(int32_t id, int32_t piece, int32_t color, int64_t createTimeUnixtime)
+        : commonID(id), piece(piece), color(color), createTimeUnixtime(createTimeUnixtime)
+    {
+    }
+
+    // "id_piece_colour_time", the status document's entry.
+    std::string GenerateChargeRoomItemStr() const;
+    // The local room-item record of the same id, pieces, colour and time.
+    std::shared_ptr<Trell::TrellRooomPlayerItemData> CreateTrellRooomPlayerItemData() const;
+};
+
 class Connection : public QX::SimpleSingletonComponent<Connection> {
 public:
     enum class URLType {
@@ -49,6 +81,135 @@ public:
         RANKING = 11,
         PLAYER_NAME = 12,
     };
+
+    // ---- the cached player status (reads never fail) ------------------------
+    static UserStatus& GetUserStatus();
+    static int GetPower();
+    static int GetSurplusPower();
+    // Power plus surplus power.
+    static int GetAllPower();
+    // The artist-rank cap from the cached game information.
+    static int GetVeskRunkMax();
+    static int GetSelectClothId();
+    static const std::vector<int32_t>& GetClothList();
+    // yyyyMMdd, 0 when not set.
+    static int GetBirthday();
+    // The birthday's year, month and day; 0 while it is not set.
+    static int GetBirthdayYear();
+    static int GetBirthdayMonth();
+    static int GetBirthdayDay();
+    static int GetMainAdMovieNum();
+    static int GetRunAdMovieNum(int commonId);
+    static int GetOneMoreGachaAdMovieNum();
+    static int GetCrystalShopExchangeNum(int lineup, int crystalShopId);
+    // False only for a free pack with a Limit above 0 whose recorded claims
+    // reached it.
+    static bool IsFreePurchaseItemReceived(int shopId);
+    static int GetFreePurchaseItemRemainNum(int shopId);
+    static bool IsConcertEventCheckIn(int eventId);
+    // The status's own tables of cloud-held items (read only).
+    static const std::map<int32_t, int32_t>& GetChargeGameItems();
+    static const std::map<int32_t, int32_t>& GetChargeConstantItems();
+    static const std::map<int32_t, ChargeRoomItem>& GetChargeRoomItems();
+
+    // ---- guarded writes ---------------------------------------------------------
+    // Each fails at once with ReturnTitle (writing nothing) while another
+    // cloud request is in flight or when its precondition fails; otherwise it
+    // updates the status document, re-parses the cached status and calls the
+    // success callback with Success (or the failure callback with the failing
+    // response).
+    static engine::Task<void> SetPower(int newAllPower, ConnectionCallback successCallback,
+                                       ConnectionCallback failureCallback);
+    static engine::Task<void> RecoveryPowerWithItem(int commonId, int add, ConnectionCallback successCallback,
+                                                    ConnectionCallback failureCallback);
+    static engine::Task<void> SubPowerAndItems(int sub, std::vector<int32_t> items, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
+    static engine::Task<void> AddItem(int commonId, int num, ConnectionCallback successCallback,
+                                      ConnectionCallback failureCallback);
+    static engine::Task<void> SubItem(int commonId, int num, ConnectionCallback successCallback,
+                                      ConnectionCallback failureCallback);
+    static engine::Task<void> AddRoomItem(int commonId, int num, ConnectionCallback successCallback,
+                                          ConnectionCallback failureCallback);
+    static engine::Task<void> AddCloth(int clothId, ConnectionCallback successCallback,
+                                       ConnectionCallback failureCallback);
+    static engine::Task<void> ChangeSelectClothId(int clothId, ConnectionCallback successCallback,
+                                                  ConnectionCallback failureCallback);
+    static engine::Task<void> SetBirthday(int birthday, ConnectionCallback successCallback,
+                                          ConnectionCallback failureCallback);
+    static engine::Task<void> SubMainAdMovieNum(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    static engine::Task<void> SubRunAdMovieNum(int commonId, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
+    static engine::Task<void> SubOneMoreGachaAdNum(ConnectionCallback successCallback,
+                                                   ConnectionCallback failureCallback);
+    static engine::Task<void> SubCrystalShopExchangeNum(int lineup, int crystalShopId,
+                                                        ConnectionCallback successCallback,
+                                                        ConnectionCallback failureCallback);
+    static engine::Task<void> SetVeskEventComplite(int eventId, int commonId, int num,
+                                                   ConnectionCallback successCallback,
+                                                   ConnectionCallback failureCallback);
+    // Adds one claim of a free pack; ReturnTitle when it may not be claimed.
+    static engine::Task<ConnectionResponse> SubFreePurchaseItemReceivedNum(int shopId);
+
+    // Adds the grant fields of cloud-held items (id -> count, split by genre:
+    // room items, costumes, game items, constant items, room-item pieces under
+    // their room item) to `fields`, computed from `status`. All four list
+    // fields are always set, rewritten with the held values when their part
+    // is empty. Callers pass only cloud-held items.
+    static void CreateChargeItemUpdateList(nlohmann::json& fields, const UserStatus& status,
+                                           const std::map<int32_t, int32_t>& itemList);
+
+    // ---- analytics events (nothing is sent while the cloud is not set up) --------
+    static void SendKPILogFreeItemEvent(int commonId);
+    static void SendKPILogTutorialBeginEvent();
+    static void SendKPILogTutorialCompleteEvent();
+    static void SendKPILogLevelUpEvent(int rank);
+    // A cloud-held game item was consumed by a status write.
+    static void SendKPILogSelectItemEvent(int commonId);
+
+    // Event names of the analytics service's own kinds, and ours.
+    static inline const std::string KPI_EVENT_LEVEL_UP = "level_up";
+    static inline const std::string KPI_EVENT_TUTORIAL_BEGIN = "tutorial_begin";
+    static inline const std::string KPI_EVENT_TUTORIAL_COMPLETE = "tutorial_complete";
+    static inline const std::string KPI_EVENT_SELECT_ITEM = "select_item";
+    static inline const std::string KPI_EVENT_FREE_ITEM = "free_item_get";
+    static inline const std::string KPI_PARAM_LEVEL = "level";
+    static inline const std::string KPI_PARAM_CHARACTER = "character";
+    static inline const std::string KPI_PARAM_ITEM_LIST_ID = "item_list_id";
+    static inline const std::string KPI_PARAM_ITEM_LIST_NAME = "item_list_name";
+
+    // One logged analytics event: text and 64-bit integer parameters.
+    struct AnalyticsEvent {
+        std::string name;
+        std::map<std::string, std::string> text;
+        std::map<std::string, int64_t> numbers;
+    };
+
+    // The cloud services came up: analytics are sent from now on. (The full
+    // cloud start-up hands the SDK's handles here.)
+    static void InitializeCloud();
+    static bool IsCloudInitialized();
+
+    // ---- status list entries: writers and readers ----------------------------------
+    // Decimal integers joined by "_". A reader takes the first parts of its kind
+    // and ignores the rest; none when the text holds fewer or a part is no
+    // decimal integer (or does not fit).
+    static std::string GenerateIdNumStr(int id, int num);
+    static std::optional<std::pair<int32_t, int32_t>> ParseIdNumStr(const std::string& text);
+    static std::string GenerateAdMovieStr(Const::AdMovieScene type, int common, int num);
+    static std::optional<std::tuple<int32_t, int32_t, int32_t>> ParseAdMovieStr(const std::string& text);
+    static std::string GenerateCrystalShopExchangeStr(int lineup, int crystalShopId, int num);
+    static std::optional<std::tuple<int32_t, int32_t, int32_t>> ParseCrystalShopExchangeStr(const std::string& text);
+    static std::string GenerateFreePurchaseItemReceivedStr(int shopId, int num);
+    static std::optional<std::pair<int32_t, int32_t>> ParseFreePurchaseItemStr(const std::string& text);
+    static std::string GenerateMailInfoStr(int id, bool isRead, bool isReceive, bool isDelete);
+    // Four integers; a flag is true only when its part is 1.
+    static std::optional<std::tuple<int32_t, int32_t, int32_t, int32_t>> ParseMailInfoStr(const std::string& text);
+    static std::string GenerateChargeRoomItemStr(const ChargeRoomItem& item) { return item.GenerateChargeRoomItemStr(); }
+    static std::optional<ChargeRoomItem> ParseRoomItemInfoStr(const std::string& text);
+    static std::string GenerateLoginBonusReservedStr(int loginBonusId, int index, int64_t serverTime);
+    static std::optional<std::tuple<int32_t, int32_t, int64_t>> ParseLoginBonusStr(const std::string& text);
+    static std::string GenerateAdMovieKey(Const::AdMovieScene type, int common);
+    static std::string GenerateCrystalShopExchangeKey(int lineup, int crystalShopId);
 
     // The server the app runs against; always Release.
     static Const::ServerType ServerTypeCheck() { return Const::ServerType::Release; }
@@ -82,5 +243,27 @@ public:
 
     // What the in-memory backend holds: storage name -> bytes.
     static const std::map<std::string, std::vector<uint8_t>>& UploadedFiles();
+
+    // ---- the in-memory backend's test hooks ------------------------------------------
+    // Forgets everything: the status document returns to a new player's, the
+    // cloud is not initialised, no write is pending or failing, the log is empty.
     static void ResetForTesting();
+    // Replaces the player's status document and parses it; false (model
+    // unchanged) when it does not parse.
+    static bool SetStatusDocumentForTesting(nlohmann::json document);
+    // The player's status document as the backend holds it.
+    static const nlohmann::json& StatusDocument();
+    // The document a new player's registration writes.
+    static nlohmann::json NewPlayerStatusDocument();
+    static void SetVeskRunkMaxForTesting(int rankMax);
+    // Frames until a status write completes (at the Update point); 0 answers
+    // within the call.
+    static void SetWriteLatencyFramesForTesting(int frames);
+    // The next `count` status writes are rejected by the backend with `code`;
+    // nothing is written.
+    static void FailNextWritesForTesting(int count, ConnectionErrorCode code = ConnectionErrorCode::Failure);
+    static void SetCloudInitializedForTesting(bool initialized);
+    static const std::vector<AnalyticsEvent>& AnalyticsLogForTesting();
+    // Whether a cloud request is in flight.
+    static bool IsConnecting();
 };

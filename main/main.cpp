@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/boot.h"
+#include "app/content_setup.h"
+#include "app/dialog_sample.h"
+#include "app/resident_content.h"
 #include "app/scene_registry.h"
 #include "app/trell_core.h"
 #include "core/fade_controller.h"
@@ -12,15 +16,19 @@
 #include "core/loading_controller.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
+#include "data/master/trell_database.h"
 #include "main/options.h"
 #include "main/save_tool.h"
 #include "main/trace.h"
+#include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/os/random.h"
 #include "platform/render/rendering.h"
 #include "tools/driver/game_driver.h"
 #include "tools/driver/script.h"
+#include "ui/dialog_manager.h"
+#include "ui/mess_database_manager.h"
 
 namespace {
 
@@ -104,6 +112,11 @@ int main(int argc, char** argv)
         os::Random::Seed(*opt.seed);
     }
     os::FileSystem::SetPersistentDataPath(opt.dataDir);
+    std::string contentError;
+    if (!SetUpContent(opt.assetsDir, contentError)) {
+        std::fprintf(stderr, "vesk: the content cannot be read: %s\n", contentError.c_str());
+        return 3;
+    }
 
     engine::Engine eng;
     engine::Rendering::Install(eng);
@@ -146,8 +159,53 @@ int main(int argc, char** argv)
         TraceLine(std::string("applied ") + volumes + "; graphics level " + std::to_string(r.graphicsLevel) +
                   (r.qualitySet ? " (quality set)" : " (quality already so)"));
     });
+    // The master database: ready with its row counts, or the table that failed.
+    bool databaseTraced = false;
+    bool contentFailed = false;
+    eng.AddSystem(engine::SystemPhase::Render, [&databaseTraced, &contentFailed] {
+        if (databaseTraced) {
+            return;
+        }
+        if (TrellDatabase::IsLoadFailed()) {
+            databaseTraced = contentFailed = true;
+            TraceLine("master database FAILED: " + TrellDatabase::LoadError());
+            return;
+        }
+        if (!TrellDatabase::IsReady()) {
+            return;
+        }
+        databaseTraced = true;
+        std::string counts;
+        for (int slot = 0; slot < TrellDatabase::Max; ++slot) {
+            const auto index = static_cast<TrellDatabase::LoadIndex>(slot);
+            counts += (slot ? ", " : "") + std::string(TrellDatabase::SlotName(index)) + " " +
+                      std::to_string(TrellDatabase::Instance()->RowCount(index));
+        }
+        TraceLine("master database ready: " + counts);
+    });
     ScreenTracer tracer;
     eng.AddSystem(engine::SystemPhase::Render, [&tracer] { tracer.Frame(); });
+
+    SetResidentLanguage(opt.language);
+    {
+        const ResidentLanguageChoice choice = ResidentLanguage();
+        TraceLine("texts in language " + std::string(QX::ZLMess::LanguageCodeName(choice.language)) + " (from " +
+                  choice.source + ")");
+    }
+    bool fontsTraced = false;
+    eng.AddSystem(engine::SystemPhase::Render, [&fontsTraced] {
+        using QX::ZLMess::FontLoader;
+        if (!fontsTraced && Boot::FontWaitState() != FontLoader::BootWaitState::Waiting) {
+            fontsTraced = true;
+            TraceLine(std::string("fonts: ") + FontLoader::ToString(Boot::FontWaitState()));
+        }
+    });
+    const auto dialogListener = QX::ZLDialog::UIDialogManager::dialogCreatedEvent.Add([](engine::SceneObject* d) {
+        TraceLine("dialog opened " + Quoted(d->Name()) + ": " + DescribeDialog(*d));
+    });
+    tools::GameDriver::SetOpenDialogsQuery(&OpenDialogNames);
+    tools::GameDriver::SetDialogOpener(
+        [](const std::string& kind) { return OpenSampleDialog(kind, [](const std::string& line) { TraceLine(line); }); });
 
     RegisterGameScenes(eng);
     eng.LoadSceneImmediate(QX::ZLScene::SceneNameList::BOOT);
@@ -155,7 +213,11 @@ int main(int argc, char** argv)
     int exitCode = 0;
     tools::GameDriver driver(eng);
     if (opt.script.empty()) {
-        driver.Step(opt.frames);
+        // A start-up that cannot load its content stops the run instead of
+        // waiting for ever.
+        for (int i = 0; i < opt.frames && !contentFailed; ++i) {
+            driver.Step(1);
+        }
     } else {
         const tools::ScriptRun run =
             tools::RunScript(script, driver, [](const std::string& text) { TraceLine("script: " + text); });
@@ -164,9 +226,16 @@ int main(int argc, char** argv)
             exitCode = 1;
         }
     }
+    if (contentFailed) {
+        std::fprintf(stderr, "vesk: the master database could not load: %s\n", TrellDatabase::LoadError().c_str());
+        exitCode = 3;
+    }
     TraceLine("ran " + std::to_string(engine::Time::FrameCount()) + " frames; active scene " +
               Quoted(eng.ActiveScene() ? eng.ActiveScene()->Name() : std::string("(none)")));
     GameEvent::gameBootEvent.Remove(bootListener);
+    QX::ZLDialog::UIDialogManager::dialogCreatedEvent.Remove(dialogListener);
+    tools::GameDriver::SetDialogOpener({});
+    tools::GameDriver::SetOpenDialogsQuery({});
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return exitCode;
 }

@@ -68,6 +68,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
                 return r;
             }
             r.options.script = v;
+        } else if (a == "--lang") {
+            if (!value(v)) {
+                return r;
+            }
+            QX::ZLMess::LanguageCode code{};
+            if (!QX::ZLMess::ParseLanguageCode(v, code)) {
+                r.error = "--lang takes a language code (en, ja, en_us, fr, ...), not '" + v + "'";
+                return r;
+            }
+            r.options.language = code;
         } else if (a == "--data-dir") {
             if (!value(v)) {
                 return r;
@@ -77,6 +87,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
                 return r;
             }
             r.options.dataDir = v;
+        } else if (a == "--assets") {
+            if (!value(v)) {
+                return r;
+            }
+            if (v.empty()) {
+                r.error = "--assets takes a folder";
+                return r;
+            }
+            r.options.assetsDir = v;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
@@ -84,6 +103,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
     }
     if (r.options.dataDir.empty()) {
         r.options.dataDir = DefaultDataDir(env);
+    }
+    if (r.options.assetsDir.empty()) {
+        r.options.assetsDir = VESK_DEFAULT_ASSETS_DIR;
     }
     return r;
 }
@@ -101,7 +123,12 @@ const char* HelpText()
            "  --seed S        seed the shared random generator (default: from the clock)\n"
            "  --data-dir D    persistent data folder for the save files\n"
            "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"
+           "  --lang CODE     language of the texts: en, ja, en_us, en_gb, fr, de, ...\n"
+           "                  (default: the option file's language, else the system's)\n"
+           "  --assets D      the content folder holding catalogue.json (default: the\n"
+           "                  assets folder of the source tree)\n"
            "  --help          show this help\n"
            "\n"
-           "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script\n";
+           "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script,\n"
+           "            3 the content could not be loaded\n";
 }

@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "ui/language_code.h"
+
 struct Options {
     int frames = 600;                    // frames to run headless
     std::optional<uint64_t> seed;        // shared random generator seed
     std::string dataDir;                 // persistent data folder
     std::string script;                  // a game script to run instead of --frames
+    std::string assetsDir;               // the content folder (catalogue.json and its files)
+    // --lang: the message language; unset: the option file's, else the system's.
+    std::optional<QX::ZLMess::LanguageCode> language;
     bool help = false;
 };
 

@@ -14,15 +14,22 @@ using ResourceType = TrellDatabaseTypes::ResourceType;
 using master::GatherKeys;
 using master::InitializeRows;
 
-// A holding cap below 0 would make every grant of the item negative.
+// The accounts clamp every count into [0, cap] and route each item by its
+// destination, so a negative cap or an unknown destination cannot be held.
 template <class Table>
-bool CapsAreNotNegative(const Table& table, std::string& error, auto capOf, std::string_view capName)
+bool CheckCapAndDestination(const Table& table, std::string& error, auto capOf, std::string_view capName)
 {
     for (size_t i = 0; i < table.DataList.size(); ++i) {
         const auto& row = table.DataList[i];
         if (capOf(row) < 0) {
             error = master::RowLabel(table.TypeName(), i, row.ID) + ": " + std::string(capName) + " "
                 + std::to_string(capOf(row)) + " is below 0";
+            return false;
+        }
+        if (row.Destination != Const::GameItem::Destination::LOCAL
+            && row.Destination != Const::GameItem::Destination::SERVER) {
+            error = master::RowLabel(table.TypeName(), i, row.ID) + ": Destination "
+                + std::to_string(row.Destination) + " is neither 0 (local) nor 1 (cloud)";
             return false;
         }
     }
@@ -55,7 +62,7 @@ KeyList GameItemData::GetAddressableLoadKeyList(ResourceType type) const { retur
 
 bool GameItemData::CheckRows(std::string& error) const
 {
-    return CapsAreNotNegative(*this, error, [](const Data& row) { return row.Max; }, "Max");
+    return CheckCapAndDestination(*this, error, [](const Data& row) { return row.Max; }, "Max");
 }
 
 // ---------------------------------------------------------------- constant items
@@ -84,7 +91,7 @@ KeyList ConstantItemData::GetAddressableLoadKeyList(ResourceType type) const { r
 
 bool ConstantItemData::CheckRows(std::string& error) const
 {
-    return CapsAreNotNegative(*this, error, [](const Data& row) { return int32_t(row.Limit); }, "Limit");
+    return CheckCapAndDestination(*this, error, [](const Data& row) { return int32_t(row.Limit); }, "Limit");
 }
 
 // ---------------------------------------------------------------- costumes

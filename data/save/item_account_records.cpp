@@ -1,8 +1,12 @@
 #include "data/save/item_account_records.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
+#include "cloud/connection.h"
 #include "core/date_time_utility.h"
+#include "data/master/trell_database.h"
 
 namespace Trell {
 
@@ -43,9 +47,51 @@ int32_t LimitedSum(int32_t num, int32_t add, int32_t cap)
     return static_cast<int32_t>(std::min<int64_t>(sum, cap));
 }
 
-int32_t CapOrLimit(const std::function<int32_t(int32_t)>& capOf, int32_t id)
+int32_t CapOrLimit(const std::function<int32_t(int32_t)>& capOf, int32_t id, auto masterCap)
 {
-    return capOf ? capOf(id) : Const::GameItem::INVENTORY_LIMIT;
+    if (capOf) {
+        return capOf(id);
+    }
+    const auto cap = masterCap(id);
+    return cap ? *cap : Const::GameItem::INVENTORY_LIMIT;
+}
+
+std::optional<int32_t> GameItemCap(int32_t id)
+{
+    const auto* row = TrellDatabase::GetGameItemData(id);
+    return row ? std::optional<int32_t>(row->Max) : std::nullopt;
+}
+
+std::optional<int32_t> ConstantItemCap(int32_t id)
+{
+    const auto* row = TrellDatabase::GetConstantItemData(id);
+    return row ? std::optional<int32_t>(row->Limit) : std::nullopt;
+}
+
+// Whether a stored entry belongs to the device: the master row says LOCAL,
+// or there is no row to say otherwise.
+bool GameItemIsLocal(int32_t id)
+{
+    const auto* row = TrellDatabase::GetGameItemData(id);
+    return !row || row->Destination == Const::GameItem::Destination::LOCAL;
+}
+
+bool ConstantItemIsLocal(int32_t id)
+{
+    const auto* row = TrellDatabase::GetConstantItemData(id);
+    return !row || row->Destination == Const::ConstantItem::Destination::LOCAL;
+}
+
+bool RoomItemIsLocal(int32_t id)
+{
+    const auto* row = TrellDatabase::GetRoomItemData(id);
+    return !row || row->Destination == Const::RoomItem::Destination::LOCAL;
+}
+
+template <class Hook, class Default>
+auto OrDefault(const Hook& hook, Default fallback) -> Hook
+{
+    return hook ? hook : Hook(fallback);
 }
 
 } // namespace
@@ -68,13 +114,49 @@ void TrellPlayerGameItemDataList::OnAfterDeserialize()
     UpdateAllItemList();
 }
 
-void TrellPlayerGameItemDataList::UpdateAllItemList() { Rebuild(allItemList, freeItemList, IsLocal, CloudItems); }
+void TrellPlayerGameItemDataList::UpdateAllItemList()
+{
+    Rebuild(allItemList, freeItemList, OrDefault(IsLocal, GameItemIsLocal),
+            OrDefault(CloudItems, [] { return Connection::GetChargeGameItems(); }));
+}
 
 int32_t TrellPlayerGameItemDataList::GetItemNum(int32_t commonId) const { return CountOf(allItemList, commonId); }
 
 int32_t TrellPlayerGameItemDataList::GetAddNumCheckLimit(int32_t commonId, int32_t num, int32_t add)
 {
-    return LimitedSum(num, add, CapOrLimit(CapOf, commonId));
+    return LimitedSum(num, add, CapOrLimit(CapOf, commonId, GameItemCap));
+}
+
+void TrellPlayerGameItemDataList::AddFreeGameItem(int32_t commonId, int32_t num)
+{
+    int32_t& count = freeItemList[commonId];
+    count = GetAddNumCheckLimit(commonId, count, num);
+    UpdateAllItemList();
+    Connection::SendKPILogFreeItemEvent(commonId);
+}
+
+void TrellPlayerGameItemDataList::AddFreeGameItem(const ItemTable& itemList)
+{
+    if (itemList.empty()) {
+        return;
+    }
+    for (const auto& [id, num] : itemList) {
+        int32_t& count = freeItemList[id];
+        count = GetAddNumCheckLimit(id, count, num);
+        Connection::SendKPILogFreeItemEvent(id);
+    }
+    UpdateAllItemList();
+}
+
+void TrellPlayerGameItemDataList::SubFreeGameItem(int32_t commonId, int32_t num)
+{
+    // Only items the player holds are taken; 64 bits keep a huge `num` from
+    // wrapping before the clamp.
+    int32_t& count = freeItemList[commonId];
+    const int64_t negated = -int64_t{num};
+    const int32_t add = static_cast<int32_t>(std::clamp<int64_t>(negated, INT32_MIN, INT32_MAX));
+    count = GetAddNumCheckLimit(commonId, count, add);
+    UpdateAllItemList();
 }
 
 // ---------------------------------------------------------------- TrellPlayerConstantItemData
@@ -85,7 +167,8 @@ void TrellPlayerConstantItemData::OnAfterDeserialize() { UpdateAllConstantItemLi
 
 void TrellPlayerConstantItemData::UpdateAllConstantItemList()
 {
-    Rebuild(allConstantItemList, freeConstantItemList, IsLocal, CloudItems);
+    Rebuild(allConstantItemList, freeConstantItemList, OrDefault(IsLocal, ConstantItemIsLocal),
+            OrDefault(CloudItems, [] { return Connection::GetChargeConstantItems(); }));
 }
 
 int32_t TrellPlayerConstantItemData::GetConstantItemNum(int32_t commonId) const
@@ -95,7 +178,26 @@ int32_t TrellPlayerConstantItemData::GetConstantItemNum(int32_t commonId) const
 
 int32_t TrellPlayerConstantItemData::GetAddNumCheckLimit(int32_t commonId, int32_t num, int32_t add)
 {
-    return LimitedSum(num, add, CapOrLimit(CapOf, commonId));
+    return LimitedSum(num, add, CapOrLimit(CapOf, commonId, ConstantItemCap));
+}
+
+void TrellPlayerConstantItemData::AddFreeConstantItem(int32_t commonId, int32_t num)
+{
+    int32_t& count = freeConstantItemList[commonId];
+    count = GetAddNumCheckLimit(commonId, count, num);
+    UpdateAllConstantItemList();
+}
+
+void TrellPlayerConstantItemData::AddFreeConstantItem(const ItemTable& itemList)
+{
+    if (itemList.empty()) {
+        return;
+    }
+    for (const auto& [id, num] : itemList) {
+        int32_t& count = freeConstantItemList[id];
+        count = GetAddNumCheckLimit(id, count, num);
+    }
+    UpdateAllConstantItemList();
 }
 
 // ---------------------------------------------------------------- TrellRooomPlayerItemData
@@ -123,7 +225,78 @@ void TrellPlayerRooomItemDataList::OnBeforeSerialize() { itemList = allItemList;
 
 void TrellPlayerRooomItemDataList::OnAfterDeserialize() { UpdateAllRoomItemList(); }
 
-void TrellPlayerRooomItemDataList::UpdateAllRoomItemList() { Rebuild(allItemList, itemList, IsLocal, CloudItems); }
+void TrellPlayerRooomItemDataList::UpdateAllRoomItemList()
+{
+    Rebuild(allItemList, itemList, OrDefault(IsLocal, RoomItemIsLocal), OrDefault(CloudItems, [] {
+                ItemTable cloud;
+                for (const auto& [id, item] : Connection::GetChargeRoomItems()) {
+                    cloud.emplace(id, item.CreateTrellRooomPlayerItemData());
+                }
+                return cloud;
+            }));
+}
+
+void TrellPlayerRooomItemDataList::AddRoomItem(int32_t commonID, int32_t piece)
+{
+    const auto* row = TrellDatabase::GetRoomItemData(commonID);
+    const int32_t colour = row && row->HasColorTable() ? row->ColorList().front() : Const::RoomItem::Color::NONE;
+    AddRoomItem(commonID, piece, colour);
+}
+
+void TrellPlayerRooomItemDataList::AddRoomItem(int32_t commonID, int32_t piece, int32_t color)
+{
+    itemList.insert_or_assign(commonID, std::make_shared<TrellRooomPlayerItemData>(commonID, piece, color));
+    UpdateAllRoomItemList();
+}
+
+namespace {
+
+// The local entry of an owned item; a cloud-held one is copied into the
+// local table first.
+std::shared_ptr<TrellRooomPlayerItemData> LocalEntry(TrellPlayerRooomItemDataList& list, int32_t commonID)
+{
+    if (auto it = list.itemList.find(commonID); it != list.itemList.end() && it->second) {
+        return it->second;
+    }
+    auto owned = list.GetRoomItem(commonID);
+    if (!owned) {
+        return nullptr;
+    }
+    auto copy = std::make_shared<TrellRooomPlayerItemData>(*owned);
+    list.itemList.insert_or_assign(commonID, copy);
+    return copy;
+}
+
+int32_t ClampedPieces(int64_t pieces)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(pieces, 0, Const::RoomItemPiece::INVENTORY_LIMIT));
+}
+
+} // namespace
+
+void TrellPlayerRooomItemDataList::AddRoomItemPiece(int32_t commonID, int32_t num)
+{
+    if (auto entry = LocalEntry(*this, commonID)) {
+        entry->piece = ClampedPieces(int64_t{entry->piece} + num);
+    }
+    UpdateAllRoomItemList();
+}
+
+void TrellPlayerRooomItemDataList::SetRoomItemPiece(int32_t commonID, int32_t num)
+{
+    if (auto entry = LocalEntry(*this, commonID)) {
+        entry->piece = ClampedPieces(num);
+    }
+    UpdateAllRoomItemList();
+}
+
+void TrellPlayerRooomItemDataList::SetRoomItemColor(int32_t commonID, int32_t color)
+{
+    if (auto entry = LocalEntry(*this, commonID)) {
+        entry->color = color;
+    }
+    UpdateAllRoomItemList();
+}
 
 std::shared_ptr<TrellRooomPlayerItemData> TrellPlayerRooomItemDataList::GetRoomItem(int32_t commonId) const
 {

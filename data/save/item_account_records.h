@@ -4,11 +4,11 @@
 // merged view every reader sees), and the records with encodings that no file
 // stores (TrellPlayerGameItemData, TrellPlayerClothData).
 //
-// The merge needs the master database (which items live on the device) and the
-// cloud player status (the server-held counts); both are wired in through the
-// static functions below by the subsystems that own them. Until then every
-// stored item counts as local, the cloud holds nothing, and the cap of every
-// item is the inventory limit.
+// The merge reads the master database (which items live on the device, and
+// their caps) and the cloud player status (the server-held counts). Tests may
+// replace either through the static functions below. An id without a master
+// row counts as local and is capped only by the inventory limit, so a content
+// change never drops what the player holds.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,6 +49,14 @@ public:
     const ItemTable& GetAllItems() const { return allItemList; }
     // The all-list count; 0 when absent.
     int32_t GetItemNum(int32_t commonId) const;
+    // Adds `num` (may be negative) to the local count within [0, cap], then
+    // rebuilds and logs the free-item event.
+    void AddFreeGameItem(int32_t commonId, int32_t num);
+    // The same for every entry, one rebuild at the end; an empty table does
+    // nothing.
+    void AddFreeGameItem(const ItemTable& itemList);
+    // Subtracts within [0, cap], then rebuilds.
+    void SubFreeGameItem(int32_t commonId, int32_t num);
     // `num + add`, kept between 0 and the item's cap; computed in 64 bits.
     static int32_t GetAddNumCheckLimit(int32_t commonId, int32_t num, int32_t add);
 
@@ -79,6 +87,8 @@ public:
     void UpdateAllConstantItemList();
     const ItemTable& GetAllConstantItem() const { return allConstantItemList; }
     int32_t GetConstantItemNum(int32_t commonId) const;
+    void AddFreeConstantItem(int32_t commonId, int32_t num);
+    void AddFreeConstantItem(const ItemTable& itemList);
     static int32_t GetAddNumCheckLimit(int32_t commonId, int32_t num, int32_t add);
 
     bool operator==(const TrellPlayerConstantItemData&) const = default;
@@ -152,6 +162,17 @@ public:
     // The owned item of the all-list; null when not owned.
     std::shared_ptr<TrellRooomPlayerItemData> GetRoomItem(int32_t commonId) const;
     bool HaveRoomItem(int32_t commonId) const;
+
+    // A new owned item (stamped now) with the master's first colour, or -1
+    // without colours, replacing any local entry of that id.
+    void AddRoomItem(int32_t commonID, int32_t piece);
+    void AddRoomItem(int32_t commonID, int32_t piece, int32_t color);
+    // These change the local entry. An item held only through the cloud gets
+    // a local entry first (a copy of the cloud's), so pieces granted on the
+    // device are kept; an id the player does not hold at all is left alone.
+    void AddRoomItemPiece(int32_t commonID, int32_t num);
+    void SetRoomItemPiece(int32_t commonID, int32_t num);
+    void SetRoomItemColor(int32_t commonID, int32_t color);
 
     // Compares the items, not the pointers.
     bool operator==(const TrellPlayerRooomItemDataList& other) const;

@@ -1,4 +1,5 @@
 #include "data/save/trell_save_data_manager.h"
+#include "data/save/trell_save_data_parts.h"
 
 #include "core/date_time_utility.h"
 #include "core/trell_date_util.h"
@@ -9,6 +10,7 @@ using QX::ZLMessagePack::MessagePackSaveDataController;
 using QX::ZLSaveData::SaveDataUtility;
 using QX::ZLSaveData::SaveType;
 using DataError = TrellSaveDataManager::DataError;
+using namespace Trell::detail;
 
 namespace {
 
@@ -343,28 +345,6 @@ void TrellSaveDataManager::SetShownGPS(bool flg) { PermissionData().SetGPSShown(
 void TrellSaveDataManager::SetKPIId(int kpiId) { KPIData().SetId(kpiId); }
 bool TrellSaveDataManager::SendCheck(int kpiId) { return KPIData().SendCheck(kpiId); }
 
-namespace {
-// The member of the main record, made when missing; null while the record is absent.
-template <class T>
-T* Part(std::optional<T> Trell::TrellSaveData::*member)
-{
-    Trell::TrellSaveData* s = TrellSaveDataManager::SaveData();
-    if (s == nullptr) {
-        return nullptr;
-    }
-    auto& m = s->*member;
-    if (!m) {
-        m.emplace();
-    }
-    return &*m;
-}
-auto Player() { return Part(&Trell::TrellSaveData::playerData); }
-auto Tutorial() { return Part(&Trell::TrellSaveData::turoailData); }
-auto Tricks() { return Part(&Trell::TrellSaveData::trickDataList); }
-auto Icons() { return Part(&Trell::TrellSaveData::newIconData); }
-auto Game() { return Part(&Trell::TrellSaveData::gameData); }
-auto Music() { return Part(&Trell::TrellSaveData::bgmData); }
-} // namespace
 
 int64_t TrellSaveDataManager::GetHeart() { auto* p = Player(); return p ? p->heart : 0; }
 void TrellSaveDataManager::SetHeart(int64_t heart) { if (auto* p = Player()) p->SetHeart(heart); }

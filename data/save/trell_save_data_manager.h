@@ -15,14 +15,19 @@
 #include <string>
 
 #include "cloud/connection.h"
+#include "core/const.h"
 #include "data/save/message_pack_save_data_controller.h"
 #include "data/save/save_data_utility.h"
 #include "data/save/save_records.h"
 #include "platform/engine/task.h"
 
+struct CrystalShopDataRow;
+
 class TrellSaveDataManager {
 public:
     using DataError = QX::ZLSaveData::DataError;
+    // A callback that may be given no response (null).
+    using ResponseCallback = std::function<void(const ConnectionResponse*)>;
 
     static inline const std::string Data_Extension = ".dat";
     static inline const std::string JSON_Extension = ".json";
@@ -135,6 +140,108 @@ public:
     static std::map<int32_t, int32_t> GetRoomBGM();
     static void SetBGMDisplaydLastAppVar(int id);
     static int DisplaydLastAppVar();
+
+    // ---- item accounts (memory only; the caller saves) -------------------------
+    // While the main record is absent these answer 0, none or empty and
+    // change nothing.
+    static std::map<int32_t, int32_t> GetAllGameItems();
+    static int GetGameItemNum(int commonId);
+    static void UpdateAllItemList();
+    static void AddGameItem(int commonId, int num);
+    static void SubGameItem(int commonId, int num);
+    // One of each listed id, a repeated id once per occurrence.
+    static void SubGameItems(const std::vector<int32_t>& items);
+    static std::map<int32_t, int32_t> GetAllConstantItem();
+    static int GetConstantItemNum(int commonId);
+    static void UpdateAllConstantItemList();
+    static void AddFreeConstantItem(int commonId);
+    // Rooms the player can use: the room expansions held plus one.
+    static int GetOpenRoomNum();
+    static Trell::TrellPlayerRooomItemDataList::ItemTable GetAllIRoomtems();
+    static std::shared_ptr<Trell::TrellRooomPlayerItemData> GetRoomItem(int commonID);
+    static bool HaveRoomItem(int commonID);
+    // A complete item: the master ConvertNum pieces and its first colour.
+    static void AddRoomItemComplete(int commonID);
+    static void AddRoomItem(int commonID, int piece);
+    static void AddRoomItemPiece(int commonID, int num);
+    static void SetRoomItemPiece(int commonID, int num);
+    static void SetRoomItemColor(int commonID, int color);
+    // Adds pieces to a room item (or a piece id's room item), owning it first
+    // when needed. A piece id without a room row is refused.
+    static void AddRoomItemWithPiece(int commonID, int num);
+    static void UpdateAllRoomItemList();
+    static bool IsRoomItemPlaced(int commonId);
+
+    // ---- values held in the cloud player status ----------------------------------
+    static int GetAllPower();
+    static int GetPowerMax() { return Const::Player::POWER_MAX; }
+    static int GetRankMax();
+    static int GetClothID();
+    static const std::vector<int32_t>& GetClothList();
+    static bool HaveClothItem(int clothId);
+    static int GetBirthday();
+    // Videos left today: the allowance less the videos counted.
+    static int GetMainAdMovieNum();
+    static int GetRunAdMovieNum(int commonId);
+    static int GetGachaAdMovieNum();
+    // Exchanges of the row left today.
+    static int GetCrystalShopExchangeNum(const CrystalShopDataRow& crystalShopData);
+    static bool IsFreePurchaseItemReceived(int shopId);
+    static bool IsConcertEventCheckIn(int eventId);
+    static engine::Task<void> SetPower(int newAllPower, ConnectionCallback successCallback,
+                                       ConnectionCallback failureCallback);
+    static engine::Task<void> RecoveryPowerWithItem(int commonId, int add, ConnectionCallback successCallback,
+                                                    ConnectionCallback failureCallback);
+    static engine::Task<void> SubPowerAndItems(int sub, std::vector<int32_t> items, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
+    static engine::Task<void> SubGameItems(std::vector<int32_t> items, ConnectionCallback successCallback,
+                                           ConnectionCallback failureCallback);
+    static engine::Task<void> ChangeSelectClothId(int clothId, ConnectionCallback successCallback,
+                                                  ConnectionCallback failureCallback);
+    static engine::Task<void> AddCloth(int clothId, ConnectionCallback successCallback,
+                                       ConnectionCallback failureCallback);
+    static engine::Task<void> SetBirthday(int birthday, ConnectionCallback successCallback,
+                                          ConnectionCallback failureCallback);
+    static engine::Task<void> SubMainAdMovieNum(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    static engine::Task<void> SubRunAdMovieNum(int commonId, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
+    static engine::Task<void> SubGachaAdMovieNum(ConnectionCallback successCallback,
+                                                 ConnectionCallback failureCallback);
+    static engine::Task<void> SubCrystalShopExchangeNum(const CrystalShopDataRow& crystalShopData,
+                                                        ConnectionCallback successCallback,
+                                                        ConnectionCallback failureCallback);
+
+    // ---- grants routed by kind and destination, crystal exchange, packs -----------
+    // A LOCAL game item changes at once and calls back (Success) on the next
+    // frame; a SERVER one goes through the cloud, which calls back itself.
+    static engine::Task<void> AddGameItem(int commonId, int num, ConnectionCallback successCallback,
+                                          ConnectionCallback failureCallback);
+    static engine::Task<void> SubGameItem(int commonId, int num, ConnectionCallback successCallback,
+                                          ConnectionCallback failureCallback);
+    // A LOCAL room item (or pieces) is given at once and calls back at once.
+    static engine::Task<void> AddRoomItem(int commonId, int num, ConnectionCallback successCallback,
+                                          ConnectionCallback failureCallback);
+    // Gives one item of any kind one frame later (a costume at once, through
+    // the cloud), saves when `isSave`, then calls `successCallback` with no
+    // response. Cloud-held items go through the cloud.
+    static void AddAnyItem(int commonId, int getNum, bool isSave, ResponseCallback successCallback,
+                           ConnectionCallback failureCallback);
+    static engine::Task<void> DelayCallbackProc(std::function<void()> func);
+    // Gives a table of items of mixed kinds to the local accounts; cloud-held
+    // items, costumes and other kinds are skipped. Nothing is saved.
+    static void AddFreeAnyItemList(const std::map<int32_t, int32_t>& commonItemList);
+    // Completes a crystal-shop exchange locally: the item, then the price.
+    // Refused (nothing given, nothing charged) when the crystals held are
+    // below the price or the item is of no known kind.
+    static bool ConvertCrystalToItem(const CrystalShopDataRow& data);
+    static bool CheckShopDisplay(int shopId);
+    static int GetBuyRemainNum(int shopId);
+    static void BuyFreeShopId(int shopId, std::function<void(int shopId, int result)> successCallback,
+                              std::function<void(int shopId, int result)> failureCallback);
+    // Records the claim in the cloud first and gives the pack's contents only
+    // once the claim is recorded.
+    static engine::Task<void> AddItemFromPurchaseShopId(int shopId, ResponseCallback successCallback,
+                                                        ResponseCallback failureCallback);
 
     // ---- debug resets ------------------------------------------------------------
     static void Debug_InitializePlayerData();

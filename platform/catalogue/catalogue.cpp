@@ -113,6 +113,45 @@ void ReleaseHeld(detail::OperationState& op)
     op.heldAddresses.clear();
 }
 
+// Reads and makes the asset of `entry` and runs its creation step. Answers
+// an error text (without the "cannot load" prefix), empty on success.
+std::string Build(const Entry& entry, std::shared_ptr<DataAsset>& asset)
+{
+    State& s = S();
+    auto factory = s.factories.find(entry.type);
+    if (factory == s.factories.end()) {
+        return "no asset type '" + entry.type + "' is registered (call Catalogue::RegisterAssetType)";
+    }
+    json parsed;
+    const json* document = nullptr;
+    if (entry.document) {
+        document = &*entry.document;
+    } else {
+        std::string error = ReadJsonFile(ResolvePath(entry), parsed);
+        if (!error.empty()) {
+            return error;
+        }
+        document = &parsed;
+    }
+    const std::string source = entry.document ? "its in-memory document" : "'" + ResolvePath(entry) + "'";
+    try {
+        FactoryResult made = factory->second(*document);
+        if (!made.error.empty()) {
+            return made.error + " (in " + source + ")";
+        }
+        asset = std::move(made.asset);
+        if (!asset) {
+            return "the factory of type '" + entry.type + "' made no asset";
+        }
+        asset->SetAssetName(entry.address);
+        asset->OnCreate();
+    } catch (const std::exception& e) {
+        // nlohmann's type and out-of-range errors from a factory land here.
+        return "unexpected content in " + source + ": " + e.what();
+    }
+    return {};
+}
+
 // Gives `op` a hold on the asset of `entry`, building it when no handle holds
 // it yet. Answers an error text, empty on success.
 std::string Acquire(const Entry& entry, detail::OperationState& op, std::shared_ptr<DataAsset>& out)
@@ -128,37 +167,9 @@ std::string Acquire(const Entry& entry, detail::OperationState& op, std::shared_
         out = it->second.asset;
         return {};
     }
-    auto factory = s.factories.find(entry.type);
-    if (factory == s.factories.end()) {
-        return prefix + "no asset type '" + entry.type + "' is registered (call Catalogue::RegisterAssetType)";
-    }
-    json parsed;
-    const json* document = nullptr;
-    if (entry.document) {
-        document = &*entry.document;
-    } else {
-        std::string error = ReadJsonFile(ResolvePath(entry), parsed);
-        if (!error.empty()) {
-            return prefix + error;
-        }
-        document = &parsed;
-    }
-    const std::string source = entry.document ? "its in-memory document" : "'" + ResolvePath(entry) + "'";
     std::shared_ptr<DataAsset> asset;
-    try {
-        FactoryResult made = factory->second(*document);
-        if (!made.error.empty()) {
-            return prefix + made.error + " (in " + source + ")";
-        }
-        asset = std::move(made.asset);
-        if (!asset) {
-            return prefix + "the factory of type '" + entry.type + "' made no asset";
-        }
-        asset->SetAssetName(entry.address);
-        asset->OnCreate();
-    } catch (const std::exception& e) {
-        // nlohmann's type and out-of-range errors from a factory land here.
-        return prefix + "unexpected content in " + source + ": " + e.what();
+    if (std::string error = Build(entry, asset); !error.empty()) {
+        return prefix + error;
     }
     s.loaded[entry.address] = LoadedAsset{asset, 1};
     op.heldAddresses.push_back(entry.address);
@@ -392,6 +403,23 @@ AssetHandle Catalogue::LoadAsset(std::string_view address)
         return Acquire(entry, op, op.result);
     };
     return Start<std::shared_ptr<DataAsset>>(std::move(work));
+}
+
+FactoryResult Catalogue::ReadAssetNow(std::string_view address)
+{
+    const Entry* entry = FindEntry(address);
+    const std::string prefix = "catalogue: cannot read '" + std::string(address) + "': ";
+    if (entry == nullptr) {
+        return FactoryResult::Fail(prefix + "no entry has this address");
+    }
+    if (S().failedAddresses.count(entry->address) != 0) {
+        return FactoryResult::Fail(prefix + "failure injected for tests (FailAddress)");
+    }
+    std::shared_ptr<DataAsset> asset;
+    if (std::string error = Build(*entry, asset); !error.empty()) {
+        return FactoryResult::Fail(prefix + error);
+    }
+    return FactoryResult::Ok(std::move(asset));
 }
 
 AssetHandle Catalogue::LoadAsset(const ResourceLocation& location)

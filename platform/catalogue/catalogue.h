@@ -177,6 +177,18 @@ private:
     std::shared_ptr<detail::TypedOperationState<T>> m_state;
 };
 
+// Content the stand-in does not model further (pictures, templates,
+// animator overrides): the asset keeps its document.
+class DocumentAsset : public DataAsset {
+public:
+    nlohmann::json document;
+    bool FromJson(const nlohmann::json& doc, std::string&)
+    {
+        document = doc;
+        return true;
+    }
+};
+
 using AssetList = std::vector<std::shared_ptr<DataAsset>>;
 using LocationList = std::vector<ResourceLocation>;
 
@@ -251,6 +263,10 @@ public:
     // match nothing add nothing; the result may be empty.
     static LocationListHandle LoadResourceLocations(const std::vector<std::string>& keys);
     static AssetHandle LoadAsset(std::string_view address);
+    // Reads and makes the asset of an address at once, for the few assets
+    // that ship with the app and are referenced directly. The asset is the
+    // caller's own (not shared, not held by any handle).
+    static FactoryResult ReadAssetNow(std::string_view address);
     static AssetHandle LoadAsset(const ResourceLocation& location);
 
     // Drops the handle's results and makes it (and its copies) invalid. A

@@ -167,4 +167,20 @@ std::vector<std::string> GameDriver::OpenDialogs() const
 
 void GameDriver::SetOpenDialogsQuery(DialogQuery query) { DialogQueryRef() = std::move(query); }
 
+namespace {
+GameDriver::DialogOpener& DialogOpenerRef()
+{
+    static GameDriver::DialogOpener opener;
+    return opener;
+}
+} // namespace
+
+bool GameDriver::OpenDialog(const std::string& kind) const
+{
+    const DialogOpener& open = DialogOpenerRef();
+    return open && open(kind);
+}
+
+void GameDriver::SetDialogOpener(DialogOpener opener) { DialogOpenerRef() = std::move(opener); }
+
 } // namespace tools

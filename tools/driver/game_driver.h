@@ -45,6 +45,11 @@ public:
     std::vector<std::string> OpenDialogs() const;
     using DialogQuery = std::function<std::vector<std::string>()>;
     static void SetOpenDialogsQuery(DialogQuery query);
+    // Asks the dialog layer to open a dialog of a kind it names ("ok", "yn");
+    // false when it cannot (or none installed an opener).
+    bool OpenDialog(const std::string& kind) const;
+    using DialogOpener = std::function<bool(const std::string& kind)>;
+    static void SetDialogOpener(DialogOpener opener);
 
 private:
     struct Finger {

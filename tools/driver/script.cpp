@@ -45,6 +45,8 @@ constexpr Shape kShapes[] = {
     {"touch-up", 1, 1, false, "touch-up FINGER"},
     {"tap", 1, 1, true, "tap PATH"},
     {"echo", 0, 1, true, "echo TEXT"},
+    {"open-dialog", 1, 1, false, "open-dialog ok|yn"},
+    {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
 };
 
 std::string CheckArgs(const ScriptCommand& c)
@@ -172,6 +174,16 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             }
         } else if (c.verb == "echo") {
             trace(a.empty() ? std::string() : a[0]);
+        } else if (c.verb == "open-dialog") {
+            if (!driver.OpenDialog(a[0])) {
+                return fail(c, "could not open a dialog of kind \"" + a[0] + "\"");
+            }
+        } else if (c.verb == "expect-dialog") {
+            const auto open = driver.OpenDialogs();
+            if (open.empty() || open.back() != a[0]) {
+                return fail(c, "expected front dialog \"" + a[0] + "\", front is \"" +
+                                   (open.empty() ? std::string("(none)") : open.back()) + "\"");
+            }
         }
     }
     return {};

@@ -12,6 +12,8 @@
 //   tap PATH                 press and release on the element at PATH
 //                            (names joined by '/', optionally "Scene:" first)
 //   echo TEXT                print TEXT in the trace
+//   open-dialog KIND         ask the dialog layer for a sample dialog (ok, yn)
+//   expect-dialog NAME       the front dialog's object must be NAME
 //
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs.

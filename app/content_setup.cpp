@@ -1,0 +1,32 @@
+#include "app/content_setup.h"
+
+#include "data/master/trell_database.h"
+#include "platform/catalogue/catalogue.h"
+#include "platform/os/file_system.h"
+
+namespace {
+
+// The catalogue's index files: the master tables and the content they name,
+// then the UI toolkit's texts, fonts and templates.
+constexpr const char* kIndexFiles[] = {"catalogue.json", "catalogue_ui.json"};
+
+} // namespace
+
+bool SetUpContent(const std::string& assetsDir, std::string& error)
+{
+    using engine::catalogue::Catalogue;
+    Catalogue::SetRoot(assetsDir);
+    TrellDatabase::RegisterAssetTypes();
+    for (const char* index : kIndexFiles) {
+        const bool required = index == kIndexFiles[0];
+        if (!required && !os::FileSystem::Exists(assetsDir + "/" + index)) {
+            continue;
+        }
+        const auto result = Catalogue::LoadIndex(index);
+        if (!result.ok) {
+            error = result.error;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,764 @@
+// The cached player status: its reads, the guarded status writes over the
+// in-memory backend, and the analytics events.
+#include <algorithm>
+#include <stdexcept>
+
+#include "cloud/connection.h"
+#include "cloud/connection_state.h"
+#include "cloud/db_schema.h"
+#include "cloud/user_status.h"
+#include "core/date_time_utility.h"
+#include "data/master/crystal_shop_data.h"
+#include "data/master/purchase_shop_data.h"
+#include "data/master/trell_database.h"
+#include "data/save/trell_save_data_manager.h"
+#include "device/ad_movie_manager.h"
+
+using nlohmann::json;
+using Col = DBColumnName::UserStatus;
+
+namespace {
+
+UserStatus& Model() { return cloud::detail::StatusState().userStatus; }
+
+ConnectionResponse Respond(ConnectionErrorCode code) { return ConnectionResponse{code, {}}; }
+
+void Call(const ConnectionCallback& callback, const ConnectionResponse& response)
+{
+    if (callback) {
+        callback(response);
+    }
+}
+
+// The power rule: up to the cap in "power", the rest in "surplus_power".
+void WritePower(json& fields, int64_t total)
+{
+    const int64_t cap = Const::Player::POWER_MAX;
+    const int64_t clamped = std::clamp<int64_t>(total, 0, INT32_MAX);
+    fields[Col::POWER] = static_cast<int32_t>(std::min(clamped, cap));
+    fields[Col::SURPLUS_POWER] = static_cast<int32_t>(clamped > cap ? clamped - cap : 0);
+}
+
+const GameItemData::Data& GameItemRow(int commonId)
+{
+    const auto* row = TrellDatabase::GetGameItemData(commonId);
+    if (!row) {
+        throw std::runtime_error("no game item row " + std::to_string(commonId));
+    }
+    return *row;
+}
+
+bool IsServerGameItem(int commonId)
+{
+    return GameItemRow(commonId).Destination == Const::GameItem::Destination::SERVER;
+}
+
+bool IsGameItem(int commonId) { return TrellDatabase::CheckGenreFromId(commonId, Const::Genre::GAME_ITEM); }
+
+// The held count an item must have to be used: the cloud's own count for a
+// cloud-held item, the local account's for a local one.
+int HeldGameItemNum(int commonId)
+{
+    if (IsServerGameItem(commonId)) {
+        const int32_t* held = Model().ItemList.Find(commonId);
+        return held ? *held : 0;
+    }
+    return TrellSaveDataManager::GetGameItemNum(commonId);
+}
+
+// The cloud-held part of a grant, keyed as the status lists hold it (a
+// room-item piece under its room item). Everything else is the local part.
+void SplitGrant(const std::map<int32_t, int32_t>& grant, std::map<int32_t, int32_t>& cloudPart,
+                std::map<int32_t, int32_t>& localPart)
+{
+    for (const auto& [id, count] : grant) {
+        const int genre = TrellDatabase::GetGenreFromId(id);
+        bool cloudHeld = false;
+        int32_t key = id;
+        if (genre == Const::Genre::ROOM_ITEM) {
+            const auto* row = TrellDatabase::GetRoomItemData(id);
+            cloudHeld = row && row->Destination == Const::RoomItem::Destination::SERVER;
+        } else if (genre == Const::Genre::CLOTH) {
+            cloudHeld = true;  // costumes are always held in the cloud
+        } else if (genre == Const::Genre::GAME_ITEM) {
+            const auto* row = TrellDatabase::GetGameItemData(id);
+            cloudHeld = row && row->Destination == Const::GameItem::Destination::SERVER;
+        } else if (genre == Const::Genre::CONSTANT_ITEM) {
+            const auto* row = TrellDatabase::GetConstantItemData(id);
+            cloudHeld = row && row->Destination == Const::ConstantItem::Destination::SERVER;
+        } else if (genre == Const::Genre::ROOM_ITEM_PIECE) {
+            const auto* row = TrellDatabase::GetRoomItemDataFromPiece(id);
+            cloudHeld = row && row->Destination == Const::RoomItem::Destination::SERVER;
+            if (cloudHeld) {
+                key = row->ID;
+            }
+        }
+        if (cloudHeld) {
+            cloudPart[key] += count;
+        } else {
+            localPart[id] += count;
+        }
+    }
+}
+
+// ---- the guarded write -------------------------------------------------------
+
+using FillFields = std::function<bool(json& fields)>;
+
+// The maintenance and transferred-account gates. The in-memory backend has no
+// maintenance schedule and no account transfers, so both always pass. The
+// cloud subsystem puts the two queries here: a closed gate shows its dialog
+// (which returns to the title scene) and the operation ends without a callback.
+engine::Task<bool> PassStatusGates() { co_return true; }
+
+// The one write of the status document: the filling step names the fields and
+// their whole new values; refused (ReturnTitle, nothing written) when it
+// answers false or throws. The candidate document is parsed before it is
+// stored, so a write never leaves the document and the model apart.
+engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill)
+{
+    auto& s = cloud::detail::StatusState();
+    json fields = json::object();
+    bool filled = false;
+    try {
+        filled = fill(fields);
+    } catch (const std::exception&) {
+        filled = false;
+    }
+    if (!filled) {
+        co_return Respond(ConnectionErrorCode::ReturnTitle);
+    }
+    for (int i = 0; i < s.writeLatencyFrames; ++i) {
+        co_await engine::NextFrame();
+    }
+    if (s.failingWrites > 0) {
+        --s.failingWrites;
+        co_return Respond(s.failingCode);
+    }
+    json candidate = s.statusDocument;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        candidate[it.key()] = it.value();
+    }
+    if (!UserStatus::Validate(candidate)) {
+        co_return Respond(ConnectionErrorCode::ReturnTitle);
+    }
+    s.statusDocument = std::move(candidate);
+    s.userStatus.SetUserStatus(s.statusDocument);
+    co_return Respond(ConnectionErrorCode::Success);
+}
+
+struct GuardedWrite {
+    // Own checks before the busy check and after the gates; false refuses.
+    std::function<bool()> checkBefore;
+    std::function<bool()> checkAfter;
+    FillFields fill;
+    // Runs on Success before the callback (local accounts).
+    std::function<void()> onSuccess;
+    // Runs after whichever callback was called.
+    std::function<void(const ConnectionResponse&)> afterCallback;
+    // The failure callback runs while the request still counts as in flight,
+    // so a retry started from inside it is refused as busy.
+    bool failWhileConnecting = false;
+};
+
+bool Check(const std::function<bool()>& check)
+{
+    if (!check) {
+        return true;
+    }
+    try {
+        return check();
+    } catch (const std::exception&) {
+        return false;  // a missing master row refuses like a failed check
+    }
+}
+
+engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCallback,
+                                   ConnectionCallback failureCallback)
+{
+    auto& s = cloud::detail::StatusState();
+    if (!Check(op.checkBefore)) {
+        Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
+        co_return;
+    }
+    if (s.connecting) {
+        Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
+        co_return;
+    }
+    // In flight from here to the callback, gates included: two writes that
+    // both rebuilt a list from the same model would lose one update.
+    s.connecting = true;
+    auto gates = PassStatusGates();
+    const bool passed = co_await gates;
+    if (!passed) {
+        s.connecting = false;
+        co_return;
+    }
+    if (!Check(op.checkAfter)) {
+        s.connecting = false;
+        Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
+        co_return;
+    }
+    auto write = UpdateUserStatus(std::move(op.fill));
+    const ConnectionResponse response = co_await write;
+    if (response.code == ConnectionErrorCode::Success) {
+        if (op.onSuccess) {
+            op.onSuccess();
+        }
+        s.connecting = false;
+        Call(successCallback, response);
+    } else if (op.failWhileConnecting) {
+        Call(failureCallback, response);
+        s.connecting = false;
+    } else {
+        s.connecting = false;
+        Call(failureCallback, response);
+    }
+    if (op.afterCallback) {
+        op.afterCallback(response);
+    }
+}
+
+std::string ServerDateTimeText()
+{
+    const auto now = QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(
+        QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime());
+    return now.Format("yyyy-MM-dd") + "T" + now.Format("HH:mm:ss") + "Z";
+}
+
+void LogEvent(Connection::AnalyticsEvent event)
+{
+    auto& s = cloud::detail::StatusState();
+    if (!s.cloudInitialized) {
+        return;  // the analytics service is not up: the event is dropped
+    }
+    s.analytics.push_back(std::move(event));
+}
+
+void SendOneShot(Const::KPI::SendKPIId id, const std::string& eventName)
+{
+    const int value = static_cast<int>(id);
+    if (TrellSaveDataManager::SendCheck(value)) {
+        return;
+    }
+    // Recorded and saved even when the event itself is dropped, so it is
+    // never sent twice from this installation.
+    TrellSaveDataManager::SetKPIId(value);
+    TrellSaveDataManager::SaveKPI();
+    LogEvent({eventName, {}, {}});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- reads
+
+UserStatus& Connection::GetUserStatus() { return Model(); }
+int Connection::GetPower() { return Model().GetPower(); }
+int Connection::GetSurplusPower() { return Model().GetSurplusPower(); }
+int Connection::GetAllPower() { return Model().GetAllPower(); }
+int Connection::GetVeskRunkMax() { return cloud::detail::StatusState().veskRankMax; }
+int Connection::GetSelectClothId() { return Model().SelectClothId; }
+const std::vector<int32_t>& Connection::GetClothList() { return Model().ClothList; }
+int Connection::GetBirthday() { return Model().BirthDay; }
+int Connection::GetBirthdayYear() { return GetBirthday() > 0 ? GetBirthday() / 10000 : 0; }
+int Connection::GetBirthdayMonth() { return GetBirthday() > 0 ? GetBirthday() / 100 % 100 : 0; }
+int Connection::GetBirthdayDay() { return GetBirthday() > 0 ? GetBirthday() % 100 : 0; }
+int Connection::GetMainAdMovieNum() { return Model().GetMainAdMovieNum(); }
+int Connection::GetRunAdMovieNum(int commonId) { return Model().GetRunAdMovieNum(commonId); }
+int Connection::GetOneMoreGachaAdMovieNum() { return Model().GetOneMoreGachaAdMovieNum(); }
+
+int Connection::GetCrystalShopExchangeNum(int lineup, int crystalShopId)
+{
+    return Model().GetCrystalShopExchangeNum(lineup, crystalShopId);
+}
+
+bool Connection::IsFreePurchaseItemReceived(int shopId)
+{
+    const auto* table = TrellDatabase::GetPurchaseShopData();
+    const auto* row = table ? table->Get(shopId) : nullptr;
+    if (!row || row->ShopType != Const::PurchaseShop::ShopType::FREE || row->Limit <= 0) {
+        return true;
+    }
+    return Model().GetFreePurchaseItemReceivedNum(shopId) < row->Limit;
+}
+
+int Connection::GetFreePurchaseItemRemainNum(int shopId)
+{
+    const auto* table = TrellDatabase::GetPurchaseShopData();
+    const auto* row = table ? table->Get(shopId) : nullptr;
+    return row ? row->Limit - Model().GetFreePurchaseItemReceivedNum(shopId) : 0;
+}
+
+bool Connection::IsConcertEventCheckIn(int eventId)
+{
+    const auto& list = Model().ConcertList;
+    return std::find(list.begin(), list.end(), eventId) != list.end();
+}
+
+const std::map<int32_t, int32_t>& Connection::GetChargeGameItems() { return Model().GetChargeItemList(); }
+const std::map<int32_t, int32_t>& Connection::GetChargeConstantItems() { return Model().GetChargeConstantItemList(); }
+const std::map<int32_t, ChargeRoomItem>& Connection::GetChargeRoomItems() { return Model().GetChargeRoomItemList(); }
+
+// ---------------------------------------------------------------- grants
+
+void Connection::CreateChargeItemUpdateList(json& fields, const UserStatus& status,
+                                            const std::map<int32_t, int32_t>& itemList)
+{
+    std::map<int32_t, int32_t> rooms;
+    std::map<int32_t, int32_t> games;
+    std::map<int32_t, int32_t> constants;
+    std::vector<int32_t> cloths = status.ClothList;
+    for (const auto& [id, count] : itemList) {
+        switch (TrellDatabase::GetGenreFromId(id)) {
+        case Const::Genre::ROOM_ITEM:
+            rooms[id] += count;
+            break;
+        case Const::Genre::CLOTH:
+            if (std::find(cloths.begin(), cloths.end(), id) == cloths.end()) {
+                cloths.push_back(id);
+            }
+            break;
+        case Const::Genre::GAME_ITEM:
+            games[id] += count;
+            break;
+        case Const::Genre::CONSTANT_ITEM:
+            constants[id] += count;
+            break;
+        case Const::Genre::ROOM_ITEM_PIECE: {
+            const auto* row = TrellDatabase::GetRoomItemDataFromPiece(id);
+            if (!row) {
+                throw std::runtime_error("no room item for piece " + std::to_string(id));
+            }
+            rooms[row->ID] += count;  // a room item and its piece in one grant add up
+            break;
+        }
+        default:
+            break;  // music items and costume pieces are granted nowhere
+        }
+    }
+    fields[Col::ITEM_LIST] = status.GetAddGameItemListStr(games);
+    fields[Col::CONSTANT_ITEM_LIST] = status.GetAddConstantItemListStr(constants);
+    fields[Col::CLOTH_LIST] = cloths;
+    fields[Col::ROOM_ITEM_LIST] = status.GetAddRoomItemListStr(rooms);
+}
+
+// ---------------------------------------------------------------- guarded writes
+
+engine::Task<void> Connection::SetPower(int newAllPower, ConnectionCallback successCallback,
+                                        ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.fill = [newAllPower](json& fields) {
+        WritePower(fields, newAllPower);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::RecoveryPowerWithItem(int commonId, int add, ConnectionCallback successCallback,
+                                                     ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    // Only a held item restores power (a missing entry must not count as one).
+    op.checkBefore = [commonId] { return IsGameItem(commonId) && HeldGameItemNum(commonId) >= 1; };
+    op.fill = [commonId, add](json& fields) {
+        WritePower(fields, static_cast<int64_t>(Model().GetAllPower()) + add);
+        if (IsServerGameItem(commonId)) {
+            auto list = Model().GetSubGameItemListStr(commonId, 1);
+            if (!list) {
+                return false;
+            }
+            fields[Col::ITEM_LIST] = std::move(*list);
+        }
+        return true;
+    };
+    op.onSuccess = [commonId] {
+        if (!IsServerGameItem(commonId)) {
+            TrellSaveDataManager::SubGameItem(commonId, 1);
+        }
+    };
+    op.failWhileConnecting = true;
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SubPowerAndItems(int sub, std::vector<int32_t> items,
+                                                ConnectionCallback successCallback,
+                                                ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkAfter = [sub, items] {
+        if (sub >= 1 && GetAllPower() < sub) {
+            return false;
+        }
+        for (int32_t id : items) {
+            if (!IsGameItem(id)) {
+                return false;
+            }
+            // Each listed occurrence of a local item is taken; a cloud-held
+            // item is taken once. Either way the player must hold that many.
+            const auto occurrences = std::count(items.begin(), items.end(), id);
+            const int64_t needed = IsServerGameItem(id) ? 1 : occurrences;
+            if (HeldGameItemNum(id) < needed) {
+                return false;
+            }
+        }
+        return true;
+    };
+    op.fill = [sub, items](json& fields) {
+        if (sub > 0) {
+            WritePower(fields, static_cast<int64_t>(GetAllPower()) - sub);
+        }
+        std::vector<int32_t> server;
+        for (int32_t id : items) {
+            if (IsServerGameItem(id)) {
+                server.push_back(id);
+            }
+        }
+        if (!server.empty()) {
+            fields[Col::ITEM_LIST] = Model().GetSubGameItemsListStr(server);
+        }
+        return true;
+    };
+    op.onSuccess = [items] {
+        std::vector<int32_t> local;
+        for (int32_t id : items) {
+            if (!IsServerGameItem(id)) {
+                local.push_back(id);
+            }
+        }
+        if (!local.empty()) {
+            TrellSaveDataManager::SubGameItems(local);
+        }
+    };
+    op.failWhileConnecting = true;
+    op.afterCallback = [items](const ConnectionResponse& response) {
+        if (response.code != ConnectionErrorCode::Success) {
+            return;
+        }
+        std::vector<int32_t> logged;
+        for (int32_t id : items) {
+            if (IsServerGameItem(id) && std::find(logged.begin(), logged.end(), id) == logged.end()) {
+                logged.push_back(id);
+                SendKPILogSelectItemEvent(id);
+            }
+        }
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::AddItem(int commonId, int num, ConnectionCallback successCallback,
+                                       ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [commonId] { return IsServerGameItem(commonId); };
+    op.fill = [commonId, num](json& fields) {
+        fields[Col::ITEM_LIST] = Model().GetAddGameItemListStr(commonId, num);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SubItem(int commonId, int num, ConnectionCallback successCallback,
+                                       ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [commonId] { return IsServerGameItem(commonId); };
+    op.fill = [commonId, num](json& fields) {
+        auto list = Model().GetSubGameItemListStr(commonId, num);
+        if (!list) {
+            return false;
+        }
+        fields[Col::ITEM_LIST] = std::move(*list);
+        return true;
+    };
+    op.afterCallback = [commonId](const ConnectionResponse&) { SendKPILogSelectItemEvent(commonId); };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::AddRoomItem(int commonId, int num, ConnectionCallback successCallback,
+                                           ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [commonId] {
+        const auto* row = TrellDatabase::GetRoomItemData(commonId);
+        return row && row->Destination == Const::RoomItem::Destination::SERVER;
+    };
+    op.fill = [commonId, num](json& fields) {
+        CreateChargeItemUpdateList(fields, Model(), {{commonId, num}});
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::AddCloth(int clothId, ConnectionCallback successCallback,
+                                        ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkAfter = [clothId] {
+        const auto& list = GetClothList();
+        return std::find(list.begin(), list.end(), clothId) == list.end();
+    };
+    op.fill = [clothId](json& fields) {
+        std::vector<int32_t> list = GetClothList();
+        list.push_back(clothId);
+        fields[Col::CLOTH_LIST] = list;
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::ChangeSelectClothId(int clothId, ConnectionCallback successCallback,
+                                                   ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkAfter = [clothId] {
+        const auto& list = GetClothList();
+        return std::find(list.begin(), list.end(), clothId) != list.end();
+    };
+    op.fill = [clothId](json& fields) {
+        fields[Col::SELECT_CLOTH_ID] = clothId;
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SetBirthday(int birthday, ConnectionCallback successCallback,
+                                           ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    // Eight decimal digits, yyyyMMdd; a negative value is no date even when
+    // its text happens to be eight characters long.
+    op.checkAfter = [birthday] { return birthday >= 10000000 && birthday <= 99999999; };
+    op.fill = [birthday](json& fields) {
+        fields[Col::BIRTHDAY] = birthday;
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SubMainAdMovieNum(ConnectionCallback successCallback,
+                                                 ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [] { return AdMovieManager::GetMainAdMovieItemNum() - GetMainAdMovieNum() > 0; };
+    op.fill = [](json& fields) {
+        fields[Col::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Main, 0);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SubRunAdMovieNum(int commonId, ConnectionCallback successCallback,
+                                                ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [commonId] {
+        return AdMovieManager::GetRunAdMovieItemNum(commonId) - GetRunAdMovieNum(commonId) > 0;
+    };
+    op.fill = [commonId](json& fields) {
+        fields[Col::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Run, commonId);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SubOneMoreGachaAdNum(ConnectionCallback successCallback,
+                                                    ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [] { return AdMovieManager::GetGachaAdMovieItemNum() - GetOneMoreGachaAdMovieNum() > 0; };
+    op.fill = [](json& fields) {
+        fields[Col::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Gacha, 0);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SubCrystalShopExchangeNum(int lineup, int crystalShopId,
+                                                         ConnectionCallback successCallback,
+                                                         ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [lineup, crystalShopId] {
+        const auto* row = TrellDatabase::GetCrystalShopData(lineup, crystalShopId);
+        return row && row->Limit - GetCrystalShopExchangeNum(lineup, crystalShopId) > 0;
+    };
+    op.fill = [lineup, crystalShopId](json& fields) {
+        fields[Col::FREE_EXCHANGE_LIST] = Model().GetCrystalShopExchangeStr(lineup, crystalShopId);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SetVeskEventComplite(int eventId, int commonId, int num,
+                                                    ConnectionCallback successCallback,
+                                                    ConnectionCallback failureCallback)
+{
+    std::map<int32_t, int32_t> cloudPart;
+    std::map<int32_t, int32_t> localPart;
+    if (num > 0) {
+        SplitGrant({{commonId, num}}, cloudPart, localPart);
+    }
+    GuardedWrite op;
+    op.fill = [eventId, cloudPart](json& fields) {
+        std::vector<int32_t> list = Model().CompliteVeskEventList;
+        if (std::find(list.begin(), list.end(), eventId) == list.end()) {
+            list.push_back(eventId);
+        }
+        fields[Col::VESK_EVENT] = list;
+        // A reward the cloud holds goes into the same write as the record, so
+        // the event can never be marked seen without its reward.
+        if (!cloudPart.empty()) {
+            CreateChargeItemUpdateList(fields, Model(), cloudPart);
+        }
+        return true;
+    };
+    op.onSuccess = [localPart] {
+        if (!localPart.empty()) {
+            TrellSaveDataManager::AddFreeAnyItemList(localPart);
+            TrellSaveDataManager::Save();
+        }
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int shopId)
+{
+    auto& s = cloud::detail::StatusState();
+    if (!IsFreePurchaseItemReceived(shopId)) {
+        co_return Respond(ConnectionErrorCode::ReturnTitle);
+    }
+    // Busy as every status write: two claims built from the same model would
+    // record one, leaving the pack claimable again.
+    if (s.connecting) {
+        co_return Respond(ConnectionErrorCode::ReturnTitle);
+    }
+    s.connecting = true;
+    auto gates = PassStatusGates();
+    const bool passed = co_await gates;
+    if (!passed) {
+        s.connecting = false;
+        co_return Respond(ConnectionErrorCode::ReturnTitle);
+    }
+    FillFields fill = [shopId](json& fields) {
+        fields[Col::FREE_SHOP_LIST] = Model().GetFreePurchaseItemReceivedStr(shopId);
+        return true;
+    };
+    auto write = UpdateUserStatus(std::move(fill));
+    const ConnectionResponse response = co_await write;
+    s.connecting = false;
+    co_return response;
+}
+
+// ---------------------------------------------------------------- analytics
+
+void Connection::InitializeCloud() { cloud::detail::StatusState().cloudInitialized = true; }
+bool Connection::IsCloudInitialized() { return cloud::detail::StatusState().cloudInitialized; }
+
+void Connection::SendKPILogFreeItemEvent(int commonId)
+{
+    const auto* row = TrellDatabase::GetGameItemData(commonId);
+    if (!row || row->Destination != Const::GameItem::Destination::LOCAL) {
+        return;
+    }
+    LogEvent({KPI_EVENT_FREE_ITEM,
+              {{"dateTime", ServerDateTimeText()},
+               {"itemID", std::to_string(commonId)},
+               {"userID", std::to_string(UserStatus::GetUserInfoID())}},
+              {}});
+}
+
+void Connection::SendKPILogTutorialBeginEvent()
+{
+    SendOneShot(Const::KPI::SendKPIId::FirstTutorialStart, KPI_EVENT_TUTORIAL_BEGIN);
+}
+
+void Connection::SendKPILogTutorialCompleteEvent()
+{
+    SendOneShot(Const::KPI::SendKPIId::FirstTutorialEnd, KPI_EVENT_TUTORIAL_COMPLETE);
+}
+
+void Connection::SendKPILogLevelUpEvent(int rank)
+{
+    LogEvent({KPI_EVENT_LEVEL_UP,
+              {{KPI_PARAM_CHARACTER, std::to_string(UserStatus::GetUserInfoID())}},
+              {{KPI_PARAM_LEVEL, rank}}});
+}
+
+void Connection::SendKPILogSelectItemEvent(int commonId)
+{
+    const auto* row = TrellDatabase::GetGameItemData(commonId);
+    if (!row || row->Destination != Const::GameItem::Destination::SERVER) {
+        return;
+    }
+    LogEvent({KPI_EVENT_SELECT_ITEM,
+              {{KPI_PARAM_ITEM_LIST_ID, std::to_string(commonId)}, {KPI_PARAM_ITEM_LIST_NAME, row->ItemName}},
+              {}});
+}
+
+// ---------------------------------------------------------------- test hooks
+
+json Connection::NewPlayerStatusDocument()
+{
+    // The registration's shape, in its field order (the player number is
+    // filled in by registration).
+    json doc = json::object();
+    doc[Col::POWER] = Const::Player::POWER_MAX;
+    doc[Col::SURPLUS_POWER] = 0;
+    doc[Col::ITEM_LIST] = json::array();
+    doc[Col::AD_MOVIE_SHOW_LIST] = json::array();
+    doc[Col::FREE_SHOP_LIST] = json::array();
+    doc[Col::FREE_EXCHANGE_LIST] = json::array();
+    doc[Col::SELECT_CLOTH_ID] = Const::Cloth::DEFAULT_CLOTH_ID;
+    doc[Col::CLOTH_LIST] = json::array({Const::Cloth::DEFAULT_CLOTH_ID});
+    doc[Col::CONSTANT_ITEM_LIST] = json::array();
+    doc[Col::BIRTHDAY] = 0;
+    doc[Col::MAIL_LIST] = json::array();
+    doc[Col::VESK_EVENT] = json::array();
+    doc[Col::IS_ADMIN] = 0;
+    doc[Col::PREVIOUS_RECOVERY_TIME] = 0;
+    doc[Col::ROOM_ITEM_LIST] = json::array();
+    doc[Col::CONCERT_LIST] = json::array();
+    doc[Col::LOGIN_BONUS_LIST] = json::array();
+    doc[Col::LOGIN_LOGS] = json::array();
+    doc[Col::COMEBACK_LIST] = json::array();
+    doc[Col::USER_UUID] = 0;
+    return doc;
+}
+
+bool Connection::SetStatusDocumentForTesting(json document)
+{
+    auto& s = cloud::detail::StatusState();
+    if (!UserStatus::Validate(document)) {
+        return false;
+    }
+    s.statusDocument = std::move(document);
+    return s.userStatus.SetUserStatus(s.statusDocument);
+}
+
+const json& Connection::StatusDocument() { return cloud::detail::StatusState().statusDocument; }
+void Connection::SetVeskRunkMaxForTesting(int rankMax) { cloud::detail::StatusState().veskRankMax = rankMax; }
+
+void Connection::SetWriteLatencyFramesForTesting(int frames)
+{
+    cloud::detail::StatusState().writeLatencyFrames = std::max(frames, 0);
+}
+
+void Connection::FailNextWritesForTesting(int count, ConnectionErrorCode code)
+{
+    auto& s = cloud::detail::StatusState();
+    s.failingWrites = count;
+    s.failingCode = code;
+}
+
+void Connection::SetCloudInitializedForTesting(bool initialized)
+{
+    cloud::detail::StatusState().cloudInitialized = initialized;
+}
+
+const std::vector<Connection::AnalyticsEvent>& Connection::AnalyticsLogForTesting()
+{
+    return cloud::detail::StatusState().analytics;
+}
+
+bool Connection::IsConnecting() { return cloud::detail::StatusState().connecting; }

@@ -1,0 +1,45 @@
+#pragma once
+// What the close-up and boot action rows share: the character-action
+// properties read from the row's own columns, and the content keys an action
+// preloads.
+#include <string>
+
+#include "data/master/master_table.h"
+
+namespace master {
+
+// IVeskActionData of a row type with the columns VeskVoice,
+// VeskActionAnimator, Trigger, VeskEffectEvent1-4 and VeskSEEvent1-4.
+template <class Row>
+class VeskActionRow : public IVeskActionData {
+public:
+    std::string ActionAnimatorKey() const override { return self().VeskActionAnimator; }
+    std::string HeadActionAnimatorKey() const override { return self().VeskActionAnimator + "_head"; }
+    std::string VoiceName() const override { return self().VeskVoice; }
+    uint8_t TriggerID() const override { return self().Trigger; }
+    std::string Effect1() const override { return self().VeskEffectEvent1; }
+    std::string Effect2() const override { return self().VeskEffectEvent2; }
+    std::string Effect3() const override { return self().VeskEffectEvent3; }
+    std::string Effect4() const override { return self().VeskEffectEvent4; }
+    std::string Sound1() const override { return self().VeskSEEvent1; }
+    std::string Sound2() const override { return self().VeskSEEvent2; }
+    std::string Sound3() const override { return self().VeskSEEvent3; }
+    std::string Sound4() const override { return self().VeskSEEvent4; }
+
+    std::string GetVeskHeadActionAnimatorAddress() const { return HeadActionAnimatorKey(); }
+
+private:
+    const Row& self() const { return static_cast<const Row&>(*this); }
+};
+
+// Appends the non-empty effects of an action to its template keys.
+inline void AddEffectKeys(const IVeskActionData& action, KeyList& templates)
+{
+    for (const std::string& effect : {action.Effect1(), action.Effect2(), action.Effect3(), action.Effect4()}) {
+        if (!effect.empty()) {
+            templates.push_back(effect);
+        }
+    }
+}
+
+} // namespace master

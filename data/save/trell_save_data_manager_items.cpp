@@ -1,0 +1,609 @@
+// The save manager's doors to what the player owns: the local item accounts,
+// the values the cloud player status holds, and the grants that route each
+// item by its kind and its master row's destination.
+#include "data/save/trell_save_data_manager.h"
+
+#include <algorithm>
+
+#include "cloud/connection.h"
+#include "data/item/room_utility.h"
+#include "data/master/crystal_shop_data.h"
+#include "data/master/purchase_shop_manager.h"
+#include "data/master/trell_database.h"
+#include "data/save/trell_save_data_parts.h"
+#include "device/ad_movie_manager.h"
+
+using namespace Trell::detail;
+
+namespace {
+
+using Genre = Const::Genre;
+
+bool IsRoomItemId(int id) { return id >= TrellDatabase::Genre_RoomItem && id < 2 * TrellDatabase::Genre_RoomItem; }
+
+bool IsServerGameItem(int id)
+{
+    const auto* row = TrellDatabase::GetGameItemData(id);
+    return row && row->Destination == Const::GameItem::Destination::SERVER;
+}
+
+bool IsServerRoomItem(int id)
+{
+    const auto* row = TrellDatabase::GetRoomItemData(id);
+    return row && row->Destination == Const::RoomItem::Destination::SERVER;
+}
+
+ConnectionResponse SuccessResponse() { return ConnectionResponse{ConnectionErrorCode::Success, {}}; }
+
+// Pieces that still fit under the room item's cap: all of them below it,
+// the grant less the surplus when it would pass it, none for an item already
+// at its cap (or one that takes no more pieces), so a count never passes
+// the cap.
+int PiecesWithinCap(int commonId, int num)
+{
+    const auto [limit, surplus] = RoomUtility::IsRoomItemLimit(commonId, num);
+    if (limit && surplus == 0) {
+        return 0;
+    }
+    return num - surplus;
+}
+
+} // namespace
+
+// ===========================================================================
+// Local item accounts
+// ===========================================================================
+
+std::map<int32_t, int32_t> TrellSaveDataManager::GetAllGameItems()
+{
+    auto* items = GameItems();
+    return items ? items->GetAllItems() : std::map<int32_t, int32_t>{};
+}
+
+int TrellSaveDataManager::GetGameItemNum(int commonId)
+{
+    auto* items = GameItems();
+    return items ? items->GetItemNum(commonId) : 0;
+}
+
+void TrellSaveDataManager::UpdateAllItemList()
+{
+    if (auto* items = GameItems()) {
+        items->UpdateAllItemList();
+    }
+}
+
+void TrellSaveDataManager::AddGameItem(int commonId, int num)
+{
+    if (auto* items = GameItems()) {
+        items->AddFreeGameItem(commonId, num);
+    }
+}
+
+void TrellSaveDataManager::SubGameItem(int commonId, int num)
+{
+    if (auto* items = GameItems()) {
+        items->SubFreeGameItem(commonId, num);
+    }
+}
+
+void TrellSaveDataManager::SubGameItems(const std::vector<int32_t>& items)
+{
+    for (int32_t id : items) {
+        SubGameItem(id, 1);
+    }
+}
+
+std::map<int32_t, int32_t> TrellSaveDataManager::GetAllConstantItem()
+{
+    auto* items = ConstantItems();
+    return items ? items->GetAllConstantItem() : std::map<int32_t, int32_t>{};
+}
+
+int TrellSaveDataManager::GetConstantItemNum(int commonId)
+{
+    auto* items = ConstantItems();
+    return items ? items->GetConstantItemNum(commonId) : 0;
+}
+
+void TrellSaveDataManager::UpdateAllConstantItemList()
+{
+    if (auto* items = ConstantItems()) {
+        items->UpdateAllConstantItemList();
+    }
+}
+
+void TrellSaveDataManager::AddFreeConstantItem(int commonId)
+{
+    if (auto* items = ConstantItems()) {
+        items->AddFreeConstantItem(commonId, 1);
+    }
+}
+
+int TrellSaveDataManager::GetOpenRoomNum() { return GetConstantItemNum(Const::ConstantItem::ROOM_EXPANSION_ID) + 1; }
+
+Trell::TrellPlayerRooomItemDataList::ItemTable TrellSaveDataManager::GetAllIRoomtems()
+{
+    auto* items = RoomItems();
+    return items ? items->GetAllRoomItemList() : Trell::TrellPlayerRooomItemDataList::ItemTable{};
+}
+
+std::shared_ptr<Trell::TrellRooomPlayerItemData> TrellSaveDataManager::GetRoomItem(int commonID)
+{
+    auto* items = RoomItems();
+    return items ? items->GetRoomItem(commonID) : nullptr;
+}
+
+bool TrellSaveDataManager::HaveRoomItem(int commonID)
+{
+    auto* items = RoomItems();
+    return items && items->HaveRoomItem(commonID);
+}
+
+void TrellSaveDataManager::AddRoomItemComplete(int commonID)
+{
+    auto* items = RoomItems();
+    const auto* row = TrellDatabase::GetRoomItemData(commonID);
+    if (!items || !row) {
+        return;
+    }
+    const int colour = row->HasColorTable() ? row->ColorList().front() : Const::RoomItem::Color::NONE;
+    items->AddRoomItem(commonID, row->ConvertNum, colour);
+}
+
+void TrellSaveDataManager::AddRoomItem(int commonID, int piece)
+{
+    if (auto* items = RoomItems()) {
+        items->AddRoomItem(commonID, piece);
+    }
+}
+
+void TrellSaveDataManager::AddRoomItemPiece(int commonID, int num)
+{
+    if (auto* items = RoomItems()) {
+        items->AddRoomItemPiece(commonID, num);
+    }
+}
+
+void TrellSaveDataManager::SetRoomItemPiece(int commonID, int num)
+{
+    if (auto* items = RoomItems()) {
+        items->SetRoomItemPiece(commonID, num);
+    }
+}
+
+void TrellSaveDataManager::SetRoomItemColor(int commonID, int color)
+{
+    if (auto* items = RoomItems()) {
+        items->SetRoomItemColor(commonID, color);
+    }
+}
+
+void TrellSaveDataManager::AddRoomItemWithPiece(int commonID, int num)
+{
+    if (commonID > TrellDatabase::Genre_PieceItem - 1) {
+        // Pieces of a room item the tables do not know would create an
+        // owned item nothing can show or place.
+        const auto* row = TrellDatabase::GetRoomItemDataFromPiece(commonID);
+        if (!row) {
+            return;
+        }
+        commonID = row->ID;
+    }
+    if (HaveRoomItem(commonID)) {
+        AddRoomItemPiece(commonID, num);
+    } else {
+        AddRoomItem(commonID, num);
+    }
+}
+
+void TrellSaveDataManager::UpdateAllRoomItemList()
+{
+    if (auto* items = RoomItems()) {
+        items->UpdateAllRoomItemList();
+    }
+}
+
+bool TrellSaveDataManager::IsRoomItemPlaced(int commonId)
+{
+    auto* layout = RoomLayout();
+    return layout && layout->IsPlaced(commonId);
+}
+
+// ===========================================================================
+// Values held in the cloud player status
+// ===========================================================================
+
+int TrellSaveDataManager::GetAllPower() { return Connection::GetAllPower(); }
+int TrellSaveDataManager::GetRankMax() { return Connection::GetVeskRunkMax(); }
+int TrellSaveDataManager::GetClothID() { return Connection::GetSelectClothId(); }
+const std::vector<int32_t>& TrellSaveDataManager::GetClothList() { return Connection::GetClothList(); }
+
+bool TrellSaveDataManager::HaveClothItem(int clothId)
+{
+    const auto& list = GetClothList();
+    return std::find(list.begin(), list.end(), clothId) != list.end();
+}
+
+int TrellSaveDataManager::GetBirthday() { return Connection::GetBirthday(); }
+
+int TrellSaveDataManager::GetMainAdMovieNum()
+{
+    return AdMovieManager::GetMainAdMovieItemNum() - Connection::GetMainAdMovieNum();
+}
+
+int TrellSaveDataManager::GetRunAdMovieNum(int commonId)
+{
+    return AdMovieManager::GetRunAdMovieItemNum(commonId) - Connection::GetRunAdMovieNum(commonId);
+}
+
+int TrellSaveDataManager::GetGachaAdMovieNum()
+{
+    return AdMovieManager::GetGachaAdMovieItemNum() - Connection::GetOneMoreGachaAdMovieNum();
+}
+
+int TrellSaveDataManager::GetCrystalShopExchangeNum(const CrystalShopDataRow& crystalShopData)
+{
+    return crystalShopData.Limit - Connection::GetCrystalShopExchangeNum(crystalShopData.Lineup, crystalShopData.ID);
+}
+
+bool TrellSaveDataManager::IsFreePurchaseItemReceived(int shopId) { return Connection::IsFreePurchaseItemReceived(shopId); }
+bool TrellSaveDataManager::IsConcertEventCheckIn(int eventId) { return Connection::IsConcertEventCheckIn(eventId); }
+
+// Each write hands its arguments and callbacks on; the connection calls one
+// of the callbacks itself (or neither, when a gate ends with its dialog).
+
+engine::Task<void> TrellSaveDataManager::SetPower(int newAllPower, ConnectionCallback successCallback,
+                                                  ConnectionCallback failureCallback)
+{
+    auto write = Connection::SetPower(newAllPower, std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::RecoveryPowerWithItem(int commonId, int add, ConnectionCallback successCallback,
+                                                               ConnectionCallback failureCallback)
+{
+    auto write =
+        Connection::RecoveryPowerWithItem(commonId, add, std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::SubPowerAndItems(int sub, std::vector<int32_t> items,
+                                                          ConnectionCallback successCallback,
+                                                          ConnectionCallback failureCallback)
+{
+    auto write =
+        Connection::SubPowerAndItems(sub, std::move(items), std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::SubGameItems(std::vector<int32_t> items, ConnectionCallback successCallback,
+                                                      ConnectionCallback failureCallback)
+{
+    auto write =
+        Connection::SubPowerAndItems(0, std::move(items), std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::ChangeSelectClothId(int clothId, ConnectionCallback successCallback,
+                                                             ConnectionCallback failureCallback)
+{
+    auto write = Connection::ChangeSelectClothId(clothId, std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::AddCloth(int clothId, ConnectionCallback successCallback,
+                                                  ConnectionCallback failureCallback)
+{
+    auto write = Connection::AddCloth(clothId, std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::SetBirthday(int birthday, ConnectionCallback successCallback,
+                                                     ConnectionCallback failureCallback)
+{
+    auto write = Connection::SetBirthday(birthday, std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::SubMainAdMovieNum(ConnectionCallback successCallback,
+                                                           ConnectionCallback failureCallback)
+{
+    auto write = Connection::SubMainAdMovieNum(std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::SubRunAdMovieNum(int commonId, ConnectionCallback successCallback,
+                                                          ConnectionCallback failureCallback)
+{
+    auto write = Connection::SubRunAdMovieNum(commonId, std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::SubGachaAdMovieNum(ConnectionCallback successCallback,
+                                                            ConnectionCallback failureCallback)
+{
+    auto write = Connection::SubOneMoreGachaAdNum(std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+engine::Task<void> TrellSaveDataManager::SubCrystalShopExchangeNum(const CrystalShopDataRow& crystalShopData,
+                                                                   ConnectionCallback successCallback,
+                                                                   ConnectionCallback failureCallback)
+{
+    const int lineup = crystalShopData.Lineup;
+    const int id = crystalShopData.ID;
+    auto write = Connection::SubCrystalShopExchangeNum(lineup, id, std::move(successCallback), std::move(failureCallback));
+    co_await write;
+}
+
+// ===========================================================================
+// Grants routed by kind and destination
+// ===========================================================================
+
+engine::Task<void> TrellSaveDataManager::AddGameItem(int commonId, int num, ConnectionCallback successCallback,
+                                                     ConnectionCallback failureCallback)
+{
+    if (IsServerGameItem(commonId)) {
+        auto write = Connection::AddItem(commonId, num, std::move(successCallback), std::move(failureCallback));
+        co_await write;
+        co_return;
+    }
+    AddGameItem(commonId, num);
+    co_await engine::NextFrame();
+    if (successCallback) {
+        successCallback(SuccessResponse());
+    }
+}
+
+engine::Task<void> TrellSaveDataManager::SubGameItem(int commonId, int num, ConnectionCallback successCallback,
+                                                     ConnectionCallback failureCallback)
+{
+    if (IsServerGameItem(commonId)) {
+        auto write = Connection::SubItem(commonId, num, std::move(successCallback), std::move(failureCallback));
+        co_await write;
+        co_return;
+    }
+    SubGameItem(commonId, num);
+    co_await engine::NextFrame();
+    if (successCallback) {
+        successCallback(SuccessResponse());
+    }
+}
+
+engine::Task<void> TrellSaveDataManager::AddRoomItem(int commonId, int num, ConnectionCallback successCallback,
+                                                     ConnectionCallback failureCallback)
+{
+    const int roomId = commonId > TrellDatabase::Genre_PieceItem - 1 ? commonId - TrellDatabase::Genre_PieceRoomDiff
+                                                                      : commonId;
+    if (IsServerRoomItem(roomId)) {
+        auto write = Connection::AddRoomItem(commonId, num, std::move(successCallback), std::move(failureCallback));
+        co_await write;
+        co_return;
+    }
+    AddRoomItemWithPiece(commonId, num);
+    if (successCallback) {
+        successCallback(SuccessResponse());
+    }
+}
+
+engine::Task<void> TrellSaveDataManager::DelayCallbackProc(std::function<void()> func)
+{
+    co_await engine::NextFrame();
+    if (func) {
+        func();
+    }
+}
+
+void TrellSaveDataManager::AddAnyItem(int commonId, int getNum, bool isSave, ResponseCallback successCallback,
+                                      ConnectionCallback failureCallback)
+{
+    const int genre = TrellDatabase::GetGenreFromId(commonId);
+    auto toConnection = [successCallback](const ConnectionResponse& response) {
+        if (successCallback) {
+            successCallback(&response);
+        }
+    };
+
+    std::function<void()> grant;
+    if (IsRoomItemId(commonId) || genre == Genre::ROOM_ITEM_PIECE) {
+        const int roomId = genre == Genre::ROOM_ITEM_PIECE ? commonId - TrellDatabase::Genre_PieceRoomDiff : commonId;
+        if (IsServerRoomItem(roomId)) {
+            // Cloud-held room items live in the player status.
+            const int pieces = genre == Genre::ROOM_ITEM_PIECE ? PiecesWithinCap(commonId, getNum) : getNum;
+            auto write = Connection::AddRoomItem(commonId, pieces, toConnection, std::move(failureCallback));
+            write.Forget();
+            return;
+        }
+        if (genre == Genre::ROOM_ITEM_PIECE) {
+            grant = [commonId, getNum] { AddRoomItemWithPiece(commonId, PiecesWithinCap(commonId, getNum)); };
+        } else {
+            grant = [commonId] {
+                // A room item the player owns keeps its levels and colour;
+                // the grant adds its pieces by the ordinary piece rule.
+                if (HaveRoomItem(commonId)) {
+                    const auto* row = TrellDatabase::GetRoomItemData(commonId);
+                    const int pieces = row ? row->ConvertNum : 0;
+                    AddRoomItemWithPiece(commonId, PiecesWithinCap(commonId, pieces));
+                } else {
+                    AddRoomItemComplete(commonId);
+                }
+            };
+        }
+    } else if (genre == Genre::GAME_ITEM) {
+        if (IsServerGameItem(commonId)) {
+            auto write = Connection::AddItem(commonId, getNum, toConnection, std::move(failureCallback));
+            write.Forget();
+            return;
+        }
+        grant = [commonId, getNum] { AddGameItem(commonId, getNum); };
+    } else if (genre == Genre::CONSTANT_ITEM) {
+        grant = [commonId, getNum] {
+            if (auto* items = ConstantItems()) {
+                items->AddFreeConstantItem(commonId, getNum);
+            }
+        };
+    } else if (genre == Genre::CLOTH) {
+        auto write = Connection::AddCloth(commonId, toConnection, std::move(failureCallback));
+        write.Forget();
+        return;
+    } else {
+        return;
+    }
+
+    auto delayed = DelayCallbackProc([grant = std::move(grant), isSave, successCallback = std::move(successCallback)] {
+        grant();
+        if (isSave) {
+            Save();
+        }
+        if (successCallback) {
+            successCallback(nullptr);
+        }
+    });
+    delayed.Forget();
+}
+
+void TrellSaveDataManager::AddFreeAnyItemList(const std::map<int32_t, int32_t>& commonItemList)
+{
+    std::map<int32_t, int32_t> roomTable;
+    std::map<int32_t, int32_t> constantTable;
+    std::map<int32_t, int32_t> gameTable;
+    for (const auto& [id, count] : commonItemList) {
+        const int genre = TrellDatabase::GetGenreFromId(id);
+        if (IsRoomItemId(id) || genre == Genre::ROOM_ITEM_PIECE) {
+            roomTable.emplace(id, count);
+        } else if (genre == Genre::CONSTANT_ITEM) {
+            const auto* row = TrellDatabase::GetConstantItemData(id);
+            if (row && row->Destination == Const::ConstantItem::Destination::LOCAL) {
+                constantTable.emplace(id, count);
+            }
+        } else if (genre == Genre::GAME_ITEM) {
+            const auto* row = TrellDatabase::GetGameItemData(id);
+            if (row && row->Destination == Const::GameItem::Destination::LOCAL) {
+                gameTable.emplace(id, count);
+            }
+        }
+    }
+    if (auto* items = GameItems()) {
+        items->AddFreeGameItem(gameTable);
+    }
+    if (auto* items = ConstantItems()) {
+        items->AddFreeConstantItem(constantTable);
+    }
+    for (const auto& [id, count] : roomTable) {
+        const int roomId = TrellDatabase::GetGenreFromId(id) == Genre::ROOM_ITEM_PIECE
+            ? id - TrellDatabase::Genre_PieceRoomDiff
+            : id;
+        // The cloud operation that called this gives its cloud-held items itself.
+        if (IsServerRoomItem(roomId)) {
+            continue;
+        }
+        AddRoomItemWithPiece(id, PiecesWithinCap(id, count));
+    }
+}
+
+bool TrellSaveDataManager::ConvertCrystalToItem(const CrystalShopDataRow& data)
+{
+    // The price must be held: an exchange never leaves a debt.
+    if (GetGameItemNum(Const::GameItem::CRYSTAL_ITEM_ID) < data.Crystal) {
+        return false;
+    }
+    const int item = data.Item;
+    const int genre = TrellDatabase::GetGenreFromId(item);
+    const int price = data.Crystal;
+    // A cloud-held item is given by the cloud; the crystals are taken (and
+    // saved) only once it was given, so a failed write costs nothing.
+    auto chargeAfterCloudGrant = [price](const ConnectionResponse&) {
+        SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, price);
+        Save();
+    };
+    if (IsRoomItemId(item)) {
+        if (IsServerRoomItem(item)) {
+            const auto* row = TrellDatabase::GetRoomItemData(item);
+            auto write = Connection::AddRoomItem(item, row ? row->ConvertNum : 0, chargeAfterCloudGrant, nullptr);
+            write.Forget();
+            return true;
+        }
+        AddRoomItemComplete(item);
+    } else if (genre == Genre::GAME_ITEM) {
+        if (IsServerGameItem(item)) {
+            auto write = Connection::AddItem(item, data.GetNum, chargeAfterCloudGrant, nullptr);
+            write.Forget();
+            return true;
+        }
+        AddGameItem(item, data.GetNum);
+    } else if (genre == Genre::CONSTANT_ITEM) {
+        if (auto* items = ConstantItems()) {
+            items->AddFreeConstantItem(item, data.GetNum);
+        }
+    } else if (genre == Genre::ROOM_ITEM_PIECE) {
+        AddRoomItemWithPiece(item, data.GetNum);
+    } else {
+        return false;
+    }
+    SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, data.Crystal);
+    return true;
+}
+
+bool TrellSaveDataManager::CheckShopDisplay(int shopId)
+{
+    const auto* row = PurchaseShopManager::GetPurchaseShopData(shopId);
+    if (!row || row->Limit <= 0) {
+        return true;
+    }
+    if (row->ShopType == Const::PurchaseShop::ShopType::FREE) {
+        return IsFreePurchaseItemReceived(shopId);
+    }
+    auto* bought = BoughtPacks();
+    return (bought ? bought->GetBuyNum(shopId) : 0) < row->Limit;
+}
+
+int TrellSaveDataManager::GetBuyRemainNum(int shopId)
+{
+    const auto* row = PurchaseShopManager::GetPurchaseShopData(shopId);
+    if (!row) {
+        return 0;
+    }
+    if (row->ShopType == Const::PurchaseShop::ShopType::FREE) {
+        return Connection::GetFreePurchaseItemRemainNum(shopId);
+    }
+    auto* bought = BoughtPacks();
+    return row->Limit - (bought ? bought->GetBuyNum(shopId) : 0);
+}
+
+void TrellSaveDataManager::BuyFreeShopId(int shopId, std::function<void(int, int)> successCallback,
+                                         std::function<void(int, int)> failureCallback)
+{
+    (void)failureCallback;
+    if (successCallback) {
+        successCallback(shopId, 1);
+    }
+}
+
+engine::Task<void> TrellSaveDataManager::AddItemFromPurchaseShopId(int shopId, ResponseCallback successCallback,
+                                                                   ResponseCallback failureCallback)
+{
+    const auto* row = PurchaseShopManager::GetPurchaseShopData(shopId);
+    if (!row || row->ShopType != Const::PurchaseShop::ShopType::FREE) {
+        if (failureCallback) {
+            failureCallback(nullptr);
+        }
+        co_return;
+    }
+    // Copy the contents now: the table may be reloaded while the claim runs.
+    const std::map<int32_t, int32_t> contents = row->m_ItemList;
+    auto claim = Connection::SubFreePurchaseItemReceivedNum(shopId);
+    const ConnectionResponse response = co_await claim;
+    if (response.code == ConnectionErrorCode::Success) {
+        // Only a recorded claim gives the items: a failed claim leaves the
+        // pack claimable and gives nothing.
+        AddFreeAnyItemList(contents);
+        if (successCallback) {
+            const ConnectionResponse ok = SuccessResponse();
+            successCallback(&ok);
+        }
+    } else if (failureCallback) {
+        const ConnectionResponse failed{ConnectionErrorCode::ReturnTitle, {}};
+        failureCallback(&failed);
+    }
+}

@@ -1,0 +1,511 @@
+// The guarded status writes over the in-memory backend: refusals, effects on
+// the document and the cached model, the one-request-at-a-time rule, the local
+// accounts they touch, and the analytics events around them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "cloud/connection.h"
+#include "cloud/user_status.h"
+#include "core/date_time_utility.h"
+#include "data/save/trell_save_data_manager.h"
+#include "platform/os/file_system.h"
+#include "platform/os/key_store.h"
+#include "tests/data/master_data_fixture.h"
+
+using nlohmann::json;
+using M = TrellSaveDataManager;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr int kLocalItem = 801001001;   // master destination LOCAL
+constexpr int kCloudItem = 802001001;   // master destination SERVER
+constexpr int kCloudRoom = 100000001;   // SERVER, colours 3 and 5
+constexpr int kLocalRoom = 100000002;   // LOCAL
+constexpr int kFreePack = 7;            // FREE, Limit 1
+constexpr int kUnlimitedPack = 8;       // FREE, Limit 0
+constexpr int kLineup = 1;
+constexpr int kCrystalRow = 40;         // Limit 3
+
+struct Outcome {
+    int successes = 0;
+    int failures = 0;
+    ConnectionErrorCode code = ConnectionErrorCode::None;
+};
+
+using Starter = std::function<engine::Task<void>(ConnectionCallback, ConnectionCallback)>;
+
+class StatusWriteTest : public testdata::MasterDataFixture {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override
+    {
+        MasterDataFixture::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("vesk-cloud-status-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "saves");
+        os::FileSystem::SetPersistentDataPath((dir / "saves").string());
+        os::KeyStore::SetFolderForTesting((dir / "keys").string());
+        M::ResetForTesting();
+        Connection::ResetForTesting();
+
+        using testdata::Table;
+        tables["MasterGameItem"] = {Table({"ID", "ItemName", "Destination", "Max"},
+                                          {{kLocalItem, "ITEM_LOCAL", 0, 99}, {kCloudItem, "ITEM_CLOUD", 1, 99}})};
+        tables["MasterRoomItem"] = {Table({"ID", "ConvertNum", "Colors", "Destination"},
+                                          {{kCloudRoom, 10, "3,5", 1}, {kLocalRoom, 10, "", 0}})};
+        tables["MasterCrystalShop"] = {
+            Table({"ID", "Limit", "Lineup", "Crystal", "Item", "GetNum"}, {{kCrystalRow, 3, kLineup, 10, kLocalItem, 1}},
+                  kLineup)};
+        packTable = Table({"ID", "ShopType", "Limit"}, {{kFreePack, 1, 1}, {kUnlimitedPack, 1, 0}});
+        Start();
+        M::Load();
+        M::AddGameItem(kLocalItem, 2);
+    }
+
+    void TearDown() override
+    {
+        Connection::ResetForTesting();
+        M::ResetForTesting();
+        std::filesystem::remove_all(dir);
+        MasterDataFixture::TearDown();
+    }
+
+    // Puts fields over the new player's document.
+    void Given(const json& fields)
+    {
+        json d = Connection::NewPlayerStatusDocument();
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            d[it.key()] = it.value();
+        }
+        ASSERT_TRUE(Connection::SetStatusDocumentForTesting(d));
+    }
+
+    // Starts a write and steps until it has finished.
+    Outcome Run(const Starter& start)
+    {
+        Outcome o;
+        auto ok = [&o](const ConnectionResponse& r) {
+            ++o.successes;
+            o.code = r.code;
+        };
+        auto fail = [&o](const ConnectionResponse& r) {
+            ++o.failures;
+            o.code = r.code;
+        };
+        auto task = start(ok, fail);
+        for (int i = 0; i < 5 && !task.IsCompleted(); ++i) {
+            eng.Step(1.0f / 60);
+        }
+        EXPECT_TRUE(task.IsCompleted());
+        EXPECT_EQ(o.successes + o.failures, 1);
+        EXPECT_FALSE(Connection::IsConnecting());
+        return o;
+    }
+
+    void ExpectRefusedAtOnce(const Starter& start, const std::string& what)
+    {
+        const json before = Connection::StatusDocument();
+        Outcome o;
+        auto ok = [&o](const ConnectionResponse&) { ++o.successes; };
+        auto fail = [&o](const ConnectionResponse& r) {
+            ++o.failures;
+            o.code = r.code;
+        };
+        auto task = start(ok, fail);
+        // Refused within the call, before any frame passes.
+        EXPECT_EQ(o.failures, 1) << what;
+        EXPECT_EQ(o.code, ConnectionErrorCode::ReturnTitle) << what;
+        eng.StepFrames(3);
+        EXPECT_EQ(o.successes, 0) << what;
+        EXPECT_EQ(Connection::StatusDocument(), before) << what;
+        EXPECT_FALSE(Connection::IsConnecting()) << what;
+    }
+};
+
+// ---- refusals ------------------------------------------------------------------
+
+TEST_F(StatusWriteTest, FailedPreconditionsRefuseAtOnceAndWriteNothing)
+{
+    Given({{"item_list", {"802001001_1"}}, {"power", 2}, {"ad_movie_show_list", {"1_0_1"}},
+           {"free_exchange_list", {"1_40_3"}}});
+    const std::vector<std::pair<std::string, Starter>> cases = {
+        {"power for a non-game item", [](auto s, auto f) { return Connection::RecoveryPowerWithItem(901000001, 5, s, f); }},
+        {"power with an item without master row",
+         [](auto s, auto f) { return Connection::RecoveryPowerWithItem(809000001, 5, s, f); }},
+        {"spend more power than held", [](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f); }},
+        {"spend a non-game item", [](auto s, auto f) { return Connection::SubPowerAndItems(0, {901000001}, s, f); }},
+        {"spend a local item listed more often than held",
+         [](auto s, auto f) { return Connection::SubPowerAndItems(0, {kLocalItem, kLocalItem, kLocalItem}, s, f); }},
+        {"add a local item to the cloud", [](auto s, auto f) { return Connection::AddItem(kLocalItem, 1, s, f); }},
+        {"use a local item through the cloud", [](auto s, auto f) { return Connection::SubItem(kLocalItem, 1, s, f); }},
+        {"use more than held", [](auto s, auto f) { return Connection::SubItem(kCloudItem, 2, s, f); }},
+        {"cloud room grant of a local room item",
+         [](auto s, auto f) { return Connection::AddRoomItem(kLocalRoom, 1, s, f); }},
+        {"costume already owned", [](auto s, auto f) { return Connection::AddCloth(601000001, s, f); }},
+        {"wear a costume not owned", [](auto s, auto f) { return Connection::ChangeSelectClothId(601000002, s, f); }},
+        {"birthday 0", [](auto s, auto f) { return Connection::SetBirthday(0, s, f); }},
+        {"seven-digit birthday", [](auto s, auto f) { return Connection::SetBirthday(1234567, s, f); }},
+        {"negative eight-character birthday", [](auto s, auto f) { return Connection::SetBirthday(-1234567, s, f); }},
+        {"home video already watched", [](auto s, auto f) { return Connection::SubMainAdMovieNum(s, f); }},
+        {"run item without allowance", [](auto s, auto f) { return Connection::SubRunAdMovieNum(803005001, s, f); }},
+        {"crystal row exhausted",
+         [](auto s, auto f) { return Connection::SubCrystalShopExchangeNum(kLineup, kCrystalRow, s, f); }},
+        {"crystal row unknown", [](auto s, auto f) { return Connection::SubCrystalShopExchangeNum(kLineup, 99, s, f); }},
+    };
+    for (const auto& [what, start] : cases) {
+        ExpectRefusedAtOnce(start, what);
+    }
+}
+
+TEST_F(StatusWriteTest, ACloudItemWithoutAnEntryRestoresNoPower)
+{
+    Given({{"power", 7}});
+    ExpectRefusedAtOnce([](auto s, auto f) { return Connection::RecoveryPowerWithItem(kCloudItem, 12, s, f); },
+                        "item not held");
+    Given({{"power", 7}, {"item_list", {"802001001_0"}}});
+    ExpectRefusedAtOnce([](auto s, auto f) { return Connection::RecoveryPowerWithItem(kCloudItem, 12, s, f); },
+                        "count 0");
+    EXPECT_EQ(Connection::GetAllPower(), 7);
+}
+
+// ---- effects ---------------------------------------------------------------------
+
+struct EffectCase {
+    const char* name;
+    json given;
+    Starter start;
+    json expected;  // fields of the document after the write
+};
+
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
+
+class StatusWriteEffects : public StatusWriteTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(StatusWriteEffects, WritesTheFieldsAndReparses)
+{
+    Given(GetParam().given);
+    const Outcome o = Run(GetParam().start);
+    ASSERT_EQ(o.successes, 1);
+    EXPECT_EQ(o.code, ConnectionErrorCode::Success);
+    const json& doc = Connection::StatusDocument();
+    for (auto it = GetParam().expected.begin(); it != GetParam().expected.end(); ++it) {
+        EXPECT_EQ(doc.at(it.key()), it.value()) << it.key();
+    }
+    // The cached model reads the document as written.
+    UserStatus fresh;
+    ASSERT_TRUE(fresh.SetUserStatusSilently(doc));
+    EXPECT_EQ(Connection::GetPower(), fresh.Power);
+    EXPECT_EQ(Connection::GetSurplusPower(), fresh.SurplusPower);
+    EXPECT_EQ(Connection::GetChargeGameItems(), fresh.ItemList.Map());
+    EXPECT_EQ(Connection::GetClothList(), fresh.ClothList);
+    EXPECT_EQ(Connection::GetSelectClothId(), fresh.SelectClothId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusWriteEffects,
+    ::testing::Values(
+        EffectCase{"SetPowerAboveTheCap", {}, [](auto s, auto f) { return Connection::SetPower(15, s, f); },
+                   {{"power", 12}, {"surplus_power", 3}}},
+        EffectCase{"SetPowerBelowTheCap", {{"surplus_power", 4}},
+                   [](auto s, auto f) { return Connection::SetPower(5, s, f); }, {{"power", 5}, {"surplus_power", 0}}},
+        EffectCase{"SpendTakesTheSurplusFirst", {{"power", 12}, {"surplus_power", 5}},
+                   [](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f); },
+                   {{"power", 12}, {"surplus_power", 2}}},
+        EffectCase{"SpendBelowTheCap", {{"power", 4}},
+                   [](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f); },
+                   {{"power", 1}, {"surplus_power", 0}}},
+        EffectCase{"RestoreWithACloudItem", {{"power", 7}, {"item_list", {"802001001_1"}}},
+                   [](auto s, auto f) { return Connection::RecoveryPowerWithItem(kCloudItem, 12, s, f); },
+                   {{"power", 12}, {"surplus_power", 7}, {"item_list", {"802001001_0"}}}},
+        EffectCase{"AddACloudItem", {{"item_list", {"802001001_1"}}},
+                   [](auto s, auto f) { return Connection::AddItem(kCloudItem, 2, s, f); },
+                   {{"item_list", {"802001001_3"}}}},
+        EffectCase{"UseACloudItem", {{"item_list", {"802001001_3"}}},
+                   [](auto s, auto f) { return Connection::SubItem(kCloudItem, 2, s, f); },
+                   {{"item_list", {"802001001_1"}}}},
+        EffectCase{"AddACostume", {}, [](auto s, auto f) { return Connection::AddCloth(601000002, s, f); },
+                   {{"cloth_list", {601000001, 601000002}}}},
+        EffectCase{"WearAnOwnedCostume", {{"cloth_list", {601000001, 601000002}}},
+                   [](auto s, auto f) { return Connection::ChangeSelectClothId(601000002, s, f); },
+                   {{"select_cloth_id", 601000002}}},
+        EffectCase{"SetTheBirthday", {}, [](auto s, auto f) { return Connection::SetBirthday(20010915, s, f); },
+                   {{"birthday", 20010915}}},
+        EffectCase{"CountARunVideo", {{"ad_movie_show_list", {"1_0_1"}}},
+                   [](auto s, auto f) { return Connection::SubRunAdMovieNum(801002001, s, f); },
+                   {{"ad_movie_show_list", {"1_0_1", "2_801002001_1"}}}},
+        EffectCase{"CountAGachaVideo", {}, [](auto s, auto f) { return Connection::SubOneMoreGachaAdNum(s, f); },
+                   {{"ad_movie_show_list", {"3_0_1"}}}},
+        EffectCase{"GrantPiecesOfAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000"}}},
+                   [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom, 3, s, f); },
+                   // The held record keeps its colour and time; the pieces add up.
+                   {{"room_item_list", {"100000001_5_5_1000"}}, {"cloth_list", {601000001}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StatusWriteTest, ANewCloudRoomItemTakesItsFirstColourAndTheServerTime)
+{
+    QX::ZLUtil::DateTimeUtility::SetServerTime(1700000000);
+    ASSERT_EQ(Run([](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom, 2, s, f); }).successes, 1);
+    ASSERT_EQ(Connection::GetChargeRoomItems().count(kCloudRoom), 1u);
+    const ChargeRoomItem& r = Connection::GetChargeRoomItems().at(kCloudRoom);
+    EXPECT_EQ(r.piece, 2);
+    EXPECT_EQ(r.color, 3);
+    EXPECT_GE(r.createTimeUnixtime, 1700000000);
+    EXPECT_LT(r.createTimeUnixtime, 1700000010);
+}
+
+TEST_F(StatusWriteTest, TheSaveManagerSeesCloudItemsAfterEachWrite)
+{
+    ASSERT_EQ(Run([](auto s, auto f) { return Connection::AddItem(kCloudItem, 4, s, f); }).successes, 1);
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 4);
+}
+
+// ---- the write in flight ------------------------------------------------------------
+
+TEST_F(StatusWriteTest, ASecondWriteWhileOneIsInFlightIsRefused)
+{
+    Outcome first;
+    Outcome second;
+    auto firstOk = [&first](const ConnectionResponse& r) {
+        ++first.successes;
+        first.code = r.code;
+    };
+    auto firstFail = [&first](const ConnectionResponse&) { ++first.failures; };
+    auto secondOk = [&second](const ConnectionResponse&) { ++second.successes; };
+    auto secondFail = [&second](const ConnectionResponse& r) {
+        ++second.failures;
+        second.code = r.code;
+    };
+    auto a = Connection::SetPower(15, firstOk, firstFail);
+    // Nothing is written until the backend answers.
+    EXPECT_TRUE(Connection::IsConnecting());
+    EXPECT_EQ(Connection::StatusDocument().at("power"), 12);
+    EXPECT_EQ(first.successes, 0);
+    auto b = Connection::AddCloth(601000002, secondOk, secondFail);
+    EXPECT_EQ(second.failures, 1);
+    EXPECT_EQ(second.code, ConnectionErrorCode::ReturnTitle);
+    eng.StepFrames(3);
+    EXPECT_EQ(first.successes, 1);
+    EXPECT_EQ(Connection::GetSurplusPower(), 3);
+    EXPECT_THAT(Connection::GetClothList(), ElementsAre(601000001));
+    EXPECT_EQ(second.successes, 0);
+    // Free again once the first has answered.
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::AddCloth(601000002, s, f); }).successes, 1);
+}
+
+TEST_F(StatusWriteTest, ARetryFromTheFailureCallbackOfAChargeIsRefusedAsBusy)
+{
+    Connection::FailNextWritesForTesting(1);
+    Outcome retry;
+    engine::Task<void> retryTask;
+    auto retryFail = [&retry](const ConnectionResponse& r) {
+        ++retry.failures;
+        retry.code = r.code;
+    };
+    auto fail = [&](const ConnectionResponse&) { retryTask = Connection::SetPower(1, nullptr, retryFail); };
+    auto task = Connection::SubPowerAndItems(3, {}, nullptr, fail);
+    eng.StepFrames(3);
+    EXPECT_EQ(retry.failures, 1);
+    EXPECT_EQ(retry.code, ConnectionErrorCode::ReturnTitle);
+    EXPECT_EQ(Connection::GetAllPower(), 12);
+}
+
+TEST_F(StatusWriteTest, ARejectedWriteChangesNothing)
+{
+    Given({{"item_list", {"802001001_1"}}});
+    const json before = Connection::StatusDocument();
+    Connection::FailNextWritesForTesting(1);
+    const Outcome o = Run([](auto s, auto f) { return Connection::SubPowerAndItems(3, {kLocalItem, kCloudItem}, s, f); });
+    EXPECT_EQ(o.failures, 1);
+    EXPECT_EQ(o.code, ConnectionErrorCode::Failure);
+    EXPECT_EQ(Connection::StatusDocument(), before);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);  // the local item stays too
+    // The injection was for one write only.
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetPower(3, s, f); }).successes, 1);
+}
+
+TEST_F(StatusWriteTest, AnUnreadableDocumentReplacesNeitherTheDocumentNorTheModel)
+{
+    Given({{"power", 5}, {"item_list", {"802001001_3"}}});
+    json d = Connection::StatusDocument();
+    d["power"] = 9;
+    d["mail_list"] = {"broken"};  // read after power and the items
+    EXPECT_FALSE(Connection::SetStatusDocumentForTesting(d));
+    EXPECT_EQ(Connection::StatusDocument().at("power"), 5);
+    EXPECT_EQ(Connection::GetPower(), 5);
+    EXPECT_EQ(Connection::GetChargeGameItems().at(kCloudItem), 3);
+}
+
+// ---- local accounts ------------------------------------------------------------------
+
+TEST_F(StatusWriteTest, ChargingARunTakesLocalItemsOnlyOnSuccess)
+{
+    Given({{"item_list", {"802001001_2"}}, {"power", 9}});
+    auto seen = -1;
+    auto ok = [&seen](const ConnectionResponse&) { seen = M::GetGameItemNum(kLocalItem); };
+    auto task = Connection::SubPowerAndItems(0, {kLocalItem, kCloudItem}, ok, nullptr);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
+    eng.StepFrames(3);
+    EXPECT_EQ(seen, 1);  // already taken when the callback runs
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 1);
+    EXPECT_EQ(Connection::StatusDocument().at("item_list"), json({"802001001_1"}));
+    EXPECT_EQ(Connection::StatusDocument().at("power"), 9);  // no power spent, none written
+}
+
+TEST_F(StatusWriteTest, RestoringWithALocalItemTakesItFromTheLocalAccount)
+{
+    Given({{"power", 7}});
+    Connection::FailNextWritesForTesting(1);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::RecoveryPowerWithItem(kLocalItem, 12, s, f); }).failures, 1);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::RecoveryPowerWithItem(kLocalItem, 12, s, f); }).successes, 1);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 1);
+    EXPECT_EQ(Connection::GetAllPower(), 19);
+}
+
+TEST_F(StatusWriteTest, CompletingAnArtistEventGrantsALocalRewardAndSaves)
+{
+    const std::string savePath = M::GetFilepath(M::GetFileName(M::SaveName) + ".dat");
+    ASSERT_FALSE(os::FileSystem::Exists(savePath));
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 3, s, f); }).successes, 1);
+    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({31}));
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 5);
+    EXPECT_TRUE(os::FileSystem::Exists(savePath));
+    // Completing it again records it once.
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 0, s, f); }).successes, 1);
+    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({31}));
+}
+
+TEST_F(StatusWriteTest, AnArtistEventRewardHeldInTheCloudGoesIntoTheSameWrite)
+{
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(32, kCloudItem, 2, s, f); }).successes, 1);
+    EXPECT_EQ(Connection::StatusDocument().at("item_list"), json({"802001001_2"}));
+    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({32}));
+
+    Connection::FailNextWritesForTesting(1);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(33, kLocalItem, 3, s, f); }).failures, 1);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
+    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({32}));
+}
+
+// ---- what the save manager reads ---------------------------------------------------------
+
+TEST_F(StatusWriteTest, DailyAllowancesLeftAfterUse)
+{
+    EXPECT_EQ(M::GetMainAdMovieNum(), 1);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubMainAdMovieNum(s, f); }).successes, 1);
+    EXPECT_EQ(M::GetMainAdMovieNum(), 0);
+    EXPECT_EQ(M::GetRunAdMovieNum(803005001), -1);  // an item not offered by video
+
+    const auto* row = TrellDatabase::GetCrystalShopData(kLineup, kCrystalRow);
+    ASSERT_NE(row, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubCrystalShopExchangeNum(kLineup, kCrystalRow, s, f); })
+                      .successes,
+                  1);
+    }
+    EXPECT_EQ(M::GetCrystalShopExchangeNum(*row), 1);
+}
+
+TEST_F(StatusWriteTest, AFreePackOfLimitOneIsClaimedOnce)
+{
+    EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(kFreePack));
+    EXPECT_EQ(Connection::GetFreePurchaseItemRemainNum(kFreePack), 1);
+    auto claim = Connection::SubFreePurchaseItemReceivedNum(kFreePack);
+    eng.StepFrames(3);
+    ASSERT_TRUE(claim.IsCompleted());
+    EXPECT_EQ(claim.Result().code, ConnectionErrorCode::Success);
+    EXPECT_FALSE(Connection::IsFreePurchaseItemReceived(kFreePack));
+    EXPECT_EQ(Connection::GetFreePurchaseItemRemainNum(kFreePack), 0);
+
+    auto again = Connection::SubFreePurchaseItemReceivedNum(kFreePack);
+    ASSERT_TRUE(again.IsCompleted());
+    EXPECT_EQ(again.Result().code, ConnectionErrorCode::ReturnTitle);
+    EXPECT_EQ(Connection::StatusDocument().at("free_shop_list"), json({"7_1"}));
+
+    EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(kUnlimitedPack));
+    EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(12345));  // no pack row
+}
+
+TEST_F(StatusWriteTest, TwoClaimsAtOnceRecordOneAndRefuseTheOther)
+{
+    auto first = Connection::SubFreePurchaseItemReceivedNum(kUnlimitedPack);
+    auto second = Connection::SubFreePurchaseItemReceivedNum(kUnlimitedPack);
+    ASSERT_TRUE(second.IsCompleted());
+    EXPECT_EQ(second.Result().code, ConnectionErrorCode::ReturnTitle);
+    eng.StepFrames(3);
+    EXPECT_EQ(first.Result().code, ConnectionErrorCode::Success);
+    EXPECT_EQ(Connection::StatusDocument().at("free_shop_list"), json({"8_1"}));
+}
+
+TEST_F(StatusWriteTest, RankCapComesFromTheGameInformation)
+{
+    EXPECT_EQ(Connection::GetVeskRunkMax(), Const::Player::RANK_MAX);
+    Connection::SetVeskRunkMaxForTesting(30);
+    EXPECT_EQ(M::GetRankMax(), 30);
+}
+
+// ---- analytics -----------------------------------------------------------------------------
+
+TEST_F(StatusWriteTest, NothingIsLoggedBeforeTheCloudIsUpButTutorialIdsAreStillRecorded)
+{
+    Connection::SendKPILogTutorialBeginEvent();
+    Connection::SendKPILogLevelUpEvent(3);
+    Connection::SendKPILogFreeItemEvent(kLocalItem);
+    EXPECT_TRUE(Connection::AnalyticsLogForTesting().empty());
+    EXPECT_TRUE(M::SendCheck(static_cast<int>(Const::KPI::SendKPIId::FirstTutorialStart)));
+    EXPECT_TRUE(os::FileSystem::Exists(M::GetFilepath(M::GetFileName(M::KPIName) + ".dat")));
+
+    Connection::SetCloudInitializedForTesting(true);
+    Connection::SendKPILogTutorialBeginEvent();  // already sent from this installation
+    Connection::SendKPILogTutorialCompleteEvent();
+    Connection::SendKPILogTutorialCompleteEvent();
+    ASSERT_EQ(Connection::AnalyticsLogForTesting().size(), 1u);
+    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].name, Connection::KPI_EVENT_TUTORIAL_COMPLETE);
+}
+
+TEST_F(StatusWriteTest, EventParameters)
+{
+    Connection::SetCloudInitializedForTesting(true);
+    M::SetInfoId(4711);
+    QX::ZLUtil::DateTimeUtility::SetServerTime(1700000000);  // 2023-11-14 22:13:20 UTC
+    Connection::SendKPILogFreeItemEvent(kLocalItem);
+    Connection::SendKPILogFreeItemEvent(kCloudItem);   // held in the cloud: not a free item
+    Connection::SendKPILogFreeItemEvent(809999999);    // no master row
+    Connection::SendKPILogLevelUpEvent(7);
+    const auto& log = Connection::AnalyticsLogForTesting();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].name, "free_item_get");
+    EXPECT_EQ(log[0].text.at("itemID"), "801001001");
+    EXPECT_EQ(log[0].text.at("userID"), "4711");
+    EXPECT_TRUE(std::regex_match(log[0].text.at("dateTime"), std::regex(R"(2023-11-14T22:13:2\dZ)")))
+        << log[0].text.at("dateTime");
+    EXPECT_EQ(log[1].name, Connection::KPI_EVENT_LEVEL_UP);
+    EXPECT_EQ(log[1].numbers.at(Connection::KPI_PARAM_LEVEL), 7);
+    EXPECT_EQ(log[1].text.at(Connection::KPI_PARAM_CHARACTER), "4711");
+}
+
+TEST_F(StatusWriteTest, UsingCloudItemsLogsSelectItem)
+{
+    Connection::SetCloudInitializedForTesting(true);
+    Given({{"item_list", {"802001001_2"}}});
+    ASSERT_EQ(Run([](auto s, auto f) { return Connection::SubPowerAndItems(0, {kLocalItem, kCloudItem}, s, f); })
+                  .successes,
+              1);
+    ASSERT_EQ(Connection::AnalyticsLogForTesting().size(), 1u);
+    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].name, Connection::KPI_EVENT_SELECT_ITEM);
+    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_ID), "802001001");
+    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_NAME), "ITEM_CLOUD");
+    // SubItem logs whatever the write's result.
+    Connection::FailNextWritesForTesting(1);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubItem(kCloudItem, 1, s, f); }).failures, 1);
+    EXPECT_EQ(Connection::AnalyticsLogForTesting().size(), 2u);
+}
+
+} // namespace

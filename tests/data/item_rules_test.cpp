@@ -1,0 +1,318 @@
+// The item accounts, the grants that route by kind and destination, and the
+// ownership rules, over a small master database.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/const.h"
+#include "data/item/room_utility.h"
+#include "data/master/crystal_shop_data.h"
+#include "data/save/trell_save_data_manager.h"
+#include "platform/os/file_system.h"
+#include "platform/os/key_store.h"
+#include "tests/data/master_data_fixture.h"
+
+using testdata::json;
+using testdata::Table;
+using M = TrellSaveDataManager;
+
+namespace {
+
+constexpr int kPower = 801001001;        // LOCAL, Max 99
+constexpr int kBarrier = 801003001;      // LOCAL, Max 99
+constexpr int kCloudItem = 803001001;    // SERVER
+constexpr int kCrystal = 804100001;      // LOCAL, Max 500
+constexpr int kExpansion = 901000001;    // LOCAL, Limit 2
+constexpr int kChair = 107000001;        // Rare 1, colours 3,1
+constexpr int kLamp = 106000003;         // Rare 3, ConvertNum 10: cap 30
+constexpr int kStatue = 106000004;       // Rare 4, ConvertNum 5: cap 15
+constexpr int kRug = 108000001;          // Rare 2, no colours
+constexpr int kPiece = 1000000000;
+
+class ItemRulesTest : public testdata::MasterDataFixture {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override
+    {
+        MasterDataFixture::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("vesk-items-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        os::FileSystem::SetPersistentDataPath(dir.string());
+        os::KeyStore::SetFolderForTesting((dir / "keys").string());
+        M::ResetForTesting();
+        tables["MasterGameItem"] = {Table({"ID", "Genre", "Destination", "Max"},
+                                          json::array({{kPower, 8, 0, 99},
+                                                       {kBarrier, 8, 0, 99},
+                                                       {kCloudItem, 8, 1, 99},
+                                                       {kCrystal, 8, 0, 500}}))};
+        tables["MasterConstantItem"] = {Table({"ID", "Genre", "Destination", "Limit"}, json::array({{kExpansion, 9, 0, 2}}))};
+        tables["MasterRoomItem"] = {Table({"ID", "Genre", "SubCategory", "ConvertNum", "Colors", "Rare", "Destination"},
+                                          json::array({{kChair, 1, 7, 1, "3,1", 1, 0},
+                                                       {kLamp, 1, 6, 10, "", 3, 0},
+                                                       {kStatue, 1, 6, 5, "2", 4, 0},
+                                                       {kRug, 1, 8, 1, "", 2, 0}}))};
+        // Rank 20 is the cap; rank 21 starts at 1200.
+        json levels = json::array();
+        for (int rank = 1; rank <= 21; ++rank) {
+            levels.push_back({rank, rank == 21 ? 1200 : rank == 20 ? 1000 : (rank - 1) * 10});
+        }
+        tables["MasterPlayerLevel"] = {Table({"ID", "Exp"}, levels)};
+        Start();
+        ASSERT_EQ(M::Load(), M::DataError::FileNotFound);
+        ASSERT_NE(M::SaveData(), nullptr);
+    }
+    void TearDown() override
+    {
+        Trell::TrellPlayerGameItemDataList::CloudItems = nullptr;
+        M::ResetForTesting();
+        std::filesystem::remove_all(dir);
+        MasterDataFixture::TearDown();
+    }
+    void Frame() { eng.Step(1.0f / 60.0f); }
+};
+
+// ---------------------------------------------------------------- accounts
+
+struct CountCase {
+    int held;
+    int add;
+    int expected;
+};
+
+class CountLimitTest : public ItemRulesTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountLimitTest, CountsStayBetweenZeroAndTheMasterCap)
+{
+    M::AddGameItem(kPower, GetParam().held);
+    M::AddGameItem(kPower, GetParam().add);
+    EXPECT_EQ(M::GetGameItemNum(kPower), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountLimitTest,
+                         ::testing::Values(CountCase{95, 10, 99}, CountCase{95, -200, 0}, CountCase{0, 5, 5},
+                                           CountCase{99, 1, 99}, CountCase{50, INT32_MAX, 99},
+                                           CountCase{50, INT32_MIN, 0}));
+
+TEST_F(ItemRulesTest, SubtractingListedItemsTakesOnePerOccurrence)
+{
+    M::AddGameItem(kPower, 5);
+    M::AddGameItem(kBarrier, 5);
+    M::SubGameItems({kPower, kPower, kBarrier});
+    EXPECT_EQ(M::GetGameItemNum(kPower), 3);
+    EXPECT_EQ(M::GetGameItemNum(kBarrier), 4);
+    M::SubGameItem(kPower, 200);
+    EXPECT_EQ(M::GetGameItemNum(kPower), 0);
+}
+
+TEST_F(ItemRulesTest, AStaleLocalEntryOfACloudHeldItemIsHiddenBehindTheCloudsCount)
+{
+    Trell::TrellPlayerGameItemDataList::CloudItems = [] {
+        return Trell::TrellPlayerGameItemDataList::ItemTable{{kCloudItem, 3}};
+    };
+    M::SaveData()->playerGameItemDataList->freeItemList[kCloudItem] = 7;
+    M::UpdateAllItemList();
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 3);
+    ASSERT_EQ(M::Save(true), M::DataError::NoError);
+    M::ResetForTesting();
+    os::FileSystem::SetPersistentDataPath(dir.string());
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 3);
+}
+
+TEST_F(ItemRulesTest, RoomExpansionsOpenRoomsWithinTheirLimit)
+{
+    EXPECT_EQ(M::GetOpenRoomNum(), 1);
+    M::AddFreeConstantItem(kExpansion);
+    M::AddFreeConstantItem(kExpansion);
+    M::AddFreeConstantItem(kExpansion);
+    EXPECT_EQ(M::GetOpenRoomNum(), 3);
+}
+
+TEST_F(ItemRulesTest, NewRoomItemsTakeTheFirstColourAndCompleteOnesTheirPieceCount)
+{
+    M::AddRoomItem(kChair, 1);
+    EXPECT_EQ(M::GetRoomItem(kChair)->Color(), 3);
+    M::AddRoomItem(kRug, 1);
+    EXPECT_EQ(M::GetRoomItem(kRug)->Color(), Const::RoomItem::Color::NONE);
+    M::AddRoomItemComplete(kLamp);
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 10);
+}
+
+TEST_F(ItemRulesTest, PiecesByPieceIdCreateOrGrowTheRoomItem)
+{
+    M::AddRoomItemWithPiece(kLamp + kPiece, 4);
+    ASSERT_TRUE(M::HaveRoomItem(kLamp));
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 4);
+    M::AddRoomItemWithPiece(kLamp + kPiece, 3);
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 7);
+    // A piece id whose room item has no row is refused.
+    M::AddRoomItemWithPiece(105999999 + kPiece, 3);
+    EXPECT_FALSE(M::HaveRoomItem(105999999));
+    EXPECT_EQ(M::GetAllIRoomtems().size(), 1u);
+}
+
+// ---------------------------------------------------------------- ownership rules
+
+struct RoomLimitCase {
+    int item;
+    int held;  // pieces held; -1 not owned
+    int grant;
+    bool limit;
+    int surplus;
+};
+
+class RoomLimitTest : public ItemRulesTest, public ::testing::WithParamInterface<RoomLimitCase> {};
+
+TEST_P(RoomLimitTest, PieceCapOfRareItems)
+{
+    const auto& c = GetParam();
+    if (c.held >= 0) {
+        M::AddRoomItem(c.item % kPiece, c.held);
+    }
+    EXPECT_EQ(RoomUtility::IsRoomItemLimit(c.item, c.grant), std::make_pair(c.limit, c.surplus));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoomLimitTest,
+                         ::testing::Values(RoomLimitCase{kLamp, 25, 4, false, 0}, RoomLimitCase{kLamp, 25, 5, false, 0},
+                                           RoomLimitCase{kLamp, 25, 8, true, 3}, RoomLimitCase{kLamp, 30, 1, true, 0},
+                                           RoomLimitCase{kLamp, -1, 50, false, 0},
+                                           RoomLimitCase{kLamp + kPiece, 25, 8, true, 3},
+                                           RoomLimitCase{kRug, 1, 5, true, 0}, RoomLimitCase{kPower, -1, 5, false, 0}));
+
+TEST_F(ItemRulesTest, PieceMaximaCrystalRatesAndHoldingLimits)
+{
+    EXPECT_EQ(RoomUtility::GetPieceMax(kLamp), 30);
+    EXPECT_EQ(RoomUtility::GetPieceMax(kRug), -1);
+    EXPECT_EQ(RoomUtility::GetConvertCrystalNum(3, kLamp), 300);
+    EXPECT_EQ(RoomUtility::GetConvertCrystalNum(3, kStatue), 900);
+    EXPECT_EQ(RoomUtility::GetConvertCrystalNum(3, kChair), 3);
+    EXPECT_EQ(RoomUtility::GetConvertCrystalNum(3, kPower), 3);
+    EXPECT_TRUE(RoomUtility::IsGameItemLimit(802999999, 1));  // no row: cap 0
+    EXPECT_FALSE(RoomUtility::IsGameItemLimit(kExpansion, 1));
+    EXPECT_EQ(RoomUtility::GetCategoryMessageKey(0), "");
+    EXPECT_EQ(RoomUtility::GetCategoryMessageKey(9), "");
+    EXPECT_EQ(RoomUtility::GetCategoryMessageKey(4), "UI_OUTGAME_ROOM_ITEM_LIST_WALL_PANEL");
+    M::AddRoomItem(kLamp, 29);
+    EXPECT_FALSE(RoomUtility::CheckLimitItem(kLamp, 5));  // only an item already at its cap blocks
+}
+
+struct CrystalCase {
+    int held;
+    int get;
+    int fits;
+};
+
+class CrystalFitTest : public ItemRulesTest, public ::testing::WithParamInterface<CrystalCase> {};
+
+TEST_P(CrystalFitTest, CrystalsThatStillFitNeverGoNegative)
+{
+    M::SaveData()->playerGameItemDataList->freeItemList[kCrystal] = GetParam().held;
+    M::UpdateAllItemList();
+    EXPECT_EQ(RoomUtility::CalcNowGetCrystalNum(GetParam().get), GetParam().fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrystalFitTest,
+                         ::testing::Values(CrystalCase{490, 20, 10}, CrystalCase{490, 10, 10}, CrystalCase{490, 4, 4},
+                                           CrystalCase{600, 5, 0}));
+
+struct HeartCase {
+    int64_t now;
+    int add;
+    int rankBefore;
+    int rankAfter;
+    int added;
+};
+
+class HeartTest : public ItemRulesTest, public ::testing::WithParamInterface<HeartCase> {};
+
+TEST_P(HeartTest, HeartStaysBelowTheRankAfterTheCap)
+{
+    const auto& c = GetParam();
+    M::SetHeart(c.now);
+    const auto result = RoomUtility::CalcHeart(c.now, c.add);
+    EXPECT_EQ(result.m_NowRankNo, c.rankBefore);
+    EXPECT_EQ(result.m_AddedRankNo, c.rankAfter);
+    EXPECT_EQ(result.m_AddExp, c.added);
+    EXPECT_EQ(result.m_UpRank, c.rankAfter - c.rankBefore);
+    EXPECT_EQ(M::GetHeart(), c.now + c.added);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeartTest,
+                         ::testing::Values(HeartCase{1100, 300, 20, 20, 99},   // at the cap
+                                           HeartCase{5, 10, 1, 2, 10},         // an ordinary grant
+                                           HeartCase{180, 5000, 19, 20, 1019}, // a jump past the cap stops below it
+                                           HeartCase{1199, 10, 20, 20, 0},
+                                           HeartCase{0, 0, 1, 1, 0}));
+
+// ---------------------------------------------------------------- grants
+
+TEST_F(ItemRulesTest, ALocalRoutedGrantChangesAtOnceAndCallsBackNextFrame)
+{
+    int calls = 0;
+    ConnectionErrorCode code = ConnectionErrorCode::None;
+    auto grant = M::AddGameItem(kPower, 2, [&](const ConnectionResponse& r) { ++calls; code = r.code; },
+                                [&](const ConnectionResponse&) { calls += 100; });
+    EXPECT_EQ(M::GetGameItemNum(kPower), 2);
+    EXPECT_EQ(calls, 0);
+    Frame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(code, ConnectionErrorCode::Success);
+    EXPECT_TRUE(grant.IsCompleted());
+}
+
+TEST_F(ItemRulesTest, AnyItemIsGivenOneFrameLaterAndSaved)
+{
+    int calls = 0;
+    M::AddAnyItem(kExpansion, 2, /*isSave=*/true, [&](const ConnectionResponse* r) { calls += r == nullptr; }, nullptr);
+    EXPECT_EQ(M::GetConstantItemNum(kExpansion), 0);
+    Frame();
+    EXPECT_EQ(M::GetConstantItemNum(kExpansion), 2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(os::FileSystem::Exists(M::GetFilepath(M::GetFileName(M::SaveName) + ".dat")));
+}
+
+TEST_F(ItemRulesTest, GrantingAnOwnedRoomItemKeepsItsColourAndAddsPiecesWithinTheCap)
+{
+    M::AddRoomItem(kLamp, 25);
+    M::SetRoomItemColor(kLamp, 7);
+    M::AddAnyItem(kLamp, 1, false, nullptr, nullptr);
+    Frame();
+    EXPECT_EQ(M::GetRoomItem(kLamp)->Color(), 7);
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);  // 10 more would pass the cap of 30
+    M::AddAnyItem(kLamp + kPiece, 5, false, nullptr, nullptr);
+    Frame();
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);  // at the cap nothing more is added
+}
+
+TEST_F(ItemRulesTest, AMixedTableGivesOnlyWhatLivesOnTheDevice)
+{
+    M::AddRoomItem(kLamp, 28);
+    M::AddFreeAnyItemList({{kCloudItem, 3}, {601000002, 1}, {kPower, 4}, {kLamp + kPiece, 10}, {1001001001, 1}});
+    EXPECT_EQ(M::GetGameItemNum(kPower), 4);
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 0);
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);  // 2 of the 10 fit
+}
+
+TEST_F(ItemRulesTest, ACrystalExchangeNeedsThePriceHeld)
+{
+    CrystalShopData::Data row;
+    row.ID = 1;
+    row.Item = kExpansion;
+    row.GetNum = 1;
+    row.Crystal = 100;
+    EXPECT_FALSE(M::ConvertCrystalToItem(row));
+    EXPECT_EQ(M::GetConstantItemNum(kExpansion), 0);
+    M::AddGameItem(kCrystal, 150);
+    EXPECT_TRUE(M::ConvertCrystalToItem(row));
+    EXPECT_EQ(M::GetConstantItemNum(kExpansion), 1);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 50);
+    row.Item = 1001001001;  // music: no kind the exchange gives
+    EXPECT_FALSE(M::ConvertCrystalToItem(row));
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 50);
+}
+
+} // namespace
