@@ -12,6 +12,7 @@
 #include "core/loading_controller.h"
 #include "core/scene_controller.h"
 #include "data/save/trell_save_data_manager.h"
+#include "data/item/room_utility.h"
 #include "data/master/purchase_shop_data.h"
 #include "data/master/trell_database.h"
 #include "platform/animation/animator.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/dialog_manager.h"
 #include "ui/ui_templates.h"
 
 namespace {
@@ -132,10 +134,34 @@ std::shared_ptr<Table> ReadShippedTable(const char* address)
     return std::dynamic_pointer_cast<Table>(made.asset);
 }
 
+// The ownership rules open their error dialog through the dialog stack,
+// which sits above the game data.
+void InstallErrorDialogOpener()
+{
+    RoomUtility::SetErrorDialogOpener([](const std::string& templateName, const std::string& messageKey,
+                                         std::function<void()> closed) {
+        using QX::ZLDialog::UIDialogManager;
+        auto* manager = UIDialogManager::Instance();
+        if (!manager) {
+            return;
+        }
+        auto params = std::make_shared<UIDialogManager::DialogParams>();
+        params->m_DialogTemplateName = templateName;
+        params->m_MessageKey = messageKey;
+        params->m_ClosedCallback = [closed = std::move(closed)](UIDialogManager::ResultType) {
+            if (closed) {
+                closed();
+            }
+        };
+        manager->CreateDialog(std::move(params));
+    });
+}
+
 } // namespace
 
 void BuildGlobalReference(engine::Scene&)
 {
+    InstallErrorDialogOpener();
     engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
     engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
     engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();

@@ -5,7 +5,6 @@
 #include "data/master/trell_database.h"
 #include "data/master/vesk_event_data.h"
 #include "data/save/trell_save_data_manager.h"
-#include "ui/dialog_manager.h"
 
 namespace {
 
@@ -238,20 +237,21 @@ engine::Task<void> RoomUtility::DelayCallbackProc(std::function<void()> func)
     }
 }
 
+namespace {
+
+RoomUtility::ErrorDialogOpener& Opener()
+{
+    static RoomUtility::ErrorDialogOpener opener;
+    return opener;
+}
+
+} // namespace
+
 void RoomUtility::CallErrorDialog(const std::string& mes, std::function<void()> func)
 {
-    using QX::ZLDialog::UIDialogManager;
-    auto* manager = UIDialogManager::Instance();
-    if (!manager) {
-        return;
+    if (Opener()) {
+        Opener()("UINetworkErrorOK", "ERROR:\n" + mes, std::move(func));
     }
-    auto params = std::make_shared<UIDialogManager::DialogParams>();
-    params->m_DialogTemplateName = "UINetworkErrorOK";
-    params->m_MessageKey = "ERROR:\n" + mes;
-    params->m_ClosedCallback = [func = std::move(func)](UIDialogManager::ResultType) {
-        if (func) {
-            func();
-        }
-    };
-    manager->CreateDialog(std::move(params));
 }
+
+void RoomUtility::SetErrorDialogOpener(ErrorDialogOpener opener) { Opener() = std::move(opener); }

@@ -71,7 +71,11 @@ public:
     static void ShownVeskEvent(const VeskEventDataRow& data, bool isSave, ConnectionCallback successCallback,
                                ConnectionCallback failureCallback);
     static engine::Task<void> DelayCallbackProc(std::function<void()> func);
-    // Opens the network-error dialog with "ERROR:\n" and `mes`; `func` runs
-    // when it closes, whatever the result.
+    // Opens the network-error dialog ("UINetworkErrorOK") with "ERROR:\n" and
+    // `mes`; `func` runs when it closes, whatever the result. The dialog
+    // stack sits above the game data, so the app installs the opener.
     static void CallErrorDialog(const std::string& mes, std::function<void()> func);
+    using ErrorDialogOpener = std::function<void(const std::string& templateName, const std::string& messageKey,
+                                                 std::function<void()> closed)>;
+    static void SetErrorDialogOpener(ErrorDialogOpener opener);
 };
