@@ -8,23 +8,13 @@ void BootEventDataRow::Initialize()
 {
     StartTimeUnixTime = QX::ZLUtil::DateTimeUtility::UTCStringToUnixTime(StartTime);
     EndTimeUnixTime = QX::ZLUtil::DateTimeUtility::UTCStringToUnixTime(EndTime);
-    if (!VeskActionAnimator.empty()) {
-        AddressableLoadKey_Animator.push_back(VeskActionAnimator);
-        AddressableLoadKey_Animator.push_back(VeskActionAnimator + "_head");
-    }
+    master::AddActionAnimatorKeys(*this, AddressableLoadKey_Animator);
     master::AddEffectKeys(*this, AddressableLoadKey_Template);
 }
 
 const KeyList* BootEventDataRow::GetAddressableLoadKeyList(ResourceType type) const
 {
-    switch (type) {
-    case ResourceType::Animator:
-        return &AddressableLoadKey_Animator;
-    case ResourceType::Template:
-        return &AddressableLoadKey_Template;
-    default:
-        return nullptr;
-    }
+    return master::ActionKeyList(type, AddressableLoadKey_Animator, AddressableLoadKey_Template);
 }
 
 const std::vector<master::Column<BootEventDataRow>>& BootEventDataRow::Columns()

@@ -62,10 +62,7 @@ std::string RoomItemDataRow::GetAddress(int32_t colorID) const
 void RoomItemDataRow::Initialize()
 {
     CheckColor();
-    if (!VeskActionAnimator.empty()) {
-        AddressableLoadKey_Animator.push_back(VeskActionAnimator);
-        AddressableLoadKey_Animator.push_back(GetVeskHeadActionAnimatorAddress());
-    }
+    master::AddActionAnimatorKeys(*this, AddressableLoadKey_Animator);
     auto addColour = [this](int32_t colour) {
         AddWhenNotEmpty(AddressableLoadKey_Template, GetAddress(colour));
         AddWhenNotEmpty(AddressableLoadKey_Template, GetIconAddress(colour));
@@ -80,22 +77,13 @@ void RoomItemDataRow::Initialize()
             addColour(colour);
         }
     }
-    for (const std::string* effect : {&VeskEffectEvent1, &VeskEffectEvent2, &VeskEffectEvent3, &VeskEffectEvent4}) {
-        AddWhenNotEmpty(AddressableLoadKey_Template, *effect);
-    }
+    master::AddEffectKeys(*this, AddressableLoadKey_Template);
 }
 
 const KeyList* RoomItemDataRow::GetAddressableLoadKeyList(ResourceType type) const
 {
-    switch (type) {
-    case ResourceType::Animator:
-        return &AddressableLoadKey_Animator;
-    case ResourceType::Template:
-        return &AddressableLoadKey_Template;
-    case ResourceType::Sprite:
-        return &AddressableLoadKey_Sprite;
-    }
-    return nullptr;
+    return master::ActionKeyList(type, AddressableLoadKey_Animator, AddressableLoadKey_Template,
+                                 &AddressableLoadKey_Sprite);
 }
 
 const std::vector<master::Column<RoomItemDataRow>>& RoomItemDataRow::Columns()

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "data/master/master_table.h"
+#include "data/master/vesk_action_row.h"
 
 // ---------------------------------------------------------------- room items
 
-struct RoomItemDataRow : ITrellDatabaseAddressableData, IVeskActionData {
+struct RoomItemDataRow : ITrellDatabaseAddressableData, master::VeskActionRow<RoomItemDataRow> {
     // Derived by Initialize.
     KeyList AddressableLoadKey_Animator;
     // Models, icons, wall-panel displays and effects: room item icons are
@@ -84,21 +85,8 @@ struct RoomItemDataRow : ITrellDatabaseAddressableData, IVeskActionData {
     std::string GetAddress(int32_t colorID) const;
     std::string GetIconAddress(int32_t colorID) const { return GetAddress(colorID) + "_icon"; }
     std::string GetDisplayAddress(int32_t colorID) const { return GetAddress(colorID) + "_Display"; }
-    std::string GetVeskHeadActionAnimatorAddress() const { return VeskActionAnimator + "_head"; }
-
-    // The artist's reaction to the item.
-    std::string ActionAnimatorKey() const override { return VeskActionAnimator; }
-    std::string HeadActionAnimatorKey() const override { return GetVeskHeadActionAnimatorAddress(); }
-    std::string VoiceName() const override { return VeskVoice; }
-    uint8_t TriggerID() const override { return 0; }
-    std::string Effect1() const override { return VeskEffectEvent1; }
-    std::string Effect2() const override { return VeskEffectEvent2; }
-    std::string Effect3() const override { return VeskEffectEvent3; }
-    std::string Effect4() const override { return VeskEffectEvent4; }
-    std::string Sound1() const override { return VeskSEEvent1; }
-    std::string Sound2() const override { return VeskSEEvent2; }
-    std::string Sound3() const override { return VeskSEEvent3; }
-    std::string Sound4() const override { return VeskSEEvent4; }
+    // A reaction to a placed item has no trigger of its own.
+    static constexpr uint8_t Trigger = 0;
 
     RoomItemDataRow Clone() const { return *this; }
     static const std::vector<master::Column<RoomItemDataRow>>& Columns();

@@ -86,10 +86,10 @@ int RowsOf(const std::map<int, std::unique_ptr<Table>>& map, bool loaded)
 }
 
 template <class Table>
-const typename Table::Data* RowOf(const std::unique_ptr<Table> TrellDatabase::*, const std::unique_ptr<Table>& table,
-                                  int id)
+const Table* LineupOf(const std::map<int, std::unique_ptr<Table>>& map, int lineup)
 {
-    return table ? table->Get(id) : nullptr;
+    auto it = map.find(lineup);
+    return it == map.end() ? nullptr : it->second.get();
 }
 
 } // namespace
@@ -587,11 +587,7 @@ const std::vector<int32_t>* TrellDatabase::GetBootEventDataListByTrigger(uint8_t
 const CrystalShopData* TrellDatabase::GetCrystalShopDataList(int lineup)
 {
     auto* db = Db();
-    if (!db) {
-        return nullptr;
-    }
-    auto it = db->m_CrystalShopDataTable.find(lineup);
-    return it == db->m_CrystalShopDataTable.end() ? nullptr : it->second.get();
+    return db ? LineupOf(db->m_CrystalShopDataTable, lineup) : nullptr;
 }
 
 const CrystalShopDataRow* TrellDatabase::GetCrystalShopData(int lineup, int id)
@@ -612,11 +608,7 @@ const CrystalShopData* TrellDatabase::Debug_GetCrystalShopData()
 const GachaData* TrellDatabase::GetGachaData(int lineup)
 {
     auto* db = Db();
-    if (!db) {
-        return nullptr;
-    }
-    auto it = db->m_GachaSettingTable.find(lineup);
-    return it == db->m_GachaSettingTable.end() ? nullptr : it->second.get();
+    return db ? LineupOf(db->m_GachaSettingTable, lineup) : nullptr;
 }
 
 const GachaData* TrellDatabase::GetGachaDataByCourseID(int courseID)

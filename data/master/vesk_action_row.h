@@ -1,5 +1,6 @@
 #pragma once
-// What the close-up and boot action rows share: the character-action
+// What the action rows (room item reactions, artist events, close-up and
+// boot actions) share: the character-action
 // properties read from the row's own columns, and the content keys an action
 // preloads.
 #include <string>
@@ -31,6 +32,33 @@ public:
 private:
     const Row& self() const { return static_cast<const Row&>(*this); }
 };
+
+// Appends an action's animator and its head variant to the animator keys,
+// when the action has one.
+inline void AddActionAnimatorKeys(const IVeskActionData& action, KeyList& animators)
+{
+    const std::string animator = action.ActionAnimatorKey();
+    if (!animator.empty()) {
+        animators.push_back(animator);
+        animators.push_back(action.HeadActionAnimatorKey());
+    }
+}
+
+// The key list of an action row of one kind: animators, templates, and
+// pictures only for rows that have such a list.
+inline const KeyList* ActionKeyList(TrellDatabaseTypes::ResourceType type, const KeyList& animators,
+                                    const KeyList& templates, const KeyList* sprites = nullptr)
+{
+    switch (type) {
+    case TrellDatabaseTypes::ResourceType::Animator:
+        return &animators;
+    case TrellDatabaseTypes::ResourceType::Template:
+        return &templates;
+    case TrellDatabaseTypes::ResourceType::Sprite:
+        return sprites;
+    }
+    return nullptr;
+}
 
 // Appends the non-empty effects of an action to its template keys.
 inline void AddEffectKeys(const IVeskActionData& action, KeyList& templates)

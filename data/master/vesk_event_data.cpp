@@ -10,12 +10,9 @@ using ResourceType = TrellDatabaseTypes::ResourceType;
 
 void VeskEventDataRow::Initialize()
 {
-    if (!VeskActionAnimator.empty()) {
-        AddressableLoadKey_Animator.push_back(VeskActionAnimator);
-        AddressableLoadKey_Animator.push_back(GetVeskHeadActionAnimatorAddress());
-    }
-    for (const std::string* key :
-         {&VeskEffectEvent1, &VeskEffectEvent2, &VeskEffectEvent3, &VeskEffectEvent4, &VeskEffect, &VeskEffectUI}) {
+    master::AddActionAnimatorKeys(*this, AddressableLoadKey_Animator);
+    master::AddEffectKeys(*this, AddressableLoadKey_Template);
+    for (const std::string* key : {&VeskEffect, &VeskEffectUI}) {
         if (!key->empty()) {
             AddressableLoadKey_Template.push_back(*key);
         }
@@ -24,14 +21,7 @@ void VeskEventDataRow::Initialize()
 
 const KeyList* VeskEventDataRow::GetAddressableLoadKeyList(ResourceType type) const
 {
-    switch (type) {
-    case ResourceType::Animator:
-        return &AddressableLoadKey_Animator;
-    case ResourceType::Template:
-        return &AddressableLoadKey_Template;
-    default:
-        return nullptr;
-    }
+    return master::ActionKeyList(type, AddressableLoadKey_Animator, AddressableLoadKey_Template);
 }
 
 const std::vector<master::Column<VeskEventDataRow>>& VeskEventDataRow::Columns()

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "data/master/master_table.h"
+#include "data/master/vesk_action_row.h"
 
-struct VeskEventDataRow : ITrellDatabaseAddressableData, IVeskActionData {
+struct VeskEventDataRow : ITrellDatabaseAddressableData, master::VeskActionRow<VeskEventDataRow> {
     // Derived by Initialize.
     KeyList AddressableLoadKey_Animator;
     KeyList AddressableLoadKey_Template;
@@ -52,20 +53,6 @@ struct VeskEventDataRow : ITrellDatabaseAddressableData, IVeskActionData {
 
     void Initialize() override;
     const KeyList* GetAddressableLoadKeyList(TrellDatabaseTypes::ResourceType type) const override;
-    std::string GetVeskHeadActionAnimatorAddress() const { return VeskActionAnimator + "_head"; }
-
-    std::string ActionAnimatorKey() const override { return VeskActionAnimator; }
-    std::string HeadActionAnimatorKey() const override { return GetVeskHeadActionAnimatorAddress(); }
-    std::string VoiceName() const override { return VeskVoice; }
-    uint8_t TriggerID() const override { return Trigger; }
-    std::string Effect1() const override { return VeskEffectEvent1; }
-    std::string Effect2() const override { return VeskEffectEvent2; }
-    std::string Effect3() const override { return VeskEffectEvent3; }
-    std::string Effect4() const override { return VeskEffectEvent4; }
-    std::string Sound1() const override { return VeskSEEvent1; }
-    std::string Sound2() const override { return VeskSEEvent2; }
-    std::string Sound3() const override { return VeskSEEvent3; }
-    std::string Sound4() const override { return VeskSEEvent4; }
 
     VeskEventDataRow Clone() const { return *this; }
     static const std::vector<master::Column<VeskEventDataRow>>& Columns();

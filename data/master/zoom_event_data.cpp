@@ -18,8 +18,7 @@ void ZoomEventDataRow::Initialize(const std::vector<int32_t>& clothIds)
                 AddressableLoadKey_Animator.push_back(VeskActionAnimator + "_head" + suffix);
             }
         } else {
-            AddressableLoadKey_Animator.push_back(VeskActionAnimator);
-            AddressableLoadKey_Animator.push_back(VeskActionAnimator + "_head");
+            master::AddActionAnimatorKeys(*this, AddressableLoadKey_Animator);
         }
     }
     master::AddEffectKeys(*this, AddressableLoadKey_Template);
@@ -27,14 +26,7 @@ void ZoomEventDataRow::Initialize(const std::vector<int32_t>& clothIds)
 
 const KeyList* ZoomEventDataRow::GetAddressableLoadKeyList(ResourceType type) const
 {
-    switch (type) {
-    case ResourceType::Animator:
-        return &AddressableLoadKey_Animator;
-    case ResourceType::Template:
-        return &AddressableLoadKey_Template;
-    default:
-        return nullptr;
-    }
+    return master::ActionKeyList(type, AddressableLoadKey_Animator, AddressableLoadKey_Template);
 }
 
 const std::vector<master::Column<ZoomEventDataRow>>& ZoomEventDataRow::Columns()

@@ -33,6 +33,8 @@ constexpr int kPiece = 1000000000;
 class ItemRulesTest : public testdata::MasterDataFixture {
 protected:
     std::filesystem::path dir;
+    // The rank table runs to the rank after the cap unless a test says otherwise.
+    int lastRank = 21;
 
     void SetUp() override
     {
@@ -44,6 +46,9 @@ protected:
         os::FileSystem::SetPersistentDataPath(dir.string());
         os::KeyStore::SetFolderForTesting((dir / "keys").string());
         M::ResetForTesting();
+        Connection::ResetForTesting();
+        packTable = Table({"ID", "ShopType", "Limit", "Item1", "Item1Num", "Item2", "Item2Num"},
+                          json::array({{1, 1, 1, kPower, 3, kChair, 1}, {2, 2, 3, kPower, 1, 0, 0}, {3, 2, 0, kPower, 1, 0, 0}}));
         tables["MasterGameItem"] = {Table({"ID", "Genre", "Destination", "Max"},
                                           json::array({{kPower, 8, 0, 99},
                                                        {kBarrier, 8, 0, 99},
@@ -57,7 +62,7 @@ protected:
                                                        {kRug, 1, 8, 1, "", 2, 0}}))};
         // Rank 20 is the cap; rank 21 starts at 1200.
         json levels = json::array();
-        for (int rank = 1; rank <= 21; ++rank) {
+        for (int rank = 1; rank <= lastRank; ++rank) {
             levels.push_back({rank, rank == 21 ? 1200 : rank == 20 ? 1000 : (rank - 1) * 10});
         }
         tables["MasterPlayerLevel"] = {Table({"ID", "Exp"}, levels)};
@@ -68,6 +73,7 @@ protected:
     void TearDown() override
     {
         Trell::TrellPlayerGameItemDataList::CloudItems = nullptr;
+        Connection::ResetForTesting();
         M::ResetForTesting();
         std::filesystem::remove_all(dir);
         MasterDataFixture::TearDown();
@@ -313,6 +319,98 @@ TEST_F(ItemRulesTest, ACrystalExchangeNeedsThePriceHeld)
     row.Item = 1001001001;  // music: no kind the exchange gives
     EXPECT_FALSE(M::ConvertCrystalToItem(row));
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 50);
+}
+
+TEST_F(ItemRulesTest, ACloudHeldGrantGoesThroughTheConnection)
+{
+    int successes = 0;
+    auto grant = M::AddGameItem(kCloudItem, 2, [&](const ConnectionResponse& r) {
+        successes += r.code == ConnectionErrorCode::Success;
+    }, nullptr);
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 0);  // the cloud has not answered yet
+    Frame();
+    Frame();
+    EXPECT_TRUE(grant.IsCompleted());
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 2);  // the all-list shows the cloud's count
+    EXPECT_EQ(M::SaveData()->playerGameItemDataList->freeItemList.count(kCloudItem), 0u);
+}
+
+TEST_F(ItemRulesTest, AnyCloudHeldItemOrCostumeIsGivenByTheCloud)
+{
+    int answers = 0;
+    M::AddAnyItem(kCloudItem, 1, false, [&](const ConnectionResponse* r) { answers += r != nullptr; }, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 1);
+    M::AddAnyItem(601000002, 1, false, [&](const ConnectionResponse* r) { answers += r != nullptr; }, nullptr);
+    Frame();
+    Frame();
+    EXPECT_TRUE(M::HaveClothItem(601000002));
+    EXPECT_EQ(answers, 2);
+}
+
+TEST_F(ItemRulesTest, AFreePackIsGivenOnlyOnceItsClaimIsRecorded)
+{
+    EXPECT_TRUE(M::CheckShopDisplay(1));
+    EXPECT_EQ(M::GetBuyRemainNum(1), 1);
+    // A claim the cloud refuses gives nothing and leaves the pack claimable.
+    Connection::FailNextWritesForTesting(1);
+    int failures = 0;
+    auto refused = M::AddItemFromPurchaseShopId(1, nullptr, [&](const ConnectionResponse* r) {
+        failures += r && r->code == ConnectionErrorCode::ReturnTitle;
+    });
+    Frame();
+    Frame();
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(M::GetGameItemNum(kPower), 0);
+    EXPECT_FALSE(M::HaveRoomItem(kChair));
+    EXPECT_TRUE(M::CheckShopDisplay(1));
+
+    int successes = 0;
+    auto claimed = M::AddItemFromPurchaseShopId(1, [&](const ConnectionResponse* r) {
+        successes += r && r->code == ConnectionErrorCode::Success;
+    }, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(M::GetGameItemNum(kPower), 3);
+    EXPECT_TRUE(M::HaveRoomItem(kChair));
+    EXPECT_FALSE(M::CheckShopDisplay(1));
+    EXPECT_EQ(M::GetBuyRemainNum(1), 0);
+}
+
+TEST_F(ItemRulesTest, PackShopRulesByTypeAndLimit)
+{
+    EXPECT_TRUE(M::CheckShopDisplay(3));   // no limit
+    EXPECT_TRUE(M::CheckShopDisplay(99));  // no row
+    EXPECT_EQ(M::GetBuyRemainNum(99), 0);
+    M::SaveData()->buyShopItemList->buyShopItemList[2] = 3;
+    EXPECT_FALSE(M::CheckShopDisplay(2));
+    EXPECT_EQ(M::GetBuyRemainNum(2), 0);
+    bool noRow = false;
+    auto missing = M::AddItemFromPurchaseShopId(99, nullptr, [&](const ConnectionResponse* r) { noRow = r == nullptr; });
+    EXPECT_TRUE(noRow);
+}
+
+class HeartWithoutNextRankTest : public ItemRulesTest {
+protected:
+    void SetUp() override
+    {
+        lastRank = 20;
+        ItemRulesTest::SetUp();
+    }
+};
+
+TEST_F(HeartWithoutNextRankTest, ATableEndingAtTheCapLetsTheHeartGrow)
+{
+    // No row for the rank after the cap: nothing to stop below, and no
+    // missing row is read.
+    M::SetHeart(1100);
+    const auto result = RoomUtility::CalcHeart(1100, 300);
+    EXPECT_EQ(result.m_AddExp, 300);
+    EXPECT_EQ(result.m_AddedRankNo, 20);
+    EXPECT_EQ(M::GetHeart(), 1400);
 }
 
 } // namespace
