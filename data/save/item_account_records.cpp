@@ -4,15 +4,15 @@
 #include <climits>
 #include <optional>
 
-#include "cloud/connection.h"
 #include "core/date_time_utility.h"
-#include "data/master/trell_database.h"
+#include "data/save/record_links.h"
 
 namespace Trell {
 
 namespace {
 
 using QX::ZLUtil::DateTimeUtility;
+using namespace Trell::links;
 
 // Stored entries of LOCAL items, then the cloud's entries over them.
 template <class Table>
@@ -56,38 +56,6 @@ int32_t CapOrLimit(const std::function<int32_t(int32_t)>& capOf, int32_t id, aut
     return cap ? *cap : Const::GameItem::INVENTORY_LIMIT;
 }
 
-std::optional<int32_t> GameItemCap(int32_t id)
-{
-    const auto* row = TrellDatabase::GetGameItemData(id);
-    return row ? std::optional<int32_t>(row->Max) : std::nullopt;
-}
-
-std::optional<int32_t> ConstantItemCap(int32_t id)
-{
-    const auto* row = TrellDatabase::GetConstantItemData(id);
-    return row ? std::optional<int32_t>(row->Limit) : std::nullopt;
-}
-
-// Whether a stored entry belongs to the device: the master row says LOCAL,
-// or there is no row to say otherwise.
-bool GameItemIsLocal(int32_t id)
-{
-    const auto* row = TrellDatabase::GetGameItemData(id);
-    return !row || row->Destination == Const::GameItem::Destination::LOCAL;
-}
-
-bool ConstantItemIsLocal(int32_t id)
-{
-    const auto* row = TrellDatabase::GetConstantItemData(id);
-    return !row || row->Destination == Const::ConstantItem::Destination::LOCAL;
-}
-
-bool RoomItemIsLocal(int32_t id)
-{
-    const auto* row = TrellDatabase::GetRoomItemData(id);
-    return !row || row->Destination == Const::RoomItem::Destination::LOCAL;
-}
-
 template <class Hook, class Default>
 auto OrDefault(const Hook& hook, Default fallback) -> Hook
 {
@@ -117,7 +85,7 @@ void TrellPlayerGameItemDataList::OnAfterDeserialize()
 void TrellPlayerGameItemDataList::UpdateAllItemList()
 {
     Rebuild(allItemList, freeItemList, OrDefault(IsLocal, GameItemIsLocal),
-            OrDefault(CloudItems, [] { return Connection::GetChargeGameItems(); }));
+            OrDefault(CloudItems, CloudGameItems));
 }
 
 int32_t TrellPlayerGameItemDataList::GetItemNum(int32_t commonId) const { return CountOf(allItemList, commonId); }
@@ -132,7 +100,7 @@ void TrellPlayerGameItemDataList::AddFreeGameItem(int32_t commonId, int32_t num)
     int32_t& count = freeItemList[commonId];
     count = GetAddNumCheckLimit(commonId, count, num);
     UpdateAllItemList();
-    Connection::SendKPILogFreeItemEvent(commonId);
+    LogFreeItem(commonId);
 }
 
 void TrellPlayerGameItemDataList::AddFreeGameItem(const ItemTable& itemList)
@@ -143,7 +111,7 @@ void TrellPlayerGameItemDataList::AddFreeGameItem(const ItemTable& itemList)
     for (const auto& [id, num] : itemList) {
         int32_t& count = freeItemList[id];
         count = GetAddNumCheckLimit(id, count, num);
-        Connection::SendKPILogFreeItemEvent(id);
+        LogFreeItem(id);
     }
     UpdateAllItemList();
 }
@@ -168,7 +136,7 @@ void TrellPlayerConstantItemData::OnAfterDeserialize() { UpdateAllConstantItemLi
 void TrellPlayerConstantItemData::UpdateAllConstantItemList()
 {
     Rebuild(allConstantItemList, freeConstantItemList, OrDefault(IsLocal, ConstantItemIsLocal),
-            OrDefault(CloudItems, [] { return Connection::GetChargeConstantItems(); }));
+            OrDefault(CloudItems, CloudConstantItems));
 }
 
 int32_t TrellPlayerConstantItemData::GetConstantItemNum(int32_t commonId) const
@@ -227,20 +195,12 @@ void TrellPlayerRooomItemDataList::OnAfterDeserialize() { UpdateAllRoomItemList(
 
 void TrellPlayerRooomItemDataList::UpdateAllRoomItemList()
 {
-    Rebuild(allItemList, itemList, OrDefault(IsLocal, RoomItemIsLocal), OrDefault(CloudItems, [] {
-                ItemTable cloud;
-                for (const auto& [id, item] : Connection::GetChargeRoomItems()) {
-                    cloud.emplace(id, item.CreateTrellRooomPlayerItemData());
-                }
-                return cloud;
-            }));
+    Rebuild(allItemList, itemList, OrDefault(IsLocal, RoomItemIsLocal), OrDefault(CloudItems, CloudRoomItems));
 }
 
 void TrellPlayerRooomItemDataList::AddRoomItem(int32_t commonID, int32_t piece)
 {
-    const auto* row = TrellDatabase::GetRoomItemData(commonID);
-    const int32_t colour = row && row->HasColorTable() ? row->ColorList().front() : Const::RoomItem::Color::NONE;
-    AddRoomItem(commonID, piece, colour);
+    AddRoomItem(commonID, piece, FirstRoomItemColour(commonID));
 }
 
 void TrellPlayerRooomItemDataList::AddRoomItem(int32_t commonID, int32_t piece, int32_t color)

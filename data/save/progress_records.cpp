@@ -3,23 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "cloud/connection.h"
 #include "core/date_time_utility.h"
-#include "data/master/trell_database.h"
+#include "data/save/record_links.h"
 
 namespace Trell {
 
-namespace {
-
-// The experience of the rank after the cap, the first amount a capped player
-// may not reach; none while the cap's next rank has no row.
-std::optional<int64_t> DefaultHeartCeiling()
-{
-    const int64_t ceiling = TrellDatabase::GetExpFromRank(Connection::GetVeskRunkMax() + 1);
-    return ceiling >= 0 ? std::optional<int64_t>(ceiling) : std::nullopt;
-}
-
-} // namespace
 
 namespace {
 
@@ -65,7 +53,7 @@ void TrellPlayerData::OnAfterDeserialize()
 
 void TrellPlayerData::SetHeart(int64_t value)
 {
-    const std::optional<int64_t> ceiling = HeartCeiling ? HeartCeiling() : DefaultHeartCeiling();
+    const std::optional<int64_t> ceiling = HeartCeiling ? HeartCeiling() : links::HeartCeiling();
     heart = (ceiling && value >= *ceiling) ? *ceiling - 1 : value;
 }
 
@@ -252,8 +240,7 @@ bool TrellBGMItemData::isDatabase(int32_t id)
     if (InDatabase) {
         return InDatabase(id);
     }
-    // Before the tables are loaded nothing can be judged, so nothing is dropped.
-    return !TrellDatabase::IsReady() || TrellDatabase::GetBGMItemData(id) != nullptr;
+    return links::IsKnownMusic(id);
 }
 
 std::map<int32_t, int32_t> TrellBGMItemData::GetRoomBGM() const
