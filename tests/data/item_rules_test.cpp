@@ -116,17 +116,23 @@ TEST_F(ItemRulesTest, SubtractingListedItemsTakesOnePerOccurrence)
 
 TEST_F(ItemRulesTest, AStaleLocalEntryOfACloudHeldItemIsHiddenBehindTheCloudsCount)
 {
-    Trell::TrellPlayerGameItemDataList::CloudItems = [] {
-        return Trell::TrellPlayerGameItemDataList::ItemTable{{kCloudItem, 3}};
-    };
     M::SaveData()->playerGameItemDataList->freeItemList[kCloudItem] = 7;
+    // The cloud status lists 3; parsing it rebuilds the all-lists.
+    auto status = Connection::NewPlayerStatusDocument();
+    status["item_list"] = json::array({std::to_string(kCloudItem) + "_3"});
+    ASSERT_TRUE(Connection::SetStatusDocumentForTesting(status));
     M::UpdateAllItemList();
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 3);
+    // The file holds the merged view; loading filters it again and the
+    // cloud's current count comes back.
     ASSERT_EQ(M::Save(true), M::DataError::NoError);
     M::ResetForTesting();
     os::FileSystem::SetPersistentDataPath(dir.string());
     ASSERT_EQ(M::Load(), M::DataError::NoError);
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 3);
+    status["item_list"] = json::array({std::to_string(kCloudItem) + "_5"});
+    ASSERT_TRUE(Connection::SetStatusDocumentForTesting(status));
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 5);
 }
 
 TEST_F(ItemRulesTest, RoomExpansionsOpenRoomsWithinTheirLimit)
