@@ -11,6 +11,7 @@
 #include "app/resident_content.h"
 #include "app/scene_registry.h"
 #include "app/trell_core.h"
+#include "app/widget_sample_a.h"
 #include "core/fade_controller.h"
 #include "core/game_event.h"
 #include "core/loading_controller.h"
@@ -207,6 +208,9 @@ int main(int argc, char** argv)
     tools::GameDriver::SetDialogOpener(
         [](const std::string& kind) { return OpenSampleDialog(kind, [](const std::string& line) { TraceLine(line); }); });
 
+    SetWidgetSampleAReporter([](const std::string& line) { TraceLine(line); });
+    tools::GameDriver::SetWidgetRunner(&RunWidgetSampleACommand);
+
     RegisterGameScenes(eng);
     eng.LoadSceneImmediate(QX::ZLScene::SceneNameList::BOOT);
 
@@ -236,6 +240,8 @@ int main(int argc, char** argv)
     QX::ZLDialog::UIDialogManager::dialogCreatedEvent.Remove(dialogListener);
     tools::GameDriver::SetDialogOpener({});
     tools::GameDriver::SetOpenDialogsQuery({});
+    tools::GameDriver::SetWidgetRunner({});
+    SetWidgetSampleAReporter({});
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return exitCode;
 }

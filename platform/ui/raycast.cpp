@@ -7,6 +7,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/raycast_filter.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -50,6 +51,23 @@ bool IsHitTarget(const SceneObject& object)
     return false;
 }
 
+// Every enabled filter on the object and above it must let the point through.
+bool PassesFilters(const SceneObject& object, Vector2 screenPoint)
+{
+    for (const SceneObject* o = &object; o != nullptr; o = o->ParentObject()) {
+        for (const auto& c : o->Components()) {
+            if (c->IsAlive() && c->Enabled()) {
+                if (auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c.get())) {
+                    if (!filter->IsRaycastLocationValid(screenPoint, nullptr)) {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<SceneObject*> RaycastAll(Vector2 screenPoint)
@@ -76,7 +94,7 @@ std::vector<SceneObject*> RaycastAll(Vector2 screenPoint)
         if (rt == nullptr || canvas == nullptr || !canvas->RaycasterEnabled() || BlockedByGroup(o)) {
             return true;
         }
-        if (BoundsOf(*rt).Contains(screenPoint)) {
+        if (BoundsOf(*rt).Contains(screenPoint) && PassesFilters(o, screenPoint)) {
             hits.push_back({&o, canvas->SortingOrder(), order});
         }
         return true;

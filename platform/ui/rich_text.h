@@ -9,11 +9,17 @@
 // the 3D world (no canvas needed; it is never hit).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/data_asset.h"
+#include "platform/engine/math.h"
 #include "platform/ui/graphic.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace engine::ui {
 
@@ -75,11 +81,30 @@ public:
     int TextLength() const;
     // The text as shown: at most MaxVisibleCharacters() characters.
     std::string VisibleText() const;
-    // The deterministic measure: half the font size per character of the
-    // longest line, in canvas units.
+    // The deterministic measure: half the font size per shown character of
+    // the longest line, in canvas units. Markup tags (<link="...">, </link>,
+    // <color=...>, <b>, ...) take no room.
     float PreferredWidth() const;
     // The font size per line.
     float PreferredHeight() const;
+
+    // ---- links ------------------------------------------------------------
+    // A text marks a link as <link="ID">shown text</link> (or <link=ID>).
+    struct LinkInfo {
+        std::string id;
+        // The link's shown characters: the first one's index among the shown
+        // characters of the whole text, and how many.
+        int firstCharacter = 0;
+        int characterCount = 0;
+    };
+    // The links of the text, in order.
+    std::vector<LinkInfo> Links() const;
+    // The index in Links() of the link whose characters lie under the screen
+    // point (pixels), or -1. Characters are placed by the same measure as
+    // PreferredWidth: each half the font size wide and each line the font
+    // size high, inside the label's rectangle as its alignment puts them.
+    // Headless there is no projection, so the camera is not used.
+    int FindIntersectingLink(Vector2 screenPoint, const Camera* camera) const;
 
 private:
     std::string m_text;

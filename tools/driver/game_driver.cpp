@@ -183,4 +183,24 @@ bool GameDriver::OpenDialog(const std::string& kind) const
 
 void GameDriver::SetDialogOpener(DialogOpener opener) { DialogOpenerRef() = std::move(opener); }
 
+namespace {
+GameDriver::WidgetRunner& WidgetRunnerRef()
+{
+    static GameDriver::WidgetRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::WidgetCommand(const std::string& line, std::string& error) const
+{
+    const WidgetRunner& run = WidgetRunnerRef();
+    if (!run) {
+        error = "no widget sample is installed";
+        return false;
+    }
+    return run(line, error);
+}
+
+void GameDriver::SetWidgetRunner(WidgetRunner runner) { WidgetRunnerRef() = std::move(runner); }
+
 } // namespace tools

@@ -51,6 +51,12 @@ public:
     using DialogOpener = std::function<bool(const std::string& kind)>;
     static void SetDialogOpener(DialogOpener opener);
 
+    // Runs a widget sample action ("widget-a ..."); false, with `error` set,
+    // when it cannot (or none installed a runner).
+    bool WidgetCommand(const std::string& line, std::string& error) const;
+    using WidgetRunner = std::function<bool(const std::string& line, std::string& error)>;
+    static void SetWidgetRunner(WidgetRunner runner);
+
 private:
     struct Finger {
         engine::Vector2 position;

@@ -47,6 +47,7 @@ constexpr Shape kShapes[] = {
     {"echo", 0, 1, true, "echo TEXT"},
     {"open-dialog", 1, 1, false, "open-dialog ok|yn"},
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
+    {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
 };
 
 std::string CheckArgs(const ScriptCommand& c)
@@ -177,6 +178,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "open-dialog") {
             if (!driver.OpenDialog(a[0])) {
                 return fail(c, "could not open a dialog of kind \"" + a[0] + "\"");
+            }
+        } else if (c.verb == "widget-a") {
+            std::string why;
+            if (!driver.WidgetCommand(a[0], why)) {
+                return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {
             const auto open = driver.OpenDialogs();
