@@ -5,6 +5,7 @@
 #include "app/boot.h"
 #include "app/placeholder_scenes.h"
 #include "app/resident_content.h"
+#include "app/widget_sample_b.h"
 #include "core/scene_name_list.h"
 
 using QX::ZLScene::SceneNameList;
@@ -21,4 +22,7 @@ void RegisterGameScenes(engine::Engine& eng)
         engine::CreateObject("Logo")->AddComponent<LogoPlaceholder>();
     });
     eng.RegisterScene(std::string(SceneNameList::TITLE), [](engine::Scene&) { engine::CreateObject("Title"); });
+
+    // The sample scene of the widgets that read the game data (scripts).
+    RegisterWidgetSampleB(eng);
 }

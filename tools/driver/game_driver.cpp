@@ -183,4 +183,20 @@ bool GameDriver::OpenDialog(const std::string& kind) const
 
 void GameDriver::SetDialogOpener(DialogOpener opener) { DialogOpenerRef() = std::move(opener); }
 
+namespace {
+GameDriver::WidgetSampleRunner& WidgetSampleBRunnerRef()
+{
+    static GameDriver::WidgetSampleRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::WidgetSampleB(const std::vector<std::string>& args) const
+{
+    const WidgetSampleRunner& run = WidgetSampleBRunnerRef();
+    return run && run(args);
+}
+
+void GameDriver::SetWidgetSampleBRunner(WidgetSampleRunner runner) { WidgetSampleBRunnerRef() = std::move(runner); }
+
 } // namespace tools

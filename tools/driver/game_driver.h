@@ -51,6 +51,12 @@ public:
     using DialogOpener = std::function<bool(const std::string& kind)>;
     static void SetDialogOpener(DialogOpener opener);
 
+    // Hands a "widgets-b" command (its words) to the sample scene of the
+    // data widgets; false when it cannot run it (or none installed a runner).
+    bool WidgetSampleB(const std::vector<std::string>& args) const;
+    using WidgetSampleRunner = std::function<bool(const std::vector<std::string>& args)>;
+    static void SetWidgetSampleBRunner(WidgetSampleRunner runner);
+
 private:
     struct Finger {
         engine::Vector2 position;

@@ -47,6 +47,7 @@ constexpr Shape kShapes[] = {
     {"echo", 0, 1, true, "echo TEXT"},
     {"open-dialog", 1, 1, false, "open-dialog ok|yn"},
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
+    {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
 };
 
 std::string CheckArgs(const ScriptCommand& c)
@@ -177,6 +178,10 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "open-dialog") {
             if (!driver.OpenDialog(a[0])) {
                 return fail(c, "could not open a dialog of kind \"" + a[0] + "\"");
+            }
+        } else if (c.verb == "widgets-b") {
+            if (!driver.WidgetSampleB(a)) {
+                return fail(c, "the widget sample could not run \"" + a[0] + "\"");
             }
         } else if (c.verb == "expect-dialog") {
             const auto open = driver.OpenDialogs();
