@@ -6,6 +6,7 @@
 #include "app/placeholder_scenes.h"
 #include "app/resident_content.h"
 #include "app/widget_sample_a.h"
+#include "app/widget_sample_b.h"
 #include "core/scene_name_list.h"
 
 using QX::ZLScene::SceneNameList;
@@ -25,4 +26,6 @@ void RegisterGameScenes(engine::Engine& eng)
 
     // The toolkit's widget sample (vesk's "widget-a" script command).
     RegisterWidgetSampleA(eng);
+    // The sample scene of the widgets that read the game data (scripts).
+    RegisterWidgetSampleB(eng);
 }

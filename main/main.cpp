@@ -12,6 +12,7 @@
 #include "app/scene_registry.h"
 #include "app/trell_core.h"
 #include "app/widget_sample_a.h"
+#include "app/widget_sample_b.h"
 #include "core/fade_controller.h"
 #include "core/game_event.h"
 #include "core/loading_controller.h"
@@ -205,6 +206,11 @@ int main(int argc, char** argv)
         TraceLine("dialog opened " + Quoted(d->Name()) + ": " + DescribeDialog(*d));
     });
     tools::GameDriver::SetOpenDialogsQuery(&OpenDialogNames);
+    // The data widgets' sample scene: its commands and what it reports.
+    const auto widgetListener = WidgetSampleB::traceEvent.Add([](const std::string& line) { TraceLine("widgets: " + line); });
+    tools::GameDriver::SetWidgetSampleBRunner([](const std::vector<std::string>& args) {
+        return RunWidgetSampleBCommand(args, [](const std::string& line) { TraceLine("widgets: " + line); });
+    });
     tools::GameDriver::SetDialogOpener(
         [](const std::string& kind) { return OpenSampleDialog(kind, [](const std::string& line) { TraceLine(line); }); });
 
@@ -242,6 +248,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetOpenDialogsQuery({});
     tools::GameDriver::SetWidgetRunner({});
     SetWidgetSampleAReporter({});
+    tools::GameDriver::SetWidgetSampleBRunner({});
+    WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return exitCode;
 }

@@ -18,6 +18,16 @@ public:
     static void PlayMenuSE(const std::string& sheet, const std::string& cue);
     // Requests made since start (with both names set); tests read it.
     static int PlayCount();
+
+    // Game sounds of the toolkit's widgets (the rank-up celebration, the
+    // heart pop-up): the audio player's PlaySound of a game cue, forced, no
+    // delay, volume -1, no fade, priority 0. Counted apart from menu sounds.
+    static void SetGameSEPlayer(Player player);
+    static void PlayGameSE(const std::string& sheet, const std::string& cue);
+    // Game sounds requested since start, and the last one's cue ("" before
+    // any); tests read them.
+    static int GameSEPlayCount();
+    static const std::string& LastGameSECue();
 };
 
 } // namespace QX::ZLUI

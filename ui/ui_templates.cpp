@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/webview/web_view.h"
+#include "ui/data_widget_templates.h"
 #include "ui/dialog_standard.h"
 #include "ui/font_loader.h"
 #include "ui/mess_database_manager.h"
@@ -210,6 +211,9 @@ void RegisterUiTemplates(engine::Engine& eng)
             });
         }
     }
+
+    // The widgets that read the game data (item icons, rank, banners, forms).
+    RegisterDataWidgetTemplates(eng);
 }
 
 void BuildUiResident(LanguageCode language)

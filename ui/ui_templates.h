@@ -16,6 +16,7 @@
 //                        "<catalogue root>/messages/<file>.tsv".
 //   one template per font name: a FontAssetData whose address is
 //                        "Fonts/<font name>".
+//   the widgets that read the game data: see ui/data_widget_templates.h.
 #include <string>
 
 #include "platform/engine/engine.h"

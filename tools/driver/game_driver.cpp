@@ -189,6 +189,11 @@ GameDriver::WidgetRunner& WidgetRunnerRef()
     static GameDriver::WidgetRunner runner;
     return runner;
 }
+GameDriver::WidgetSampleRunner& WidgetSampleBRunnerRef()
+{
+    static GameDriver::WidgetSampleRunner runner;
+    return runner;
+}
 } // namespace
 
 bool GameDriver::WidgetCommand(const std::string& line, std::string& error) const
@@ -202,5 +207,12 @@ bool GameDriver::WidgetCommand(const std::string& line, std::string& error) cons
 }
 
 void GameDriver::SetWidgetRunner(WidgetRunner runner) { WidgetRunnerRef() = std::move(runner); }
+bool GameDriver::WidgetSampleB(const std::vector<std::string>& args) const
+{
+    const WidgetSampleRunner& run = WidgetSampleBRunnerRef();
+    return run && run(args);
+}
+
+void GameDriver::SetWidgetSampleBRunner(WidgetSampleRunner runner) { WidgetSampleBRunnerRef() = std::move(runner); }
 
 } // namespace tools

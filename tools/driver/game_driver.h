@@ -56,6 +56,11 @@ public:
     bool WidgetCommand(const std::string& line, std::string& error) const;
     using WidgetRunner = std::function<bool(const std::string& line, std::string& error)>;
     static void SetWidgetRunner(WidgetRunner runner);
+    // Hands a "widgets-b" command (its words) to the sample scene of the
+    // data widgets; false when it cannot run it (or none installed a runner).
+    bool WidgetSampleB(const std::vector<std::string>& args) const;
+    using WidgetSampleRunner = std::function<bool(const std::vector<std::string>& args)>;
+    static void SetWidgetSampleBRunner(WidgetSampleRunner runner);
 
 private:
     struct Finger {

@@ -48,6 +48,7 @@ constexpr Shape kShapes[] = {
     {"open-dialog", 1, 1, false, "open-dialog ok|yn"},
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
+    {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
 };
 
 std::string CheckArgs(const ScriptCommand& c)
@@ -183,6 +184,10 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             std::string why;
             if (!driver.WidgetCommand(a[0], why)) {
                 return fail(c, why);
+            }
+        } else if (c.verb == "widgets-b") {
+            if (!driver.WidgetSampleB(a)) {
+                return fail(c, "the widget sample could not run \"" + a[0] + "\"");
             }
         } else if (c.verb == "expect-dialog") {
             const auto open = driver.OpenDialogs();

@@ -14,6 +14,9 @@
 //   echo TEXT                print TEXT in the trace
 //   open-dialog KIND         ask the dialog layer for a sample dialog (ok, yn)
 //   expect-dialog NAME       the front dialog's object must be NAME
+//   widgets-b WORDS...       a command of the data widgets' sample scene
+//                            (open, describe, rankup SRC DST, next, prev,
+//                            birth Y M D)
 //
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs.
