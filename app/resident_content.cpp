@@ -6,6 +6,7 @@
 #include "app/trell_core.h"
 #include "cloud/connection.h"
 #include "content/audio_manager.h"
+#include "content/global_audio_player.h"
 #include "core/fade_controller.h"
 #include "core/global_settings_manager.h"
 #include "core/input_touch_manager.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/dialog_manager.h"
+#include "ui/ui_sound.h"
 #include "ui/ui_templates.h"
 
 namespace {
@@ -136,6 +138,18 @@ std::shared_ptr<Table> ReadShippedTable(const char* address)
 
 // The ownership rules open their error dialog through the dialog stack,
 // which sits above the game data.
+// The toolkit's menu and game sounds go to the audio player, with the
+// arguments its callers pass: forced, no delay, full volume, no fade.
+void InstallToolkitSounds()
+{
+    QX::ZLUI::UISound::SetMenuSEPlayer([](const std::string& sheet, const std::string& cue) {
+        GlobalAudioPlayer::PlaySound(SoundType::MenuSE, cue, true, 0.0f, -1.0f, 0.0f, 0, sheet);
+    });
+    QX::ZLUI::UISound::SetGameSEPlayer([](const std::string& sheet, const std::string& cue) {
+        GlobalAudioPlayer::PlaySound(SoundType::GameSE, cue, true, 0.0f, -1.0f, 0.0f, 0, sheet);
+    });
+}
+
 void InstallErrorDialogOpener()
 {
     RoomUtility::SetErrorDialogOpener([](const std::string& templateName, const std::string& messageKey,
@@ -162,10 +176,12 @@ void InstallErrorDialogOpener()
 void BuildGlobalReference(engine::Scene&)
 {
     InstallErrorDialogOpener();
+    InstallToolkitSounds();
     engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
     engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
     engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
     engine::CreateObject("AudioManager")->AddComponent<AudioManager>();
+    engine::CreateObject("GlobalAudioPlayer")->AddComponent<GlobalAudioPlayer>();
     engine::CreateObject("Connection")->AddComponent<Connection>();
     // The master database; the costume and pack tables ship with the app
     // and are set directly, the others load by label when it starts.

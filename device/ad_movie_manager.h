@@ -8,16 +8,8 @@
 
 #include "core/const.h"
 
-// One ad-reward count: where it was shown, for which run item (0 for the home
-// and gacha screens), and how many.
-struct AdMovieData {
-    Const::AdMovieScene type = Const::AdMovieScene::None;
-    int32_t commonId = 0;
-    int32_t num = 0;
-
-    void OnBeforeSerialize() {}
-    void OnAfterDeserialize() {}
-};
+// The record of one ad-reward count is Trell::AdMovieData, with the save
+// records (data/save/small_file_records.h).
 
 class AdMovieManager {
 public:

@@ -91,6 +91,10 @@ public:
     std::vector<engine::Handle<QX::ZLMess::LocalizeRichTextUI>> m_ButtonTexts;
     std::vector<engine::Handle<engine::ui::Image>> m_RaycastImages;
     std::vector<engine::Handle<QX::ZLMess::LocalizeRichTextUI>> m_RaycastTexts;
+    std::vector<engine::Handle<engine::ui::Image>>& ButtonImages() { return m_ButtonImages; }
+    std::vector<engine::Handle<QX::ZLMess::LocalizeRichTextUI>>& ButtonTexts() { return m_ButtonTexts; }
+    std::vector<engine::Handle<engine::ui::Image>>& RaycastImages() { return m_RaycastImages; }
+    std::vector<engine::Handle<QX::ZLMess::LocalizeRichTextUI>>& RaycastTexts() { return m_RaycastTexts; }
     bool m_IsOnClickedPlaySE = true;
     std::string m_OnClickedPlaySESheet = "MenuCommon_SE";
     std::string m_OnClickedPlaySECue = "Menu_SE_Tap";

@@ -90,6 +90,11 @@ public:
     static int GetVoiceVolume();
     static void SetSoundGraphicsLevel(int bgm, int se, int voice, int level);
     static void SoundInitialize();
+    // A temporary account name is not used: never enabled, never stored.
+    static bool EnableTemporaryGUID() { return false; }
+    static void SetTemporaryGUID(const std::string&) {}
+    // The save manager writes no log.
+    static void Log(const std::string&) {}
     static std::optional<std::string> GetGUID();
     static void SetGUID(std::optional<std::string> guid);
     static std::optional<std::string> GetPassword();

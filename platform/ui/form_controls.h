@@ -17,6 +17,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
+// The dropdown list scrolls through the one scroll view of the toolkit.
+#include "platform/ui/scroll_rect.h"
 
 namespace engine::ui {
 
@@ -102,12 +104,6 @@ public:
 private:
     std::string m_text;
     int m_limit = 0;
-};
-
-// A scroll view: its content moves inside its viewport.
-class ScrollRect : public Component {
-public:
-    Handle<RectTransform> m_Content;
 };
 
 } // namespace engine::ui

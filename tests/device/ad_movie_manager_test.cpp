@@ -24,12 +24,4 @@ TEST(AdMovieAllowances, OnlyTheThreeFirstRunItemsAreOfferedByVideo)
               (std::map<int32_t, int32_t>{{801001001, 1}, {801002001, 1}, {801003001, 1}}));
 }
 
-TEST(AdMovieRecord, ANewRecordIsAllZero)
-{
-    const AdMovieData record;
-    EXPECT_EQ(record.type, Const::AdMovieScene::None);
-    EXPECT_EQ(record.commonId, 0);
-    EXPECT_EQ(record.num, 0);
-}
-
 } // namespace
