@@ -14,6 +14,7 @@
 #include "ui/move_target.h"
 #include "ui/rank_up_widgets.h"
 #include "ui/snap_banner.h"
+#include "ui/ui_templates.h"
 
 namespace QX::ZLUI {
 namespace {
@@ -21,25 +22,6 @@ namespace {
 using engine::SceneObject;
 using engine::Vector2;
 using QX::ZLMess::LocalizeRichTextUI;
-
-std::shared_ptr<engine::AnimatorController> WindowController()
-{
-    auto c = std::make_shared<engine::AnimatorController>("DataWidgetDialogWindow");
-    c->AddTrigger("Open")
-        .AddTrigger("Close")
-        .AddState({.name = "Hidden", .length = 1.0f, .loop = true})
-        .AddState({.name = "Open", .length = 0.2f})
-        .AddState({.name = "Idle", .length = 1.0f, .loop = true})
-        .AddState({.name = "Close", .length = 0.2f})
-        .AddState({.name = "Closed", .length = 1.0f, .loop = true})
-        .AddTransition({.from = "Hidden", .to = "Open", .conditions = {engine::AnimatorCondition::Trigger("Open")}})
-        .AddTransition({.from = "Idle", .to = "Open", .conditions = {engine::AnimatorCondition::Trigger("Open")}})
-        .AddTransition({.from = "Open", .to = "Idle", .hasExitTime = true})
-        .AddTransition({.from = "Idle", .to = "Close", .conditions = {engine::AnimatorCondition::Trigger("Close")}})
-        .AddTransition({.from = "Open", .to = "Close", .conditions = {engine::AnimatorCondition::Trigger("Close")}})
-        .AddTransition({.from = "Close", .to = "Closed", .hasExitTime = true});
-    return c;
-}
 
 // Touch buttons: "Idle" and "Down"; banners add "Click".
 std::shared_ptr<engine::AnimatorController> PressController(bool withClick)
@@ -254,7 +236,7 @@ Slider* BuildSlider(SceneObject& root)
 
 void RegisterDataWidgetTemplates(engine::Engine& eng)
 {
-    const auto window = WindowController();
+    const auto window = DialogWindowController();
     const auto press = PressController(false);
     const auto bannerPress = PressController(true);
 

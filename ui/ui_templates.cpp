@@ -35,25 +35,6 @@ const std::vector<FamilyFonts>& Families()
     return families;
 }
 
-std::shared_ptr<engine::AnimatorController> WindowController()
-{
-    auto c = std::make_shared<engine::AnimatorController>("DialogWindow");
-    c->AddTrigger("Open")
-        .AddTrigger("Close")
-        .AddState({.name = "Hidden", .length = 1.0f, .loop = true})
-        .AddState({.name = "Open", .length = 0.2f})
-        .AddState({.name = "Idle", .length = 1.0f, .loop = true})
-        .AddState({.name = "Close", .length = 0.2f})
-        .AddState({.name = "Closed", .length = 1.0f, .loop = true})
-        .AddTransition({.from = "Hidden", .to = "Open", .conditions = {engine::AnimatorCondition::Trigger("Open")}})
-        .AddTransition({.from = "Idle", .to = "Open", .conditions = {engine::AnimatorCondition::Trigger("Open")}})
-        .AddTransition({.from = "Open", .to = "Idle", .hasExitTime = true})
-        .AddTransition({.from = "Idle", .to = "Close", .conditions = {engine::AnimatorCondition::Trigger("Close")}})
-        .AddTransition({.from = "Open", .to = "Close", .conditions = {engine::AnimatorCondition::Trigger("Close")}})
-        .AddTransition({.from = "Close", .to = "Closed", .hasExitTime = true});
-    return c;
-}
-
 std::shared_ptr<engine::AnimatorController> PressController()
 {
     auto c = std::make_shared<engine::AnimatorController>("TouchButtonPress");
@@ -128,6 +109,26 @@ void BuildUiResidentObjects(LanguageCode language);
 
 } // namespace
 
+std::shared_ptr<engine::AnimatorController> DialogWindowController()
+{
+    auto c = std::make_shared<engine::AnimatorController>("DialogWindow");
+    c->AddTrigger("Open")
+        .AddTrigger("Close")
+        .AddState({.name = "Hidden", .length = 1.0f, .loop = true})
+        .AddState({.name = "Open", .length = 0.2f})
+        .AddState({.name = "Idle", .length = 1.0f, .loop = true})
+        .AddState({.name = "Close", .length = 0.2f})
+        .AddState({.name = "Closed", .length = 1.0f, .loop = true})
+        .AddTransition({.from = "Hidden", .to = "Open", .conditions = {engine::AnimatorCondition::Trigger("Open")}})
+        .AddTransition({.from = "Idle", .to = "Open", .conditions = {engine::AnimatorCondition::Trigger("Open")}})
+        .AddTransition({.from = "Open", .to = "Idle", .hasExitTime = true})
+        .AddTransition({.from = "Idle", .to = "Close", .conditions = {engine::AnimatorCondition::Trigger("Close")}})
+        .AddTransition({.from = "Open", .to = "Close", .conditions = {engine::AnimatorCondition::Trigger("Close")}})
+        .AddTransition({.from = "Close", .to = "Closed", .hasExitTime = true});
+    return c;
+}
+
+
 std::string MessageTableFileOf(LanguageCode code)
 {
     switch (code) {
@@ -143,7 +144,7 @@ std::string MessageTableFileOf(LanguageCode code)
 void RegisterUiTemplates(engine::Engine& eng)
 {
     engine::catalogue::Catalogue::RegisterAssetType<engine::ui::FontAsset>("RichTextFont");
-    const auto window = WindowController();
+    const auto window = DialogWindowController();
     const auto press = PressController();
     eng.RegisterTemplate("UIDialogNormalOK", [window, press](engine::SceneObject& root) {
         auto* d = Window<QX::ZLDialog::UIDialogNormalOK>(root, window);

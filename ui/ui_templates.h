@@ -17,8 +17,10 @@
 //   one template per font name: a FontAssetData whose address is
 //                        "Fonts/<font name>".
 //   the widgets that read the game data: see ui/data_widget_templates.h.
+#include <memory>
 #include <string>
 
+#include "platform/animation/animator_controller.h"
 #include "platform/engine/engine.h"
 #include "ui/language_code.h"
 
@@ -29,6 +31,11 @@ namespace QX::ZLUI {
 std::string MessageTableFileOf(QX::ZLMess::LanguageCode code);
 
 void RegisterUiTemplates(engine::Engine& eng);
+
+// A new controller of the dialog window's contract (triggers "Open" and
+// "Close"; states "Hidden", "Open", "Idle", "Close", "Closed"), for every
+// dialog template.
+std::shared_ptr<engine::AnimatorController> DialogWindowController();
 
 // Builds the toolkit's resident objects in the active scene: the font loader,
 // the message manager (loading `language`) and the dialog canvas with its
