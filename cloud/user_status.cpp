@@ -628,24 +628,29 @@ json UserStatus::GetAddGameItemListStr(int commonId, int add) const
     return IdNumList(copy);
 }
 
+namespace {
+
+// `held` with every count of `added` summed into it (new ids at the end).
+cloud::OrderedMap<int32_t, int32_t> SummedInto(cloud::OrderedMap<int32_t, int32_t> held,
+                                               const std::map<int32_t, int32_t>& added)
+{
+    for (const auto& [id, count] : added) {
+        const int32_t* before = held.Find(id);
+        held.Set(id, Clamp32(static_cast<int64_t>(before ? *before : 0) + count));
+    }
+    return held;
+}
+
+} // namespace
+
 json UserStatus::GetAddGameItemListStr(const std::map<int32_t, int32_t>& itemList) const
 {
-    auto copy = ItemList;
-    for (const auto& [id, count] : itemList) {
-        const int32_t* held = copy.Find(id);
-        copy.Set(id, Clamp32(static_cast<int64_t>(held ? *held : 0) + count));
-    }
-    return IdNumList(copy);
+    return IdNumList(SummedInto(ItemList, itemList));
 }
 
 json UserStatus::GetAddConstantItemListStr(const std::map<int32_t, int32_t>& itemList) const
 {
-    auto copy = ConstantItemList;
-    for (const auto& [id, count] : itemList) {
-        const int32_t* held = copy.Find(id);
-        copy.Set(id, Clamp32(static_cast<int64_t>(held ? *held : 0) + count));
-    }
-    return IdNumList(copy);
+    return IdNumList(SummedInto(ConstantItemList, itemList));
 }
 
 json UserStatus::GetAddRoomItemListStr(const std::map<int32_t, int32_t>& itemList) const
