@@ -100,6 +100,10 @@ const Table* LineupOf(const std::map<int, std::unique_ptr<Table>>& map, int line
 
 void TrellDatabase::AddressableResources::Data::LoadAsset(std::function<void(bool failed)> callback)
 {
+    if (m_Loading) {
+        m_Waiting.push_back(std::move(callback));
+        return;
+    }
     m_IsLoaded = false;
     if (!m_Location) {
         m_IsLoaded = true;
@@ -108,34 +112,42 @@ void TrellDatabase::AddressableResources::Data::LoadAsset(std::function<void(boo
         }
         return;
     }
-    const uint64_t generation = ++m_LoadGeneration;
+    m_Loading = true;
+    m_Waiting.push_back(std::move(callback));
     m_LoadedResourceHandle = catalogue::Catalogue::LoadAsset(*m_Location);
-    auto handle = m_LoadedResourceHandle;
-    // The entry may be unloaded (or loaded again) before the catalogue
-    // answers; the request is still answered, but only the latest load
-    // changes the entry.
-    auto wait = [](Data* self, catalogue::AssetHandle handle, uint64_t generation,
-                   std::function<void(bool)> callback) -> engine::Task<void> {
+    // The entry is kept alive until its load answers, even when its cache
+    // is emptied meanwhile; an unload cuts the load short and answers the
+    // waiting requests itself.
+    auto wait = [](std::shared_ptr<Data> self, catalogue::AssetHandle handle,
+                   uint64_t generation) -> engine::Task<void> {
         co_await handle;
-        const bool current = self->m_LoadGeneration == generation;
+        if (self->m_LoadGeneration != generation) {
+            co_return;
+        }
         const bool ok = handle.Succeeded() && handle.Result() != nullptr;
-        if (current) {
-            self->m_IsLoaded = true;
-            if (ok) {
-                self->m_Resource = handle.Result();
+        self->m_Loading = false;
+        self->m_IsLoaded = true;
+        if (ok) {
+            self->m_Resource = handle.Result();
+        }
+        auto waiting = std::move(self->m_Waiting);
+        self->m_Waiting.clear();
+        for (auto& answer : waiting) {
+            if (answer) {
+                answer(!ok);
             }
         }
-        if (callback) {
-            callback(!(ok && current));
-        }
     };
-    auto task = wait(this, handle, generation, std::move(callback));
+    auto task = wait(shared_from_this(), m_LoadedResourceHandle, m_LoadGeneration);
     task.Forget();
 }
 
 void TrellDatabase::AddressableResources::Data::UnloadAsset()
 {
     ++m_LoadGeneration;
+    auto waiting = std::move(m_Waiting);
+    m_Waiting.clear();
+    m_Loading = false;
     if (m_LoadedResourceHandle.IsValid()) {
         auto handle = m_LoadedResourceHandle;
         m_LoadedResourceHandle = {};
@@ -143,6 +155,11 @@ void TrellDatabase::AddressableResources::Data::UnloadAsset()
     }
     m_IsLoaded = false;
     m_Resource.reset();
+    for (auto& answer : waiting) {
+        if (answer) {
+            answer(true);
+        }
+    }
 }
 
 void TrellDatabase::AddressableResources::LoadLocations(const KeyList& keys, std::function<void()> callback)
@@ -724,9 +741,7 @@ void TrellDatabase::LoadAsset(const std::string& key, std::function<void(std::sh
         answer(data->m_Resource);
         return;
     }
-    // Keep the entry alive until its load answers, even if the cache is
-    // emptied meanwhile.
-    std::shared_ptr<AddressableResources::Data> entry = cache->m_CachedResourceTable.at(key);
+    std::shared_ptr<AddressableResources::Data> entry = data->shared_from_this();
     data->LoadAsset([entry, callback = std::move(callback)](bool failed) {
         if (callback) {
             callback(failed ? nullptr : entry->m_Resource);

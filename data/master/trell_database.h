@@ -57,7 +57,7 @@ public:
     // unloaded (shared by every caller of one key, without a count).
     class AddressableResources {
     public:
-        class Data {
+        class Data : public std::enable_shared_from_this<Data> {
         public:
             std::string m_Key;
             std::optional<engine::catalogue::ResourceLocation> m_Location;
@@ -69,14 +69,19 @@ public:
             bool m_NoRegisteredAddress = false;
 
             // Loads the asset at the location; `callback(failed)` when done.
-            // On failure m_Resource keeps its previous value.
+            // On failure m_Resource keeps its previous value. A request made
+            // while a load runs waits for that load and shares its answer.
             void LoadAsset(std::function<void(bool failed)> callback);
+            // Releases the resource; requests still waiting are answered as
+            // failed.
             void UnloadAsset();
 
         private:
-            // Bumped by every load and unload, so that a superseded load's
-            // completion changes nothing.
+            // Bumped by every unload, so that the completion of a load it
+            // cut short changes nothing.
             uint64_t m_LoadGeneration = 0;
+            bool m_Loading = false;
+            std::vector<std::function<void(bool)>> m_Waiting;
         };
 
         engine::catalogue::LocationListHandle m_LoadLocationsHandles;

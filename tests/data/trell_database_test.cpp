@@ -261,6 +261,39 @@ TEST_F(DatabaseTest, ALoadedResourceIsSharedAndOneUnloadReleasesItForEveryone)
     EXPECT_FALSE(TrellDatabase::GetResourceData("Room/A", ResourceType::Template)->m_IsLoaded);
 }
 
+TEST_F(DatabaseTest, RequestsWhileALoadRunsShareItsAnswer)
+{
+    content = {{"Room/A", "Template"}};
+    Start();
+    std::vector<std::shared_ptr<engine::DataAsset>> answers;
+    auto keep = [&](std::shared_ptr<engine::DataAsset> r) { answers.push_back(std::move(r)); };
+    TrellDatabase::LoadAsset("Room/A", keep, ResourceType::Template);
+    TrellDatabase::LoadAsset("Room/A", keep, ResourceType::Template);
+    EXPECT_TRUE(answers.empty());
+    eng.Step(1.0f / 60.0f);
+    eng.Step(1.0f / 60.0f);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_NE(answers[0], nullptr);
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 1u);  // one load, one hold
+}
+
+TEST_F(DatabaseTest, AnUnloadDuringALoadAnswersItsRequestsWithNone)
+{
+    content = {{"Room/A", "Template"}};
+    Start();
+    int nones = 0;
+    TrellDatabase::LoadAsset("Room/A", [&](std::shared_ptr<engine::DataAsset> r) { nones += r == nullptr; },
+                             ResourceType::Template);
+    TrellDatabase::UnloadAsset("Room/A", ResourceType::Template);
+    EXPECT_EQ(nones, 1);
+    eng.Step(1.0f / 60.0f);
+    eng.Step(1.0f / 60.0f);
+    EXPECT_EQ(nones, 1);  // answered once
+    EXPECT_FALSE(TrellDatabase::GetResourceData("Room/A", ResourceType::Template)->m_IsLoaded);
+    EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 0u);
+}
+
 TEST_F(DatabaseTest, AFailedLoadIsAnsweredWithNoneAndThenAtOnce)
 {
     content = {{"Room/A", "Template"}};
