@@ -7,6 +7,7 @@
 #include "data/save/trell_save_data_manager.h"
 #include "platform/os/device_info.h"
 #include "platform/os/uri.h"
+#include "platform/webview/url_opener.h"
 
 using QX::ZLUtil::DateTimeUtility;
 
@@ -21,8 +22,7 @@ std::vector<std::string>& Opened()
 bool TrellApplication::CallBrowser(const std::string& url)
 {
     // Only web addresses: a link must never start another app or read a file.
-    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!web) {
+    if (!engine::UrlOpener::Open(url)) {
         return false;
     }
     Opened().push_back(url);
