@@ -11,9 +11,6 @@ using ResourceType = TrellDatabaseTypes::ResourceType;
         VESK_COLUMN(Row, Category), VESK_COLUMN(Row, SubCategory), VESK_COLUMN(Row, ItemSubID),                \
         VESK_COLUMN(Row, ItemName), VESK_COLUMN(Row, Explain1), VESK_COLUMN(Row, Address)
 
-using master::GatherKeys;
-using master::InitializeRows;
-
 // The accounts clamp every count into [0, cap] and route each item by its
 // destination, so a negative cap or an unknown destination cannot be held.
 template <class Table>
@@ -57,8 +54,6 @@ const std::vector<master::Column<GameItemDataRow>>& GameItemDataRow::Columns()
     return columns;
 }
 
-void GameItemData::Initialize() { InitializeRows(*this); }
-KeyList GameItemData::GetAddressableLoadKeyList(ResourceType type) const { return GatherKeys(*this, type); }
 
 bool GameItemData::CheckRows(std::string& error) const
 {
@@ -86,8 +81,6 @@ const std::vector<master::Column<ConstantItemDataRow>>& ConstantItemDataRow::Col
     return columns;
 }
 
-void ConstantItemData::Initialize() { InitializeRows(*this); }
-KeyList ConstantItemData::GetAddressableLoadKeyList(ResourceType type) const { return GatherKeys(*this, type); }
 
 bool ConstantItemData::CheckRows(std::string& error) const
 {
@@ -127,8 +120,6 @@ const std::vector<master::Column<ClothItemDataRow>>& ClothItemDataRow::Columns()
     return columns;
 }
 
-void ClothItemData::Initialize() { InitializeRows(*this); }
-KeyList ClothItemData::GetAddressableLoadKeyList(ResourceType type) const { return GatherKeys(*this, type); }
 
 // ---------------------------------------------------------------- pieces
 
@@ -143,8 +134,6 @@ const std::vector<master::Column<PieceItemDataRow>>& PieceItemDataRow::Columns()
     return columns;
 }
 
-void PieceItemData::Initialize() { InitializeRows(*this); }
-KeyList PieceItemData::GetAddressableLoadKeyList(ResourceType type) const { return GatherKeys(*this, type); }
 
 // ---------------------------------------------------------------- player ranks
 

@@ -51,11 +51,9 @@ struct GameItemDataRow : MasterItemColumns, ITrellDatabaseAddressableData {
     static const std::vector<master::Column<GameItemDataRow>>& Columns();
 };
 
-class GameItemData : public MasterTable<GameItemDataRow> {
+class GameItemData : public KeyedMasterTable<GameItemDataRow> {
 public:
     std::string_view TypeName() const override { return "GameItemData"; }
-    void Initialize();
-    KeyList GetAddressableLoadKeyList(TrellDatabaseTypes::ResourceType type) const;
 
 protected:
     bool CheckRows(std::string& error) const override;
@@ -81,11 +79,9 @@ struct ConstantItemDataRow : MasterItemColumns, ITrellDatabaseAddressableData {
     static const std::vector<master::Column<ConstantItemDataRow>>& Columns();
 };
 
-class ConstantItemData : public MasterTable<ConstantItemDataRow> {
+class ConstantItemData : public KeyedMasterTable<ConstantItemDataRow> {
 public:
     std::string_view TypeName() const override { return "ConstantItemData"; }
-    void Initialize();
-    KeyList GetAddressableLoadKeyList(TrellDatabaseTypes::ResourceType type) const;
 
 protected:
     bool CheckRows(std::string& error) const override;
@@ -110,11 +106,9 @@ struct ClothItemDataRow : MasterItemColumns, ITrellDatabaseAddressableData {
     static const std::vector<master::Column<ClothItemDataRow>>& Columns();
 };
 
-class ClothItemData : public MasterTable<ClothItemDataRow> {
+class ClothItemData : public KeyedMasterTable<ClothItemDataRow> {
 public:
     std::string_view TypeName() const override { return "ClothItemData"; }
-    void Initialize();
-    KeyList GetAddressableLoadKeyList(TrellDatabaseTypes::ResourceType type) const;
 };
 
 // ---------------------------------------------------------------- pieces
@@ -129,11 +123,9 @@ struct PieceItemDataRow : MasterItemColumns, ITrellDatabaseAddressableData {
     static const std::vector<master::Column<PieceItemDataRow>>& Columns();
 };
 
-class PieceItemData : public MasterTable<PieceItemDataRow> {
+class PieceItemData : public KeyedMasterTable<PieceItemDataRow> {
 public:
     std::string_view TypeName() const override { return "PieceItemData"; }
-    void Initialize();
-    KeyList GetAddressableLoadKeyList(TrellDatabaseTypes::ResourceType type) const;
 };
 
 // ---------------------------------------------------------------- player ranks

@@ -4,7 +4,8 @@
 // Sections:
 //   1. Kinds of content key, and the two row interfaces
 //   2. Columns: how a row's fields are named in the authored document
-//   3. MasterTable<Row>: DataIndex, DataList, the id index, Get, FromJson
+//   3. MasterTable<Row>: DataIndex, DataList, the id index, Get, FromJson;
+//      KeyedMasterTable<Row> for tables whose rows list content keys
 //
 // A table is a data asset authored as JSON (docs/content-catalogue.md,
 // "Master tables"):
@@ -240,6 +241,18 @@ protected:
     {
         (void)error;
         return true;
+    }
+};
+
+// A table whose rows list content keys: Initialize prepares every row in
+// DataList order, and the key list gathers every row's keys of one kind.
+template <class Row>
+class KeyedMasterTable : public MasterTable<Row> {
+public:
+    void Initialize() { master::InitializeRows(*this); }
+    KeyList GetAddressableLoadKeyList(TrellDatabaseTypes::ResourceType type) const
+    {
+        return master::GatherKeys(*this, type);
     }
 };
 

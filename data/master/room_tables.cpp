@@ -107,10 +107,6 @@ const std::vector<master::Column<RoomItemDataRow>>& RoomItemDataRow::Columns()
     return columns;
 }
 
-void RoomItemData::Initialize() { master::InitializeRows(*this); }
-
-KeyList RoomItemData::GetAddressableLoadKeyList(ResourceType type) const { return master::GatherKeys(*this, type); }
-
 bool RoomItemData::CheckRows(std::string& error) const
 {
     for (size_t i = 0; i < DataList.size(); ++i) {

@@ -92,15 +92,12 @@ struct RoomItemDataRow : ITrellDatabaseAddressableData, master::VeskActionRow<Ro
     static const std::vector<master::Column<RoomItemDataRow>>& Columns();
 };
 
-class RoomItemData : public MasterTable<RoomItemDataRow> {
+class RoomItemData : public KeyedMasterTable<RoomItemDataRow> {
 public:
     // The colour id that asks for the first listed colour.
     static constexpr int32_t NONE_CHANGE = -1;
 
     std::string_view TypeName() const override { return "RoomItemData"; }
-    void Initialize();
-    // A new list of every row's keys of `type`.
-    KeyList GetAddressableLoadKeyList(TrellDatabaseTypes::ResourceType type) const;
 
 protected:
     // Room items are genre 1, and the piece rule needs a positive piece count.

@@ -41,16 +41,6 @@ const std::vector<master::Column<VeskEventDataRow>>& VeskEventDataRow::Columns()
     return columns;
 }
 
-void VeskEventData::Initialize() { master::InitializeRows(*this); }
-
-KeyList VeskEventData::GetAddressableLoadKeyList(ResourceType type) const
-{
-    if (type != ResourceType::Animator && type != ResourceType::Template) {
-        return {};
-    }
-    return master::GatherKeys(*this, type);
-}
-
 bool IsVeskEventTriggerSatisfied(const VeskEventDataRow& row, int32_t birthday, int todayMonth, int todayDay)
 {
     if (row.Trigger != VeskEventDataRow::TRIGGER_BIRTHDAY) {

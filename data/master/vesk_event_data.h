@@ -58,12 +58,10 @@ struct VeskEventDataRow : ITrellDatabaseAddressableData, master::VeskActionRow<V
     static const std::vector<master::Column<VeskEventDataRow>>& Columns();
 };
 
-class VeskEventData : public MasterTable<VeskEventDataRow> {
+// Its rows list animators and templates, no pictures.
+class VeskEventData : public KeyedMasterTable<VeskEventDataRow> {
 public:
     std::string_view TypeName() const override { return "VeskEventData"; }
-    void Initialize();
-    // Animators for Animator, templates for Template, nothing else.
-    KeyList GetAddressableLoadKeyList(TrellDatabaseTypes::ResourceType type) const;
 };
 
 // Whether a birthday event may run today: the player entered a birthday

@@ -10,6 +10,7 @@
 #include "data/master/crystal_shop_data.h"
 #include "data/master/purchase_shop_manager.h"
 #include "data/master/trell_database.h"
+#include "data/save/record_links.h"
 #include "data/save/trell_save_data_parts.h"
 #include "device/ad_movie_manager.h"
 
@@ -21,17 +22,9 @@ using Genre = Const::Genre;
 
 bool IsRoomItemId(int id) { return id >= TrellDatabase::Genre_RoomItem && id < 2 * TrellDatabase::Genre_RoomItem; }
 
-bool IsServerGameItem(int id)
-{
-    const auto* row = TrellDatabase::GetGameItemData(id);
-    return row && row->Destination == Const::GameItem::Destination::SERVER;
-}
-
-bool IsServerRoomItem(int id)
-{
-    const auto* row = TrellDatabase::GetRoomItemData(id);
-    return row && row->Destination == Const::RoomItem::Destination::SERVER;
-}
+// Held in the cloud: the master row says so (an id without a row is local).
+bool IsServerGameItem(int id) { return !Trell::links::GameItemIsLocal(id); }
+bool IsServerRoomItem(int id) { return !Trell::links::RoomItemIsLocal(id); }
 
 ConnectionResponse SuccessResponse() { return ConnectionResponse{ConnectionErrorCode::Success, {}}; }
 
