@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/engine/engine.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 
 // The language the message manager loads: set by `vesk --lang`, else the
 // option file's, else the system language.

@@ -5,7 +5,7 @@
 
 #include "core/display_resolution_data.h"
 #include "platform/engine/data_asset.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 
 // Render quality; the values are the engine's quality level numbers.
 enum class GraphicQuality : int { Low = 0, Middle = 1, High = 2, Unknown = -1 };

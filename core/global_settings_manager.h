@@ -21,7 +21,7 @@
 #include "core/singleton.h"
 #include "core/ui_canvas_scaler_changer.h"
 #include "platform/os/device_info.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 
 class GlobalSettingsManager : public LazySingletonComponent<GlobalSettingsManager> {
     using Base = LazySingletonComponent<GlobalSettingsManager>;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/language_code.h"
+#include "core/language_code.h"
 
 struct Options {
     int frames = 600;                    // frames to run headless

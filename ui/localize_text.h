@@ -16,7 +16,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/ui/rich_text.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 #include "ui/mess_data.h"
 
 namespace QX::ZLMess {

@@ -11,7 +11,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/data_asset.h"
 #include "platform/ui/rich_text.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 
 namespace QX::ZLMess {
 

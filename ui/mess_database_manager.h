@@ -18,7 +18,7 @@
 
 #include "core/singleton.h"
 #include "platform/engine/event.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 #include "ui/mess_data.h"
 
 namespace QX::ZLMess {

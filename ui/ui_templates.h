@@ -22,7 +22,7 @@
 
 #include "platform/animation/animator_controller.h"
 #include "platform/engine/engine.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 
 namespace QX::ZLUI {
 

@@ -35,7 +35,7 @@
 
 #include "core/const.h"
 #include "platform/engine/math.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 
 namespace Trell::Formatters {
 

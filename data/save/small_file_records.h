@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/const.h"
-#include "ui/language_code.h"
+#include "core/language_code.h"
 
 namespace Trell {
 
