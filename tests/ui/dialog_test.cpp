@@ -215,6 +215,7 @@ struct FrontCheckCase {
     bool ignoreFrontCheck;
     std::vector<std::string> journal;
 };
+void PrintTo(const FrontCheckCase& c, std::ostream* os) { *os << c.name; }
 class DialogFrontCheckTest : public DialogTest, public ::testing::WithParamInterface<FrontCheckCase> {};
 
 TEST_P(DialogFrontCheckTest, ADialogBehindTheFrontOneTakesInputOnlyWhenItIgnoresTheCheck)
@@ -296,6 +297,7 @@ struct CollectorCase {
     std::vector<float> collectors;  // seconds each takes
     double selectAfter;             // seconds from Show to FirstUpdateSelect
 };
+void PrintTo(const CollectorCase& c, std::ostream* os) { *os << c.name; }
 class DialogCollectorTest : public DialogTest, public ::testing::WithParamInterface<CollectorCase> {};
 
 TEST_P(DialogCollectorTest, SelectionWaitsForEveryCollector)
@@ -346,6 +348,7 @@ struct WaitSelectedCase {
     bool waitSelected;
     UIDialogBase::SelectType afterQuickSecondDown;
 };
+void PrintTo(const WaitSelectedCase& c, std::ostream* os) { *os << c.name; }
 class DialogWaitSelectedTest : public DialogTest, public ::testing::WithParamInterface<WaitSelectedCase> {};
 
 TEST_P(DialogWaitSelectedTest, ASecondTouchDownRightAfterASelectionChange)
@@ -398,6 +401,7 @@ struct CancelCase {
     void (*act)(DialogTest&, UIDialogNormalYN&);
     std::vector<std::string> journal;
 };
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 class DialogCancelTest : public DialogTest, public ::testing::WithParamInterface<CancelCase> {
 public:
     void StepFrames(int frames) { driver.Step(frames); }

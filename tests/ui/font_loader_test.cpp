@@ -91,6 +91,7 @@ struct AbandonedLoadCase {
     const char* name;
     int framesBeforeSecond;  // after the first object is destroyed
 };
+void PrintTo(const AbandonedLoadCase& c, std::ostream* os) { *os << c.name; }
 class FontLoaderAbandonedTest : public FontLoaderTest, public ::testing::WithParamInterface<AbandonedLoadCase> {};
 
 TEST_P(FontLoaderAbandonedTest, AFontObjectDestroyedWhileLoadingLeavesTheAddressFree)

@@ -160,6 +160,7 @@ struct ToggleCase {
     const char* name;
     void (*toggle)(TouchButton&);
 };
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 class TouchButtonToggleTest : public TouchButtonTest, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(TouchButtonToggleTest, SwitchingTheButtonOffAndOnKeepsOneLongTouchPerFrame)
@@ -308,6 +309,7 @@ struct IdleFallbackCase {
     int framesDown;       // the animation is still "Down" after these frames
     int framesIdle;       // and "Idle" after these (0: never within 120)
 };
+void PrintTo(const IdleFallbackCase& c, std::ostream* os) { *os << c.name; }
 class TouchButtonIdleFallbackTest : public TouchButtonTest, public ::testing::WithParamInterface<IdleFallbackCase> {};
 
 TEST_P(TouchButtonIdleFallbackTest, APressAnimationLeftDownReturnsToIdle)
@@ -343,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TouchButtonIdleFallbackTest,
     ::testing::Values(
         // 0.5 s at 1/60 s is 30 frames (31 by float rounding).
-        IdleFallbackCase{"NoTouchClickEndsThePress", false, false, 1.0f, 28, 32},
+        IdleFallbackCase{"NoTouchReturnsToIdleAfterHalfASecond", false, false, 1.0f, 28, 32},
         IdleFallbackCase{"AFingerHeldAnywhereKeepsItDown", false, true, 1.0f, 120, 0},
         IdleFallbackCase{"ExitEndsThePressNoFallback", true, false, 1.0f, 120, 0},
         IdleFallbackCase{"ScaledTimeStoppedNoFallback", false, false, 0.0f, 120, 0},
