@@ -178,7 +178,11 @@ struct AbandonedFadeCase {
     bool coverFirst;   // the screen is covered before
 };
 void PrintTo(const AbandonedFadeCase& c, std::ostream* os) { *os << c.name; }
-class AbandonedFadeTest : public FadeTest, public ::testing::WithParamInterface<AbandonedFadeCase> {};
+class AbandonedFadeTest : public FadeTest, public ::testing::WithParamInterface<AbandonedFadeCase> {
+protected:
+    // A screen scene "A" is active; the waiter is one of its objects.
+    void SetUp() override { BootInto("A"); }
+};
 
 TEST_P(AbandonedFadeTest, AFadeWhoseWaiterIsDestroyedLeavesTheControllerFree)
 {
@@ -206,13 +210,20 @@ TEST_P(AbandonedFadeTest, AFadeWhoseWaiterIsDestroyedLeavesTheControllerFree)
         EXPECT_FALSE(FadeController::IsFadeOuted());
     }
     journal = scenetest::Journal{};
-    // Every later fade runs: a scene change's cover and uncover.
+    // Every later fade runs, and so does a scene change's cover and uncover.
     Fade(&FadeController::FadeOutProcess, "");
     EXPECT_TRUE(FadeController::IsFadeOuted());
     Fade(&FadeController::FadeInProcess, "");
     EXPECT_FALSE(FadeController::IsFadeOuted());
     EXPECT_THAT(journal.entries, ElementsAre("fade-out panel", "fade-out played", "fade-in panel", "fade-out panel gone",
                                              "fade-in played", "fade-in panel gone"));
+    journal = scenetest::Journal{};
+    QX::ZLScene::SceneController::ChangeScene("B", "A", "", "", "");
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(journal.Has("fade-out played"));
+    EXPECT_LT(journal.FrameOf("fade-out played"), journal.FrameOf("B loaded"))
+        << ::testing::PrintToString(journal.entries);
+    EXPECT_EQ(journal.entries.back(), "fade-in panel gone");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AbandonedFadeTest,
