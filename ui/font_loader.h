@@ -12,10 +12,10 @@
 // failed, and also, as an error, when no font was requested at all or the
 // loads take longer than kBootWaitTimeoutSec: boot never hangs on fonts.
 // Main thread only.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <cstdint>
 #include <string>
 
 #include "core/singleton.h"

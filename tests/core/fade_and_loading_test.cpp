@@ -232,6 +232,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbandonedFadeTest,
                                            AbandonedFadeCase{"FadeInOverAClearScreen", false, false}),
                          [](const ::testing::TestParamInfo<AbandonedFadeCase>& info) { return std::string(info.param.name); });
 
+// The app closing mid-fade (every scene unloaded, the screen's first, while
+// its routine still waits on a fade of either kind) tears down soundly.
+TEST_P(AbandonedFadeTest, TheAppClosingMidFadeTearsDownSoundly)
+{
+    const AbandonedFadeCase& c = GetParam();
+    if (c.coverFirst) {
+        Fade(&FadeController::FadeOutProcess, "");
+    }
+    auto* waiter = engine::CreateObject("Screen")->AddComponent<scenetest::SceneMarker>(&journal, "screen");
+    waiter->StartRoutine(c.fadeOut ? FadeController::FadeOutProcess("", FadeController::OrderType::Front)
+                                   : FadeController::FadeInProcess("", FadeController::OrderType::Front));
+    eng.StepFrames(3);
+    EXPECT_TRUE(FadeController::IsFading());
+    // The fixture's engine is destroyed next, with the fade still running.
+}
+
 // A fade awaited by a task that is dropped mid-fade ends the same way.
 TEST_F(FadeTest, AFadeWhoseTaskIsDroppedLeavesTheControllerFree)
 {
