@@ -47,12 +47,12 @@ std::string Connection::GenerateMigrationCode()
 }
 
 engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime,
-                                              std::map<std::string, std::string> fileList,
+                                              UploadList fileList,
                                               ConnectionCallback successCallback, ConnectionCallback failureCallback)
 {
     (void)codeGenerateUnixTime;
     auto& s = State();
-    std::map<std::string, std::vector<uint8_t>> staged;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> staged;
     for (const auto& [column, fileName] : fileList) {
         const int check = s.validate ? s.validate(fileName) : 1;
         if (check == 1) {
@@ -64,7 +64,7 @@ engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t c
             }
             co_return;
         }
-        staged[fileName] = s.read ? s.read(fileName) : std::vector<uint8_t>{};
+        staged.emplace_back(fileName, s.read ? s.read(fileName) : std::vector<uint8_t>{});
     }
     co_await engine::NextFrame();  // the upload completes later, as over the network
     for (auto& [name, bytes] : staged) {

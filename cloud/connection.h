@@ -128,8 +128,19 @@ public:
                                       ConnectionCallback failureCallback);
     static engine::Task<void> SubItem(int commonId, int num, ConnectionCallback successCallback,
                                       ConnectionCallback failureCallback);
+    // A cloud-held constant item gains `num`.
+    static engine::Task<void> AddConstantItem(int commonId, int num, ConnectionCallback successCallback,
+                                              ConnectionCallback failureCallback);
+    // A cloud-held room item (or, by a piece id, its room item) gains `num`
+    // pieces; a new one takes its first colour and the server time.
     static engine::Task<void> AddRoomItem(int commonId, int num, ConnectionCallback successCallback,
                                           ConnectionCallback failureCallback);
+    // Changes the pieces or the colour of a room item the cloud holds; its
+    // time and place in the list stay. Refused when the cloud does not hold it.
+    static engine::Task<void> SetRoomItemPiece(int commonId, int num, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
+    static engine::Task<void> SetRoomItemColor(int commonId, int color, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
     static engine::Task<void> AddCloth(int clothId, ConnectionCallback successCallback,
                                        ConnectionCallback failureCallback);
     static engine::Task<void> ChangeSelectClothId(int clothId, ConnectionCallback successCallback,
@@ -147,8 +158,12 @@ public:
     static engine::Task<void> SetVeskEventComplite(int eventId, int commonId, int num,
                                                    ConnectionCallback successCallback,
                                                    ConnectionCallback failureCallback);
-    // Adds one claim of a free pack; ReturnTitle when it may not be claimed.
-    static engine::Task<ConnectionResponse> SubFreePurchaseItemReceivedNum(int shopId);
+    // Adds one claim of a free pack and, in the same write, the cloud-held
+    // part of `contents` (the pack's items), so a recorded claim never lacks
+    // them; ReturnTitle when it may not be claimed. The local part is the
+    // caller's to give once this succeeds.
+    static engine::Task<ConnectionResponse> SubFreePurchaseItemReceivedNum(int shopId,
+                                                                          std::map<int32_t, int32_t> contents = {});
 
     // Adds the grant fields of cloud-held items (id -> count, split by genre:
     // room items, costumes, game items, constant items, room-item pieces under
@@ -228,12 +243,14 @@ public:
     // look-alikes, drawn from the system's secure random source.
     static std::string GenerateMigrationCode();
 
-    // Checks each listed file (column name -> file name) with the installed
-    // validator (0 fine, 1 missing: skipped, above 1 broken: the upload fails
-    // with FailureErrorCode), then stores the files. The success response
-    // carries the code under "MIGRATE_CODE".
+    // Checks each listed file (column name, file name), in the order listed,
+    // with the installed validator (0 fine, 1 missing: skipped, above 1
+    // broken: the upload fails with FailureErrorCode), then stores the files
+    // in that order. The success response carries the code under
+    // "MIGRATE_CODE".
+    using UploadList = std::vector<std::pair<std::string, std::string>>;
     static engine::Task<void> UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime,
-                                             std::map<std::string, std::string> fileList,
+                                             UploadList fileList,
                                              ConnectionCallback successCallback, ConnectionCallback failureCallback);
 
     // The save layer installs how a named save file is checked and read.

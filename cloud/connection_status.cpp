@@ -219,6 +219,31 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
     }
 }
 
+// A room item id or a piece id whose room item the cloud holds by its row.
+bool IsServerRoomItemOrPiece(int commonId)
+{
+    const auto* row = TrellDatabase::CheckGenreFromId(commonId, Const::Genre::ROOM_ITEM_PIECE)
+                          ? TrellDatabase::GetRoomItemDataFromPiece(commonId)
+                          : TrellDatabase::GetRoomItemData(commonId);
+    return row && row->Destination == Const::RoomItem::Destination::SERVER;
+}
+
+engine::Task<void> SetHeldRoomItem(int commonId, std::optional<int32_t> piece, std::optional<int32_t> color,
+                                   ConnectionCallback successCallback, ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [commonId] { return IsServerRoomItemOrPiece(commonId) && Model().RoomItemList.Contains(commonId); };
+    op.fill = [commonId, piece, color](json& fields) {
+        auto list = Model().GetSetRoomItemListStr(commonId, piece, color);
+        if (!list) {
+            return false;
+        }
+        fields[Col::ROOM_ITEM_LIST] = std::move(*list);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
 std::string ServerDateTimeText()
 {
     const auto now = QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(
@@ -475,19 +500,43 @@ engine::Task<void> Connection::SubItem(int commonId, int num, ConnectionCallback
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
+engine::Task<void> Connection::AddConstantItem(int commonId, int num, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [commonId] {
+        const auto* row = TrellDatabase::GetConstantItemData(commonId);
+        return row && row->Destination == Const::ConstantItem::Destination::SERVER;
+    };
+    op.fill = [commonId, num](json& fields) {
+        fields[Col::CONSTANT_ITEM_LIST] = Model().GetAddConstantItemListStr({{commonId, num}});
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
 engine::Task<void> Connection::AddRoomItem(int commonId, int num, ConnectionCallback successCallback,
                                            ConnectionCallback failureCallback)
 {
     GuardedWrite op;
-    op.checkBefore = [commonId] {
-        const auto* row = TrellDatabase::GetRoomItemData(commonId);
-        return row && row->Destination == Const::RoomItem::Destination::SERVER;
-    };
+    op.checkBefore = [commonId] { return IsServerRoomItemOrPiece(commonId); };
     op.fill = [commonId, num](json& fields) {
         CreateChargeItemUpdateList(fields, Model(), {{commonId, num}});
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SetRoomItemPiece(int commonId, int num, ConnectionCallback successCallback,
+                                                ConnectionCallback failureCallback)
+{
+    return SetHeldRoomItem(commonId, num, std::nullopt, std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SetRoomItemColor(int commonId, int color, ConnectionCallback successCallback,
+                                                ConnectionCallback failureCallback)
+{
+    return SetHeldRoomItem(commonId, std::nullopt, color, std::move(successCallback), std::move(failureCallback));
 }
 
 engine::Task<void> Connection::AddCloth(int clothId, ConnectionCallback successCallback,
@@ -622,8 +671,12 @@ engine::Task<void> Connection::SetVeskEventComplite(int eventId, int commonId, i
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
-engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int shopId)
+engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int shopId,
+                                                                           std::map<int32_t, int32_t> contents)
 {
+    std::map<int32_t, int32_t> cloudPart;
+    std::map<int32_t, int32_t> localPart;
+    SplitGrant(contents, cloudPart, localPart);
     auto& s = cloud::detail::StatusState();
     if (!IsFreePurchaseItemReceived(shopId)) {
         co_return Respond(ConnectionErrorCode::ReturnTitle);
@@ -640,8 +693,11 @@ engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int 
         s.connecting = false;
         co_return Respond(ConnectionErrorCode::ReturnTitle);
     }
-    FillFields fill = [shopId](json& fields) {
+    FillFields fill = [shopId, cloudPart](json& fields) {
         fields[Col::FREE_SHOP_LIST] = Model().GetFreePurchaseItemReceivedStr(shopId);
+        if (!cloudPart.empty()) {
+            CreateChargeItemUpdateList(fields, Model(), cloudPart);
+        }
         return true;
     };
     auto write = UpdateUserStatus(std::move(fill));

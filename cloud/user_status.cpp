@@ -674,6 +674,27 @@ json UserStatus::GetAddRoomItemListStr(const std::map<int32_t, int32_t>& itemLis
     return out;
 }
 
+std::optional<json> UserStatus::GetSetRoomItemListStr(int commonId, std::optional<int32_t> piece,
+                                                     std::optional<int32_t> color) const
+{
+    auto copy = RoomItemList;
+    ChargeRoomItem* held = copy.Find(commonId);
+    if (!held) {
+        return std::nullopt;
+    }
+    if (piece) {
+        held->piece = std::clamp<int32_t>(*piece, 0, Const::RoomItemPiece::INVENTORY_LIMIT);
+    }
+    if (color) {
+        held->color = *color;
+    }
+    json out = json::array();
+    for (int32_t id : copy.Order()) {
+        out.push_back(copy.At(id).GenerateChargeRoomItemStr());
+    }
+    return out;
+}
+
 json UserStatus::GetShowAdMovieStr(Const::AdMovieScene type, int commonId) const
 {
     const std::string key = Connection::GenerateAdMovieKey(type, commonId);

@@ -148,6 +148,14 @@ TEST_F(StatusWriteTest, FailedPreconditionsRefuseAtOnceAndWriteNothing)
         {"use more than held", [](auto s, auto f) { return Connection::SubItem(kCloudItem, 2, s, f); }},
         {"cloud room grant of a local room item",
          [](auto s, auto f) { return Connection::AddRoomItem(kLocalRoom, 1, s, f); }},
+        {"cloud pieces of a local room item",
+         [](auto s, auto f) { return Connection::AddRoomItem(kLocalRoom + 1000000000, 1, s, f); }},
+        {"recolour a cloud room item not held",
+         [](auto s, auto f) { return Connection::SetRoomItemColor(kCloudRoom, 5, s, f); }},
+        {"set pieces of a local room item",
+         [](auto s, auto f) { return Connection::SetRoomItemPiece(kLocalRoom, 5, s, f); }},
+        {"cloud grant of a constant item without a cloud row",
+         [](auto s, auto f) { return Connection::AddConstantItem(901000001, 1, s, f); }},
         {"costume already owned", [](auto s, auto f) { return Connection::AddCloth(601000001, s, f); }},
         {"wear a costume not owned", [](auto s, auto f) { return Connection::ChangeSelectClothId(601000002, s, f); }},
         {"birthday 0", [](auto s, auto f) { return Connection::SetBirthday(0, s, f); }},
@@ -245,7 +253,17 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"GrantPiecesOfAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000"}}},
                    [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom, 3, s, f); },
                    // The held record keeps its colour and time; the pieces add up.
-                   {{"room_item_list", {"100000001_5_5_1000"}}, {"cloth_list", {601000001}}}}),
+                   {{"room_item_list", {"100000001_5_5_1000"}}, {"cloth_list", {601000001}}}},
+        EffectCase{"GrantPiecesByPieceId", {{"room_item_list", {"100000001_2_5_1000"}}},
+                   [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom + 1000000000, 3, s, f); },
+                   {{"room_item_list", {"100000001_5_5_1000"}}}},
+        EffectCase{"RecolourAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000", "100000003_1_-1_9"}}},
+                   [](auto s, auto f) { return Connection::SetRoomItemColor(kCloudRoom, 3, s, f); },
+                   // Its pieces, time and place stay.
+                   {{"room_item_list", {"100000001_2_3_1000", "100000003_1_-1_9"}}}},
+        EffectCase{"SetThePiecesOfAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000"}}},
+                   [](auto s, auto f) { return Connection::SetRoomItemPiece(kCloudRoom, 9, s, f); },
+                   {{"room_item_list", {"100000001_9_5_1000"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StatusWriteTest, ANewCloudRoomItemTakesItsFirstColourAndTheServerTime)

@@ -8,6 +8,7 @@
 #include "data/save/formatters.h"
 #include "data/save/trell_save_data_manager.h"
 #include "data/save/user_info_protection.h"
+#include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 
@@ -174,6 +175,29 @@ TEST_F(SaveManagerTest, UploadMapHoldsTheFourPlainFilesInOrder)
     for (const auto& [column, file] : M::GetUploadFilename()) {
         EXPECT_EQ(file.find(M::UserInfoName), std::string::npos) << column;
     }
+}
+
+TEST_F(SaveManagerTest, TheUploadChecksAndSendsTheFilesInTheirUploadOrder)
+{
+    engine::Engine eng;
+    M::Load();
+    std::vector<std::string> checked;
+    Connection::SetSaveFileAccess(
+        [&](const std::string& name) {
+            checked.push_back(name);
+            return 0;
+        },
+        [](const std::string&) { return std::vector<uint8_t>{1}; });
+    int successes = 0;
+    auto upload = M::UploadSavefile([&](const ConnectionResponse&) { ++successes; }, nullptr);
+    eng.StepFrames(2);
+    EXPECT_EQ(successes, 1);
+    std::vector<std::string> expected;
+    for (const auto& [column, file] : M::GetUploadFilename()) {
+        expected.push_back(file);
+    }
+    EXPECT_EQ(checked, expected);
+    Connection::ResetForTesting();
 }
 
 TEST_F(SaveManagerTest, PathsUseForwardSlashesOnly)
