@@ -1,9 +1,9 @@
 #pragma once
 // The cloud connection, as far as the game data and the framework need it so
 // far: result codes and responses, the server type, web addresses, transfer
-// codes and the save-file upload. The backend behind it is in memory for now
-// (uploads are kept in the connection); the full cloud subsystem replaces the
-// inside without changing these calls.
+// codes and the save-file upload. It talks to the store through the backend
+// interface (platform/backend; in memory unless another is installed) and to
+// the device's save through the local save the app installs.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +17,7 @@
 
 #include "core/const.h"
 #include "core/singleton.h"
+#include "platform/backend/backend.h"
 #include "platform/engine/task.h"
 
 enum class ConnectionErrorCode {
@@ -38,8 +39,11 @@ struct ConnectionResponse {
 
 using ConnectionCallback = std::function<void(const ConnectionResponse&)>;
 
-namespace Trell {
-class TrellRooomPlayerItemData;
+namespace cloud {
+class LocalSave;
+}
+namespace backend {
+class InMemoryBackend;
 }
 class UserStatus;
 
@@ -60,8 +64,6 @@ public:
 
     // "id_piece_colour_time", the status document's entry.
     std::string GenerateChargeRoomItemStr() const;
-    // The local room-item record of the same id, pieces, colour and time.
-    std::shared_ptr<Trell::TrellRooomPlayerItemData> CreateTrellRooomPlayerItemData() const;
 };
 
 class Connection : public QX::SimpleSingletonComponent<Connection> {
@@ -193,11 +195,7 @@ public:
     static inline const std::string KPI_PARAM_ITEM_LIST_NAME = "item_list_name";
 
     // One logged analytics event: text and 64-bit integer parameters.
-    struct AnalyticsEvent {
-        std::string name;
-        std::map<std::string, std::string> text;
-        std::map<std::string, int64_t> numbers;
-    };
+    using AnalyticsEvent = backend::AnalyticsEvent;
 
     // The cloud services came up: analytics are sent from now on. (The full
     // cloud start-up hands the SDK's handles here.)
@@ -258,29 +256,30 @@ public:
     using SaveFileReader = std::function<std::vector<uint8_t>(const std::string& fileName)>;
     static void SetSaveFileAccess(SaveFileValidator validate, SaveFileReader read);
 
-    // What the in-memory backend holds: storage name -> bytes.
-    static const std::map<std::string, std::vector<uint8_t>>& UploadedFiles();
-
-    // ---- the in-memory backend's test hooks ------------------------------------------
-    // Forgets everything: the status document returns to a new player's, the
-    // cloud is not initialised, no write is pending or failing, the log is empty.
-    static void ResetForTesting();
-    // Replaces the player's status document and parses it; false (model
-    // unchanged) when it does not parse.
-    static bool SetStatusDocumentForTesting(nlohmann::json document);
-    // The player's status document as the backend holds it.
-    static const nlohmann::json& StatusDocument();
+    // ---- the backend and the device's save ----------------------------------------
+    // The store every operation goes to. An operation in flight keeps the
+    // store it started with.
+    static void SetBackend(std::shared_ptr<backend::Backend> store);
+    static backend::Backend& Backend();
+    // An in-memory store holding a new player's status document (the default).
+    static std::shared_ptr<backend::InMemoryBackend> NewInMemoryBackend();
+    // Where the player's status document lives.
+    static backend::DocumentPath StatusDocumentPath();
     // The document a new player's registration writes.
     static nlohmann::json NewPlayerStatusDocument();
+    // Reads the player's status document from the store and parses it; the
+    // cached status changes only when it parses (Success), else ReturnTitle
+    // (or Failure when the store did not answer).
+    static engine::Task<ConnectionResponse> ReadUserStatus();
+    // Installed by the app: the save manager's side.
+    static void SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave);
+
+    // ---- test hooks -------------------------------------------------------------------
+    // Forgets everything: a new in-memory store with a new player's status,
+    // no local save installed, the cloud not initialised, nothing in flight.
+    static void ResetForTesting();
     static void SetVeskRunkMaxForTesting(int rankMax);
-    // Frames until a status write completes (at the Update point); 0 answers
-    // within the call.
-    static void SetWriteLatencyFramesForTesting(int frames);
-    // The next `count` status writes are rejected by the backend with `code`;
-    // nothing is written.
-    static void FailNextWritesForTesting(int count, ConnectionErrorCode code = ConnectionErrorCode::Failure);
     static void SetCloudInitializedForTesting(bool initialized);
-    static const std::vector<AnalyticsEvent>& AnalyticsLogForTesting();
     // Whether a cloud request is in flight.
     static bool IsConnecting();
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "cloud/connection.h"
@@ -14,6 +15,8 @@
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 #include "tests/data/master_data_fixture.h"
+#include "tests/support/cloud_backend.h"
+#include "tests/support/save_folder.h"
 
 using nlohmann::json;
 using M = TrellSaveDataManager;
@@ -40,20 +43,13 @@ using Starter = std::function<engine::Task<void>(ConnectionCallback, ConnectionC
 
 class StatusWriteTest : public testdata::MasterDataFixture {
 protected:
-    std::filesystem::path dir;
+    std::optional<vesktest::SaveFolder> folder;
 
     void SetUp() override
     {
         MasterDataFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("vesk-cloud-status-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "saves");
-        os::FileSystem::SetPersistentDataPath((dir / "saves").string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
-        Connection::ResetForTesting();
+        folder.emplace("vesk-cloud-status");
+        vesktest::ResetCloud();
 
         using testdata::Table;
         tables["MasterGameItem"] = {Table({"ID", "ItemName", "Destination", "Max"},
@@ -72,8 +68,7 @@ protected:
     void TearDown() override
     {
         Connection::ResetForTesting();
-        M::ResetForTesting();
-        std::filesystem::remove_all(dir);
+        folder.reset();
         MasterDataFixture::TearDown();
     }
 
@@ -84,7 +79,7 @@ protected:
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             d[it.key()] = it.value();
         }
-        ASSERT_TRUE(Connection::SetStatusDocumentForTesting(d));
+        ASSERT_TRUE(vesktest::SetStatusDocument(d));
     }
 
     // Starts a write and steps until it has finished.
@@ -111,7 +106,7 @@ protected:
 
     void ExpectRefusedAtOnce(const Starter& start, const std::string& what)
     {
-        const json before = Connection::StatusDocument();
+        const json before = vesktest::StatusDocument();
         Outcome o;
         auto ok = [&o](const ConnectionResponse&) { ++o.successes; };
         auto fail = [&o](const ConnectionResponse& r) {
@@ -124,7 +119,7 @@ protected:
         EXPECT_EQ(o.code, ConnectionErrorCode::ReturnTitle) << what;
         eng.StepFrames(3);
         EXPECT_EQ(o.successes, 0) << what;
-        EXPECT_EQ(Connection::StatusDocument(), before) << what;
+        EXPECT_EQ(vesktest::StatusDocument(), before) << what;
         EXPECT_FALSE(Connection::IsConnecting()) << what;
     }
 };
@@ -202,7 +197,7 @@ TEST_P(StatusWriteEffects, WritesTheFieldsAndReparses)
     const Outcome o = Run(GetParam().start);
     ASSERT_EQ(o.successes, 1);
     EXPECT_EQ(o.code, ConnectionErrorCode::Success);
-    const json& doc = Connection::StatusDocument();
+    const json& doc = vesktest::StatusDocument();
     for (auto it = GetParam().expected.begin(); it != GetParam().expected.end(); ++it) {
         EXPECT_EQ(doc.at(it.key()), it.value()) << it.key();
     }
@@ -303,7 +298,7 @@ TEST_F(StatusWriteTest, ASecondWriteWhileOneIsInFlightIsRefused)
     auto a = Connection::SetPower(15, firstOk, firstFail);
     // Nothing is written until the backend answers.
     EXPECT_TRUE(Connection::IsConnecting());
-    EXPECT_EQ(Connection::StatusDocument().at("power"), 12);
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 12);
     EXPECT_EQ(first.successes, 0);
     auto b = Connection::AddCloth(601000002, secondOk, secondFail);
     EXPECT_EQ(second.failures, 1);
@@ -319,7 +314,7 @@ TEST_F(StatusWriteTest, ASecondWriteWhileOneIsInFlightIsRefused)
 
 TEST_F(StatusWriteTest, ARetryFromTheFailureCallbackOfAChargeIsRefusedAsBusy)
 {
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     Outcome retry;
     engine::Task<void> retryTask;
     auto retryFail = [&retry](const ConnectionResponse& r) {
@@ -337,12 +332,12 @@ TEST_F(StatusWriteTest, ARetryFromTheFailureCallbackOfAChargeIsRefusedAsBusy)
 TEST_F(StatusWriteTest, ARejectedWriteChangesNothing)
 {
     Given({{"item_list", {"802001001_1"}}});
-    const json before = Connection::StatusDocument();
-    Connection::FailNextWritesForTesting(1);
+    const json before = vesktest::StatusDocument();
+    vesktest::FailNextWrites(1);
     const Outcome o = Run([](auto s, auto f) { return Connection::SubPowerAndItems(3, {kLocalItem, kCloudItem}, s, f); });
     EXPECT_EQ(o.failures, 1);
     EXPECT_EQ(o.code, ConnectionErrorCode::Failure);
-    EXPECT_EQ(Connection::StatusDocument(), before);
+    EXPECT_EQ(vesktest::StatusDocument(), before);
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);  // the local item stays too
     // The injection was for one write only.
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetPower(3, s, f); }).successes, 1);
@@ -351,11 +346,11 @@ TEST_F(StatusWriteTest, ARejectedWriteChangesNothing)
 TEST_F(StatusWriteTest, AnUnreadableDocumentReplacesNeitherTheDocumentNorTheModel)
 {
     Given({{"power", 5}, {"item_list", {"802001001_3"}}});
-    json d = Connection::StatusDocument();
+    json d = vesktest::StatusDocument();
     d["power"] = 9;
     d["mail_list"] = {"broken"};  // read after power and the items
-    EXPECT_FALSE(Connection::SetStatusDocumentForTesting(d));
-    EXPECT_EQ(Connection::StatusDocument().at("power"), 5);
+    EXPECT_FALSE(vesktest::SetStatusDocument(d));
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 5);
     EXPECT_EQ(Connection::GetPower(), 5);
     EXPECT_EQ(Connection::GetChargeGameItems().at(kCloudItem), 3);
 }
@@ -372,14 +367,14 @@ TEST_F(StatusWriteTest, ChargingARunTakesLocalItemsOnlyOnSuccess)
     eng.StepFrames(3);
     EXPECT_EQ(seen, 1);  // already taken when the callback runs
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 1);
-    EXPECT_EQ(Connection::StatusDocument().at("item_list"), json({"802001001_1"}));
-    EXPECT_EQ(Connection::StatusDocument().at("power"), 9);  // no power spent, none written
+    EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"802001001_1"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 9);  // no power spent, none written
 }
 
 TEST_F(StatusWriteTest, RestoringWithALocalItemTakesItFromTheLocalAccount)
 {
     Given({{"power", 7}});
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::RecoveryPowerWithItem(kLocalItem, 12, s, f); }).failures, 1);
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::RecoveryPowerWithItem(kLocalItem, 12, s, f); }).successes, 1);
@@ -392,24 +387,24 @@ TEST_F(StatusWriteTest, CompletingAnArtistEventGrantsALocalRewardAndSaves)
     const std::string savePath = M::GetFilepath(M::GetFileName(M::SaveName) + ".dat");
     ASSERT_FALSE(os::FileSystem::Exists(savePath));
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 3, s, f); }).successes, 1);
-    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({31}));
+    EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({31}));
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 5);
     EXPECT_TRUE(os::FileSystem::Exists(savePath));
     // Completing it again records it once.
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 0, s, f); }).successes, 1);
-    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({31}));
+    EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({31}));
 }
 
 TEST_F(StatusWriteTest, AnArtistEventRewardHeldInTheCloudGoesIntoTheSameWrite)
 {
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(32, kCloudItem, 2, s, f); }).successes, 1);
-    EXPECT_EQ(Connection::StatusDocument().at("item_list"), json({"802001001_2"}));
-    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({32}));
+    EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"802001001_2"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({32}));
 
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(33, kLocalItem, 3, s, f); }).failures, 1);
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
-    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({32}));
+    EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({32}));
 }
 
 // ---- what the save manager reads ---------------------------------------------------------
@@ -445,7 +440,7 @@ TEST_F(StatusWriteTest, AFreePackOfLimitOneIsClaimedOnce)
     auto again = Connection::SubFreePurchaseItemReceivedNum(kFreePack);
     ASSERT_TRUE(again.IsCompleted());
     EXPECT_EQ(again.Result().code, ConnectionErrorCode::ReturnTitle);
-    EXPECT_EQ(Connection::StatusDocument().at("free_shop_list"), json({"7_1"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("free_shop_list"), json({"7_1"}));
 
     EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(kUnlimitedPack));
     EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(12345));  // no pack row
@@ -459,7 +454,7 @@ TEST_F(StatusWriteTest, TwoClaimsAtOnceRecordOneAndRefuseTheOther)
     EXPECT_EQ(second.Result().code, ConnectionErrorCode::ReturnTitle);
     eng.StepFrames(3);
     EXPECT_EQ(first.Result().code, ConnectionErrorCode::Success);
-    EXPECT_EQ(Connection::StatusDocument().at("free_shop_list"), json({"8_1"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("free_shop_list"), json({"8_1"}));
 }
 
 TEST_F(StatusWriteTest, RankCapComesFromTheGameInformation)
@@ -476,7 +471,7 @@ TEST_F(StatusWriteTest, NothingIsLoggedBeforeTheCloudIsUpButTutorialIdsAreStillR
     Connection::SendKPILogTutorialBeginEvent();
     Connection::SendKPILogLevelUpEvent(3);
     Connection::SendKPILogFreeItemEvent(kLocalItem);
-    EXPECT_TRUE(Connection::AnalyticsLogForTesting().empty());
+    EXPECT_TRUE(vesktest::CloudStore().Events().empty());
     EXPECT_TRUE(M::SendCheck(static_cast<int>(Const::KPI::SendKPIId::FirstTutorialStart)));
     EXPECT_TRUE(os::FileSystem::Exists(M::GetFilepath(M::GetFileName(M::KPIName) + ".dat")));
 
@@ -484,8 +479,8 @@ TEST_F(StatusWriteTest, NothingIsLoggedBeforeTheCloudIsUpButTutorialIdsAreStillR
     Connection::SendKPILogTutorialBeginEvent();  // already sent from this installation
     Connection::SendKPILogTutorialCompleteEvent();
     Connection::SendKPILogTutorialCompleteEvent();
-    ASSERT_EQ(Connection::AnalyticsLogForTesting().size(), 1u);
-    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].name, Connection::KPI_EVENT_TUTORIAL_COMPLETE);
+    ASSERT_EQ(vesktest::CloudStore().Events().size(), 1u);
+    EXPECT_EQ(vesktest::CloudStore().Events()[0].name, Connection::KPI_EVENT_TUTORIAL_COMPLETE);
 }
 
 TEST_F(StatusWriteTest, EventParameters)
@@ -497,7 +492,7 @@ TEST_F(StatusWriteTest, EventParameters)
     Connection::SendKPILogFreeItemEvent(kCloudItem);   // held in the cloud: not a free item
     Connection::SendKPILogFreeItemEvent(809999999);    // no master row
     Connection::SendKPILogLevelUpEvent(7);
-    const auto& log = Connection::AnalyticsLogForTesting();
+    const auto& log = vesktest::CloudStore().Events();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].name, "free_item_get");
     EXPECT_EQ(log[0].text.at("itemID"), "801001001");
@@ -516,14 +511,14 @@ TEST_F(StatusWriteTest, UsingCloudItemsLogsSelectItem)
     ASSERT_EQ(Run([](auto s, auto f) { return Connection::SubPowerAndItems(0, {kLocalItem, kCloudItem}, s, f); })
                   .successes,
               1);
-    ASSERT_EQ(Connection::AnalyticsLogForTesting().size(), 1u);
-    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].name, Connection::KPI_EVENT_SELECT_ITEM);
-    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_ID), "802001001");
-    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_NAME), "ITEM_CLOUD");
+    ASSERT_EQ(vesktest::CloudStore().Events().size(), 1u);
+    EXPECT_EQ(vesktest::CloudStore().Events()[0].name, Connection::KPI_EVENT_SELECT_ITEM);
+    EXPECT_EQ(vesktest::CloudStore().Events()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_ID), "802001001");
+    EXPECT_EQ(vesktest::CloudStore().Events()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_NAME), "ITEM_CLOUD");
     // SubItem logs whatever the write's result.
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubItem(kCloudItem, 1, s, f); }).failures, 1);
-    EXPECT_EQ(Connection::AnalyticsLogForTesting().size(), 2u);
+    EXPECT_EQ(vesktest::CloudStore().Events().size(), 2u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/const.h"
 #include "data/item/room_utility.h"
@@ -12,6 +13,8 @@
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 #include "tests/data/master_data_fixture.h"
+#include "tests/support/cloud_backend.h"
+#include "tests/support/save_folder.h"
 
 using testdata::json;
 using testdata::Table;
@@ -34,21 +37,15 @@ constexpr int kCloudRoom = 109000001;      // SERVER, Rare 3, ConvertNum 10, col
 
 class ItemRulesTest : public testdata::MasterDataFixture {
 protected:
-    std::filesystem::path dir;
+    std::optional<vesktest::SaveFolder> folder;
     // The rank table runs to the rank after the cap unless a test says otherwise.
     int lastRank = 21;
 
     void SetUp() override
     {
         MasterDataFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("vesk-items-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        os::FileSystem::SetPersistentDataPath(dir.string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
-        Connection::ResetForTesting();
+        folder.emplace("vesk-items");
+        vesktest::ResetCloud();
         packTable = Table({"ID", "ShopType", "Limit", "Item1", "Item1Num", "Item2", "Item2Num"},
                           json::array({{1, 1, 1, kPower, 3, kChair, 1},
                                       {2, 2, 3, kPower, 1, 0, 0},
@@ -80,8 +77,7 @@ protected:
     {
         Trell::TrellPlayerGameItemDataList::CloudItems = nullptr;
         Connection::ResetForTesting();
-        M::ResetForTesting();
-        std::filesystem::remove_all(dir);
+        folder.reset();
         MasterDataFixture::TearDown();
     }
     void Frame() { eng.Step(1.0f / 60.0f); }
@@ -148,18 +144,18 @@ TEST_F(ItemRulesTest, AStaleLocalEntryOfACloudHeldItemIsHiddenBehindTheCloudsCou
     // The cloud status lists 3; parsing it rebuilds the all-lists.
     auto status = Connection::NewPlayerStatusDocument();
     status["item_list"] = json::array({std::to_string(kCloudItem) + "_3"});
-    ASSERT_TRUE(Connection::SetStatusDocumentForTesting(status));
+    ASSERT_TRUE(vesktest::SetStatusDocument(status));
     M::UpdateAllItemList();
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 3);
     // The file holds the merged view; loading filters it again and the
     // cloud's current count comes back.
     ASSERT_EQ(M::Save(true), M::DataError::NoError);
     M::ResetForTesting();
-    os::FileSystem::SetPersistentDataPath(dir.string());
+    os::FileSystem::SetPersistentDataPath(folder->saves.string());
     ASSERT_EQ(M::Load(), M::DataError::NoError);
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 3);
     status["item_list"] = json::array({std::to_string(kCloudItem) + "_5"});
-    ASSERT_TRUE(Connection::SetStatusDocumentForTesting(status));
+    ASSERT_TRUE(vesktest::SetStatusDocument(status));
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 5);
 }
 
@@ -389,7 +385,7 @@ TEST_F(ItemRulesTest, AFreePackIsGivenOnlyOnceItsClaimIsRecorded)
     EXPECT_TRUE(M::CheckShopDisplay(1));
     EXPECT_EQ(M::GetBuyRemainNum(1), 1);
     // A claim the cloud refuses gives nothing and leaves the pack claimable.
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     int failures = 0;
     auto refused = M::AddItemFromPurchaseShopId(1, nullptr, [&](const ConnectionResponse* r) {
         failures += r && r->code == ConnectionErrorCode::ReturnTitle;
@@ -496,7 +492,7 @@ TEST_P(CloudExchangeTest, ARefusedCloudWriteCallsTheFailureCallbackAndCostsNothi
 {
     const auto& c = GetParam();
     M::AddGameItem(kCrystal, 100);
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     int successes = 0;
     int failures = 0;
     auto exchange = M::ConvertCrystalToItem(ExchangeRow(c.item, c.getNum, 30),
@@ -608,7 +604,7 @@ TEST_F(ItemRulesTest, ARefusedChangeOfACloudHeldRoomItemReportsIt)
 
 TEST_F(ItemRulesTest, AFreePackGivesItsCloudHeldItemsInTheClaimsWrite)
 {
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     auto refused = M::AddItemFromPurchaseShopId(4, nullptr, nullptr);
     Frames(3);
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "data/save/formatters.h"
 #include "data/save/trell_save_data_manager.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
+#include "tests/support/save_folder.h"
 
 using DataError = TrellSaveDataManager::DataError;
 using M = TrellSaveDataManager;
@@ -21,23 +23,9 @@ namespace {
 
 class SaveManagerTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("vesk-save-manager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "saves");
-        os::FileSystem::SetPersistentDataPath((dir / "saves").string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
-    }
-    void TearDown() override
-    {
-        M::ResetForTesting();
-        std::filesystem::remove_all(dir);
-    }
+    std::optional<vesktest::SaveFolder> folder;
+    void SetUp() override { folder.emplace("vesk-save-manager"); }
+    void TearDown() override { folder.reset(); }
     std::string PathOf(const std::string& base) { return M::GetFilepath(M::GetFileName(base) + ".dat"); }
     void Write(const std::string& base, std::vector<uint8_t> bytes)
     {
@@ -134,7 +122,7 @@ TEST_F(SaveManagerTest, UserInfoIsProtectedAtRestAndAPlainFileIsStillRead)
     const std::string asText(sealed.begin(), sealed.end());
     EXPECT_EQ(asText.find("account-name-for-tests"), std::string::npos);
     M::ResetForTesting();
-    os::KeyStore::SetFolderForTesting((dir / "keys").string());
+    os::KeyStore::SetFolderForTesting(folder->keys.string());
     ASSERT_EQ(M::LoadUserInfo(), DataError::NoError);
     EXPECT_EQ(M::GetGUID(), "account-name-for-tests");
     EXPECT_EQ(M::GetInfoId(), 123456789);
