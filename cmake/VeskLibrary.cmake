@@ -12,6 +12,7 @@ function(vesk_library name)
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  set_property(GLOBAL APPEND PROPERTY VESK_LIBRARIES ${name})
   if(NOT sources)
     # A folder of headers only.
     add_library(${name} INTERFACE)
