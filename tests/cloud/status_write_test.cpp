@@ -355,6 +355,37 @@ TEST_F(StatusWriteTest, AnUnreadableDocumentReplacesNeitherTheDocumentNorTheMode
     EXPECT_EQ(Connection::GetChargeGameItems().at(kCloudItem), 3);
 }
 
+TEST_F(StatusWriteTest, ReadingAnUnreadableStoredDocumentKeepsTheCachedStatus)
+{
+    Given({{"power", 5}});
+    json d = vesktest::StatusDocument();
+    d["power"] = 9;
+    d["mail_list"] = {"broken"};
+    vesktest::CloudStore().Put(Connection::StatusDocumentPath(), d);
+    auto read = Connection::ReadUserStatus();
+    ASSERT_TRUE(read.IsCompleted());
+    EXPECT_EQ(read.Result().code, ConnectionErrorCode::ReturnTitle);
+    EXPECT_EQ(Connection::GetPower(), 5);
+    // A store that does not answer is a network failure, and changes nothing.
+    vesktest::CloudStore().FailNext(backend::InMemoryBackend::Kind::Read, 1, backend::Outcome::Unavailable);
+    auto unanswered = Connection::ReadUserStatus();
+    EXPECT_EQ(unanswered.Result().code, ConnectionErrorCode::Failure);
+    EXPECT_EQ(Connection::GetPower(), 5);
+}
+
+TEST_F(StatusWriteTest, AWriteSendsOnlyItsFieldsToTheStore)
+{
+    Given({{"power", 5}});
+    // Changed in the store behind the connection's back: a partial update
+    // leaves the field alone.
+    json d = vesktest::StatusDocument();
+    d["birthday"] = 19990101;
+    vesktest::CloudStore().Put(Connection::StatusDocumentPath(), d);
+    ASSERT_EQ(Run([](auto s, auto f) { return Connection::SetPower(3, s, f); }).successes, 1);
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 3);
+    EXPECT_EQ(vesktest::StatusDocument().at("birthday"), 19990101);
+}
+
 // ---- local accounts ------------------------------------------------------------------
 
 TEST_F(StatusWriteTest, ChargingARunTakesLocalItemsOnlyOnSuccess)
