@@ -165,11 +165,12 @@ public:
     static Trell::TrellPlayerRooomItemDataList::ItemTable GetAllIRoomtems();
     static std::shared_ptr<Trell::TrellRooomPlayerItemData> GetRoomItem(int commonID);
     static bool HaveRoomItem(int commonID);
+    // A cloud-held room item has no local record to change: these and the
+    // setters below start its cloud write instead (a grant adds its pieces to
+    // the cloud's record; the callback forms tell how a change went).
     // A complete item: the master ConvertNum pieces and its first colour.
     static void AddRoomItemComplete(int commonID);
     static void AddRoomItem(int commonID, int piece);
-    // A cloud-held room item has no local record to change: these start its
-    // cloud write instead (the callback forms below tell how it went).
     static void AddRoomItemPiece(int commonID, int num);
     static void SetRoomItemPiece(int commonID, int num);
     static void SetRoomItemColor(int commonID, int color);
