@@ -590,6 +590,23 @@ TEST_F(ItemRulesTest, ChangesToACloudHeldRoomItemAreWrittenToTheCloudAndSurviveA
     EXPECT_EQ(M::GetRoomItem(kCloudRoom)->GetPiece(), 12);
 }
 
+TEST_F(ItemRulesTest, MemoryOnlyGrantsOfACloudHeldRoomItemGoToTheCloud)
+{
+    M::AddRoomItemComplete(kCloudRoom);
+    Frames(2);
+    ASSERT_TRUE(M::HaveRoomItem(kCloudRoom));
+    EXPECT_EQ(M::GetRoomItem(kCloudRoom)->GetPiece(), 10);
+    EXPECT_EQ(M::GetRoomItem(kCloudRoom)->Color(), 3);
+    // Pieces by piece id add to the cloud's record, which keeps its colour.
+    M::SetRoomItemColor(kCloudRoom, 5);
+    Frames(2);
+    M::AddRoomItemWithPiece(kCloudRoom + kPiece, 3);
+    Frames(2);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).piece, 13);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).color, 5);
+    EXPECT_EQ(M::SaveData()->playerRoomItemDataList->itemList.count(kCloudRoom), 0u);
+}
+
 TEST_F(ItemRulesTest, ARefusedChangeOfACloudHeldRoomItemReportsIt)
 {
     int failures = 0;
