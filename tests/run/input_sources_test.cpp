@@ -80,6 +80,17 @@ TEST_F(InputSourcesTest, ASwipeIsClassifiedOnceItPassesOnePercentOfTheShorterSid
     }
 }
 
+TEST_F(InputSourcesTest, ExactlyOnePercentIsNotYetASwipe)
+{
+    engine::Screen::SetResolution(2000, 1000);
+    Trell::TouchInput input;
+    Frame(input, {At(0, 0, TouchPhase::Began)});
+    Frame(input, {At(0, 10, TouchPhase::Moved)});  // 10 / 1000: exactly 1 %
+    EXPECT_EQ(Read(input), "");
+    Frame(input, {At(0, 10.01f, TouchPhase::Moved)});
+    EXPECT_EQ(Read(input), "J");
+}
+
 TEST_F(InputSourcesTest, OneTouchGivesOneActionReportedInOneFrame)
 {
     Trell::TouchInput input;
