@@ -149,6 +149,30 @@ TEST_F(SpawnerTest, ACombineWithNoMeshesStillTakesAndFinishesATicket)
     EXPECT_EQ(Trell::Spawner::GetSpawnTrigger()->spawnId, 2);
 }
 
+TEST_F(SpawnerTest, ParticlesAppearAtOnceWhilePreparingAndThroughTheTurnstileLater)
+{
+    eng.RegisterTemplate("Fx", [](engine::SceneObject&) {});
+    auto make = [&](const char* name) {
+        auto* o = eng.CreateObject(name);
+        o->AddComponent<Trell::ParticleInstantiator>()->particleTemplate = {"Fx"};
+        return o;
+    };
+    Trell::ParticleInstantiator::Immediate = true;
+    auto* early = make("Early");
+    eng.Step();
+    EXPECT_EQ(early->GetTransform().ChildCount(), 1);
+    EXPECT_EQ(Trell::Spawner::GetSpawnTrigger()->requestId, 0);
+    Trell::ParticleInstantiator::Immediate = false;
+    auto* late = make("Late");
+    auto* gone = make("Gone");
+    eng.Step();
+    EXPECT_EQ(late->GetTransform().ChildCount(), 0);
+    engine::Destroy(gone);  // destroyed while waiting: no copy, its ticket passes on
+    eng.StepFrames(6);
+    EXPECT_EQ(late->GetTransform().ChildCount(), 1);
+    EXPECT_EQ(Trell::Spawner::GetSpawnTrigger()->requestId, Trell::Spawner::GetSpawnTrigger()->spawnId);
+}
+
 TEST(SpawnerDrawTest, TheChanceRollComparesWithTheDrawModuloOne)
 {
     struct Case {
