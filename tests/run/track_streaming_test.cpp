@@ -187,6 +187,27 @@ TEST_F(TrackStreamingTest, StreamingRulesHoldEveryFrameUnderShuffledLatencies)
     }
 }
 
+TEST_F(TrackStreamingTest, AboutHalfTheSegmentsAreMirrored)
+{
+    Start(Theme({Segment("T/Road30", 30)}));
+    track->Begin(false);
+    track->StartMove();
+    int mirrored = 0;
+    int seen = 0;
+    auto sub = track->OnSegmentPlaced().Subscribe([&](const int&) {
+        ++seen;
+        const auto& s = track->segmentList().segments.back();
+        mirrored += s->MirrorScale()->LocalScale().x < 0.0f ? 1 : 0;
+        // The object root turns the shapes back: its world x scale is positive.
+        EXPECT_GT(s->ObjectRoot()->LossyScale().x, 0.0f);
+    });
+    eng.StepFrames(60 * 120);
+    sub.Dispose();
+    ASSERT_GT(seen, 30);
+    EXPECT_GT(mirrored, seen / 4);
+    EXPECT_LT(mirrored, seen * 3 / 4);
+}
+
 TEST_F(TrackStreamingTest, AFailedSpawnStillCountsAndTheOthersJoinEndToEnd)
 {
     // The third segment of every five names no template.
