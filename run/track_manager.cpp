@@ -217,12 +217,21 @@ Task<void> TrackManager::InitializeAsync(std::string courseAddress, std::string 
                                          CancellationToken cancellationToken)
 {
     using engine::catalogue::Catalogue;
-    themeHandle = Catalogue::LoadAsset(courseAddress);
-    co_await themeHandle;
-    if (cancellationToken.IsCancellationRequested()) {
-        Catalogue::Release(themeHandle);
+    // The manager may go (its scene left) while a load is awaited: every
+    // step after a wait checks that it is still there.
+    Handle<TrackManager> self(this);
+    auto stopIfGone = [&self, &cancellationToken] {
+        if (!self || cancellationToken.IsCancellationRequested()) {
+            throw engine::OperationCanceled();
+        }
+    };
+    auto handle = Catalogue::LoadAsset(courseAddress);
+    co_await handle;
+    if (!self || cancellationToken.IsCancellationRequested()) {
+        Catalogue::Release(handle);
         throw engine::OperationCanceled();
     }
+    themeHandle = handle;
     if (!themeHandle.Succeeded()) {
         throw std::runtime_error(themeHandle.Error());
     }
@@ -243,32 +252,45 @@ Task<void> TrackManager::InitializeAsync(std::string courseAddress, std::string 
                                                             : &runner->GetTransform();
         auto model = Templates::InstantiateAsync(clothAddress, offset, false);
         co_await model;
-        cancellationToken.ThrowIfCancellationRequested();
+        if (!self || cancellationToken.IsCancellationRequested()) {
+            Templates::ReleaseInstance(model.Result().Get());
+        }
+        stopIfGone();
         if (model.Succeeded()) {
             runner->Character = model.Result();
         }
     }
     if (runner != nullptr) {
         runner->GetTransform().SetPosition(Vector3(0.0f, 0.0f, startDistance));
+        Handle<CharacterInputController> runnerHandle(runner);
         co_await runner->InitializeAsync();
+        stopIfGone();
+        if (!runnerHandle) {
+            throw std::runtime_error("track: the runner went during start-up");
+        }
         if (!currentTheme->sky().empty()) {
             auto sky = Templates::InstantiateAsync(currentTheme->sky(), &runner->GetTransform(), false);
             co_await sky;
-            cancellationToken.ThrowIfCancellationRequested();
+            if (!self || cancellationToken.IsCancellationRequested()) {
+                Templates::ReleaseInstance(sky.Result().Get());
+            }
+            stopIfGone();
         }
     }
     GetSceneObject().SetActive(true);
     PreloadAsync().Forget();
-    auto placed = [this] { return m_SegmentId.spawn >= desiredSegmentCount - 1; };
+    auto placed = [self, this] { return !self || m_SegmentId.spawn >= desiredSegmentCount - 1; };
     co_await engine::WaitUntil(placed, FramePoint::Update, cancellationToken);
+    stopIfGone();
     if (onBeforeRunCameraActive) {
         co_await onBeforeRunCameraActive();
+        stopIfGone();
     }
     if (runCamera) {
         runCamera->GetSceneObject().SetActive(true);
     }
-    if (runner != nullptr) {
-        runner->GetSceneObject().SetActive(true);
+    if (m_CharacterController) {
+        m_CharacterController->GetSceneObject().SetActive(true);
     }
 }
 

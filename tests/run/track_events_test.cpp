@@ -103,6 +103,30 @@ TEST_F(TrackEventsTest, TheFirstTrickOnAnObstacleUnlocksItsSpecialNote)
     EXPECT_EQ(bare->LinkedPkNote(), nullptr);
 }
 
+TEST_F(TrackEventsTest, LeavingDuringStartUpEndsItQuietly)
+{
+    for (int leaveAfter : {0, 1, 3, 8, 20}) {
+        SCOPED_TRACE(leaveAfter);
+        engine::catalogue::Catalogue::AddDocument("T/Leave" + std::to_string(leaveAfter), {}, "ThemeData",
+                                                  Theme({Segment("T/Road30", 30)}));
+        engine::catalogue::Templates::SetTemplateLatency(3);
+        auto* runnerObject = eng.CreateObject("Runner");
+        auto* controller = runnerObject->AddComponent<CharacterInputController>();
+        auto* trackObject = eng.CreateObject("Track");
+        trackObject->SetActive(false);
+        auto* t = trackObject->AddComponent<Trell::TrackManager>();
+        t->m_CharacterController = controller;
+        auto task = t->InitializeAsync("T/Leave" + std::to_string(leaveAfter), "", {}, {});
+        eng.StepFrames(leaveAfter);
+        engine::Destroy(trackObject);
+        engine::Destroy(runnerObject);
+        eng.StepFrames(40);
+        EXPECT_TRUE(task.IsCompleted());
+        EXPECT_FALSE(task.IsSucceeded());
+        (void)task.Exception();
+    }
+}
+
 TEST_F(TrackEventsTest, AboutHalfTheSignboardsAreHidden)
 {
     int hidden = 0;
