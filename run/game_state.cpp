@@ -41,12 +41,19 @@ engine::Task<void> GameState::StartAsync()
     std::exception_ptr failure;
     try {
         co_await trackManager->InitializeAsync(row->GetAddress(), "", {}, token);
-    } catch (const engine::OperationCanceled&) {
-        throw;
     } catch (...) {
         failure = std::current_exception();
     }
+    // Whatever way the start-up ended, later effects go through the turnstile.
     Trell::ParticleInstantiator::Immediate = false;
+    try {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    } catch (const engine::OperationCanceled&) {
+        throw;
+    } catch (...) {
+    }
     if (failure) {
         try {
             std::rethrow_exception(failure);
