@@ -3,6 +3,7 @@
 #include "data/master/trell_database.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/os/file_system.h"
+#include "run/run_content.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ bool SetUpContent(const std::string& assetsDir, std::string& error)
     using engine::catalogue::Catalogue;
     Catalogue::SetRoot(assetsDir);
     TrellDatabase::RegisterAssetTypes();
+    RegisterRunAssetTypes();
     for (const char* index : kIndexFiles) {
         const bool required = index == kIndexFiles[0];
         if (!required && !os::FileSystem::Exists(assetsDir + "/" + index)) {

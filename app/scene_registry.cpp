@@ -8,6 +8,9 @@
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
 #include "core/scene_name_list.h"
+#include "platform/catalogue/catalogue.h"
+#include "platform/engine/log.h"
+#include "run/run_content.h"
 
 using QX::ZLScene::SceneNameList;
 
@@ -23,6 +26,13 @@ void RegisterGameScenes(engine::Engine& eng)
         engine::CreateObject("Logo")->AddComponent<LogoPlaceholder>();
     });
     eng.RegisterScene(std::string(SceneNameList::TITLE), [](engine::Scene&) { engine::CreateObject("Title"); });
+
+    // The run: its templates come with the content.
+    std::string runError;
+    if (!LoadRunTemplates(eng, engine::catalogue::Catalogue::Root(), runError)) {
+        engine::Log::Error("run content: " + runError);
+    }
+    eng.RegisterScene(std::string(SceneNameList::RUN), &BuildRunScene);
 
     // The toolkit's widget sample (vesk's "widget-a" script command).
     RegisterWidgetSampleA(eng);

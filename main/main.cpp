@@ -28,6 +28,7 @@
 #include "platform/os/random.h"
 #include "platform/render/rendering.h"
 #include "tools/driver/game_driver.h"
+#include "run/run_trace.h"
 #include "tools/driver/script.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
@@ -220,13 +221,27 @@ int main(int argc, char** argv)
     RegisterGameScenes(eng);
     eng.LoadSceneImmediate(QX::ZLScene::SceneNameList::BOOT);
 
+    // --course: once the database is ready, change to the run and trace it.
+    RunTrace runTrace;
+    if (opt.course != 0) {
+        runTrace.Install(eng, opt.course, opt.autoplay, [](const std::string& line) { TraceLine(line); });
+    }
+
     int exitCode = 0;
     tools::GameDriver driver(eng);
     if (opt.script.empty()) {
         // A start-up that cannot load its content stops the run instead of
         // waiting for ever.
-        for (int i = 0; i < opt.frames && !contentFailed; ++i) {
+        // A course runs until it ends (bounded by --frames when given).
+        const int frames = opt.course != 0 && !opt.framesGiven ? 100000 : opt.frames;
+        for (int i = 0; i < frames && !contentFailed && !runTrace.Ended(); ++i) {
             driver.Step(1);
+        }
+        if (opt.course != 0) {
+            runTrace.Report();
+            if (!runTrace.Finished()) {
+                exitCode = 4;
+            }
         }
     } else {
         const tools::ScriptRun run =

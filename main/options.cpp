@@ -45,10 +45,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             if (!value(v)) {
                 return r;
             }
+            r.options.framesGiven = true;
             if (!ParseNumber(v, r.options.frames) || r.options.frames < 0) {
                 r.error = "--frames takes a whole number of frames (0 or more), not '" + v + "'";
                 return r;
             }
+        } else if (a == "--course") {
+            if (!value(v)) {
+                return r;
+            }
+            if (!ParseNumber(v, r.options.course) || r.options.course <= 0) {
+                r.error = "--course takes a course id (a whole number above 0), not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--autoplay") {
+            r.options.autoplay = true;
         } else if (a == "--seed") {
             if (!value(v)) {
                 return r;
@@ -107,6 +118,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
     if (r.options.assetsDir.empty()) {
         r.options.assetsDir = VESK_DEFAULT_ASSETS_DIR;
     }
+    if (r.options.autoplay && r.options.course == 0) {
+        r.error = "--autoplay needs --course";
+    } else if (r.options.course != 0 && !r.options.script.empty()) {
+        r.error = "--course and --script cannot be used together";
+    }
     return r;
 }
 
@@ -120,6 +136,8 @@ const char* HelpText()
            "  --frames N      run N frames, then exit (default 600)\n"
            "  --script FILE   run the steps of a game script instead of --frames\n"
            "                  (format: see README.md)\n"
+           "  --course ID     play run course ID headless until it ends (e.g. 10001)\n"
+           "  --autoplay      with --course: the runner keeps the middle lane\n"
            "  --seed S        seed the shared random generator (default: from the clock)\n"
            "  --data-dir D    persistent data folder for the save files\n"
            "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"
@@ -130,5 +148,5 @@ const char* HelpText()
            "  --help          show this help\n"
            "\n"
            "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script,\n"
-           "            3 the content could not be loaded\n";
+           "            3 the content could not be loaded, 4 a --course run did not reach its end\n";
 }

@@ -9,12 +9,15 @@
 
 struct Options {
     int frames = 600;                    // frames to run headless
+    bool framesGiven = false;            // --frames was on the command line
     std::optional<uint64_t> seed;        // shared random generator seed
     std::string dataDir;                 // persistent data folder
     std::string script;                  // a game script to run instead of --frames
     std::string assetsDir;               // the content folder (catalogue.json and its files)
     // --lang: the message language; unset: the option file's, else the system's.
     std::optional<QX::ZLMess::LanguageCode> language;
+    int course = 0;                      // --course: play this run course headless (0: boot as usual)
+    bool autoplay = false;               // --autoplay: the runner keeps the middle lane
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 // room camera hiding the UI layer, say), so the camera keeps the state that a
 // renderer would read. The camera's on/off switch is the component's own
 // enabled flag (Component::SetEnabled).
+#include <array>
 #include <cstdint>
 
 #include "platform/engine/component.h"
@@ -31,8 +32,24 @@ public:
     float Depth() const { return m_depth; }
     void SetDepth(float depth) { m_depth = depth; }
 
+    // Per-layer far cull distances (0: the camera's own far distance), as a
+    // renderer would read them; each hand-over is counted.
+    void SetLayerCullDistances(const std::array<float, 32>& distances)
+    {
+        m_layerCullDistances = distances;
+        ++m_layerCullSets;
+    }
+    const std::array<float, 32>& LayerCullDistances() const { return m_layerCullDistances; }
+    int LayerCullDistanceSetCount() const { return m_layerCullSets; }
+    // Whether those distances are measured as a sphere around the camera.
+    bool LayerCullSpherical() const { return m_layerCullSpherical; }
+    void SetLayerCullSpherical(bool on) { m_layerCullSpherical = on; }
+
 private:
     uint32_t m_cullingMask = kEverything;
+    std::array<float, 32> m_layerCullDistances{};
+    int m_layerCullSets = 0;
+    bool m_layerCullSpherical = false;
     float m_depth = 0.0f;
 };
 

@@ -22,6 +22,11 @@ TEST(OptionsTest, ReadsEveryOption)
     EXPECT_EQ(r.options.frames, 30);
     EXPECT_EQ(r.options.seed, 99u);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    auto course = ParseOptions({"--course", "10001", "--autoplay"}, &FakeEnv);
+    ASSERT_EQ(course.error, "");
+    EXPECT_EQ(course.options.course, 10001);
+    EXPECT_TRUE(course.options.autoplay);
+    EXPECT_FALSE(course.options.framesGiven);
 }
 
 TEST(OptionsTest, BadCommandLinesNameTheProblem)
@@ -36,6 +41,11 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem)
         {{"--frames", "-1"}, "whole number"},
         {{"--seed", "1x"}, "whole number"},
         {{"--data-dir", ""}, "folder"},
+        {{"--course"}, "needs a value"},
+        {{"--course", "0"}, "course id"},
+        {{"--course", "abc"}, "course id"},
+        {{"--autoplay"}, "needs --course"},
+        {{"--course", "10001", "--script", "x.script"}, "cannot be used together"},
     };
     for (const auto& c : cases) {
         auto r = ParseOptions(c.args, &FakeEnv);

@@ -1,0 +1,244 @@
+// Scene-object templates through the catalogue (see templates.h).
+#include "platform/catalogue/templates.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/os/random.h"
+
+namespace engine::catalogue {
+
+namespace {
+
+struct TemplateState {
+    int minFrames = 1;
+    int maxFrames = 1;
+    os::Rng rng{0};
+    std::set<std::string, std::less<>> failed;
+    std::vector<Handle<SceneObject>> instances;
+    int heldTemplates = 0;
+    uint64_t generation = 0;
+};
+
+TemplateState& T()
+{
+    static TemplateState state;
+    return state;
+}
+
+int DrawLatency()
+{
+    TemplateState& t = T();
+    if (t.maxFrames <= t.minFrames) {
+        return t.minFrames;
+    }
+    return t.rng.Range(t.minFrames, t.maxFrames + 1);
+}
+
+template <class R>
+void Finish(detail::TypedOperationState<R>& op, std::string error)
+{
+    if (op.done) {
+        return;
+    }
+    op.done = true;
+    if (error.empty()) {
+        op.status = OperationStatus::Succeeded;
+    } else {
+        op.status = OperationStatus::Failed;
+        op.error = std::move(error);
+        op.ClearResult();
+    }
+    op.completion.TrySetResult();
+}
+
+// Runs `work` after the drawn latency at the Update point; `work` answers an
+// error text (empty on success).
+template <class R, class Work>
+OperationHandle<R> Schedule(Work work)
+{
+    auto op = std::make_shared<detail::TypedOperationState<R>>();
+    const int frames = DrawLatency();
+    const uint64_t generation = T().generation;
+    auto run = [](std::shared_ptr<detail::TypedOperationState<R>> state, int wait, uint64_t gen,
+                  Work fn) -> Task<void> {
+        for (int i = 0; i < wait; ++i) {
+            co_await NextFrame(FramePoint::Update);
+        }
+        if (state->released || state->done) {
+            co_return;
+        }
+        if (gen != T().generation) {
+            Finish(*state, "catalogue: the catalogue was reset");
+            co_return;
+        }
+        Finish(*state, fn(*state));
+    };
+    if (frames <= 0) {
+        Finish(*op, work(*op));
+    } else {
+        run(op, frames, generation, std::move(work)).Forget();
+    }
+    return OperationHandle<R>(op);
+}
+
+std::string CheckAddress(std::string_view address)
+{
+    Engine* eng = Engine::Current();
+    if (eng == nullptr) {
+        return "catalogue: no engine to build '" + std::string(address) + "'";
+    }
+    if (T().failed.count(address) != 0) {
+        return "catalogue: cannot load '" + std::string(address) + "': failure injected for tests (FailTemplate)";
+    }
+    if (!eng->HasTemplate(address)) {
+        return "catalogue: no template is registered at '" + std::string(address) + "'";
+    }
+    return {};
+}
+
+SceneObject* Build(std::string_view address, Transform* parent, bool worldSpace)
+{
+    SceneObject* o = Engine::Current()->Instantiate(address, parent, worldSpace);
+    if (o != nullptr) {
+        T().instances.emplace_back(o);
+    }
+    return o;
+}
+
+} // namespace
+
+void Templates::SetTemplateLatency(int frames)
+{
+    T().minFrames = T().maxFrames = std::max(0, frames);
+}
+
+void Templates::SetTemplateLatency(int minFrames, int maxFrames, uint64_t seed)
+{
+    T().minFrames = std::max(0, minFrames);
+    T().maxFrames = std::max(T().minFrames, maxFrames);
+    T().rng.Seed(seed);
+}
+
+TemplateHandle Templates::LoadTemplateAsync(std::string_view address)
+{
+    std::string name(address);
+    return Schedule<TemplateRef>([name](detail::TypedOperationState<TemplateRef>& op) {
+        std::string error = CheckAddress(name);
+        if (error.empty()) {
+            op.result.address = name;
+            ++T().heldTemplates;
+        }
+        return error;
+    });
+}
+
+InstanceHandle Templates::InstantiateAsync(std::string_view address, Transform* parent, bool worldSpace)
+{
+    std::string name(address);
+    Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
+    const bool hadParent = parent != nullptr;
+    return Schedule<Handle<SceneObject>>([=](detail::TypedOperationState<Handle<SceneObject>>& op) {
+        std::string error = CheckAddress(name);
+        if (!error.empty()) {
+            return error;
+        }
+        if (hadParent && !parentHandle) {
+            return "catalogue: the parent of '" + name + "' was destroyed before it was built";
+        }
+        SceneObject* o = Build(name, hadParent ? &parentHandle->GetTransform() : nullptr, worldSpace);
+        if (o == nullptr) {
+            return "catalogue: building '" + name + "' made nothing";
+        }
+        op.result = Handle<SceneObject>(o);
+        return std::string();
+    });
+}
+
+InstanceHandle Templates::InstantiateAsync(std::string_view address, Vector3 position, Quaternion rotation,
+                                           Transform* parent)
+{
+    std::string name(address);
+    Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
+    const bool hadParent = parent != nullptr;
+    return Schedule<Handle<SceneObject>>([=](detail::TypedOperationState<Handle<SceneObject>>& op) {
+        std::string error = CheckAddress(name);
+        if (!error.empty()) {
+            return error;
+        }
+        if (hadParent && !parentHandle) {
+            return "catalogue: the parent of '" + name + "' was destroyed before it was built";
+        }
+        SceneObject* o = Build(name, hadParent ? &parentHandle->GetTransform() : nullptr, false);
+        if (o == nullptr) {
+            return "catalogue: building '" + name + "' made nothing";
+        }
+        o->GetTransform().SetPositionAndRotation(position, rotation);
+        op.result = Handle<SceneObject>(o);
+        return std::string();
+    });
+}
+
+bool Templates::IsCatalogueInstance(const SceneObject* instance)
+{
+    if (IsNull(instance)) {
+        return false;
+    }
+    const auto& list = T().instances;
+    return std::any_of(list.begin(), list.end(), [&](const Handle<SceneObject>& h) { return h.Get() == instance; });
+}
+
+bool Templates::ReleaseInstance(SceneObject* instance)
+{
+    if (!IsCatalogueInstance(instance)) {
+        return false;
+    }
+    auto& list = T().instances;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Handle<SceneObject>& h) { return !h || h.Get() == instance; }),
+               list.end());
+    Destroy(instance);
+    return true;
+}
+
+int Templates::LiveInstanceCount()
+{
+    auto& list = T().instances;
+    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& h) { return h.IsValid(); }));
+}
+
+int Templates::HeldTemplateCount() { return T().heldTemplates; }
+
+bool Templates::ReleaseTemplate(const TemplateHandle& handle)
+{
+    auto* state = handle.State().get();
+    if (state == nullptr || state->released) {
+        Log::Warning("catalogue: release of a template handle that is not valid");
+        return false;
+    }
+    if (state->done && state->status == OperationStatus::Succeeded) {
+        --T().heldTemplates;
+    }
+    state->released = true;
+    if (!state->done) {
+        state->done = true;
+        state->status = OperationStatus::Failed;
+        state->error = "catalogue: the handle was released before it completed";
+        state->completion.TrySetResult();
+    }
+    return true;
+}
+
+void Templates::FailTemplate(std::string address) { T().failed.insert(std::move(address)); }
+
+void Templates::ResetForTesting()
+{
+    const uint64_t generation = T().generation + 1;
+    T() = TemplateState{};
+    T().generation = generation;
+}
+
+} // namespace engine::catalogue

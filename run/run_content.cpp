@@ -1,0 +1,271 @@
+// The run's content and scene (see run_content.h).
+#include "run/run_content.h"
+
+#include <cmath>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/catalogue/catalogue.h"
+#include "platform/engine/engine.h"
+#include "platform/os/file_system.h"
+#include "platform/particles/particle_system.h"
+#include "platform/physics/physics.h"
+#include "platform/render/scene_render.h"
+#include "run/character_input_controller.h"
+#include "run/game_manager.h"
+#include "run/game_state.h"
+#include "run/goal.h"
+#include "run/note.h"
+#include "run/note_spawners.h"
+#include "run/obstacle.h"
+#include "run/theme_data.h"
+#include "run/track_manager.h"
+#include "run/track_segment.h"
+
+using engine::SceneObject;
+using engine::Vector3;
+using nlohmann::json;
+
+namespace {
+
+RunSceneValues& Values()
+{
+    static RunSceneValues v;
+    return v;
+}
+
+Vector3 Vec(const json& j, Vector3 fallback)
+{
+    if (!j.is_array() || j.size() != 3) {
+        return fallback;
+    }
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+engine::physics::BoxCollider* AddBox(SceneObject& o, Vector3 size, Vector3 center, bool trigger)
+{
+    auto* c = o.AddComponent<engine::physics::BoxCollider>();
+    c->SetSize(size);
+    c->SetCenter(center);
+    c->SetIsTrigger(trigger);
+    return c;
+}
+
+void AddSpawner(SceneObject& root, const json& s)
+{
+    const std::string kind = s.value("kind", std::string());
+    auto* o = engine::CreateObject(kind, &root.GetTransform());
+    o->GetTransform().SetLocalPosition({s.value("x", 0.0f), s.value("y", 0.0f), s.value("z", 0.0f)});
+    if (kind == "Note") {
+        auto* n = o->AddComponent<Trell::NoteSpawner>();
+        n->count = s.value("count", 5);
+    } else if (kind == "RandomNote") {
+        auto* n = o->AddComponent<Trell::RandomNoteSpawner>();
+        n->probability = s.value("probability", 1.0f);
+        n->minCount = s.value("minCount", 5);
+        n->maxCount = s.value("maxCount", 5);
+    } else if (kind == "Obstacle") {
+        auto* n = o->AddComponent<Trell::ObstacleSpawner>();
+        n->obstacle = s.value("obstacle", std::string());
+        n->allowMirror = s.value("allowMirror", false);
+    } else if (kind == "RandomObstacle") {
+        auto* n = o->AddComponent<Trell::RandomObstacleSpawner>();
+        n->probability = s.value("probability", 1.0f);
+        for (const auto& name : s.value("obstacles", std::vector<std::string>{})) {
+            n->possibleObstacles.push_back({name, 1.0f});
+        }
+    } else if (kind == "Goal") {
+        o->AddComponent<Trell::GoalSpawner>()->goalTemplate = {s.value("goal", std::string())};
+    } else if (kind == "Signboard") {
+        o->AddComponent<engine::MeshRenderer>();
+        o->AddComponent<RandomSignboard>();
+    } else if (kind == "Particle") {
+        o->AddComponent<Trell::ParticleInstantiator>()->particleTemplate = {s.value("particle", std::string())};
+    }
+}
+
+bool IsParkourLayer(int layer) { return layer == 23 || layer == 24 || layer == 25; }
+
+} // namespace
+
+const RunSceneValues& RunScene() { return Values(); }
+
+void RegisterRunAssetTypes() { engine::catalogue::Catalogue::RegisterAssetType<ThemeData>("ThemeData"); }
+
+bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& error)
+{
+    try {
+        const json& scene = doc.value("scene", json::object());
+        Values().laneOffset = scene.value("laneOffset", 1.0f);
+        Values().laneChangeSpeed = scene.value("laneChangeSpeed", 8.0f);
+        const Vector3 noteBox = Vec(scene.value("noteBox", json()), {0.5f, 0.5f, 0.5f});
+
+        std::set<std::string> names;
+        // Notes and special notes.
+        const json& notes = doc.at("notes");
+        const std::string note = notes.at("note").get<std::string>();
+        const std::string pkNote = notes.at("pkNote").get<std::string>();
+        const std::string effect = notes.value("effect", std::string("Run/Effect/Spark"));
+        eng.RegisterTemplate(effect, [](SceneObject& root) { root.AddComponent<engine::ParticleSystem>(); });
+        eng.RegisterTemplate(note, [noteBox](SceneObject& root) {
+            root.SetLayer(8);
+            AddBox(root, noteBox, Vector3::Zero(), true);
+            root.AddComponent<Note>();
+        });
+        eng.RegisterTemplate(pkNote, [noteBox, effect](SceneObject& root) {
+            root.SetLayer(8);
+            AddBox(root, noteBox, Vector3::Zero(), true);
+            auto* pk = root.AddComponent<Trell::PkNote>();
+            pk->lockParticleTemplate = {effect};
+            pk->unlockParticleTemplate = {effect};
+        });
+        names.insert({note, pkNote, effect});
+
+        for (const json& b : doc.at("backdrops")) {
+            const std::string address = b.get<std::string>();
+            eng.RegisterTemplate(address, [](SceneObject& root) {
+                auto* mesh = engine::CreateObject("Mesh", &root.GetTransform());
+                mesh->AddComponent<engine::MeshRenderer>();
+            });
+            names.insert(address);
+        }
+        for (const json& g : doc.value("goals", json::array())) {
+            const std::string address = g.get<std::string>();
+            eng.RegisterTemplate(address, [](SceneObject& root) { root.AddComponent<engine::MeshRenderer>(); });
+            names.insert(address);
+        }
+        for (const json& o : doc.at("obstacles")) {
+            const std::string address = o.at("address").get<std::string>();
+            const int layer = o.value("layer", 9);
+            if (layer != 9) {
+                error = "obstacle '" + address + "' is on layer " + std::to_string(layer) + ", not the obstacle layer 9";
+                return false;
+            }
+            const Vector3 size = Vec(o.value("size", json()), Vector3::One());
+            struct Zone {
+                int layer;
+                Vector3 size;
+                Vector3 center;
+            };
+            std::vector<Zone> zones;
+            for (const json& z : o.value("zones", json::array())) {
+                Zone zone{z.value("layer", 0), Vec(z.value("size", json()), Vector3::One()),
+                          Vec(z.value("center", json()), Vector3::Zero())};
+                if (!IsParkourLayer(zone.layer)) {
+                    error = "obstacle '" + address + "': a zone on layer " + std::to_string(zone.layer) +
+                            " is not a parkour zone (23 vault, 24 roll, 25 wall run)";
+                    return false;
+                }
+                zones.push_back(zone);
+            }
+            const bool slope = o.value("slope", false);
+            eng.RegisterTemplate(address, [size, zones, slope](SceneObject& root) {
+                root.SetLayer(slope ? 15 : 9);
+                AddBox(root, size, Vector3(0.0f, size.y * 0.5f, 0.0f), false);
+                root.AddComponent<engine::MeshRenderer>();
+                root.AddComponent<SimpleBarricade>();
+                for (const Zone& z : zones) {
+                    auto* zo = engine::CreateObject("Zone", &root.GetTransform());
+                    zo->SetLayer(z.layer);
+                    AddBox(*zo, z.size, z.center, true);
+                }
+            });
+            names.insert(address);
+        }
+        for (const json& r : doc.at("roads")) {
+            const std::string address = r.at("address").get<std::string>();
+            const float length = r.value("length", 0.0f);
+            const int points = r.value("points", 2);
+            if (!(length > 0.0f) || points < 2) {
+                error = "road '" + address + "': a road needs a positive length and at least 2 path points";
+                return false;
+            }
+            for (const json& s : r.value("spawners", json::array())) {
+                for (const char* key : {"obstacle", "goal"}) {
+                    const std::string ref = s.value(key, std::string());
+                    if (!ref.empty() && names.count(ref) == 0) {
+                        error = "road '" + address + "': a spawner names '" + ref + "', which is not registered";
+                        return false;
+                    }
+                }
+                for (const auto& ref : s.value("obstacles", std::vector<std::string>{})) {
+                    if (names.count(ref) == 0) {
+                        error = "road '" + address + "': a spawner names '" + ref + "', which is not registered";
+                        return false;
+                    }
+                }
+            }
+            const json spawners = r.value("spawners", json::array());
+            eng.RegisterTemplate(address, [length, points, spawners](SceneObject& root) {
+                auto* path = engine::CreateObject("Path", &root.GetTransform());
+                for (int i = 0; i < points; ++i) {
+                    auto* p = engine::CreateObject("Point" + std::to_string(i), &path->GetTransform());
+                    p->GetTransform().SetLocalPosition(
+                        {0.0f, 0.0f, length * static_cast<float>(i) / static_cast<float>(points - 1)});
+                }
+                auto* road = engine::CreateObject("Road", &root.GetTransform());
+                road->AddComponent<engine::MeshRenderer>();
+                for (const json& s : spawners) {
+                    AddSpawner(root, s);
+                }
+                root.AddComponent<TrackSegment>()->pathParent = path;
+            });
+            names.insert(address);
+        }
+    } catch (const std::exception& e) {
+        error = std::string("malformed run templates: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::string& error)
+{
+    const std::string path = assetsDir + "/run/templates.json";
+    auto text = os::FileSystem::ReadAllText(path);
+    if (!text) {
+        error = "cannot read '" + path + "'";
+        return false;
+    }
+    json doc;
+    try {
+        doc = json::parse(*text);
+    } catch (const std::exception& e) {
+        error = "'" + path + "' is not valid JSON: " + e.what();
+        return false;
+    }
+    if (!RegisterRunTemplates(eng, doc, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void BuildRunScene(engine::Scene&)
+{
+    auto* runner = engine::CreateObject("Runner");
+    auto* controller = runner->AddComponent<CharacterInputController>();
+    controller->characterOffset = engine::CreateObject("CharacterOffset", &runner->GetTransform());
+    runner->AddComponent<engine::physics::BoxCollider>()->SetIsTrigger(true);
+
+    auto* cameraObject = engine::CreateObject("RunCamera");
+    auto* camera = cameraObject->AddComponent<engine::VirtualCamera>();
+    camera->follow = runner;
+    cameraObject->SetActive(false);
+
+    auto* trackObject = engine::CreateObject("TrackManager");
+    auto* track = trackObject->AddComponent<Trell::TrackManager>();
+    track->m_CharacterController = controller;
+    track->runCamera = camera;
+    track->setLaneOffset(RunScene().laneOffset);
+    trackObject->SetActive(false);
+
+    auto* managerObject = engine::CreateObject("GameManager");
+    auto* stateObject = engine::CreateObject("Game", &managerObject->GetTransform());
+    auto* state = stateObject->AddComponent<GameState>();
+    state->trackManager = track;
+    state->character = controller;
+    auto* manager = managerObject->AddComponent<GameManager>();
+    manager->states.push_back(state);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The run's content: the theme asset type, and the templates of roads,
+// backdrops, notes, obstacles and the goal, built from the authored
+// description in "<assets>/run/templates.json" (docs/architecture.md lists
+// the form). Also builds the run scene.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+class Engine;
+class Scene;
+} // namespace engine
+
+// Registers the "ThemeData" asset type with the catalogue.
+void RegisterRunAssetTypes();
+
+// Registers the templates described in `doc` with the engine. False with
+// `error` set when the description breaks a rule the run relies on: a road
+// of positive length with at least two evenly spaced path points, obstacles
+// on the obstacle layer with their parkour zones (vault, roll, wall-run
+// layers) under them, spawners naming registered templates.
+bool RegisterRunTemplates(engine::Engine& eng, const nlohmann::json& doc, std::string& error);
+// Reads the file and registers it.
+bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::string& error);
+
+// The scene "Run": the game manager with its one state, the (inactive)
+// track, the runner and the run camera.
+void BuildRunScene(engine::Scene& scene);
+
+// Scene values chosen with the content (recorded in templates.json "scene").
+struct RunSceneValues {
+    float laneOffset = 1.0f;
+    float laneChangeSpeed = 8.0f;
+};
+const RunSceneValues& RunScene();

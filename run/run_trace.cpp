@@ -1,0 +1,114 @@
+#include "run/run_trace.h"
+
+#include <cstdio>
+
+#include "core/scene_controller.h"
+#include "core/scene_data_temporary.h"
+#include "core/scene_name_list.h"
+#include "data/master/trell_database.h"
+#include "platform/engine/engine.h"
+#include "run/character_input.h"
+#include "run/game_state.h"
+#include "run/scene_to_run.h"
+#include "run/track_manager.h"
+
+namespace {
+std::string Fixed(float v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+    return buf;
+}
+} // namespace
+
+RunTrace::~RunTrace()
+{
+    for (auto& s : m_subs) {
+        s.Dispose();
+    }
+    if (m_engine != nullptr && engine::Engine::Current() == m_engine && m_system != 0) {
+        m_engine->RemoveSystem(m_system);
+    }
+    GameState::inputOverride = nullptr;
+}
+
+void RunTrace::Install(engine::Engine& eng, int courseId, bool autoplay, Line line)
+{
+    m_engine = &eng;
+    m_course = courseId;
+    m_line = std::move(line);
+    if (autoplay) {
+        // An empty tape: no swipe ever, so the runner keeps the middle lane.
+        GameState::inputOverride = [] { return std::make_unique<Trell::ScriptedInput>(); };
+    }
+    m_system = eng.AddSystem(engine::SystemPhase::Render, [this] {
+        using QX::ZLScene::SceneController;
+        if (!m_requested) {
+            if (TrellDatabase::IsReady() && !SceneController::IsBusy()) {
+                if (TrellDatabase::GetRunCourseData(m_course) == nullptr) {
+                    m_line("run: no course " + std::to_string(m_course) + " in the course table");
+                    m_ended = true;
+                    m_requested = true;
+                    return;
+                }
+                m_requested = true;
+                auto& record = QX::ZLScene::SceneDataTemporary::SceneToRun();
+                record.Clear();
+                record.SetCourseId(m_course);
+                m_line("run: course " + std::to_string(m_course) + ", changing to \"Run\"");
+                SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::RUN), "", "", "", "");
+            }
+            return;
+        }
+        if (!m_track && !m_ended) {
+            Attach();
+        }
+    });
+}
+
+void RunTrace::Attach()
+{
+    auto* eng = engine::Engine::Current();
+    auto* track = eng != nullptr ? eng->FindObjectOfType<Trell::TrackManager>(true) : nullptr;
+    auto* state = eng != nullptr ? eng->FindObjectOfType<GameState>(true) : nullptr;
+    if (track == nullptr || state == nullptr) {
+        return;
+    }
+    m_track = track;
+    m_state = state;
+    m_subs.push_back(track->OnSegmentPlaced().Subscribe([this](const int& id) {
+        ++m_placed;
+        m_line("run: segment " + std::to_string(id) + " placed");
+    }));
+    m_subs.push_back(track->OnSegmentRemoved().Subscribe([this](const int& id) {
+        ++m_removed;
+        m_line("run: segment " + std::to_string(id) + " removed");
+    }));
+    m_subs.push_back(track->OnSegmentReposition().Subscribe([this](const engine::Vector3& d) {
+        ++m_shifts;
+        m_line("run: origin shift " + Fixed(d.z) + " at distance " +
+               (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
+    }));
+    m_subs.push_back(state->onRunEnded.Subscribe([this](const bool& finished) {
+        m_ended = true;
+        m_finished = finished;
+        if (!finished && m_state) {
+            m_line("run: could not start: " + m_state->Failure());
+        }
+    }));
+}
+
+void RunTrace::Report()
+{
+    if (!m_track) {
+        m_line("run: the run never started");
+        return;
+    }
+    const int notes = (m_track->GetNotePool() ? m_track->GetNotePool()->RentCount : 0) +
+                      (m_track->GetPkNotePool() ? m_track->GetPkNotePool()->RentCount : 0);
+    const float total = m_track->CurrentTheme() ? m_track->CurrentTheme()->TotalDistance() : 0.0f;
+    m_line(std::string("run: ") + (m_finished ? "finished" : "stopped") + " at distance " +
+           Fixed(m_track->worldDistance()) + " of " + Fixed(total) + "; segments placed " +
+           std::to_string(m_placed) + ", removed " + std::to_string(m_removed) + "; origin shifts " +
+           std::to_string(m_shifts) + "; notes spawned " + std::to_string(notes));
+}

@@ -1,0 +1,105 @@
+// Scene-object templates through the catalogue: latency fixed or drawn per
+// request, instances the catalogue owns, failures.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "platform/catalogue/templates.h"
+#include "platform/engine/engine.h"
+
+using engine::catalogue::Templates;
+
+namespace {
+
+class TemplatesTest : public ::testing::Test {
+protected:
+    TemplatesTest()
+    {
+        Templates::ResetForTesting();
+        eng.CreateScene("S");
+        eng.RegisterTemplate("Box", [](engine::SceneObject&) {});
+    }
+    ~TemplatesTest() override { Templates::ResetForTesting(); }
+    engine::Engine eng;
+};
+
+TEST_F(TemplatesTest, AFixedLatencyCompletesAfterThatManyFrames)
+{
+    for (int latency : {0, 1, 4}) {
+        Templates::SetTemplateLatency(latency);
+        auto op = Templates::InstantiateAsync("Box", {0, 0, 7}, engine::Quaternion::Identity(), nullptr);
+        int frames = 0;
+        while (!op.IsDone()) {
+            eng.Step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, latency);
+        ASSERT_TRUE(op.Succeeded());
+        EXPECT_EQ(op.Result()->Name(), "Box(Clone)");
+        EXPECT_FLOAT_EQ(op.Result()->GetTransform().Position().z, 7.0f);
+    }
+}
+
+TEST_F(TemplatesTest, ShuffledLatenciesVaryPerRequestAndRepeatWithTheSeed)
+{
+    auto finishOrder = [&](uint64_t seed) {
+        Templates::SetTemplateLatency(1, 10, seed);
+        std::vector<engine::catalogue::InstanceHandle> ops;
+        for (int i = 0; i < 8; ++i) {
+            ops.push_back(Templates::InstantiateAsync("Box", nullptr, false));
+        }
+        std::vector<int> order;
+        std::set<int> seen;
+        for (int f = 0; f < 12; ++f) {
+            eng.Step();
+            for (int i = 0; i < 8; ++i) {
+                if (ops[static_cast<size_t>(i)].IsDone() && seen.insert(i).second) {
+                    order.push_back(i);
+                }
+            }
+        }
+        return order;
+    };
+    const auto a = finishOrder(11);
+    EXPECT_EQ(a.size(), 8u);
+    EXPECT_EQ(finishOrder(11), a);
+    EXPECT_NE(a, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(TemplatesTest, OnlyTheCataloguesOwnInstancesAreReleased)
+{
+    Templates::SetTemplateLatency(0);
+    auto op = Templates::InstantiateAsync("Box", nullptr, false);
+    engine::Handle<engine::SceneObject> made = op.Result();
+    auto* foreign = eng.CreateObject("Foreign");
+    EXPECT_EQ(Templates::LiveInstanceCount(), 1);
+    EXPECT_FALSE(Templates::ReleaseInstance(foreign));
+    EXPECT_TRUE(foreign->IsAlive());
+    EXPECT_TRUE(Templates::ReleaseInstance(made.Get()));
+    EXPECT_FALSE(made);
+    EXPECT_EQ(Templates::LiveInstanceCount(), 0);
+}
+
+TEST_F(TemplatesTest, FailuresAreAnsweredWhenTheRequestCompletes)
+{
+    Templates::SetTemplateLatency(2);
+    Templates::FailTemplate("Box");
+    auto failed = Templates::LoadTemplateAsync("Box");
+    auto unknown = Templates::InstantiateAsync("Nothing", nullptr, false);
+    eng.StepFrames(2);
+    EXPECT_TRUE(failed.Failed());
+    EXPECT_NE(failed.Error().find("injected"), std::string::npos);
+    EXPECT_TRUE(unknown.Failed());
+    EXPECT_NE(unknown.Error().find("Nothing"), std::string::npos);
+    // A parent destroyed before the build fails the request.
+    Templates::ResetForTesting();
+    auto* parent = eng.CreateObject("Parent");
+    auto orphan = Templates::InstantiateAsync("Box", &parent->GetTransform(), false);
+    engine::Destroy(parent);
+    eng.StepFrames(2);
+    EXPECT_TRUE(orphan.Failed());
+    EXPECT_EQ(Templates::HeldTemplateCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// The physics stand-in: box geometry, queries into caller buffers, applying
+// pending transform changes, and edge-triggered trigger events.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/physics/physics.h"
+
+using engine::Quaternion;
+using engine::Vector3;
+using engine::physics::BoxCollider;
+using engine::physics::OrientedBox;
+using engine::physics::Physics;
+using engine::physics::QueryTriggers;
+using engine::physics::RaycastHit;
+using ::testing::ElementsAre;
+
+namespace {
+
+class Recorder : public engine::Component, public engine::physics::ITriggerHandler {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnTriggerEnter(BoxCollider& other) override { log->push_back(Name() + " enter " + other.Name()); }
+    void OnTriggerExit(BoxCollider& other) override { log->push_back(Name() + " exit " + other.Name()); }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest()
+    {
+        eng.CreateScene("S");
+        Physics::Install(eng);
+        Physics::ResetForTesting();
+    }
+
+    BoxCollider* Box(const std::string& name, Vector3 pos, Vector3 size = Vector3::One(), int layer = 0,
+                     bool trigger = false)
+    {
+        auto* o = eng.CreateObject(name);
+        o->SetLayer(layer);
+        o->GetTransform().SetPosition(pos);
+        auto* c = o->AddComponent<BoxCollider>();
+        c->SetSize(size);
+        c->SetIsTrigger(trigger);
+        c->Sync();
+        return c;
+    }
+
+    engine::Engine eng;
+};
+
+TEST(OrientedBoxTest, OverlapFollowsRotation)
+{
+    struct Case {
+        const char* what;
+        OrientedBox a;
+        OrientedBox b;
+        bool overlaps;
+    };
+    const OrientedBox unit{{0, 0, 0}, Quaternion::Identity(), {0.5f, 0.5f, 0.5f}};
+    const Case cases[] = {
+        {"apart on x", unit, {{1.2f, 0, 0}, Quaternion::Identity(), {0.5f, 0.5f, 0.5f}}, false},
+        {"touching faces", unit, {{1.0f, 0, 0}, Quaternion::Identity(), {0.5f, 0.5f, 0.5f}}, true},
+        // A cube turned 45 degrees reaches sqrt(0.5) ~ 0.707 along x.
+        {"turned corner reaches", unit, {{1.15f, 0, 0}, Quaternion::Euler(0, 45, 0), {0.5f, 0.5f, 0.5f}}, true},
+        {"turned corner short", unit, {{1.25f, 0, 0}, Quaternion::Euler(0, 45, 0), {0.5f, 0.5f, 0.5f}}, false},
+        // Diagonal gap that only an edge-cross axis separates.
+        {"edge axis separates", {{0, 0, 0}, Quaternion::Euler(45, 0, 0), {0.5f, 0.5f, 0.5f}},
+         {{0, 1.3f, 1.3f}, Quaternion::Euler(0, 45, 0), {0.5f, 0.5f, 0.5f}}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.Overlaps(c.b), c.overlaps) << c.what;
+        EXPECT_EQ(c.b.Overlaps(c.a), c.overlaps) << c.what;
+    }
+}
+
+TEST(OrientedBoxTest, BoundsAndClosestPointOfATurnedBox)
+{
+    const OrientedBox box{{1, 0, 0}, Quaternion::Euler(0, 90, 0), {2.0f, 0.5f, 0.25f}};
+    const auto b = box.AxisAligned();
+    EXPECT_NEAR(b.extents.x, 0.25f, 1e-5f);
+    EXPECT_NEAR(b.extents.z, 2.0f, 1e-5f);
+    const Vector3 p = box.ClosestPoint({5, 3, 0});
+    EXPECT_NEAR(p.x, 1.25f, 1e-5f);
+    EXPECT_NEAR(p.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    const Vector3 inside = box.ClosestPoint({1, 0.1f, 1});
+    EXPECT_NEAR(inside.z, 1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, ColliderBoxTakesScaleCentreAndAbsoluteMirroredScale)
+{
+    auto* c = Box("A", {0, 0, 10}, {2, 2, 2});
+    c->SetCenter({1, 0, 0});
+    c->GetTransform().SetLocalScale({-1, 1, 3});
+    c->Sync();
+    const auto b = c->GetBounds();
+    EXPECT_NEAR(b.center.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(b.extents.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(b.extents.z, 3.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, RaycastHitsTheNearestBoxOfTheMaskWithinTheDistance)
+{
+    Box("near", {0, 0, 5});
+    Box("far", {0, 0, 10});
+    Box("other layer", {0, 0, 2}, Vector3::One(), 9);
+    Box("trigger", {0, 0, 3}, Vector3::One(), 0, true);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 0, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider->Name(), "near");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-5f);
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 0));
+    EXPECT_EQ(hit.collider->Name(), "trigger");  // triggers are hit unless ignored
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+    EXPECT_EQ(hit.collider->Name(), "other layer");
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.4f, 1u << 0, QueryTriggers::Ignore));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit, 100));
+
+    std::array<RaycastHit, 3> buffer{};
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, buffer, 100), 3);
+    EXPECT_EQ(buffer[0].collider->Name(), "other layer");
+    EXPECT_EQ(buffer[1].collider->Name(), "trigger");
+    EXPECT_EQ(buffer[2].collider->Name(), "near");
+}
+
+TEST_F(PhysicsTest, OverlapBoxFillsTheBufferUpToItsCapacityInWorldOrder)
+{
+    for (int i = 0; i < 5; ++i) {
+        Box("o" + std::to_string(i), {static_cast<float>(i), 0, 0}, Vector3::One(), 9);
+    }
+    Box("note", {0, 0, 0}, Vector3::One(), 8, true);
+    std::array<BoxCollider*, 3> small{};
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({2, 0, 0}, {10, 1, 1}, small, Quaternion::Identity(), 1u << 9), 3);
+    EXPECT_EQ(small[0]->Name(), "o0");
+    EXPECT_EQ(small[2]->Name(), "o2");
+    std::array<BoxCollider*, 8> big{};
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({2, 0, 0}, {10, 1, 1}, big, Quaternion::Identity(), 1u << 9), 5);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({2, 0, 0}, {10, 1, 1}, big), 6);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({2, 0, 0}, {10, 1, 1}, big, Quaternion::Identity(), Physics::kAllLayers,
+                                          QueryTriggers::Ignore),
+              5);
+}
+
+TEST_F(PhysicsTest, QueriesSeeAMoveOnlyOncePendingChangesAreApplied)
+{
+    auto* c = Box("A", {0, 0, 0});
+    c->GetTransform().SetPosition({0, 0, 50});
+    std::array<BoxCollider*, 4> buffer{};
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, buffer), 1);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 50}, {1, 1, 1}, buffer), 0);
+    Physics::SyncTransforms();
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, buffer), 0);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 50}, {1, 1, 1}, buffer), 1);
+    // A physics step applies them too.
+    c->GetTransform().SetPosition({0, 0, 0});
+    eng.Step();
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, buffer), 1);
+    // A disabled collider leaves the world.
+    c->SetEnabled(false);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, buffer), 0);
+}
+
+TEST_F(PhysicsTest, TriggerEventsAreEdgeTriggeredInThePhysicsStep)
+{
+    std::vector<std::string> log;
+    auto* runner = Box("runner", {0, 0, 0}, Vector3::One(), 0, true);
+    runner->GetSceneObject().AddComponent<Recorder>()->log = &log;
+    auto* note = Box("note", {0, 0, 5}, Vector3::One(), 8, true);
+    note->GetSceneObject().AddComponent<Recorder>()->log = &log;
+    auto* wall = Box("wall", {0, 0, 10}, Vector3::One(), 9, false);
+    Box("wall2", {0, 0, 10.2f});  // two solids never pair
+
+    eng.Step();
+    EXPECT_TRUE(log.empty());
+    runner->GetTransform().SetPosition({0, 0, 5});
+    eng.Step();
+    EXPECT_THAT(log, ElementsAre("runner enter note", "note enter runner"));
+    log.clear();
+    eng.Step();  // still overlapping: nothing new
+    EXPECT_TRUE(log.empty());
+    runner->GetTransform().SetPosition({0, 0, 10});
+    eng.Step();
+    EXPECT_THAT(log, ElementsAre("runner exit note", "note exit runner", "runner enter wall", "runner enter wall2"));
+    log.clear();
+    // A collider that leaves the world is dropped without an exit; coming back
+    // is a new entry.
+    wall->SetEnabled(false);
+    eng.Step();
+    EXPECT_TRUE(log.empty());
+    wall->SetEnabled(true);
+    eng.Step();
+    EXPECT_THAT(log, ElementsAre("runner enter wall"));
+}
+
+} // namespace
