@@ -103,16 +103,15 @@ ReadOutcome ReadKeyFile(const std::string& path, KeyBuffer& key)
     return ReadOutcome::Read;
 }
 
-bool FlushFolder(const std::string& folder)
+// The key folder is private to the user; one made or copied with wider rights
+// is narrowed. False when the folder cannot be narrowed.
+bool NarrowFolder(const std::string& folder)
 {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
         return false;
     }
-    if (::fsync(dir.Get()) != 0 && errno != EINVAL) {
-        return false;
-    }
-    return dir.Close();
+    return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
 enum class CreateOutcome { Created, AlreadyThere, Failed };
@@ -160,7 +159,13 @@ CreateOutcome CreateKeyFile(const std::string& folder, const std::string& path, 
         ::unlink(temporary.c_str());
         return taken ? CreateOutcome::AlreadyThere : CreateOutcome::Failed;
     }
-    FlushFolder(folder);
+    // The new key is used only once its folder entry is on the disk: a key
+    // lost to a power cut would take everything sealed under it along. The
+    // key file stays (another process may already be using it); the next use
+    // reads it.
+    if (!detail::FlushFolder(folder)) {
+        return CreateOutcome::Failed;
+    }
     return CreateOutcome::Created;
 }
 
@@ -220,7 +225,9 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
         if (!fs::is_directory(folder, error)) {
             return std::nullopt;
         }
-        ::chmod(folder.c_str(), 0700);
+    }
+    if (!NarrowFolder(folder)) {
+        return std::nullopt;
     }
     const std::string path = folder + "/" + std::string(name) + ".key";
 
@@ -251,6 +258,39 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
         }
     }
     return std::nullopt;
+}
+
+KeyLookup KeyStore::FindKey(std::string_view name)
+{
+    KeyLookup lookup;
+    if (!IsAllowedName(name)) {
+        return lookup;
+    }
+    const std::string folder = Folder();
+    if (folder.empty()) {
+        return lookup;
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        lookup.status = errno == ENOENT ? KeyStatus::Missing : KeyStatus::Failed;
+        return lookup;
+    }
+    if (!S_ISDIR(info.st_mode) || !NarrowFolder(folder)) {
+        return lookup;
+    }
+    KeyBuffer key;
+    switch (ReadKeyFile(folder + "/" + std::string(name) + ".key", key)) {
+    case ReadOutcome::Read:
+        lookup.status = KeyStatus::Found;
+        lookup.key.emplace(key.bytes);
+        break;
+    case ReadOutcome::Missing:
+        lookup.status = KeyStatus::Missing;
+        break;
+    case ReadOutcome::Failed:
+        break;
+    }
+    return lookup;
 }
 
 } // namespace os

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -179,17 +180,62 @@ TEST_F(SaveFileLayerTest, BinaryLoadResults)
     }
 }
 
-TEST_F(SaveFileLayerTest, AnEmptyPathOrAFolderIsNoFile)
+TEST_F(SaveFileLayerTest, AnEmptyPathIsNoFile)
 {
-    ASSERT_TRUE(os::FileSystem::CreateDirectory(PathOf("folder.dat")));
-    for (const std::string& path : {std::string(), PathOf("folder.dat")}) {
+    auto loaded = std::make_unique<TrellPermissionData>();
+    EXPECT_EQ(MessagePackSaveDataController::Load(std::string(), loaded, SaveType::BINARY), DataError::FileNotFound);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(SaveDataUtility::Load(std::string()).result, DataError::FileNotFound);
+    EXPECT_FALSE(SaveDataUtility::IsExist(std::string()));
+}
+
+// Something that is there but cannot be a save file is never a first start:
+// it is Unknown with the reason, and a save never replaces it.
+TEST_F(SaveFileLayerTest, WhatStandsInAFilesPlaceIsBrokenNotAFirstStart)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // makes the obstacle, answers the path
+        const char* problem;
+        bool saveRefused;  // a pipe may be renamed over; the others cannot be
+    };
+    const Case cases[] = {
+        {"a folder in the file's place",
+         [&] {
+             EXPECT_TRUE(os::FileSystem::CreateDirectory(PathOf("folder.dat/inside")));
+             return PathOf("folder.dat");
+         },
+         "a folder stands where the file should be", true},
+        {"a file where a folder of the path should be",
+         [&] {
+             EXPECT_TRUE(os::FileSystem::WriteAllBytes(PathOf("plain-file"), {1}));
+             return PathOf("plain-file/save.dat");
+         },
+         "a file stands where a folder of the path should be", true},
+        {"a pipe in the file's place",
+         [&] {
+             EXPECT_EQ(::mkfifo(PathOf("pipe.dat").c_str(), 0644), 0);
+             return PathOf("pipe.dat");
+         },
+         "something other than a file is there", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        const SaveDataUtility::LoadResult read = SaveDataUtility::Load(path);
+        EXPECT_EQ(read.result, DataError::Unknown);
+        EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
+        EXPECT_EQ(SaveDataUtility::Problem(path), read.problem);
         auto loaded = std::make_unique<TrellPermissionData>();
-        EXPECT_EQ(MessagePackSaveDataController::Load(path, loaded, SaveType::BINARY), DataError::FileNotFound)
-            << path;
+        EXPECT_EQ(MessagePackSaveDataController::Load(path, loaded, SaveType::BINARY), DataError::Unknown);
         EXPECT_FALSE(loaded);
-        EXPECT_EQ(SaveDataUtility::Load(path).result, DataError::FileNotFound) << path;
-        EXPECT_FALSE(SaveDataUtility::IsExist(path)) << path;
+        if (c.saveRefused) {
+            TrellPermissionData record = Permission(true, false, true);
+            EXPECT_EQ(MessagePackSaveDataController::Save(path, &record, SaveType::BINARY), DataError::Unknown);
+        }
     }
+    EXPECT_TRUE(os::FileSystem::DirectoryExists(PathOf("folder.dat/inside"))) << "the folder is left as it was";
+    EXPECT_TRUE(SaveDataUtility::Problem(PathOf("nothing-here.dat")).empty());
 }
 
 TEST_F(SaveFileLayerTest, AnUnreadableFileIsUnknown)
