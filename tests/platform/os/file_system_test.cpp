@@ -120,10 +120,9 @@ TEST_F(FileSystemTest, AHugeFileIsRefusedNotAllocated)
     const std::string path = PathOf("huge.bin");
     ASSERT_TRUE(FileSystem::WriteAllBytes(path, Bytes({1})));
     ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0);
+    EXPECT_EQ(FileSystem::ReadFile(path, FileSystem::DefaultReadCap).status, FileSystem::ReadStatus::TooLarge);
     EXPECT_FALSE(FileSystem::ReadAllBytes(path));
     EXPECT_FALSE(FileSystem::ReadAllText(path));
-    EXPECT_EQ(FileSystem::ReadFile(path, SIZE_MAX).status, FileSystem::ReadStatus::Failed)
-        << "no cap at all: still a failure, not an abort";
 }
 
 TEST_F(FileSystemTest, TextIsUtf8WithoutByteOrderMark)
