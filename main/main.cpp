@@ -161,17 +161,18 @@ int main(int argc, char** argv)
             TraceLine("save files: options " + state(r.option) + ", user info " + state(r.userInfo) + ", permission " +
                       state(r.permission));
         }
-        if (r.userInfo != E::NoError && r.userInfo != E::FileNotFound) {
-            TraceLine("user-info file " + Quoted(TrellSaveDataManager::GetFilepath(
-                                             TrellSaveDataManager::GetFileName(TrellSaveDataManager::UserInfoName) + ".dat")) +
-                      " is broken; it is kept as it is");
-        }
         // What stands in the way of a file that could not be read at all.
-        for (const std::string* base : {&TrellSaveDataManager::OptionName, &TrellSaveDataManager::UserInfoName,
-                                        &TrellSaveDataManager::PermissionName}) {
-            const std::string path =
-                TrellSaveDataManager::GetFilepath(TrellSaveDataManager::GetFileName(*base) + ".dat");
-            const std::string problem = QX::ZLSaveData::SaveDataUtility::Problem(path);
+        auto problemOf = [](const std::string& base) {
+            const std::string path = TrellSaveDataManager::GetFilepath(TrellSaveDataManager::GetFileName(base) + ".dat");
+            return std::make_pair(path, QX::ZLSaveData::SaveDataUtility::Problem(path));
+        };
+        if (r.userInfo != E::NoError && r.userInfo != E::FileNotFound) {
+            const auto [path, problem] = problemOf(TrellSaveDataManager::UserInfoName);
+            TraceLine("user-info file " + Quoted(path) + " is broken" + (problem.empty() ? "" : " (" + problem + ")") +
+                      "; it is kept as it is");
+        }
+        for (const std::string* base : {&TrellSaveDataManager::OptionName, &TrellSaveDataManager::PermissionName}) {
+            const auto [path, problem] = problemOf(*base);
             if (!problem.empty()) {
                 TraceLine("save file " + Quoted(path) + " cannot be used: " + problem + "; it is left as it is");
             }

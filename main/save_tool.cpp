@@ -122,7 +122,7 @@ int RunSaveTool(const std::vector<std::string>& args)
             return 1;
         case P::Result::NoKey:
             std::printf("cannot open: the key of the protected user-info file is missing (no \"%s\" key in %s); "
-                        "the file is not damaged by that and is kept\n",
+                        "the file is left as it is\n",
                         std::string(P::KEY_NAME).c_str(), os::KeyStore::Folder().c_str());
             return 1;
         case P::Result::KeyUnreadable:
