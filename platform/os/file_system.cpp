@@ -285,6 +285,18 @@ FileSystem::ReplaceResult FileSystem::ReplaceFile(const std::string& path, const
                                                                            : ReplaceResult::ReplacedFolderNotFlushed;
 }
 
+bool FileSystem::IsTemporaryName(std::string_view name)
+{
+    constexpr std::string_view marker = ".tmp-";
+    constexpr std::size_t digits = 12;
+    if (name.size() <= marker.size() + digits) {
+        return false;
+    }
+    const std::string_view tail = name.substr(name.size() - digits);
+    return name.substr(name.size() - digits - marker.size(), marker.size()) == marker &&
+           tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 bool FileSystem::WriteAllBytesAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     return ReplaceFile(path, bytes) != ReplaceResult::Failed;

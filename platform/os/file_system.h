@@ -78,6 +78,9 @@ public:
     static ReplaceResult ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
     // ReplaceFile; true unless it Failed.
     static bool WriteAllBytesAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+    // True for a name ReplaceFile gives its temporary files (the file's name,
+    // ".tmp-" and twelve hex digits).
+    static bool IsTemporaryName(std::string_view name);
 
     // The whole file as UTF-8 text; a leading UTF-8 byte-order mark is dropped.
     static std::optional<std::string> ReadAllText(const std::string& path);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -54,6 +55,13 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder)
     }
     m_fd = fd;
     result.status = Status::Locked;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (FileSystem::IsTemporaryName(entry.path().filename().string()) && entry.is_regular_file(ignored)) {
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
     return result;
 }
 

@@ -34,7 +34,10 @@ public:
 
     // Makes the folder (and its parents) when missing, checks that it can be
     // searched and written, and takes its lock without waiting. A lock held
-    // already is released first.
+    // already is released first. Once locked, the temporary files that saves
+    // of earlier holders left behind when they were cut short (see
+    // FileSystem::ReplaceFile) are removed from the folder: no save of a
+    // holder is running then.
     Result Acquire(const std::string& folder);
     void Release();
     bool IsHeld() const { return m_fd >= 0; }

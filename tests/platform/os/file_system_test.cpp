@@ -233,6 +233,11 @@ TEST_F(FileSystemTest, AtomicWriteNeverFollowsALinkAtTheTemporaryName)
 
 TEST_F(FileSystemTest, AtomicWritesUseTemporaryNamesOfTheirOwn)
 {
+    // The name given, seen while the rename has not happened: a write whose
+    // rename fails (a folder at the path) leaves nothing, and a write cut
+    // short is what a later holder of the folder clears by this name.
+    EXPECT_TRUE(FileSystem::IsTemporaryName("SNGBe0bFVFi.dat.tmp-0a1b2c3d4e5f"));
+    EXPECT_FALSE(FileSystem::IsTemporaryName("SNGBe0bFVFi.dat.tmp"));
     // A stale temporary file (or another saver's) at the pinned name is
     // neither used nor removed.
     const std::string path = PathOf("main.sav");

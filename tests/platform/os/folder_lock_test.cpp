@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +75,69 @@ TEST_F(FolderLockTest, OneHolderAtATime)
                   return second.Acquire(folder).status == FolderLock::Status::Busy ? 0 : 1;
               }),
               0);
+}
+
+// Saves cut short by a crash leave their temporary files behind; the next
+// holder clears them, and nothing else.
+TEST_F(FolderLockTest, TheHolderClearsTemporaryFilesOfSavesCutShort)
+{
+    const std::string folder = m_root + "/data";
+    ASSERT_TRUE(os::FileSystem::CreateDirectory(folder + "/kept.dat.tmp-0123456789ab"));
+    const char* left[] = {"SNGBe0bFVFi.dat.tmp-0123456789ab", "OEF3YTericG.dat.tmp-fedcba987654"};
+    const char* kept[] = {"SNGBe0bFVFi.dat", "notes.tmp-0123", "x.tmp-0123456789abc", "x.tmp-0123456789AB",
+                          "x.tmp-0123456789ag", "x.tmp"};
+    for (const char* name : left) {
+        ASSERT_TRUE(os::FileSystem::WriteAllBytes(folder + "/" + name, {1}));
+    }
+    for (const char* name : kept) {
+        ASSERT_TRUE(os::FileSystem::WriteAllBytes(folder + "/" + name, {1}));
+    }
+    FolderLock lock;
+    ASSERT_EQ(lock.Acquire(folder).status, FolderLock::Status::Locked);
+    for (const char* name : left) {
+        EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/kept.dat.tmp-0123456789ab")) << "only files are removed";
+
+    // A holder that is refused removes nothing.
+    ASSERT_TRUE(os::FileSystem::WriteAllBytes(folder + "/" + left[0], {1}));
+    FolderLock second;
+    ASSERT_EQ(second.Acquire(folder).status, FolderLock::Status::Busy);
+    EXPECT_TRUE(fs::exists(folder + "/" + left[0]));
+}
+
+// End to end: a saver killed in the middle of its write (by the file-size
+// limit's signal, at a byte it sets) leaves its temporary file; the next
+// holder of the folder clears it.
+TEST_F(FolderLockTest, ASaveKilledMidWriteLeavesWhatTheNextHolderClears)
+{
+    const std::string folder = m_root + "/data";
+    ASSERT_TRUE(os::FileSystem::CreateDirectory(folder));
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit fileSize{4096, 4096};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        os::FileSystem::ReplaceFile(folder + "/SNGBe0bFVFi.dat", std::vector<uint8_t>(65536, 0x5A));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the saver was not cut short";
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        left.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(os::FileSystem::IsTemporaryName(left[0])) << left[0];
+    FolderLock lock;
+    ASSERT_EQ(lock.Acquire(folder).status, FolderLock::Status::Locked);
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(FolderLockTest, AFolderThatCannotBeUsedSaysWhy)
