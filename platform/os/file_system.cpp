@@ -124,8 +124,12 @@ std::string TemporaryName(const std::string& path)
         if (n <= 0) {
             // No random source: the process id and a counter are unique
             // enough among the savers of one machine.
-            static unsigned counter = 0;
-            return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+            static uint32_t counter = 0;
+            const uint64_t unique = (static_cast<uint64_t>(static_cast<uint32_t>(::getpid())) << 16) ^ ++counter;
+            for (size_t i = 0; i < sizeof random; ++i) {
+                random[i] = static_cast<uint8_t>(unique >> (8 * i));
+            }
+            break;
         }
         got += static_cast<size_t>(n);
     }
