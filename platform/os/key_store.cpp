@@ -104,7 +104,7 @@ ReadOutcome ReadKeyFile(const std::string& path, KeyBuffer& key)
 }
 
 // The key folder is private to the user; one made or copied with wider rights
-// is narrowed. False when the folder cannot be narrowed.
+// is narrowed. False when it stays wider.
 bool NarrowFolder(const std::string& folder)
 {
     struct stat info {};
@@ -226,9 +226,9 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
             return std::nullopt;
         }
     }
-    if (!NarrowFolder(folder)) {
-        return std::nullopt;
-    }
+    // A key already there is still read from a folder that stays wider (a
+    // read-only copy, another owner); a new one is made only in a private one.
+    const bool isPrivate = NarrowFolder(folder);
     const std::string path = folder + "/" + std::string(name) + ".key";
 
     KeyBuffer key;
@@ -242,6 +242,9 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
             return std::nullopt;
         case ReadOutcome::Missing:
             break;
+        }
+        if (!isPrivate) {
+            return std::nullopt;
         }
         // RAND_priv_bytes draws from the generator OpenSSL keeps for
         // long-lived secrets.
@@ -275,9 +278,10 @@ KeyLookup KeyStore::FindKey(std::string_view name)
         lookup.status = errno == ENOENT ? KeyStatus::Missing : KeyStatus::Failed;
         return lookup;
     }
-    if (!S_ISDIR(info.st_mode) || !NarrowFolder(folder)) {
+    if (!S_ISDIR(info.st_mode)) {
         return lookup;
     }
+    NarrowFolder(folder);  // as far as it can be; the key is read either way
     KeyBuffer key;
     switch (ReadKeyFile(folder + "/" + std::string(name) + ".key", key)) {
     case ReadOutcome::Read:

@@ -16,7 +16,8 @@
 // that cannot be read.
 //
 // The folder is narrowed to the user (0700) whenever a key is looked up in
-// it, should it have been made or copied with wider rights.
+// it, should it have been made or copied with wider rights; a new key is made
+// only in a folder that is private then.
 //
 // Main thread only.
 #include <array>
