@@ -69,6 +69,11 @@ std::string SaveDataUtility::Problem(const std::string& filepath)
 
 DataError SaveDataUtility::Delete(const std::string& filepath)
 {
+    // A folder in the file's place is something there, not nothing: it is
+    // neither removed nor reported as gone.
+    if (os::FileSystem::DirectoryExists(filepath)) {
+        return DataError::Unknown;
+    }
     if (!IsExist(filepath)) {
         return DataError::NoError;
     }

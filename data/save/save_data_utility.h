@@ -75,7 +75,8 @@ public:
     // the file or find nothing there.
     static std::string Problem(const std::string& filepath);
     // Removes the file. NoError also when the path is empty or nothing is
-    // there; Unknown when the deletion fails.
+    // there; Unknown when the deletion fails or a folder stands there (left
+    // as it is).
     static DataError Delete(const std::string& filepath);
     // A file is at `filepath` (false for an empty path and for a folder).
     static bool IsExist(const std::string& filepath);

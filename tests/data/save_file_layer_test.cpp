@@ -237,6 +237,7 @@ TEST_F(SaveFileLayerTest, WhatStandsInAFilesPlaceIsBrokenNotAFirstStart)
             EXPECT_EQ(MessagePackSaveDataController::Save(path, &record, SaveType::BINARY), DataError::Unknown);
         }
     }
+    EXPECT_EQ(SaveDataUtility::Delete(PathOf("folder.dat")), DataError::Unknown) << "a folder is not deleted as the file";
     EXPECT_TRUE(os::FileSystem::DirectoryExists(PathOf("folder.dat/inside"))) << "the folder is left as it was";
     EXPECT_TRUE(SaveDataUtility::Problem(PathOf("nothing-here.dat")).empty());
 }
