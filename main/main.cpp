@@ -25,6 +25,7 @@
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
+#include "platform/os/folder_lock.h"
 #include "platform/os/random.h"
 #include "platform/render/rendering.h"
 #include "tools/driver/game_driver.h"
@@ -114,6 +115,15 @@ int main(int argc, char** argv)
     if (opt.seed) {
         os::Random::Seed(*opt.seed);
     }
+    // One game per data folder: a second one would write the same files.
+    // Held until the process ends.
+    os::FolderLock dataLock;
+    const os::FolderLock::Result locked = dataLock.Acquire(opt.dataDir);
+    if (locked.status != os::FolderLock::Status::Locked) {
+        std::fprintf(stderr, "vesk: the data folder %s cannot be used: %s\n", Quoted(opt.dataDir).c_str(),
+                     locked.problem.c_str());
+        return 4;
+    }
     os::FileSystem::SetPersistentDataPath(opt.dataDir);
     std::string contentError;
     if (!SetUpContent(opt.assetsDir, contentError)) {
@@ -152,10 +162,21 @@ int main(int argc, char** argv)
             TraceLine("save files: options " + state(r.option) + ", user info " + state(r.userInfo) + ", permission " +
                       state(r.permission));
         }
+        // What stands in the way of a file that could not be read at all.
+        auto problemOf = [](const std::string& base) {
+            const std::string path = TrellSaveDataManager::GetFilepath(TrellSaveDataManager::GetFileName(base) + ".dat");
+            return std::make_pair(path, QX::ZLSaveData::SaveDataUtility::Problem(path));
+        };
         if (r.userInfo != E::NoError && r.userInfo != E::FileNotFound) {
-            TraceLine("user-info file " + Quoted(TrellSaveDataManager::GetFilepath(
-                                             TrellSaveDataManager::GetFileName(TrellSaveDataManager::UserInfoName) + ".dat")) +
-                      " is broken; it is kept as it is");
+            const auto [path, problem] = problemOf(TrellSaveDataManager::UserInfoName);
+            TraceLine("user-info file " + Quoted(path) + " is broken" + (problem.empty() ? "" : " (" + problem + ")") +
+                      "; it is kept as it is");
+        }
+        for (const std::string* base : {&TrellSaveDataManager::OptionName, &TrellSaveDataManager::PermissionName}) {
+            const auto [path, problem] = problemOf(*base);
+            if (!problem.empty()) {
+                TraceLine("save file " + Quoted(path) + " cannot be used: " + problem + "; it is left as it is");
+            }
         }
         char volumes[128];
         std::snprintf(volumes, sizeof volumes, "volumes bgm %.1f, se %.1f, voice %.1f", r.bgm, r.se, r.voice);
@@ -240,7 +261,7 @@ int main(int argc, char** argv)
         if (opt.course != 0) {
             runTrace.Report();
             if (!runTrace.Finished()) {
-                exitCode = 4;
+                exitCode = 5;
             }
         }
     } else {

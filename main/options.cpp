@@ -148,5 +148,6 @@ const char* HelpText()
            "  --help          show this help\n"
            "\n"
            "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script,\n"
-           "            3 the content could not be loaded, 4 a --course run did not reach its end\n";
+           "            3 the content could not be loaded, 4 the data folder is in use by\n"
+           "            another vesk or cannot be used, 5 a --course run did not reach its end\n";
 }

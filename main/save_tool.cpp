@@ -8,6 +8,7 @@
 #include "data/save/trell_save_data_manager.h"
 #include "data/save/user_info_protection.h"
 #include "platform/os/file_system.h"
+#include "platform/os/key_store.h"
 
 namespace {
 
@@ -92,11 +93,15 @@ int RunSaveTool(const std::vector<std::string>& args)
         std::fprintf(stderr, "vesk save: cannot tell the record of '%s' from its name; use --as\n", path.c_str());
         return 2;
     }
-    const auto bytes = os::FileSystem::ReadAllBytes(path);
-    if (!bytes) {
-        std::printf("cannot read '%s'\n", path.c_str());
+    // Reading takes no lock on the data folder: the tool may look at the
+    // files of a game that is running.
+    const QX::ZLSaveData::SaveDataUtility::LoadResult file = QX::ZLSaveData::SaveDataUtility::Load(path);
+    if (file.result != QX::ZLSaveData::DataError::NoError) {
+        std::printf("cannot read '%s': %s\n", path.c_str(),
+                    file.result == QX::ZLSaveData::DataError::FileNotFound ? "no file there" : file.problem.c_str());
         return 1;
     }
+    const std::vector<uint8_t>* bytes = &file.bytes;
     switch (kind) {
     case Kind::Main:
         return Report<Trell::TrellSaveData>(*bytes, dump);
@@ -109,13 +114,24 @@ int RunSaveTool(const std::vector<std::string>& args)
     case Kind::UserInfo: {
         using P = QX::ZLSaveData::UserInfoProtection;
         const auto opened = P::Unprotect(*bytes);
-        if (opened.result == P::Result::Broken) {
+        // A key that is missing or unreadable says nothing of the file, which
+        // is kept; nothing here makes a key.
+        switch (opened.result) {
+        case P::Result::Broken:
             std::printf("does not decode: the protected user-info file is damaged (its tag does not check out)\n");
             return 1;
-        }
-        if (opened.result == P::Result::NoKey) {
-            std::printf("does not decode: no key for the protected user-info file on this machine\n");
+        case P::Result::NoKey:
+            std::printf("cannot open: the key of the protected user-info file is missing (no \"%s\" key in %s); "
+                        "the file is left as it is\n",
+                        std::string(P::KEY_NAME).c_str(), os::KeyStore::Folder().c_str());
             return 1;
+        case P::Result::KeyUnreadable:
+            std::printf("cannot open: the key of the protected user-info file cannot be read (key store %s)\n",
+                        os::KeyStore::Folder().c_str());
+            return 1;
+        case P::Result::Plain:
+        case P::Result::Opened:
+            break;
         }
         // The account name is a credential: a dump shows only whether it is set.
         auto decoded = Trell::Formatters::Decode<Trell::TrellUserInfoData>(opened.bytes);

@@ -24,15 +24,20 @@
 namespace Trell::Formatters {
 
 // Upper bounds applied while reading untrusted bytes. The reader allocates room
-// for a container's declared element count before it sees the elements, so the
-// counts are also capped by the input's size (every element needs a byte).
+// for a container's declared element count before it sees the elements, so
+// counts and lengths are always capped by the input's size (every element
+// needs a byte, every string byte is in the input): a lie costs no more than
+// the input itself, and the input's size is bounded by the file layer. By
+// default that is the only bound on them, so that everything the writer
+// writes reads back, however long its lists and strings; callers may set
+// tighter ones.
 struct ReadLimits {
-    // Nesting of arrays and maps; the main save needs 10.
+    // Nesting of arrays and maps; the records nest at most 10 deep.
     std::size_t depth = 32;
     // Elements of one array, entries of one map.
-    std::size_t elements = 1u << 16;
+    std::size_t elements = SIZE_MAX;
     // Bytes of one string, binary or extension value.
-    std::size_t bytes = 1u << 20;
+    std::size_t bytes = SIZE_MAX;
 };
 
 template <class T>

@@ -30,14 +30,26 @@ struct WipeOnExit {
 
 constexpr std::size_t kAadSize = UserInfoProtection::MAGIC.size() + 1;
 
+// Any byte of the magic in its place: a sealed file, however damaged its
+// other lead bytes are. No plain user-info value has one (see the header).
 bool LooksSealed(std::span<const uint8_t> bytes)
 {
     const auto& magic = UserInfoProtection::MAGIC;
-    if (!bytes.empty() && bytes[0] == magic[0]) {
-        return true;
+    for (std::size_t i = 0; i < magic.size() && i < bytes.size(); ++i) {
+        if (bytes[i] == magic[i]) {
+            return true;
+        }
     }
-    // The lead byte alone damaged: still a sealed file, not plain data.
-    return bytes.size() >= magic.size() && std::equal(magic.begin() + 1, magic.end(), bytes.begin() + 1);
+    return false;
+}
+
+// The sealed form's shape: the whole magic, the known version, room for the
+// nonce and the tag.
+bool HasSealedShape(std::span<const uint8_t> bytes)
+{
+    const auto& magic = UserInfoProtection::MAGIC;
+    return bytes.size() >= UserInfoProtection::HEADER_SIZE + UserInfoProtection::TAG_SIZE &&
+           std::equal(magic.begin(), magic.end(), bytes.begin()) && bytes[magic.size()] == UserInfoProtection::VERSION;
 }
 
 // Seals `plain` under `key` with `nonce`; the header is authenticated too.
@@ -114,13 +126,19 @@ bool Open(const os::SecretKey& key, std::span<const uint8_t> header, std::span<c
 
 std::optional<std::vector<uint8_t>> UserInfoProtection::Protect(std::span<const uint8_t> plainBytes)
 {
+    const std::optional<os::SecretKey> key = os::KeyStore::GetOrCreateKey(KEY_NAME);
+    if (!key) {
+        return std::nullopt;
+    }
+    return Protect(plainBytes, *key);
+}
+
+std::optional<std::vector<uint8_t>> UserInfoProtection::Protect(std::span<const uint8_t> plainBytes,
+                                                                const os::SecretKey& key)
+{
     // A single save file far beyond any user-info record is refused rather
     // than handed to the cipher's int-sized calls.
     if (plainBytes.size() > (1u << 30)) {
-        return std::nullopt;
-    }
-    const std::optional<os::SecretKey> key = os::KeyStore::GetOrCreateKey(KEY_NAME);
-    if (!key) {
         return std::nullopt;
     }
     std::vector<uint8_t> out(MAGIC.begin(), MAGIC.end());
@@ -134,7 +152,7 @@ std::optional<std::vector<uint8_t>> UserInfoProtection::Protect(std::span<const 
     const std::array<uint8_t, kAadSize> header = {MAGIC[0], MAGIC[1], MAGIC[2], MAGIC[3], VERSION};
     std::array<uint8_t, NONCE_SIZE> nonceCopy{};
     std::copy(nonce, nonce + NONCE_SIZE, nonceCopy.begin());
-    if (!Seal(*key, header, nonceCopy, plainBytes, out)) {
+    if (!Seal(key, header, nonceCopy, plainBytes, out)) {
         return std::nullopt;
     }
     return out;
@@ -145,16 +163,31 @@ UserInfoProtection::Unprotected UserInfoProtection::Unprotect(std::span<const ui
     if (!LooksSealed(bytes)) {
         return {Result::Plain, std::vector<uint8_t>(bytes.begin(), bytes.end())};
     }
-    if (bytes.size() < HEADER_SIZE + TAG_SIZE || !std::equal(MAGIC.begin(), MAGIC.end(), bytes.begin()) ||
-        bytes[MAGIC.size()] != VERSION) {
+    if (!HasSealedShape(bytes)) {
         return {Result::Broken, {}};
     }
-    const std::optional<os::SecretKey> key = os::KeyStore::GetOrCreateKey(KEY_NAME);
-    if (!key) {
+    const os::KeyLookup lookup = os::KeyStore::FindKey(KEY_NAME);
+    switch (lookup.status) {
+    case os::KeyStatus::Found:
+        return Unprotect(bytes, *lookup.key);
+    case os::KeyStatus::Missing:
         return {Result::NoKey, {}};
+    case os::KeyStatus::Failed:
+        break;
+    }
+    return {Result::KeyUnreadable, {}};
+}
+
+UserInfoProtection::Unprotected UserInfoProtection::Unprotect(std::span<const uint8_t> bytes, const os::SecretKey& key)
+{
+    if (!LooksSealed(bytes)) {
+        return {Result::Plain, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+    }
+    if (!HasSealedShape(bytes)) {
+        return {Result::Broken, {}};
     }
     std::vector<uint8_t> plain;
-    if (!Open(*key, bytes.first(kAadSize), bytes.subspan(kAadSize, NONCE_SIZE), bytes.subspan(HEADER_SIZE), plain)) {
+    if (!Open(key, bytes.first(kAadSize), bytes.subspan(kAadSize, NONCE_SIZE), bytes.subspan(HEADER_SIZE), plain)) {
         WipeOnExit wipe{plain};
         return {Result::Broken, {}};
     }

@@ -9,15 +9,19 @@
 //   17      n     AES-256-GCM ciphertext of the record's MessagePack value
 //   17+n    16    the GCM tag, which also covers the magic and the version
 //
-// The key is the key store's "user-info" key (os::KeyStore), made on first
-// use and kept outside the save folder.
+// The key is the key store's "user-info" key (os::KeyStore), made by the
+// first save and kept outside the save folder. Reading never makes a key: a
+// sealed file whose key is missing is NoKey, kept as it is, and not mistaken
+// for a damaged one.
 //
 // 0xC1 is the one byte MessagePack never uses, so no plain file can start
 // with the magic: a file that does not is the plain form of older saves and
-// is still read, and the next save writes it sealed. A file whose first byte
-// is 0xC1, or whose bytes 1 to 3 are the rest of the magic, is a sealed file:
-// any damage to it (a changed byte anywhere, a cut, an unknown version) makes
-// it Broken, never something read as plain.
+// is still read, and the next save writes it sealed. A plain user-info value
+// is a map or nil, whose first four bytes never hold a byte of the magic in
+// its place (its keys are text), so a file holding any byte of the magic at
+// its offset (0xC1 first, "V" second, "U" third or "I" fourth) is a sealed
+// file: any damage to it (a changed byte anywhere, the lead bytes included, a
+// cut, an unknown version) makes it Broken, never something read as plain.
 //
 // Plain bytes are wiped from memory once sealed or decoded. Main thread only.
 #include <array>
@@ -32,6 +36,7 @@
 
 #include "data/save/save_data_utility.h"
 #include "data/save/save_records.h"
+#include "platform/os/key_store.h"
 
 namespace QX::ZLSaveData {
 
@@ -54,8 +59,12 @@ public:
         // Sealed, but damaged: too short, an unknown version, or a tag that
         // does not check out (a changed byte, another key). `bytes` is empty.
         Broken,
-        // Sealed, but the key store could give no key. `bytes` is empty.
+        // Sealed, but the key store holds no key for it (another machine's
+        // file, or the key store was removed). `bytes` is empty.
         NoKey,
+        // Sealed, but the key store's key cannot be read (a damaged key file,
+        // no rights, no key folder). `bytes` is empty.
+        KeyUnreadable,
     };
 
     struct Unprotected {
@@ -66,16 +75,20 @@ public:
     // The sealed form of `plainBytes`; empty when no key can be had or the
     // secure random generator or the cipher fails.
     static std::optional<std::vector<uint8_t>> Protect(std::span<const uint8_t> plainBytes);
-    // Opens a sealed form, or hands plain bytes back (see Result).
+    // Opens a sealed form, or hands plain bytes back (see Result). Looks the
+    // key up without ever making one.
     static Unprotected Unprotect(std::span<const uint8_t> bytes);
+    // The same under a key the caller holds (the fuzzer's, a test's).
+    static std::optional<std::vector<uint8_t>> Protect(std::span<const uint8_t> plainBytes, const os::SecretKey& key);
+    static Unprotected Unprotect(std::span<const uint8_t> bytes, const os::SecretKey& key);
 
     // Saves the user-info record sealed: its MessagePack encoding (a single
     // nil for null), protected, written as a whole. Unknown, with the old
     // file kept, when sealing or writing fails.
     static DataError Save(const std::string& filepath, Trell::TrellUserInfoData* data);
     // Loads the user-info record from a sealed or a plain file. As
-    // MessagePackSaveDataController::Load in BINARY, and a Broken or NoKey
-    // file is Unknown with a null record. `form`, when given, is set to the
+    // MessagePackSaveDataController::Load in BINARY, and a Broken, NoKey or
+    // KeyUnreadable file is Unknown with a null record. `form`, when given, is set to the
     // form the file had once it was read (left alone when it was not).
     static DataError Load(const std::string& filepath, std::unique_ptr<Trell::TrellUserInfoData>& data,
                           Result* form = nullptr);

@@ -2,9 +2,15 @@
 // A POSIX file descriptor closed when it goes out of scope (private to
 // platform/os). POSIX calls are used where writes must be flushed to the disk
 // (fsync) and every error must stay a return value.
+#include <string>
 #include <unistd.h>
 
 namespace os::detail {
+
+// Flushes the folder's entries (a rename or a link in it) to the disk. True
+// also where the file system cannot flush a folder at all (EINVAL). Honours
+// FileSystem::FailNextFolderFlushForTesting.
+bool FlushFolder(const std::string& folder);
 
 class FileDescriptor {
 public:

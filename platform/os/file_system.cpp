@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <new>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -31,6 +33,18 @@ int& WriteFaultCountdown()
 {
     static int countdown = 0;
     return countdown;
+}
+
+bool& FolderFlushFault()
+{
+    static bool armed = false;
+    return armed;
+}
+
+std::string& PinnedTemporarySuffix()
+{
+    static std::string suffix;
+    return suffix;
 }
 
 // One write(2), or the injected fault: half the bytes reach the file and the
@@ -90,8 +104,70 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size, bool f
     return file.Close();
 }
 
+// A fresh temporary name next to `path`: the base name, ".tmp-" and twelve
+// random hex digits, so that savers running at once never share one.
+std::string TemporaryName(const std::string& path)
+{
+    std::string& pinned = PinnedTemporarySuffix();
+    if (!pinned.empty()) {
+        std::string name = path + pinned;
+        pinned.clear();
+        return name;
+    }
+    uint8_t random[6] = {};
+    size_t got = 0;
+    while (got < sizeof random) {
+        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // No random source: the process id and a counter are unique
+            // enough among the savers of one machine.
+            static uint32_t counter = 0;
+            const uint64_t unique = (static_cast<uint64_t>(static_cast<uint32_t>(::getpid())) << 16) ^ ++counter;
+            for (size_t i = 0; i < sizeof random; ++i) {
+                random[i] = static_cast<uint8_t>(unique >> (8 * i));
+            }
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string name = path + ".tmp-";
+    for (const uint8_t b : random) {
+        name += kHex[b >> 4];
+        name += kHex[b & 15];
+    }
+    return name;
+}
+
+// Creates a new temporary file for `path`. O_EXCL makes the open fail on any
+// name already taken, a link included, so a link planted there is never
+// followed; O_NOFOLLOW says the same where O_EXCL alone would not.
+int CreateTemporary(const std::string& path, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = TemporaryName(path);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+namespace detail {
+
 bool FlushFolder(const std::string& folder)
 {
+    if (FolderFlushFault()) {
+        FolderFlushFault() = false;
+        errno = EIO;
+        return false;
+    }
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.IsOpen()) {
         return false;
@@ -104,7 +180,7 @@ bool FlushFolder(const std::string& folder)
     return dir.Close();
 }
 
-} // namespace
+} // namespace detail
 
 void FileSystem::SetPersistentDataPath(std::string path) { PersistentPathSlot() = std::move(path); }
 
@@ -116,36 +192,76 @@ const std::string& FileSystem::PackageDataPath() { return PackagePathSlot(); }
 
 void FileSystem::FailNthWriteForTesting(int n) { WriteFaultCountdown() = n > 0 ? n : 0; }
 
-std::optional<std::vector<uint8_t>> FileSystem::ReadAllBytes(const std::string& path)
+void FileSystem::FailNextFolderFlushForTesting() { FolderFlushFault() = true; }
+
+void FileSystem::PinNextTemporarySuffixForTesting(std::string suffix) { PinnedTemporarySuffix() = std::move(suffix); }
+
+FileSystem::ReadResult FileSystem::ReadFile(const std::string& path, std::size_t maxBytes)
 {
+    ReadResult result;
     if (path.empty()) {
-        return std::nullopt;
+        result.status = ReadStatus::Missing;
+        return result;
     }
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a pipe or a device at the path must not hang the read; it
+    // is refused below, and regular files ignore the flag.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsOpen()) {
-        return std::nullopt;
+        result.error = errno;
+        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        return result;
     }
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(file.Get(), &info) != 0) {
+        result.error = errno;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.status = ReadStatus::NotAFile;
+        return result;
+    }
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
+    try {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        uint8_t buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                result.error = errno;
+                return result;
+            }
+            if (got == 0) {
+                break;
+            }
+            // The file may grow while it is read; the cap still holds.
+            if (bytes.size() + static_cast<size_t>(got) > maxBytes) {
+                result.status = ReadStatus::TooLarge;
+                return result;
+            }
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        }
+        result.bytes = std::move(bytes);
+        result.status = ReadStatus::Read;
+    } catch (const std::bad_alloc&) {
+        result.error = ENOMEM;
+    }
+    return result;
+}
+
+std::optional<std::vector<uint8_t>> FileSystem::ReadAllBytes(const std::string& path, std::size_t maxBytes)
+{
+    ReadResult read = ReadFile(path, maxBytes);
+    if (read.status != ReadStatus::Read) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    uint8_t buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    return bytes;
+    return std::move(read.bytes);
 }
 
 bool FileSystem::WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -153,22 +269,41 @@ bool FileSystem::WriteAllBytes(const std::string& path, const std::vector<uint8_
     return WriteFile(path, bytes.data(), bytes.size(), false);
 }
 
-bool FileSystem::WriteAllBytesAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
+FileSystem::ReplaceResult FileSystem::ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     if (path.empty() || DirectoryExists(path)) {
-        return false;
+        return ReplaceResult::Failed;
     }
-    const std::string temporary = path + ".tmp";
-    if (!WriteFile(temporary, bytes.data(), bytes.size(), true)) {
+    std::string temporary;
+    FileDescriptor file(CreateTemporary(path, temporary));
+    if (!file.IsOpen()) {
+        return ReplaceResult::Failed;
+    }
+    const bool written = WriteFully(file.Get(), bytes.data(), bytes.size()) && ::fsync(file.Get()) == 0;
+    if (!file.Close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
+        return ReplaceResult::Failed;
+    }
+    const std::string folder = fs::path(path).parent_path().string();
+    return detail::FlushFolder(folder.empty() ? std::string(".") : folder) ? ReplaceResult::Replaced
+                                                                           : ReplaceResult::ReplacedFolderNotFlushed;
+}
+
+bool FileSystem::IsTemporaryName(std::string_view name)
+{
+    constexpr std::string_view marker = ".tmp-";
+    constexpr std::size_t digits = 12;
+    if (name.size() <= marker.size() + digits) {
         return false;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    std::string folder = fs::path(path).parent_path().string();
-    return FlushFolder(folder.empty() ? std::string(".") : folder);
+    const std::string_view tail = name.substr(name.size() - digits);
+    return name.substr(name.size() - digits - marker.size(), marker.size()) == marker &&
+           tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool FileSystem::WriteAllBytesAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return ReplaceFile(path, bytes) != ReplaceResult::Failed;
 }
 
 std::optional<std::string> FileSystem::ReadAllText(const std::string& path)

@@ -103,16 +103,15 @@ ReadOutcome ReadKeyFile(const std::string& path, KeyBuffer& key)
     return ReadOutcome::Read;
 }
 
-bool FlushFolder(const std::string& folder)
+// The key folder is private to the user; one made or copied with wider rights
+// is narrowed. False when it stays wider.
+bool NarrowFolder(const std::string& folder)
 {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
         return false;
     }
-    if (::fsync(dir.Get()) != 0 && errno != EINVAL) {
-        return false;
-    }
-    return dir.Close();
+    return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
 enum class CreateOutcome { Created, AlreadyThere, Failed };
@@ -160,7 +159,13 @@ CreateOutcome CreateKeyFile(const std::string& folder, const std::string& path, 
         ::unlink(temporary.c_str());
         return taken ? CreateOutcome::AlreadyThere : CreateOutcome::Failed;
     }
-    FlushFolder(folder);
+    // The new key is used only once its folder entry is on the disk: a key
+    // lost to a power cut would take everything sealed under it along. The
+    // key file stays (another process may already be using it); the next use
+    // reads it.
+    if (!detail::FlushFolder(folder)) {
+        return CreateOutcome::Failed;
+    }
     return CreateOutcome::Created;
 }
 
@@ -220,8 +225,10 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
         if (!fs::is_directory(folder, error)) {
             return std::nullopt;
         }
-        ::chmod(folder.c_str(), 0700);
     }
+    // A key already there is still read from a folder that stays wider (a
+    // read-only copy, another owner); a new one is made only in a private one.
+    const bool isPrivate = NarrowFolder(folder);
     const std::string path = folder + "/" + std::string(name) + ".key";
 
     KeyBuffer key;
@@ -235,6 +242,9 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
             return std::nullopt;
         case ReadOutcome::Missing:
             break;
+        }
+        if (!isPrivate) {
+            return std::nullopt;
         }
         // RAND_priv_bytes draws from the generator OpenSSL keeps for
         // long-lived secrets.
@@ -251,6 +261,40 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
         }
     }
     return std::nullopt;
+}
+
+KeyLookup KeyStore::FindKey(std::string_view name)
+{
+    KeyLookup lookup;
+    if (!IsAllowedName(name)) {
+        return lookup;
+    }
+    const std::string folder = Folder();
+    if (folder.empty()) {
+        return lookup;
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        lookup.status = errno == ENOENT ? KeyStatus::Missing : KeyStatus::Failed;
+        return lookup;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return lookup;
+    }
+    NarrowFolder(folder);  // as far as it can be; the key is read either way
+    KeyBuffer key;
+    switch (ReadKeyFile(folder + "/" + std::string(name) + ".key", key)) {
+    case ReadOutcome::Read:
+        lookup.status = KeyStatus::Found;
+        lookup.key.emplace(key.bytes);
+        break;
+    case ReadOutcome::Missing:
+        lookup.status = KeyStatus::Missing;
+        break;
+    case ReadOutcome::Failed:
+        break;
+    }
+    return lookup;
 }
 
 } // namespace os

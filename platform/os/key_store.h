@@ -10,7 +10,14 @@
 //
 // A key file that is there but cannot be read, or does not hold exactly one
 // key, is reported as a failure and never replaced: replacing it would make
-// everything sealed under the old key unreadable for good.
+// everything sealed under the old key unreadable for good. For the same
+// reason only a writer makes keys: a reader asks FindKey, which never
+// creates a key, a key file or the folder, and tells a missing key from one
+// that cannot be read.
+//
+// The folder is narrowed to the user (0700) whenever a key is looked up in
+// it, should it have been made or copied with wider rights; a new key is made
+// only in a folder that is private then.
 //
 // Main thread only.
 #include <array>
@@ -42,13 +49,32 @@ private:
     std::array<uint8_t, Size> m_bytes{};
 };
 
+enum class KeyStatus {
+    Found,
+    // No key of that name is stored (nor the key folder, perhaps).
+    Missing,
+    // The name is not allowed, there is no key folder to look in, or the key
+    // file is there but cannot be read or is damaged.
+    Failed,
+};
+
+struct KeyLookup {
+    KeyStatus status = KeyStatus::Failed;
+    // Set when Found.
+    std::optional<SecretKey> key;
+};
+
 class KeyStore {
 public:
     // The key named `name`, made and stored on first use. `name` is the key
     // file's base name: letters, digits, "-" and "_" only. Empty when the name
     // is not allowed, the folder cannot be made, the key file cannot be read
-    // or written, or the secure random generator fails.
+    // or written, a new key's folder entry cannot be flushed to the disk, or
+    // the secure random generator fails.
     static std::optional<SecretKey> GetOrCreateKey(std::string_view name);
+    // The stored key named `name`, never made: for readers, which must not
+    // leave a fresh key behind that would then look like the right one.
+    static KeyLookup FindKey(std::string_view name);
 
     // The folder the keys live in: the one set for testing, else the default
     // above; empty when neither XDG_CONFIG_HOME nor HOME is usable.

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "data/save/message_pack_save_data_controller.h"
 #include "data/save/save_data_utility.h"
 #include "data/save/save_records.h"
+#include "data/save/user_info_protection.h"
 #include "platform/os/file_system.h"
+#include "platform/os/key_store.h"
 
 namespace {
 
@@ -179,17 +183,63 @@ TEST_F(SaveFileLayerTest, BinaryLoadResults)
     }
 }
 
-TEST_F(SaveFileLayerTest, AnEmptyPathOrAFolderIsNoFile)
+TEST_F(SaveFileLayerTest, AnEmptyPathIsNoFile)
 {
-    ASSERT_TRUE(os::FileSystem::CreateDirectory(PathOf("folder.dat")));
-    for (const std::string& path : {std::string(), PathOf("folder.dat")}) {
+    auto loaded = std::make_unique<TrellPermissionData>();
+    EXPECT_EQ(MessagePackSaveDataController::Load(std::string(), loaded, SaveType::BINARY), DataError::FileNotFound);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(SaveDataUtility::Load(std::string()).result, DataError::FileNotFound);
+    EXPECT_FALSE(SaveDataUtility::IsExist(std::string()));
+}
+
+// Something that is there but cannot be a save file is never a first start:
+// it is Unknown with the reason, and a save never replaces it.
+TEST_F(SaveFileLayerTest, WhatStandsInAFilesPlaceIsBrokenNotAFirstStart)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;  // makes the obstacle, answers the path
+        const char* problem;
+        bool saveRefused;  // a pipe may be renamed over; the others cannot be
+    };
+    const Case cases[] = {
+        {"a folder in the file's place",
+         [&] {
+             EXPECT_TRUE(os::FileSystem::CreateDirectory(PathOf("folder.dat/inside")));
+             return PathOf("folder.dat");
+         },
+         "a folder stands where the file should be", true},
+        {"a file where a folder of the path should be",
+         [&] {
+             EXPECT_TRUE(os::FileSystem::WriteAllBytes(PathOf("plain-file"), {1}));
+             return PathOf("plain-file/save.dat");
+         },
+         "a file stands where a folder of the path should be", true},
+        {"a pipe in the file's place",
+         [&] {
+             EXPECT_EQ(::mkfifo(PathOf("pipe.dat").c_str(), 0644), 0);
+             return PathOf("pipe.dat");
+         },
+         "something other than a file is there", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        const SaveDataUtility::LoadResult read = SaveDataUtility::Load(path);
+        EXPECT_EQ(read.result, DataError::Unknown);
+        EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
+        EXPECT_EQ(SaveDataUtility::Problem(path), read.problem);
         auto loaded = std::make_unique<TrellPermissionData>();
-        EXPECT_EQ(MessagePackSaveDataController::Load(path, loaded, SaveType::BINARY), DataError::FileNotFound)
-            << path;
+        EXPECT_EQ(MessagePackSaveDataController::Load(path, loaded, SaveType::BINARY), DataError::Unknown);
         EXPECT_FALSE(loaded);
-        EXPECT_EQ(SaveDataUtility::Load(path).result, DataError::FileNotFound) << path;
-        EXPECT_FALSE(SaveDataUtility::IsExist(path)) << path;
+        if (c.saveRefused) {
+            TrellPermissionData record = Permission(true, false, true);
+            EXPECT_EQ(MessagePackSaveDataController::Save(path, &record, SaveType::BINARY), DataError::Unknown);
+        }
     }
+    EXPECT_EQ(SaveDataUtility::Delete(PathOf("folder.dat")), DataError::Unknown) << "a folder is not deleted as the file";
+    EXPECT_TRUE(os::FileSystem::DirectoryExists(PathOf("folder.dat/inside"))) << "the folder is left as it was";
+    EXPECT_TRUE(SaveDataUtility::Problem(PathOf("nothing-here.dat")).empty());
 }
 
 TEST_F(SaveFileLayerTest, AnUnreadableFileIsUnknown)
@@ -391,6 +441,135 @@ TEST_F(SaveFileLayerTest, ASaveKilledHalfWayLeavesTheOldFileWholeAndLoadable)
     TrellKPIData next = ManyIds(900, 60);
     EXPECT_EQ(MessagePackSaveDataController::Save(path, &next, SaveType::BINARY), DataError::NoError);
     EXPECT_EQ(FileBytes(path), Trell::Formatters::Encode(&next));
+}
+
+// Two processes saving into one folder at once, over and over, as two games
+// on one data folder would (the folder lock keeps games apart; the files
+// must hold even without it). Every read in between and every file at the
+// end is one whole save of one of them.
+TEST_F(SaveFileLayerTest, TwoSaversAtOnceLeaveEveryFileWhole)
+{
+    using QX::ZLSaveData::UserInfoProtection;
+    os::KeyStore::SetFolderForTesting(m_root + "/keys");
+    ASSERT_TRUE(os::KeyStore::GetOrCreateKey(UserInfoProtection::KEY_NAME));
+    const std::string kpiPath = PathOf("save/KTrNv2mpXUQ.dat");
+    const std::string userPath = PathOf("save/UD9n8Kc4cgh.dat");
+    // Records of very different sizes, so that a file cut off or mixed from
+    // two saves cannot pass for either.
+    const TrellKPIData kpi[2] = {ManyIds(1000, 4000), ManyIds(90000, 3)};
+    Trell::TrellUserInfoData user[2];
+    user[0].SetGUID(std::string(3000, 'a'));
+    user[0].SetInfoId(1);
+    user[1].SetGUID(std::string("b"));
+    user[1].SetInfoId(2);
+    ASSERT_EQ(MessagePackSaveDataController::Save(kpiPath, const_cast<TrellKPIData*>(&kpi[0]), SaveType::BINARY),
+              DataError::NoError);
+    ASSERT_EQ(UserInfoProtection::Save(userPath, &user[0]), DataError::NoError);
+
+    auto isOneOf = [&](const std::string& which) {
+        if (which == "kpi") {
+            std::unique_ptr<TrellKPIData> read;
+            return MessagePackSaveDataController::Load(kpiPath, read, SaveType::BINARY) == DataError::NoError &&
+                   read && (*read == kpi[0] || *read == kpi[1]);
+        }
+        std::unique_ptr<Trell::TrellUserInfoData> read;
+        return UserInfoProtection::Load(userPath, read) == DataError::NoError && read &&
+               (*read == user[0] || *read == user[1]);
+    };
+
+    constexpr int kSaves = 150;
+    pid_t savers[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        savers[i] = ::fork();
+        ASSERT_GE(savers[i], 0);
+        if (savers[i] == 0) {
+            int failures = 0;
+            TrellKPIData mine = kpi[i];
+            Trell::TrellUserInfoData mineUser = user[i];
+            for (int n = 0; n < kSaves; ++n) {
+                failures += MessagePackSaveDataController::Save(kpiPath, &mine, SaveType::BINARY) != DataError::NoError;
+                failures += UserInfoProtection::Save(userPath, &mineUser) != DataError::NoError;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+    }
+    int tornReads = 0;
+    for (int n = 0; n < kSaves; ++n) {
+        tornReads += !isOneOf("kpi");
+        tornReads += !isOneOf("user");
+    }
+    for (const pid_t saver : savers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every save of a saver succeeded";
+    }
+    EXPECT_EQ(tornReads, 0) << "reads while the savers ran";
+    EXPECT_TRUE(isOneOf("kpi"));
+    EXPECT_TRUE(isOneOf("user"));
+    EXPECT_EQ(EntriesIn(PathOf("save")), 2u) << "no temporary file is left behind";
+}
+
+// The writer writes lists and strings of any length; the reader must take
+// back all of it (its bounds follow the input's size, not fixed counts).
+TEST_F(SaveFileLayerTest, LongListsAndStringsReadBack)
+{
+    TrellKPIData many = ManyIds(0, 70000);
+    const std::string kpiPath = PathOf("KTrNv2mpXUQ.dat");
+    ASSERT_EQ(MessagePackSaveDataController::Save(kpiPath, &many, SaveType::BINARY), DataError::NoError);
+    std::unique_ptr<TrellKPIData> readMany;
+    ASSERT_EQ(MessagePackSaveDataController::Load(kpiPath, readMany, SaveType::BINARY), DataError::NoError);
+    ASSERT_TRUE(readMany);
+    EXPECT_EQ(*readMany, many);
+    ASSERT_EQ(MessagePackSaveDataController::Save(kpiPath, &many, SaveType::JSON), DataError::NoError);
+    ASSERT_EQ(MessagePackSaveDataController::Load(kpiPath, readMany, SaveType::JSON), DataError::NoError);
+    EXPECT_EQ(*readMany, many) << "in JSON too";
+
+    Trell::TrellUserInfoData longName;
+    longName.SetGUID(std::string(3u << 20, 'x'));
+    const std::string userPath = PathOf("UD9n8Kc4cgh.dat");
+    ASSERT_EQ(MessagePackSaveDataController::Save(userPath, &longName, SaveType::BINARY), DataError::NoError);
+    std::unique_ptr<Trell::TrellUserInfoData> readName;
+    ASSERT_EQ(MessagePackSaveDataController::Load(userPath, readName, SaveType::BINARY), DataError::NoError);
+    ASSERT_TRUE(readName);
+    EXPECT_EQ(*readName, longName);
+}
+
+// A save file holds at most the cap: what is larger is neither written (so
+// that everything written reads back) nor read (so that a huge file planted
+// in the folder cannot exhaust the memory).
+TEST_F(SaveFileLayerTest, FilesAboveTheCapAreNeitherWrittenNorRead)
+{
+    const std::string path = PathOf("SNGBe0bFVFi.dat");
+    ASSERT_EQ(SaveDataUtility::Save(path, {0xC0}), DataError::NoError);
+    const Bytes tooMany(SaveDataUtility::MAX_FILE_SIZE + 1, 0x00);
+    EXPECT_EQ(SaveDataUtility::Save(path, tooMany), DataError::Unknown);
+    EXPECT_EQ(FileBytes(path), Bytes{0xC0}) << "the old file is kept";
+
+    for (const std::uintmax_t size : {std::uintmax_t{SaveDataUtility::MAX_FILE_SIZE} + 1, std::uintmax_t{1} << 40}) {
+        fs::resize_file(path, size);  // sparse: no disk is used
+        const SaveDataUtility::LoadResult read = SaveDataUtility::Load(path);
+        EXPECT_EQ(read.result, DataError::Unknown) << size;
+        EXPECT_TRUE(read.bytes.empty());
+        EXPECT_EQ(read.problem, "the file is larger than the 64 MiB a save file may hold") << size;
+    }
+    fs::resize_file(path, SaveDataUtility::MAX_FILE_SIZE);
+    EXPECT_EQ(SaveDataUtility::Load(path).result, DataError::NoError) << "at the cap it reads";
+}
+
+// Once the rename is done the save is in place; a folder that cannot be
+// flushed after it does not make it a failed save (the caller would then act
+// as though the old file were still there).
+TEST_F(SaveFileLayerTest, AFolderFlushFailureAfterTheRenameIsASave)
+{
+    const std::string path = PathOf("OEF3YTericG.dat");
+    TrellPermissionData first = Permission(true, false, false);
+    ASSERT_EQ(MessagePackSaveDataController::Save(path, &first, SaveType::BINARY), DataError::NoError);
+    os::FileSystem::FailNextFolderFlushForTesting();
+    TrellPermissionData next = Permission(false, true, true);
+    EXPECT_EQ(MessagePackSaveDataController::Save(path, &next, SaveType::BINARY), DataError::NoError);
+    std::unique_ptr<TrellPermissionData> loaded;
+    ASSERT_EQ(MessagePackSaveDataController::Load(path, loaded, SaveType::BINARY), DataError::NoError);
+    EXPECT_EQ(*loaded, next);
 }
 
 TEST_F(SaveFileLayerTest, SavesCreateMissingFolders)

@@ -65,6 +65,31 @@ TEST_F(SaveManagerTest, BrokenMainSaveIsReportedAndNeverOverwritten)
     EXPECT_EQ(Read(M::SaveName), garbage);
 }
 
+// A folder in the main save's or the user info's place, and a main save
+// far above the size cap, are broken files, not a first start: the records
+// stay absent and nothing is written there.
+TEST_F(SaveManagerTest, WhatCannotBeReadAsASaveIsNeverAFirstStart)
+{
+    std::filesystem::create_directories(PathOf(M::SaveName) + "/inside");
+    std::filesystem::create_directories(PathOf(M::UserInfoName) + "/inside");
+    EXPECT_EQ(M::Load(), DataError::Unknown);
+    EXPECT_EQ(M::SaveData(), nullptr);
+    EXPECT_EQ(M::Save(), DataError::Unknown);
+    EXPECT_EQ(M::LoadUserInfo(), DataError::Unknown);
+    EXPECT_EQ(M::UserInfoData(), nullptr);
+    EXPECT_EQ(M::SaveUserInfo(), DataError::Unknown);
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf(M::SaveName) + "/inside"));
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf(M::UserInfoName) + "/inside"));
+
+    std::filesystem::remove_all(PathOf(M::SaveName));
+    Write(M::SaveName, {0xC0});
+    std::filesystem::resize_file(PathOf(M::SaveName), std::uintmax_t{1} << 40);  // sparse: no disk used
+    EXPECT_EQ(M::Load(), DataError::Unknown) << "refused by its size, not an abort";
+    EXPECT_EQ(M::SaveData(), nullptr);
+    EXPECT_NE(QX::ZLSaveData::SaveDataUtility::Problem(PathOf(M::SaveName)).find("64 MiB"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(PathOf(M::SaveName)), std::uintmax_t{1} << 40);
+}
+
 TEST_F(SaveManagerTest, BrokenOptionsFileFallsBackToDefaults)
 {
     Write(M::OptionName, {0x93});  // an array header with nothing after it

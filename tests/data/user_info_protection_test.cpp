@@ -143,6 +143,7 @@ TEST_F(UserInfoProtectionTest, AnotherVersionOrKeyIsBroken)
 
     const Bytes mine = Sealed();
     os::KeyStore::SetFolderForTesting(m_root + "/other-device/keystore");
+    ASSERT_TRUE(os::KeyStore::GetOrCreateKey(UserInfoProtection::KEY_NAME)) << "the other device's own key";
     EXPECT_EQ(UserInfoProtection::Unprotect(mine).result, Result::Broken) << "sealed under another key";
 }
 
@@ -164,13 +165,63 @@ TEST_F(UserInfoProtectionTest, BytesWithoutTheMagicAreThePlainForm)
     }
 }
 
-TEST_F(UserInfoProtectionTest, WithoutAKeyNothingIsSealedOrOpened)
+TEST_F(UserInfoProtectionTest, WithoutAKeyStoreNothingIsSealedOrOpened)
 {
     const Bytes sealed = Sealed();
     ASSERT_TRUE(os::FileSystem::WriteAllBytes(m_root + "/blocker", {1}));
     os::KeyStore::SetFolderForTesting(m_root + "/blocker/keystore");
     EXPECT_FALSE(UserInfoProtection::Protect(m_plain));
-    EXPECT_EQ(UserInfoProtection::Unprotect(sealed).result, Result::NoKey);
+    EXPECT_EQ(UserInfoProtection::Unprotect(sealed).result, Result::KeyUnreadable);
+}
+
+// Reading never makes a key: a fresh one would not open the file, which would
+// then look damaged, and would be the key every later save used.
+TEST_F(UserInfoProtectionTest, AMissingKeyIsNoKeyAndReadingMakesNone)
+{
+    TrellUserInfoData record = UserInfo(kTestAccount, 5);
+    ASSERT_EQ(UserInfoProtection::Save(m_path, &record), DataError::NoError);
+    const Bytes file = FileBytes();
+    for (const char* store : {"/moved-away/keystore", "/empty/keystore"}) {
+        SCOPED_TRACE(store);
+        const std::string folder = m_root + store;
+        if (std::string(store) == "/empty/keystore") {
+            ASSERT_TRUE(os::FileSystem::CreateDirectory(folder));
+        }
+        os::KeyStore::SetFolderForTesting(folder);
+        EXPECT_EQ(UserInfoProtection::Unprotect(file).result, Result::NoKey);
+        std::unique_ptr<TrellUserInfoData> loaded;
+        Result form = Result::Plain;
+        EXPECT_EQ(UserInfoProtection::Load(m_path, loaded, &form), DataError::Unknown);
+        EXPECT_EQ(form, Result::NoKey);
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(os::FileSystem::Exists(folder + "/user-info.key")) << "no key was made";
+        EXPECT_EQ(FileBytes(), file) << "the file is kept";
+    }
+    EXPECT_FALSE(os::FileSystem::DirectoryExists(m_root + "/moved-away")) << "not even the folder was made";
+
+    os::KeyStore::SetFolderForTesting(m_root + "/config/keystore");
+    std::unique_ptr<TrellUserInfoData> loaded;
+    ASSERT_EQ(UserInfoProtection::Load(m_path, loaded), DataError::NoError) << "the key back, the file opens";
+    EXPECT_EQ(loaded->guid, record.guid);
+}
+
+// Damage to the lead bytes never turns a sealed file into a plain one: any
+// byte of the magic in its place marks it sealed.
+TEST_F(UserInfoProtectionTest, DamagedLeadBytesAreBrokenNeverPlain)
+{
+    const Bytes sealed = Sealed();
+    const std::vector<std::vector<size_t>> damagedBytes = {{0}, {1}, {0, 1}, {0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
+    for (const std::vector<size_t>& positions : damagedBytes) {
+        for (const uint8_t value : {uint8_t{0x00}, uint8_t{0x83}, uint8_t{0xFF}}) {
+            Bytes damaged = sealed;
+            std::string where;
+            for (const size_t i : positions) {
+                damaged[i] = value;
+                where += std::to_string(i) + " ";
+            }
+            EXPECT_EQ(UserInfoProtection::Unprotect(damaged).result, Result::Broken) << "bytes " << where << "= " << int(value);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -233,6 +284,9 @@ TEST_F(UserInfoProtectionTest, LoadResults)
     Bytes damaged = UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value();
     damaged[damaged.size() / 2] ^= 0x10;
     const Bytes sealedNonsense = UserInfoProtection::Protect(Bytes{0x2A}).value();
+    Bytes leadDamaged = UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value();
+    leadDamaged[0] = 0x83;
+    leadDamaged[1] = 0xA4;
     const Case cases[] = {
         {"no file", std::nullopt, DataError::FileNotFound, false},
         {"sealed record", UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value(), DataError::NoError,
@@ -241,6 +295,7 @@ TEST_F(UserInfoProtectionTest, LoadResults)
         {"plain nil", Bytes{0xC0}, DataError::NoError, false},
         {"empty file", Bytes{}, DataError::Unknown, false},
         {"damaged sealed file", damaged, DataError::Unknown, false},
+        {"sealed file, its first two bytes damaged", leadDamaged, DataError::Unknown, false},
         {"sealed, but not a user-info value", sealedNonsense, DataError::Unknown, false},
         {"plain, but not a user-info value", Bytes{0x2A}, DataError::Unknown, false},
     };

@@ -68,6 +68,40 @@ TEST_F(SaveToolTest, UserInfoDumpNeverShowsTheAccountName)
     EXPECT_EQ(out.find("secret-account-name"), std::string::npos);
 }
 
+// A missing key is a missing key: the file is not called damaged, it is
+// kept, and no key is made (a fresh key would never open it, and the next
+// save would seal under it).
+TEST_F(SaveToolTest, AMissingKeyIsReportedAsSuchAndMakesNoKey)
+{
+    M::SetGUID(std::string("test-account-0000-not-real"));
+    ASSERT_EQ(M::SaveUserInfo(), M::DataError::NoError);
+    const auto file = os::FileSystem::ReadAllBytes(File(M::UserInfoName));
+    os::KeyStore::SetFolderForTesting((dir / "no-keys-here").string());
+    for (const char* command : {"check", "dump"}) {
+        auto [code, out] = Run({command, File(M::UserInfoName)});
+        EXPECT_EQ(code, 1) << command;
+        EXPECT_THAT(out, HasSubstr("the key of the protected user-info file is missing")) << command;
+        EXPECT_EQ(out.find("damaged"), std::string::npos) << command << ": " << out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "no-keys-here")) << "no key store, no key file made";
+    EXPECT_EQ(os::FileSystem::ReadAllBytes(File(M::UserInfoName)), file) << "the file is kept";
+
+    os::KeyStore::SetFolderForTesting((dir / "keys").string());
+    auto [code, out] = Run({"check", File(M::UserInfoName)});
+    EXPECT_EQ(code, 0) << out;
+}
+
+TEST_F(SaveToolTest, WhatIsNoSaveFileSaysWhy)
+{
+    std::filesystem::create_directories(dir / (M::OptionName + ".dat"));
+    auto [code, out] = Run({"check", File(M::OptionName)});
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(out, HasSubstr("a folder stands where the file should be"));
+    std::tie(code, out) = Run({"check", File(M::KPIName)});
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(out, HasSubstr("no file there"));
+}
+
 TEST_F(SaveToolTest, UsageErrorsExitTwo)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

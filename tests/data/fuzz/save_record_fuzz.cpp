@@ -4,6 +4,10 @@
 // user info, permission prompts, analytics ids), in MessagePack and as JSON
 // text. Whatever reads is written again and read back, which must give the
 // same record: a crash, a sanitizer report or a broken round trip is a find.
+// Every input is also opened as a sealed user-info file (under the fuzzer's
+// own key, fuzz_key.h): what opens is read as the user-info record, and the
+// result must agree with itself (plain bytes handed back unchanged, nothing
+// handed out from a broken file, a value sealed again opening to itself).
 //
 // Build and run (clang only; the GoogleTest replay of the seed corpus,
 // fuzz_corpus_test.cpp, runs the same entry in every ordinary build):
@@ -18,12 +22,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "data/save/formatters.h"
 #include "data/save/save_records.h"
+#include "data/save/user_info_protection.h"
+#include "tests/data/fuzz/fuzz_key.h"
 
 namespace {
 
@@ -67,6 +75,46 @@ void ReadAs(std::span<const uint8_t> bytes)
     Check(Trell::Formatters::FromJson<T>(text));
 }
 
+// Seals `plain` and opens it again: it must come back as it was.
+void CheckReseal(std::span<const uint8_t> plain)
+{
+    using P = QX::ZLSaveData::UserInfoProtection;
+    const std::optional<std::vector<uint8_t>> sealed = P::Protect(plain, vesk_fuzz::SealKey());
+    if (!sealed) {
+        BrokenRoundTrip();
+    }
+    const P::Unprotected again = P::Unprotect(*sealed, vesk_fuzz::SealKey());
+    if (again.result != P::Result::Opened || !std::equal(again.bytes.begin(), again.bytes.end(), plain.begin(), plain.end())) {
+        BrokenRoundTrip();
+    }
+}
+
+void ReadSealed(std::span<const uint8_t> bytes)
+{
+    using P = QX::ZLSaveData::UserInfoProtection;
+    const P::Unprotected opened = P::Unprotect(bytes, vesk_fuzz::SealKey());
+    switch (opened.result) {
+    case P::Result::Plain:
+        if (!std::equal(opened.bytes.begin(), opened.bytes.end(), bytes.begin(), bytes.end())) {
+            BrokenRoundTrip();
+        }
+        break;
+    case P::Result::Opened:
+        Check(Trell::Formatters::Decode<Trell::TrellUserInfoData>(opened.bytes));
+        CheckReseal(opened.bytes);
+        break;
+    case P::Result::Broken:
+        if (!opened.bytes.empty()) {
+            BrokenRoundTrip();
+        }
+        break;
+    default:
+        // With the key given there is nothing to look up.
+        BrokenRoundTrip();
+    }
+    CheckReseal(bytes);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -77,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     ReadAs<Trell::TrellUserInfoData>(bytes);
     ReadAs<Trell::TrellPermissionData>(bytes);
     ReadAs<Trell::TrellKPIData>(bytes);
+    ReadSealed(bytes);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -79,6 +81,48 @@ TEST_F(FileSystemTest, FailuresAreValues)
     EXPECT_FALSE(FileSystem::WriteAllBytes(m_root, Bytes({1}))) << "a folder cannot be overwritten";
     EXPECT_FALSE(FileSystem::WriteAllBytes("", Bytes({1})));
     EXPECT_FALSE(FileSystem::WriteAllText(PathOf("no-such-folder/a.txt"), "x"));
+}
+
+TEST_F(FileSystemTest, ReadFileTellsWhatIsAtThePath)
+{
+    using Status = FileSystem::ReadStatus;
+    ASSERT_TRUE(FileSystem::WriteAllBytes(PathOf("ten.bin"), std::vector<uint8_t>(10, 7)));
+    ASSERT_TRUE(FileSystem::CreateDirectory(PathOf("folder")));
+    ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0644), 0);
+    fs::create_symlink(PathOf("gone"), PathOf("dangling"));
+    struct Case {
+        const char* name;
+        std::string path;
+        size_t cap;
+        Status status;
+    };
+    const Case cases[] = {
+        {"a file within the cap", PathOf("ten.bin"), 10, Status::Read},
+        {"a file above the cap", PathOf("ten.bin"), 9, Status::TooLarge},
+        {"nothing there", PathOf("missing.bin"), 100, Status::Missing},
+        {"a dangling link", PathOf("dangling"), 100, Status::Missing},
+        {"a folder", PathOf("folder"), 100, Status::NotAFile},
+        {"a pipe, without blocking", PathOf("pipe"), 100, Status::NotAFile},
+        {"a file standing for a folder", PathOf("ten.bin/x"), 100, Status::Failed},
+    };
+    for (const Case& c : cases) {
+        const FileSystem::ReadResult read = FileSystem::ReadFile(c.path, c.cap);
+        EXPECT_EQ(read.status, c.status) << c.name;
+        EXPECT_EQ(read.bytes.size(), c.status == Status::Read ? 10u : 0u) << c.name;
+    }
+    EXPECT_EQ(FileSystem::ReadFile(PathOf("ten.bin/x"), 100).error, ENOTDIR);
+}
+
+// A file far larger than the memory is refused by its size, before anything
+// is allocated for it (a sparse file: no disk is used).
+TEST_F(FileSystemTest, AHugeFileIsRefusedNotAllocated)
+{
+    const std::string path = PathOf("huge.bin");
+    ASSERT_TRUE(FileSystem::WriteAllBytes(path, Bytes({1})));
+    ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0);
+    EXPECT_EQ(FileSystem::ReadFile(path, FileSystem::DefaultReadCap).status, FileSystem::ReadStatus::TooLarge);
+    EXPECT_FALSE(FileSystem::ReadAllBytes(path));
+    EXPECT_FALSE(FileSystem::ReadAllText(path));
 }
 
 TEST_F(FileSystemTest, TextIsUtf8WithoutByteOrderMark)
@@ -166,6 +210,57 @@ TEST_F(FileSystemTest, AtomicWriteFailureKeepsTheOldContent)
     EXPECT_FALSE(FileSystem::WriteAllBytesAtomic(PathOf("taken"), Bytes({1})));
     EXPECT_TRUE(FileSystem::DirectoryExists(PathOf("taken")));
     EXPECT_FALSE(FileSystem::Exists(PathOf("taken.tmp")));
+}
+
+// The temporary file is always created new: a link planted at its name (the
+// name it will be given, or the fixed name of older builds) is never
+// followed, and what it points at stays as it was.
+TEST_F(FileSystemTest, AtomicWriteNeverFollowsALinkAtTheTemporaryName)
+{
+    const std::string outside = PathOf("outside.txt");
+    ASSERT_TRUE(FileSystem::WriteAllBytes(outside, Bytes({'k', 'e', 'e', 'p'})));
+    const std::string path = PathOf("main.sav");
+    fs::create_symlink(outside, path + ".tmp-planted");
+    fs::create_symlink(outside, path + ".tmp");
+    FileSystem::PinNextTemporarySuffixForTesting(".tmp-planted");
+    EXPECT_EQ(FileSystem::ReplaceFile(path, Bytes({1, 2, 3})), FileSystem::ReplaceResult::Replaced);
+    EXPECT_EQ(FileSystem::ReadAllBytes(path), Bytes({1, 2, 3}));
+    EXPECT_EQ(FileSystem::ReadAllBytes(outside), Bytes({'k', 'e', 'e', 'p'})) << "the outside file is untouched";
+    EXPECT_TRUE(fs::is_symlink(path + ".tmp-planted"));
+    EXPECT_TRUE(fs::is_symlink(path + ".tmp"));
+    EXPECT_FALSE(fs::is_symlink(path));
+}
+
+TEST_F(FileSystemTest, AtomicWritesUseTemporaryNamesOfTheirOwn)
+{
+    // The name given, seen while the rename has not happened: a write whose
+    // rename fails (a folder at the path) leaves nothing, and a write cut
+    // short is what a later holder of the folder clears by this name.
+    EXPECT_TRUE(FileSystem::IsTemporaryName("SNGBe0bFVFi.dat.tmp-0a1b2c3d4e5f"));
+    EXPECT_FALSE(FileSystem::IsTemporaryName("SNGBe0bFVFi.dat.tmp"));
+    // A stale temporary file (or another saver's) at the pinned name is
+    // neither used nor removed.
+    const std::string path = PathOf("main.sav");
+    ASSERT_TRUE(FileSystem::WriteAllBytes(path + ".tmp-other", Bytes({9, 9})));
+    FileSystem::PinNextTemporarySuffixForTesting(".tmp-other");
+    ASSERT_TRUE(FileSystem::WriteAllBytesAtomic(path, Bytes({4})));
+    EXPECT_EQ(FileSystem::ReadAllBytes(path), Bytes({4}));
+    EXPECT_EQ(FileSystem::ReadAllBytes(path + ".tmp-other"), Bytes({9, 9}));
+}
+
+// Once the rename is done the new content is what every reader sees: a folder
+// that cannot be flushed after it is told apart, and is not a failure.
+TEST_F(FileSystemTest, AFolderFlushFailureAfterTheRenameIsStillAReplacement)
+{
+    const std::string path = PathOf("main.sav");
+    ASSERT_TRUE(FileSystem::WriteAllBytesAtomic(path, Bytes({1})));
+    FileSystem::FailNextFolderFlushForTesting();
+    EXPECT_EQ(FileSystem::ReplaceFile(path, Bytes({2})), FileSystem::ReplaceResult::ReplacedFolderNotFlushed);
+    EXPECT_EQ(FileSystem::ReadAllBytes(path), Bytes({2}));
+    FileSystem::FailNextFolderFlushForTesting();
+    EXPECT_TRUE(FileSystem::WriteAllBytesAtomic(path, Bytes({3})));
+    EXPECT_EQ(FileSystem::ReadAllBytes(path), Bytes({3}));
+    EXPECT_EQ(FileSystem::ReplaceFile(path, Bytes({4})), FileSystem::ReplaceResult::Replaced) << "the fault fired once";
 }
 
 TEST(FileSystemPathTest, CombineJoinsWithOneSlashAndUsesForwardSlashes)

@@ -120,6 +120,59 @@ TEST_F(KeyStoreTest, ADamagedKeyFileIsAFailureAndIsNeverReplaced)
     EXPECT_FALSE(KeyStore::GetOrCreateKey("linked")) << "a link is not followed";
 }
 
+// Readers look keys up without making anything: not the key, not its file,
+// not the folder.
+TEST_F(KeyStoreTest, FindKeyNeverMakesAKey)
+{
+    EXPECT_EQ(KeyStore::FindKey("user-info").status, os::KeyStatus::Missing) << "no folder yet";
+    EXPECT_FALSE(fs::exists(m_folder)) << "the folder is not made";
+    ASSERT_TRUE(os::FileSystem::CreateDirectory(m_folder));
+    EXPECT_EQ(KeyStore::FindKey("user-info").status, os::KeyStatus::Missing) << "an empty folder";
+    EXPECT_FALSE(fs::exists(KeyPath("user-info"))) << "no key file is made";
+
+    const std::optional<SecretKey> made = KeyStore::GetOrCreateKey("user-info");
+    ASSERT_TRUE(made);
+    const os::KeyLookup found = KeyStore::FindKey("user-info");
+    ASSERT_EQ(found.status, os::KeyStatus::Found);
+    ASSERT_TRUE(found.key);
+    EXPECT_TRUE(*found.key == *made);
+
+    ASSERT_TRUE(os::FileSystem::WriteAllBytes(KeyPath("damaged"), std::vector<uint8_t>(5, 1)));
+    EXPECT_EQ(KeyStore::FindKey("damaged").status, os::KeyStatus::Failed);
+    EXPECT_EQ(KeyStore::FindKey("../escape").status, os::KeyStatus::Failed);
+    ASSERT_TRUE(os::FileSystem::WriteAllBytes(m_root + "/blocker", {1}));
+    KeyStore::SetFolderForTesting(m_root + "/blocker/keystore");
+    EXPECT_EQ(KeyStore::FindKey("user-info").status, os::KeyStatus::Failed) << "a file in the folder's way";
+}
+
+TEST_F(KeyStoreTest, AnExistingFolderWithWiderRightsIsNarrowed)
+{
+    for (const mode_t wide : {mode_t{0755}, mode_t{0777}, mode_t{0750}}) {
+        ASSERT_TRUE(os::FileSystem::CreateDirectory(m_folder));
+        ASSERT_EQ(::chmod(m_folder.c_str(), wide), 0);
+        ASSERT_TRUE(KeyStore::GetOrCreateKey("user-info"));
+        EXPECT_EQ(ModeOf(m_folder), 0700u) << std::oct << wide << " on a use";
+        ASSERT_EQ(::chmod(m_folder.c_str(), wide), 0);
+        EXPECT_EQ(KeyStore::FindKey("user-info").status, os::KeyStatus::Found);
+        EXPECT_EQ(ModeOf(m_folder), 0700u) << std::oct << wide << " on a look-up";
+    }
+}
+
+// A new key whose folder entry cannot be flushed is not handed out: sealing
+// under a key a power cut could take away would lose the sealed file with it.
+TEST_F(KeyStoreTest, ANewKeyWhoseFolderCannotBeFlushedIsNotUsed)
+{
+    os::FileSystem::FailNextFolderFlushForTesting();
+    EXPECT_FALSE(KeyStore::GetOrCreateKey("user-info"));
+    // The file stays (another process may hold it already) and is the key
+    // from then on.
+    const os::KeyLookup kept = KeyStore::FindKey("user-info");
+    ASSERT_EQ(kept.status, os::KeyStatus::Found);
+    const std::optional<SecretKey> next = KeyStore::GetOrCreateKey("user-info");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(*next == *kept.key);
+}
+
 TEST_F(KeyStoreTest, NamesThatCouldLeaveTheFolderAreRefused)
 {
     for (const char* name : {"", "../escape", "a/b", ".hidden", "white space", "x.key"}) {
