@@ -86,7 +86,7 @@ TEST_F(SaveToolTest, AMissingKeyIsReportedAsSuchAndMakesNoKey)
     EXPECT_FALSE(std::filesystem::exists(dir / "no-keys-here")) << "no key store, no key file made";
     EXPECT_EQ(os::FileSystem::ReadAllBytes(File(M::UserInfoName)), file) << "the file is kept";
 
-    os::KeyStore::SetFolderForTesting((dir / "keys").string());
+    os::KeyStore::SetFolderForTesting(folder->keys.string());
     auto [code, out] = Run({"check", File(M::UserInfoName)});
     EXPECT_EQ(code, 0) << out;
 }
