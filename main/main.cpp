@@ -102,7 +102,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vesk: cannot read script '%s'\n", opt.script.c_str());
             return 2;
         }
-        tools::ScriptParse parse = tools::ParseScript(*text);
+        // The game's own commands are checked with the rest, before any frame.
+        tools::ScriptChecks checks;
+        checks.openDialog = [](const std::vector<std::string>& a) { return CheckSampleDialogKind(a.at(0)); };
+        checks.widgetA = [](const std::vector<std::string>& a) { return CheckWidgetSampleACommand(a.at(0)); };
+        checks.widgetsB = &CheckWidgetSampleBCommand;
+        tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
             return 2;
