@@ -1,7 +1,9 @@
 // vesk: the game, headless. Boots the first scene and runs frames with a
 // fixed step (or the steps of a game script), printing what happens.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "tools/driver/script.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
+#include "ui/ui_templates.h"
 
 namespace {
 
@@ -41,6 +44,18 @@ std::string Env(const char* name)
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// What was printed must have reached the output: a trace or a help text
+// lost to a full disk is a failure, not a run that went well.
+int CheckedExit(int code, const char* what)
+{
+    if (!FlushOutput()) {
+        std::fprintf(stderr, "vesk: cannot write %s to the standard output: %s\n", what,
+                     std::strerror(OutputWriteError()));
+        return 4;
+    }
+    return code;
+}
 
 // Notes the moments a fade or the loading icon starts and ends, once a frame.
 class ScreenTracer {
@@ -91,7 +106,7 @@ int main(int argc, char** argv)
     const Options& opt = parsed.options;
     if (opt.help) {
         std::fputs(HelpText(), stdout);
-        return 0;
+        return CheckedExit(0, "the help");
     }
 
     // A bad script stops the run before anything starts.
@@ -196,8 +211,12 @@ int main(int argc, char** argv)
     SetResidentLanguage(opt.language);
     {
         const ResidentLanguageChoice choice = ResidentLanguage();
-        TraceLine("texts in language " + std::string(QX::ZLMess::LanguageCodeName(choice.language)) + " (from " +
-                  choice.source + ")");
+        const std::string code(QX::ZLMess::LanguageCodeName(choice.language));
+        TraceLine("texts in language " + code + " (from " + choice.source + ")");
+        if (QX::ZLUI::MessageTableFileOf(choice.language).empty()) {
+            TraceLine("notice: language " + code + " has no message table (en, en_us, en_gb, en_au and ja have); "
+                      "texts show their labels");
+        }
     }
     bool fontsTraced = false;
     eng.AddSystem(engine::SystemPhase::Render, [&fontsTraced] {
@@ -230,7 +249,8 @@ int main(int argc, char** argv)
     if (opt.script.empty()) {
         // A start-up that cannot load its content stops the run instead of
         // waiting for ever.
-        for (int i = 0; i < opt.frames && !contentFailed; ++i) {
+        // A trace that cannot be written stops it too.
+        for (int i = 0; i < opt.frames && !contentFailed && OutputWriteError() == 0; ++i) {
             driver.Step(1);
         }
     } else {
@@ -256,5 +276,5 @@ int main(int argc, char** argv)
     tools::GameDriver::SetWidgetSampleBRunner({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
-    return exitCode;
+    return CheckedExit(exitCode, "the trace");
 }
