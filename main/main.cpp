@@ -26,8 +26,10 @@
 #include "main/trace.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
+#include "platform/os/device_info.h"
 #include "platform/os/file_system.h"
 #include "platform/os/random.h"
+#include "platform/os/text_excerpt.h"
 #include "platform/render/rendering.h"
 #include "tools/driver/game_driver.h"
 #include "tools/driver/script.h"
@@ -208,11 +210,18 @@ int main(int argc, char** argv)
     ScreenTracer tracer;
     eng.AddSystem(engine::SystemPhase::Render, [&tracer] { tracer.Frame(); });
 
+    // The device stand-in speaks the user's language: the POSIX locale's.
+    const os::MessagesLocale locale = os::DeviceInfo::ReadSystemLanguageFromEnvironment();
     SetResidentLanguage(opt.language);
     {
         const ResidentLanguageChoice choice = ResidentLanguage();
         const std::string code(QX::ZLMess::LanguageCodeName(choice.language));
-        TraceLine("texts in language " + code + " (from " + choice.source + ")");
+        std::string from = choice.source;
+        if (!opt.language && from == "the system language") {
+            from += locale.variable.empty() ? std::string(", no locale set")
+                                            : ", " + locale.variable + " " + os::QuotedExcerpt(locale.value);
+        }
+        TraceLine("texts in language " + code + " (from " + from + ")");
         if (QX::ZLUI::MessageTableFileOf(choice.language).empty()) {
             TraceLine("notice: language " + code + " has no message table (en, en_us, en_gb, en_au and ja have); "
                       "texts show their labels");
