@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/os/text_excerpt.h"
+
 namespace {
 
 template <class T>
@@ -11,6 +13,16 @@ bool ParseNumber(const std::string& text, T& out)
     const char* end = begin + text.size();
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// Every code --lang takes: "en" and the table's names.
+std::string LanguageList()
+{
+    std::string list = "en";
+    for (const std::string_view name : QX::ZLMess::kLanguageCodeNames) {
+        list += ", " + std::string(name);
+    }
+    return list;
 }
 
 } // namespace
@@ -46,7 +58,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
                 return r;
             }
             if (!ParseNumber(v, r.options.frames) || r.options.frames < 0) {
-                r.error = "--frames takes a whole number of frames (0 or more), not '" + v + "'";
+                r.error = "--frames takes a whole number of frames (0 to 2147483647), not " + os::QuotedExcerpt(v);
                 return r;
             }
         } else if (a == "--seed") {
@@ -55,7 +67,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             }
             uint64_t seed = 0;
             if (!ParseNumber(v, seed)) {
-                r.error = "--seed takes a whole number, not '" + v + "'";
+                r.error = "--seed takes a whole number (0 to 18446744073709551615), not " + os::QuotedExcerpt(v);
                 return r;
             }
             r.options.seed = seed;
@@ -74,7 +86,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             }
             QX::ZLMess::LanguageCode code{};
             if (!QX::ZLMess::ParseLanguageCode(v, code)) {
-                r.error = "--lang takes a language code (en, ja, en_us, fr, ...), not '" + v + "'";
+                r.error = "--lang takes a language code (" + LanguageList() + "), not " + os::QuotedExcerpt(v);
                 return r;
             }
             r.options.language = code;
@@ -97,7 +109,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             }
             r.options.assetsDir = v;
         } else {
-            r.error = "unknown option '" + a + "'";
+            r.error = "unknown option " + os::QuotedExcerpt(a);
             return r;
         }
     }
