@@ -135,12 +135,15 @@ const char* HelpText()
            "  --seed S        seed the shared random generator (default: from the clock)\n"
            "  --data-dir D    persistent data folder for the save files\n"
            "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"
-           "  --lang CODE     language of the texts: en, ja, en_us, en_gb, fr, de, ...\n"
-           "                  (default: the option file's language, else the system's)\n"
+           "  --lang CODE     language of the texts: en (en_us), ja, en_us, en_gb, fr, de,\n"
+           "                  it, sp, nl, pt, ru, zh_cn, zh_tw, ko, en_au, fr_ca, tr, ar;\n"
+           "                  only English and ja have tables, others show labels\n"
+           "                  (default: the option file's language, else the system's\n"
+           "                  from LC_ALL, LC_MESSAGES or LANG)\n"
            "  --assets D      the content folder holding catalogue.json (default: the\n"
            "                  assets folder of the source tree)\n"
            "  --help          show this help\n"
            "\n"
            "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script,\n"
-           "            3 the content could not be loaded\n";
+           "            3 the content could not be loaded, 4 the output could not be written\n";
 }

@@ -7,6 +7,7 @@
 //   4. Outside input quoted short and escaped
 //   5. The language: a language without a table, the system locale
 //   6. Content files outside the content folder
+//   7. The README's examples: what a run prints, the scripts as they are
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +296,72 @@ TEST_F(CommandLineTest, AContentFileOutsideTheContentFolderIsRefused)
         EXPECT_EQ(ran.code, 3);
         EXPECT_THAT(ran.err, HasSubstr(std::string("the file '") + outside + "' is outside the content folder"));
     }
+}
+
+// ---- 7. The README's examples ----------------------------------------------
+
+// The indented block of the README that begins at the first line starting
+// with `firstLine`, as lines without their indent.
+std::vector<std::string> ReadmeBlock(const std::string& readme, size_t from)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(readme.substr(from));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("    ", 0) == 0) {
+            lines.push_back(line.substr(4));
+        } else if (!line.empty() || !lines.empty()) {
+            if (!lines.empty()) {
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(CommandLineTest, TheReadmesTraceIsWhatARunPrints)
+{
+    const std::string readme = ReadFile(VESK_README);
+    const size_t at = readme.find("    [     0] vesk: seed 1,");
+    ASSERT_NE(at, std::string::npos);
+    const std::vector<std::string> shown = ReadmeBlock(readme, at);
+    const Ran ran = Vesk(Run({"--frames", "600"}), {{"LANG", "C.UTF-8"}});
+    ASSERT_EQ(ran.code, 0);
+    std::vector<std::string> printed = Lines(ran.out);
+    // The data folder differs from machine to machine.
+    ASSERT_FALSE(printed.empty());
+    printed[0] = std::regex_replace(printed[0], std::regex("data folder \".*\""),
+                                    "data folder \"/home/you/.local/share/vesk-run\"");
+    EXPECT_EQ(shown, printed);
+}
+
+TEST_F(CommandLineTest, TheReadmesScriptsAreTheFilesTheyName)
+{
+    const std::string readme = ReadFile(VESK_README);
+    const std::regex named("\\(`tests/main/([a-z_]+\\.script)`");
+    int found = 0;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), named); it != std::sregex_iterator(); ++it) {
+        const std::string file = (*it)[1];
+        // Only a name that introduces an example (its paragraph ends in ':').
+        const size_t paragraphEnd = readme.find("\n\n", static_cast<size_t>(it->position()));
+        if (paragraphEnd == std::string::npos || readme[paragraphEnd - 1] != ':') {
+            continue;
+        }
+        SCOPED_TRACE(file);
+        ++found;
+        const std::vector<std::string> shown = ReadmeBlock(readme, paragraphEnd);
+        EXPECT_EQ(shown, Lines(ReadFile(std::filesystem::path(VESK_SCRIPTS_DIR) / file)));
+    }
+    EXPECT_GE(found, 3);
 }
 
 } // namespace
