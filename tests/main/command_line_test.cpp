@@ -157,7 +157,7 @@ TEST_F(CommandLineTest, OutputThatCannotBeWrittenFailsWithAMessage)
         {{"save", "check", mainSave}, "vesk save: cannot write the output"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        SCOPED_TRACE(c.message);
         const Ran ran = Vesk(c.args, {}, "/dev/full");
         EXPECT_EQ(ran.code, 4);
         EXPECT_THAT(ran.err, HasSubstr(c.message));
