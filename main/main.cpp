@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     if (!opt.script.empty()) {
         const auto text = os::FileSystem::ReadAllText(opt.script);
         if (!text) {
-            std::fprintf(stderr, "vesk: cannot read script '%s'\n", opt.script.c_str());
+            std::fprintf(stderr, "vesk: cannot read script %s\n", os::QuotedExcerpt(opt.script, 200).c_str());
             return 2;
         }
         // The game's own commands are checked with the rest, before any frame.

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,9 +58,11 @@ protected:
 
     void SetUp() override
     {
-        // One folder per test: CTest runs the tests of a binary in parallel.
+        // One folder per test and process: CTest runs the tests of a binary in
+        // parallel, and other checkouts may run them at the same time.
         dir = std::filesystem::temp_directory_path() /
-              (std::string("vesk-command-line-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              (std::string("vesk-command-line-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
