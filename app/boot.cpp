@@ -37,7 +37,11 @@ engine::Task<void> Boot::MainRoutine()
         m_FontWaitState =
             FontLoader::GetBootWaitState(static_cast<float>(engine::Time::RealtimeSinceStartup() - waitStart));
     }
-    if (m_FontWaitState != FontLoader::BootWaitState::Ready) {
+    // No font requested is what a language without a message table gives:
+    // its texts show their labels in the fallback font, as intended.
+    if (m_FontWaitState == FontLoader::BootWaitState::NoFontRequested) {
+        engine::Log::Info("boot: no font was requested; texts use the fallback font");
+    } else if (m_FontWaitState != FontLoader::BootWaitState::Ready) {
         engine::Log::Error(std::string("boot: fonts not ready (") + FontLoader::ToString(m_FontWaitState) +
                            "); texts use the fallback font");
     }

@@ -2,10 +2,17 @@
 
 #include <memory>
 
+#include "platform/os/text_excerpt.h"
 #include "ui/dialog_base.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLDialog::UIDialogManager;
+
+std::string CheckSampleDialogKind(const std::string& kind)
+{
+    return kind == "ok" || kind == "yn" ? std::string()
+                                        : "open-dialog takes ok or yn, not " + os::QuotedExcerpt(kind);
+}
 
 bool OpenSampleDialog(const std::string& kind, const std::function<void(const std::string&)>& report)
 {

@@ -8,6 +8,8 @@
 
 #include "platform/engine/scene_object.h"
 
+// "" for a kind of sample dialog ("ok", "yn"), else why not.
+std::string CheckSampleDialogKind(const std::string& kind);
 // "ok" or "yn"; false for another kind or without a dialog manager.
 bool OpenSampleDialog(const std::string& kind, const std::function<void(const std::string&)>& report);
 // The open dialogs' object names, oldest first, front last.

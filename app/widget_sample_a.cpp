@@ -7,6 +7,7 @@
 #include "core/scene_controller.h"
 #include "core/screen_raycast.h"
 #include "core/ui_touch_point.h"
+#include "platform/os/text_excerpt.h"
 #include "platform/particles/particle_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -265,7 +266,76 @@ bool ToInt(const std::string& s, int& out)
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream words(line);
+    std::vector<std::string> a;
+    for (std::string w; words >> w;) {
+        a.push_back(w);
+    }
+    return a;
+}
+
+// The sample has three toast texts (UI_WIDGET_SAMPLE_TOAST_1 .. _3).
+constexpr int kToastTexts = 3;
+
 } // namespace
+
+std::string CheckWidgetSampleACommand(const std::string& line)
+{
+    const std::vector<std::string> a = Words(line);
+    if (a.empty()) {
+        return "widget-a needs an action";
+    }
+    const std::string& action = a[0];
+    struct Grammar {
+        const char* action;
+        const char* usage;  // the argument, or "" for none
+        const char* choiceA;
+        const char* choiceB;
+    };
+    static constexpr Grammar kGrammar[] = {
+        {"open", "", nullptr, nullptr},        {"toasts", "N", nullptr, nullptr},
+        {"marquee", "long|short", "long", "short"}, {"menu", "show|hide", "show", "hide"},
+        {"touch-points", "show|hide", "show", "hide"}, {"overlay", "on|off", "on", "off"},
+        {"block", "on|off", "on", "off"},      {"scroll", "Y", nullptr, nullptr},
+        {"shot", "", nullptr, nullptr},        {"particle", "", nullptr, nullptr},
+        {"state", "", nullptr, nullptr},
+    };
+    const Grammar* g = nullptr;
+    for (const Grammar& each : kGrammar) {
+        if (action == each.action) {
+            g = &each;
+        }
+    }
+    if (g == nullptr) {
+        return "unknown widget-a action " + os::QuotedExcerpt(action) +
+               " (open, toasts, marquee, menu, touch-points, overlay, block, scroll, shot, particle, state)";
+    }
+    const std::string usage = std::string("widget-a ") + g->action + (*g->usage ? std::string(" ") + g->usage : "");
+    const size_t wanted = *g->usage ? 2 : 1;
+    if (a.size() != wanted) {
+        return "expected '" + usage + "'";
+    }
+    if (wanted == 1) {
+        return {};
+    }
+    const std::string& arg = a[1];
+    int n = 0;
+    if (g->choiceA != nullptr) {
+        return arg == g->choiceA || arg == g->choiceB ? std::string() : usage.substr(0, usage.rfind(' ')) + " takes " +
+                                                                            g->choiceA + " or " + g->choiceB + ", not " +
+                                                                            os::QuotedExcerpt(arg);
+    }
+    if (action == "toasts" && !(ToInt(arg, n) && n >= 1 && n <= kToastTexts)) {
+        return "widget-a toasts takes a count from 1 to " + std::to_string(kToastTexts) +
+               " (the sample has three toast texts), not " + os::QuotedExcerpt(arg);
+    }
+    if (action == "scroll" && !ToInt(arg, n)) {
+        return "widget-a scroll takes a whole number of pixels, not " + os::QuotedExcerpt(arg);
+    }
+    return {};
+}
 
 void RegisterWidgetSampleA(engine::Engine& eng)
 {
@@ -277,11 +347,11 @@ void SetWidgetSampleAReporter(std::function<void(const std::string&)> report) { 
 
 bool RunWidgetSampleACommand(const std::string& line, std::string& error)
 {
-    std::istringstream words(line);
-    std::vector<std::string> a;
-    for (std::string w; words >> w;) {
-        a.push_back(w);
+    if (std::string why = CheckWidgetSampleACommand(line); !why.empty()) {
+        error = why;
+        return false;
     }
+    const std::vector<std::string> a = Words(line);
     const std::string action = a.empty() ? std::string() : a[0];
     const std::string arg = a.size() > 1 ? a[1] : std::string();
     if (action == "open") {
@@ -305,7 +375,7 @@ bool RunWidgetSampleACommand(const std::string& line, std::string& error)
         return false;
     };
     bool on = false;
-    if (action == "toasts" && ToInt(arg, n) && n >= 1 && n <= 3) {
+    if (action == "toasts" && ToInt(arg, n)) {
         s->QueueToasts(n);
     } else if (action == "marquee" && (arg == "long" || arg == "short")) {
         s->marquee->StartMessage(arg == "long" ? "UI_WIDGET_SAMPLE_MARQUEE" : "UI_WIDGET_SAMPLE_MARQUEE_SHORT");
@@ -347,7 +417,7 @@ bool RunWidgetSampleACommand(const std::string& line, std::string& error)
     } else if (action == "state") {
         s->ReportState();
     } else {
-        error = "unknown widget-a action '" + line + "'";
+        error = "unknown widget-a action " + os::QuotedExcerpt(line);
         return false;
     }
     return true;

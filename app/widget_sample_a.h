@@ -15,9 +15,10 @@ void RegisterWidgetSampleA(engine::Engine& eng);
 // Where the scene's report lines go (vesk's trace); none: dropped.
 void SetWidgetSampleAReporter(std::function<void(const std::string&)> report);
 
-// Runs one script action; false, with `error` set, when it cannot:
+// Whether a script action is well formed, before any frame runs: "" when it
+// is, else why not. The actions (RunWidgetSampleACommand) are:
 //   open                       change to the scene (from the active one)
-//   toasts N                   queue N toasts (1..3)
+//   toasts N                   queue N toasts (1..3: the sample has three texts)
 //   marquee long|short         start the marquee with a long or short text
 //   menu show|hide             the menu's AllDisable off or on
 //   touch-points show|hide     the tap effects' IsVisible
@@ -27,4 +28,7 @@ void SetWidgetSampleAReporter(std::function<void(const std::string&)> report);
 //   shot                       fly the point to its target
 //   particle                   play the particle effect
 //   state                      report a summary of every widget
+std::string CheckWidgetSampleACommand(const std::string& line);
+// Runs one script action; false, with `error` set, when it is not well
+// formed (as CheckWidgetSampleACommand says) or the scene is not open.
 bool RunWidgetSampleACommand(const std::string& line, std::string& error);

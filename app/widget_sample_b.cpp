@@ -5,6 +5,7 @@
 
 #include "core/date_time_utility.h"
 #include "core/scene_controller.h"
+#include "platform/os/text_excerpt.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/dialog_manager.h"
@@ -324,13 +325,69 @@ void RegisterWidgetSampleB(engine::Engine& eng)
     });
 }
 
+namespace {
+
+bool WholeNumberIn(const std::string& s, int low, int high, int& out)
+{
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && !s.empty() && out >= low && out <= high;
+}
+
+// The rank heart draws three digits.
+constexpr int kHighestRank = 999;
+
+} // namespace
+
+std::string CheckWidgetSampleBCommand(const std::vector<std::string>& args)
+{
+    const char* kUsage = "expected 'widgets-b open|describe|next|prev', 'widgets-b rankup SRC DST' or "
+                         "'widgets-b birth Y M D'";
+    if (args.empty()) {
+        return kUsage;
+    }
+    const std::string& verb = args[0];
+    int n = 0;
+    if (verb == "open" || verb == "describe" || verb == "next" || verb == "prev") {
+        return args.size() == 1 ? std::string() : "expected 'widgets-b " + verb + "' without arguments";
+    }
+    if (verb == "rankup") {
+        if (args.size() != 3) {
+            return "expected 'widgets-b rankup SRC DST'";
+        }
+        for (size_t i = 1; i < 3; ++i) {
+            if (!WholeNumberIn(args[i], 1, kHighestRank, n)) {
+                return "widgets-b rankup takes ranks from 1 to " + std::to_string(kHighestRank) + ", not " +
+                       os::QuotedExcerpt(args[i]);
+            }
+        }
+        return {};
+    }
+    if (verb == "birth") {
+        if (args.size() != 4) {
+            return "expected 'widgets-b birth Y M D'";
+        }
+        const struct {
+            const char* what;
+            int low;
+            int high;
+        } parts[] = {{"a year from 1 to 9999", 1, 9999}, {"a month from 1 to 12", 1, 12}, {"a day from 1 to 31", 1, 31}};
+        for (size_t i = 0; i < 3; ++i) {
+            if (!WholeNumberIn(args[i + 1], parts[i].low, parts[i].high, n)) {
+                return std::string("widgets-b birth takes ") + parts[i].what + ", not " + os::QuotedExcerpt(args[i + 1]);
+            }
+        }
+        return {};
+    }
+    return "unknown widgets-b command " + os::QuotedExcerpt(verb) + "; " + kUsage;
+}
+
 bool RunWidgetSampleBCommand(const std::vector<std::string>& args, const std::function<void(const std::string&)>& report)
 {
-    if (args.empty()) {
+    if (!CheckWidgetSampleBCommand(args).empty()) {
         return false;
     }
     const std::string& verb = args[0];
-    if (verb == "open" && args.size() == 1) {
+    if (verb == "open") {
         QX::ZLScene::SceneController::ChangeScene(WidgetSampleB::SCENE_NAME, "", "", "", "");
         return true;
     }
@@ -338,28 +395,23 @@ bool RunWidgetSampleBCommand(const std::vector<std::string>& args, const std::fu
     if (sample == nullptr) {
         return false;
     }
-    if (verb == "describe" && args.size() == 1) {
+    if (verb == "describe") {
         for (const std::string& line : sample->Describe()) {
             report(line);
         }
         return true;
     }
-    if (verb == "rankup" && args.size() == 3) {
+    if (verb == "rankup") {
         return sample->OpenRankUp(args[1], args[2]);
     }
-    if ((verb == "next" || verb == "prev") && args.size() == 1) {
+    if (verb == "next" || verb == "prev") {
         return sample->PageBanner(verb == "next");
     }
-    if (verb == "birth" && args.size() == 4) {
-        int ymd[3] = {};
-        for (int i = 0; i < 3; ++i) {
-            const std::string& a = args[static_cast<size_t>(i) + 1];
-            auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), ymd[i]);
-            if (ec != std::errc() || end != a.data() + a.size()) {
-                return false;
-            }
-        }
-        return sample->SetBirthDate(ymd[0], ymd[1], ymd[2]);
+    // "birth": the check above read the three numbers.
+    int ymd[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::string& a = args[static_cast<size_t>(i) + 1];
+        std::from_chars(a.data(), a.data() + a.size(), ymd[i]);
     }
-    return false;
+    return sample->SetBirthDate(ymd[0], ymd[1], ymd[2]);
 }

@@ -40,7 +40,11 @@ private:
 
 void RegisterWidgetSampleB(engine::Engine& eng);
 
-// Runs a script's "widgets-b" command: open, describe, rankup SRC DST,
-// next, prev, birth Y M D. False (nothing done) for a command it does not
-// know or when the scene is not up.
+// Whether a script's "widgets-b" command is well formed, before any frame
+// runs: "" when it is, else why not. The commands: open, describe, next,
+// prev, rankup SRC DST (ranks 1..999), birth Y M D (year 1..9999, month
+// 1..12, day 1..31: a day the month lacks is allowed, the widget says so).
+std::string CheckWidgetSampleBCommand(const std::vector<std::string>& args);
+// Runs a script's "widgets-b" command. False (nothing done) for a command
+// that is not well formed or when the scene is not up.
 bool RunWidgetSampleBCommand(const std::vector<std::string>& args, const std::function<void(const std::string&)>& report);

@@ -1,7 +1,9 @@
 // vesk: the game, headless. Boots the first scene and runs frames with a
 // fixed step (or the steps of a game script), printing what happens.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,15 +26,18 @@
 #include "main/trace.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
+#include "platform/os/device_info.h"
 #include "platform/os/file_system.h"
 #include "platform/os/folder_lock.h"
 #include "platform/os/random.h"
+#include "platform/os/text_excerpt.h"
 #include "platform/render/rendering.h"
 #include "tools/driver/game_driver.h"
 #include "run/run_trace.h"
 #include "tools/driver/script.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
+#include "ui/ui_templates.h"
 
 namespace {
 
@@ -43,6 +48,18 @@ std::string Env(const char* name)
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// What was printed must have reached the output: a trace or a help text
+// lost to a full disk is a failure, not a run that went well.
+int CheckedExit(int code, const char* what)
+{
+    if (!FlushOutput()) {
+        std::fprintf(stderr, "vesk: cannot write %s to the standard output: %s\n", what,
+                     std::strerror(OutputWriteError()));
+        return 6;
+    }
+    return code;
+}
 
 // Notes the moments a fade or the loading icon starts and ends, once a frame.
 class ScreenTracer {
@@ -93,7 +110,7 @@ int main(int argc, char** argv)
     const Options& opt = parsed.options;
     if (opt.help) {
         std::fputs(HelpText(), stdout);
-        return 0;
+        return CheckedExit(0, "the help");
     }
 
     // A bad script stops the run before anything starts.
@@ -101,10 +118,15 @@ int main(int argc, char** argv)
     if (!opt.script.empty()) {
         const auto text = os::FileSystem::ReadAllText(opt.script);
         if (!text) {
-            std::fprintf(stderr, "vesk: cannot read script '%s'\n", opt.script.c_str());
+            std::fprintf(stderr, "vesk: cannot read script %s\n", os::QuotedExcerpt(opt.script, 200).c_str());
             return 2;
         }
-        tools::ScriptParse parse = tools::ParseScript(*text);
+        // The game's own commands are checked with the rest, before any frame.
+        tools::ScriptChecks checks;
+        checks.openDialog = [](const std::vector<std::string>& a) { return CheckSampleDialogKind(a.at(0)); };
+        checks.widgetA = [](const std::vector<std::string>& a) { return CheckWidgetSampleACommand(a.at(0)); };
+        checks.widgetsB = &CheckWidgetSampleBCommand;
+        tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
             return 2;
@@ -210,11 +232,22 @@ int main(int argc, char** argv)
     ScreenTracer tracer;
     eng.AddSystem(engine::SystemPhase::Render, [&tracer] { tracer.Frame(); });
 
+    // The device stand-in speaks the user's language: the POSIX locale's.
+    const os::MessagesLocale locale = os::DeviceInfo::ReadSystemLanguageFromEnvironment();
     SetResidentLanguage(opt.language);
     {
         const ResidentLanguageChoice choice = ResidentLanguage();
-        TraceLine("texts in language " + std::string(QX::ZLMess::LanguageCodeName(choice.language)) + " (from " +
-                  choice.source + ")");
+        const std::string code(QX::ZLMess::LanguageCodeName(choice.language));
+        std::string from = choice.source;
+        if (!opt.language && from == "the system language") {
+            from += locale.variable.empty() ? std::string(", no locale set")
+                                            : ", " + locale.variable + " " + os::QuotedExcerpt(locale.value);
+        }
+        TraceLine("texts in language " + code + " (from " + from + ")");
+        if (QX::ZLUI::MessageTableFileOf(choice.language).empty()) {
+            TraceLine("notice: language " + code + " has no message table (en, en_us, en_gb, en_au and ja have); "
+                      "texts show their labels");
+        }
     }
     bool fontsTraced = false;
     eng.AddSystem(engine::SystemPhase::Render, [&fontsTraced] {
@@ -253,9 +286,10 @@ int main(int argc, char** argv)
     if (opt.script.empty()) {
         // A start-up that cannot load its content stops the run instead of
         // waiting for ever.
-        // A course runs until it ends (bounded by --frames when given).
+        // A course runs until it ends (bounded by --frames when given); a
+        // trace that cannot be written stops any run.
         const int frames = opt.course != 0 && !opt.framesGiven ? 100000 : opt.frames;
-        for (int i = 0; i < frames && !contentFailed && !runTrace.Ended(); ++i) {
+        for (int i = 0; i < frames && !contentFailed && !runTrace.Ended() && OutputWriteError() == 0; ++i) {
             driver.Step(1);
         }
         if (opt.course != 0) {
@@ -287,5 +321,5 @@ int main(int argc, char** argv)
     tools::GameDriver::SetWidgetSampleBRunner({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
-    return exitCode;
+    return CheckedExit(exitCode, "the trace");
 }

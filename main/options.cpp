@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/os/text_excerpt.h"
+
 namespace {
 
 template <class T>
@@ -11,6 +13,16 @@ bool ParseNumber(const std::string& text, T& out)
     const char* end = begin + text.size();
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// Every code --lang takes: "en" and the table's names.
+std::string LanguageList()
+{
+    std::string list = "en";
+    for (const std::string_view name : QX::ZLMess::kLanguageCodeNames) {
+        list += ", " + std::string(name);
+    }
+    return list;
 }
 
 } // namespace
@@ -47,7 +59,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             }
             r.options.framesGiven = true;
             if (!ParseNumber(v, r.options.frames) || r.options.frames < 0) {
-                r.error = "--frames takes a whole number of frames (0 or more), not '" + v + "'";
+                r.error = "--frames takes a whole number of frames (0 to 2147483647), not " + os::QuotedExcerpt(v);
                 return r;
             }
         } else if (a == "--course") {
@@ -66,7 +78,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             }
             uint64_t seed = 0;
             if (!ParseNumber(v, seed)) {
-                r.error = "--seed takes a whole number, not '" + v + "'";
+                r.error = "--seed takes a whole number (0 to 18446744073709551615), not " + os::QuotedExcerpt(v);
                 return r;
             }
             r.options.seed = seed;
@@ -85,7 +97,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             }
             QX::ZLMess::LanguageCode code{};
             if (!QX::ZLMess::ParseLanguageCode(v, code)) {
-                r.error = "--lang takes a language code (en, ja, en_us, fr, ...), not '" + v + "'";
+                r.error = "--lang takes a language code (" + LanguageList() + "), not " + os::QuotedExcerpt(v);
                 return r;
             }
             r.options.language = code;
@@ -108,7 +120,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             }
             r.options.assetsDir = v;
         } else {
-            r.error = "unknown option '" + a + "'";
+            r.error = "unknown option " + os::QuotedExcerpt(a);
             return r;
         }
     }
@@ -141,13 +153,17 @@ const char* HelpText()
            "  --seed S        seed the shared random generator (default: from the clock)\n"
            "  --data-dir D    persistent data folder for the save files\n"
            "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"
-           "  --lang CODE     language of the texts: en, ja, en_us, en_gb, fr, de, ...\n"
-           "                  (default: the option file's language, else the system's)\n"
+           "  --lang CODE     language of the texts: en (en_us), ja, en_us, en_gb, fr, de,\n"
+           "                  it, sp, nl, pt, ru, zh_cn, zh_tw, ko, en_au, fr_ca, tr, ar;\n"
+           "                  only English and ja have tables, others show labels\n"
+           "                  (default: the option file's language, else the system's\n"
+           "                  from LC_ALL, LC_MESSAGES or LANG)\n"
            "  --assets D      the content folder holding catalogue.json (default: the\n"
            "                  assets folder of the source tree)\n"
            "  --help          show this help\n"
            "\n"
            "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script,\n"
            "            3 the content could not be loaded, 4 the data folder is in use by\n"
-           "            another vesk or cannot be used, 5 a --course run did not reach its end\n";
+           "            another vesk or cannot be used, 5 a --course run did not reach its end,\n"
+           "            6 the output could not be written\n";
 }

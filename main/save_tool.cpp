@@ -1,14 +1,19 @@
 #include "main/save_tool.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
+
+#include <nlohmann/json.hpp>
 
 #include "data/save/formatters.h"
 #include "data/save/trell_save_data_manager.h"
 #include "data/save/user_info_protection.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
+#include "platform/os/text_excerpt.h"
 
 namespace {
 
@@ -29,7 +34,23 @@ Kind KindOfName(const std::string& name)
     return Kind::None;
 }
 
-Kind KindOfFile(const std::string& path)
+const char* KindText(Kind kind)
+{
+    switch (kind) {
+    case Kind::Main: return "main";
+    case Kind::Option: return "option";
+    case Kind::UserInfo: return "userinfo";
+    case Kind::Permission: return "permission";
+    case Kind::Kpi: return "kpi";
+    case Kind::None: break;
+    }
+    return "none";
+}
+
+// The record a file's name stands for. `exact` is false when the name only
+// begins with a save file's base name (a copy, "SNGBe0bFVFi-old.dat"): the
+// kind is then a guess.
+Kind KindOfFile(const std::string& path, bool& exact)
 {
     const std::string stem = std::filesystem::path(path).stem().string();
     const std::pair<const std::string*, Kind> bases[] = {
@@ -39,6 +60,8 @@ Kind KindOfFile(const std::string& path)
     for (const auto& [base, kind] : bases) {
         // The base name, possibly followed by a server suffix.
         if (stem.rfind(*base, 0) == 0) {
+            const std::string suffix = stem.substr(base->size());
+            exact = suffix.empty() || suffix == "_TEST" || suffix == "_PLANNER" || suffix == "_";
             return kind;
         }
     }
@@ -62,13 +85,32 @@ int Report(std::span<const uint8_t> bytes, bool dump)
         std::printf("does not convert to JSON: %s\n", json.error.c_str());
         return 1;
     }
-    std::printf("%s\n", json.text.empty() ? "null" : json.text.c_str());
+    // Laid out like every other dump: one key a line, two-space indents.
+    const nlohmann::json tree = nlohmann::json::parse(json.text, nullptr, false);
+    std::printf("%s\n", json.text.empty() ? "null" : tree.is_discarded() ? json.text.c_str() : tree.dump(2).c_str());
     return 0;
 }
+
+int RunOnce(const std::vector<std::string>& args);
 
 } // namespace
 
 int RunSaveTool(const std::vector<std::string>& args)
+{
+    std::clearerr(stdout);
+    const int code = RunOnce(args);
+    // A dump that did not reach its file is no dump.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vesk save: cannot write the output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        return 6;
+    }
+    return code;
+}
+
+namespace {
+
+int RunOnce(const std::vector<std::string>& args)
 {
     if (args.size() < 2 || (args[0] != "dump" && args[0] != "check")) {
         std::fputs(kUsage, stderr);
@@ -76,28 +118,36 @@ int RunSaveTool(const std::vector<std::string>& args)
     }
     const bool dump = args[0] == "dump";
     const std::string& path = args[1];
-    Kind kind = KindOfFile(path);
+    bool exact = false;
+    Kind kind = KindOfFile(path, exact);
+    bool named = false;
     for (size_t i = 2; i < args.size(); ++i) {
         if (args[i] == "--as" && i + 1 < args.size()) {
             kind = KindOfName(args[++i]);
+            named = true;
             if (kind == Kind::None) {
-                std::fprintf(stderr, "vesk save: unknown record '%s'\n%s", args[i].c_str(), kUsage);
+                std::fprintf(stderr, "vesk save: unknown record %s\n%s", os::QuotedExcerpt(args[i]).c_str(), kUsage);
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "vesk save: unexpected '%s'\n%s", args[i].c_str(), kUsage);
+            std::fprintf(stderr, "vesk save: unexpected %s\n%s", os::QuotedExcerpt(args[i]).c_str(), kUsage);
             return 2;
         }
     }
     if (kind == Kind::None) {
-        std::fprintf(stderr, "vesk save: cannot tell the record of '%s' from its name; use --as\n", path.c_str());
+        std::fprintf(stderr, "vesk save: cannot tell the record of %s from its name; use --as\n",
+                     os::QuotedExcerpt(path, 200).c_str());
         return 2;
+    }
+    if (!named && !exact) {
+        std::fprintf(stderr, "vesk save: read as the %s record, guessed from the name %s; use --as to name it\n",
+                     KindText(kind), os::QuotedExcerpt(std::filesystem::path(path).filename().string(), 200).c_str());
     }
     // Reading takes no lock on the data folder: the tool may look at the
     // files of a game that is running.
     const QX::ZLSaveData::SaveDataUtility::LoadResult file = QX::ZLSaveData::SaveDataUtility::Load(path);
     if (file.result != QX::ZLSaveData::DataError::NoError) {
-        std::printf("cannot read '%s': %s\n", path.c_str(),
+        std::printf("cannot read %s: %s\n", os::QuotedExcerpt(path, 200).c_str(),
                     file.result == QX::ZLSaveData::DataError::FileNotFound ? "no file there" : file.problem.c_str());
         return 1;
     }
@@ -153,3 +203,5 @@ int RunSaveTool(const std::vector<std::string>& args)
     }
     return 2;
 }
+
+} // namespace

@@ -149,8 +149,9 @@ void MessDatabaseManager::LoadLanguage(LanguageCode language)
         }
     }
     if (entry == nullptr) {
-        engine::Log::Warning("MessDatabaseManager: no message table for language " +
-                             std::to_string(static_cast<int>(language)) + "; labels are shown as they are");
+        // Not every language has a table; its texts show their labels.
+        engine::Log::Info("MessDatabaseManager: no message table for language " +
+                          std::string(LanguageCodeName(language)) + "; labels are shown as they are");
         return;
     }
     m_languageCode = entry->code;

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "platform/engine/log.h"
 #include "platform/os/file_system.h"
+#include "platform/os/text_excerpt.h"
 
 namespace engine::catalogue {
 
@@ -62,6 +64,35 @@ bool HasLabel(const Entry& e, std::string_view label)
 }
 
 std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(S().root, e.file); }
+
+// An entry's file stays inside the content folder: a relative path that,
+// read as written, never climbs above it ("tables/../x.json" is fine,
+// "../secret" and "/etc/hostname" are not).
+bool StaysInsideRoot(std::string file)
+{
+    std::replace(file.begin(), file.end(), '\\', '/');
+    const std::filesystem::path path(file);
+    if (file.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory() ||
+        (file.size() > 1 && file[1] == ':')) {
+        return false;
+    }
+    int depth = 0;
+    for (const auto& part : path) {
+        if (part == "..") {
+            if (--depth < 0) {
+                return false;
+            }
+        } else if (part != "." && !part.empty()) {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+std::string OutsideRootError(const std::string& file)
+{
+    return "the file " + os::QuotedExcerpt(file, 200) + " is outside the content folder (give a path relative to it, without '..' above it)";
+}
 
 ResourceLocation LocationOf(const Entry& e)
 {
@@ -253,6 +284,10 @@ bool Catalogue::AddEntry(Entry entry)
         Log::Error("catalogue: entry '" + entry.address + "' has no content; give it a document or a file");
         return false;
     }
+    if (!entry.document && !StaysInsideRoot(entry.file)) {
+        Log::Error("catalogue: entry '" + entry.address + "': " + OutsideRootError(entry.file));
+        return false;
+    }
     if (FindEntry(entry.address) != nullptr) {
         Log::Error("catalogue: the address '" + entry.address + "' is already in the catalogue; addresses are unique");
         return false;
@@ -314,6 +349,10 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
         }
         if (e.address.empty() || e.type.empty() || e.file.empty()) {
             result.error = where + ": \"address\", \"type\" and \"file\" must not be empty";
+            return result;
+        }
+        if (!StaysInsideRoot(e.file)) {
+            result.error = where + ": " + OutsideRootError(e.file);
             return result;
         }
         if (FindEntry(e.address) != nullptr) {

@@ -216,8 +216,9 @@ public:
     static const std::string& Root();
 
     // Adds an entry at the end of the catalogue order. An entry without an
-    // address or type, or with an address already present, is refused with a
-    // log line and false.
+    // address or type, with an address already present, or with a file
+    // outside the root (absolute, or climbing above it with ".."), is
+    // refused with a log line and false.
     static bool AddEntry(Entry entry);
     // Shorthands for the two kinds of content.
     static bool AddDocument(std::string address, std::vector<std::string> labels, std::string type,
@@ -228,8 +229,8 @@ public:
     // Reads the index "<root>/catalogue.json" (or `indexFile`, relative to the
     // root) and adds its entries in file order. The format is in
     // docs/content-catalogue.md. A missing or malformed index, or an entry that
-    // cannot be added, gives ok == false and a message; entries before the bad
-    // one stay added.
+    // cannot be added (a file outside the root among them), gives ok == false
+    // and a message; entries before the bad one stay added.
     static IndexResult LoadIndex(std::string_view indexFile = "catalogue.json");
 
     // ---- asset types -------------------------------------------------------

@@ -8,7 +8,8 @@
 //
 // Headless defaults: English, model "Headless", operating system
 // "Linux (headless)", graphics device "Null Graphics Device", platform
-// LinuxPlayer.
+// LinuxPlayer. A program that runs as the user's device (vesk) takes the
+// system language from the POSIX locale: ReadSystemLanguageFromEnvironment.
 #include <string>
 #include <string_view>
 
@@ -80,10 +81,27 @@ enum class PlatformKind {
 // The language's English name, e.g. "ChineseSimplified".
 std::string_view ToString(SystemLanguage language);
 
+// The language a POSIX locale name stands for: "fr_FR.UTF-8" French,
+// "pt_BR" Portuguese, "zh_CN" ChineseSimplified, "zh_TW" (and zh_HK, zh_MO)
+// ChineseTraditional. Unknown for "C", "POSIX", "" and languages not listed.
+SystemLanguage LanguageOfLocale(std::string_view locale);
+
+// Which locale variable sets the language of messages, by POSIX precedence:
+// LC_ALL, else LC_MESSAGES, else LANG; an empty one counts as unset.
+struct MessagesLocale {
+    std::string variable;  // "LC_ALL", "LC_MESSAGES", "LANG", or "" when none is set
+    std::string value;
+};
+MessagesLocale FindMessagesLocale(std::string (*env)(const char*));
+
 class DeviceInfo {
 public:
     static SystemLanguage GetSystemLanguage();
     static void SetSystemLanguage(SystemLanguage language);
+    // Sets the system language from the process's locale variables when
+    // they name a language; keeps it otherwise ("C", unset). Answers the
+    // variable read and its value.
+    static MessagesLocale ReadSystemLanguageFromEnvironment();
 
     // The device's model name, e.g. "iPhone12,1".
     static const std::string& DeviceModel();

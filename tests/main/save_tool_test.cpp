@@ -102,6 +102,58 @@ TEST_F(SaveToolTest, WhatIsNoSaveFileSaysWhy)
     EXPECT_THAT(out, HasSubstr("no file there"));
 }
 
+// Every record's dump is laid out alike: an object, one key a line.
+TEST_F(SaveToolTest, EveryDumpIsLaidOutAlike)
+{
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
+    ASSERT_EQ(M::SavePermission(), M::DataError::NoError);
+    ASSERT_EQ(M::SaveKPI(), M::DataError::NoError);
+    ASSERT_EQ(M::SaveUserInfo(), M::DataError::NoError);
+    for (const std::string* base : {&M::SaveName, &M::OptionName, &M::PermissionName, &M::KPIName, &M::UserInfoName}) {
+        SCOPED_TRACE(*base);
+        auto [code, out] = Run({"dump", File(*base)});
+        ASSERT_EQ(code, 0) << out;
+        EXPECT_EQ(out.rfind("{\n  \"", 0), 0u) << out.substr(0, 80);
+        size_t longest = 0;
+        for (size_t start = 0; start < out.size();) {
+            const size_t end = std::min(out.find('\n', start), out.size());
+            longest = std::max(longest, end - start);
+            start = end + 1;
+        }
+        EXPECT_LT(longest, 200u);
+    }
+}
+
+// The kind comes from the file's name; a name that only begins with a save
+// file's base name is a guess, and the tool says so.
+TEST_F(SaveToolTest, AGuessedKindIsSaid)
+{
+    ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
+    std::filesystem::copy_file(File(M::OptionName), File(M::OptionName + "-old"));
+    std::filesystem::copy_file(File(M::OptionName), File(M::OptionName + "_TEST"));
+    const struct {
+        std::vector<std::string> args;
+        bool guessed;
+    } cases[] = {
+        {{"check", File(M::OptionName)}, false},
+        {{"check", File(M::OptionName + "_TEST")}, false},
+        {{"check", File(M::OptionName + "-old")}, true},
+        {{"dump", File(M::OptionName + "-old")}, true},
+        {{"check", File(M::OptionName + "-old"), "--as", "option"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ::testing::internal::CaptureStderr();
+        auto [code, out] = Run(c.args);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_EQ(err.find("read as the option record, guessed from the name") != std::string::npos, c.guessed) << err;
+        // Never into the dump itself.
+        EXPECT_EQ(out.find("guessed"), std::string::npos);
+    }
+}
+
 TEST_F(SaveToolTest, UsageErrorsExitTwo)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

@@ -33,8 +33,13 @@ TEST(ScriptParseTest, BadLinesNameTheirLineNumber)
         {"frames -2\n", "line 1: frames takes a whole number"},
         {"\n\ntouch-down 0 10\n", "line 3: expected 'touch-down FINGER X Y'"},
         {"touch-down one 1 2\n", "line 1: the finger is a whole number"},
-        {"touch-move 0 1 up\n", "line 1: a position is a number of pixels"},
-        {"until-scene Main 0\n", "line 1: until-scene takes a positive frame limit"},
+        {"touch-move 0 1 up\n", "line 1: a position is a finite number of pixels"},
+        {"touch-down 0 inf 2\n", "line 1: a position is a finite number of pixels"},
+        {"touch-move 0 1 nan\n", "line 1: a position is a finite number of pixels"},
+        {"until-scene Main 0\n", "line 1: until-scene takes a frame limit from 1"},
+        {"frames 2147483648\n", "line 1: frames takes a whole number"},
+        {"touch-up -2147483649\n", "line 1: the finger is a whole number"},
+        {"until-scene Main 99999999999999999999\n", "line 1: until-scene takes a frame limit"},
         {"tap\n", "line 1: expected 'tap PATH'"},
         {"expect-scene A B\n", "line 1: expected 'expect-scene NAME'"},
     };
@@ -43,6 +48,49 @@ TEST(ScriptParseTest, BadLinesNameTheirLineNumber)
         EXPECT_THAT(p.error, HasSubstr(c.error)) << c.script;
         EXPECT_TRUE(p.commands.empty() || !p.error.empty());
     }
+}
+
+TEST(ScriptParseTest, RawInputInAnErrorIsQuotedShortAndEscaped)
+{
+    const std::string huge(5 * 1024 * 1024, '7');
+    auto p = ParseScript("frames " + huge + "\n");
+    EXPECT_THAT(p.error, HasSubstr("... (5242880 bytes)"));
+    EXPECT_LT(p.error.size(), 200u);
+    p = ParseScript("\x1b[2Jjump\n");
+    EXPECT_EQ(p.error, "line 1: unknown command '\\x1B[2Jjump'");
+}
+
+// The game's own commands: their checks run while the script is read, with
+// the line named, before anything runs.
+TEST(ScriptParseTest, TheGamesChecksJudgeTheirCommandsUpFront)
+{
+    std::vector<std::string> seen;
+    auto refuse = [&seen](const char* why) {
+        return [&seen, why](const std::vector<std::string>& args) {
+            seen.push_back(args.empty() ? std::string() : args[0]);
+            return std::string(args.empty() || args[0].rfind("bad", 0) != 0 ? "" : why);
+        };
+    };
+    tools::ScriptChecks checks{refuse("no such dialog"), refuse("no such action"), refuse("no such widget")};
+    const struct {
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {"frames 5\nopen-dialog bad\n", "line 2: no such dialog"},
+        {"frames 5\n\nwidget-a bad 1\n", "line 3: no such action"},
+        {"widgets-b bad 1 2\n", "line 1: no such widget"},
+        {"open-dialog ok\nwidget-a toasts 2\nwidgets-b open\n", ""},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        auto p = ParseScript(c.script, checks);
+        EXPECT_EQ(p.error, c.error) << c.script;
+        EXPECT_FALSE(seen.empty()) << c.script;
+    }
+    // widget-a hands its check the rest of the line, as it runs it.
+    seen.clear();
+    ParseScript("widget-a  toasts   2\n", checks);
+    EXPECT_THAT(seen, ElementsAre("toasts   2"));
 }
 
 class ScriptRunTest : public ::testing::Test {
@@ -77,10 +125,10 @@ TEST_F(ScriptRunTest, FailedExpectationsStopWithTheirLine)
 {
     auto r = Run("frames 1\nexpect-scene B\nframes 100\n");
     EXPECT_EQ(r.outcome, tools::ScriptOutcome::ExpectationFailed);
-    EXPECT_EQ(r.message, "line 2: expected scene \"B\", active is \"A\"");
+    EXPECT_EQ(r.message, "line 2: expected scene 'B', active is 'A'");
     EXPECT_EQ(engine::Time::FrameCount(), 1);
     r = Run("tap Root/Missing\n");
-    EXPECT_THAT(r.message, HasSubstr("nothing to tap at \"Root/Missing\""));
+    EXPECT_THAT(r.message, HasSubstr("nothing to tap at 'Root/Missing'"));
     r = Run("until-scene B 10\n");
     EXPECT_THAT(r.message, HasSubstr("not active within 10 frames"));
 }

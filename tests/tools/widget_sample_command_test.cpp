@@ -45,7 +45,7 @@ TEST_F(WidgetSampleCommandTest, ARefusalOrNoRunnerStopsTheScript)
 {
     auto r = Run("frames 1\nwidgets-b refuse\nframes 5\n");
     EXPECT_EQ(r.outcome, tools::ScriptOutcome::ExpectationFailed);
-    EXPECT_THAT(r.message, HasSubstr("line 2: the widget sample could not run \"refuse\""));
+    EXPECT_THAT(r.message, HasSubstr("line 2: the widget sample could not run 'refuse'"));
     tools::GameDriver::SetWidgetSampleBRunner({});
     r = Run("widgets-b describe\n");
     EXPECT_EQ(r.outcome, tools::ScriptOutcome::ExpectationFailed);

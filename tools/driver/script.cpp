@@ -1,7 +1,10 @@
 #include "tools/driver/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
+
+#include "platform/os/text_excerpt.h"
 
 namespace tools {
 namespace {
@@ -15,8 +18,10 @@ bool ToInt(const std::string& s, int& out)
 bool ToFloat(const std::string& s, float& out)
 {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out);
 }
+
+std::string Q(const std::string& s) { return os::QuotedExcerpt(s); }
 
 std::string Trim(std::string_view s)
 {
@@ -51,33 +56,40 @@ constexpr Shape kShapes[] = {
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
 };
 
-std::string CheckArgs(const ScriptCommand& c)
+std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
 {
     int i = 0;
     float f = 0;
     const auto& a = c.args;
     if (c.verb == "frames" && (!ToInt(a[0], i) || i < 0)) {
-        return "frames takes a whole number of frames, not '" + a[0] + "'";
+        return "frames takes a whole number of frames (0 to 2147483647), not " + Q(a[0]);
     }
     if (c.verb == "until-scene" && a.size() == 2 && (!ToInt(a[1], i) || i <= 0)) {
-        return "until-scene takes a positive frame limit, not '" + a[1] + "'";
+        return "until-scene takes a frame limit from 1 to 2147483647, not " + Q(a[1]);
     }
     if (c.verb == "touch-down" || c.verb == "touch-move" || c.verb == "touch-up") {
         if (!ToInt(a[0], i) || i < 0) {
-            return "the finger is a whole number from 0, not '" + a[0] + "'";
+            return "the finger is a whole number from 0 to 2147483647, not " + Q(a[0]);
         }
         for (size_t k = 1; k < a.size(); ++k) {
             if (!ToFloat(a[k], f)) {
-                return "a position is a number of pixels, not '" + a[k] + "'";
+                return "a position is a finite number of pixels, not " + Q(a[k]);
             }
         }
+    }
+    const ScriptArgCheck* game = c.verb == "open-dialog" ? &checks.openDialog
+                                 : c.verb == "widget-a"  ? &checks.widgetA
+                                 : c.verb == "widgets-b" ? &checks.widgetsB
+                                                         : nullptr;
+    if (game != nullptr && *game) {
+        return (*game)(a);
     }
     return {};
 }
 
 } // namespace
 
-ScriptParse ParseScript(std::string_view text)
+ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks)
 {
     ScriptParse out;
     int lineNo = 0;
@@ -102,7 +114,7 @@ ScriptParse ParseScript(std::string_view text)
             }
         }
         if (shape == nullptr) {
-            out.error = "line " + std::to_string(lineNo) + ": unknown command '" + cmd.verb + "'";
+            out.error = "line " + std::to_string(lineNo) + ": unknown command " + Q(cmd.verb);
             return out;
         }
         if (shape->restOfLine) {
@@ -120,7 +132,7 @@ ScriptParse ParseScript(std::string_view text)
             out.error = "line " + std::to_string(lineNo) + ": expected '" + shape->usage + "'";
             return out;
         }
-        if (std::string why = CheckArgs(cmd); !why.empty()) {
+        if (std::string why = CheckArgs(cmd, checks); !why.empty()) {
             out.error = "line " + std::to_string(lineNo) + ": " + why;
             return out;
         }
@@ -147,12 +159,12 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
                 ToInt(a[1], max);
             }
             if (!driver.StepUntilScene(a[0], max)) {
-                return fail(c, "scene \"" + a[0] + "\" not active within " + std::to_string(max) +
-                                   " frames (active: \"" + driver.ActiveScene() + "\")");
+                return fail(c, "scene " + Q(a[0]) + " not active within " + std::to_string(max) + " frames (active: " +
+                                   Q(driver.ActiveScene()) + ")");
             }
         } else if (c.verb == "expect-scene") {
             if (driver.ActiveScene() != a[0]) {
-                return fail(c, "expected scene \"" + a[0] + "\", active is \"" + driver.ActiveScene() + "\"");
+                return fail(c, "expected scene " + Q(a[0]) + ", active is " + Q(driver.ActiveScene()));
             }
         } else if (c.verb == "touch-down" || c.verb == "touch-move") {
             int finger = 0;
@@ -172,13 +184,13 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             driver.TouchUp(finger);
         } else if (c.verb == "tap") {
             if (!driver.Tap(a[0])) {
-                return fail(c, "nothing to tap at \"" + a[0] + "\"");
+                return fail(c, "nothing to tap at " + Q(a[0]));
             }
         } else if (c.verb == "echo") {
             trace(a.empty() ? std::string() : a[0]);
         } else if (c.verb == "open-dialog") {
             if (!driver.OpenDialog(a[0])) {
-                return fail(c, "could not open a dialog of kind \"" + a[0] + "\"");
+                return fail(c, "could not open a dialog of kind " + Q(a[0]));
             }
         } else if (c.verb == "widget-a") {
             std::string why;
@@ -187,13 +199,13 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             }
         } else if (c.verb == "widgets-b") {
             if (!driver.WidgetSampleB(a)) {
-                return fail(c, "the widget sample could not run \"" + a[0] + "\"");
+                return fail(c, "the widget sample could not run " + Q(a[0]) + " (is its scene up? widgets-b open)");
             }
         } else if (c.verb == "expect-dialog") {
             const auto open = driver.OpenDialogs();
             if (open.empty() || open.back() != a[0]) {
-                return fail(c, "expected front dialog \"" + a[0] + "\", front is \"" +
-                                   (open.empty() ? std::string("(none)") : open.back()) + "\"");
+                return fail(c, "expected front dialog " + Q(a[0]) + ", front is " +
+                                   (open.empty() ? std::string("(none)") : Q(open.back())));
             }
         }
     }

@@ -14,12 +14,14 @@
 //   echo TEXT                print TEXT in the trace
 //   open-dialog KIND         ask the dialog layer for a sample dialog (ok, yn)
 //   expect-dialog NAME       the front dialog's object must be NAME
+//   widget-a ACTION [ARG]    an action of the widget sample scene
 //   widgets-b WORDS...       a command of the data widgets' sample scene
 //                            (open, describe, rankup SRC DST, next, prev,
 //                            birth Y M D)
 //
 // The whole script is read before it runs: a bad line stops it with its line
-// number before any frame runs.
+// number before any frame runs. The arguments of open-dialog, widget-a and
+// widgets-b belong to the game, which hands their checks to ParseScript.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,7 +42,17 @@ struct ScriptParse {
     std::string error;  // "line N: ..." when the script is bad
 };
 
-ScriptParse ParseScript(std::string_view text);
+// The game's checks of the commands it runs (open-dialog, widget-a,
+// widgets-b): each answers "" for good arguments, else why not. A command
+// without a check takes any arguments of its shape.
+using ScriptArgCheck = std::function<std::string(const std::vector<std::string>& args)>;
+struct ScriptChecks {
+    ScriptArgCheck openDialog;
+    ScriptArgCheck widgetA;   // its one argument: the rest of the line
+    ScriptArgCheck widgetsB;
+};
+
+ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});
 
 enum class ScriptOutcome {
     Done = 0,             // every command ran

@@ -189,6 +189,41 @@ TEST_F(CatalogueTest, BadIndexFilesAreRefusedWithTheFileNamed)
     }
 }
 
+// An entry's file is read below the content folder and nowhere else.
+TEST_F(CatalogueTest, FilesOutsideTheContentFolderAreRefused)
+{
+    Write("tables/a.json", R"({"rows": []})");
+    const struct {
+        const char* file;
+        bool inside;
+    } cases[] = {
+        {"tables/a.json", true},       {"./tables/a.json", true},    {"tables/../tables/a.json", true},
+        {"tables//a.json", true},      {"/etc/hostname", false},     {"../../..", false},
+        {"../outside.json", false},    {"tables/../../x.json", false}, {"..\\..\\x.json", false},
+        {"C:/Windows/win.ini", false}, {"\\\\server\\share", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        // Through the index, as content arrives...
+        Catalogue::ResetForTesting();
+        Catalogue::SetRoot(root.string());
+        Write("catalogue.json", std::string(R"({"entries": [{"address": "A", "type": "GameItemData", "file": )") +
+                                    nlohmann::json(c.file).dump() + "}]}");
+        IndexResult index = Catalogue::LoadIndex();
+        EXPECT_EQ(index.ok, c.inside) << index.error;
+        if (!c.inside) {
+            EXPECT_THAT(index.error, HasSubstr("outside the content folder"));
+            EXPECT_THAT(index.error, HasSubstr("entry 0"));
+        }
+        // ...and added by code.
+        Catalogue::ResetForTesting();
+        Catalogue::SetRoot(root.string());
+        ScopedLogCapture logs;
+        EXPECT_EQ(Catalogue::AddFile("A", {}, "GameItemData", c.file), c.inside);
+        EXPECT_EQ(logs.Contains("outside the content folder", LogLevel::Error), !c.inside);
+    }
+}
+
 TEST_F(CatalogueTest, DuplicateAndIncompleteEntriesAreRefusedWithAMessage)
 {
     ScopedLogCapture logs;
