@@ -205,6 +205,21 @@ SoundSource* AudioCueSource::GetSource(int index) const
     return slot ? slot->m_Source.Get() : nullptr;
 }
 
+void AudioCueSource::StopSourcesNow()
+{
+    for (int i = 0; i < m_MultiPlayNum; ++i) {
+        AudioCuePlayData* slot = CueSlot(i);
+        if (!slot) {
+            continue;
+        }
+        slot->ResetVolumeParameter();
+        if (SoundSource* source = slot->m_Source.Get(); source && AudioCueSourceExtensions::IsPlayingOrPrep(source)) {
+            source->Stop();
+        }
+        slot->ResetPlayParameter();
+    }
+}
+
 // ===========================================================================
 // The play routine
 // ===========================================================================

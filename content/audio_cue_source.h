@@ -80,6 +80,10 @@ public:
     // index); nothing for a negative volume. The target volume stays.
     void _SetVolume(int index, float vol);
     engine::audio::SoundSource* GetSource(int index) const;
+    // Stops every slot's middleware source at once, also when the slot's
+    // play routine has already ended (its object is being deactivated:
+    // the routines stop, the middleware would play on).
+    void StopSourcesNow();
 
 protected:
     void OnCreate() override;

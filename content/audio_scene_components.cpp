@@ -1,9 +1,9 @@
 #include "content/audio_scene_components.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "content/audio_cue_sheet_manager.h"
+#include "content/audio_cue_source.h"
 #include "content/audio_manager.h"
 #include "core/game_event.h"
 #include "platform/audio/audio_categories.h"
@@ -103,7 +103,16 @@ void AudioStopOnDisable::OnCreate() { m_Audio = FirstAudio(*this, m_AudioLife); 
 
 void AudioStopOnDisable::OnDisable()
 {
-    if (IAudio* audio = Live(m_Audio, m_AudioLife); audio && m_StopOnDisable) {
+    IAudio* audio = Live(m_Audio, m_AudioLife);
+    if (!audio || !m_StopOnDisable) {
+        return;
+    }
+    // Hiding the object ends the source's routines whatever the component
+    // order, so its slots may no longer count as playing: stop the
+    // middleware sources themselves.
+    if (auto* cue = dynamic_cast<AudioCueSource*>(audio)) {
+        cue->StopSourcesNow();
+    } else {
         audio->Stop(0.0f, {});
     }
 }
@@ -169,11 +178,16 @@ void AudioSequencerUtility::SetCategoryVolume(SoundType type, float volume)
 
 void AudioSequencerUtility::OnEvent(const std::string& text)
 {
+    // Split at every tab, keeping empty fields (an untagged event ends in one).
     std::vector<std::string> fields;
-    std::stringstream in(text);
-    std::string field;
-    while (std::getline(in, field, '\t')) {
-        fields.push_back(field);
+    size_t from = 0;
+    for (;;) {
+        const size_t tab = text.find('\t', from);
+        fields.push_back(text.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+        if (tab == std::string::npos) {
+            break;
+        }
+        from = tab + 1;
     }
     if (fields.size() < 5) {
         return;

@@ -18,6 +18,8 @@
 
 using M = TrellSaveDataManager;
 using engine::audio::AudioCategories;
+using QX::ZLAudio::AudioManager;
+using QX::ZLAudio::SoundType;
 
 namespace {
 

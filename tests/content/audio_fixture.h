@@ -95,7 +95,7 @@ protected:
     // The volume a live playback of `cue` plays at; -1 when none plays.
     float VolumeOf(const std::string& cue) const
     {
-        for (auto* s : eng.FindObjectsOfType<engine::audio::SoundSource>()) {
+        for (auto* s : eng.FindObjectsOfType<engine::audio::SoundSource>(true)) {
             for (const auto& p : s->Playbacks()) {
                 if (p.Cue() == cue) {
                     return p.Volume();
