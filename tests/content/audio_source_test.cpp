@@ -259,6 +259,35 @@ TEST_F(AudioSourceTest, APlayRightAfterAStopFadeCancelsTheFade)
     EXPECT_FLOAT_EQ(source->GetSource(0)->Volume(), 0.8f);
 }
 
+TEST_F(AudioSourceTest, ASourceDestroyedMidWaitEndsItsRoutinesAndItsSounds)
+{
+    AddSheetFile("Slow.acb", {{"Late", 500}}, {}, 30);
+    struct Case {
+        const char* what;
+        const char* cue;
+        const char* sheet;
+        float fade;
+        float delay;
+    };
+    const Case cases[] = {
+        {"waiting for its sheet", "Late", "Slow", 0.0f, 0.0f},
+        {"waiting its delay", "Hit", "Effects", 0.0f, 1.0f},
+        {"fading in", "Hum", "Effects", 1.0f, 0.0f},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        AudioCueSource* source = MakeSource(2, SoundType::GameSELOOP, "Doomed" + std::to_string(n++));
+        source->Play(c.cue, c.sheet, -1, true, c.fade, c.delay);
+        source->Play("Spark", "Effects", -1, true);
+        source->Stop(0.5f, "Spark");  // and a stop fade
+        eng.StepFrames(3, 0.1);
+        engine::Destroy(&source->GetSceneObject());
+        Seconds(2.0);
+        EXPECT_FALSE(Plays(c.cue)) << c.what;
+        EXPECT_FALSE(Plays("Spark")) << c.what;
+    }
+}
+
 TEST_F(AudioSourceTest, SourcesJoinTheManagedTableWhileEnabled)
 {
     const size_t before = AudioManager::ManagedCount();

@@ -190,6 +190,28 @@ TEST_F(GlobalAudioPlayerTest, ThePlayingListNamesEachSheetOnce)
     EXPECT_EQ(*list, (std::vector<std::string>{"Music", "Effects"}));
 }
 
+TEST_F(GlobalAudioPlayerTest, ACurrentSourceIsForgottenOnlyWhenItIsTheOneNamed)
+{
+    GlobalAudioPlayer::PlaySound(SoundType::BGM, "Music_A", true, 0, -1, 0, 0, "Music");
+    eng.Step();
+    IAudio* music = GlobalAudioPlayer::Instance()->CurrentBGM();
+    GlobalAudioPlayer::ResetCurrentAudio(SoundType::ENVIRONMENT, music, true);
+    GlobalAudioPlayer::ResetCurrentAudio(SoundType::BGM, SourceOf(SoundType::GameSE), true);
+    GlobalAudioPlayer::ResetCurrentAudio();  // it is in its list: kept
+    EXPECT_EQ(GlobalAudioPlayer::Instance()->CurrentBGM(), music);
+    EXPECT_TRUE(Plays("Music_A"));
+    GlobalAudioPlayer::ResetCurrentAudio(SoundType::BGM, music, false);
+    EXPECT_EQ(GlobalAudioPlayer::Instance()->CurrentBGM(), nullptr);
+    EXPECT_TRUE(Plays("Music_A"));
+    // Forgotten, the old music is no longer stopped by the next change.
+    GlobalAudioPlayer::PlaySound(SoundType::BGM, "Music_B", true, 0, -1, 0, 0, "Music");
+    eng.Step();
+    EXPECT_TRUE(Plays("Music_A"));
+    EXPECT_TRUE(Plays("Music_B"));
+    GlobalAudioPlayer::ResetCurrentAudio(SoundType::BGM, GlobalAudioPlayer::Instance()->CurrentBGM(), true);
+    EXPECT_FALSE(Plays("Music_B"));
+}
+
 TEST_F(GlobalAudioPlayerTest, WaitForStopEndsWhenTheCueEnds)
 {
     GlobalAudioPlayer::PlaySound(SoundType::GameSE, "Hit", true, 0, -1, 0, 0, "Effects");
