@@ -21,8 +21,8 @@ void GlobalAudioPlayer::OnCreate()
         }
     }
     for (const SourceRef& ref : m_AudioSourceList) {
-        if (const SourceList* list = ListOf(ref.audio->GetSoundType())) {
-            const_cast<SourceList*>(list)->push_back(ref);
+        if (SourceList* list = MutableListOf(ref.audio->GetSoundType())) {
+            list->push_back(ref);
         }
     }
 }
@@ -59,6 +59,11 @@ const GlobalAudioPlayer::SourceList* GlobalAudioPlayer::ListOf(SoundType type) c
     default:
         return nullptr;
     }
+}
+
+GlobalAudioPlayer::SourceList* GlobalAudioPlayer::MutableListOf(SoundType type)
+{
+    return const_cast<SourceList*>(static_cast<const GlobalAudioPlayer*>(this)->ListOf(type));
 }
 
 std::vector<IAudio*> GlobalAudioPlayer::Sources() const
@@ -205,29 +210,46 @@ void GlobalAudioPlayer::ForEachInMask(int32_t mask, const std::function<void(IAu
     }
 }
 
-#define VESK_BY_NAME(call)                                                   \
-    if (GlobalAudioPlayer* self = Instance()) {                              \
-        if (IAudio* audio = self->FirstPlaying(name)) {                      \
-            audio->call;                                                     \
-        }                                                                    \
+namespace {
+// Runs `action` on the first source playing `name`; nothing when none does.
+template <class Fn>
+void OnFirstPlaying(const std::string& name, Fn&& action)
+{
+    if (const GlobalAudioPlayer* self = GlobalAudioPlayer::Instance()) {
+        for (IAudio* audio : self->Sources()) {
+            if (audio->IsPlaying(name)) {
+                action(*audio);
+                return;
+            }
+        }
     }
+}
+} // namespace
 
-void GlobalAudioPlayer::PauseAudio(const std::string& name, float fadeTime) { VESK_BY_NAME(Pause(fadeTime, name)) }
-void GlobalAudioPlayer::ResumeAudio(const std::string& name, float fadeTime) { VESK_BY_NAME(Resume(fadeTime, name)) }
+void GlobalAudioPlayer::PauseAudio(const std::string& name, float fadeTime)
+{
+    OnFirstPlaying(name, [&](IAudio& a) { a.Pause(fadeTime, name); });
+}
+
+void GlobalAudioPlayer::ResumeAudio(const std::string& name, float fadeTime)
+{
+    OnFirstPlaying(name, [&](IAudio& a) { a.Resume(fadeTime, name); });
+}
+
 void GlobalAudioPlayer::StopAudio(const std::string& name, float fadeTime, bool)
 {
-    VESK_BY_NAME(Stop(fadeTime, name))
-}
-void GlobalAudioPlayer::VolumeUpAudio(const std::string& name, float fadeTime, float targetVol)
-{
-    VESK_BY_NAME(VolumeUp(fadeTime, targetVol, name))
-}
-void GlobalAudioPlayer::VolumeDownAudio(const std::string& name, float fadeTime, float targetVol)
-{
-    VESK_BY_NAME(VolumeDown(fadeTime, targetVol, name))
+    OnFirstPlaying(name, [&](IAudio& a) { a.Stop(fadeTime, name); });
 }
 
-#undef VESK_BY_NAME
+void GlobalAudioPlayer::VolumeUpAudio(const std::string& name, float fadeTime, float targetVol)
+{
+    OnFirstPlaying(name, [&](IAudio& a) { a.VolumeUp(fadeTime, targetVol, name); });
+}
+
+void GlobalAudioPlayer::VolumeDownAudio(const std::string& name, float fadeTime, float targetVol)
+{
+    OnFirstPlaying(name, [&](IAudio& a) { a.VolumeDown(fadeTime, targetVol, name); });
+}
 
 void GlobalAudioPlayer::PauseAudio(int32_t playTypeMask, float fadeTime)
 {

@@ -110,6 +110,7 @@ private:
     bool PlayCurrent(SourceRef& current, const std::string& name, bool force, const SourceList& list, float delay,
                      float volume, float fadeTime, const std::string& bundle, int priority, bool crossFade);
     const SourceList* ListOf(SoundType type) const;
+    SourceList* MutableListOf(SoundType type);
     IAudio* FirstPlaying(const std::string& name) const;
     void ForEachInMask(int32_t mask, const std::function<void(IAudio&)>& action) const;
 
