@@ -4,6 +4,7 @@
 #include "content/audio_manager.h"
 #include "core/global_settings_manager.h"
 #include "core/scene_controller.h"
+#include "data/save/save_manager_local_save.h"
 #include "platform/audio/audio_categories.h"
 #include "platform/render/rendering.h"
 
@@ -24,6 +25,9 @@ const TrellCore::StartupReport& TrellCore::LastStartup() { return Report(); }
 void TrellCore::OnCreate()
 {
     SimpleSingletonComponent::OnCreate();
+    // The cloud connection sits below the save layer and reaches the save
+    // manager only through the side installed here.
+    Trell::ConnectSaveToCloud();
     // The save formatters are compiled in and need no registration here; the
     // serialiser's options live with them (data/save/formatters.h).
 }

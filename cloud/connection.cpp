@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include "cloud/connection_state.h"
+#include "cloud/db_schema.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ std::string Connection::GenerateMigrationCode()
 }
 
 engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime,
-                                              std::map<std::string, std::string> fileList,
+                                              UploadList fileList,
                                               ConnectionCallback successCallback, ConnectionCallback failureCallback)
 {
     (void)codeGenerateUnixTime;
     auto& s = State();
-    std::map<std::string, std::vector<uint8_t>> staged;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> staged;
     for (const auto& [column, fileName] : fileList) {
         const int check = s.validate ? s.validate(fileName) : 1;
         if (check == 1) {
@@ -64,11 +65,20 @@ engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t c
             }
             co_return;
         }
-        staged[fileName] = s.read ? s.read(fileName) : std::vector<uint8_t>{};
+        staged.emplace_back(fileName, s.read ? s.read(fileName) : std::vector<uint8_t>{});
     }
-    co_await engine::NextFrame();  // the upload completes later, as over the network
+    // Stored one after another, in the listed order; the first file the
+    // store does not take fails the upload.
+    std::shared_ptr<backend::Backend> store = s.backend;
     for (auto& [name, bytes] : staged) {
-        s.uploads[name] = std::move(bytes);
+        auto put = store->PutFile(name, std::move(bytes));
+        const backend::Outcome outcome = co_await put;
+        if (outcome != backend::Outcome::Ok) {
+            if (failureCallback) {
+                failureCallback(ConnectionResponse{cloud::detail::CodeOf(outcome), {}});
+            }
+            co_return;
+        }
     }
     if (successCallback) {
         successCallback(ConnectionResponse{ConnectionErrorCode::Success,
@@ -82,9 +92,68 @@ void Connection::SetSaveFileAccess(SaveFileValidator validate, SaveFileReader re
     State().read = std::move(read);
 }
 
-const std::map<std::string, std::vector<uint8_t>>& Connection::UploadedFiles() { return State().uploads; }
-
 void Connection::ResetForTesting() { State() = cloud::detail::ConnectionState{}; }
+
+void Connection::SetBackend(std::shared_ptr<backend::Backend> store)
+{
+    State().backend = store ? std::move(store) : NewInMemoryBackend();
+}
+
+backend::Backend& Connection::Backend() { return *State().backend; }
+
+std::shared_ptr<backend::InMemoryBackend> Connection::NewInMemoryBackend()
+{
+    auto store = std::make_shared<backend::InMemoryBackend>();
+    store->Put(StatusDocumentPath(), NewPlayerStatusDocument());
+    return store;
+}
+
+backend::DocumentPath Connection::StatusDocumentPath()
+{
+    // One player per installation until sign-in names the document.
+    return {DBTableName::USER_STATUSES, "local-player"};
+}
+
+void Connection::SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave) { State().localSave = std::move(localSave); }
+
+namespace {
+
+// Holds nothing and changes nothing: the connection before the app wired it.
+class NoLocalSave final : public cloud::LocalSave {
+public:
+    int GetGameItemNum(int) override { return 0; }
+    void SubGameItem(int, int) override {}
+    void SubGameItems(const std::vector<int32_t>&) override {}
+    void AddFreeAnyItemList(const std::map<int32_t, int32_t>&) override {}
+    void CloudItemsChanged(bool) override {}
+    void Save() override {}
+    bool SendCheck(int) override { return false; }
+    void RecordSent(int) override {}
+    int GetInfoId() override { return 0; }
+};
+
+} // namespace
+
+cloud::LocalSave& cloud::detail::Local()
+{
+    static NoLocalSave none;
+    auto& installed = StatusState().localSave;
+    return installed ? *installed : static_cast<cloud::LocalSave&>(none);
+}
+
+ConnectionErrorCode cloud::detail::CodeOf(backend::Outcome outcome)
+{
+    switch (outcome) {
+    case backend::Outcome::Ok:
+        return ConnectionErrorCode::Success;
+    case backend::Outcome::Unavailable:
+        return ConnectionErrorCode::Failure;
+    case backend::Outcome::NotFound:
+    case backend::Outcome::Refused:
+        return ConnectionErrorCode::ReturnTitle;
+    }
+    return ConnectionErrorCode::Failure;
+}
 
 cloud::detail::ConnectionState& cloud::detail::StatusState()
 {

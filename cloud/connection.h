@@ -1,9 +1,9 @@
 #pragma once
 // The cloud connection, as far as the game data and the framework need it so
 // far: result codes and responses, the server type, web addresses, transfer
-// codes and the save-file upload. The backend behind it is in memory for now
-// (uploads are kept in the connection); the full cloud subsystem replaces the
-// inside without changing these calls.
+// codes and the save-file upload. It talks to the store through the backend
+// interface (platform/backend; in memory unless another is installed) and to
+// the device's save through the local save the app installs.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +17,7 @@
 
 #include "core/const.h"
 #include "core/singleton.h"
+#include "platform/backend/backend.h"
 #include "platform/engine/task.h"
 
 enum class ConnectionErrorCode {
@@ -38,8 +39,11 @@ struct ConnectionResponse {
 
 using ConnectionCallback = std::function<void(const ConnectionResponse&)>;
 
-namespace Trell {
-class TrellRooomPlayerItemData;
+namespace cloud {
+class LocalSave;
+}
+namespace backend {
+class InMemoryBackend;
 }
 class UserStatus;
 
@@ -60,8 +64,6 @@ public:
 
     // "id_piece_colour_time", the status document's entry.
     std::string GenerateChargeRoomItemStr() const;
-    // The local room-item record of the same id, pieces, colour and time.
-    std::shared_ptr<Trell::TrellRooomPlayerItemData> CreateTrellRooomPlayerItemData() const;
 };
 
 class Connection : public QX::SimpleSingletonComponent<Connection> {
@@ -128,8 +130,19 @@ public:
                                       ConnectionCallback failureCallback);
     static engine::Task<void> SubItem(int commonId, int num, ConnectionCallback successCallback,
                                       ConnectionCallback failureCallback);
+    // A cloud-held constant item gains `num`.
+    static engine::Task<void> AddConstantItem(int commonId, int num, ConnectionCallback successCallback,
+                                              ConnectionCallback failureCallback);
+    // A cloud-held room item (or, by a piece id, its room item) gains `num`
+    // pieces; a new one takes its first colour and the server time.
     static engine::Task<void> AddRoomItem(int commonId, int num, ConnectionCallback successCallback,
                                           ConnectionCallback failureCallback);
+    // Changes the pieces or the colour of a room item the cloud holds; its
+    // time and place in the list stay. Refused when the cloud does not hold it.
+    static engine::Task<void> SetRoomItemPiece(int commonId, int num, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
+    static engine::Task<void> SetRoomItemColor(int commonId, int color, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
     static engine::Task<void> AddCloth(int clothId, ConnectionCallback successCallback,
                                        ConnectionCallback failureCallback);
     static engine::Task<void> ChangeSelectClothId(int clothId, ConnectionCallback successCallback,
@@ -147,8 +160,12 @@ public:
     static engine::Task<void> SetVeskEventComplite(int eventId, int commonId, int num,
                                                    ConnectionCallback successCallback,
                                                    ConnectionCallback failureCallback);
-    // Adds one claim of a free pack; ReturnTitle when it may not be claimed.
-    static engine::Task<ConnectionResponse> SubFreePurchaseItemReceivedNum(int shopId);
+    // Adds one claim of a free pack and, in the same write, the cloud-held
+    // part of `contents` (the pack's items), so a recorded claim never lacks
+    // them; ReturnTitle when it may not be claimed. The local part is the
+    // caller's to give once this succeeds.
+    static engine::Task<ConnectionResponse> SubFreePurchaseItemReceivedNum(int shopId,
+                                                                          std::map<int32_t, int32_t> contents = {});
 
     // Adds the grant fields of cloud-held items (id -> count, split by genre:
     // room items, costumes, game items, constant items, room-item pieces under
@@ -178,11 +195,7 @@ public:
     static inline const std::string KPI_PARAM_ITEM_LIST_NAME = "item_list_name";
 
     // One logged analytics event: text and 64-bit integer parameters.
-    struct AnalyticsEvent {
-        std::string name;
-        std::map<std::string, std::string> text;
-        std::map<std::string, int64_t> numbers;
-    };
+    using AnalyticsEvent = backend::AnalyticsEvent;
 
     // The cloud services came up: analytics are sent from now on. (The full
     // cloud start-up hands the SDK's handles here.)
@@ -228,12 +241,14 @@ public:
     // look-alikes, drawn from the system's secure random source.
     static std::string GenerateMigrationCode();
 
-    // Checks each listed file (column name -> file name) with the installed
-    // validator (0 fine, 1 missing: skipped, above 1 broken: the upload fails
-    // with FailureErrorCode), then stores the files. The success response
-    // carries the code under "MIGRATE_CODE".
+    // Checks each listed file (column name, file name), in the order listed,
+    // with the installed validator (0 fine, 1 missing: skipped, above 1
+    // broken: the upload fails with FailureErrorCode), then stores the files
+    // in that order. The success response carries the code under
+    // "MIGRATE_CODE".
+    using UploadList = std::vector<std::pair<std::string, std::string>>;
     static engine::Task<void> UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime,
-                                             std::map<std::string, std::string> fileList,
+                                             UploadList fileList,
                                              ConnectionCallback successCallback, ConnectionCallback failureCallback);
 
     // The save layer installs how a named save file is checked and read.
@@ -241,29 +256,30 @@ public:
     using SaveFileReader = std::function<std::vector<uint8_t>(const std::string& fileName)>;
     static void SetSaveFileAccess(SaveFileValidator validate, SaveFileReader read);
 
-    // What the in-memory backend holds: storage name -> bytes.
-    static const std::map<std::string, std::vector<uint8_t>>& UploadedFiles();
-
-    // ---- the in-memory backend's test hooks ------------------------------------------
-    // Forgets everything: the status document returns to a new player's, the
-    // cloud is not initialised, no write is pending or failing, the log is empty.
-    static void ResetForTesting();
-    // Replaces the player's status document and parses it; false (model
-    // unchanged) when it does not parse.
-    static bool SetStatusDocumentForTesting(nlohmann::json document);
-    // The player's status document as the backend holds it.
-    static const nlohmann::json& StatusDocument();
+    // ---- the backend and the device's save ----------------------------------------
+    // The store every operation goes to. An operation in flight keeps the
+    // store it started with.
+    static void SetBackend(std::shared_ptr<backend::Backend> store);
+    static backend::Backend& Backend();
+    // An in-memory store holding a new player's status document (the default).
+    static std::shared_ptr<backend::InMemoryBackend> NewInMemoryBackend();
+    // Where the player's status document lives.
+    static backend::DocumentPath StatusDocumentPath();
     // The document a new player's registration writes.
     static nlohmann::json NewPlayerStatusDocument();
+    // Reads the player's status document from the store and parses it; the
+    // cached status changes only when it parses (Success), else ReturnTitle
+    // (or Failure when the store did not answer).
+    static engine::Task<ConnectionResponse> ReadUserStatus();
+    // Installed by the app: the save manager's side.
+    static void SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave);
+
+    // ---- test hooks -------------------------------------------------------------------
+    // Forgets everything: a new in-memory store with a new player's status,
+    // no local save installed, the cloud not initialised, nothing in flight.
+    static void ResetForTesting();
     static void SetVeskRunkMaxForTesting(int rankMax);
-    // Frames until a status write completes (at the Update point); 0 answers
-    // within the call.
-    static void SetWriteLatencyFramesForTesting(int frames);
-    // The next `count` status writes are rejected by the backend with `code`;
-    // nothing is written.
-    static void FailNextWritesForTesting(int count, ConnectionErrorCode code = ConnectionErrorCode::Failure);
     static void SetCloudInitializedForTesting(bool initialized);
-    static const std::vector<AnalyticsEvent>& AnalyticsLogForTesting();
     // Whether a cloud request is in flight.
     static bool IsConnecting();
 };

@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/connection.h"
+#include "cloud/local_save.h"
 #include "cloud/user_status.h"
+#include "platform/backend/in_memory_backend.h"
 
 namespace cloud::detail {
 
@@ -18,9 +20,14 @@ struct ConnectionState {
     bool webviewPrepared = false;
     Connection::SaveFileValidator validate;
     Connection::SaveFileReader read;
-    std::map<std::string, std::vector<uint8_t>> uploads;
 
-    // The player's status document as the backend holds it, and its parse.
+    // The store behind the connection: in memory, holding a new player's
+    // status document, until one is installed.
+    std::shared_ptr<backend::Backend> backend = Connection::NewInMemoryBackend();
+    // The device's save, as the app installed it.
+    std::shared_ptr<cloud::LocalSave> localSave;
+
+    // The player's status document as last read or written, and its parse.
     // They start as a new player's, so reads answer sensibly before sign-in.
     nlohmann::json statusDocument = Connection::NewPlayerStatusDocument();
     UserStatus userStatus = [this] {
@@ -35,16 +42,18 @@ struct ConnectionState {
 
     // One cloud request at a time (see the guarded write).
     bool connecting = false;
-    int writeLatencyFrames = 1;
-    int failingWrites = 0;
-    ConnectionErrorCode failingCode = ConnectionErrorCode::Failure;
 
     bool cloudInitialized = false;
-    std::vector<Connection::AnalyticsEvent> analytics;
 };
 
 // The one state, built on first use: the reads work without a Connection
 // component and before any sign-in.
 ConnectionState& StatusState();
+
+// The installed local save, or one that holds nothing and changes nothing.
+cloud::LocalSave& Local();
+
+// A backend failure as the connection reports it.
+ConnectionErrorCode CodeOf(backend::Outcome outcome);
 
 } // namespace cloud::detail

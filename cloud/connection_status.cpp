@@ -1,5 +1,5 @@
-// The cached player status: its reads, the guarded status writes over the
-// in-memory backend, and the analytics events.
+// The cached player status: its reads, the guarded status writes to the
+// backend, and the analytics events.
 #include <algorithm>
 #include <stdexcept>
 
@@ -11,7 +11,6 @@
 #include "data/master/crystal_shop_data.h"
 #include "data/master/purchase_shop_data.h"
 #include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/ad_movie_manager.h"
 
 using nlohmann::json;
@@ -63,7 +62,7 @@ int HeldGameItemNum(int commonId)
         const int32_t* held = Model().ItemList.Find(commonId);
         return held ? *held : 0;
     }
-    return TrellSaveDataManager::GetGameItemNum(commonId);
+    return cloud::detail::Local().GetGameItemNum(commonId);
 }
 
 // The cloud-held part of a grant, keyed as the status lists hold it (a
@@ -128,19 +127,18 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill)
     if (!filled) {
         co_return Respond(ConnectionErrorCode::ReturnTitle);
     }
-    for (int i = 0; i < s.writeLatencyFrames; ++i) {
-        co_await engine::NextFrame();
-    }
-    if (s.failingWrites > 0) {
-        --s.failingWrites;
-        co_return Respond(s.failingCode);
-    }
     json candidate = s.statusDocument;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         candidate[it.key()] = it.value();
     }
     if (!UserStatus::Validate(candidate)) {
         co_return Respond(ConnectionErrorCode::ReturnTitle);
+    }
+    std::shared_ptr<backend::Backend> store = s.backend;
+    auto update = store->Update(Connection::StatusDocumentPath(), std::move(fields));
+    const backend::Outcome outcome = co_await update;
+    if (outcome != backend::Outcome::Ok) {
+        co_return Respond(cloud::detail::CodeOf(outcome));
     }
     s.statusDocument = std::move(candidate);
     s.userStatus.SetUserStatus(s.statusDocument);
@@ -219,6 +217,31 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
     }
 }
 
+// A room item id or a piece id whose room item the cloud holds by its row.
+bool IsServerRoomItemOrPiece(int commonId)
+{
+    const auto* row = TrellDatabase::CheckGenreFromId(commonId, Const::Genre::ROOM_ITEM_PIECE)
+                          ? TrellDatabase::GetRoomItemDataFromPiece(commonId)
+                          : TrellDatabase::GetRoomItemData(commonId);
+    return row && row->Destination == Const::RoomItem::Destination::SERVER;
+}
+
+engine::Task<void> SetHeldRoomItem(int commonId, std::optional<int32_t> piece, std::optional<int32_t> color,
+                                   ConnectionCallback successCallback, ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [commonId] { return IsServerRoomItemOrPiece(commonId) && Model().RoomItemList.Contains(commonId); };
+    op.fill = [commonId, piece, color](json& fields) {
+        auto list = Model().GetSetRoomItemListStr(commonId, piece, color);
+        if (!list) {
+            return false;
+        }
+        fields[Col::ROOM_ITEM_LIST] = std::move(*list);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
 std::string ServerDateTimeText()
 {
     const auto now = QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(
@@ -232,19 +255,19 @@ void LogEvent(Connection::AnalyticsEvent event)
     if (!s.cloudInitialized) {
         return;  // the analytics service is not up: the event is dropped
     }
-    s.analytics.push_back(std::move(event));
+    s.backend->LogEvent(std::move(event));
 }
 
 void SendOneShot(Const::KPI::SendKPIId id, const std::string& eventName)
 {
     const int value = static_cast<int>(id);
-    if (TrellSaveDataManager::SendCheck(value)) {
+    auto& local = cloud::detail::Local();
+    if (local.SendCheck(value)) {
         return;
     }
     // Recorded and saved even when the event itself is dropped, so it is
     // never sent twice from this installation.
-    TrellSaveDataManager::SetKPIId(value);
-    TrellSaveDataManager::SaveKPI();
+    local.RecordSent(value);
     LogEvent({eventName, {}, {}});
 }
 
@@ -374,7 +397,7 @@ engine::Task<void> Connection::RecoveryPowerWithItem(int commonId, int add, Conn
     };
     op.onSuccess = [commonId] {
         if (!IsServerGameItem(commonId)) {
-            TrellSaveDataManager::SubGameItem(commonId, 1);
+            cloud::detail::Local().SubGameItem(commonId, 1);
         }
     };
     op.failWhileConnecting = true;
@@ -427,7 +450,7 @@ engine::Task<void> Connection::SubPowerAndItems(int sub, std::vector<int32_t> it
             }
         }
         if (!local.empty()) {
-            TrellSaveDataManager::SubGameItems(local);
+            cloud::detail::Local().SubGameItems(local);
         }
     };
     op.failWhileConnecting = true;
@@ -475,19 +498,43 @@ engine::Task<void> Connection::SubItem(int commonId, int num, ConnectionCallback
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
+engine::Task<void> Connection::AddConstantItem(int commonId, int num, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback)
+{
+    GuardedWrite op;
+    op.checkBefore = [commonId] {
+        const auto* row = TrellDatabase::GetConstantItemData(commonId);
+        return row && row->Destination == Const::ConstantItem::Destination::SERVER;
+    };
+    op.fill = [commonId, num](json& fields) {
+        fields[Col::CONSTANT_ITEM_LIST] = Model().GetAddConstantItemListStr({{commonId, num}});
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
 engine::Task<void> Connection::AddRoomItem(int commonId, int num, ConnectionCallback successCallback,
                                            ConnectionCallback failureCallback)
 {
     GuardedWrite op;
-    op.checkBefore = [commonId] {
-        const auto* row = TrellDatabase::GetRoomItemData(commonId);
-        return row && row->Destination == Const::RoomItem::Destination::SERVER;
-    };
+    op.checkBefore = [commonId] { return IsServerRoomItemOrPiece(commonId); };
     op.fill = [commonId, num](json& fields) {
         CreateChargeItemUpdateList(fields, Model(), {{commonId, num}});
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SetRoomItemPiece(int commonId, int num, ConnectionCallback successCallback,
+                                                ConnectionCallback failureCallback)
+{
+    return SetHeldRoomItem(commonId, num, std::nullopt, std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<void> Connection::SetRoomItemColor(int commonId, int color, ConnectionCallback successCallback,
+                                                ConnectionCallback failureCallback)
+{
+    return SetHeldRoomItem(commonId, std::nullopt, color, std::move(successCallback), std::move(failureCallback));
 }
 
 engine::Task<void> Connection::AddCloth(int clothId, ConnectionCallback successCallback,
@@ -615,15 +662,19 @@ engine::Task<void> Connection::SetVeskEventComplite(int eventId, int commonId, i
     };
     op.onSuccess = [localPart] {
         if (!localPart.empty()) {
-            TrellSaveDataManager::AddFreeAnyItemList(localPart);
-            TrellSaveDataManager::Save();
+            cloud::detail::Local().AddFreeAnyItemList(localPart);
+            cloud::detail::Local().Save();
         }
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
-engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int shopId)
+engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int shopId,
+                                                                           std::map<int32_t, int32_t> contents)
 {
+    std::map<int32_t, int32_t> cloudPart;
+    std::map<int32_t, int32_t> localPart;
+    SplitGrant(contents, cloudPart, localPart);
     auto& s = cloud::detail::StatusState();
     if (!IsFreePurchaseItemReceived(shopId)) {
         co_return Respond(ConnectionErrorCode::ReturnTitle);
@@ -640,8 +691,11 @@ engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int 
         s.connecting = false;
         co_return Respond(ConnectionErrorCode::ReturnTitle);
     }
-    FillFields fill = [shopId](json& fields) {
+    FillFields fill = [shopId, cloudPart](json& fields) {
         fields[Col::FREE_SHOP_LIST] = Model().GetFreePurchaseItemReceivedStr(shopId);
+        if (!cloudPart.empty()) {
+            CreateChargeItemUpdateList(fields, Model(), cloudPart);
+        }
         return true;
     };
     auto write = UpdateUserStatus(std::move(fill));
@@ -726,39 +780,28 @@ json Connection::NewPlayerStatusDocument()
     return doc;
 }
 
-bool Connection::SetStatusDocumentForTesting(json document)
+engine::Task<ConnectionResponse> Connection::ReadUserStatus()
 {
     auto& s = cloud::detail::StatusState();
-    if (!UserStatus::Validate(document)) {
-        return false;
+    std::shared_ptr<backend::Backend> store = s.backend;
+    auto get = store->Get(StatusDocumentPath());
+    const backend::DocumentRead read = co_await get;
+    if (read.outcome != backend::Outcome::Ok) {
+        co_return Respond(cloud::detail::CodeOf(read.outcome));
     }
-    s.statusDocument = std::move(document);
-    return s.userStatus.SetUserStatus(s.statusDocument);
+    if (!UserStatus::Validate(read.document)) {
+        co_return Respond(ConnectionErrorCode::ReturnTitle);
+    }
+    s.statusDocument = read.document;
+    s.userStatus.SetUserStatus(s.statusDocument);
+    co_return Respond(ConnectionErrorCode::Success);
 }
 
-const json& Connection::StatusDocument() { return cloud::detail::StatusState().statusDocument; }
 void Connection::SetVeskRunkMaxForTesting(int rankMax) { cloud::detail::StatusState().veskRankMax = rankMax; }
-
-void Connection::SetWriteLatencyFramesForTesting(int frames)
-{
-    cloud::detail::StatusState().writeLatencyFrames = std::max(frames, 0);
-}
-
-void Connection::FailNextWritesForTesting(int count, ConnectionErrorCode code)
-{
-    auto& s = cloud::detail::StatusState();
-    s.failingWrites = count;
-    s.failingCode = code;
-}
 
 void Connection::SetCloudInitializedForTesting(bool initialized)
 {
     cloud::detail::StatusState().cloudInitialized = initialized;
-}
-
-const std::vector<Connection::AnalyticsEvent>& Connection::AnalyticsLogForTesting()
-{
-    return cloud::detail::StatusState().analytics;
 }
 
 bool Connection::IsConnecting() { return cloud::detail::StatusState().connecting; }

@@ -8,8 +8,7 @@
 #include "cloud/db_schema.h"
 #include "core/date_time_utility.h"
 #include "data/master/trell_database.h"
-#include "data/save/item_account_records.h"
-#include "data/save/trell_save_data_manager.h"
+#include "cloud/connection_state.h"
 
 using nlohmann::json;
 
@@ -193,11 +192,6 @@ std::string Connection::GenerateCrystalShopExchangeKey(int lineup, int crystalSh
 std::string ChargeRoomItem::GenerateChargeRoomItemStr() const
 {
     return status_entry::Join({commonID, piece, color, createTimeUnixtime});
-}
-
-std::shared_ptr<Trell::TrellRooomPlayerItemData> ChargeRoomItem::CreateTrellRooomPlayerItemData() const
-{
-    return std::make_shared<Trell::TrellRooomPlayerItemData>(commonID, piece, color, createTimeUnixtime);
 }
 
 // ---------------------------------------------------------------- records
@@ -535,15 +529,11 @@ bool UserStatus::SetUserStatus(const json& userStatus, std::string* error)
     if (!SetUserStatusSilently(userStatus, error)) {
         return false;
     }
-    TrellSaveDataManager::UpdateAllItemList();
-    TrellSaveDataManager::UpdateAllConstantItemList();
-    if (userStatus.contains(DBColumnName::UserStatus::ROOM_ITEM_LIST)) {
-        TrellSaveDataManager::UpdateAllRoomItemList();
-    }
+    cloud::detail::Local().CloudItemsChanged(userStatus.contains(DBColumnName::UserStatus::ROOM_ITEM_LIST));
     return true;
 }
 
-int UserStatus::GetUserInfoID() { return TrellSaveDataManager::GetInfoId(); }
+int UserStatus::GetUserInfoID() { return cloud::detail::Local().GetInfoId(); }
 
 // ---------------------------------------------------------------- reads
 
@@ -666,6 +656,27 @@ json UserStatus::GetAddRoomItemListStr(const std::map<int32_t, int32_t>& itemLis
             color = row->ColorList().front();
         }
         copy.Set(id, ChargeRoomItem(id, pieces, color, QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime()));
+    }
+    json out = json::array();
+    for (int32_t id : copy.Order()) {
+        out.push_back(copy.At(id).GenerateChargeRoomItemStr());
+    }
+    return out;
+}
+
+std::optional<json> UserStatus::GetSetRoomItemListStr(int commonId, std::optional<int32_t> piece,
+                                                     std::optional<int32_t> color) const
+{
+    auto copy = RoomItemList;
+    ChargeRoomItem* held = copy.Find(commonId);
+    if (!held) {
+        return std::nullopt;
+    }
+    if (piece) {
+        held->piece = std::clamp<int32_t>(*piece, 0, Const::RoomItemPiece::INVENTORY_LIMIT);
+    }
+    if (color) {
+        held->color = *color;
     }
     json out = json::array();
     for (int32_t id : copy.Order()) {

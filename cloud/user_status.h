@@ -186,6 +186,11 @@ public:
     // time; an item already held keeps its colour and time and gains the
     // pieces, so a grant of pieces is never lost.
     nlohmann::json GetAddRoomItemListStr(const std::map<int32_t, int32_t>& itemList) const;
+    // Every held room item, commonId's pieces (kept within the holding limit)
+    // and colour replaced where given; its time and place stay. None when the
+    // cloud does not hold it.
+    std::optional<nlohmann::json> GetSetRoomItemListStr(int commonId, std::optional<int32_t> piece,
+                                                        std::optional<int32_t> color) const;
     nlohmann::json GetShowAdMovieStr(Const::AdMovieScene type, int commonId) const;
     nlohmann::json GetCrystalShopExchangeStr(int lineup, int crystalShopId) const;
     nlohmann::json GetFreePurchaseItemReceivedStr(int shopId) const;

@@ -1,8 +1,18 @@
-# vesk_library(<name> [DEPS <targets>...])
-# One static library per folder: every .cpp below the calling folder is a source.
+# vesk_library(<name> [DIRS <subfolders>...] [DEPS <targets>...])
+# One static library per folder: every .cpp below the calling folder is a
+# source, or below the listed subfolders only when DIRS is given.
 function(vesk_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  if(ARG_DIRS)
+    set(sources)
+    foreach(dir IN LISTS ARG_DIRS)
+      file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND sources ${dir_sources})
+    endforeach()
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VESK_LIBRARIES ${name})
   if(NOT sources)
     # A folder of headers only.
     add_library(${name} INTERFACE)

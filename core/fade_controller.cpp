@@ -1,5 +1,7 @@
 #include "core/fade_controller.h"
 
+#include <utility>
+
 #include "platform/engine/engine.h"
 
 namespace QX::ZLFade {
@@ -235,6 +237,18 @@ void FadeController::ApplyPendingColor(IFade& panel)
 namespace {
 engine::Component* AsComponent(IFade* panel) { return dynamic_cast<engine::Component*>(panel); }
 
+// Runs `f` when the step's body is left: at its end, or when its frame is
+// destroyed mid-wait because whoever awaited the fade went away (a screen or
+// a scene change destroyed mid-fade).
+template <class F>
+struct OnStepExit {
+    explicit OnStepExit(F fn) : f(std::move(fn)) {}
+    OnStepExit(const OnStepExit&) = delete;
+    OnStepExit& operator=(const OnStepExit&) = delete;
+    ~OnStepExit() { f(); }
+    F f;
+};
+
 void DestroyPanelObject(engine::Handle<engine::Component>& panel)
 {
     if (engine::Component* c = panel.Get()) {
@@ -247,6 +261,15 @@ void DestroyPanelObject(engine::Handle<engine::Component>& panel)
 engine::Task<void> FadeController::FadeOutStep(std::string tag, OrderType order)
 {
     m_FadeOutRunning = true;
+    // The busy flag never outlives the step; an abandoned panel plays on and
+    // stays, as a finished fade-out does, until a fade-in replaces it.
+    engine::Handle<FadeController> self(this);
+    auto leave = [self] {
+        if (FadeController* c = self.Get()) {
+            c->m_FadeOutRunning = false;
+        }
+    };
+    OnStepExit onExit{leave};
     StopFadeOutProcess();
     engine::Handle<engine::Component> previous = m_CurrentFadeOut;
     m_CurrentFadeOut.Reset();
@@ -272,6 +295,17 @@ engine::Task<void> FadeController::FadeOutStep(std::string tag, OrderType order)
 engine::Task<void> FadeController::FadeInStep(std::string tag, OrderType order)
 {
     m_FadeInRunning = true;
+    // The busy flag never outlives the step, and neither does the panel: a
+    // fade-in abandoned midway ends with the screen uncovered.
+    engine::Handle<FadeController> self(this);
+    auto leave = [self] {
+        if (FadeController* c = self.Get()) {
+            c->StopFadeInProcess();
+            DestroyPanelObject(c->m_CurrentFadeIn);
+            c->m_FadeInRunning = false;
+        }
+    };
+    OnStepExit onExit{leave};
     StopFadeInProcess();
     engine::Handle<engine::Component> previous = m_CurrentFadeIn;
     m_CurrentFadeIn.Reset();

@@ -104,7 +104,9 @@ public:
     // Start a fade and return at once (ignored while one of that kind runs).
     static void FadeOut(FadeTag tag, OrderType order = OrderType::Front);
     static void FadeIn(FadeTag tag, OrderType order = OrderType::Front);
-    // The same fades as routines a caller can wait on.
+    // The same fades as routines a caller can wait on. A caller that goes
+    // away mid-fade (its routine stopped) leaves the controller free for the
+    // next fade of that kind; an abandoned fade-in panel is removed.
     static engine::Task<void> FadeOutProcess(FadeTag tag, OrderType order = OrderType::Front);
     static engine::Task<void> FadeInProcess(FadeTag tag, OrderType order = OrderType::Front);
 

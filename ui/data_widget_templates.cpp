@@ -14,6 +14,7 @@
 #include "ui/move_target.h"
 #include "ui/rank_up_widgets.h"
 #include "ui/snap_banner.h"
+#include "ui/template_parts.h"
 #include "ui/ui_templates.h"
 
 namespace QX::ZLUI {
@@ -23,66 +24,11 @@ using engine::SceneObject;
 using engine::Vector2;
 using QX::ZLMess::LocalizeRichTextUI;
 
-// Touch buttons: "Idle" and "Down"; banners add "Click".
-std::shared_ptr<engine::AnimatorController> PressController(bool withClick)
-{
-    auto c = std::make_shared<engine::AnimatorController>(withClick ? "BannerPress" : "DataWidgetPress");
-    c->AddState({.name = "Idle", .length = 1.0f, .loop = true}).AddState({.name = "Down", .length = 1.0f, .loop = true});
-    if (withClick) {
-        c->AddState({.name = "Click", .length = 0.3f}).AddTransition({.from = "Click", .to = "Idle", .hasExitTime = true});
-    }
-    return c;
-}
-
-SceneObject* Child(SceneObject& parent, const char* name, Vector2 position, Vector2 size)
-{
-    SceneObject* o = engine::CreateObject(name, &parent.GetTransform());
-    auto& rect = engine::ui::RectTransform::Of(*o);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return o;
-}
-
-engine::ui::RectTransform& Root(SceneObject& root, Vector2 size)
-{
-    auto& rect = engine::ui::RectTransform::Of(root);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-engine::ui::Image* Picture(SceneObject& parent, const char* name, Vector2 position, Vector2 size,
-                           const std::string& sprite = {})
-{
-    auto* image = Child(parent, name, position, size)->AddComponent<engine::ui::Image>();
-    image->SetSprite(sprite);
-    image->SetRaycastTarget(false);
-    return image;
-}
-
-LocalizeRichTextUI* Text(SceneObject& parent, const char* name, Vector2 position, Vector2 size)
-{
-    auto* text = Child(parent, name, position, size)->AddComponent<LocalizeRichTextUI>();
-    text->SetRaycastTarget(false);
-    text->SetAlignment(engine::ui::TextAlignmentOptions::Center);
-    return text;
-}
-
-// A touch button on `o` whose own image takes the touches.
-TouchButton* MakeButton(SceneObject& o, const std::shared_ptr<engine::AnimatorController>& press,
-                        const std::string& sprite)
-{
-    auto* image = o.AddComponent<engine::ui::Image>();
-    image->SetSprite(sprite);
-    auto* animator = o.AddComponent<engine::Animator>();
-    animator->SetController(press);
-    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    auto* button = o.AddComponent<TouchButton>();
-    button->m_Animator = animator;
-    button->m_IsAnimation = true;
-    button->m_ButtonImages.emplace_back(image);
-    button->m_RaycastImages.emplace_back(image);
-    return button;
-}
+using parts::Child;
+using parts::MakeButton;
+using parts::Picture;
+using parts::Root;
+using parts::Text;
 
 UIItemIcon* BuildItemIcon(SceneObject& root)
 {
@@ -163,16 +109,7 @@ DialogNumAtoB* BuildNumAtoB(SceneObject& root)
 template <class Dialog>
 Dialog* Window(SceneObject& root, const std::shared_ptr<engine::AnimatorController>& window)
 {
-    Root(root, {1280, 720});
-    root.AddComponent<engine::ui::Canvas>();
-    auto* animator = root.AddComponent<engine::Animator>();
-    animator->SetController(window);
-    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    root.AddComponent<engine::ui::Image>()->SetSprite("ui_dialog_window");
-    auto* dialog = root.AddComponent<Dialog>();
-    dialog->m_TitleMessageText = Text(root, "Title", {0, 280}, {1200, 100});
-    dialog->m_MessageText = Text(root, "Message", {0, 160}, {1200, 120});
-    return dialog;
+    return parts::Window<Dialog>(root, window, {0, 160}, {1200, 120});
 }
 
 QX::ZLDialog::UIDialogBase::ButtonInfo OkButton(SceneObject& root, Vector2 position,
@@ -237,8 +174,8 @@ Slider* BuildSlider(SceneObject& root)
 void RegisterDataWidgetTemplates(engine::Engine& eng)
 {
     const auto window = DialogWindowController();
-    const auto press = PressController(false);
-    const auto bannerPress = PressController(true);
+    const auto press = parts::PressController("DataWidgetPress");
+    const auto bannerPress = parts::PressController("BannerPress", true);
 
     eng.RegisterTemplate("UIItemIcon", [](SceneObject& root) { BuildItemIcon(root); });
     eng.RegisterTemplate("UINumIcon", [](SceneObject& root) { BuildNumIcon(root); });

@@ -227,6 +227,11 @@ void UIDialogNormalYN::UpdateDecideAnim()
 
 void UIDialogNormalYN::SelectCancel()
 {
+    // Once the dialog closes (cancelled, or decided and closing) it has
+    // reported its decision: a second cancel must not report another.
+    if (m_Mode == Mode::WaitEnd || m_Mode == Mode::End) {
+        return;
+    }
     m_SelectType = SelectType::No;
     Hide();
     m_ResultType = ResultType::No;

@@ -4,9 +4,10 @@
 // "UIDialogWebViewOK". The OK and Yes/No dialogs are the bases of every other
 // dialog of the game.
 //
-// A decision is taken only in Select mode, by both kinds: a second decision
-// while the first is being reported or the window closes would run the
-// decided callback twice (a double purchase, a double grant).
+// A decision is taken only in Select mode, by both kinds, and a cancel only
+// before the window closes: a second decision while the first is being
+// reported or the window closes would run the decided callback twice (a
+// double purchase, a double grant).
 #include <array>
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ public:
     // Decides the current selection; only in Select mode.
     virtual void SelectDecide();
     // No, closing at once: the decided callback now, the closed one after
-    // the close animation.
+    // the close animation. Ignored once the dialog is closing.
     void SelectCancel();
     void CallbackYes();
     void CallbackNo();

@@ -16,19 +16,28 @@ void FontLoader::LoadFontRoutine(const std::string& path, LoadFontRoutineFinishe
         return;
     }
     m_FontState[path] = State::Loading;
-    StartRoutine(LoadFontCR(path, std::move(callback)));
+    const uint64_t load = ++m_LastLoad;
+    m_Loads[path] = load;
+    StartRoutine(LoadFontCR(path, load, std::move(callback)));
 }
 
-engine::Task<void> FontLoader::LoadFontCR(std::string path, LoadFontRoutineFinished callback)
+engine::Task<void> FontLoader::LoadFontCR(std::string path, uint64_t load, LoadFontRoutineFinished callback)
 {
     engine::catalogue::AssetHandle handle = engine::catalogue::Catalogue::LoadAsset(path);
     co_await handle;
-    // Released or re-requested meanwhile: this load no longer counts.
+    // Released meanwhile (its requester is gone), perhaps requested again by
+    // someone else whose own load is on its way: this load no longer counts,
+    // and what it fetched goes straight back.
     auto it = m_FontState.find(path);
-    if (it == m_FontState.end() || it->second != State::Loading) {
-        engine::catalogue::Catalogue::Release(handle);
+    auto current = m_Loads.find(path);
+    if (it == m_FontState.end() || it->second != State::Loading || current == m_Loads.end() ||
+        current->second != load) {
+        if (handle.IsValid()) {
+            engine::catalogue::Catalogue::Release(handle);
+        }
         co_return;
     }
+    m_Loads.erase(current);
     auto font = std::dynamic_pointer_cast<const engine::ui::FontAsset>(handle.Result());
     if (handle.Succeeded() && font != nullptr) {
         it->second = State::Loaded;
@@ -52,6 +61,7 @@ engine::Task<void> FontLoader::LoadFontCR(std::string path, LoadFontRoutineFinis
 void FontLoader::Release(const std::string& path)
 {
     m_FontState.erase(path);
+    m_Loads.erase(path);
     if (auto it = m_Handles.find(path); it != m_Handles.end()) {
         if (it->second.IsValid()) {
             engine::catalogue::Catalogue::Release(it->second);
@@ -111,6 +121,7 @@ void FontLoader::OnDestroy()
         }
     }
     m_Handles.clear();
+    m_Loads.clear();
     m_FontState.clear();
 }
 
@@ -127,9 +138,16 @@ void FontAssetData::OnStart()
         return;
     }
     engine::Handle<FontAssetData> self(this);
+    // Set until the loader answers; an answer at once (the address is taken)
+    // clears it inside the call.
+    m_IsLoading = true;
     loader->LoadFontRoutine(m_fontPath, [self](bool success, std::shared_ptr<const engine::ui::FontAsset> font,
                                                FontLoader::State) {
-        if (!success || !self) {
+        if (!self) {
+            return;
+        }
+        self->m_IsLoading = false;
+        if (!success) {
             return;
         }
         self->m_richTextFont = std::move(font);
@@ -141,6 +159,15 @@ void FontAssetData::OnStart()
 
 void FontAssetData::UnLoadFont()
 {
+    if (m_IsLoading) {
+        // This object's load is still running: give the address back so the
+        // loader drops what arrives and a later object can load the font.
+        m_IsLoading = false;
+        if (FontLoader* loader = FontLoader::Instance()) {
+            loader->Release(m_fontPath);
+        }
+        return;
+    }
     if (m_richTextFont == nullptr) {
         return;
     }

@@ -12,6 +12,7 @@
 // failed, and also, as an error, when no font was requested at all or the
 // loads take longer than kBootWaitTimeoutSec: boot never hangs on fonts.
 // Main thread only.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,7 +47,9 @@ public:
     std::map<std::string, State> m_FontState;
 
     void LoadFontRoutine(const std::string& path, LoadFontRoutineFinished callback);
-    // Stops tracking `path` and gives its font back to the catalogue.
+    // Stops tracking `path` and gives its font back to the catalogue; a load
+    // still running for it is dropped when it arrives (its callback is not
+    // called), so the next request loads the font afresh.
     void Release(const std::string& path);
     bool FindState(State state) const;
     // False as soon as some tracked address is Loaded or Failed; true otherwise,
@@ -63,9 +66,13 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Task<void> LoadFontCR(std::string path, LoadFontRoutineFinished callback);
+    engine::Task<void> LoadFontCR(std::string path, uint64_t load, LoadFontRoutineFinished callback);
 
     std::map<std::string, engine::catalogue::AssetHandle> m_Handles;
+    // The load each Loading address waits for; a load that no longer matches
+    // (its address was released, perhaps requested again) is dropped.
+    std::map<std::string, uint64_t> m_Loads;
+    uint64_t m_LastLoad = 0;
 };
 
 class FontAssetData : public engine::Component {
@@ -75,7 +82,9 @@ public:
     void Editor_SetFontPath(std::string path) { m_fontPath = std::move(path); }
 
     const std::shared_ptr<const engine::ui::FontAsset>& fontAsset() const { return m_richTextFont; }
-    // Gives the font back: to the catalogue and the loader.
+    // Gives the font back, to the catalogue and the loader; an object whose
+    // load is still running gives the address back, so a later object gets
+    // the font.
     void UnLoadFont();
 
 protected:
@@ -84,6 +93,8 @@ protected:
 
 private:
     std::shared_ptr<const engine::ui::FontAsset> m_richTextFont;
+    // This object requested its font and the load has not answered yet.
+    bool m_IsLoading = false;
 };
 
 } // namespace QX::ZLMess

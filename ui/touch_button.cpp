@@ -19,13 +19,18 @@ void TouchButton::OnCreate()
 
 void TouchButton::OnEnable()
 {
-    // The routine ends with the object's deactivation; it restarts here.
-    StartRoutine(AfterUpdateRoutine());
+    // Exactly one after-update step per frame: switching the component off
+    // and on again (which, unlike deactivating the object, leaves routines
+    // running) must not add a second one.
+    StopRoutine(m_AfterUpdateRoutine);
+    m_AfterUpdateRoutine = StartRoutine(AfterUpdateRoutine());
 }
 
 void TouchButton::OnDisable()
 {
-    // A button switched off keeps no flag of a frame it no longer sees.
+    // A button switched off keeps no flag of a frame it no longer sees, and
+    // counts no long touch while it is off.
+    StopRoutine(m_AfterUpdateRoutine);
     ClearTouchFlag();
 }
 

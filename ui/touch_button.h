@@ -167,6 +167,7 @@ private:
     bool m_DontOnClickFromLongTouch = false;
     engine::Handle<TouchButtonAction> m_TouchButtonAction;
     float m_NoTouchToIdleTimer = 0.0f;
+    engine::RoutineHandle m_AfterUpdateRoutine;
 };
 
 // ---- 3. UIButtonCtrl ------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "ui/dialog_standard.h"
 #include "ui/font_loader.h"
 #include "ui/mess_database_manager.h"
+#include "ui/template_parts.h"
 
 namespace QX::ZLUI {
 namespace {
@@ -35,48 +36,15 @@ const std::vector<FamilyFonts>& Families()
     return families;
 }
 
-std::shared_ptr<engine::AnimatorController> PressController()
-{
-    auto c = std::make_shared<engine::AnimatorController>("TouchButtonPress");
-    c->AddState({.name = "Idle", .length = 1.0f, .loop = true}).AddState({.name = "Down", .length = 1.0f, .loop = true});
-    return c;
-}
+using parts::Place;
+using parts::Text;
 
-engine::ui::RectTransform& Place(engine::SceneObject& o, engine::Vector2 position, engine::Vector2 size)
-{
-    auto& rect = engine::ui::RectTransform::Of(o);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return rect;
-}
-
-QX::ZLMess::LocalizeRichTextUI* Text(engine::SceneObject& parent, const char* name, engine::Vector2 position,
-                                     engine::Vector2 size)
-{
-    engine::SceneObject* o = engine::CreateObject(name, &parent.GetTransform());
-    Place(*o, position, size);
-    auto* text = o->AddComponent<QX::ZLMess::LocalizeRichTextUI>();
-    text->SetRaycastTarget(false);
-    text->SetAlignment(engine::ui::TextAlignmentOptions::Center);
-    return text;
-}
-
-// A touch button with a label; its press animation runs on unscaled time.
+// A touch button with a label and its three looks.
 QX::ZLDialog::UIDialogBase::ButtonInfo Button(engine::SceneObject& parent, const char* name, engine::Vector2 position,
                                               const std::shared_ptr<engine::AnimatorController>& press)
 {
-    engine::SceneObject* o = engine::CreateObject(name, &parent.GetTransform());
-    Place(*o, position, {320, 110});
-    auto* image = o->AddComponent<engine::ui::Image>();
-    image->SetSprite("ui_button_base");
-    auto* animator = o->AddComponent<engine::Animator>();
-    animator->SetController(press);
-    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    auto* button = o->AddComponent<TouchButton>();
-    button->m_Animator = animator;
-    button->m_IsAnimation = true;
-    button->m_ButtonImages.emplace_back(image);
-    button->m_RaycastImages.emplace_back(image);
+    engine::SceneObject* o = parts::Child(parent, name, position, {320, 110});
+    auto* button = parts::MakeButton(*o, press, "ui_button_base");
     auto* action = o->AddComponent<TouchButtonAction>();
     action->m_StateInfoTable = {
         {.m_State = TouchButtonAction::State::Idle, .m_ImageSpriteTbl = {"ui_button_base"}},
@@ -92,17 +60,7 @@ QX::ZLDialog::UIDialogBase::ButtonInfo Button(engine::SceneObject& parent, const
 template <class Dialog>
 Dialog* Window(engine::SceneObject& root, const std::shared_ptr<engine::AnimatorController>& window)
 {
-    Place(root, {0, 0}, {1280, 720});
-    root.AddComponent<engine::ui::Canvas>();
-    auto* animator = root.AddComponent<engine::Animator>();
-    animator->SetController(window);
-    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    // The window itself takes touches, so nothing behind it is hit.
-    root.AddComponent<engine::ui::Image>()->SetSprite("ui_dialog_window");
-    auto* dialog = root.AddComponent<Dialog>();
-    dialog->m_TitleMessageText = Text(root, "Title", {0, 280}, {1200, 100});
-    dialog->m_MessageText = Text(root, "Message", {0, 40}, {1200, 360});
-    return dialog;
+    return parts::Window<Dialog>(root, window, {0, 40}, {1200, 360});
 }
 
 void BuildUiResidentObjects(LanguageCode language);
@@ -145,7 +103,7 @@ void RegisterUiTemplates(engine::Engine& eng)
 {
     engine::catalogue::Catalogue::RegisterAssetType<engine::ui::FontAsset>("RichTextFont");
     const auto window = DialogWindowController();
-    const auto press = PressController();
+    const auto press = parts::PressController("TouchButtonPress");
     eng.RegisterTemplate("UIDialogNormalOK", [window, press](engine::SceneObject& root) {
         auto* d = Window<QX::ZLDialog::UIDialogNormalOK>(root, window);
         d->m_ButtonInfoOK = Button(root, "ButtonOK", {0, -250}, press);

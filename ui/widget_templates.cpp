@@ -21,6 +21,7 @@
 #include "ui/ui_text_line_scroll.h"
 #include "ui/unmask_raycast_filter.h"
 #include "ui/util_partical_system.h"
+#include "ui/template_parts.h"
 
 namespace QX::ZLUI {
 namespace {
@@ -29,29 +30,9 @@ using engine::SceneObject;
 using engine::Vector2;
 using QX::ZLMess::LocalizeRichTextUI;
 
-engine::ui::RectTransform& Place(SceneObject& o, Vector2 position, Vector2 size)
-{
-    auto& rect = engine::ui::RectTransform::Of(o);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return rect;
-}
-
-SceneObject* Child(SceneObject& parent, const char* name, Vector2 position, Vector2 size)
-{
-    SceneObject* o = engine::CreateObject(name, &parent.GetTransform());
-    Place(*o, position, size);
-    return o;
-}
-
-LocalizeRichTextUI* Label(SceneObject& o, const char* label)
-{
-    auto* text = o.AddComponent<LocalizeRichTextUI>();
-    text->SetRaycastTarget(false);
-    text->SetAlignment(engine::ui::TextAlignmentOptions::Center);
-    text->SetLabel(std::string(label));
-    return text;
-}
+using parts::Child;
+using parts::Label;
+using parts::Place;
 
 std::shared_ptr<engine::AnimatorController> TapController()
 {

@@ -670,11 +670,8 @@ int TrellDatabase::GetRankFromExp(int64_t exp)
             return i == 0 ? 0 : rows[i - 1].ID;
         }
     }
-    // A one-row table that the amount reaches answers its row: the row's own
-    // rank, not the -1 of "no rank" (a player at the only rank has a rank).
-    if (rows.size() == 1) {
-        return rows.front().ID;
-    }
+    // Every row reached: the last one's rank (for a one-row table its row,
+    // not the -1 of "no rank": a player at the only rank has a rank).
     return rows.empty() ? -1 : rows.back().ID;
 }
 

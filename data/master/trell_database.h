@@ -220,8 +220,8 @@ public:
     static DataFromID GetDataFromID(int id);
 
     // The rank of an amount of heart experience: 0 below the first row; the
-    // last row's rank at or above it; -1 for a table of at most one row that
-    // the amount reaches.
+    // rank of the last row it reaches otherwise (a one-row table answers that
+    // row); -1 without a table or rows.
     static int GetRankFromExp(int64_t exp);
     // The experience of a rank; -1 without its row.
     static int64_t GetExpFromRank(int rankNo);

@@ -211,20 +211,16 @@ void TrellPlayerRooomItemDataList::AddRoomItem(int32_t commonID, int32_t piece, 
 
 namespace {
 
-// The local entry of an owned item; a cloud-held one is copied into the
-// local table first.
+// The local entry of an owned item. A cloud-held item has none to change:
+// the rebuild shows the cloud's record and the next save writes that one, so
+// a change made here would vanish. Its changes go through the cloud.
 std::shared_ptr<TrellRooomPlayerItemData> LocalEntry(TrellPlayerRooomItemDataList& list, int32_t commonID)
 {
-    if (auto it = list.itemList.find(commonID); it != list.itemList.end() && it->second) {
-        return it->second;
-    }
-    auto owned = list.GetRoomItem(commonID);
-    if (!owned) {
+    if (!OrDefault(TrellPlayerRooomItemDataList::IsLocal, RoomItemIsLocal)(commonID)) {
         return nullptr;
     }
-    auto copy = std::make_shared<TrellRooomPlayerItemData>(*owned);
-    list.itemList.insert_or_assign(commonID, copy);
-    return copy;
+    const auto it = list.itemList.find(commonID);
+    return it != list.itemList.end() ? it->second : nullptr;
 }
 
 int32_t ClampedPieces(int64_t pieces)

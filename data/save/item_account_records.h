@@ -167,9 +167,9 @@ public:
     // without colours, replacing any local entry of that id.
     void AddRoomItem(int32_t commonID, int32_t piece);
     void AddRoomItem(int32_t commonID, int32_t piece, int32_t color);
-    // These change the local entry. An item held only through the cloud gets
-    // a local entry first (a copy of the cloud's), so pieces granted on the
-    // device are kept; an id the player does not hold at all is left alone.
+    // These change the local entry of a local item. A cloud-held item is left
+    // alone (its record is the cloud's: the save manager routes its changes
+    // there), and so is an id the player does not hold.
     void AddRoomItemPiece(int32_t commonID, int32_t num);
     void SetRoomItemPiece(int32_t commonID, int32_t num);
     void SetRoomItemColor(int32_t commonID, int32_t color);

@@ -49,7 +49,8 @@ std::map<int32_t, std::shared_ptr<TrellRooomPlayerItemData>> CloudRoomItems()
 {
     std::map<int32_t, std::shared_ptr<TrellRooomPlayerItemData>> cloud;
     for (const auto& [id, item] : Connection::GetChargeRoomItems()) {
-        cloud.emplace(id, item.CreateTrellRooomPlayerItemData());
+        cloud.emplace(id, std::make_shared<TrellRooomPlayerItemData>(item.commonID, item.piece, item.color,
+                                                                     item.createTimeUnixtime));
     }
     return cloud;
 }

@@ -225,18 +225,11 @@ std::vector<std::pair<std::string, std::string>> TrellSaveDataManager::GetUpload
             {"kpi_savefile_name", GetFileName(KPIName) + Data_Extension}};
 }
 
-namespace {
-std::map<std::string, std::string> AsMap(const std::vector<std::pair<std::string, std::string>>& list)
-{
-    return {list.begin(), list.end()};
-}
-} // namespace
-
 engine::Task<void> TrellSaveDataManager::UploadSavefile(ConnectionCallback successCallback,
                                                         ConnectionCallback failureCallback)
 {
     Instance();  // installs the file access the upload uses
-    auto upload = Connection::UploadSavefile("", 0, AsMap(GetUploadFilename()), std::move(successCallback),
+    auto upload = Connection::UploadSavefile("", 0, GetUploadFilename(), std::move(successCallback),
                                              std::move(failureCallback));
     co_await upload;
 }
@@ -247,7 +240,7 @@ engine::Task<void> TrellSaveDataManager::SavedataMigrateCodeGenerate(ConnectionC
     Instance();
     const std::string code = Connection::GenerateMigrationCode();
     const int64_t now = QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime();
-    auto upload = Connection::UploadSavefile(code, now, AsMap(GetUploadFilename()), std::move(successCallback),
+    auto upload = Connection::UploadSavefile(code, now, GetUploadFilename(), std::move(successCallback),
                                              std::move(failureCallback));
     co_await upload;
 }

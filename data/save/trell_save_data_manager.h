@@ -165,12 +165,21 @@ public:
     static Trell::TrellPlayerRooomItemDataList::ItemTable GetAllIRoomtems();
     static std::shared_ptr<Trell::TrellRooomPlayerItemData> GetRoomItem(int commonID);
     static bool HaveRoomItem(int commonID);
+    // A cloud-held room item has no local record to change: these and the
+    // setters below start its cloud write instead (a grant adds its pieces to
+    // the cloud's record; the callback forms tell how a change went).
     // A complete item: the master ConvertNum pieces and its first colour.
     static void AddRoomItemComplete(int commonID);
     static void AddRoomItem(int commonID, int piece);
     static void AddRoomItemPiece(int commonID, int num);
     static void SetRoomItemPiece(int commonID, int num);
     static void SetRoomItemColor(int commonID, int color);
+    // A LOCAL room item changes at once and calls back at once; a SERVER one
+    // goes through the cloud, which calls back itself.
+    static engine::Task<void> SetRoomItemPiece(int commonID, int num, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
+    static engine::Task<void> SetRoomItemColor(int commonID, int color, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
     // Adds pieces to a room item (or a piece id's room item), owning it first
     // when needed. A piece id without a room row is refused.
     static void AddRoomItemWithPiece(int commonID, int num);
@@ -235,16 +244,25 @@ public:
     // Gives a table of items of mixed kinds to the local accounts; cloud-held
     // items, costumes and other kinds are skipped. Nothing is saved.
     static void AddFreeAnyItemList(const std::map<int32_t, int32_t>& commonItemList);
-    // Completes a crystal-shop exchange locally: the item, then the price.
-    // Refused (nothing given, nothing charged) when the crystals held are
-    // below the price or the item is of no known kind.
+    // Completes a crystal-shop exchange locally: the item, then the price. A
+    // room item the player owns keeps its levels and colour and gains its
+    // pieces within the cap. Refused (false: nothing given, nothing charged)
+    // when the crystals held are below the price, the item is of no known
+    // kind, or the item is held in the cloud (use the callback form).
     static bool ConvertCrystalToItem(const CrystalShopDataRow& data);
+    // The same for any item: a cloud-held one is given by the cloud, and the
+    // crystals are taken (and the save written) once it was; the success
+    // callback runs only after the cloud answered, the failure callback when
+    // it refused (nothing charged). A local exchange answers at once.
+    static engine::Task<void> ConvertCrystalToItem(CrystalShopDataRow data, ConnectionCallback successCallback,
+                                                   ConnectionCallback failureCallback);
     static bool CheckShopDisplay(int shopId);
     static int GetBuyRemainNum(int shopId);
     static void BuyFreeShopId(int shopId, std::function<void(int shopId, int result)> successCallback,
                               std::function<void(int shopId, int result)> failureCallback);
-    // Records the claim in the cloud first and gives the pack's contents only
-    // once the claim is recorded.
+    // Records the claim in the cloud first, with the pack's cloud-held items
+    // in the same write, and gives the local contents only once the claim is
+    // recorded.
     static engine::Task<void> AddItemFromPurchaseShopId(int shopId, ResponseCallback successCallback,
                                                         ResponseCallback failureCallback);
 

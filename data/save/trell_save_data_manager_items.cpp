@@ -4,6 +4,7 @@
 #include "data/save/trell_save_data_manager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cloud/connection.h"
 #include "data/item/room_utility.h"
@@ -26,8 +27,6 @@ bool IsRoomItemId(int id) { return id >= TrellDatabase::Genre_RoomItem && id < 2
 bool IsServerGameItem(int id) { return !Trell::links::GameItemIsLocal(id); }
 bool IsServerRoomItem(int id) { return !Trell::links::RoomItemIsLocal(id); }
 
-ConnectionResponse SuccessResponse() { return ConnectionResponse{ConnectionErrorCode::Success, {}}; }
-
 // Pieces that still fit under the room item's cap: all of them below it,
 // the grant less the surplus when it would pass it, none for an item already
 // at its cap (or one that takes no more pieces), so a count never passes
@@ -39,6 +38,29 @@ int PiecesWithinCap(int commonId, int num)
         return 0;
     }
     return num - surplus;
+}
+
+bool IsServerConstantItem(int id) { return !Trell::links::ConstantItemIsLocal(id); }
+
+ConnectionResponse SuccessResponse() { return ConnectionResponse{ConnectionErrorCode::Success, {}}; }
+
+// A change of a cloud-held item made through a memory-only setter: the cloud
+// holds the record, so the change is written there (the callback forms tell
+// the caller how it went).
+void RouteToCloud(engine::Task<void> write) { write.Forget(); }
+
+// A complete room item given on the device: a new one with its master pieces
+// and first colour; one the player owns keeps its levels and colour and gains
+// the pieces by the ordinary piece rule.
+void GrantRoomItemLocally(int commonId)
+{
+    if (TrellSaveDataManager::HaveRoomItem(commonId)) {
+        const auto* row = TrellDatabase::GetRoomItemData(commonId);
+        const int pieces = row ? row->ConvertNum : 0;
+        TrellSaveDataManager::AddRoomItemWithPiece(commonId, PiecesWithinCap(commonId, pieces));
+    } else {
+        TrellSaveDataManager::AddRoomItemComplete(commonId);
+    }
 }
 
 } // namespace
@@ -140,6 +162,10 @@ void TrellSaveDataManager::AddRoomItemComplete(int commonID)
     if (!items || !row) {
         return;
     }
+    if (IsServerRoomItem(commonID)) {
+        RouteToCloud(Connection::AddRoomItem(commonID, row->ConvertNum, nullptr, nullptr));
+        return;
+    }
     const int colour = row->HasColorTable() ? row->ColorList().front() : Const::RoomItem::Color::NONE;
     items->AddRoomItem(commonID, row->ConvertNum, colour);
 }
@@ -147,6 +173,10 @@ void TrellSaveDataManager::AddRoomItemComplete(int commonID)
 void TrellSaveDataManager::AddRoomItem(int commonID, int piece)
 {
     if (auto* items = RoomItems()) {
+        if (IsServerRoomItem(commonID)) {
+            RouteToCloud(Connection::AddRoomItem(commonID, piece, nullptr, nullptr));
+            return;
+        }
         items->AddRoomItem(commonID, piece);
     }
 }
@@ -154,6 +184,12 @@ void TrellSaveDataManager::AddRoomItem(int commonID, int piece)
 void TrellSaveDataManager::AddRoomItemPiece(int commonID, int num)
 {
     if (auto* items = RoomItems()) {
+        if (IsServerRoomItem(commonID)) {
+            if (HaveRoomItem(commonID)) {
+                RouteToCloud(Connection::AddRoomItem(commonID, num, nullptr, nullptr));
+            }
+            return;
+        }
         items->AddRoomItemPiece(commonID, num);
     }
 }
@@ -161,6 +197,10 @@ void TrellSaveDataManager::AddRoomItemPiece(int commonID, int num)
 void TrellSaveDataManager::SetRoomItemPiece(int commonID, int num)
 {
     if (auto* items = RoomItems()) {
+        if (IsServerRoomItem(commonID)) {
+            RouteToCloud(Connection::SetRoomItemPiece(commonID, num, nullptr, nullptr));
+            return;
+        }
         items->SetRoomItemPiece(commonID, num);
     }
 }
@@ -168,7 +208,40 @@ void TrellSaveDataManager::SetRoomItemPiece(int commonID, int num)
 void TrellSaveDataManager::SetRoomItemColor(int commonID, int color)
 {
     if (auto* items = RoomItems()) {
+        if (IsServerRoomItem(commonID)) {
+            RouteToCloud(Connection::SetRoomItemColor(commonID, color, nullptr, nullptr));
+            return;
+        }
         items->SetRoomItemColor(commonID, color);
+    }
+}
+
+engine::Task<void> TrellSaveDataManager::SetRoomItemPiece(int commonID, int num, ConnectionCallback successCallback,
+                                                          ConnectionCallback failureCallback)
+{
+    if (IsServerRoomItem(commonID)) {
+        auto write = Connection::SetRoomItemPiece(commonID, num, std::move(successCallback), std::move(failureCallback));
+        co_await write;
+        co_return;
+    }
+    SetRoomItemPiece(commonID, num);
+    if (successCallback) {
+        successCallback(SuccessResponse());
+    }
+}
+
+engine::Task<void> TrellSaveDataManager::SetRoomItemColor(int commonID, int color, ConnectionCallback successCallback,
+                                                          ConnectionCallback failureCallback)
+{
+    if (IsServerRoomItem(commonID)) {
+        auto write =
+            Connection::SetRoomItemColor(commonID, color, std::move(successCallback), std::move(failureCallback));
+        co_await write;
+        co_return;
+    }
+    SetRoomItemColor(commonID, color);
+    if (successCallback) {
+        successCallback(SuccessResponse());
     }
 }
 
@@ -411,17 +484,7 @@ void TrellSaveDataManager::AddAnyItem(int commonId, int getNum, bool isSave, Res
         if (genre == Genre::ROOM_ITEM_PIECE) {
             grant = [commonId, getNum] { AddRoomItemWithPiece(commonId, PiecesWithinCap(commonId, getNum)); };
         } else {
-            grant = [commonId] {
-                // A room item the player owns keeps its levels and colour;
-                // the grant adds its pieces by the ordinary piece rule.
-                if (HaveRoomItem(commonId)) {
-                    const auto* row = TrellDatabase::GetRoomItemData(commonId);
-                    const int pieces = row ? row->ConvertNum : 0;
-                    AddRoomItemWithPiece(commonId, PiecesWithinCap(commonId, pieces));
-                } else {
-                    AddRoomItemComplete(commonId);
-                }
-            };
+            grant = [commonId] { GrantRoomItemLocally(commonId); };
         }
     } else if (genre == Genre::GAME_ITEM) {
         if (IsServerGameItem(commonId)) {
@@ -431,6 +494,11 @@ void TrellSaveDataManager::AddAnyItem(int commonId, int getNum, bool isSave, Res
         }
         grant = [commonId, getNum] { AddGameItem(commonId, getNum); };
     } else if (genre == Genre::CONSTANT_ITEM) {
+        if (IsServerConstantItem(commonId)) {
+            auto write = Connection::AddConstantItem(commonId, getNum, toConnection, std::move(failureCallback));
+            write.Forget();
+            return;
+        }
         grant = [commonId, getNum] {
             if (auto* items = ConstantItems()) {
                 items->AddFreeConstantItem(commonId, getNum);
@@ -495,35 +563,72 @@ void TrellSaveDataManager::AddFreeAnyItemList(const std::map<int32_t, int32_t>& 
     }
 }
 
+namespace {
+
+// The cloud write that gives a crystal exchange's item, or none when the item
+// lives on the device (or is of no kind the exchange gives).
+std::optional<engine::Task<void>> CloudExchange(const CrystalShopDataRow& data, ConnectionCallback successCallback,
+                                                ConnectionCallback failureCallback)
+{
+    const int item = data.Item;
+    const int genre = TrellDatabase::GetGenreFromId(item);
+    if (IsRoomItemId(item)) {
+        if (!IsServerRoomItem(item)) {
+            return std::nullopt;
+        }
+        const auto* row = TrellDatabase::GetRoomItemData(item);
+        return Connection::AddRoomItem(item, row ? row->ConvertNum : 0, std::move(successCallback),
+                                       std::move(failureCallback));
+    }
+    if (genre == Genre::GAME_ITEM && IsServerGameItem(item)) {
+        return Connection::AddItem(item, data.GetNum, std::move(successCallback), std::move(failureCallback));
+    }
+    if (genre == Genre::CONSTANT_ITEM && IsServerConstantItem(item)) {
+        return Connection::AddConstantItem(item, data.GetNum, std::move(successCallback), std::move(failureCallback));
+    }
+    if (genre == Genre::ROOM_ITEM_PIECE && IsServerRoomItem(item - TrellDatabase::Genre_PieceRoomDiff)) {
+        return Connection::AddRoomItem(item, data.GetNum, std::move(successCallback), std::move(failureCallback));
+    }
+    return std::nullopt;
+}
+
+bool IsCloudExchange(const CrystalShopDataRow& data)
+{
+    const int item = data.Item;
+    const int genre = TrellDatabase::GetGenreFromId(item);
+    if (IsRoomItemId(item)) {
+        return IsServerRoomItem(item);
+    }
+    switch (genre) {
+    case Genre::GAME_ITEM:
+        return IsServerGameItem(item);
+    case Genre::CONSTANT_ITEM:
+        return IsServerConstantItem(item);
+    case Genre::ROOM_ITEM_PIECE:
+        return IsServerRoomItem(item - TrellDatabase::Genre_PieceRoomDiff);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool TrellSaveDataManager::ConvertCrystalToItem(const CrystalShopDataRow& data)
 {
     // The price must be held: an exchange never leaves a debt.
     if (GetGameItemNum(Const::GameItem::CRYSTAL_ITEM_ID) < data.Crystal) {
         return false;
     }
+    // A cloud-held item is given by the cloud, which answers later: only the
+    // callback form can tell whether it was given.
+    if (IsCloudExchange(data)) {
+        return false;
+    }
     const int item = data.Item;
     const int genre = TrellDatabase::GetGenreFromId(item);
-    const int price = data.Crystal;
-    // A cloud-held item is given by the cloud; the crystals are taken (and
-    // saved) only once it was given, so a failed write costs nothing.
-    auto chargeAfterCloudGrant = [price](const ConnectionResponse&) {
-        SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, price);
-        Save();
-    };
     if (IsRoomItemId(item)) {
-        if (IsServerRoomItem(item)) {
-            const auto* row = TrellDatabase::GetRoomItemData(item);
-            auto write = Connection::AddRoomItem(item, row ? row->ConvertNum : 0, chargeAfterCloudGrant, nullptr);
-            write.Forget();
-            return true;
-        }
-        AddRoomItemComplete(item);
+        GrantRoomItemLocally(item);
     } else if (genre == Genre::GAME_ITEM) {
-        if (IsServerGameItem(item)) {
-            auto write = Connection::AddItem(item, data.GetNum, chargeAfterCloudGrant, nullptr);
-            write.Forget();
-            return true;
-        }
         AddGameItem(item, data.GetNum);
     } else if (genre == Genre::CONSTANT_ITEM) {
         if (auto* items = ConstantItems()) {
@@ -536,6 +641,40 @@ bool TrellSaveDataManager::ConvertCrystalToItem(const CrystalShopDataRow& data)
     }
     SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, data.Crystal);
     return true;
+}
+
+engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow data,
+                                                              ConnectionCallback successCallback,
+                                                              ConnectionCallback failureCallback)
+{
+    const ConnectionResponse refused{ConnectionErrorCode::ReturnTitle, {}};
+    if (GetGameItemNum(Const::GameItem::CRYSTAL_ITEM_ID) < data.Crystal) {
+        if (failureCallback) {
+            failureCallback(refused);
+        }
+        co_return;
+    }
+    if (!IsCloudExchange(data)) {
+        const bool done = ConvertCrystalToItem(data);
+        if (done && successCallback) {
+            successCallback(SuccessResponse());
+        } else if (!done && failureCallback) {
+            failureCallback(refused);
+        }
+        co_return;
+    }
+    // The crystals are taken (and saved) only once the cloud gave the item,
+    // so a failed write costs nothing; the caller hears of it only then.
+    const int price = data.Crystal;
+    auto charged = [price, successCallback = std::move(successCallback)](const ConnectionResponse& response) {
+        SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, price);
+        Save();
+        if (successCallback) {
+            successCallback(response);
+        }
+    };
+    auto write = CloudExchange(data, std::move(charged), std::move(failureCallback));
+    co_await *write;
 }
 
 bool TrellSaveDataManager::CheckShopDisplay(int shopId)
@@ -585,7 +724,8 @@ engine::Task<void> TrellSaveDataManager::AddItemFromPurchaseShopId(int shopId, R
     }
     // Copy the contents now: the table may be reloaded while the claim runs.
     const std::map<int32_t, int32_t> contents = row->m_ItemList;
-    auto claim = Connection::SubFreePurchaseItemReceivedNum(shopId);
+    // The cloud-held part is given in the claim's own write.
+    auto claim = Connection::SubFreePurchaseItemReceivedNum(shopId, contents);
     const ConnectionResponse response = co_await claim;
     if (response.code == ConnectionErrorCode::Success) {
         // Only a recorded claim gives the items: a failed claim leaves the

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "app/resident_content.h"
 #include "app/trell_application.h"
 #include "app/trell_core.h"
 #include "cloud/connection.h"
+#include "cloud/user_status.h"
 #include "content/audio_manager.h"
 #include "content/global_audio_player.h"
 #include "core/scene_controller.h"
@@ -19,6 +21,7 @@
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 #include "platform/render/rendering.h"
+#include "tests/support/save_folder.h"
 
 using M = TrellSaveDataManager;
 using engine::audio::AudioCategories;
@@ -29,17 +32,11 @@ namespace {
 
 class StartupTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    std::optional<vesktest::SaveFolder> folder;
     engine::Engine eng;
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("vesk-startup-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        os::FileSystem::SetPersistentDataPath(dir.string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
+        folder.emplace("vesk-startup");
         AudioCategories::ResetForTesting();
         engine::Rendering::ResetForTesting();
         RegisterResidentTemplates(eng);
@@ -47,8 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        M::ResetForTesting();
-        std::filesystem::remove_all(dir);
+        folder.reset();
     }
     void Boot()
     {
@@ -94,6 +90,18 @@ TEST_F(StartupTest, EverySceneUnloadDropsTheCueSheetsNoLongerInUse)
     EXPECT_TRUE(QX::ZLAudio::GlobalAudioPlayer::IsPlaying("Run_Music"));
     EXPECT_FALSE(QX::ZLAudio::GlobalAudioPlayer::IsPlaying("Jump"));
     Catalogue::ResetForTesting();
+}
+
+TEST_F(StartupTest, WiresTheSaveManagerIntoTheCloudConnection)
+{
+    Connection::ResetForTesting();
+    EXPECT_EQ(UserStatus::GetUserInfoID(), 0);
+    Boot();
+    M::SetInfoId(4711);
+    // The connection sits below the save layer: it reads the player's id
+    // through the side the app installed.
+    EXPECT_EQ(UserStatus::GetUserInfoID(), 4711);
+    Connection::ResetForTesting();
 }
 
 TEST_F(StartupTest, SetsTheGraphicsQualityOnlyWhenItDiffers)

@@ -7,6 +7,7 @@
 
 #include "cloud/connection.h"
 #include "platform/engine/engine.h"
+#include "tests/support/cloud_backend.h"
 
 namespace {
 
@@ -50,12 +51,37 @@ TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
     auto t1 = Connection::UploadSavefile("CODE", 0, {{"savefile_name", "a.dat"}, {"option_savefile_name", "b.dat"}}, ok, fail);
     eng.StepFrames(2);
     EXPECT_EQ(outcome, "ok CODE");
-    EXPECT_EQ(Connection::UploadedFiles().size(), 1u);
-    EXPECT_EQ(Connection::UploadedFiles().count("a.dat"), 1u);
+    EXPECT_EQ(vesktest::CloudStore().Files().size(), 1u);
+    EXPECT_EQ(vesktest::CloudStore().Files().count("a.dat"), 1u);
 
     auto t2 = Connection::UploadSavefile("", 0, {{"savefile_name", "a.dat"}, {"kpi_savefile_name", "c.dat"}}, ok, fail);
     eng.StepFrames(2);
     EXPECT_EQ(outcome, "fail 998");
+}
+
+TEST(ConnectionTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRefusesOne)
+{
+    engine::Engine eng;
+    Connection::ResetForTesting();
+    Connection::SetSaveFileAccess([](const std::string&) { return 0; },
+                                  [](const std::string& f) { return std::vector<uint8_t>(f.begin(), f.end()); });
+    auto& store = vesktest::CloudStore();
+    store.SetLatencyFrames(backend::InMemoryBackend::Kind::Storage, 1);
+    std::string outcome;
+    auto ok = [&](const ConnectionResponse&) { outcome = "ok"; };
+    auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
+    auto upload = Connection::UploadSavefile("", 0, {{"z", "z.dat"}, {"a", "a.dat"}, {"m", "m.dat"}}, ok, fail);
+    eng.StepFrames(2);
+    EXPECT_EQ(outcome, "");  // one file a frame: not done yet
+    eng.StepFrames(3);
+    EXPECT_EQ(outcome, "ok");
+    EXPECT_THAT(store.FileWriteOrder(), ::testing::ElementsAre("z.dat", "a.dat", "m.dat"));
+
+    store.FailNext(backend::InMemoryBackend::Kind::Storage, 1, backend::Outcome::Unavailable);
+    auto refused = Connection::UploadSavefile("", 0, {{"z", "z.dat"}}, ok, fail);
+    eng.StepFrames(3);
+    EXPECT_EQ(outcome, "fail 999");
+    Connection::ResetForTesting();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "cloud/connection.h"
@@ -14,6 +15,8 @@
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 #include "tests/data/master_data_fixture.h"
+#include "tests/support/cloud_backend.h"
+#include "tests/support/save_folder.h"
 
 using nlohmann::json;
 using M = TrellSaveDataManager;
@@ -40,20 +43,13 @@ using Starter = std::function<engine::Task<void>(ConnectionCallback, ConnectionC
 
 class StatusWriteTest : public testdata::MasterDataFixture {
 protected:
-    std::filesystem::path dir;
+    std::optional<vesktest::SaveFolder> folder;
 
     void SetUp() override
     {
         MasterDataFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("vesk-cloud-status-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "saves");
-        os::FileSystem::SetPersistentDataPath((dir / "saves").string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
-        Connection::ResetForTesting();
+        folder.emplace("vesk-cloud-status");
+        vesktest::ResetCloud();
 
         using testdata::Table;
         tables["MasterGameItem"] = {Table({"ID", "ItemName", "Destination", "Max"},
@@ -72,8 +68,7 @@ protected:
     void TearDown() override
     {
         Connection::ResetForTesting();
-        M::ResetForTesting();
-        std::filesystem::remove_all(dir);
+        folder.reset();
         MasterDataFixture::TearDown();
     }
 
@@ -84,7 +79,7 @@ protected:
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             d[it.key()] = it.value();
         }
-        ASSERT_TRUE(Connection::SetStatusDocumentForTesting(d));
+        ASSERT_TRUE(vesktest::SetStatusDocument(d));
     }
 
     // Starts a write and steps until it has finished.
@@ -111,7 +106,7 @@ protected:
 
     void ExpectRefusedAtOnce(const Starter& start, const std::string& what)
     {
-        const json before = Connection::StatusDocument();
+        const json before = vesktest::StatusDocument();
         Outcome o;
         auto ok = [&o](const ConnectionResponse&) { ++o.successes; };
         auto fail = [&o](const ConnectionResponse& r) {
@@ -124,7 +119,7 @@ protected:
         EXPECT_EQ(o.code, ConnectionErrorCode::ReturnTitle) << what;
         eng.StepFrames(3);
         EXPECT_EQ(o.successes, 0) << what;
-        EXPECT_EQ(Connection::StatusDocument(), before) << what;
+        EXPECT_EQ(vesktest::StatusDocument(), before) << what;
         EXPECT_FALSE(Connection::IsConnecting()) << what;
     }
 };
@@ -148,6 +143,14 @@ TEST_F(StatusWriteTest, FailedPreconditionsRefuseAtOnceAndWriteNothing)
         {"use more than held", [](auto s, auto f) { return Connection::SubItem(kCloudItem, 2, s, f); }},
         {"cloud room grant of a local room item",
          [](auto s, auto f) { return Connection::AddRoomItem(kLocalRoom, 1, s, f); }},
+        {"cloud pieces of a local room item",
+         [](auto s, auto f) { return Connection::AddRoomItem(kLocalRoom + 1000000000, 1, s, f); }},
+        {"recolour a cloud room item not held",
+         [](auto s, auto f) { return Connection::SetRoomItemColor(kCloudRoom, 5, s, f); }},
+        {"set pieces of a local room item",
+         [](auto s, auto f) { return Connection::SetRoomItemPiece(kLocalRoom, 5, s, f); }},
+        {"cloud grant of a constant item without a cloud row",
+         [](auto s, auto f) { return Connection::AddConstantItem(901000001, 1, s, f); }},
         {"costume already owned", [](auto s, auto f) { return Connection::AddCloth(601000001, s, f); }},
         {"wear a costume not owned", [](auto s, auto f) { return Connection::ChangeSelectClothId(601000002, s, f); }},
         {"birthday 0", [](auto s, auto f) { return Connection::SetBirthday(0, s, f); }},
@@ -194,7 +197,7 @@ TEST_P(StatusWriteEffects, WritesTheFieldsAndReparses)
     const Outcome o = Run(GetParam().start);
     ASSERT_EQ(o.successes, 1);
     EXPECT_EQ(o.code, ConnectionErrorCode::Success);
-    const json& doc = Connection::StatusDocument();
+    const json& doc = vesktest::StatusDocument();
     for (auto it = GetParam().expected.begin(); it != GetParam().expected.end(); ++it) {
         EXPECT_EQ(doc.at(it.key()), it.value()) << it.key();
     }
@@ -245,7 +248,17 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"GrantPiecesOfAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000"}}},
                    [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom, 3, s, f); },
                    // The held record keeps its colour and time; the pieces add up.
-                   {{"room_item_list", {"100000001_5_5_1000"}}, {"cloth_list", {601000001}}}}),
+                   {{"room_item_list", {"100000001_5_5_1000"}}, {"cloth_list", {601000001}}}},
+        EffectCase{"GrantPiecesByPieceId", {{"room_item_list", {"100000001_2_5_1000"}}},
+                   [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom + 1000000000, 3, s, f); },
+                   {{"room_item_list", {"100000001_5_5_1000"}}}},
+        EffectCase{"RecolourAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000", "100000003_1_-1_9"}}},
+                   [](auto s, auto f) { return Connection::SetRoomItemColor(kCloudRoom, 3, s, f); },
+                   // Its pieces, time and place stay.
+                   {{"room_item_list", {"100000001_2_3_1000", "100000003_1_-1_9"}}}},
+        EffectCase{"SetThePiecesOfAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000"}}},
+                   [](auto s, auto f) { return Connection::SetRoomItemPiece(kCloudRoom, 9, s, f); },
+                   {{"room_item_list", {"100000001_9_5_1000"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StatusWriteTest, ANewCloudRoomItemTakesItsFirstColourAndTheServerTime)
@@ -285,7 +298,7 @@ TEST_F(StatusWriteTest, ASecondWriteWhileOneIsInFlightIsRefused)
     auto a = Connection::SetPower(15, firstOk, firstFail);
     // Nothing is written until the backend answers.
     EXPECT_TRUE(Connection::IsConnecting());
-    EXPECT_EQ(Connection::StatusDocument().at("power"), 12);
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 12);
     EXPECT_EQ(first.successes, 0);
     auto b = Connection::AddCloth(601000002, secondOk, secondFail);
     EXPECT_EQ(second.failures, 1);
@@ -301,7 +314,7 @@ TEST_F(StatusWriteTest, ASecondWriteWhileOneIsInFlightIsRefused)
 
 TEST_F(StatusWriteTest, ARetryFromTheFailureCallbackOfAChargeIsRefusedAsBusy)
 {
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     Outcome retry;
     engine::Task<void> retryTask;
     auto retryFail = [&retry](const ConnectionResponse& r) {
@@ -319,12 +332,12 @@ TEST_F(StatusWriteTest, ARetryFromTheFailureCallbackOfAChargeIsRefusedAsBusy)
 TEST_F(StatusWriteTest, ARejectedWriteChangesNothing)
 {
     Given({{"item_list", {"802001001_1"}}});
-    const json before = Connection::StatusDocument();
-    Connection::FailNextWritesForTesting(1);
+    const json before = vesktest::StatusDocument();
+    vesktest::FailNextWrites(1);
     const Outcome o = Run([](auto s, auto f) { return Connection::SubPowerAndItems(3, {kLocalItem, kCloudItem}, s, f); });
     EXPECT_EQ(o.failures, 1);
     EXPECT_EQ(o.code, ConnectionErrorCode::Failure);
-    EXPECT_EQ(Connection::StatusDocument(), before);
+    EXPECT_EQ(vesktest::StatusDocument(), before);
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);  // the local item stays too
     // The injection was for one write only.
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetPower(3, s, f); }).successes, 1);
@@ -333,13 +346,44 @@ TEST_F(StatusWriteTest, ARejectedWriteChangesNothing)
 TEST_F(StatusWriteTest, AnUnreadableDocumentReplacesNeitherTheDocumentNorTheModel)
 {
     Given({{"power", 5}, {"item_list", {"802001001_3"}}});
-    json d = Connection::StatusDocument();
+    json d = vesktest::StatusDocument();
     d["power"] = 9;
     d["mail_list"] = {"broken"};  // read after power and the items
-    EXPECT_FALSE(Connection::SetStatusDocumentForTesting(d));
-    EXPECT_EQ(Connection::StatusDocument().at("power"), 5);
+    EXPECT_FALSE(vesktest::SetStatusDocument(d));
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 5);
     EXPECT_EQ(Connection::GetPower(), 5);
     EXPECT_EQ(Connection::GetChargeGameItems().at(kCloudItem), 3);
+}
+
+TEST_F(StatusWriteTest, ReadingAnUnreadableStoredDocumentKeepsTheCachedStatus)
+{
+    Given({{"power", 5}});
+    json d = vesktest::StatusDocument();
+    d["power"] = 9;
+    d["mail_list"] = {"broken"};
+    vesktest::CloudStore().Put(Connection::StatusDocumentPath(), d);
+    auto read = Connection::ReadUserStatus();
+    ASSERT_TRUE(read.IsCompleted());
+    EXPECT_EQ(read.Result().code, ConnectionErrorCode::ReturnTitle);
+    EXPECT_EQ(Connection::GetPower(), 5);
+    // A store that does not answer is a network failure, and changes nothing.
+    vesktest::CloudStore().FailNext(backend::InMemoryBackend::Kind::Read, 1, backend::Outcome::Unavailable);
+    auto unanswered = Connection::ReadUserStatus();
+    EXPECT_EQ(unanswered.Result().code, ConnectionErrorCode::Failure);
+    EXPECT_EQ(Connection::GetPower(), 5);
+}
+
+TEST_F(StatusWriteTest, AWriteSendsOnlyItsFieldsToTheStore)
+{
+    Given({{"power", 5}});
+    // Changed in the store behind the connection's back: a partial update
+    // leaves the field alone.
+    json d = vesktest::StatusDocument();
+    d["birthday"] = 19990101;
+    vesktest::CloudStore().Put(Connection::StatusDocumentPath(), d);
+    ASSERT_EQ(Run([](auto s, auto f) { return Connection::SetPower(3, s, f); }).successes, 1);
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 3);
+    EXPECT_EQ(vesktest::StatusDocument().at("birthday"), 19990101);
 }
 
 // ---- local accounts ------------------------------------------------------------------
@@ -354,14 +398,14 @@ TEST_F(StatusWriteTest, ChargingARunTakesLocalItemsOnlyOnSuccess)
     eng.StepFrames(3);
     EXPECT_EQ(seen, 1);  // already taken when the callback runs
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 1);
-    EXPECT_EQ(Connection::StatusDocument().at("item_list"), json({"802001001_1"}));
-    EXPECT_EQ(Connection::StatusDocument().at("power"), 9);  // no power spent, none written
+    EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"802001001_1"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 9);  // no power spent, none written
 }
 
 TEST_F(StatusWriteTest, RestoringWithALocalItemTakesItFromTheLocalAccount)
 {
     Given({{"power", 7}});
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::RecoveryPowerWithItem(kLocalItem, 12, s, f); }).failures, 1);
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::RecoveryPowerWithItem(kLocalItem, 12, s, f); }).successes, 1);
@@ -374,24 +418,24 @@ TEST_F(StatusWriteTest, CompletingAnArtistEventGrantsALocalRewardAndSaves)
     const std::string savePath = M::GetFilepath(M::GetFileName(M::SaveName) + ".dat");
     ASSERT_FALSE(os::FileSystem::Exists(savePath));
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 3, s, f); }).successes, 1);
-    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({31}));
+    EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({31}));
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 5);
     EXPECT_TRUE(os::FileSystem::Exists(savePath));
     // Completing it again records it once.
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 0, s, f); }).successes, 1);
-    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({31}));
+    EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({31}));
 }
 
 TEST_F(StatusWriteTest, AnArtistEventRewardHeldInTheCloudGoesIntoTheSameWrite)
 {
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(32, kCloudItem, 2, s, f); }).successes, 1);
-    EXPECT_EQ(Connection::StatusDocument().at("item_list"), json({"802001001_2"}));
-    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({32}));
+    EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"802001001_2"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({32}));
 
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(33, kLocalItem, 3, s, f); }).failures, 1);
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
-    EXPECT_EQ(Connection::StatusDocument().at("vesk_event"), json({32}));
+    EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({32}));
 }
 
 // ---- what the save manager reads ---------------------------------------------------------
@@ -427,7 +471,7 @@ TEST_F(StatusWriteTest, AFreePackOfLimitOneIsClaimedOnce)
     auto again = Connection::SubFreePurchaseItemReceivedNum(kFreePack);
     ASSERT_TRUE(again.IsCompleted());
     EXPECT_EQ(again.Result().code, ConnectionErrorCode::ReturnTitle);
-    EXPECT_EQ(Connection::StatusDocument().at("free_shop_list"), json({"7_1"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("free_shop_list"), json({"7_1"}));
 
     EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(kUnlimitedPack));
     EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(12345));  // no pack row
@@ -441,7 +485,7 @@ TEST_F(StatusWriteTest, TwoClaimsAtOnceRecordOneAndRefuseTheOther)
     EXPECT_EQ(second.Result().code, ConnectionErrorCode::ReturnTitle);
     eng.StepFrames(3);
     EXPECT_EQ(first.Result().code, ConnectionErrorCode::Success);
-    EXPECT_EQ(Connection::StatusDocument().at("free_shop_list"), json({"8_1"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("free_shop_list"), json({"8_1"}));
 }
 
 TEST_F(StatusWriteTest, RankCapComesFromTheGameInformation)
@@ -458,7 +502,7 @@ TEST_F(StatusWriteTest, NothingIsLoggedBeforeTheCloudIsUpButTutorialIdsAreStillR
     Connection::SendKPILogTutorialBeginEvent();
     Connection::SendKPILogLevelUpEvent(3);
     Connection::SendKPILogFreeItemEvent(kLocalItem);
-    EXPECT_TRUE(Connection::AnalyticsLogForTesting().empty());
+    EXPECT_TRUE(vesktest::CloudStore().Events().empty());
     EXPECT_TRUE(M::SendCheck(static_cast<int>(Const::KPI::SendKPIId::FirstTutorialStart)));
     EXPECT_TRUE(os::FileSystem::Exists(M::GetFilepath(M::GetFileName(M::KPIName) + ".dat")));
 
@@ -466,8 +510,8 @@ TEST_F(StatusWriteTest, NothingIsLoggedBeforeTheCloudIsUpButTutorialIdsAreStillR
     Connection::SendKPILogTutorialBeginEvent();  // already sent from this installation
     Connection::SendKPILogTutorialCompleteEvent();
     Connection::SendKPILogTutorialCompleteEvent();
-    ASSERT_EQ(Connection::AnalyticsLogForTesting().size(), 1u);
-    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].name, Connection::KPI_EVENT_TUTORIAL_COMPLETE);
+    ASSERT_EQ(vesktest::CloudStore().Events().size(), 1u);
+    EXPECT_EQ(vesktest::CloudStore().Events()[0].name, Connection::KPI_EVENT_TUTORIAL_COMPLETE);
 }
 
 TEST_F(StatusWriteTest, EventParameters)
@@ -479,7 +523,7 @@ TEST_F(StatusWriteTest, EventParameters)
     Connection::SendKPILogFreeItemEvent(kCloudItem);   // held in the cloud: not a free item
     Connection::SendKPILogFreeItemEvent(809999999);    // no master row
     Connection::SendKPILogLevelUpEvent(7);
-    const auto& log = Connection::AnalyticsLogForTesting();
+    const auto& log = vesktest::CloudStore().Events();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].name, "free_item_get");
     EXPECT_EQ(log[0].text.at("itemID"), "801001001");
@@ -498,14 +542,14 @@ TEST_F(StatusWriteTest, UsingCloudItemsLogsSelectItem)
     ASSERT_EQ(Run([](auto s, auto f) { return Connection::SubPowerAndItems(0, {kLocalItem, kCloudItem}, s, f); })
                   .successes,
               1);
-    ASSERT_EQ(Connection::AnalyticsLogForTesting().size(), 1u);
-    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].name, Connection::KPI_EVENT_SELECT_ITEM);
-    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_ID), "802001001");
-    EXPECT_EQ(Connection::AnalyticsLogForTesting()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_NAME), "ITEM_CLOUD");
+    ASSERT_EQ(vesktest::CloudStore().Events().size(), 1u);
+    EXPECT_EQ(vesktest::CloudStore().Events()[0].name, Connection::KPI_EVENT_SELECT_ITEM);
+    EXPECT_EQ(vesktest::CloudStore().Events()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_ID), "802001001");
+    EXPECT_EQ(vesktest::CloudStore().Events()[0].text.at(Connection::KPI_PARAM_ITEM_LIST_NAME), "ITEM_CLOUD");
     // SubItem logs whatever the write's result.
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubItem(kCloudItem, 1, s, f); }).failures, 1);
-    EXPECT_EQ(Connection::AnalyticsLogForTesting().size(), 2u);
+    EXPECT_EQ(vesktest::CloudStore().Events().size(), 2u);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "cloud/connection.h"
 #include "cloud/user_status.h"
 #include "data/save/item_account_records.h"
+#include "data/save/record_links.h"
+#include "tests/support/cloud_backend.h"
 
 using nlohmann::json;
 using ::testing::ElementsAre;
@@ -197,12 +199,19 @@ TEST(StatusEntries, WritersAndReadersAgree)
 
 TEST(StatusEntries, RoomRecordBecomesALocalRecordOfTheSameItem)
 {
-    auto local = ChargeRoomItem(100000001, 2, 5, 1700000000).CreateTrellRooomPlayerItemData();
+    vesktest::ResetCloud();
+    json d = Doc();
+    d["room_item_list"] = {"100000001_2_5_1700000000"};
+    ASSERT_TRUE(vesktest::SetStatusDocument(d));
+    const auto cloud = Trell::links::CloudRoomItems();
+    ASSERT_EQ(cloud.count(100000001), 1u);
+    const auto& local = cloud.at(100000001);
     ASSERT_NE(local, nullptr);
     EXPECT_EQ(local->commonID, 100000001);
     EXPECT_EQ(local->piece, 2);
     EXPECT_EQ(local->color, 5);
     EXPECT_EQ(local->createTimeUnixtime, 1700000000);
+    Connection::ResetForTesting();
 }
 
 // ---- list builders --------------------------------------------------------------
@@ -261,7 +270,7 @@ TEST(UserStatusBirthday, PartsOfTheDate)
     Connection::ResetForTesting();
     json d = Doc();
     d["birthday"] = 20010915;
-    ASSERT_TRUE(Connection::SetStatusDocumentForTesting(d));
+    ASSERT_TRUE(vesktest::SetStatusDocument(d));
     EXPECT_EQ(Connection::GetBirthdayYear(), 2001);
     EXPECT_EQ(Connection::GetBirthdayMonth(), 9);
     EXPECT_EQ(Connection::GetBirthdayDay(), 15);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/const.h"
 #include "data/item/room_utility.h"
@@ -12,6 +13,8 @@
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 #include "tests/data/master_data_fixture.h"
+#include "tests/support/cloud_backend.h"
+#include "tests/support/save_folder.h"
 
 using testdata::json;
 using testdata::Table;
@@ -29,37 +32,37 @@ constexpr int kLamp = 106000003;         // Rare 3, ConvertNum 10: cap 30
 constexpr int kStatue = 106000004;       // Rare 4, ConvertNum 5: cap 15
 constexpr int kRug = 108000001;          // Rare 2, no colours
 constexpr int kPiece = 1000000000;
+constexpr int kCloudConstant = 902000001;  // SERVER, Limit 5
+constexpr int kCloudRoom = 109000001;      // SERVER, Rare 3, ConvertNum 10, colours 3,5
 
 class ItemRulesTest : public testdata::MasterDataFixture {
 protected:
-    std::filesystem::path dir;
+    std::optional<vesktest::SaveFolder> folder;
     // The rank table runs to the rank after the cap unless a test says otherwise.
     int lastRank = 21;
 
     void SetUp() override
     {
         MasterDataFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("vesk-items-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        os::FileSystem::SetPersistentDataPath(dir.string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
-        Connection::ResetForTesting();
+        folder.emplace("vesk-items");
+        vesktest::ResetCloud();
         packTable = Table({"ID", "ShopType", "Limit", "Item1", "Item1Num", "Item2", "Item2Num"},
-                          json::array({{1, 1, 1, kPower, 3, kChair, 1}, {2, 2, 3, kPower, 1, 0, 0}, {3, 2, 0, kPower, 1, 0, 0}}));
+                          json::array({{1, 1, 1, kPower, 3, kChair, 1},
+                                      {2, 2, 3, kPower, 1, 0, 0},
+                                      {3, 2, 0, kPower, 1, 0, 0},
+                                      {4, 1, 1, kCloudItem, 2, kPower, 1}}));
         tables["MasterGameItem"] = {Table({"ID", "Genre", "Destination", "Max"},
                                           json::array({{kPower, 8, 0, 99},
                                                        {kBarrier, 8, 0, 99},
                                                        {kCloudItem, 8, 1, 99},
                                                        {kCrystal, 8, 0, 500}}))};
-        tables["MasterConstantItem"] = {Table({"ID", "Genre", "Destination", "Limit"}, json::array({{kExpansion, 9, 0, 2}}))};
+        tables["MasterConstantItem"] = {Table({"ID", "Genre", "Destination", "Limit"}, json::array({{kExpansion, 9, 0, 2}, {kCloudConstant, 9, 1, 5}}))};
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "SubCategory", "ConvertNum", "Colors", "Rare", "Destination"},
                                           json::array({{kChair, 1, 7, 1, "3,1", 1, 0},
                                                        {kLamp, 1, 6, 10, "", 3, 0},
                                                        {kStatue, 1, 6, 5, "2", 4, 0},
-                                                       {kRug, 1, 8, 1, "", 2, 0}}))};
+                                                       {kRug, 1, 8, 1, "", 2, 0},
+                                                       {kCloudRoom, 1, 9, 10, "3,5", 3, 1}}))};
         // Rank 20 is the cap; rank 21 starts at 1200.
         json levels = json::array();
         for (int rank = 1; rank <= lastRank; ++rank) {
@@ -74,11 +77,32 @@ protected:
     {
         Trell::TrellPlayerGameItemDataList::CloudItems = nullptr;
         Connection::ResetForTesting();
-        M::ResetForTesting();
-        std::filesystem::remove_all(dir);
+        folder.reset();
         MasterDataFixture::TearDown();
     }
     void Frame() { eng.Step(1.0f / 60.0f); }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Frame();
+        }
+    }
+    // Writes the main save, forgets every record and reads the file again.
+    void SaveAndLoad()
+    {
+        ASSERT_EQ(M::Save(), M::DataError::NoError);
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
+    }
+    static CrystalShopData::Data ExchangeRow(int item, int getNum, int crystal)
+    {
+        CrystalShopData::Data row;
+        row.ID = 1;
+        row.Item = item;
+        row.GetNum = getNum;
+        row.Crystal = crystal;
+        return row;
+    }
 };
 
 // ---------------------------------------------------------------- accounts
@@ -120,18 +144,18 @@ TEST_F(ItemRulesTest, AStaleLocalEntryOfACloudHeldItemIsHiddenBehindTheCloudsCou
     // The cloud status lists 3; parsing it rebuilds the all-lists.
     auto status = Connection::NewPlayerStatusDocument();
     status["item_list"] = json::array({std::to_string(kCloudItem) + "_3"});
-    ASSERT_TRUE(Connection::SetStatusDocumentForTesting(status));
+    ASSERT_TRUE(vesktest::SetStatusDocument(status));
     M::UpdateAllItemList();
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 3);
     // The file holds the merged view; loading filters it again and the
     // cloud's current count comes back.
     ASSERT_EQ(M::Save(true), M::DataError::NoError);
     M::ResetForTesting();
-    os::FileSystem::SetPersistentDataPath(dir.string());
+    os::FileSystem::SetPersistentDataPath(folder->saves.string());
     ASSERT_EQ(M::Load(), M::DataError::NoError);
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 3);
     status["item_list"] = json::array({std::to_string(kCloudItem) + "_5"});
-    ASSERT_TRUE(Connection::SetStatusDocumentForTesting(status));
+    ASSERT_TRUE(vesktest::SetStatusDocument(status));
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 5);
 }
 
@@ -361,7 +385,7 @@ TEST_F(ItemRulesTest, AFreePackIsGivenOnlyOnceItsClaimIsRecorded)
     EXPECT_TRUE(M::CheckShopDisplay(1));
     EXPECT_EQ(M::GetBuyRemainNum(1), 1);
     // A claim the cloud refuses gives nothing and leaves the pack claimable.
-    Connection::FailNextWritesForTesting(1);
+    vesktest::FailNextWrites(1);
     int failures = 0;
     auto refused = M::AddItemFromPurchaseShopId(1, nullptr, [&](const ConnectionResponse* r) {
         failures += r && r->code == ConnectionErrorCode::ReturnTitle;
@@ -420,3 +444,197 @@ TEST_F(HeartWithoutNextRankTest, ATableEndingAtTheCapLetsTheHeartGrow)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- cloud-held grants and changes
+
+struct CloudExchangeCase {
+    const char* name;
+    int item;
+    int getNum;
+    // What the player holds of it afterwards, read through the save manager.
+    std::function<int()> held;
+    int expected;
+};
+
+void PrintTo(const CloudExchangeCase& c, std::ostream* os) { *os << c.name; }
+
+class CloudExchangeTest : public ItemRulesTest, public ::testing::WithParamInterface<CloudExchangeCase> {};
+
+TEST_P(CloudExchangeTest, IsGivenByTheCloudAndChargedOnlyOnceTheCloudAnswered)
+{
+    const auto& c = GetParam();
+    M::AddGameItem(kCrystal, 100);
+    const auto row = ExchangeRow(c.item, c.getNum, 30);
+    // The local form cannot know whether the cloud gave it: refused, nothing taken.
+    EXPECT_FALSE(M::ConvertCrystalToItem(row));
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
+    EXPECT_EQ(c.held(), 0);
+
+    int successes = 0;
+    int failures = 0;
+    auto exchange = M::ConvertCrystalToItem(row, [&](const ConnectionResponse&) { ++successes; },
+                                            [&](const ConnectionResponse&) { ++failures; });
+    EXPECT_EQ(successes, 0);  // the cloud has not answered yet
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
+    Frames(3);
+    EXPECT_TRUE(exchange.IsCompleted());
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(c.held(), c.expected);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 70);
+    // Charged and saved: the file holds the price taken.
+    M::ResetForTesting();
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 70);
+}
+
+TEST_P(CloudExchangeTest, ARefusedCloudWriteCallsTheFailureCallbackAndCostsNothing)
+{
+    const auto& c = GetParam();
+    M::AddGameItem(kCrystal, 100);
+    vesktest::FailNextWrites(1);
+    int successes = 0;
+    int failures = 0;
+    auto exchange = M::ConvertCrystalToItem(ExchangeRow(c.item, c.getNum, 30),
+                                            [&](const ConnectionResponse&) { ++successes; },
+                                            [&](const ConnectionResponse&) { ++failures; });
+    Frames(3);
+    EXPECT_TRUE(exchange.IsCompleted());
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(c.held(), 0);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CloudExchangeTest,
+    ::testing::Values(
+        CloudExchangeCase{"ConstantItem", kCloudConstant, 2, [] { return M::GetConstantItemNum(kCloudConstant); }, 2},
+        CloudExchangeCase{"RoomItemPieces", kCloudRoom + kPiece, 4,
+                          [] { return M::HaveRoomItem(kCloudRoom) ? M::GetRoomItem(kCloudRoom)->GetPiece() : 0; }, 4},
+        CloudExchangeCase{"RoomItem", kCloudRoom, 1,
+                          [] { return M::HaveRoomItem(kCloudRoom) ? M::GetRoomItem(kCloudRoom)->GetPiece() : 0; }, 10},
+        CloudExchangeCase{"GameItem", kCloudItem, 3, [] { return M::GetGameItemNum(kCloudItem); }, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ItemRulesTest, ALocalExchangeThroughTheCallbackFormAnswersAtOnce)
+{
+    M::AddGameItem(kCrystal, 100);
+    int successes = 0;
+    int failures = 0;
+    auto ok = [&](const ConnectionResponse&) { ++successes; };
+    auto fail = [&](const ConnectionResponse&) { ++failures; };
+    auto exchange = M::ConvertCrystalToItem(ExchangeRow(kPower, 2, 30), ok, fail);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(M::GetGameItemNum(kPower), 2);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 70);
+    auto tooDear = M::ConvertCrystalToItem(ExchangeRow(kPower, 2, 80), ok, fail);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 70);
+}
+
+TEST_F(ItemRulesTest, ACrystalExchangeOfAnOwnedRoomItemKeepsItsLevelsAndColour)
+{
+    M::AddRoomItem(kLamp, 15);
+    M::SetRoomItemColor(kLamp, 7);
+    M::AddGameItem(kCrystal, 100);
+    EXPECT_TRUE(M::ConvertCrystalToItem(ExchangeRow(kLamp, 1, 10)));
+    EXPECT_EQ(M::GetRoomItem(kLamp)->Color(), 7);
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 25);  // its ten pieces added
+    EXPECT_TRUE(M::ConvertCrystalToItem(ExchangeRow(kLamp, 1, 10)));
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);  // within the cap of 30
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 80);
+}
+
+TEST_F(ItemRulesTest, AnyCloudHeldConstantItemIsGivenByTheCloudAndKeptOverASave)
+{
+    int answers = 0;
+    M::AddAnyItem(kCloudConstant, 2, /*isSave=*/true, [&](const ConnectionResponse* r) {
+        answers += r && r->code == ConnectionErrorCode::Success;
+    }, nullptr);
+    Frames(3);
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(M::GetConstantItemNum(kCloudConstant), 2);
+    SaveAndLoad();
+    EXPECT_EQ(M::GetConstantItemNum(kCloudConstant), 2);
+}
+
+TEST_F(ItemRulesTest, ChangesToACloudHeldRoomItemAreWrittenToTheCloudAndSurviveASaveAndALoad)
+{
+    auto given = Connection::AddRoomItem(kCloudRoom, 10, nullptr, nullptr);
+    Frames(2);
+    ASSERT_TRUE(M::HaveRoomItem(kCloudRoom));
+    ASSERT_EQ(M::GetRoomItem(kCloudRoom)->Color(), 3);
+
+    // The memory-only setters route the change to the cloud's record.
+    M::SetRoomItemColor(kCloudRoom, 5);
+    Frames(2);
+    M::AddRoomItemPiece(kCloudRoom, 4);
+    Frames(2);
+    EXPECT_EQ(M::GetRoomItem(kCloudRoom)->Color(), 5);
+    EXPECT_EQ(M::GetRoomItem(kCloudRoom)->GetPiece(), 14);
+    // The callback form answers once the cloud wrote it.
+    int successes = 0;
+    auto set = M::SetRoomItemPiece(kCloudRoom, 12, [&](const ConnectionResponse& r) {
+        successes += r.code == ConnectionErrorCode::Success;
+    }, nullptr);
+    EXPECT_EQ(successes, 0);
+    Frames(2);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).color, 5);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).piece, 12);
+
+    SaveAndLoad();
+    ASSERT_TRUE(M::HaveRoomItem(kCloudRoom));
+    EXPECT_EQ(M::GetRoomItem(kCloudRoom)->Color(), 5);
+    EXPECT_EQ(M::GetRoomItem(kCloudRoom)->GetPiece(), 12);
+}
+
+TEST_F(ItemRulesTest, MemoryOnlyGrantsOfACloudHeldRoomItemGoToTheCloud)
+{
+    M::AddRoomItemComplete(kCloudRoom);
+    Frames(2);
+    ASSERT_TRUE(M::HaveRoomItem(kCloudRoom));
+    EXPECT_EQ(M::GetRoomItem(kCloudRoom)->GetPiece(), 10);
+    EXPECT_EQ(M::GetRoomItem(kCloudRoom)->Color(), 3);
+    // Pieces by piece id add to the cloud's record, which keeps its colour.
+    M::SetRoomItemColor(kCloudRoom, 5);
+    Frames(2);
+    M::AddRoomItemWithPiece(kCloudRoom + kPiece, 3);
+    Frames(2);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).piece, 13);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).color, 5);
+    EXPECT_EQ(M::SaveData()->playerRoomItemDataList->itemList.count(kCloudRoom), 0u);
+}
+
+TEST_F(ItemRulesTest, ARefusedChangeOfACloudHeldRoomItemReportsIt)
+{
+    int failures = 0;
+    // Not held in the cloud: nothing to change.
+    auto set = M::SetRoomItemColor(kCloudRoom, 5, nullptr, [&](const ConnectionResponse& r) {
+        failures += r.code == ConnectionErrorCode::ReturnTitle;
+    });
+    Frames(2);
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(M::HaveRoomItem(kCloudRoom));
+}
+
+TEST_F(ItemRulesTest, AFreePackGivesItsCloudHeldItemsInTheClaimsWrite)
+{
+    vesktest::FailNextWrites(1);
+    auto refused = M::AddItemFromPurchaseShopId(4, nullptr, nullptr);
+    Frames(3);
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 0);
+    EXPECT_EQ(M::GetGameItemNum(kPower), 0);
+
+    int successes = 0;
+    auto claimed = M::AddItemFromPurchaseShopId(4, [&](const ConnectionResponse* r) {
+        successes += r && r->code == ConnectionErrorCode::Success;
+    }, nullptr);
+    Frames(3);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 2);
+    EXPECT_EQ(Connection::GetChargeGameItems().at(kCloudItem), 2);
+    EXPECT_EQ(M::GetGameItemNum(kPower), 1);
+    EXPECT_FALSE(M::CheckShopDisplay(4));
+}

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "data/save/formatters.h"
 #include "data/save/trell_save_data_manager.h"
 #include "data/save/user_info_protection.h"
+#include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
+#include "tests/support/save_folder.h"
 
 using DataError = TrellSaveDataManager::DataError;
 using M = TrellSaveDataManager;
@@ -20,23 +23,9 @@ namespace {
 
 class SaveManagerTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("vesk-save-manager-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "saves");
-        os::FileSystem::SetPersistentDataPath((dir / "saves").string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
-    }
-    void TearDown() override
-    {
-        M::ResetForTesting();
-        std::filesystem::remove_all(dir);
-    }
+    std::optional<vesktest::SaveFolder> folder;
+    void SetUp() override { folder.emplace("vesk-save-manager"); }
+    void TearDown() override { folder.reset(); }
     std::string PathOf(const std::string& base) { return M::GetFilepath(M::GetFileName(base) + ".dat"); }
     void Write(const std::string& base, std::vector<uint8_t> bytes)
     {
@@ -133,7 +122,7 @@ TEST_F(SaveManagerTest, UserInfoIsProtectedAtRestAndAPlainFileIsStillRead)
     const std::string asText(sealed.begin(), sealed.end());
     EXPECT_EQ(asText.find("account-name-for-tests"), std::string::npos);
     M::ResetForTesting();
-    os::KeyStore::SetFolderForTesting((dir / "keys").string());
+    os::KeyStore::SetFolderForTesting(folder->keys.string());
     ASSERT_EQ(M::LoadUserInfo(), DataError::NoError);
     EXPECT_EQ(M::GetGUID(), "account-name-for-tests");
     EXPECT_EQ(M::GetInfoId(), 123456789);
@@ -174,6 +163,29 @@ TEST_F(SaveManagerTest, UploadMapHoldsTheFourPlainFilesInOrder)
     for (const auto& [column, file] : M::GetUploadFilename()) {
         EXPECT_EQ(file.find(M::UserInfoName), std::string::npos) << column;
     }
+}
+
+TEST_F(SaveManagerTest, TheUploadChecksAndSendsTheFilesInTheirUploadOrder)
+{
+    engine::Engine eng;
+    M::Load();
+    std::vector<std::string> checked;
+    Connection::SetSaveFileAccess(
+        [&](const std::string& name) {
+            checked.push_back(name);
+            return 0;
+        },
+        [](const std::string&) { return std::vector<uint8_t>{1}; });
+    int successes = 0;
+    auto upload = M::UploadSavefile([&](const ConnectionResponse&) { ++successes; }, nullptr);
+    eng.StepFrames(2);
+    EXPECT_EQ(successes, 1);
+    std::vector<std::string> expected;
+    for (const auto& [column, file] : M::GetUploadFilename()) {
+        expected.push_back(file);
+    }
+    EXPECT_EQ(checked, expected);
+    Connection::ResetForTesting();
 }
 
 TEST_F(SaveManagerTest, PathsUseForwardSlashesOnly)

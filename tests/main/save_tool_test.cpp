@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "data/save/trell_save_data_manager.h"
 #include "main/save_tool.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
+#include "tests/support/save_folder.h"
 
 using ::testing::HasSubstr;
 using M = TrellSaveDataManager;
@@ -16,23 +18,14 @@ namespace {
 
 class SaveToolTest : public ::testing::Test {
 protected:
+    std::optional<vesktest::SaveFolder> folder;
     std::filesystem::path dir;
     void SetUp() override
     {
-        // One folder per test: CTest runs the tests of a binary in parallel.
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("vesk-save-tool-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        os::FileSystem::SetPersistentDataPath(dir.string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
+        folder.emplace("vesk-save-tool");
+        dir = folder->saves;
     }
-    void TearDown() override
-    {
-        M::ResetForTesting();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { folder.reset(); }
     std::pair<int, std::string> Run(std::vector<std::string> args)
     {
         ::testing::internal::CaptureStdout();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "cloud/connection.h"
@@ -21,6 +22,8 @@
 #include "tools/driver/game_driver.h"
 #include "ui/data_widget_templates.h"
 #include "ui/ui_sound.h"
+#include "tests/support/cloud_backend.h"
+#include "tests/support/save_folder.h"
 
 namespace uitest {
 
@@ -39,7 +42,7 @@ inline constexpr int kMusic = 1001001001;
 
 class DataWidgetTest : public testdata::MasterDataFixture {
 protected:
-    std::filesystem::path dir;
+    std::optional<vesktest::SaveFolder> folder;
     engine::SceneObject* canvas = nullptr;
 
     // Called before the database starts: tests may add rows or content.
@@ -49,15 +52,8 @@ protected:
     {
         MasterDataFixture::SetUp();
         engine::Time::SetTimeScale(1.0f);
-        dir = std::filesystem::temp_directory_path() /
-              ("vesk-widgets-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        os::FileSystem::SetPersistentDataPath(dir.string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        TrellSaveDataManager::ResetForTesting();
-        Connection::ResetForTesting();
+        folder.emplace("vesk-widgets");
+        vesktest::ResetCloud();
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "ConvertNum", "Colors", "Rare", "Address"},
                                           json::array({{kChair, 1, 1, "3,1", 1, "RoomItem/107000001"},
                                                        {kRug, 1, 1, "", 2, "RoomItem/108000001"},
@@ -96,9 +92,8 @@ protected:
     {
         engine::Time::SetTimeScale(1.0f);
         Trell::TrellPlayerGameItemDataList::CloudItems = nullptr;
-        TrellSaveDataManager::ResetForTesting();
         Connection::ResetForTesting();
-        std::filesystem::remove_all(dir);
+        folder.reset();
         MasterDataFixture::TearDown();
     }
 

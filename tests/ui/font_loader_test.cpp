@@ -1,4 +1,5 @@
-// Font loads: one requester per address, failures, release, and the boot gate.
+// Font loads: one requester per address, failures, release (also of a load
+// still running), and the boot gate.
 #include <gtest/gtest.h>
 
 #include "tests/ui/ui_test_fixture.h"
@@ -80,6 +81,62 @@ TEST_F(FontLoaderTest, DestroyingAFontObjectReleasesItsFont)
     EXPECT_FALSE(loader->FindState(FontLoader::State::Loaded));
     EXPECT_TRUE(loader->m_FontState.empty());
     EXPECT_EQ(Catalogue::LoadedAssetCount(), 0u);
+}
+
+// A font object destroyed while its font loads gives the address back: what
+// the load fetches goes straight back to the catalogue, and a later object
+// with that address loads the font, whether it asks before or after the
+// abandoned load arrives.
+struct AbandonedLoadCase {
+    const char* name;
+    int framesBeforeSecond;  // after the first object is destroyed
+};
+void PrintTo(const AbandonedLoadCase& c, std::ostream* os) { *os << c.name; }
+class FontLoaderAbandonedTest : public FontLoaderTest, public ::testing::WithParamInterface<AbandonedLoadCase> {};
+
+TEST_P(FontLoaderAbandonedTest, AFontObjectDestroyedWhileLoadingLeavesTheAddressFree)
+{
+    Catalogue::SetLatencyFrames(4);
+    auto* first = Font("Fonts/A");
+    eng.Step();  // its start: the load begins
+    ASSERT_TRUE(loader->FindState(FontLoader::State::Loading));
+    engine::Destroy(&first->GetSceneObject());
+    eng.Step();
+    EXPECT_TRUE(loader->m_FontState.empty());
+    eng.StepFrames(GetParam().framesBeforeSecond);
+
+    auto* second = Font("Fonts/A");
+    eng.StepFrames(8);
+    ASSERT_NE(second->fontAsset(), nullptr);
+    EXPECT_EQ(second->fontAsset()->m_Name, "A");
+    EXPECT_TRUE(loader->FindState(FontLoader::State::Loaded));
+    EXPECT_EQ(Catalogue::PendingOperationCount(), 0u);
+    EXPECT_EQ(Catalogue::LoadedAssetCount(), 1u);
+    // Only the second object's copy was held: giving it back frees the font.
+    engine::Destroy(&second->GetSceneObject());
+    eng.Step();
+    EXPECT_TRUE(loader->m_FontState.empty());
+    EXPECT_EQ(Catalogue::LoadedAssetCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FontLoaderAbandonedTest,
+                         ::testing::Values(AbandonedLoadCase{"SecondAsksWhileTheFirstLoadRuns", 0},
+                                           AbandonedLoadCase{"SecondAsksAfterTheFirstLoadArrived", 8}),
+                         [](const ::testing::TestParamInfo<AbandonedLoadCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(FontLoaderTest, AnAbandonedLoadGivesWhatItFetchedBack)
+{
+    Catalogue::SetLatencyFrames(4);
+    auto* font = Font("Fonts/A");
+    eng.Step();
+    engine::Destroy(&font->GetSceneObject());
+    eng.StepFrames(8);
+    EXPECT_EQ(Catalogue::PendingOperationCount(), 0u);
+    EXPECT_EQ(Catalogue::LoadedAssetCount(), 0u);
+    EXPECT_TRUE(loader->m_FontState.empty());
+    EXPECT_TRUE(loader->isBootWait());
 }
 
 // The boot gate never hangs: it ends, as an error, without fonts or loader,

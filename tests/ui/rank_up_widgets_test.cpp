@@ -153,7 +153,7 @@ TEST_F(RankWidgetTest, RankUpTimelineRunsOnScaledTime)
     Frames(2);
     EXPECT_FALSE(effect.IsValid()) << "the effects go with the dialog";
 
-    const auto& log = Connection::AnalyticsLogForTesting();
+    const auto& log = vesktest::CloudStore().Events();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().name, Connection::KPI_EVENT_LEVEL_UP);
     EXPECT_EQ(log.back().numbers.at(Connection::KPI_PARAM_LEVEL), 5);

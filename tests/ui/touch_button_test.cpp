@@ -1,8 +1,12 @@
-// Touch buttons: per-frame flags, the long touch, leaving and coming back,
-// hit-testing, looks.
+// Touch buttons: per-frame flags, the long touch (also after switching the
+// button off and on), leaving and coming back, the idle fallback of the press
+// animation, hit-testing, looks, and the sleeping control.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/animation/animator_controller.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/ui/ui_test_fixture.h"
@@ -149,6 +153,68 @@ TEST_F(TouchButtonTest, ALongTouchRepeatsEveryFrameAndSwallowsTheClick)
     EXPECT_FALSE(button->DidTouchLong());
 }
 
+// However the button is switched off and on again, it keeps one after-update
+// step per frame: the long touch still starts after 0.5 s and fires once a
+// frame.
+struct ToggleCase {
+    const char* name;
+    void (*toggle)(TouchButton&);
+};
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
+class TouchButtonToggleTest : public TouchButtonTest, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(TouchButtonToggleTest, SwitchingTheButtonOffAndOnKeepsOneLongTouchPerFrame)
+{
+    button->m_UseLongTouch = true;
+    GetParam().toggle(*button);
+    Frame();
+    driver.TouchDown(0, kOn);
+    int firstLong = 0;
+    for (int frame = 1; frame <= 40; ++frame) {
+        events.clear();
+        Frame();
+        if (firstLong == 0 && !events.empty()) {
+            firstLong = frame;
+        }
+        if (firstLong != 0) {
+            EXPECT_THAT(events, ElementsAre("long")) << "frame " << frame;
+        }
+    }
+    EXPECT_GE(firstLong, 30);
+    EXPECT_LE(firstLong, 31);
+    driver.TouchUp(0);
+    Frame();
+    EXPECT_FALSE(button->DidTouchEvent());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toggles, TouchButtonToggleTest,
+    ::testing::Values(ToggleCase{"ComponentOffAndOn",
+                                 [](TouchButton& b) {
+                                     b.SetEnabled(false);
+                                     b.SetEnabled(true);
+                                 }},
+                      ToggleCase{"ComponentOffAndOnThreeTimes",
+                                 [](TouchButton& b) {
+                                     for (int i = 0; i < 3; ++i) {
+                                         b.SetEnabled(false);
+                                         b.SetEnabled(true);
+                                     }
+                                 }},
+                      ToggleCase{"ObjectOffAndOn",
+                                 [](TouchButton& b) {
+                                     b.GetSceneObject().SetActive(false);
+                                     b.GetSceneObject().SetActive(true);
+                                 }},
+                      ToggleCase{"ComponentOffObjectOffBothOn",
+                                 [](TouchButton& b) {
+                                     b.SetEnabled(false);
+                                     b.GetSceneObject().SetActive(false);
+                                     b.SetEnabled(true);
+                                     b.GetSceneObject().SetActive(true);
+                                 }}),
+    [](const ::testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TouchButtonTest, ALongTouchReleasedOutsideLeavesTheNextClickIntact)
 {
     button->m_UseLongTouch = true;
@@ -232,6 +298,60 @@ TEST_F(TouchButtonTest, SetStateChangesTheLookOnlyOnAChangeOrByForce)
     EXPECT_EQ(image->Sprite(), "off");
 }
 
+// A press animation left in "Down" with no finger on the screen (the release
+// never reached the button) returns to "Idle" after 0.5 s of scaled time, but
+// only for a button whose click, not its exit, ends the press animation.
+struct IdleFallbackCase {
+    const char* name;
+    bool exitAnimation;
+    bool fingerElsewhere;
+    float timeScale;
+    int framesDown;       // the animation is still "Down" after these frames
+    int framesIdle;       // and "Idle" after these (0: never within 120)
+};
+void PrintTo(const IdleFallbackCase& c, std::ostream* os) { *os << c.name; }
+class TouchButtonIdleFallbackTest : public TouchButtonTest, public ::testing::WithParamInterface<IdleFallbackCase> {};
+
+TEST_P(TouchButtonIdleFallbackTest, APressAnimationLeftDownReturnsToIdle)
+{
+    const IdleFallbackCase& c = GetParam();
+    auto controller = std::make_shared<engine::AnimatorController>("Press");
+    controller->AddState({.name = "Idle"}).AddState({.name = "Down"});
+    auto* animator = button->GetSceneObject().AddComponent<engine::Animator>();
+    animator->SetController(controller);
+    button->m_Animator = animator;
+    button->m_IsAnimation = true;
+    button->m_IsExitAnimation = c.exitAnimation;
+    if (c.fingerElsewhere) {
+        driver.TouchDown(0, kOff);
+    }
+    Frame();
+    animator->Play("Down");
+    engine::Time::SetTimeScale(c.timeScale);
+    int frame = 0;
+    for (; frame < c.framesDown; ++frame) {
+        Frame();
+    }
+    EXPECT_TRUE(animator->IsInState(0, "Down")) << "after " << frame << " frames";
+    const int last = c.framesIdle == 0 ? 120 : c.framesIdle;
+    for (; frame < last; ++frame) {
+        Frame();
+    }
+    EXPECT_EQ(animator->IsInState(0, "Idle"), c.framesIdle != 0) << "after " << frame << " frames";
+    engine::Time::SetTimeScale(1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TouchButtonIdleFallbackTest,
+    ::testing::Values(
+        // 0.5 s at 1/60 s is 30 frames (31 by float rounding).
+        IdleFallbackCase{"NoTouchReturnsToIdleAfterHalfASecond", false, false, 1.0f, 28, 32},
+        IdleFallbackCase{"AFingerHeldAnywhereKeepsItDown", false, true, 1.0f, 120, 0},
+        IdleFallbackCase{"ExitEndsThePressNoFallback", true, false, 1.0f, 120, 0},
+        IdleFallbackCase{"ScaledTimeStoppedNoFallback", false, false, 0.0f, 120, 0},
+        IdleFallbackCase{"ScaledTimeHalvedTakesTwiceAsLong", false, false, 0.5f, 58, 63}),
+    [](const ::testing::TestParamInfo<IdleFallbackCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TouchButtonTest, UIButtonCtrlShowsOnlyWhenEnabled)
 {
     auto controller = std::make_shared<engine::AnimatorController>("Ctrl");
@@ -255,6 +375,52 @@ TEST_F(TouchButtonTest, UIButtonCtrlShowsOnlyWhenEnabled)
     EXPECT_TRUE(animator->GetBool("Visible"));
     ctrl->SetSleep(true);
     EXPECT_TRUE(ctrl->IsSleep());
+}
+
+// Asleep, a control greys its images and texts and its touch area takes no
+// taps; awake again, it is white and clickable.
+TEST_F(TouchButtonTest, UIButtonCtrlAsleepIsGreyAndUntouchable)
+{
+    auto* label = engine::CreateObject("Label", &button->GetTransform())->AddComponent<QX::ZLMess::LocalizeRichTextUI>();
+    auto* icon = engine::CreateObject("Icon", &button->GetTransform())->AddComponent<engine::ui::Image>();
+    UIButtonCtrl* ctrl = nullptr;
+    eng.Build([&] {
+        ctrl = engine::CreateObject("Ctrl")->AddComponent<UIButtonCtrl>();
+        ctrl->m_TouchButton = button;
+        ctrl->m_RaycastTargetImageTbl = {image};
+        ctrl->m_RaycastTargetTextTbl = {label};
+        ctrl->m_GrayImageTbl = {icon};
+        ctrl->m_GrayTextTbl = {label};
+    });
+    const engine::Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    const engine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    auto tapped = [&] {
+        events.clear();
+        driver.TouchDown(0, kOn);
+        Frame();
+        driver.TouchUp(0);
+        Frame();
+        return std::find(events.begin(), events.end(), "clicked") != events.end();
+    };
+    ASSERT_TRUE(tapped());
+
+    ctrl->OnSleep();
+    EXPECT_TRUE(ctrl->IsSleep());
+    EXPECT_FALSE(image->RaycastTarget());
+    EXPECT_FALSE(label->RaycastTarget());
+    EXPECT_EQ(icon->GetColor(), grey);
+    EXPECT_EQ(label->GetColor(), grey);
+    // The button image is not in the grey list and keeps its colour.
+    EXPECT_NE(image->GetColor(), grey);
+    EXPECT_FALSE(tapped());
+
+    ctrl->OffSleep();
+    EXPECT_FALSE(ctrl->IsSleep());
+    EXPECT_TRUE(image->RaycastTarget());
+    EXPECT_TRUE(label->RaycastTarget());
+    EXPECT_EQ(icon->GetColor(), white);
+    EXPECT_EQ(label->GetColor(), white);
+    EXPECT_TRUE(tapped());
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// What the cloud connection asks of the device's save: the local item
+// accounts a status write takes from or gives to, the save itself, the
+// analytics ids already sent and the player's public id. The save layer sits
+// above the connection and implements this; the app installs it
+// (Connection::SetLocalSave). With none installed the connection sees an
+// empty account and changes nothing on the device.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace cloud {
+
+class LocalSave {
+public:
+    virtual ~LocalSave() = default;
+
+    // ---- the local item accounts --------------------------------------------
+    virtual int GetGameItemNum(int commonId) = 0;
+    virtual void SubGameItem(int commonId, int num) = 0;
+    // One of each listed id, a repeated id once per occurrence.
+    virtual void SubGameItems(const std::vector<int32_t>& items) = 0;
+    // Gives the local part of a grant (cloud-held items are skipped).
+    virtual void AddFreeAnyItemList(const std::map<int32_t, int32_t>& items) = 0;
+    // The cloud's held items changed: the merged item views are rebuilt (the
+    // room items only when `roomItems`).
+    virtual void CloudItemsChanged(bool roomItems) = 0;
+    // Writes the main save.
+    virtual void Save() = 0;
+
+    // ---- analytics ids and the player ---------------------------------------------
+    virtual bool SendCheck(int kpiId) = 0;
+    // Records the id as sent and writes the ids' file.
+    virtual void RecordSent(int kpiId) = 0;
+    virtual int GetInfoId() = 0;
+};
+
+} // namespace cloud

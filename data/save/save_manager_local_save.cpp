@@ -1,0 +1,39 @@
+#include "data/save/save_manager_local_save.h"
+
+#include <memory>
+
+#include "cloud/connection.h"
+#include "data/save/trell_save_data_manager.h"
+
+namespace Trell {
+
+using M = TrellSaveDataManager;
+
+int SaveManagerLocalSave::GetGameItemNum(int commonId) { return M::GetGameItemNum(commonId); }
+void SaveManagerLocalSave::SubGameItem(int commonId, int num) { M::SubGameItem(commonId, num); }
+void SaveManagerLocalSave::SubGameItems(const std::vector<int32_t>& items) { M::SubGameItems(items); }
+void SaveManagerLocalSave::AddFreeAnyItemList(const std::map<int32_t, int32_t>& items) { M::AddFreeAnyItemList(items); }
+
+void SaveManagerLocalSave::CloudItemsChanged(bool roomItems)
+{
+    M::UpdateAllItemList();
+    M::UpdateAllConstantItemList();
+    if (roomItems) {
+        M::UpdateAllRoomItemList();
+    }
+}
+
+void SaveManagerLocalSave::Save() { M::Save(); }
+bool SaveManagerLocalSave::SendCheck(int kpiId) { return M::SendCheck(kpiId); }
+
+void SaveManagerLocalSave::RecordSent(int kpiId)
+{
+    M::SetKPIId(kpiId);
+    M::SaveKPI();
+}
+
+int SaveManagerLocalSave::GetInfoId() { return M::GetInfoId(); }
+
+void ConnectSaveToCloud() { Connection::SetLocalSave(std::make_shared<SaveManagerLocalSave>()); }
+
+} // namespace Trell

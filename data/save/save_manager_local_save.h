@@ -1,0 +1,24 @@
+#pragma once
+// The save manager as the cloud connection sees it (cloud/local_save.h): the
+// app installs one of these with Connection::SetLocalSave.
+#include "cloud/local_save.h"
+
+namespace Trell {
+
+class SaveManagerLocalSave final : public cloud::LocalSave {
+public:
+    int GetGameItemNum(int commonId) override;
+    void SubGameItem(int commonId, int num) override;
+    void SubGameItems(const std::vector<int32_t>& items) override;
+    void AddFreeAnyItemList(const std::map<int32_t, int32_t>& items) override;
+    void CloudItemsChanged(bool roomItems) override;
+    void Save() override;
+    bool SendCheck(int kpiId) override;
+    void RecordSent(int kpiId) override;
+    int GetInfoId() override;
+};
+
+// Installs the save manager into the connection.
+void ConnectSaveToCloud();
+
+} // namespace Trell

@@ -1,0 +1,52 @@
+#pragma once
+// The cloud connection over its in-memory store, for tests: a fresh store
+// with a new player's status, the save manager wired in as the app wires it,
+// and direct access to what the store holds.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cloud/connection.h"
+#include "cloud/user_status.h"
+#include "data/save/save_manager_local_save.h"
+#include "platform/backend/in_memory_backend.h"
+
+namespace vesktest {
+
+// Starts the connection afresh and installs the save manager's side.
+inline void ResetCloud()
+{
+    Connection::ResetForTesting();
+    Trell::ConnectSaveToCloud();
+}
+
+// The in-memory store the connection uses.
+inline backend::InMemoryBackend& CloudStore() { return dynamic_cast<backend::InMemoryBackend&>(Connection::Backend()); }
+
+// The player's status document as the store holds it.
+inline const nlohmann::json& StatusDocument()
+{
+    static const nlohmann::json none;
+    const auto* doc = CloudStore().Find(Connection::StatusDocumentPath());
+    return doc ? *doc : none;
+}
+
+// Replaces the player's status document in the store and has the connection
+// read it; false (nothing changed) when it does not parse.
+inline bool SetStatusDocument(const nlohmann::json& document)
+{
+    if (!UserStatus::Validate(document)) {
+        return false;
+    }
+    CloudStore().Put(Connection::StatusDocumentPath(), document);
+    auto read = Connection::ReadUserStatus();
+    return read.IsCompleted() && read.Result().code == ConnectionErrorCode::Success;
+}
+
+// The next `count` status writes fail as a store that does not answer.
+inline void FailNextWrites(int count)
+{
+    CloudStore().FailNext(backend::InMemoryBackend::Kind::Write, count, backend::Outcome::Unavailable);
+}
+
+} // namespace vesktest
