@@ -8,8 +8,8 @@
 namespace {
 
 // The catalogue's index files: the master tables and the content they name,
-// then the UI toolkit's texts, fonts and templates.
-constexpr const char* kIndexFiles[] = {"catalogue.json", "catalogue_ui.json"};
+// the UI toolkit's texts, fonts and templates, then the cue-sheet files.
+constexpr const char* kIndexFiles[] = {"catalogue.json", "catalogue_ui.json", "catalogue_sound.json"};
 
 } // namespace
 

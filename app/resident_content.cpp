@@ -7,6 +7,7 @@
 #include "cloud/connection.h"
 #include "content/audio_manager.h"
 #include "content/global_audio_player.h"
+#include "content/resident_audio.h"
 #include "core/fade_controller.h"
 #include "core/global_settings_manager.h"
 #include "core/input_touch_manager.h"
@@ -143,10 +144,12 @@ std::shared_ptr<Table> ReadShippedTable(const char* address)
 void InstallToolkitSounds()
 {
     QX::ZLUI::UISound::SetMenuSEPlayer([](const std::string& sheet, const std::string& cue) {
-        GlobalAudioPlayer::PlaySound(SoundType::MenuSE, cue, true, 0.0f, -1.0f, 0.0f, 0, sheet);
+        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, cue, true, 0.0f, -1.0f, 0.0f, 0,
+                                                  sheet);
     });
     QX::ZLUI::UISound::SetGameSEPlayer([](const std::string& sheet, const std::string& cue) {
-        GlobalAudioPlayer::PlaySound(SoundType::GameSE, cue, true, 0.0f, -1.0f, 0.0f, 0, sheet);
+        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::GameSE, cue, true, 0.0f, -1.0f, 0.0f, 0,
+                                                  sheet);
     });
 }
 
@@ -180,8 +183,9 @@ void BuildGlobalReference(engine::Scene&)
     engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
     engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
     engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
-    engine::CreateObject("AudioManager")->AddComponent<AudioManager>();
-    engine::CreateObject("GlobalAudioPlayer")->AddComponent<GlobalAudioPlayer>();
+    // The middleware's root, the audio manager with its cue-sheet store and
+    // the common sheets, and the front end with one source per sound type.
+    QX::ZLAudio::BuildResidentAudio();
     engine::CreateObject("Connection")->AddComponent<Connection>();
     // The master database; the costume and pack tables ship with the app
     // and are set directly, the others load by label when it starts.

@@ -8,6 +8,8 @@
 #include "platform/audio/audio_categories.h"
 #include "platform/render/rendering.h"
 
+using QX::ZLAudio::AudioManager;
+using QX::ZLAudio::SoundType;
 using QX::ZLScene::SceneController;
 
 namespace {
@@ -40,9 +42,9 @@ void TrellCore::OnStart()
     m_UnloadListener = SceneController::unloadedSceneEvent.Add([this] { OnSceneUnloadProcess(); });
     // 3. The volumes go to the middleware's categories.
     if (AudioManager* audio = AudioManager::Instance()) {
-        audio->m_SetVolumeHandle = [this](float bgm, float game, float voice, float menu, float environment,
-                                          float jingle) { OnSetVolume(bgm, game, voice, menu, environment, jingle); };
-        audio->m_GetVolumeHandle = [this](SoundType type) { return OnGetVolume(type); };
+        audio->AttachSetVolumeHandler([this](float bgm, float game, float voice, float menu, float environment,
+                                             float jingle) { OnSetVolume(bgm, game, voice, menu, environment, jingle); });
+        audio->AttachGetVolumeHandler([this](SoundType type) { return OnGetVolume(type); });
     }
     // 4. The three small files; their results are for the title screen.
     StartupReport report;

@@ -35,7 +35,7 @@ public:
 
     void OnSceneUnloadProcess();
     void OnSetVolume(float bgm, float game, float voice, float menu, float environment, float jingle);
-    float OnGetVolume(SoundType type);
+    float OnGetVolume(QX::ZLAudio::SoundType type);
 
 protected:
     void OnCreate() override;

@@ -21,6 +21,7 @@
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/master/trell_database.h"
+#include "main/audio_trace.h"
 #include "main/options.h"
 #include "main/save_tool.h"
 #include "main/trace.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
 
     engine::Engine eng;
     engine::Rendering::Install(eng);
+    const AudioTrace audioTrace(eng);
     TraceLine("vesk: seed " + std::to_string(os::Random::CurrentSeed()) + ", data folder " + Quoted(opt.dataDir));
     eng.sceneLoaded.Add([](engine::Scene& s) { TraceLine("scene loaded " + Quoted(s.Name())); });
     eng.sceneUnloaded.Add([](const std::string& name) { TraceLine("scene unloaded " + Quoted(name)); });

@@ -11,6 +11,10 @@
 #include "cloud/connection.h"
 #include "cloud/user_status.h"
 #include "content/audio_manager.h"
+#include "content/global_audio_player.h"
+#include "core/scene_controller.h"
+#include "platform/audio/cue_sheet_registry.h"
+#include "platform/catalogue/catalogue.h"
 #include "platform/audio/audio_categories.h"
 #include "platform/engine/engine.h"
 #include "platform/os/device_info.h"
@@ -21,6 +25,8 @@
 
 using M = TrellSaveDataManager;
 using engine::audio::AudioCategories;
+using QX::ZLAudio::AudioManager;
+using QX::ZLAudio::SoundType;
 
 namespace {
 
@@ -62,6 +68,28 @@ TEST_F(StartupTest, AppliesTheSavedVolumesWithOutOfRangeLevelsAtFullVolume)
     EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::MenuSE), 0.5f);
     EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::ENVIRONMENT), -1.0f);
     EXPECT_EQ(TrellCore::LastStartup().option, M::DataError::NoError);
+}
+
+TEST_F(StartupTest, EverySceneUnloadDropsTheCueSheetsNoLongerInUse)
+{
+    using engine::audio::CueSheetRegistry;
+    using engine::catalogue::Catalogue;
+    Catalogue::AddDocument("Sound/Run_SE.acb", {}, "CueSheetFile", {{"cues", {{{"name", "Jump"}, {"length", 300}}}}});
+    Catalogue::AddDocument("Sound/Run_BGM.acb", {}, "CueSheetFile",
+                           {{"cues", {{{"name", "Run_Music"}, {"length", 60000}, {"loop", true}}}}});
+    // Music sources stream: their sheets come with a wave file.
+    Catalogue::AddDocument("Sound/Run_BGM.awb", {}, "WaveFile", nlohmann::json::object());
+    Boot();
+    QX::ZLAudio::GlobalAudioPlayer::PlaySound(SoundType::BGM, "Run_Music", true, 0, -1, 0, 0, "Run_BGM");
+    QX::ZLAudio::GlobalAudioPlayer::PlaySound(SoundType::GameSE, "Jump", true, 0, -1, 0, 0, "Run_SE");
+    eng.Step();
+    ASSERT_TRUE(CueSheetRegistry::Contains("Run_SE"));
+    QX::ZLScene::SceneController::unloadedSceneEvent.Invoke();
+    EXPECT_FALSE(CueSheetRegistry::Contains("Run_SE"));
+    EXPECT_TRUE(CueSheetRegistry::Contains("Run_BGM"));
+    EXPECT_TRUE(QX::ZLAudio::GlobalAudioPlayer::IsPlaying("Run_Music"));
+    EXPECT_FALSE(QX::ZLAudio::GlobalAudioPlayer::IsPlaying("Jump"));
+    Catalogue::ResetForTesting();
 }
 
 TEST_F(StartupTest, WiresTheSaveManagerIntoTheCloudConnection)
@@ -123,6 +151,42 @@ TEST_F(StartupTest, SupportAddressCarriesTheEncodedDetails)
     EXPECT_TRUE(TrellApplication::CallBrowser("https://www.example.test/"));
     EXPECT_FALSE(TrellApplication::CallBrowser("file:///etc/passwd"));
     EXPECT_FALSE(TrellApplication::CallBrowser("javascript:alert(1)"));
+}
+
+TEST(StartupVolumes, OptionLevelsBecomeCategoryVolumes)
+{
+    struct Case {
+        int level;
+        float volume;
+    };
+    // Level 0..3 and anything else at full volume.
+    const Case cases[] = {{0, 0.0f}, {1, 0.2f}, {2, 0.5f}, {3, 1.0f}, {9, 1.0f}};
+    const auto dir = std::filesystem::temp_directory_path() / "vesk-startup-volumes";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        os::FileSystem::SetPersistentDataPath(dir.string());
+        os::KeyStore::SetFolderForTesting((dir / "keys").string());
+        M::ResetForTesting();
+        M::SetSoundGraphicsLevel(c.level, c.level, c.level, 2);
+        ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
+        M::ResetForTesting();
+        engine::Engine eng;
+        RegisterResidentTemplates(eng);
+        eng.RegisterScene("GlobalReference", &BuildGlobalReference);
+        eng.LoadSceneImmediate("GlobalReference");
+        eng.Step();
+        for (const char* category : {"BGM", "SE_Action", "SE_Menu", "Voice"}) {
+            EXPECT_FLOAT_EQ(AudioCategories::GetVolume(category), c.volume) << c.level << " " << category;
+        }
+        // Environment and jingles have no category of their own here.
+        EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::ENVIRONMENT), -1.0f);
+        EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::JINGLE), -1.0f);
+        EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::GameSELOOP), -1.0f);
+        EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::MAX), 1.0f);
+    }
+    M::ResetForTesting();
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

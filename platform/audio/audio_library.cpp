@@ -1,0 +1,319 @@
+#include "platform/audio/audio_library.h"
+
+#include <map>
+
+#include "platform/audio/audio_categories.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/cue_sheet_registry.h"
+#include "platform/audio/sound_source.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/time.h"
+
+namespace engine::audio {
+
+// ===========================================================================
+// The playbacks
+// ===========================================================================
+
+namespace detail {
+
+struct PlaybackState {
+    engine::Handle<SoundSource> source;
+    PlaybackRecord record;
+    double length = 0.0;  // seconds
+    bool loop = false;
+    bool playing = false;  // past preparing
+    bool paused = false;
+    double elapsed = 0.0;
+    int64_t startFrame = 0;
+};
+
+struct LibraryState {
+    std::map<uint32_t, PlaybackState> playbacks;
+    uint32_t nextId = 1;
+    double lastRealtime = 0.0;
+    int64_t lastFrame = -1;
+    engine::Handle<AudioRoot> root;
+};
+
+LibraryState& L()
+{
+    static LibraryState s;
+    return s;
+}
+
+float VolumeOf(const PlaybackState& p)
+{
+    const SoundSource* source = p.source.Get();
+    return source ? source->Volume() * AudioCategories::VolumeOf(p.record.categories) : 0.0f;
+}
+
+bool IsHeld(const PlaybackState& p)
+{
+    const SoundSource* source = p.source.Get();
+    return p.paused || (source && source->IsPaused()) || AudioCategories::AnyPaused(p.record.categories);
+}
+
+// Removes a playback and announces it; `ended` when its cue ran out.
+void RemovePlayback(uint32_t id, bool ended)
+{
+    auto it = L().playbacks.find(id);
+    if (it == L().playbacks.end()) {
+        return;
+    }
+    PlaybackRecord record = it->second.record;
+    record.volume = VolumeOf(it->second);
+    record.ended = ended;
+    if (SoundSource* source = it->second.source.Get(); source && source->m_LastPlayback == id) {
+        source->m_EndStatus = ended ? SoundSource::Status::PlayEnd : SoundSource::Status::Stop;
+    }
+    L().playbacks.erase(it);
+    AudioLibrary::Removed().Invoke(record);
+}
+
+PlaybackState* Find(uint32_t id)
+{
+    AudioLibrary::Update();
+    auto it = L().playbacks.find(id);
+    return it == L().playbacks.end() ? nullptr : &it->second;
+}
+
+} // namespace detail
+
+using detail::L;
+
+engine::Event<const PlaybackRecord&>& AudioLibrary::Started()
+{
+    static engine::Event<const PlaybackRecord&> e;
+    return e;
+}
+
+engine::Event<const PlaybackRecord&>& AudioLibrary::Removed()
+{
+    static engine::Event<const PlaybackRecord&> e;
+    return e;
+}
+
+void AudioLibrary::Update()
+{
+    auto& s = L();
+    const double now = engine::Time::RealtimeSinceStartup();
+    const int64_t frame = engine::Time::FrameCount();
+    if (frame == s.lastFrame && now == s.lastRealtime) {
+        return;
+    }
+    // A new engine starts its clock again: count nothing for the jump.
+    const double delta = now >= s.lastRealtime ? now - s.lastRealtime : 0.0;
+    s.lastRealtime = now;
+    s.lastFrame = frame;
+    std::vector<std::pair<uint32_t, bool>> gone;
+    for (auto& [id, p] : s.playbacks) {
+        if (!p.source.IsValid()) {
+            gone.emplace_back(id, false);
+            continue;
+        }
+        // Prepared by the frame after the one it started in. Its time counts
+        // from the call, so a query made late sees the same end.
+        if (frame > p.startFrame) {
+            p.playing = true;
+        }
+        if (!detail::IsHeld(p)) {
+            p.elapsed += delta;
+        }
+        if (p.playing && !p.loop && p.elapsed >= p.length) {
+            gone.emplace_back(id, true);
+        }
+    }
+    for (const auto& [id, ended] : gone) {
+        detail::RemovePlayback(id, ended);
+    }
+}
+
+void AudioLibrary::Install(engine::Engine& engine) { engine.AddSystem(engine::SystemPhase::Render, [] { Update(); }); }
+
+void AudioLibrary::Finalize()
+{
+    L().playbacks.clear();
+    CueSheetRegistry::Clear();
+    AudioCategories::ResetForTesting();
+    SequencerEvents::SetCallback({}, "");
+}
+
+size_t AudioLibrary::LivePlaybackCount()
+{
+    Update();
+    return L().playbacks.size();
+}
+
+// ===========================================================================
+// Playback
+// ===========================================================================
+
+PlaybackStatus Playback::Status() const
+{
+    const auto* p = detail::Find(m_id);
+    if (!p) {
+        return PlaybackStatus::Removed;
+    }
+    return p->playing ? PlaybackStatus::Playing : PlaybackStatus::Prep;
+}
+
+bool Playback::IsPaused() const
+{
+    const auto* p = detail::Find(m_id);
+    return p && p->paused;
+}
+
+void Playback::Pause()
+{
+    if (auto* p = detail::Find(m_id)) {
+        p->paused = true;
+    }
+}
+
+void Playback::Resume()
+{
+    if (auto* p = detail::Find(m_id)) {
+        p->paused = false;
+    }
+}
+
+void Playback::Stop()
+{
+    AudioLibrary::Update();
+    detail::RemovePlayback(m_id, false);
+}
+
+float Playback::Volume() const
+{
+    const auto* p = detail::Find(m_id);
+    return p ? detail::VolumeOf(*p) : 0.0f;
+}
+
+std::string Playback::Cue() const
+{
+    const auto* p = detail::Find(m_id);
+    return p ? p->record.cue : std::string();
+}
+
+std::string Playback::Sheet() const
+{
+    const auto* p = detail::Find(m_id);
+    return p ? p->record.sheet : std::string();
+}
+
+// ===========================================================================
+// SoundSource
+// ===========================================================================
+
+Playback SoundSource::Play()
+{
+    AudioLibrary::Update();
+    const CueInfo* cue = CueSheetRegistry::FindCue(m_CueSheet, m_Cue);
+    if (cue == nullptr) {
+        m_LastPlayback = 0;
+        m_EndStatus = Status::Error;
+        return Playback();
+    }
+    auto& s = L();
+    const uint32_t id = s.nextId++;
+    detail::PlaybackState p;
+    p.source = this;
+    p.record = PlaybackRecord{id, cue->name, m_CueSheet, cue->categories};
+    p.length = static_cast<double>(cue->length) / 1000.0;
+    p.loop = cue->loop || m_Loop;
+    p.startFrame = engine::Time::FrameCount();
+    p.record.volume = detail::VolumeOf(p);
+    PlaybackRecord announced = p.record;
+    s.playbacks.emplace(id, std::move(p));
+    m_LastPlayback = id;
+    m_EndStatus = Status::Stop;
+    AudioLibrary::Started().Invoke(announced);
+    return Playback(id);
+}
+
+void SoundSource::SetPause(bool paused)
+{
+    // Its playbacks count their time up to now under the old flag.
+    AudioLibrary::Update();
+    m_Paused = paused;
+}
+
+void SoundSource::Stop()
+{
+    for (const Playback& p : Playbacks()) {
+        detail::RemovePlayback(p.Id(), false);
+    }
+}
+
+SoundSource::Status SoundSource::GetStatus() const
+{
+    if (m_LastPlayback == 0) {
+        return m_EndStatus;
+    }
+    switch (Playback(m_LastPlayback).Status()) {
+    case PlaybackStatus::Prep:
+        return Status::Prep;
+    case PlaybackStatus::Playing:
+        return Status::Playing;
+    case PlaybackStatus::Removed:
+        break;
+    }
+    return m_EndStatus;
+}
+
+std::vector<Playback> SoundSource::Playbacks() const
+{
+    AudioLibrary::Update();
+    std::vector<Playback> out;
+    for (const auto& [id, p] : L().playbacks) {
+        if (p.source.Get() == this) {
+            out.emplace_back(id);
+        }
+    }
+    return out;
+}
+
+void SoundSource::OnStart()
+{
+    if (m_PlayOnStart) {
+        Play();
+    }
+}
+
+void SoundSource::OnDestroy()
+{
+    // Its sounds go with it.
+    std::vector<uint32_t> mine;
+    for (const auto& [id, p] : L().playbacks) {
+        if (p.source.Get() == this || !p.source.IsValid()) {
+            mine.push_back(id);
+        }
+    }
+    for (uint32_t id : mine) {
+        detail::RemovePlayback(id, false);
+    }
+}
+
+// ===========================================================================
+// AudioRoot
+// ===========================================================================
+
+AudioRoot* AudioRoot::Current() { return L().root.Get(); }
+
+void AudioRoot::OnCreate()
+{
+    if (!L().root.IsValid()) {
+        L().root = this;
+    }
+}
+
+void AudioRoot::OnDestroy()
+{
+    if (L().root.Get() == this || !L().root.IsValid()) {
+        AudioLibrary::Finalize();
+        L().root = nullptr;
+    }
+}
+
+} // namespace engine::audio

@@ -1,0 +1,37 @@
+#include "platform/audio/audio_listener.h"
+
+#include <string>
+
+namespace engine::audio {
+namespace {
+struct Sequencer {
+    SequencerEvents::Callback callback;
+    std::string separator;
+};
+Sequencer& S()
+{
+    static Sequencer s;
+    return s;
+}
+} // namespace
+
+void SequencerEvents::SetCallback(Callback callback, std::string separator)
+{
+    S().callback = std::move(callback);
+    S().separator = std::move(separator);
+}
+
+const std::string& SequencerEvents::Separator() { return S().separator; }
+
+void SequencerEvents::Send(uint64_t position, uint32_t eventId, uint32_t playbackId, const std::string& type,
+                           const std::string& tag)
+{
+    if (!S().callback) {
+        return;
+    }
+    const std::string& sep = S().separator;
+    S().callback(std::to_string(position) + sep + std::to_string(eventId) + sep + std::to_string(playbackId) + sep +
+                 type + sep + tag);
+}
+
+} // namespace engine::audio
