@@ -161,13 +161,8 @@ TEST(StartupVolumes, OptionLevelsBecomeCategoryVolumes)
     };
     // Level 0..3 and anything else at full volume.
     const Case cases[] = {{0, 0.0f}, {1, 0.2f}, {2, 0.5f}, {3, 1.0f}, {9, 1.0f}};
-    const auto dir = std::filesystem::temp_directory_path() / "vesk-startup-volumes";
     for (const Case& c : cases) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        os::FileSystem::SetPersistentDataPath(dir.string());
-        os::KeyStore::SetFolderForTesting((dir / "keys").string());
-        M::ResetForTesting();
+        vesktest::SaveFolder folder("vesk-startup-volumes");
         M::SetSoundGraphicsLevel(c.level, c.level, c.level, 2);
         ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
         M::ResetForTesting();
@@ -185,8 +180,6 @@ TEST(StartupVolumes, OptionLevelsBecomeCategoryVolumes)
         EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::GameSELOOP), -1.0f);
         EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::MAX), 1.0f);
     }
-    M::ResetForTesting();
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // union of locations, failures as values, release, and creation steps.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -97,7 +98,8 @@ protected:
         Catalogue::RegisterAssetType<ItemTable>("GameItemData");
         eng.CreateScene("S");
         root = std::filesystem::temp_directory_path() /
-               ("vesk-catalogue-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("vesk-catalogue-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "tables");
         Catalogue::SetRoot(root.string());
