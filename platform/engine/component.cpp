@@ -11,6 +11,21 @@ namespace engine {
 
 Component::~Component() = default;
 
+Component::Extras& Component::GetExtras()
+{
+    if (!m_extras) {
+        m_extras = std::make_unique<Extras>();
+    }
+    return *m_extras;
+}
+
+void Component::CancelDestroyToken()
+{
+    if (m_extras && m_extras->destroySource) {
+        m_extras->destroySource->Cancel();
+    }
+}
+
 Transform& Component::GetTransform() const { return m_object->GetTransform(); }
 const std::string& Component::Name() const { return m_object->Name(); }
 
@@ -60,8 +75,8 @@ void Component::RunDisable()
         return;
     }
     m_enabledHookDone = false;
-    if (m_disableSource) {
-        auto source = std::move(m_disableSource);
+    if (m_extras && m_extras->disableSource) {
+        auto source = std::move(m_extras->disableSource);
         source->Cancel();
     }
     detail::Guarded("OnDisable", *this, [&] { OnDisable(); });
@@ -69,8 +84,11 @@ void Component::RunDisable()
 
 void Component::KillRoutines()
 {
-    auto routines = std::move(m_routines);
-    m_routines.clear();
+    if (!m_extras) {
+        return;
+    }
+    auto routines = std::move(m_extras->routines);
+    m_extras->routines.clear();
     for (auto& r : routines) {
         detail::KillRoutine(r);
     }
@@ -78,7 +96,10 @@ void Component::KillRoutines()
 
 void Component::PruneRoutines()
 {
-    std::erase_if(m_routines, [](const std::shared_ptr<detail::RoutineState>& r) {
+    if (!m_extras) {
+        return;
+    }
+    std::erase_if(m_extras->routines, [](const std::shared_ptr<detail::RoutineState>& r) {
         return r->killPending || !r->task.Valid() || r->task.IsCompleted();
     });
 }
@@ -97,9 +118,9 @@ RoutineHandle Component::StartRoutine(Task<void> routine)
     PruneRoutines();
     auto state = std::make_shared<detail::RoutineState>();
     state->task = std::move(routine);
-    state->id = ++m_nextRoutineId;
+    state->id = ++GetExtras().nextRoutineId;
     state->task.Promise()->m_routine = state.get();
-    m_routines.push_back(state);
+    m_extras->routines.push_back(state);
     return RoutineHandle(state);
 }
 
@@ -110,9 +131,12 @@ void Component::StopRoutine(RoutineHandle& handle)
     if (!state) {
         return;
     }
-    auto it = std::find(m_routines.begin(), m_routines.end(), state);
-    if (it != m_routines.end()) {
-        m_routines.erase(it);
+    if (m_extras) {
+        auto& routines = m_extras->routines;
+        auto it = std::find(routines.begin(), routines.end(), state);
+        if (it != routines.end()) {
+            routines.erase(it);
+        }
     }
     detail::KillRoutine(state);
 }
@@ -121,7 +145,11 @@ void Component::StopAllRoutines() { KillRoutines(); }
 
 size_t Component::RunningRoutineCount() const
 {
-    return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(), [](const auto& r) {
+    if (!m_extras) {
+        return 0;
+    }
+    const auto& routines = m_extras->routines;
+    return static_cast<size_t>(std::count_if(routines.begin(), routines.end(), [](const auto& r) {
         return !r->killPending && r->task.Valid() && !r->task.IsCompleted();
     }));
 }
@@ -134,13 +162,14 @@ bool RoutineHandle::IsRunning() const
 
 CancellationToken Component::GetCancellationTokenOnDestroy()
 {
-    if (!m_destroySource) {
-        m_destroySource = std::make_unique<CancellationTokenSource>();
+    auto& source = GetExtras().destroySource;
+    if (!source) {
+        source = std::make_unique<CancellationTokenSource>();
         if (!IsAlive()) {
-            m_destroySource->Cancel();
+            source->Cancel();
         }
     }
-    return m_destroySource->Token();
+    return source->Token();
 }
 
 CancellationToken Component::GetCancellationTokenOnDisable()
@@ -150,10 +179,11 @@ CancellationToken Component::GetCancellationTokenOnDisable()
         done.Cancel();
         return done.Token();
     }
-    if (!m_disableSource) {
-        m_disableSource = std::make_unique<CancellationTokenSource>();
+    auto& source = GetExtras().disableSource;
+    if (!source) {
+        source = std::make_unique<CancellationTokenSource>();
     }
-    return m_disableSource->Token();
+    return source->Token();
 }
 
 } // namespace engine

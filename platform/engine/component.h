@@ -132,10 +132,17 @@ private:
     bool m_objectActive = true;  // the object's active-in-hierarchy flag, kept here for the hook phases
     Stage m_stage = Stage::Constructed;
     int m_executionOrder = 0;  // ExecutionOrder(), read once when added
-    std::vector<std::shared_ptr<detail::RoutineState>> m_routines;
-    uint64_t m_nextRoutineId = 0;
-    std::unique_ptr<CancellationTokenSource> m_destroySource;
-    std::unique_ptr<CancellationTokenSource> m_disableSource;
+    // What few components use, kept apart so that the per-frame walk over
+    // components touches less memory.
+    struct Extras {
+        std::vector<std::shared_ptr<detail::RoutineState>> routines;
+        uint64_t nextRoutineId = 0;
+        std::unique_ptr<CancellationTokenSource> destroySource;
+        std::unique_ptr<CancellationTokenSource> disableSource;
+    };
+    Extras& GetExtras();
+    void CancelDestroyToken();
+    std::unique_ptr<Extras> m_extras;
 };
 
 template <class T>

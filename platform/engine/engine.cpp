@@ -212,9 +212,12 @@ void Engine::RunStartPhase()
         if (batch.empty()) {
             return;
         }
-        std::stable_sort(batch.begin(), batch.end(), [](const Handle<Component>& a, const Handle<Component>& b) {
-            return a->ExecutionOrder() < b->ExecutionOrder();
-        });
+        auto byOrder = [](const Handle<Component>& a, const Handle<Component>& b) {
+            return a->m_executionOrder < b->m_executionOrder;
+        };
+        if (!std::is_sorted(batch.begin(), batch.end(), byOrder)) {
+            std::stable_sort(batch.begin(), batch.end(), byOrder);
+        }
         std::vector<Handle<Component>> waiting;
         bool startedAny = false;
         for (auto& h : batch) {
@@ -279,7 +282,13 @@ detail::OrderCache& Engine::UnitOrder(SceneObject& unit, bool isRoot)
         // A root joins its own components and its children's caches.
         addOwn(unit);
         for (Transform* child : unit.GetTransform().Children()) {
-            detail::OrderCache& sub = UnitOrder(child->GetSceneObject(), false);
+            SceneObject& c = child->GetSceneObject();
+            if (c.GetTransform().ChildCount() == 0) {
+                c.m_order.reset();  // a leaf is read straight from its components
+                addOwn(c);
+                continue;
+            }
+            detail::OrderCache& sub = UnitOrder(c, false);
             for (size_t h = 0; h < detail::kHookLists; ++h) {
                 cache.lists[h].insert(cache.lists[h].end(), sub.lists[h].begin(), sub.lists[h].end());
             }
@@ -301,40 +310,79 @@ detail::OrderCache& Engine::UnitOrder(SceneObject& unit, bool isRoot)
 
 void Engine::RebuildOrder()
 {
-    std::vector<const detail::OrderCache*> roots;
+    // Each root gives its cached list; a root without children needs no
+    // cache and is read straight from its components.
+    struct Source {
+        const detail::OrderCache* cache;
+        const SceneObject* leaf;
+    };
+    std::vector<Source> sources;
+    for (auto& out : m_phaseOrder) {
+        out.clear();
+    }
+    // One pass that assumes a single execution order; the rare world with
+    // several takes the second pass below.
     bool mixed = false;
     bool any = false;
     int first = 0;
+    auto see = [&](const Component* c) {
+        if (!any) {
+            any = true;
+            first = c->m_executionOrder;
+        }
+        mixed = mixed || c->m_executionOrder != first;
+    };
     for (const auto& scene : m_scenes) {
         for (SceneObject* root : scene->m_roots) {
+            if (!root->IsAlive()) {
+                continue;  // nothing of a destroyed subtree runs again
+            }
+            if (root->GetTransform().ChildCount() == 0) {
+                root->m_order.reset();
+                sources.push_back({nullptr, root});
+                for (const auto& c : root->Components()) {
+                    see(c.get());
+                    for (size_t h = 0; h < detail::kHookLists; ++h) {
+                        if (c->m_hookMask & (1u << h)) {
+                            m_phaseOrder[h].push_back(c.get());
+                        }
+                    }
+                }
+                continue;
+            }
             const detail::OrderCache& cache = UnitOrder(*root, true);
-            roots.push_back(&cache);
-            for (const auto& list : cache.lists) {
-                if (list.empty()) {
-                    continue;
+            sources.push_back({&cache, nullptr});
+            for (size_t h = 0; h < detail::kHookLists; ++h) {
+                const auto& list = cache.lists[h];
+                if (!list.empty()) {
+                    see(list.front());
+                    see(list.back());
+                    m_phaseOrder[h].insert(m_phaseOrder[h].end(), list.begin(), list.end());
                 }
-                if (!any) {
-                    any = true;
-                    first = list.front()->m_executionOrder;
-                }
-                mixed = mixed || list.front()->m_executionOrder != first || list.back()->m_executionOrder != first;
             }
         }
     }
+    if (!mixed) {
+        m_orderDirty = false;
+        return;
+    }
     for (size_t h = 0; h < detail::kHookLists; ++h) {
+        const unsigned bit = 1u << h;
         std::vector<Component*>& out = m_phaseOrder[h];
         out.clear();
-        if (!mixed) {
-            for (const detail::OrderCache* cache : roots) {
-                out.insert(out.end(), cache->lists[h].begin(), cache->lists[h].end());
-            }
-            continue;
-        }
         // Several execution orders: one pass over the roots per order value.
         std::vector<int> orders;
-        for (const detail::OrderCache* cache : roots) {
-            for (const Component* c : cache->lists[h]) {
-                if (orders.empty() || orders.back() != c->m_executionOrder) {
+        for (const Source& s : sources) {
+            if (s.cache) {
+                for (const Component* c : s.cache->lists[h]) {
+                    if (orders.empty() || orders.back() != c->m_executionOrder) {
+                        orders.push_back(c->m_executionOrder);
+                    }
+                }
+                continue;
+            }
+            for (const auto& c : s.leaf->Components()) {
+                if (c->m_hookMask & bit) {
                     orders.push_back(c->m_executionOrder);
                 }
             }
@@ -342,13 +390,21 @@ void Engine::RebuildOrder()
         std::sort(orders.begin(), orders.end());
         orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
         for (int order : orders) {
-            for (const detail::OrderCache* cache : roots) {
-                const auto& list = cache->lists[h];
-                auto lo = std::lower_bound(list.begin(), list.end(), order,
-                                           [](const Component* c, int v) { return c->m_executionOrder < v; });
-                auto hi = std::upper_bound(lo, list.end(), order,
-                                           [](int v, const Component* c) { return v < c->m_executionOrder; });
-                out.insert(out.end(), lo, hi);
+            for (const Source& s : sources) {
+                if (s.cache) {
+                    const auto& list = s.cache->lists[h];
+                    auto lo = std::lower_bound(list.begin(), list.end(), order,
+                                               [](const Component* c, int v) { return c->m_executionOrder < v; });
+                    auto hi = std::upper_bound(lo, list.end(), order,
+                                               [](int v, const Component* c) { return v < c->m_executionOrder; });
+                    out.insert(out.end(), lo, hi);
+                    continue;
+                }
+                for (const auto& c : s.leaf->Components()) {
+                    if ((c->m_hookMask & bit) && c->m_executionOrder == order) {
+                        out.push_back(c.get());
+                    }
+                }
             }
         }
     }
@@ -616,9 +672,7 @@ void Engine::Destroy(Object* object)
         m_pendingDestroyObjects.push_back(o);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         c->MarkDead();
-        if (c->m_destroySource) {
-            c->m_destroySource->Cancel();
-        }
+        c->CancelDestroyToken();
         c->KillRoutines();
         m_pendingDestroyComponents.push_back(c);
     }

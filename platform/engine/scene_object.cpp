@@ -2,6 +2,7 @@
 #include "platform/engine/scene_object.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_internal.h"
@@ -21,6 +22,17 @@ SceneObject::~SceneObject()
 
 void SceneObject::RefreshActiveInHierarchy()
 {
+    auto refreshOne = [](SceneObject& o) {
+        const SceneObject* parent = o.ParentObject();
+        o.m_activeInHierarchy = o.m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
+        for (const auto& c : o.m_components) {
+            c->m_objectActive = o.m_activeInHierarchy;
+        }
+    };
+    if (m_transform.Children().empty()) {
+        refreshOne(*this);
+        return;
+    }
     // Iterative: any depth of hierarchy is fine.
     std::vector<SceneObject*> stack{this};
     while (!stack.empty()) {
@@ -69,6 +81,9 @@ void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hookMask)
     c->m_hookMask = hookMask;
     c->m_executionOrder = c->ExecutionOrder();
     c->m_objectActive = m_activeInHierarchy;
+    if (m_components.capacity() == 0) {
+        m_components.reserve(4);
+    }
     m_components.push_back(std::move(component));
     if (!IsAlive()) {
         // It goes with the object, unstarted and without hooks; a handle to
@@ -93,18 +108,21 @@ void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hookMask)
 
 void SceneObject::MarkDeadRecursive()
 {
+    SceneObject* self = this;
     std::vector<SceneObject*> subtree;
-    detail::CollectSubtree(*this, true, subtree);
-    for (SceneObject* o : subtree) {
+    std::span<SceneObject*> all(&self, 1);
+    if (!m_transform.Children().empty()) {
+        detail::CollectSubtree(*this, true, subtree);
+        all = subtree;
+    }
+    for (SceneObject* o : all) {
         o->MarkDead();
     }
-    for (SceneObject* o : subtree) {
+    for (SceneObject* o : all) {
         for (const auto& c : o->m_components) {
             if (c->IsAlive()) {
                 c->MarkDead();
-                if (c->m_destroySource) {
-                    c->m_destroySource->Cancel();
-                }
+                c->CancelDestroyToken();
                 c->KillRoutines();
             }
         }
