@@ -20,8 +20,16 @@
 // detaches a task: it runs on and frees itself when it ends; a failure then
 // goes to the unobserved-failure handler, which drops cancellations.
 //
-// Cancellation: waits take a CancellationToken; once it is cancelled the wait
-// ends with OperationCanceled at its next resume point.
+// Awaiting: any number of coroutines may await one task or completion source;
+// all resume, in the order they began to wait. An awaiting coroutine that is
+// destroyed first (its routine stopped) simply leaves the wait. A task
+// destroyed before it ends fails its awaiters with AbandonedTask at their next
+// Update point. A routine that fails is reported to the unobserved-failure
+// handler in the frame it fails.
+//
+// Cancellation: waits take a CancellationToken (tasks and completion sources
+// through WithCancellation); once it is cancelled the wait ends with
+// OperationCanceled at its next resume point.
 //
 // Compiler note (g++ 12): a lambda that captures by value, or any other class
 // temporary built inside a co_await expression and passed on by conversion, is
