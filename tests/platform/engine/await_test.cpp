@@ -215,4 +215,19 @@ TEST_F(AwaitTest, AwaiterStoppedByAnEarlierAwaiterOfTheSameTaskIsNotResumed)
     EXPECT_THAT(log, ElementsAre("first"));
 }
 
+TEST_F(AwaitTest, FirstAwaiterStoppedByTheAwaitedTaskItselfIsNotResumed)
+{
+    Component* victim = NewHost("Victim");
+    auto killer = [](Component* v) -> Task<int> {
+        co_await NextFrame();
+        Destroy(v);  // runs on behalf of its first awaiter, the victim
+        co_return 42;
+    };
+    Task<int> shared = killer(victim);
+    victim->StartRoutine(AwaitShared(shared, log, "victim"));
+    NewHost("Other")->StartRoutine(AwaitShared(shared, log, "other"));
+    eng.StepFrames(2);
+    EXPECT_THAT(log, ElementsAre("other got 42@1"));
+}
+
 } // namespace
