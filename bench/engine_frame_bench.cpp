@@ -14,7 +14,8 @@
 //                      updated once and destroyed; the baseline news, updates
 //                      and deletes 30,000 objects. Counter "per_component".
 //   DestroyRoots       N root objects destroyed in one frame (N = 1,000 /
-//                      10,000 / 30,000); the baseline deletes N objects.
+//                      10,000 / 30,000, and 100,000 to show the trend);
+//                      the baseline deletes N objects.
 //                      Counter "per_object" (flat when linear in N).
 //   WorldPosition      the world position of the tip of a 1,000-deep chain:
 //                      read again unchanged (0) or after its root moved (1);
@@ -237,7 +238,7 @@ void BM_DestroyRoots_Engine(benchmark::State& state)
     }
     PerItem(state, "per_object", count);
 }
-BENCHMARK(BM_DestroyRoots_Engine)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyRoots_Engine)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_DestroyRoots_Baseline(benchmark::State& state)
 {
@@ -256,7 +257,7 @@ void BM_DestroyRoots_Baseline(benchmark::State& state)
     }
     PerItem(state, "per_object", count);
 }
-BENCHMARK(BM_DestroyRoots_Baseline)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyRoots_Baseline)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // ---- WorldPosition ---------------------------------------------------------------------
 
