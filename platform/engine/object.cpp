@@ -74,13 +74,15 @@ void* PoolAllocate(std::size_t size)
 void PoolFree(void* p, std::size_t size) noexcept
 {
 #ifdef VESK_PLAIN_HEAP
-    ::operator delete(p, size);
+    (void)size;
+    ::operator delete(p);
 #else
     if (p == nullptr) {
         return;
     }
     if (size > kLargest) {
-        ::operator delete(p, size);
+        (void)size;
+    ::operator delete(p);
         return;
     }
     const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;

@@ -40,7 +40,8 @@ public:
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
     static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept
     {
-        ::operator delete(p, size, align);
+        (void)size;
+        ::operator delete(p, align);
     }
 
     // Unique per engine object for the process's life; never 0.
