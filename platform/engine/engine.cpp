@@ -12,12 +12,13 @@
 //
 // The per-frame hook lists are kept in pieces so that a structural change
 // costs about the size of what it touched, not the size of the world. Every
-// root object and every child of a root keeps the list of its subtree's
-// components (OrderCache). A change marks stale the cache of the child of a
-// root it happened under and that root's; before the next hook phase only
-// stale caches are rebuilt, and the phase lists are joined from the roots'
-// caches in scene load order and root order (by execution order when more
-// than one occurs). The order that results is the documented one; nothing is
+// root object and every child of a root that has children of its own keeps
+// the list of its subtree's components (OrderCache); objects without children
+// are read straight from their components. A change marks stale the cache of
+// the child of a root it happened under and that root's; before the next hook
+// phase only stale caches are rebuilt, and the phase lists are joined from the
+// roots in scene load order and root order (by execution order when more than
+// one occurs). The order that results is the documented one; nothing is
 // sorted across the world.
 #include "platform/engine/engine.h"
 

@@ -38,7 +38,8 @@ inline constexpr size_t kHookLists = 3;  // fixed, update, late
 
 // The components of a subtree with each per-frame hook, in phase order:
 // execution order (stable), then depth first, then order of addition. Held by
-// roots and their children; a change inside the subtree marks it stale.
+// roots and by children of roots that have children; a change inside the
+// subtree marks it stale.
 struct OrderCache {
     std::array<std::vector<Component*>, kHookLists> lists;
     bool stale = true;
