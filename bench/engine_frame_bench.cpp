@@ -1,38 +1,318 @@
-// One engine frame over many live components whose update hook is empty: the
-// fixed cost of the frame loop per component update.
+// The engine's frame loop and structural changes, each measured next to a
+// plain C++ baseline in the same run: a vector of heap objects with a virtual
+// update, made and freed with new/delete.
 //
-// Run: build/bench/engine_frame_bench
-// Aim: at most 20 ns per component update (the "per_update" counter).
+//   EmptyUpdate        one frame over N live components whose update hook
+//                      does only a counter bump (N = 1,000 / 10,000 / 100,000);
+//                      the baseline calls the same virtual update on N heap
+//                      objects. Counter "per_update".
+//   StructuralChange   one change, then one frame, over 10,000 components:
+//                      0 = make or destroy one object with a component,
+//                      1 = move an object to another root, 2 = sibling order.
+//                      Compare with EmptyUpdate_Engine/10000 (a normal frame).
+//   Churn              per frame: 10,000 objects with 3 components each made,
+//                      updated once and destroyed; the baseline news, updates
+//                      and deletes 30,000 objects. Counter "per_component".
+//   DestroyRoots       N root objects destroyed in one frame (N = 1,000 /
+//                      10,000 / 30,000, and 100,000 to show the trend);
+//                      the baseline deletes N objects.
+//                      Counter "per_object" (flat when linear in N).
+//   WorldPosition      the world position of the tip of a 1,000-deep chain:
+//                      read again unchanged (0) or after its root moved (1);
+//                      the baseline sums local positions up a parent chain.
+//
+// Run: build/bench/engine_frame_bench (a RelWithDebInfo build).
+// Aims: EmptyUpdate at 100,000 within 3x its baseline; a frame after one
+// structural change within 1.5x a normal frame; Churn within 5x its baseline;
+// DestroyRoots linear in N. docs/architecture.md has the measured figures.
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
 namespace {
 
-struct Empty : engine::Component {
-    void OnUpdate() override {}
+// ---- the plain baseline ------------------------------------------------------
+
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void Update() = 0;
+    int updates = 0;
+};
+struct PlainA : PlainBase {
+    void Update() override { ++updates; }
+};
+struct PlainB : PlainBase {
+    void Update() override { updates += 2; }
+};
+struct PlainC : PlainBase {
+    void Update() override { updates += 3; }
 };
 
-void BM_FrameWithEmptyUpdates(benchmark::State& state)
+void UpdateAll(const std::vector<PlainBase*>& objects)
+{
+    for (PlainBase* o : objects) {
+        o->Update();
+    }
+}
+
+// ---- engine components ---------------------------------------------------------
+
+struct CountA : engine::Component {
+    void OnUpdate() override { ++updates; }
+    int updates = 0;
+};
+struct CountB : engine::Component {
+    void OnUpdate() override { updates += 2; }
+    int updates = 0;
+};
+struct CountC : engine::Component {
+    void OnUpdate() override { updates += 3; }
+    int updates = 0;
+};
+
+// A shallow hierarchy like a real scene: roots of 100 objects each.
+std::vector<engine::SceneObject*> MakeWorld(engine::Engine& eng, int count)
+{
+    eng.CreateScene("Bench");
+    std::vector<engine::SceneObject*> roots;
+    for (int r = 0; r < count / 100; ++r) {
+        auto* root = eng.CreateObject("root");
+        roots.push_back(root);
+        for (int i = 0; i < 100; ++i) {
+            eng.CreateObject("o", &root->GetTransform())->AddComponent<CountA>();
+        }
+    }
+    eng.Step();  // starts every component
+    return roots;
+}
+
+void PerItem(benchmark::State& state, const char* name, int64_t items)
+{
+    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(items),
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// ---- EmptyUpdate ---------------------------------------------------------------
+
+void BM_EmptyUpdate_Engine(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    engine::Engine eng;
+    MakeWorld(eng, count);
+    for (auto _ : state) {
+        eng.Step();
+    }
+    PerItem(state, "per_update", count);
+}
+BENCHMARK(BM_EmptyUpdate_Engine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyUpdate_Baseline(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<PlainBase*> objects;
+    for (int i = 0; i < count; ++i) {
+        objects.push_back(new PlainA());
+    }
+    for (auto _ : state) {
+        UpdateAll(objects);
+        benchmark::ClobberMemory();
+    }
+    for (PlainBase* o : objects) {
+        delete o;
+    }
+    PerItem(state, "per_update", count);
+}
+BENCHMARK(BM_EmptyUpdate_Baseline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- StructuralChange ------------------------------------------------------------
+
+void BM_StructuralChange(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    engine::Engine eng;
+    auto roots = MakeWorld(eng, 10000);
+    engine::SceneObject* extra = nullptr;
+    size_t turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        engine::SceneObject* root = roots[turn % roots.size()];
+        switch (kind) {
+        case 0:  // make one object on odd turns, destroy it on even ones
+            if (extra == nullptr) {
+                extra = eng.CreateObject("extra", &root->GetTransform());
+                extra->AddComponent<CountA>();
+            } else {
+                engine::Destroy(extra);
+                extra = nullptr;
+            }
+            break;
+        case 1:  // move a child to the next root
+            root->GetTransform().GetChild(0)->SetParent(&roots[(turn + 1) % roots.size()]->GetTransform());
+            break;
+        default:  // move a child to the front
+            root->GetTransform().GetChild(99)->SetAsFirstSibling();
+            break;
+        }
+        eng.Step();
+    }
+}
+BENCHMARK(BM_StructuralChange)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// ---- Churn -------------------------------------------------------------------------
+
+void BM_Churn_Engine(benchmark::State& state)
+{
+    constexpr int kObjects = 10000;
+    engine::Engine eng;
+    eng.CreateScene("Bench");
+    std::vector<engine::SceneObject*> live;
+    live.reserve(kObjects);
+    for (auto _ : state) {
+        for (engine::SceneObject* o : live) {
+            engine::Destroy(o);
+        }
+        live.clear();
+        for (int i = 0; i < kObjects; ++i) {
+            auto* o = eng.CreateObject("churn");
+            o->AddComponent<CountA>();
+            o->AddComponent<CountB>();
+            o->AddComponent<CountC>();
+            live.push_back(o);
+        }
+        eng.Step();  // frees the last batch, starts and updates this one
+    }
+    PerItem(state, "per_component", kObjects * 3);
+}
+BENCHMARK(BM_Churn_Engine)->Unit(benchmark::kMillisecond);
+
+void BM_Churn_Baseline(benchmark::State& state)
+{
+    constexpr int kObjects = 10000;
+    std::vector<PlainBase*> live;
+    live.reserve(kObjects * 3);
+    for (auto _ : state) {
+        for (PlainBase* o : live) {
+            delete o;
+        }
+        live.clear();
+        for (int i = 0; i < kObjects; ++i) {
+            live.push_back(new PlainA());
+            live.push_back(new PlainB());
+            live.push_back(new PlainC());
+        }
+        UpdateAll(live);
+        benchmark::ClobberMemory();
+    }
+    for (PlainBase* o : live) {
+        delete o;
+    }
+    PerItem(state, "per_component", kObjects * 3);
+}
+BENCHMARK(BM_Churn_Baseline)->Unit(benchmark::kMillisecond);
+
+// ---- DestroyRoots --------------------------------------------------------------------
+
+void BM_DestroyRoots_Engine(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     engine::Engine eng;
     eng.CreateScene("Bench");
-    // A shallow hierarchy like a real scene: 100 roots of 100 objects each.
-    for (int r = 0; r < count / 100; ++r) {
-        auto* root = eng.CreateObject("root");
-        for (int i = 0; i < 100; ++i) {
-            eng.CreateObject("o", &root->GetTransform())->AddComponent<Empty>();
-        }
-    }
-    eng.Step();  // starts every component
+    std::vector<engine::SceneObject*> roots;
     for (auto _ : state) {
+        state.PauseTiming();
+        roots.clear();
+        for (int i = 0; i < count; ++i) {
+            auto* o = eng.CreateObject("root");
+            o->AddComponent<CountA>();
+            roots.push_back(o);
+        }
+        eng.Step();
+        state.ResumeTiming();
+        for (engine::SceneObject* o : roots) {
+            engine::Destroy(o);
+        }
         eng.Step();
     }
-    state.counters["per_update"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PerItem(state, "per_object", count);
 }
-BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyRoots_Engine)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DestroyRoots_Baseline(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<PlainBase*> objects;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < count; ++i) {
+            objects.push_back(new PlainA());
+        }
+        state.ResumeTiming();
+        for (PlainBase* o : objects) {
+            delete o;
+        }
+        objects.clear();
+    }
+    PerItem(state, "per_object", count);
+}
+BENCHMARK(BM_DestroyRoots_Baseline)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// ---- WorldPosition ---------------------------------------------------------------------
+
+constexpr int kChainDepth = 1000;
+
+void BM_WorldPosition_Engine(benchmark::State& state)
+{
+    const bool moved = state.range(0) != 0;
+    engine::Engine eng;
+    eng.CreateScene("Bench");
+    engine::SceneObject* root = eng.CreateObject("root");
+    engine::SceneObject* tip = root;
+    for (int i = 1; i < kChainDepth; ++i) {
+        tip = eng.CreateObject("n", &tip->GetTransform());
+        tip->GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    }
+    float x = 0.0f;
+    for (auto _ : state) {
+        if (moved) {
+            x += 1.0f;
+            root->GetTransform().SetLocalPosition({x, 0.0f, 0.0f});
+        }
+        benchmark::DoNotOptimize(tip->GetTransform().Position());
+    }
+}
+BENCHMARK(BM_WorldPosition_Engine)->Arg(0)->Arg(1);
+
+struct PlainNode {
+    engine::Vector3 local;
+    PlainNode* parent = nullptr;
+};
+
+void BM_WorldPosition_Baseline(benchmark::State& state)
+{
+    const bool moved = state.range(0) != 0;
+    std::vector<std::unique_ptr<PlainNode>> nodes;
+    nodes.push_back(std::make_unique<PlainNode>());
+    for (int i = 1; i < kChainDepth; ++i) {
+        nodes.push_back(std::make_unique<PlainNode>(PlainNode{{0.0f, 1.0f, 0.0f}, nodes.back().get()}));
+    }
+    const PlainNode* tip = nodes.back().get();
+    float x = 0.0f;
+    for (auto _ : state) {
+        if (moved) {
+            x += 1.0f;
+            nodes.front()->local = {x, 0.0f, 0.0f};
+        }
+        engine::Vector3 sum;
+        for (const PlainNode* n = tip; n != nullptr; n = n->parent) {
+            sum = sum + n->local;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WorldPosition_Baseline)->Arg(0)->Arg(1);
 
 } // namespace
 

@@ -15,8 +15,10 @@
 //   OnDestroy     once, at the end of the frame in which it was destroyed
 //                 (only when OnCreate ran)
 // A component destroyed before its start receives no OnStart and no updates.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/cancellation.h"
@@ -28,6 +30,21 @@ namespace engine {
 class SceneObject;
 class Transform;
 class Engine;
+class Component;
+
+namespace detail {
+enum HookBit : uint8_t { kFixedHook = 1, kUpdateHook = 2, kLateHook = 4 };
+
+// Which per-frame hooks a component type overrides, read from the types of its
+// member-function pointers when the component is added: a hook the type
+// leaves alone names the base's empty one. A hook declared by the type or an
+// intermediate base, at any access, counts as overridden. Being a friend of
+// Component lets it name the base's protected hooks.
+struct HookProbe {
+    template <class T>
+    static constexpr uint8_t MaskOf();
+};
+} // namespace detail
 
 // A running component routine. Empty when the routine ended in its first step.
 class RoutineHandle {
@@ -97,6 +114,7 @@ protected:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend struct detail::HookProbe;
 
     enum class Stage : uint8_t { Constructed, Created, Started, Destroyed };
 
@@ -111,12 +129,44 @@ private:
     bool m_enabledHookDone = false;  // OnEnable ran without a matching OnDisable
     bool m_startQueued = false;
     uint8_t m_hookMask = 0xFF;  // which per-frame hooks the type overrides
+    bool m_objectActive = true;  // the object's active-in-hierarchy flag, kept here for the hook phases
     Stage m_stage = Stage::Constructed;
-    std::vector<std::shared_ptr<detail::RoutineState>> m_routines;
-    uint64_t m_nextRoutineId = 0;
-    std::unique_ptr<CancellationTokenSource> m_destroySource;
-    std::unique_ptr<CancellationTokenSource> m_disableSource;
+    int m_executionOrder = 0;  // ExecutionOrder(), read once when added
+    // What few components use, kept apart so that the per-frame walk over
+    // components touches less memory.
+    struct Extras {
+        std::vector<std::shared_ptr<detail::RoutineState>> routines;
+        uint64_t nextRoutineId = 0;
+        std::unique_ptr<CancellationTokenSource> destroySource;
+        std::unique_ptr<CancellationTokenSource> disableSource;
+    };
+    Extras& GetExtras();
+    void CancelDestroyToken();
+    std::unique_ptr<Extras> m_extras;
 };
+
+template <class T>
+constexpr uint8_t detail::HookProbe::MaskOf()
+{
+    using Hook = void (Component::*)();
+    uint8_t mask = 0;
+    if constexpr (!requires { &T::OnFixedUpdate; }) {
+        mask |= kFixedHook;
+    } else if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), Hook>) {
+        mask |= kFixedHook;
+    }
+    if constexpr (!requires { &T::OnUpdate; }) {
+        mask |= kUpdateHook;
+    } else if constexpr (!std::is_same_v<decltype(&T::OnUpdate), Hook>) {
+        mask |= kUpdateHook;
+    }
+    if constexpr (!requires { &T::OnLateUpdate; }) {
+        mask |= kLateHook;
+    } else if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), Hook>) {
+        mask |= kLateHook;
+    }
+    return mask;
+}
 
 } // namespace engine
 

@@ -1,10 +1,34 @@
+// The engine: frame loop, per-frame hook lists, building, destruction, scenes.
+//
+// Sections:
+//   1. construction and the frame loop
+//   2. systems and the start phase
+//   3. per-frame hook lists
+//   4. activation and building (templates, objects)
+//   5. destruction
+//   6. scenes
+//   7. searches
+//   8. free functions
+//
+// The per-frame hook lists are kept in pieces so that a structural change
+// costs about the size of what it touched, not the size of the world. Every
+// root object and every child of a root that has children of its own keeps
+// the list of its subtree's components (OrderCache); objects without children
+// are read straight from their components. A change marks stale the cache of
+// the child of a root it happened under and that root's; before the next hook
+// phase only stale caches are rebuilt, and the phase lists are joined from the
+// roots in scene load order and root order (by execution order when more than
+// one occurs). The order that results is the documented one; nothing is
+// sorted across the world.
 #include "platform/engine/engine.h"
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <string>
 #include <unordered_set>
 
+#include "platform/engine/engine_internal.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 
@@ -13,469 +37,26 @@ namespace {
 
 Engine* g_current = nullptr;
 
-template <class Fn>
-void Guarded(const char* hook, const Component& c, Fn&& fn)
+std::string WhatOf(const std::exception_ptr& e)
 {
     try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(hook) + " of a component on '" + c.Name() + "' failed: " + e.what());
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
     } catch (...) {
-        Log::Error(std::string(hook) + " of a component on '" + c.Name() + "' failed");
+        return "a non-standard exception";
     }
-}
-
-// The objects of a subtree in depth-first child order.
-void CollectSubtree(SceneObject& root, bool includeInactive, std::vector<SceneObject*>& out)
-{
-    root.VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
-        out.push_back(const_cast<SceneObject*>(&o));
-        return true;
-    });
 }
 
 } // namespace
 
-// ===========================================================================
-// Component
-// ===========================================================================
-
-Component::~Component() = default;
-
-Transform& Component::GetTransform() const { return m_object->GetTransform(); }
-const std::string& Component::Name() const { return m_object->Name(); }
-
-bool Component::IsActiveAndEnabled() const
+bool Engine::ByExecutionOrder(const Component* a, const Component* b)
 {
-    return IsAlive() && m_enabled && m_object->ActiveInHierarchy();
-}
-
-void Component::SetEnabled(bool enabled)
-{
-    if (m_enabled == enabled) {
-        return;
-    }
-    m_enabled = enabled;
-    Engine* e = Engine::Current();
-    if (!IsAlive() || m_stage == Stage::Constructed || !m_object->ActiveInHierarchy() || (e && e->Building())) {
-        return;
-    }
-    if (enabled) {
-        RunEnable();
-    } else {
-        RunDisable();
-    }
-}
-
-void Component::RunCreate()
-{
-    m_stage = Stage::Created;
-    if (Engine* e = Engine::Current()) {
-        e->QueueStart(this);
-    }
-    Guarded("OnCreate", *this, [&] { OnCreate(); });
-}
-
-void Component::RunEnable()
-{
-    if (m_enabledHookDone) {
-        return;
-    }
-    m_enabledHookDone = true;
-    Guarded("OnEnable", *this, [&] { OnEnable(); });
-}
-
-void Component::RunDisable()
-{
-    if (!m_enabledHookDone) {
-        return;
-    }
-    m_enabledHookDone = false;
-    if (m_disableSource) {
-        auto source = std::move(m_disableSource);
-        source->Cancel();
-    }
-    Guarded("OnDisable", *this, [&] { OnDisable(); });
-}
-
-void Component::KillRoutines()
-{
-    auto routines = std::move(m_routines);
-    m_routines.clear();
-    for (auto& r : routines) {
-        detail::KillRoutine(r);
-    }
-}
-
-void Component::PruneRoutines()
-{
-    std::erase_if(m_routines, [](const std::shared_ptr<detail::RoutineState>& r) {
-        return r->killPending || !r->task.Valid() || r->task.IsCompleted();
-    });
-}
-
-RoutineHandle Component::StartRoutine(Task<void> routine)
-{
-    if (!routine.Valid() || routine.IsCompleted()) {
-        return {};
-    }
-    if (!IsAlive() || !m_object->ActiveInHierarchy()) {
-        Log::Warning("StartRoutine on '" + Name() +
-                     "': the component is destroyed or its object inactive, so the routine was stopped; "
-                     "start routines from an active, live component");
-        return {};
-    }
-    PruneRoutines();
-    auto state = std::make_shared<detail::RoutineState>();
-    state->task = std::move(routine);
-    state->id = ++m_nextRoutineId;
-    state->task.Promise()->m_routine = state.get();
-    m_routines.push_back(state);
-    return RoutineHandle(state);
-}
-
-void Component::StopRoutine(RoutineHandle& handle)
-{
-    auto state = handle.m_state.lock();
-    handle.Reset();
-    if (!state) {
-        return;
-    }
-    auto it = std::find(m_routines.begin(), m_routines.end(), state);
-    if (it != m_routines.end()) {
-        m_routines.erase(it);
-    }
-    detail::KillRoutine(state);
-}
-
-void Component::StopAllRoutines() { KillRoutines(); }
-
-size_t Component::RunningRoutineCount() const
-{
-    return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(), [](const auto& r) {
-        return !r->killPending && r->task.Valid() && !r->task.IsCompleted();
-    }));
-}
-
-bool RoutineHandle::IsRunning() const
-{
-    auto s = m_state.lock();
-    return s && !s->killPending && s->task.Valid() && !s->task.IsCompleted();
-}
-
-CancellationToken Component::GetCancellationTokenOnDestroy()
-{
-    if (!m_destroySource) {
-        m_destroySource = std::make_unique<CancellationTokenSource>();
-        if (!IsAlive()) {
-            m_destroySource->Cancel();
-        }
-    }
-    return m_destroySource->Token();
-}
-
-CancellationToken Component::GetCancellationTokenOnDisable()
-{
-    if (!IsActiveAndEnabled()) {
-        CancellationTokenSource done;
-        done.Cancel();
-        return done.Token();
-    }
-    if (!m_disableSource) {
-        m_disableSource = std::make_unique<CancellationTokenSource>();
-    }
-    return m_disableSource->Token();
+    return a->m_executionOrder < b->m_executionOrder;
 }
 
 // ===========================================================================
-// SceneObject
-// ===========================================================================
-
-SceneObject::SceneObject(std::string name, Scene* scene) : m_name(std::move(name)), m_scene(scene) {}
-
-SceneObject::~SceneObject()
-{
-    // Components go first, in reverse order of addition.
-    while (!m_components.empty()) {
-        m_components.pop_back();
-    }
-}
-
-void SceneObject::RefreshActiveInHierarchy()
-{
-    const SceneObject* parent = ParentObject();
-    m_activeInHierarchy = m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
-    for (Transform* child : m_transform.Children()) {
-        child->GetSceneObject().RefreshActiveInHierarchy();
-    }
-}
-
-SceneObject* SceneObject::ParentObject() const
-{
-    return m_transform.Parent() ? &m_transform.Parent()->GetSceneObject() : nullptr;
-}
-
-std::string SceneObject::ToString() const { return m_name + " (SceneObject)"; }
-
-void SceneObject::SetLayer(int layer) { m_layer = std::clamp(layer, 0, 31); }
-
-// Runs the hooks of a subtree whose active-in-hierarchy state became `now`.
-void Engine::PropagateActivation(SceneObject& root, bool now)
-{
-    Engine* e = Engine::Current();
-    if (e == nullptr) {
-        return;
-    }
-    std::vector<SceneObject*> objects;
-    CollectSubtree(root, /*includeInactive=*/!now, objects);
-    std::vector<Handle<SceneObject>> handles(objects.begin(), objects.end());
-    for (auto& h : handles) {
-        SceneObject* o = h.Get();
-        if (o == nullptr || o->ActiveInHierarchy() != now) {
-            continue;
-        }
-        if (!now && !o->ActiveSelf() && o != &root) {
-            continue;
-        }
-        // Index loop: hooks may add components to the object.
-        for (size_t i = 0; i < o->Components().size(); ++i) {
-            Component* c = o->Components()[i].get();
-            if (!c->IsAlive()) {
-                continue;
-            }
-            e->ActivateComponent(*c, now);
-        }
-    }
-}
-
-void SceneObject::SetActive(bool active)
-{
-    if (m_activeSelf == active) {
-        return;
-    }
-    const bool was = ActiveInHierarchy();
-    m_activeSelf = active;
-    RefreshActiveInHierarchy();
-    const bool now = ActiveInHierarchy();
-    Engine* e = Engine::Current();
-    if (was == now || !IsAlive() || e == nullptr || e->Building()) {
-        return;
-    }
-    Engine::PropagateActivation(*this, now);
-}
-
-void SceneObject::Attach(std::unique_ptr<Component> component)
-{
-    Component* c = component.get();
-    c->m_object = this;
-    c->m_hookMask = Engine::HookMaskOf(*c);
-    m_components.push_back(std::move(component));
-    Engine* e = Engine::Current();
-    if (e == nullptr) {
-        return;
-    }
-    e->MarkOrderDirty();
-    if (!IsAlive()) {
-        Log::Warning("AddComponent on destroyed object '" + m_name + "': the component is destroyed with it");
-        return;
-    }
-    if (e->Building()) {
-        e->m_builtComponents.push_back(c);
-        return;
-    }
-    if (ActiveInHierarchy()) {
-        e->ActivateComponent(*c, true);
-    }
-}
-
-// ===========================================================================
-// Transform
-// ===========================================================================
-
-const std::shared_ptr<detail::Life>& Transform::LifeBlock() const { return m_owner->LifeBlock(); }
-bool Transform::IsAlive() const { return m_owner->IsAlive(); }
-
-Transform* Transform::GetChild(int index) const
-{
-    if (index < 0 || index >= ChildCount()) {
-        return nullptr;
-    }
-    return m_children[static_cast<size_t>(index)];
-}
-
-int Transform::GetSiblingIndex() const
-{
-    const std::vector<Transform*>* list = nullptr;
-    std::vector<Transform*> roots;
-    if (m_parent) {
-        list = &m_parent->m_children;
-    } else if (Scene* s = m_owner->GetScene()) {
-        for (SceneObject* r : s->RootObjects()) {
-            roots.push_back(&r->GetTransform());
-        }
-        list = &roots;
-    }
-    if (!list) {
-        return 0;
-    }
-    auto it = std::find(list->begin(), list->end(), this);
-    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
-}
-
-namespace {
-template <class T>
-void MoveToIndex(std::vector<T*>& list, T* item, int index)
-{
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) {
-        return;
-    }
-    list.erase(it);
-    const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
-}
-} // namespace
-
-void Transform::SetSiblingIndex(int index)
-{
-    if (m_parent) {
-        MoveToIndex(m_parent->m_children, this, index);
-    } else if (Scene* s = m_owner->GetScene()) {
-        MoveToIndex(s->m_roots, m_owner, index);
-    }
-    if (Engine* e = Engine::Current()) {
-        e->MarkOrderDirty();
-    }
-}
-
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-
-Transform* Transform::Root()
-{
-    Transform* t = this;
-    while (t->m_parent) {
-        t = t->m_parent;
-    }
-    return t;
-}
-
-bool Transform::IsChildOf(const Transform* ancestor) const
-{
-    for (const Transform* t = this; t != nullptr; t = t->m_parent) {
-        if (t == ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
-Transform* Transform::Find(std::string_view name) const
-{
-    for (Transform* c : m_children) {
-        if (c->GetSceneObject().Name() == name) {
-            return c;
-        }
-    }
-    return nullptr;
-}
-
-void Transform::DetachFromParentList()
-{
-    if (m_parent) {
-        std::erase(m_parent->m_children, this);
-    } else if (Scene* s = m_owner->GetScene()) {
-        std::erase(s->m_roots, m_owner);
-    }
-}
-
-void Transform::SetParent(Transform* parent, bool worldPositionStays)
-{
-    if (parent == m_parent) {
-        return;
-    }
-    if (parent && parent->IsChildOf(this)) {
-        Log::Warning("SetParent: '" + m_owner->Name() + "' cannot be moved under itself or its own descendant '" +
-                     parent->GetSceneObject().Name() + "'");
-        return;
-    }
-    const bool wasActive = m_owner->ActiveInHierarchy();
-    const Vector3 worldPos = Position();
-    const Quaternion worldRot = Rotation();
-    const Vector3 worldScale = LossyScale();
-
-    DetachFromParentList();
-    Scene* oldScene = m_owner->GetScene();
-    Scene* newScene = parent ? parent->GetSceneObject().GetScene() : oldScene;
-    m_parent = parent;
-    if (newScene != oldScene && oldScene && newScene) {
-        // Move the subtree's ownership to the new scene.
-        std::vector<SceneObject*> subtree;
-        CollectSubtree(*m_owner, true, subtree);
-        std::unordered_set<SceneObject*> moving(subtree.begin(), subtree.end());
-        for (auto& owned : oldScene->m_objects) {
-            if (owned && moving.count(owned.get())) {
-                owned->m_scene = newScene;
-                newScene->m_objects.push_back(std::move(owned));
-            }
-        }
-        std::erase_if(oldScene->m_objects, [](const auto& p) { return p == nullptr; });
-    }
-    if (parent) {
-        parent->m_children.push_back(this);
-    } else if (newScene) {
-        newScene->m_roots.push_back(m_owner);
-    }
-    m_owner->RefreshActiveInHierarchy();
-    if (worldPositionStays) {
-        SetPosition(worldPos);
-        SetRotation(worldRot);
-        const Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
-        auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        m_localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
-    }
-    Engine* e = Engine::Current();
-    if (e) {
-        e->MarkOrderDirty();
-    }
-    const bool nowActive = m_owner->ActiveInHierarchy();
-    if (e && wasActive != nowActive && m_owner->IsAlive() && !e->Building()) {
-        Engine::PropagateActivation(*m_owner, nowActive);
-    }
-}
-
-Matrix4x4 Transform::LocalToWorldMatrix() const
-{
-    const Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
-    return m_parent ? m_parent->LocalToWorldMatrix() * local : local;
-}
-
-Vector3 Transform::Position() const
-{
-    return m_parent ? m_parent->LocalToWorldMatrix().MultiplyPoint(m_localPosition) : m_localPosition;
-}
-
-void Transform::SetPosition(Vector3 p)
-{
-    m_localPosition = m_parent ? m_parent->WorldToLocalMatrix().MultiplyPoint(p) : p;
-}
-
-Quaternion Transform::Rotation() const
-{
-    return m_parent ? (m_parent->Rotation() * m_localRotation).Normalized() : m_localRotation;
-}
-
-void Transform::SetRotation(Quaternion q)
-{
-    m_localRotation = m_parent ? (m_parent->Rotation().Inverse() * q).Normalized() : q.Normalized();
-}
-
-Vector3 Transform::LossyScale() const
-{
-    return m_parent ? Vector3::Scale(m_parent->LossyScale(), m_localScale) : m_localScale;
-}
-
-// ===========================================================================
-// Engine: construction and frame loop
+// 1. construction and the frame loop
 // ===========================================================================
 
 Engine::Engine()
@@ -536,27 +117,23 @@ void Engine::Step(double unscaledDelta)
             break;
         }
         m_fixedAccumulator -= fixed;
-        if (m_orderDirty) {
-            RebuildOrder();
-        }
-        RunHookPhase(m_fixedOrder, [](Component& c) { c.OnFixedUpdate(); });
+        RunHookPhase(kFixedList, "OnFixedUpdate", [](Component& c) { c.OnFixedUpdate(); });
         RunSystems(SystemPhase::Physics);
         detail::RunFramePoint(FramePoint::AfterPhysics);
         ++steps;
     }
+    if (steps == 0) {
+        // No fixed step (time scale 0, or a short frame): waits on unscaled
+        // or real time still count and may end here.
+        detail::RunFramePoint(FramePoint::AfterPhysics, /*unscaledOnly=*/true);
+    }
 
     RunSystems(SystemPhase::UIEvents);
-    if (m_orderDirty) {
-        RebuildOrder();
-    }
-    RunHookPhase(m_updateOrder, [](Component& c) { c.OnUpdate(); });
+    RunHookPhase(kUpdateList, "OnUpdate", [](Component& c) { c.OnUpdate(); });
     detail::RunFramePoint(FramePoint::Update);
     detail::RunFramePoint(FramePoint::AfterUpdate);
     RunSystems(SystemPhase::Animation);
-    if (m_orderDirty) {
-        RebuildOrder();
-    }
-    RunHookPhase(m_lateOrder, [](Component& c) { c.OnLateUpdate(); });
+    RunHookPhase(kLateList, "OnLateUpdate", [](Component& c) { c.OnLateUpdate(); });
     detail::RunFramePoint(FramePoint::EndOfLateUpdate);
     EndOfFrame();
     RunSystems(SystemPhase::Render);
@@ -580,6 +157,10 @@ bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames, double 
     return done();
 }
 
+// ===========================================================================
+// 2. systems and the start phase
+// ===========================================================================
+
 void Engine::RunSystems(SystemPhase phase)
 {
     auto& list = m_systems[static_cast<size_t>(phase)];
@@ -589,7 +170,13 @@ void Engine::RunSystems(SystemPhase phase)
     // A step may add or remove systems; run the ones present at the start.
     auto systems = list;
     for (auto& s : systems) {
-        s.step();
+        try {
+            s.step();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("a system step failed: ") + e.what());
+        } catch (...) {
+            Log::Error("a system step failed with a non-standard exception");
+        }
     }
 }
 
@@ -626,9 +213,12 @@ void Engine::RunStartPhase()
         if (batch.empty()) {
             return;
         }
-        std::stable_sort(batch.begin(), batch.end(), [](const Handle<Component>& a, const Handle<Component>& b) {
-            return a->ExecutionOrder() < b->ExecutionOrder();
-        });
+        auto byOrder = [](const Handle<Component>& a, const Handle<Component>& b) {
+            return a->m_executionOrder < b->m_executionOrder;
+        };
+        if (!std::is_sorted(batch.begin(), batch.end(), byOrder)) {
+            std::stable_sort(batch.begin(), batch.end(), byOrder);
+        }
         std::vector<Handle<Component>> waiting;
         bool startedAny = false;
         for (auto& h : batch) {
@@ -642,7 +232,7 @@ void Engine::RunStartPhase()
             }
             c->m_stage = Component::Stage::Started;
             startedAny = true;
-            Guarded("OnStart", *c, [&] { c->OnStart(); });
+            detail::Guarded("OnStart", *c, [&] { c->OnStart(); });
         }
         waiting.insert(waiting.end(), m_pendingStart.begin(), m_pendingStart.end());
         m_pendingStart = std::move(waiting);
@@ -652,91 +242,198 @@ void Engine::RunStartPhase()
     }
 }
 
-namespace {
-enum HookBit : uint8_t { kFixedHook = 1, kUpdateHook = 2, kLateHook = 4 };
+// ===========================================================================
+// 3. per-frame hook lists
+// ===========================================================================
+
+void Engine::TouchOrder(SceneObject& object)
+{
+    m_orderDirty = true;
+    SceneObject* unit = object.m_unitTop;
+    if (unit->m_order) {
+        unit->m_order->stale = true;
+    }
+    if (SceneObject* root = unit->ParentObject(); root && root->m_order) {
+        root->m_order->stale = true;
+    }
 }
 
-uint8_t Engine::HookMaskOf(Component& c)
+detail::OrderCache& Engine::UnitOrder(SceneObject& unit, bool isRoot)
 {
-#if defined(__GNUC__) && !defined(__clang__)
-    // g++ can tell which function a virtual call on an object would reach;
-    // a component whose hook is the empty base one is left out of that phase.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-    using Fn = void (*)(Component*);
-    static Component probe;
-    static const Fn baseFixed = (Fn)(probe.*(&Component::OnFixedUpdate));
-    static const Fn baseUpdate = (Fn)(probe.*(&Component::OnUpdate));
-    static const Fn baseLate = (Fn)(probe.*(&Component::OnLateUpdate));
-    uint8_t mask = 0;
-    if ((Fn)(c.*(&Component::OnFixedUpdate)) != baseFixed) {
-        mask |= kFixedHook;
+    if (!unit.m_order) {
+        unit.m_order = std::make_unique<detail::OrderCache>();
     }
-    if ((Fn)(c.*(&Component::OnUpdate)) != baseUpdate) {
-        mask |= kUpdateHook;
+    detail::OrderCache& cache = *unit.m_order;
+    if (!cache.stale) {
+        return cache;
     }
-    if ((Fn)(c.*(&Component::OnLateUpdate)) != baseLate) {
-        mask |= kLateHook;
+    for (auto& list : cache.lists) {
+        list.clear();
     }
-    return mask;
-#pragma GCC diagnostic pop
-#else
-    (void)c;
-    return kFixedHook | kUpdateHook | kLateHook;
-#endif
+    auto addOwn = [&cache](const SceneObject& o) {
+        for (const auto& c : o.Components()) {
+            for (size_t h = 0; h < detail::kHookLists; ++h) {
+                if (c->m_hookMask & (1u << h)) {
+                    cache.lists[h].push_back(c.get());
+                }
+            }
+        }
+    };
+    if (isRoot) {
+        // A root joins its own components and its children's caches.
+        addOwn(unit);
+        for (Transform* child : unit.GetTransform().Children()) {
+            SceneObject& c = child->GetSceneObject();
+            if (c.GetTransform().ChildCount() == 0) {
+                c.m_order.reset();  // a leaf is read straight from its components
+                addOwn(c);
+                continue;
+            }
+            detail::OrderCache& sub = UnitOrder(c, false);
+            for (size_t h = 0; h < detail::kHookLists; ++h) {
+                cache.lists[h].insert(cache.lists[h].end(), sub.lists[h].begin(), sub.lists[h].end());
+            }
+        }
+    } else {
+        unit.VisitDepthFirst(true, [&](const SceneObject& o) {
+            addOwn(o);
+            return true;
+        });
+    }
+    for (auto& list : cache.lists) {
+        if (!std::is_sorted(list.begin(), list.end(), ByExecutionOrder)) {
+            std::stable_sort(list.begin(), list.end(), ByExecutionOrder);
+        }
+    }
+    cache.stale = false;
+    return cache;
 }
 
 void Engine::RebuildOrder()
 {
-    std::vector<Component*> all;
+    // Each root gives its cached list; a root without children needs no
+    // cache and is read straight from its components.
+    struct Source {
+        const detail::OrderCache* cache;
+        const SceneObject* leaf;
+    };
+    std::vector<Source> sources;
+    for (auto& out : m_phaseOrder) {
+        out.clear();
+    }
+    // One pass that assumes a single execution order; the rare world with
+    // several takes the second pass below.
+    bool mixed = false;
+    bool any = false;
+    int first = 0;
+    auto see = [&](const Component* c) {
+        if (!any) {
+            any = true;
+            first = c->m_executionOrder;
+        }
+        mixed = mixed || c->m_executionOrder != first;
+    };
     for (const auto& scene : m_scenes) {
         for (SceneObject* root : scene->m_roots) {
-            root->VisitDepthFirst(true, [&](const SceneObject& o) {
-                for (const auto& c : o.Components()) {
-                    all.push_back(c.get());
+            if (!root->IsAlive()) {
+                continue;  // nothing of a destroyed subtree runs again
+            }
+            if (root->GetTransform().ChildCount() == 0) {
+                root->m_order.reset();
+                sources.push_back({nullptr, root});
+                for (const auto& c : root->Components()) {
+                    see(c.get());
+                    for (size_t h = 0; h < detail::kHookLists; ++h) {
+                        if (c->m_hookMask & (1u << h)) {
+                            m_phaseOrder[h].push_back(c.get());
+                        }
+                    }
                 }
-                return true;
-            });
+                continue;
+            }
+            const detail::OrderCache& cache = UnitOrder(*root, true);
+            sources.push_back({&cache, nullptr});
+            for (size_t h = 0; h < detail::kHookLists; ++h) {
+                const auto& list = cache.lists[h];
+                if (!list.empty()) {
+                    see(list.front());
+                    see(list.back());
+                    m_phaseOrder[h].insert(m_phaseOrder[h].end(), list.begin(), list.end());
+                }
+            }
         }
     }
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
-    m_fixedOrder.clear();
-    m_updateOrder.clear();
-    m_lateOrder.clear();
-    for (Component* c : all) {
-        if (c->m_hookMask & kFixedHook) {
-            m_fixedOrder.push_back(c);
+    if (!mixed) {
+        m_orderDirty = false;
+        return;
+    }
+    for (size_t h = 0; h < detail::kHookLists; ++h) {
+        const unsigned bit = 1u << h;
+        std::vector<Component*>& out = m_phaseOrder[h];
+        out.clear();
+        // Several execution orders: one pass over the roots per order value.
+        std::vector<int> orders;
+        for (const Source& s : sources) {
+            if (s.cache) {
+                for (const Component* c : s.cache->lists[h]) {
+                    if (orders.empty() || orders.back() != c->m_executionOrder) {
+                        orders.push_back(c->m_executionOrder);
+                    }
+                }
+                continue;
+            }
+            for (const auto& c : s.leaf->Components()) {
+                if (c->m_hookMask & bit) {
+                    orders.push_back(c->m_executionOrder);
+                }
+            }
         }
-        if (c->m_hookMask & kUpdateHook) {
-            m_updateOrder.push_back(c);
-        }
-        if (c->m_hookMask & kLateHook) {
-            m_lateOrder.push_back(c);
+        std::sort(orders.begin(), orders.end());
+        orders.erase(std::unique(orders.begin(), orders.end()), orders.end());
+        for (int order : orders) {
+            for (const Source& s : sources) {
+                if (s.cache) {
+                    const auto& list = s.cache->lists[h];
+                    auto lo = std::lower_bound(list.begin(), list.end(), order,
+                                               [](const Component* c, int v) { return c->m_executionOrder < v; });
+                    auto hi = std::upper_bound(lo, list.end(), order,
+                                               [](int v, const Component* c) { return v < c->m_executionOrder; });
+                    out.insert(out.end(), lo, hi);
+                    continue;
+                }
+                for (const auto& c : s.leaf->Components()) {
+                    if ((c->m_hookMask & bit) && c->m_executionOrder == order) {
+                        out.push_back(c.get());
+                    }
+                }
+            }
         }
     }
     m_orderDirty = false;
 }
 
 template <class Fn>
-void Engine::RunHookPhase(const std::vector<Component*>& list, Fn&& call)
+void Engine::RunHookPhase(size_t list, const char* hook, Fn&& call)
 {
+    if (m_orderDirty) {
+        RebuildOrder();
+    }
     // The lists are not rebuilt while one is walked; components are freed
     // only at the end of the frame, so every pointer stays valid meanwhile.
-    const size_t count = list.size();
+    const std::vector<Component*>& order = m_phaseOrder[list];
+    const size_t count = order.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (c->m_stage != Component::Stage::Started || !c->IsAlive() || !c->m_enabled ||
-            !c->m_object->ActiveInHierarchy()) {
+        Component* c = order[i];
+        if (c->m_stage != Component::Stage::Started || !c->IsAlive() || !c->m_enabled || !c->m_objectActive) {
             continue;
         }
-        try {
-            call(*c);
-        } catch (const std::exception& e) {
-            Log::Error("a hook of a component on '" + c->Name() + "' failed: " + e.what());
-        }
+        detail::Guarded(hook, *c, [&] { call(*c); });
     }
 }
+
+// ===========================================================================
+// 4. activation and building
+// ===========================================================================
 
 void Engine::ActivateComponent(Component& c, bool active)
 {
@@ -753,44 +450,89 @@ void Engine::ActivateComponent(Component& c, bool active)
     }
 }
 
-// ===========================================================================
-// Engine: building, objects, destruction
-// ===========================================================================
+// Runs the hooks of a subtree whose active-in-hierarchy state became `now`.
+void Engine::PropagateActivation(SceneObject& root, bool now)
+{
+    Engine* e = Engine::Current();
+    if (e == nullptr) {
+        return;
+    }
+    std::vector<SceneObject*> objects;
+    detail::CollectSubtree(root, /*includeInactive=*/!now, objects);
+    std::vector<Handle<SceneObject>> handles(objects.begin(), objects.end());
+    for (auto& h : handles) {
+        SceneObject* o = h.Get();
+        if (o == nullptr || o->ActiveInHierarchy() != now) {
+            continue;
+        }
+        if (!now && !o->ActiveSelf() && o != &root) {
+            continue;
+        }
+        // Index loop: hooks may add components to the object.
+        for (size_t i = 0; i < o->Components().size(); ++i) {
+            Component* c = o->Components()[i].get();
+            if (!c->IsAlive()) {
+                continue;
+            }
+            e->ActivateComponent(*c, now);
+        }
+    }
+}
 
 void Engine::Build(const std::function<void()>& build)
 {
+    const size_t componentMark = m_builtComponents.size();
+    const size_t objectMark = m_builtObjects.size();
     ++m_buildDepth;
     try {
         build();
     } catch (...) {
         --m_buildDepth;
+        Unwind(componentMark, objectMark);
         throw;
     }
     if (--m_buildDepth > 0) {
         return;
     }
+    std::unordered_set<const SceneObject*> made;
+    for (const auto& h : m_builtObjects) {
+        if (const SceneObject* o = h.Get()) {
+            made.insert(o);
+        }
+    }
+    m_builtObjects.clear();
     auto built = std::move(m_builtComponents);
     m_builtComponents.clear();
-    // Creation hooks in hierarchy order: walk each top-most affected subtree.
-    std::vector<SceneObject*> tops;
-    std::unordered_set<SceneObject*> seen;
+    // Creation hooks in hierarchy order: the subtree of each top-most object
+    // made by the build, and the own components of objects that existed.
+    struct Top {
+        SceneObject* object;
+        bool subtree;
+    };
+    std::vector<Top> tops;
+    std::unordered_set<const SceneObject*> seen;
     for (const auto& h : built) {
         Component* c = h.Get();
         if (c == nullptr) {
             continue;
         }
         SceneObject* top = &c->GetSceneObject();
-        while (top->ParentObject()) {
+        const bool isMade = made.count(top) > 0;
+        while (isMade && top->ParentObject() && made.count(top->ParentObject())) {
             top = top->ParentObject();
         }
         if (seen.insert(top).second) {
-            tops.push_back(top);
+            tops.push_back({top, isMade});
         }
     }
     std::vector<Handle<SceneObject>> order;
-    for (SceneObject* top : tops) {
+    for (const Top& top : tops) {
+        if (!top.subtree) {
+            order.emplace_back(top.object);
+            continue;
+        }
         std::vector<SceneObject*> objects;
-        CollectSubtree(*top, false, objects);
+        detail::CollectSubtree(*top.object, false, objects);
         order.insert(order.end(), objects.begin(), objects.end());
     }
     for (auto& h : order) {
@@ -804,6 +546,24 @@ void Engine::Build(const std::function<void()>& build)
                 ActivateComponent(*c, true);
             }
         }
+    }
+}
+
+void Engine::Unwind(size_t componentMark, size_t objectMark)
+{
+    // Nothing made by a failed build keeps living: none of its hooks ran, so
+    // destroying it runs none either.
+    std::vector<Handle<SceneObject>> objects(m_builtObjects.begin() + static_cast<std::ptrdiff_t>(objectMark),
+                                             m_builtObjects.end());
+    std::vector<Handle<Component>> components(m_builtComponents.begin() + static_cast<std::ptrdiff_t>(componentMark),
+                                              m_builtComponents.end());
+    m_builtObjects.resize(objectMark);
+    m_builtComponents.resize(componentMark);
+    for (auto& h : objects) {
+        Destroy(h.Get());
+    }
+    for (auto& h : components) {
+        Destroy(h.Get());
     }
 }
 
@@ -827,17 +587,31 @@ Scene* Engine::SceneForNewObject(Transform* parent)
 SceneObject* Engine::CreateObject(std::string name, Transform* parent)
 {
     Scene* scene = SceneForNewObject(parent);
+    const bool orphan = parent != nullptr && !parent->IsAlive();
+    if (orphan) {
+        Log::Warning("CreateObject: the parent of '" + name +
+                     "' is destroyed; the new object is destroyed with it (create it under a live parent)");
+        parent = nullptr;
+    }
     auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene));
     SceneObject* o = owned.get();
+    o->m_sceneIndex = scene->m_objects.size();
     scene->m_objects.push_back(std::move(owned));
     if (parent) {
         o->m_transform.m_parent = parent;
         parent->m_children.push_back(&o->m_transform);
+        SceneObject& p = parent->GetSceneObject();
+        o->m_unitTop = p.ParentObject() == nullptr ? o : p.m_unitTop;
     } else {
         scene->m_roots.push_back(o);
     }
     o->RefreshActiveInHierarchy();
-    MarkOrderDirty();
+    TouchOrder(*o);
+    if (orphan) {
+        Destroy(o);
+    } else if (Building()) {
+        m_builtObjects.emplace_back(o);
+    }
     return o;
 }
 
@@ -867,33 +641,42 @@ SceneObject* Engine::Instantiate(std::string_view name, Transform* parent, bool 
     }
     TemplateBuilder builder = it->second;  // the builder may register templates itself
     SceneObject* root = nullptr;
-    Build([&] {
-        root = CreateObject(std::string(name) + "(Clone)", worldPositionStays ? nullptr : parent);
-        builder(*root);
-        if (worldPositionStays && parent) {
-            root->GetTransform().SetParent(parent, true);
-        }
-    });
+    try {
+        Build([&] {
+            root = CreateObject(std::string(name) + "(Clone)", worldPositionStays ? nullptr : parent);
+            builder(*root);
+            if (worldPositionStays && parent) {
+                root->GetTransform().SetParent(parent, true);
+            }
+        });
+    } catch (...) {
+        Log::Error("Instantiate: the builder of template \"" + std::string(name) +
+                   "\" failed: " + WhatOf(std::current_exception()) + "; nothing of it was kept");
+        return nullptr;
+    }
     return root;
 }
+
+// ===========================================================================
+// 5. destruction
+// ===========================================================================
 
 void Engine::Destroy(Object* object)
 {
     if (object == nullptr || !object->IsAlive()) {
         return;
     }
+    // Only marks: a destroyed component is skipped by the hook phases at once
+    // and leaves the per-frame lists when it is freed.
     if (auto* o = dynamic_cast<SceneObject*>(object)) {
         o->MarkDeadRecursive();
         m_pendingDestroyObjects.push_back(o);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         c->MarkDead();
-        if (c->m_destroySource) {
-            c->m_destroySource->Cancel();
-        }
+        c->CancelDestroyToken();
         c->KillRoutines();
         m_pendingDestroyComponents.push_back(c);
     }
-    MarkOrderDirty();
 }
 
 void Engine::Destroy(Object* object, float seconds)
@@ -906,26 +689,6 @@ void Engine::Destroy(Object* object, float seconds)
         return;
     }
     m_delayedDestroys.push_back({object->LifeBlock(), object, seconds});
-}
-
-void SceneObject::MarkDeadRecursive()
-{
-    std::vector<SceneObject*> subtree;
-    CollectSubtree(*this, true, subtree);
-    for (SceneObject* o : subtree) {
-        o->MarkDead();
-    }
-    for (SceneObject* o : subtree) {
-        for (const auto& c : o->m_components) {
-            if (c->IsAlive()) {
-                c->MarkDead();
-                if (c->m_destroySource) {
-                    c->m_destroySource->Cancel();
-                }
-                c->KillRoutines();
-            }
-        }
-    }
 }
 
 void Engine::EndOfFrame()
@@ -979,7 +742,7 @@ void Engine::ProcessDestroys()
         // Hooks: disable, then destroy, parents before children.
         std::vector<SceneObject*> dying;
         for (SceneObject* r : roots) {
-            CollectSubtree(*r, true, dying);
+            detail::CollectSubtree(*r, true, dying);
         }
         auto finalHooks = [](Component& c) {
             if (c.m_stage == Component::Stage::Constructed || c.m_stage == Component::Stage::Destroyed) {
@@ -988,7 +751,7 @@ void Engine::ProcessDestroys()
             }
             c.RunDisable();
             c.m_stage = Component::Stage::Destroyed;
-            Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+            detail::Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
         };
         for (SceneObject* o : dying) {
             for (size_t i = 0; i < o->m_components.size(); ++i) {
@@ -999,31 +762,57 @@ void Engine::ProcessDestroys()
             finalHooks(*c);
         }
 
-        // Free.
+        // Free. Each sibling list is filtered once per pass and each object
+        // leaves its scene's list in constant time, so destroying N objects
+        // costs O(N) however they are spread.
         for (Component* c : alone) {
             auto& list = c->m_object->m_components;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            TouchOrder(*c->m_object);
             if (it != list.end()) {
                 list.erase(it);
             }
         }
-        std::unordered_set<Scene*> scenes;
+        std::vector<Transform*> parents;
+        std::vector<Scene*> rootScenes;
         for (SceneObject* r : roots) {
-            r->m_transform.DetachFromParentList();
+            TouchOrder(*r);
+            r->m_detaching = true;
+            if (Transform* p = r->m_transform.m_parent) {
+                parents.push_back(p);
+            } else if (r->m_scene) {
+                rootScenes.push_back(r->m_scene);
+            }
         }
-        std::unordered_set<SceneObject*> freeing(dying.begin(), dying.end());
-        for (SceneObject* o : dying) {
-            scenes.insert(o->m_scene);
+        std::sort(parents.begin(), parents.end());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        std::sort(rootScenes.begin(), rootScenes.end());
+        rootScenes.erase(std::unique(rootScenes.begin(), rootScenes.end()), rootScenes.end());
+        for (Transform* p : parents) {
+            std::erase_if(p->m_children, [](const Transform* t) { return t->m_owner->m_detaching; });
         }
-        for (Scene* s : scenes) {
-            std::erase_if(s->m_objects, [&](const auto& p) { return freeing.count(p.get()) > 0; });
+        for (Scene* s : rootScenes) {
+            std::erase_if(s->m_roots, [](const SceneObject* o) { return o->m_detaching; });
         }
-        MarkOrderDirty();
+        // Children before their parents.
+        for (auto it = dying.rbegin(); it != dying.rend(); ++it) {
+            SceneObject* o = *it;
+            auto& owned = o->m_scene->m_objects;
+            const size_t at = o->m_sceneIndex;
+            std::unique_ptr<SceneObject> doomed = std::move(owned[at]);
+            if (at + 1 != owned.size()) {
+                owned[at] = std::move(owned.back());
+                owned[at]->m_sceneIndex = at;
+            }
+            owned.pop_back();
+            doomed.reset();
+        }
+        m_orderDirty = true;
     }
 }
 
 // ===========================================================================
-// Engine: scenes
+// 6. scenes
 // ===========================================================================
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder)
@@ -1088,14 +877,49 @@ Scene* Engine::BuildScene(const std::string& name, const SceneBuilder& builder)
     scene->m_loadIndex = m_nextLoadIndex++;
     scene->m_loaded = true;
     Scene* s = scene.get();
+    Scene* previous = m_activeScene;
     m_scenes.push_back(std::move(scene));
     ChangeActiveScene(s);
-    MarkOrderDirty();
+    m_orderDirty = true;
     if (builder) {
-        Build([&] { builder(*s); });
+        try {
+            Build([&] { builder(*s); });
+        } catch (...) {
+            Log::Error("the builder of scene \"" + name + "\" failed: " + WhatOf(std::current_exception()) +
+                       "; the scene was not loaded");
+            DiscardScene(s, previous);
+            return nullptr;
+        }
     }
     sceneLoaded.Invoke(*s);
     return s;
+}
+
+void Engine::DiscardScene(Scene* scene, Scene* previous)
+{
+    // Every object of the scene was made by its failed build and is destroyed
+    // already; none ran a hook, so they are freed here and now.
+    scene->m_unloading = true;
+    for (SceneObject* root : std::vector<SceneObject*>(scene->m_roots)) {
+        Destroy(root);
+    }
+    std::erase_if(m_pendingDestroyObjects, [scene](const SceneObject* o) { return o->m_scene == scene; });
+    std::erase_if(m_pendingDestroyComponents,
+                  [scene](const Component* c) { return c->m_object->m_scene == scene; });
+    if (m_activeScene == scene) {
+        const bool previousLoaded = std::any_of(m_scenes.begin(), m_scenes.end(), [previous](const auto& p) {
+            return p.get() == previous && !p->m_unloading;
+        });
+        Scene* next = previousLoaded ? previous : nullptr;
+        for (const auto& p : m_scenes) {
+            if (next == nullptr && !p->m_unloading) {
+                next = p.get();
+            }
+        }
+        ChangeActiveScene(next);
+    }
+    std::erase_if(m_scenes, [scene](const auto& p) { return p.get() == scene; });
+    m_orderDirty = true;
 }
 
 void Engine::ChangeActiveScene(Scene* scene)
@@ -1121,7 +945,7 @@ void Engine::UnloadNow(Scene* scene)
         m_activeScene = nullptr;  // the scene is going; nobody may see it as active
     }
     std::erase_if(m_scenes, [scene](const auto& p) { return p.get() == scene; });
-    MarkOrderDirty();
+    m_orderDirty = true;
     sceneUnloaded.Invoke(name);
     if (wasActive) {
         Scene* next = m_scenes.empty() ? nullptr : m_scenes.front().get();
@@ -1154,7 +978,9 @@ void Engine::ProcessSceneOperations()
                 p.op->failed = true;
             } else {
                 SceneBuilder builder = it->second;
-                BuildScene(p.name, builder);
+                if (BuildScene(p.name, builder) == nullptr) {
+                    p.op->failed = true;
+                }
             }
         }
         p.op->done = true;
@@ -1191,7 +1017,7 @@ Scene* Engine::GetSceneByName(std::string_view name) const
 }
 
 // ===========================================================================
-// Engine: searches
+// 7. searches
 // ===========================================================================
 
 void Engine::ForEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& fn) const
@@ -1224,7 +1050,7 @@ SceneObject* Engine::FindObject(std::string_view name) const
 }
 
 // ===========================================================================
-// Free functions
+// 8. free functions
 // ===========================================================================
 
 void Destroy(Object* object)

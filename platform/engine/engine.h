@@ -21,10 +21,12 @@
 //  12. deferred destroys and scene loads and unloads
 //  13. Render systems
 // Within a hook phase components run in this order: ExecutionOrder() (lower
-// first), then scene load order, then hierarchy order depth first, then the
-// order in which components were added to their object. Changes made while
-// a phase runs (new objects, destroys, re-parenting) take effect for the next
-// phase; a component destroyed meanwhile is skipped at once.
+// first; read once, when the component is added), then scene load order, then
+// hierarchy order depth first, then the order in which components were added
+// to their object. Changes made while a phase runs (new objects, destroys,
+// re-parenting) take effect for the next phase; a component destroyed
+// meanwhile is skipped at once. A hook or system step that throws is logged
+// and the frame goes on.
 //
 // Only one Engine exists at a time; game code reaches it through
 // Engine::Current() and the free functions below. Main thread only.
@@ -83,6 +85,8 @@ public:
     // failed, done operation and a log message.
     AsyncOperation LoadSceneAsync(std::string_view name, int frames = 1);
     // Builds and loads a scene at once (the first scene of the app, tests).
+    // A builder that throws leaves nothing behind: the failure is logged and
+    // the answer is null (for an async load: a failed, done operation).
     Scene* LoadSceneImmediate(std::string_view name);
     // An empty scene, loaded at once and made active.
     Scene* CreateScene(std::string name);
@@ -110,9 +114,12 @@ public:
     bool HasTemplate(std::string_view name) const;
     // Builds the template under `parent` (or at the root of the active scene)
     // as an object named "<name>(Clone)". Its creation hooks have run when
-    // this returns (for an active result). Unknown name: nullptr and a log line.
+    // this returns (for an active result). Unknown name, or a builder that
+    // throws (what it made is destroyed unhooked): nullptr and a log line.
     SceneObject* Instantiate(std::string_view name, Transform* parent = nullptr, bool worldPositionStays = false);
     // An empty active object under `parent`, or at the root of the active scene.
+    // Under a destroyed parent the object is made destroyed (a warning is
+    // logged): it reads as null and is freed at the end of the frame.
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Marks the object (and its subtree) or the component destroyed now; hooks
     // run and memory is freed at the end of the frame.
@@ -179,24 +186,33 @@ private:
         double remaining;
     };
 
+    static constexpr size_t kFixedList = 0;
+    static constexpr size_t kUpdateList = 1;
+    static constexpr size_t kLateList = 2;
+
     void RunSystems(SystemPhase phase);
     void RunStartPhase();
     template <class Fn>
-    void RunHookPhase(const std::vector<Component*>& list, Fn&& call);
-    static uint8_t HookMaskOf(Component& c);
+    void RunHookPhase(size_t list, const char* hook, Fn&& call);
+    // A structural change at `object`: the cached lists it lies in go stale.
+    void TouchOrder(SceneObject& object);
+    detail::OrderCache& UnitOrder(SceneObject& unit, bool isRoot);
     void RebuildOrder();
+    static bool ByExecutionOrder(const Component* a, const Component* b);
     void EndOfFrame();
     void ProcessDestroys();
     void ProcessSceneOperations();
+    // The new scene, or null when its builder threw (then nothing of it stays).
     Scene* BuildScene(const std::string& name, const SceneBuilder& builder);
+    void DiscardScene(Scene* scene, Scene* previous);
     void UnloadNow(Scene* scene);
     void ChangeActiveScene(Scene* scene);
-    void FreeObject(SceneObject* object);
     void ActivateComponent(Component& c, bool active);
     static void PropagateActivation(SceneObject& root, bool now);
     void QueueStart(Component* c);
     Scene* SceneForNewObject(Transform* parent);
-    void MarkOrderDirty() { m_orderDirty = true; }
+    // Destroys what a failing build made since the marks.
+    void Unwind(size_t componentMark, size_t objectMark);
     bool Building() const { return m_buildDepth > 0; }
 
     std::vector<std::unique_ptr<Scene>> m_scenes;
@@ -209,11 +225,9 @@ private:
     std::array<std::vector<SystemEntry>, static_cast<size_t>(SystemPhase::Count)> m_systems;
     uint64_t m_nextSystemId = 0;
 
-    // Components in phase order, one list per per-frame hook; a component is
-    // listed only for the hooks its type overrides.
-    std::vector<Component*> m_fixedOrder;
-    std::vector<Component*> m_updateOrder;
-    std::vector<Component*> m_lateOrder;
+    // Components in phase order, one list per per-frame hook (fixed, update,
+    // late); a component is listed only for the hooks its type overrides.
+    std::array<std::vector<Component*>, 3> m_phaseOrder;
     bool m_orderDirty = true;
     std::vector<Handle<Component>> m_pendingStart;
 
@@ -223,6 +237,7 @@ private:
 
     int m_buildDepth = 0;
     std::vector<Handle<Component>> m_builtComponents;
+    std::vector<Handle<SceneObject>> m_builtObjects;
 
     std::function<double()> m_realtimeClock;
     double m_fixedAccumulator = 0.0;

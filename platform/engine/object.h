@@ -6,8 +6,10 @@
 // the object is destroyed (at the Destroy call, not when its memory is freed
 // at the end of the frame). Never keep a raw pointer to an engine object
 // across frames: keep a Handle and test it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace engine {
@@ -16,6 +18,14 @@ namespace detail {
 struct Life {
     bool alive = true;
 };
+
+// Memory for scene objects and components: blocks in size classes, cut from
+// large slabs and reused once freed, so that objects made together lie
+// together and a frame over many components walks memory in order. Main
+// thread only. Sanitizer builds use the plain heap, which keeps every
+// use-after-free visible.
+void* PoolAllocate(std::size_t size);
+void PoolFree(void* p, std::size_t size) noexcept;
 } // namespace detail
 
 class Object {
@@ -24,6 +34,15 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::PoolFree(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept
+    {
+        (void)size;
+        ::operator delete(p, align);
+    }
 
     // Unique per engine object for the process's life; never 0.
     int GetInstanceID() const { return m_instanceId; }

@@ -18,6 +18,9 @@ namespace engine {
 
 class Scene;
 class Engine;
+namespace detail {
+struct OrderCache;
+}
 
 class SceneObject final : public Object {
 public:
@@ -56,7 +59,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned));
+        Attach(std::move(owned), detail::HookProbe::MaskOf<T>());
         return raw;
     }
 
@@ -140,6 +143,7 @@ public:
 
     // Visits the object and its descendants in depth-first child order, skipping
     // inactive subtrees unless `includeInactive`. Stops when `fn` returns false.
+    // Iterative, so that any depth of hierarchy is fine.
     template <class Fn>
     bool VisitDepthFirst(bool includeInactive, Fn&& fn) const
     {
@@ -149,10 +153,22 @@ public:
         if (!fn(*this)) {
             return false;
         }
-        for (const Transform* child : m_transform.Children()) {
-            if (!child->GetSceneObject().VisitDepthFirst(includeInactive, fn)) {
+        const auto& top = m_transform.Children();
+        if (top.empty()) {
+            return true;
+        }
+        std::vector<const Transform*> stack(top.rbegin(), top.rend());
+        while (!stack.empty()) {
+            const SceneObject& o = stack.back()->GetSceneObject();
+            stack.pop_back();
+            if (!includeInactive && !o.ActiveInHierarchy()) {
+                continue;
+            }
+            if (!fn(o)) {
                 return false;
             }
+            const auto& children = o.m_transform.Children();
+            stack.insert(stack.end(), children.rbegin(), children.rend());
         }
         return true;
     }
@@ -177,7 +193,7 @@ private:
         }
     }
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t hookMask);
     void MarkDeadRecursive();
     // Recomputes the cached active-in-hierarchy flag of the subtree.
     void RefreshActiveInHierarchy();
@@ -191,6 +207,12 @@ private:
     Scene* m_scene = nullptr;
     Transform m_transform{*this};
     std::vector<std::unique_ptr<Component>> m_components;
+
+    // Kept by the engine for its per-frame lists (see engine.cpp).
+    SceneObject* m_unitTop = this;  // the child of a root this object lies under (itself at depth 0 or 1)
+    std::unique_ptr<detail::OrderCache> m_order;  // on objects at depth 0 and 1
+    size_t m_sceneIndex = 0;  // position in the scene's object list
+    bool m_detaching = false;  // leaving its sibling list in the current free pass
 };
 
 template <class T>

@@ -28,10 +28,15 @@ Scheduler& S()
     return s;
 }
 
+// The outermost coroutine a promise runs for: up through its first awaiter.
+// The bound only guards against awaits that form a cycle.
 PromiseBase* RootOf(PromiseBase* p)
 {
-    while (p && p->m_parent) {
-        p = p->m_parent;
+    for (int hops = 0; p != nullptr && hops < 1 << 20; ++hops) {
+        if (!p->m_awaiters || p->m_awaiters->nodes.empty() || p->m_awaiters->nodes.front()->m_promise == nullptr) {
+            return p;
+        }
+        p = p->m_awaiters->nodes.front()->m_promise;
     }
     return p;
 }
@@ -77,15 +82,16 @@ double ClockNow(TimeKind kind)
 
 float FrameDelta(TimeKind kind, FramePoint point)
 {
-    if (point == FramePoint::AfterPhysics) {
+    if (point == FramePoint::AfterPhysics && kind == TimeKind::Scaled) {
         // One fixed step of scaled time has passed at each after-physics pass.
-        return kind == TimeKind::Scaled ? Time::FixedDeltaTime()
-                                        : Time::FixedDeltaTime() / std::max(Time::TimeScale(), 1e-6f);
+        return Time::FixedDeltaTime();
     }
     return kind == TimeKind::Scaled ? Time::DeltaTime() : Time::UnscaledDeltaTime();
 }
 
-Waiter::~Waiter()
+Waiter::~Waiter() { Unregister(); }
+
+void Waiter::Unregister()
 {
     if (m_registered) {
         auto& list = S().lists[static_cast<size_t>(m_point)];
@@ -107,6 +113,89 @@ void Waiter::Register(std::coroutine_handle<> handle, PromiseBase* promise)
     m_slot = list.size();
     list.push_back(this);
     m_registered = true;
+}
+
+void AwaitNode::Join(std::shared_ptr<AwaitList> list, std::coroutine_handle<> handle, PromiseBase* promise)
+{
+    m_list = std::move(list);
+    m_list->nodes.push_back(this);
+    m_inList = true;
+    if (m_token.CanBeCanceled()) {
+        Register(handle, promise);
+    } else {
+        m_handle = handle;
+        m_promise = promise;
+    }
+}
+
+void AwaitNode::Leave()
+{
+    if (m_inList) {
+        auto& nodes = m_list->nodes;
+        nodes.erase(std::find(nodes.begin(), nodes.end(), this));
+        m_inList = false;
+    }
+}
+
+void WakeAll(std::shared_ptr<AwaitList> list)
+{
+    // `list` is held here: a resumed coroutine may free the awaited side.
+    while (!list->nodes.empty()) {
+        AwaitNode* node = list->nodes.front();
+        list->nodes.erase(list->nodes.begin());
+        node->m_inList = false;
+        if (!node->Wake()) {
+            continue;
+        }
+        node->Unregister();
+        ResumeTracked(node->m_handle, node->m_promise);
+    }
+}
+
+PromiseBase::~PromiseBase()
+{
+    if (!m_awaiters || m_awaiters->nodes.empty()) {
+        return;
+    }
+    // Those still waiting end at their next Update point with AbandonedTask
+    // (or, when the task had ended, with its outcome where they can read it).
+    auto nodes = std::move(m_awaiters->nodes);
+    m_awaiters->nodes.clear();
+    for (AwaitNode* node : nodes) {
+        node->m_inList = false;
+        node->m_abandoned = true;
+        if (!node->m_registered) {
+            node->Register(node->m_handle, node->m_promise);
+        }
+    }
+}
+
+void FinishPromise(PromiseBase& p, std::coroutine_handle<> h) noexcept
+{
+    p.m_done = true;
+    const bool detached = p.m_detached;
+    std::shared_ptr<AwaitList> awaiters = p.m_awaiters;
+    if (awaiters) {
+        awaiters->ended = true;
+        awaiters->exception = p.m_exception;
+    }
+    if (p.m_routine != nullptr && p.m_exception && (!awaiters || awaiters->nodes.empty())) {
+        // A routine that fails is reported in the frame it fails, not when
+        // its component goes.
+        p.m_observed = true;
+        ReportUnobserved(p.m_exception);
+    }
+    if (awaiters && !awaiters->nodes.empty()) {
+        WakeAll(awaiters);  // `p` may be freed from here on, unless detached
+    }
+    if (detached) {
+        // Nobody owns a detached frame, so nothing above freed it.
+        if (p.m_exception && !p.m_observed) {
+            ReportUnobserved(p.m_exception);
+        }
+        TrackDetached(h, false);
+        h.destroy();
+    }
 }
 
 bool IsCancellation(const std::exception_ptr& e)
@@ -154,6 +243,9 @@ void TrackDetached(std::coroutine_handle<> h, bool add)
 void ResumeTracked(std::coroutine_handle<> h, PromiseBase* promise)
 {
     PromiseBase* root = RootOf(promise);
+    if (root != nullptr && root->m_routine != nullptr && root->m_routine->killPending) {
+        return;  // its routine was stopped; the frame goes at the deferred kill
+    }
     S().executing.push_back(root);
     h.resume();
     S().executing.pop_back();
@@ -177,7 +269,7 @@ void KillRoutine(const std::shared_ptr<RoutineState>& routine)
     routine->task = Task<void>();
 }
 
-void RunFramePoint(FramePoint point)
+void RunFramePoint(FramePoint point, bool unscaledOnly)
 {
     Scheduler& s = S();
     const uint64_t pass = ++s.pass;
@@ -185,7 +277,7 @@ void RunFramePoint(FramePoint point)
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         Waiter* w = list[i];
-        if (w == nullptr || w->m_pass >= pass) {
+        if (w == nullptr || w->m_pass >= pass || (unscaledOnly && !w->CountsUnscaledTime())) {
             continue;
         }
         bool ready;
@@ -193,7 +285,14 @@ void RunFramePoint(FramePoint point)
             w->m_canceled = true;
             ready = true;
         } else {
-            ready = w->Poll();
+            // A failing test (a predicate that throws) ends the wait with the
+            // failure, inside the awaiting coroutine.
+            try {
+                ready = w->Poll();
+            } catch (...) {
+                w->m_failure = std::current_exception();
+                ready = true;
+            }
         }
         if (!ready) {
             continue;
@@ -248,7 +347,10 @@ bool Delay::Poll()
     if (frame <= m_frame) {
         return false;
     }
-    if (m_point != FramePoint::AfterPhysics && m_lastCounted == frame) {
+    // Scaled time at the after-physics point counts each fixed step; every
+    // other wait counts each frame's delta once, at its first pass.
+    const bool perFixedStep = m_point == FramePoint::AfterPhysics && m_kind == TimeKind::Scaled;
+    if (!perFixedStep && m_lastCounted == frame) {
         return false;
     }
     m_lastCounted = frame;
@@ -259,10 +361,18 @@ bool Delay::Poll()
 
 namespace {
 
+// Waits on every task of a when-all at once, through one await node per task.
 struct WhenAllAwaiter {
+    struct Node : detail::AwaitNode {
+        Node(WhenAllAwaiter& owner, detail::PromiseBase* task) : AwaitNode({}), m_owner(owner), m_task(task) {}
+        bool Wake() override { return m_owner.Ended(*m_task); }
+        WhenAllAwaiter& m_owner;
+        detail::PromiseBase* m_task;
+    };
+
     std::vector<Task<void>>& tasks;
     WhenAllMode mode;
-    std::coroutine_handle<> waiting;
+    std::vector<std::unique_ptr<Node>> nodes;
     size_t remaining = 0;
     bool resumed = false;
 
@@ -278,38 +388,31 @@ struct WhenAllAwaiter {
         }
         return all;
     }
+    bool Ended(detail::PromiseBase& task)
+    {
+        --remaining;
+        const bool canceled = detail::IsCancellation(task.m_exception);
+        if (!resumed && (remaining == 0 || (mode == WhenAllMode::StopAtFirstCancel && canceled))) {
+            resumed = true;
+            return true;
+        }
+        return false;
+    }
     bool await_ready() const { return Finished(); }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h)
     {
-        waiting = h;
         for (auto& t : tasks) {
             auto* p = t.Promise();
             if (p == nullptr || p->m_done) {
                 continue;
             }
             ++remaining;
-            p->m_parent = detail::PromiseOf(h);
-            p->m_onDone = [this, p]() -> std::coroutine_handle<> {
-                --remaining;
-                const bool canceled = detail::IsCancellation(p->m_exception);
-                if (!resumed && (remaining == 0 || (mode == WhenAllMode::StopAtFirstCancel && canceled))) {
-                    resumed = true;
-                    return waiting;
-                }
-                return std::noop_coroutine();
-            };
+            nodes.push_back(std::make_unique<Node>(*this, p));
+            nodes.back()->Join(p->Awaiters(), h, detail::PromiseOf(h));
         }
     }
     void await_resume() {}
-    ~WhenAllAwaiter()
-    {
-        for (auto& t : tasks) {
-            if (auto* p = t.Promise()) {
-                p->m_onDone = nullptr;
-            }
-        }
-    }
 };
 
 } // namespace

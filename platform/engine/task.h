@@ -20,8 +20,16 @@
 // detaches a task: it runs on and frees itself when it ends; a failure then
 // goes to the unobserved-failure handler, which drops cancellations.
 //
-// Cancellation: waits take a CancellationToken; once it is cancelled the wait
-// ends with OperationCanceled at its next resume point.
+// Awaiting: any number of coroutines may await one task or completion source;
+// all resume, in the order they began to wait. An awaiting coroutine that is
+// destroyed first (its routine stopped) simply leaves the wait. A task
+// destroyed before it ends fails its awaiters with AbandonedTask at their next
+// Update point. A routine that fails is reported to the unobserved-failure
+// handler in the frame it fails.
+//
+// Cancellation: waits take a CancellationToken (tasks and completion sources
+// through WithCancellation); once it is cancelled the wait ends with
+// OperationCanceled at its next resume point.
 //
 // Compiler note (g++ 12): a lambda that captures by value, or any other class
 // temporary built inside a co_await expression and passed on by conversion, is
@@ -77,9 +85,18 @@ public:
     // True when the wait is over. Called once per pass of its point.
     virtual bool Poll() = 0;
 
+    // Waits counting unscaled or real time also end in frames that run no
+    // fixed step (see RunFramePoint).
+    virtual bool CountsUnscaledTime() const { return false; }
+
     void Register(std::coroutine_handle<> handle, PromiseBase* promise);
+    // Leaves the scheduler's list; nothing when not registered.
+    void Unregister();
     void ThrowIfCanceled() const
     {
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
         if (m_canceled) {
             throw OperationCanceled();
         }
@@ -94,6 +111,7 @@ public:
     size_t m_slot = 0;
     bool m_registered = false;
     bool m_canceled = false;
+    std::exception_ptr m_failure;  // Poll threw; the awaiting coroutine gets it
 };
 
 // Stores the promise when the awaiting coroutine is one of ours.
@@ -169,6 +187,7 @@ struct Delay : detail::WaitAwaiter<Delay> {
     }
     Delay(double seconds, CancellationToken token) : Delay(seconds, TimeKind::Scaled, FramePoint::Update, std::move(token)) {}
     bool Poll() override;
+    bool CountsUnscaledTime() const override { return m_kind != TimeKind::Scaled; }
 
     double m_seconds;
     TimeKind m_kind;
@@ -208,18 +227,69 @@ inline WaitUntil WaitWhile(std::function<bool()> predicate, FramePoint point = F
 namespace detail {
 
 struct RoutineState;
+struct PromiseBase;
+class AwaitNode;
+
+// The coroutines awaiting one task or completion source, in await order.
+// Shared between the awaited side and its awaiters, so either may go first.
+struct AwaitList {
+    std::vector<AwaitNode*> nodes;
+    bool ended = false;             // the awaited side ended; its outcome is final
+    std::exception_ptr exception;   // the failure it ended with
+};
+
+// One coroutine awaiting a task or a completion source. It lives in the
+// awaiting frame, and destroying that frame takes it off the list, so the
+// awaited side never resumes freed memory. It is registered with the
+// scheduler (at the Update point) only when its token can be cancelled or the
+// awaited task was destroyed first, so that such a wait still ends.
+class AwaitNode : public Waiter {
+public:
+    explicit AwaitNode(CancellationToken token) : Waiter(FramePoint::Update, std::move(token)) {}
+    // Moves only an awaiter whose wait has not begun (one held in an optional
+    // until it is awaited); the moved-to node starts fresh.
+    AwaitNode(AwaitNode&& o) noexcept : Waiter(o.m_point, o.m_token) {}
+    AwaitNode& operator=(AwaitNode&&) = delete;
+    ~AwaitNode() override { Leave(); }
+    bool Poll() override { return m_abandoned; }
+
+    void Join(std::shared_ptr<AwaitList> list, std::coroutine_handle<> handle, PromiseBase* promise);
+    void Leave();
+    // Called when the awaited side ended, after the node left the list; true
+    // when the awaiting coroutine is to resume now.
+    virtual bool Wake() { return true; }
+
+    std::shared_ptr<AwaitList> m_list;
+    bool m_inList = false;
+    bool m_abandoned = false;  // the awaited task was destroyed before this node resumed
+};
+
+// Resumes every node of the list in await order (each leaves the list first).
+// Safe when a resumed coroutine destroys the awaited side or other awaiters.
+void WakeAll(std::shared_ptr<AwaitList> list);
 
 struct PromiseBase {
-    std::coroutine_handle<> m_continuation;
-    PromiseBase* m_parent = nullptr;       // the promise awaiting this one
+    PromiseBase() = default;
+    PromiseBase(const PromiseBase&) = delete;
+    PromiseBase& operator=(const PromiseBase&) = delete;
+    // A task destroyed while awaited ends its awaiters with AbandonedTask at
+    // their next Update point.
+    ~PromiseBase();
+
+    std::shared_ptr<AwaitList> m_awaiters;  // made at the first suspended await
     std::exception_ptr m_exception;
     bool m_done = false;
     bool m_detached = false;
     bool m_observed = false;
     RoutineState* m_routine = nullptr;     // set on the root of a component routine
-    // Called when the body ends and nobody awaits it directly; may name a
-    // coroutine to resume next (used by WhenAll).
-    std::function<std::coroutine_handle<>()> m_onDone;
+
+    std::shared_ptr<AwaitList> Awaiters()
+    {
+        if (!m_awaiters) {
+            m_awaiters = std::make_shared<AwaitList>();
+        }
+        return m_awaiters;
+    }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { m_exception = std::current_exception(); }
@@ -229,37 +299,33 @@ bool IsCancellation(const std::exception_ptr& e);
 void ReportUnobserved(const std::exception_ptr& e);
 void TrackDetached(std::coroutine_handle<> h, bool add);
 // Resumes a coroutine on behalf of `promise`, keeping track of which routine
-// is executing (a routine stopped while it executes is freed afterwards).
+// is executing (a routine stopped while it executes is freed afterwards). A
+// coroutine of a routine stopped meanwhile is not resumed.
 void ResumeTracked(std::coroutine_handle<> h, PromiseBase* promise);
+// The body of `h` ended: resume its awaiters, report a failed routine, free a
+// detached frame. `p` may be freed when this returns.
+void FinishPromise(PromiseBase& p, std::coroutine_handle<> h) noexcept;
 
 struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
     template <class P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept
+    void await_suspend(std::coroutine_handle<P> h) noexcept
     {
-        PromiseBase& p = h.promise();
-        p.m_done = true;
-        std::coroutine_handle<> next = std::noop_coroutine();
-        if (p.m_continuation) {
-            next = p.m_continuation;
-        } else if (p.m_onDone) {
-            auto fn = std::move(p.m_onDone);
-            p.m_onDone = nullptr;
-            next = fn();
-        }
-        if (p.m_detached) {
-            if (p.m_exception && !p.m_observed) {
-                ReportUnobserved(p.m_exception);
-            }
-            TrackDetached(h, false);
-            h.destroy();
-        }
-        return next;
+        // Nothing of this awaiter is touched afterwards: an awaiter resumed
+        // inside may destroy the finished frame.
+        FinishPromise(h.promise(), h);
     }
     void await_resume() noexcept {}
 };
 
 } // namespace detail
+
+// What a wait on a task gets when the task was destroyed before it ended
+// (its owner dropped it, or the owning component went away).
+class AbandonedTask : public std::exception {
+public:
+    const char* what() const noexcept override { return "the awaited task was destroyed before it ended"; }
+};
 
 template <class T = void>
 class Task;
@@ -366,29 +432,65 @@ public:
     promise_type* Promise() const { return m_handle ? &m_handle.promise() : nullptr; }
 
     // --- awaiting ---------------------------------------------------------
-    struct Awaiter {
+    // Any number of coroutines may await one task; each resumes when it ends,
+    // in the order they began to wait. An awaiter destroyed first simply
+    // leaves. A task destroyed before it ends fails its awaiters with
+    // AbandonedTask.
+    struct Awaiter : detail::AwaitNode {
         Handle h;
-        bool await_ready() const noexcept { return !h || h.promise().m_done; }
-        template <class P>
-        void await_suspend(std::coroutine_handle<P> awaiting) noexcept
+        Awaiter(Handle handle, CancellationToken token) : AwaitNode(std::move(token)), h(handle) {}
+        bool await_ready() const noexcept
         {
-            h.promise().m_continuation = awaiting;
-            h.promise().m_parent = detail::PromiseOf(awaiting);
+            return !m_token.IsCancellationRequested() && (!h || h.promise().m_done);
+        }
+        template <class P>
+        void await_suspend(std::coroutine_handle<P> awaiting)
+        {
+            if (!h || h.promise().m_done) {
+                Register(awaiting, detail::PromiseOf(awaiting));  // cancelled already
+                return;
+            }
+            Join(h.promise().Awaiters(), awaiting, detail::PromiseOf(awaiting));
         }
         decltype(auto) await_resume()
         {
+            Leave();
+            ThrowIfCanceled();
+            if (m_abandoned || !h) {
+                if constexpr (std::is_void_v<T>) {
+                    if (m_list && m_list->ended) {
+                        // It ended, then its owner freed it before this awaiter ran.
+                        if (m_list->exception) {
+                            std::rethrow_exception(m_list->exception);
+                        }
+                        return;
+                    }
+                    if (!h) {
+                        return;
+                    }
+                }
+                throw AbandonedTask();
+            }
             auto& p = h.promise();
-            p.m_continuation = {};
             p.m_observed = true;
             if (p.m_exception) {
                 std::rethrow_exception(p.m_exception);
             }
             if constexpr (!std::is_void_v<T>) {
-                return std::move(*p.m_value);
+                if constexpr (std::is_copy_constructible_v<T>) {
+                    // Others still to resume read the value too.
+                    if (p.m_awaiters && !p.m_awaiters->nodes.empty()) {
+                        return T(*p.m_value);
+                    }
+                }
+                return T(std::move(*p.m_value));
             }
         }
     };
-    Awaiter operator co_await() const& noexcept { return Awaiter{m_handle}; }
+    Awaiter operator co_await() const& noexcept { return Awaiter(m_handle, {}); }
+    // Awaits the task until `token` is cancelled; the wait then ends with
+    // OperationCanceled at its next Update point (the task runs on).
+    Awaiter WithCancellation(CancellationToken token) const& noexcept { return Awaiter(m_handle, std::move(token)); }
 
 private:
     void Release()
@@ -449,7 +551,7 @@ class CompletionSource {
         bool done = false;
         std::exception_ptr exception;
         std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-        std::vector<std::pair<std::coroutine_handle<>, detail::PromiseBase*>> waiting;
+        detail::AwaitList waiting;
     };
 
 public:
@@ -485,20 +587,24 @@ public:
     bool TrySetCanceled() { return TrySetException(std::make_exception_ptr(OperationCanceled())); }
     bool IsCompleted() const { return m_state->done; }
 
-    struct Awaiter {
+    struct Awaiter : detail::AwaitNode {
         std::shared_ptr<State> s;
-        size_t index = 0;
-        bool suspended = false;
-        bool await_ready() const noexcept { return s->done; }
+        Awaiter(std::shared_ptr<State> st, CancellationToken token) : AwaitNode(std::move(token)), s(std::move(st)) {}
+        bool await_ready() const noexcept { return !m_token.IsCancellationRequested() && s->done; }
         template <class P>
         void await_suspend(std::coroutine_handle<P> h)
         {
-            index = s->waiting.size();
-            s->waiting.emplace_back(h, detail::PromiseOf(h));
-            suspended = true;
+            if (s->done) {
+                Register(h, detail::PromiseOf(h));  // cancelled already
+                return;
+            }
+            // The list lives in the state; the awaiter keeps the state alive.
+            Join(std::shared_ptr<detail::AwaitList>(s, &s->waiting), h, detail::PromiseOf(h));
         }
         decltype(auto) await_resume()
         {
+            Leave();
+            ThrowIfCanceled();
             if (s->exception) {
                 std::rethrow_exception(s->exception);
             }
@@ -506,17 +612,11 @@ public:
                 return *s->value;
             }
         }
-        Awaiter(std::shared_ptr<State> st) : s(std::move(st)) {}
-        Awaiter(Awaiter&&) = default;
-        ~Awaiter()
-        {
-            // A frame destroyed while waiting must not be resumed later.
-            if (suspended && !s->done && index < s->waiting.size()) {
-                s->waiting[index].first = {};
-            }
-        }
     };
-    Awaiter operator co_await() const noexcept { return Awaiter(m_state); }
+    Awaiter operator co_await() const noexcept { return Awaiter(m_state, {}); }
+    // Awaits the result until `token` is cancelled; the wait then ends with
+    // OperationCanceled at its next Update point.
+    Awaiter WithCancellation(CancellationToken token) const noexcept { return Awaiter(m_state, std::move(token)); }
 
     // A task that ends with the source's result.
     Task<T> AsTask() const
@@ -524,19 +624,19 @@ public:
         CompletionSource copy = *this;
         co_return co_await copy;
     }
+    Task<T> AsTask(CancellationToken token) const
+    {
+        CompletionSource copy = *this;
+        co_return co_await copy.WithCancellation(std::move(token));
+    }
 
 private:
     bool Finish()
     {
         m_state->done = true;
-        auto waiting = std::move(m_state->waiting);
-        m_state->waiting.clear();
-        auto keep = m_state;
-        for (auto& [h, promise] : waiting) {
-            if (h) {
-                detail::ResumeTracked(h, promise);
-            }
-        }
+        m_state->waiting.ended = true;
+        m_state->waiting.exception = m_state->exception;
+        detail::WakeAll(std::shared_ptr<detail::AwaitList>(m_state, &m_state->waiting));
         return true;
     }
 
@@ -569,7 +669,9 @@ void SetUnobservedExceptionHandler(std::function<void(std::exception_ptr)> handl
 
 namespace detail {
 // Scheduler entry points, used by the engine's frame loop.
-void RunFramePoint(FramePoint point);
+// `unscaledOnly`: the after-physics pass of a frame that ran no fixed step,
+// where only the waits counting unscaled or real time are looked at.
+void RunFramePoint(FramePoint point, bool unscaledOnly = false);
 // Destroys the frames of forgotten tasks that are still waiting (engine teardown).
 void DestroyDetachedTasks();
 size_t PendingWaitCount();

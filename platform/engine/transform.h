@@ -2,8 +2,10 @@
 // Transforms: the pose of a scene object and its place in the hierarchy.
 //
 // A transform has a parent (or none) and ordered children. Its local pose is
-// stored; the world pose is derived through the parents. Every scene object
-// has exactly one transform, which lives and dies with it.
+// stored; the world pose is derived through the parents and cached: a change
+// of a local pose or of the parent marks the subtree's cached world poses
+// stale, and a read recomputes only the stale part of the chain. Every scene
+// object has exactly one transform, which lives and dies with it.
 #include <memory>
 #include <vector>
 
@@ -47,13 +49,29 @@ public:
 
     // --- local pose --------------------------------------------------------
     Vector3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vector3 p)
+    {
+        m_localPosition = p;
+        MarkWorldStale();
+    }
     Quaternion LocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion q) { m_localRotation = q.Normalized(); }
+    void SetLocalRotation(Quaternion q)
+    {
+        m_localRotation = q.Normalized();
+        MarkWorldStale();
+    }
     Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { m_localRotation = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e)
+    {
+        m_localRotation = Quaternion::Euler(e);
+        MarkWorldStale();
+    }
     Vector3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    void SetLocalScale(Vector3 s)
+    {
+        m_localScale = s;
+        MarkWorldStale();
+    }
 
     // --- world pose --------------------------------------------------------
     Vector3 Position() const;
@@ -84,6 +102,18 @@ private:
     friend class SceneObject;
     friend class Engine;
     void DetachFromParentList();
+    // Marks this transform's and its descendants' world poses stale. A stale
+    // transform's descendants are stale already, so the walk stops there.
+    void MarkWorldStale()
+    {
+        if (!m_worldStale) {
+            MarkSubtreeStale();
+        }
+    }
+    void MarkSubtreeStale();
+    // Brings the cached world pose of this transform (and its stale
+    // ancestors) up to date.
+    void RefreshWorld() const;
 
     SceneObject* m_owner;
     Transform* m_parent = nullptr;
@@ -91,6 +121,11 @@ private:
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::One();
+    // The world pose, valid while !m_worldStale.
+    mutable Matrix4x4 m_worldMatrix;
+    mutable Quaternion m_worldRotation;
+    mutable Vector3 m_worldScale = Vector3::One();
+    mutable bool m_worldStale = true;
 };
 
 } // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Pieces shared by the engine's own source files; not for game code.
+#include <array>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+
+namespace engine::detail {
+
+// Runs one hook or step of a component; whatever it throws is logged and the
+// frame goes on.
+template <class Fn>
+void Guarded(const char* hook, const Component& c, Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(hook) + " of a component on '" + c.Name() + "' failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(hook) + " of a component on '" + c.Name() + "' failed with a non-standard exception");
+    }
+}
+
+// The objects of a subtree in depth-first child order.
+inline void CollectSubtree(SceneObject& root, bool includeInactive, std::vector<SceneObject*>& out)
+{
+    root.VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
+        out.push_back(const_cast<SceneObject*>(&o));
+        return true;
+    });
+}
+
+inline constexpr size_t kHookLists = 3;  // fixed, update, late
+
+// The components of a subtree with each per-frame hook, in phase order:
+// execution order (stable), then depth first, then order of addition. Held by
+// roots and by children of roots that have children; a change inside the
+// subtree marks it stale.
+struct OrderCache {
+    std::array<std::vector<Component*>, kHookLists> lists;
+    bool stale = true;
+};
+
+} // namespace engine::detail
