@@ -334,6 +334,7 @@ int32_t GachaRoot::CrystalMax()
 
 void GachaRoot::OnCreate()
 {
+    s_Current = this;
     m_WhiteFadeShown = false;
     m_Mode = Mode::FirstFade;
 }

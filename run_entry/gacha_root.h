@@ -121,6 +121,9 @@ public:
     // end the process there to check what a fresh start finds.
     static inline std::function<void(std::string_view)> StepHook;
 
+    // The controller of the gacha scene now loaded, null when none is.
+    static GachaRoot* Current() { return s_Current.Get(); }
+
     // Scene settings.
     float m_WhiteFadeSec = 0.25f;
     int32_t m_CrystalSmallGetNum = 1;
@@ -208,6 +211,7 @@ private:
     void EndResult(const std::string& nextScene);
     void DestroyScreen();
 
+    static inline engine::Handle<GachaRoot> s_Current;
     Mode m_Mode = Mode::FirstFade;
     Mode m_FadeReturnMode = Mode::FirstFade;
     bool m_RequstAnyTouch = false;
