@@ -13,6 +13,7 @@
 #include "platform/engine/log.h"
 #include "run/run_content.h"
 #include "run_entry/gacha_screens.h"
+#include "run_entry/ui_dialog_menu_gacha_rate.h"
 
 using QX::ZLScene::SceneNameList;
 
@@ -38,6 +39,7 @@ void RegisterGameScenes(engine::Engine& eng)
 
     // The post-run gacha, and the relay that re-enters a scene from itself.
     RegisterGachaTemplates(eng);
+    RegisterGachaRateTemplates(eng);
     eng.RegisterScene(std::string(SceneNameList::RUN_AFTER_GACHA), [](engine::Scene&) { BuildGachaScene(); });
     eng.RegisterScene(std::string(SceneNameList::JUMP_SCENE), [](engine::Scene&) {
         engine::CreateObject("JumpScene")->AddComponent<JumpScene>();
