@@ -399,7 +399,6 @@ void GachaRoot::StartWhiteOut(std::function<void()> funcOut, std::function<void(
     m_WhiteFadeShown = true;
     m_WhiteFadeOut = std::move(funcOut);
     m_WhiteFadeEnd = std::move(funcEnd);
-    m_FadeReturnMode = m_Mode;
     SetMode(Mode::WhiteOut);
 }
 

@@ -213,7 +213,6 @@ private:
 
     static inline engine::Handle<GachaRoot> s_Current;
     Mode m_Mode = Mode::FirstFade;
-    Mode m_FadeReturnMode = Mode::FirstFade;
     bool m_RequstAnyTouch = false;
     bool m_RequestRateButton = false;
     bool m_RequestSkipButton = false;

@@ -442,7 +442,8 @@ void GachaResult::Setup(GachaRoot* root, std::function<void(const std::string&)>
     }
     // Sound: "Voice_Vesk_Gacha_Result" when an item box was drawn.
     CheckVisibleFooter();
-    m_Mode = Mode::SendResult;
+    // SendResult has nothing left to send: the save and the analytics event
+    // went with the draw.
     m_Mode = Mode::Normal;
 }
 

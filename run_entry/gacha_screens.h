@@ -194,7 +194,9 @@ public:
     static bool CanDisplayOneMore();
     static int32_t GetOneMoreGachaNum();
     static int32_t GetUseAdMovie();
-    // One more draw by ticket (Normal mode only); false when refused.
+    // One more draw by ticket (Normal mode only); false when refused. The
+    // Yes/No confirmation ("UIDialogUseGameItem") is not built yet: the
+    // ticket is used at once.
     bool OnClickOneMoreGacha();
     // One more draw by video (Normal mode only); false when refused.
     bool OnClickVideo();
