@@ -7,10 +7,13 @@
 #include "app/resident_content.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
+#include "core/jump_scene.h"
 #include "core/scene_name_list.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/log.h"
 #include "run/run_content.h"
+#include "run_entry/gacha_screens.h"
+#include "run_entry/ui_dialog_menu_gacha_rate.h"
 
 using QX::ZLScene::SceneNameList;
 
@@ -33,6 +36,16 @@ void RegisterGameScenes(engine::Engine& eng)
         engine::Log::Error("run content: " + runError);
     }
     eng.RegisterScene(std::string(SceneNameList::RUN), &BuildRunScene);
+
+    // The post-run gacha, and the relay that re-enters a scene from itself.
+    RegisterGachaTemplates(eng);
+    RegisterGachaRateTemplates(eng);
+    eng.RegisterScene(std::string(SceneNameList::RUN_AFTER_GACHA), [](engine::Scene&) { BuildGachaScene(); });
+    eng.RegisterScene(std::string(SceneNameList::JUMP_SCENE), [](engine::Scene&) {
+        engine::CreateObject("JumpScene")->AddComponent<JumpScene>();
+    });
+    // The home screen is not built yet: a bare scene to return to.
+    eng.RegisterScene(std::string(SceneNameList::MAIN), [](engine::Scene&) { engine::CreateObject("Main"); });
 
     // The toolkit's widget sample (vesk's "widget-a" script command).
     RegisterWidgetSampleA(eng);

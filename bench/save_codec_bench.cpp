@@ -109,7 +109,9 @@ struct Game {
     int64_t preLaunchTimeUnixTime = 0;
     int64_t preSavesataUploadUnixTime = 0;
     int64_t mainSceneWebviewUnixTime = 0;
-    MSGPACK_DEFINE_MAP(courseId, preLaunchTimeUnixTime, preSavesataUploadUnixTime, mainSceneWebviewUnixTime);
+    int64_t gachaAppliedDrawSerial = 0;
+    MSGPACK_DEFINE_MAP(courseId, preLaunchTimeUnixTime, preSavesataUploadUnixTime, mainSceneWebviewUnixTime,
+                       gachaAppliedDrawSerial);
 };
 struct Tutorial {
     std::map<std::string, bool> m_OutDataList;

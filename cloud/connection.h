@@ -182,6 +182,13 @@ public:
     static void SendKPILogLevelUpEvent(int rank);
     // A cloud-held game item was consumed by a status write.
     static void SendKPILogSelectItemEvent(int commonId);
+    // The post-run gacha's outcome: parallel lists of item ids and counts,
+    // as "gacha_result<start><i>" = "<id>_<count>" parameters, at most
+    // KPI_GACHA_RESULT_PER_EVENT per event (a longer outcome takes more).
+    static void SendKPILogGachaEvent(const std::vector<int32_t>& gachaResultID,
+                                     const std::vector<int32_t>& gachaResultNum);
+    static constexpr size_t KPI_GACHA_RESULT_PER_EVENT = 23;
+    static inline const std::string KPI_EVENT_GACHA_RESULT = "gacha_result";
 
     // Event names of the analytics service's own kinds, and ours.
     static inline const std::string KPI_EVENT_LEVEL_UP = "level_up";

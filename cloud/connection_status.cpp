@@ -722,6 +722,23 @@ void Connection::SendKPILogFreeItemEvent(int commonId)
               {}});
 }
 
+void Connection::SendKPILogGachaEvent(const std::vector<int32_t>& gachaResultID,
+                                      const std::vector<int32_t>& gachaResultNum)
+{
+    const size_t count = std::min(gachaResultID.size(), gachaResultNum.size());
+    for (size_t start = 0; start < count || (start == 0 && count == 0); start += KPI_GACHA_RESULT_PER_EVENT) {
+        AnalyticsEvent event{KPI_EVENT_GACHA_RESULT,
+                             {{"dateTime", ServerDateTimeText()}, {"userID", std::to_string(UserStatus::GetUserInfoID())}},
+                             {}};
+        for (size_t i = 0; start + i < count && i < KPI_GACHA_RESULT_PER_EVENT; ++i) {
+            event.text[KPI_EVENT_GACHA_RESULT + std::to_string(start) + std::to_string(i)] =
+                std::to_string(gachaResultID[start + i]) + "_" + std::to_string(gachaResultNum[start + i]);
+        }
+        LogEvent(std::move(event));
+        if (count == 0) break;
+    }
+}
+
 void Connection::SendKPILogTutorialBeginEvent()
 {
     SendOneShot(Const::KPI::SendKPIId::FirstTutorialStart, KPI_EVENT_TUTORIAL_BEGIN);

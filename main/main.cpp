@@ -10,6 +10,7 @@
 #include "app/boot.h"
 #include "app/content_setup.h"
 #include "app/dialog_sample.h"
+#include "app/gacha_script.h"
 #include "app/resident_content.h"
 #include "app/scene_registry.h"
 #include "app/trell_core.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
         checks.openDialog = [](const std::vector<std::string>& a) { return CheckSampleDialogKind(a.at(0)); };
         checks.widgetA = [](const std::vector<std::string>& a) { return CheckWidgetSampleACommand(a.at(0)); };
         checks.widgetsB = &CheckWidgetSampleBCommand;
+        checks.gacha = &CheckGachaScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -273,6 +275,8 @@ int main(int argc, char** argv)
 
     SetWidgetSampleAReporter([](const std::string& line) { TraceLine(line); });
     tools::GameDriver::SetWidgetRunner(&RunWidgetSampleACommand);
+    tools::GameDriver::SetGachaRunner(&RunGachaScriptCommand);
+    SetGachaTrace([](const std::string& line) { TraceLine(line); });
 
     RegisterGameScenes(eng);
     eng.LoadSceneImmediate(QX::ZLScene::SceneNameList::BOOT);
@@ -321,6 +325,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetWidgetRunner({});
     SetWidgetSampleAReporter({});
     tools::GameDriver::SetWidgetSampleBRunner({});
+    tools::GameDriver::SetGachaRunner({});
+    SetGachaTrace({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return CheckedExit(exitCode, "the trace");

@@ -172,7 +172,7 @@ int RoomUtility::CalcNowGetCrystalNum(int getNum)
     return static_cast<int>(std::max<int64_t>(max - held, 0));
 }
 
-RoomUtility::CalcHeartResult RoomUtility::CalcHeart(int64_t m_NowExp, int32_t m_AddExp)
+RoomUtility::CalcHeartResult RoomUtility::CalcHeart(int64_t m_NowExp, int32_t m_AddExp, bool save)
 {
     const int nowRank = TrellDatabase::GetRankFromExp(m_NowExp);
     const int rankMax = TrellSaveDataManager::GetRankMax();
@@ -188,7 +188,9 @@ RoomUtility::CalcHeartResult RoomUtility::CalcHeart(int64_t m_NowExp, int32_t m_
     }
     const int addedRank = TrellDatabase::GetRankFromExp(total);
     TrellSaveDataManager::AddHeart(static_cast<int>(added));
-    TrellSaveDataManager::Save(false);
+    if (save) {
+        TrellSaveDataManager::Save(false);
+    }
     return CalcHeartResult{addedRank, nowRank, static_cast<int>(added), addedRank - nowRank};
 }
 

@@ -59,10 +59,11 @@ public:
     // How many of `getNum` crystals still fit under the crystal's cap; never
     // negative.
     static int CalcNowGetCrystalNum(int getNum);
-    // Adds heart experience (saved) and reports the ranks before and after.
-    // The total stays below the next rank after the cap whenever it would
-    // reach it.
-    static CalcHeartResult CalcHeart(int64_t m_NowExp, int32_t m_AddExp);
+    // Adds heart experience (saved unless `save` is false, for a caller that
+    // writes it with more in one save) and reports the ranks before and
+    // after. The total stays below the next rank after the cap whenever it
+    // would reach it.
+    static CalcHeartResult CalcHeart(int64_t m_NowExp, int32_t m_AddExp, bool save = true);
     static std::string GetItemName(int itemId);
     static void AddItem(int itemId, int getNum, bool isSave,
                         std::function<void(const ConnectionResponse*)> successCallback,

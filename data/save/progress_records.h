@@ -162,6 +162,10 @@ public:
     int64_t preSavesataUploadUnixTime = 0;
     // Unix seconds at which the home screen last showed the information page.
     int64_t mainSceneWebviewUnixTime = 0;
+    // Serial of the last post-run gacha draw whose outcome (crystals, pieces,
+    // hearts) is in this save; each draw takes the next one, so a draw is
+    // written once and its screens only show it.
+    int64_t gachaAppliedDrawSerial = 0;
     // Not stored: the last launch or the last day change seen (UTC). The zero
     // date-time until set.
     os::DateTime preLaunchTime{};
@@ -178,7 +182,8 @@ public:
     {
         return courseId == other.courseId && preLaunchTimeUnixTime == other.preLaunchTimeUnixTime
             && preSavesataUploadUnixTime == other.preSavesataUploadUnixTime
-            && mainSceneWebviewUnixTime == other.mainSceneWebviewUnixTime && preLaunchTime == other.preLaunchTime
+            && mainSceneWebviewUnixTime == other.mainSceneWebviewUnixTime
+            && gachaAppliedDrawSerial == other.gachaAppliedDrawSerial && preLaunchTime == other.preLaunchTime
             && preLaunchTime.Kind() == other.preLaunchTime.Kind();
     }
 };

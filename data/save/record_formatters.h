@@ -140,7 +140,8 @@ class GameDataFormatter final
                              Field<"courseId", &GameData::courseId>,                      //
                              Field<"preLaunchTimeUnixTime", &GameData::preLaunchTimeUnixTime>, //
                              Field<"preSavesataUploadUnixTime", &GameData::preSavesataUploadUnixTime>,
-                             Field<"mainSceneWebviewUnixTime", &GameData::mainSceneWebviewUnixTime>> {};
+                             Field<"mainSceneWebviewUnixTime", &GameData::mainSceneWebviewUnixTime>,
+                             Field<"gachaAppliedDrawSerial", &GameData::gachaAppliedDrawSerial>> {};
 
 class TrellTutorialDataFormatter final
     : public RecordFormatter<TrellTutorialData, Field<"m_OutDataList", &TrellTutorialData::m_OutDataList>> {};

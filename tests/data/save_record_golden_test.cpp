@@ -160,7 +160,7 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("purchaseShopViewItemList")
         .Map(0);
     expected.Key("gameData")
-        .Map(4)
+        .Map(5)
         .Key("courseId")
         .Fix(0)
         .Key("preLaunchTimeUnixTime")
@@ -168,6 +168,8 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("preSavesataUploadUnixTime")
         .Fix(0)
         .Key("mainSceneWebviewUnixTime")
+        .Fix(0)
+        .Key("gachaAppliedDrawSerial")
         .Fix(0);
     expected.Key("turoailData").Map(1).Key("m_OutDataList").Map(0);
     expected.Key("trickDataList").Map(1).Key("m_TricksIDList").Array(0);

@@ -215,4 +215,24 @@ bool GameDriver::WidgetSampleB(const std::vector<std::string>& args) const
 
 void GameDriver::SetWidgetSampleBRunner(WidgetSampleRunner runner) { WidgetSampleBRunnerRef() = std::move(runner); }
 
+namespace {
+GameDriver::GachaRunner& GachaRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Gacha(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = GachaRunnerRef();
+    if (!run) {
+        error = "no gacha runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetGachaRunner(GachaRunner runner) { GachaRunnerRef() = std::move(runner); }
+
 } // namespace tools

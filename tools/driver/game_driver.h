@@ -62,6 +62,12 @@ public:
     using WidgetSampleRunner = std::function<bool(const std::vector<std::string>& args)>;
     static void SetWidgetSampleBRunner(WidgetSampleRunner runner);
 
+    // Hands a "gacha" command (its words) to the post-run gacha; false, with
+    // `error` set, when it cannot (or none installed a runner).
+    bool Gacha(const std::vector<std::string>& args, std::string& error) const;
+    using GachaRunner = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
+    static void SetGachaRunner(GachaRunner runner);
+
 private:
     struct Finger {
         engine::Vector2 position;

@@ -54,6 +54,7 @@ constexpr Shape kShapes[] = {
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
+    {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|one-more ticket|video|describe"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
@@ -80,6 +81,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
     const ScriptArgCheck* game = c.verb == "open-dialog" ? &checks.openDialog
                                  : c.verb == "widget-a"  ? &checks.widgetA
                                  : c.verb == "widgets-b" ? &checks.widgetsB
+                                 : c.verb == "gacha"     ? &checks.gacha
                                                          : nullptr;
     if (game != nullptr && *game) {
         return (*game)(a);
@@ -200,6 +202,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "widgets-b") {
             if (!driver.WidgetSampleB(a)) {
                 return fail(c, "the widget sample could not run " + Q(a[0]) + " (is its scene up? widgets-b open)");
+            }
+        } else if (c.verb == "gacha") {
+            std::string why;
+            if (!driver.Gacha(a, why)) {
+                return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {
             const auto open = driver.OpenDialogs();

@@ -18,6 +18,9 @@
 //   widgets-b WORDS...       a command of the data widgets' sample scene
 //                            (open, describe, rankup SRC DST, next, prev,
 //                            birth Y M D)
+//   gacha WORDS...           a command of the post-run gacha (enter COURSE
+//                            NOTES, skip, next, tap, one-more
+//                            ticket|video, describe)
 //
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs. The arguments of open-dialog, widget-a and
@@ -50,6 +53,7 @@ struct ScriptChecks {
     ScriptArgCheck openDialog;
     ScriptArgCheck widgetA;   // its one argument: the rest of the line
     ScriptArgCheck widgetsB;
+    ScriptArgCheck gacha;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});

@@ -1,0 +1,174 @@
+#include "app/gacha_script.h"
+
+#include <charconv>
+
+#include "core/const.h"
+#include "core/scene_controller.h"
+#include "core/scene_data_temporary.h"
+#include "core/scene_name_list.h"
+#include "data/master/trell_database.h"
+#include "data/save/trell_save_data_manager.h"
+#include "run/scene_to_run.h"
+#include "run_entry/gacha_root.h"
+#include "run_entry/gacha_screens.h"
+#include "run_entry/scene_to_gacha.h"
+
+using QX::ZLScene::SceneController;
+using QX::ZLScene::SceneNameList;
+
+namespace {
+
+bool ToInt(const std::string& s, int& out)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+const char* TypeName(GachaRoot::ItemType type)
+{
+    switch (type) {
+    case GachaRoot::ItemType::CrystalSmall: return "small crystal";
+    case GachaRoot::ItemType::CrystalLarge: return "large crystal";
+    case GachaRoot::ItemType::Item: return "item";
+    }
+    return "";
+}
+
+void Describe(const GachaRoot& root, const GachaReport& report)
+{
+    for (const auto& box : root.m_BoxInfoList) {
+        std::string line = "gacha: box " + std::to_string(box.m_Index) + ": " + TypeName(box.m_ItemType) + " (row " +
+                           std::to_string(box.m_GachaDataID) + ")";
+        if (box.m_ItemType == GachaRoot::ItemType::Item) {
+            line += " " + std::to_string(box.m_ItemId) + " x" + std::to_string(box.m_PartsNum) + " rarity " +
+                    std::to_string(box.m_RareLevel);
+        }
+        report(line);
+    }
+    const auto& out = root.m_Applied;
+    if (out.m_DrawSerial == 0) {
+        report("gacha: nothing saved (the main save is absent)");
+        return;
+    }
+    report("gacha: saved draw " + std::to_string(out.m_DrawSerial) + (out.m_Saved ? "" : " (the write FAILED)") +
+           ": crystals +" + std::to_string(out.m_GrantedCrystalNum) + " (now " +
+           std::to_string(TrellSaveDataManager::GetGameItemNum(Const::GameItem::CRYSTAL_ITEM_ID)) + "), hearts +" +
+           std::to_string(out.m_HeartAfter - out.m_HeartBefore));
+    for (const auto& item : root.m_ResultItemDataList) {
+        const auto held = TrellSaveDataManager::GetRoomItem(
+            item.m_ItemId > 1099999999 ? item.m_ItemId - 1000000000 : item.m_ItemId);
+        report("gacha: saved " + std::to_string(item.m_ItemId) + " +" + std::to_string(item.m_LocalPieceNow) +
+               " pieces (now " + std::to_string(held ? held->piece : 0) + ")");
+    }
+}
+
+GachaReport& Report()
+{
+    static GachaReport report;
+    return report;
+}
+
+} // namespace
+
+std::string CheckGachaScriptCommand(const std::vector<std::string>& args)
+{
+    int n = 0;
+    const std::string& verb = args.at(0);
+    if (verb == "enter") {
+        if (args.size() != 3 || !ToInt(args[1], n) || !ToInt(args[2], n)) {
+            return "gacha enter takes a course id and a number of notes";
+        }
+        return {};
+    }
+    if (verb == "one-more") {
+        if (args.size() != 2 || (args[1] != "ticket" && args[1] != "video")) {
+            return "gacha one-more takes ticket or video";
+        }
+        return {};
+    }
+    if (verb == "skip" || verb == "next" || verb == "tap" || verb == "describe") {
+        return args.size() == 1 ? std::string() : "gacha " + verb + " takes no argument";
+    }
+    return "unknown gacha command \"" + verb + "\" (enter, skip, next, tap, one-more, describe)";
+}
+
+bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& error)
+{
+    const std::string& verb = args.at(0);
+    if (verb == "enter") {
+        int course = 0;
+        int notes = 0;
+        ToInt(args[1], course);
+        ToInt(args[2], notes);
+        if (!TrellDatabase::IsReady() || SceneController::IsBusy()) {
+            error = "the gacha cannot be entered before the game is up and idle";
+            return false;
+        }
+        QX::ZLScene::SceneDataTemporary::SceneToRun().Clear();
+        QX::ZLScene::SceneDataTemporary::SceneToRun().SetCourseId(course);
+        QX::ZLScene::SceneDataTemporary::SceneToGacha().SetInfo(course, notes);
+        GachaRoot::DoneOnceOneMore = false;
+        SceneController::ChangeScene(std::string(SceneNameList::RUN_AFTER_GACHA), std::string(SceneNameList::RUN),
+                                     std::string{}, std::string{}, std::string{});
+        return true;
+    }
+    GachaRoot* root = GachaRoot::Current();
+    if (!root) {
+        error = "the gacha scene is not up (gacha enter COURSE NOTES)";
+        return false;
+    }
+    if (verb == "skip") {
+        root->RequestSkip();
+    } else if (verb == "next") {
+        root->RequestNext();
+    } else if (verb == "tap") {
+        root->RequestAnyTouch();
+        auto& top = root->GetTransform();
+        for (int i = 0; i < top.ChildCount(); ++i) {
+            auto& screen = top.GetChild(i)->GetSceneObject();
+            if (auto* list = screen.GetComponent<GachaList>()) list->Tap();
+            if (auto* pieceGet = screen.GetComponent<GachaPieceGet>()) pieceGet->Tap();
+        }
+    } else if (verb == "describe") {
+        if (Report()) Describe(*root, Report());
+    } else if (verb == "one-more") {
+        GachaResult* result = nullptr;
+        auto& top = root->GetTransform();
+        for (int i = 0; i < top.ChildCount() && !result; ++i) {
+            result = top.GetChild(i)->GetSceneObject().GetComponent<GachaResult>();
+        }
+        if (!result) {
+            error = "the gacha's result screen is not showing";
+            return false;
+        }
+        const bool started = args[1] == "ticket" ? result->OnClickOneMoreGacha() : result->OnClickVideo();
+        if (!started) {
+            error = "one more draw by " + args[1] + " was refused";
+            return false;
+        }
+    }
+    return true;
+}
+
+void SetGachaTrace(GachaReport report)
+{
+    Report() = std::move(report);
+    if (!Report()) {
+        GachaRoot::StepHook = nullptr;
+        return;
+    }
+    GachaRoot::StepHook = [last = std::string()](std::string_view step) mutable {
+        const GachaReport& report = Report();
+        if (!report) return;
+        if (step == "FirstFade") {
+            last.clear();
+        } else if (step == "Drawn") {
+            if (const GachaRoot* root = GachaRoot::Current()) Describe(*root, report);
+        } else if ((step == "GachaAppearance" || step == "GachaList" || step == "GachaPieceGet" ||
+                    step == "GachaResult") && step != last) {
+            // The piece-get screen's own fades between items return to it.
+            last = step;
+            report("gacha: screen " + last);
+        }
+    };
+}

@@ -1,0 +1,505 @@
+#include "run_entry/gacha_root.h"
+
+// Sections: the piece rules; the draw; the save step; lookups; the modes and
+// the white fade; the screen sequence.
+
+#include <algorithm>
+
+#include "cloud/connection.h"
+#include "core/const.h"
+#include "core/scene_controller.h"
+#include "core/scene_data_temporary.h"
+#include "core/scene_name_list.h"
+#include "data/item/room_utility.h"
+#include "data/master/gacha_data.h"
+#include "data/master/trell_database.h"
+#include "data/save/trell_save_data_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+#include "run/scene_to_run.h"
+#include "run_entry/gacha_screens.h"
+#include "core/jump_scene.h"
+#include "run_entry/scene_to_gacha.h"
+
+using QX::ZLScene::SceneController;
+using QX::ZLScene::SceneNameList;
+
+
+namespace {
+
+int32_t DivOrZero(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
+int32_t ModOrSelf(int32_t a, int32_t b) { return b == 0 ? a : a % b; }
+
+void Step(std::string_view name)
+{
+    if (GachaRoot::StepHook) {
+        GachaRoot::StepHook(name);
+    }
+}
+
+std::string_view ModeName(GachaRoot::Mode mode)
+{
+    switch (mode) {
+    case GachaRoot::Mode::FirstFade: return "FirstFade";
+    case GachaRoot::Mode::WhiteOut: return "WhiteOut";
+    case GachaRoot::Mode::WhiteIn: return "WhiteIn";
+    case GachaRoot::Mode::GachaList: return "GachaList";
+    case GachaRoot::Mode::GachaAppearance: return "GachaAppearance";
+    case GachaRoot::Mode::GachaPieceGet: return "GachaPieceGet";
+    case GachaRoot::Mode::GachaResult: return "GachaResult";
+    case GachaRoot::Mode::End: return "End";
+    }
+    return "";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- piece rules
+
+void GachaRoot::ItemData::AddPieceNow(int32_t add)
+{
+    const int32_t top = LevelMax * m_PieceNeed;
+    m_PieceNow = std::min(m_PieceNow + add, top);
+    m_LocalPieceNow = std::min(m_LocalPieceNow + add, std::max(top - m_OrgPieceNow, 0));
+}
+
+int32_t GachaRoot::CalcNoteToBoxNum(int32_t notesNum)
+{
+    if (notesNum < Const::Gacha::BOX_BY_NOTE) {
+        return 1;
+    }
+    return notesNum / Const::Gacha::BOX_BY_NOTE;
+}
+
+GachaRoot::CalcPieceResult GachaRoot::CalcGetPiece(const BoxInfo& box, const ItemData& itemData)
+{
+    CalcPieceResult r;
+    r.m_BoxInfo = box;
+    r.m_ItemData = itemData;
+    const int32_t n = itemData.m_PieceNeed;
+    const int32_t p = itemData.m_PieceNow;
+    r.m_FromLevel = DivOrZero(p, n);
+    r.m_ToTotalPiece = p + box.m_PartsNum;
+    const int32_t uncapped = DivOrZero(r.m_ToTotalPiece, n);
+    r.m_ToLevel = std::min(uncapped, LevelMax);
+    r.m_IsNowLevelUp = r.m_FromLevel < r.m_ToLevel;
+    r.m_FromPiece = r.m_FromLevel >= LevelMax ? n : ModOrSelf(p, n);
+    r.m_OverPiece = uncapped < LevelMax ? 0 : r.m_ToTotalPiece - LevelMax * n;
+    r.m_ToPiece = std::min(r.m_FromPiece + box.m_PartsNum, n);
+    r.m_UnlockLevel = r.m_ToLevel - 1;
+    return r;
+}
+
+// ---------------------------------------------------------------- the draw
+
+std::vector<GachaDataRow> GachaRoot::GetGachaDataList() const
+{
+    const auto* table = TrellDatabase::GetGachaDataByCourseID(QX::ZLScene::SceneDataTemporary::SceneToRun().RunCourseId);
+    return table ? table->DataList : std::vector<GachaDataRow>{};
+}
+
+void GachaRoot::GetGachaDatas()
+{
+    if (m_IsGetGachaDatas) {
+        return;
+    }
+    m_BoxNum = CalcNoteToBoxNum(QX::ZLScene::SceneDataTemporary::SceneToGacha().NotesNum);
+    MakeGachaDatas();
+
+    int32_t large = 0;
+    int32_t small = 0;
+    for (const auto& box : m_BoxInfoList) {
+        if (box.m_ItemType == ItemType::CrystalLarge) ++large;
+        if (box.m_ItemType == ItemType::CrystalSmall) ++small;
+    }
+    m_CrystalNum = large * m_CrystalLargeGetNum + small * m_CrystalSmallGetNum;
+
+    auto newRecord = [](const BoxInfo& box) {
+        ItemData d;
+        d.m_ItemId = box.m_ItemId;
+        d.m_Rarity = box.m_RareLevel;
+        d.m_PieceNow = GetPieceNum(box.m_ItemId);
+        d.m_OrgPieceNow = d.m_PieceNow;
+        d.m_ItemName = box.m_ItemName;
+        d.m_PieceNeed = GetItemNeedPiece(box.m_ItemId);
+        return d;
+    };
+    for (const auto& box : m_BoxInfoList) {
+        if (box.m_ItemType == ItemType::Item && !GetItemData(box.m_ItemId)) {
+            m_ItemDataList.push_back(newRecord(box));
+        }
+    }
+    int32_t surplus = 0;
+    for (const auto& box : m_BoxInfoList) {
+        if (box.m_ItemType != ItemType::Item) {
+            continue;
+        }
+        m_ResultRoomOrPieceItemList.push_back(box);
+        ItemData* record = GetResultItemData(box.m_ItemId);
+        if (!record) {
+            m_ResultItemDataList.push_back(newRecord(box));
+            record = &m_ResultItemDataList.back();
+        }
+        const CalcPieceResult effect = CalcGetPiece(box, *record);
+        if (effect.m_ToLevel == LevelMax && effect.m_OverPiece > 0) {
+            surplus += RoomUtility::GetConvertCrystalNum(effect.m_OverPiece, box.m_ItemId);
+        }
+        record->AddPieceNow(box.m_PartsNum);
+    }
+    m_ResultCrystalNum = surplus + m_CrystalNum;
+    m_IsGetGachaDatas = true;
+    m_MaxRarity = GetMostRarityLevel();
+    ApplyDrawToSave();
+    Step("Drawn");
+}
+
+void GachaRoot::MakeGachaDatas()
+{
+    const std::vector<GachaDataRow> rows = GetGachaDataList();
+    m_RandomSpecialList = std::make_shared<UtilCalcRate::InfoList>();
+    m_SpecialCalcRate.Setup(m_RandomSpecialList);
+    for (const auto& row : rows) {
+        if (row.SWeight > 0) m_SpecialCalcRate.AddInfo({row.ID, row.SWeight});
+    }
+    m_RandomNormalList = std::make_shared<UtilCalcRate::InfoList>();
+    m_NormalCalcRate.Setup(m_RandomNormalList);
+    for (const auto& row : rows) {
+        if (row.Weight > 0) m_NormalCalcRate.AddInfo({row.ID, row.Weight});
+    }
+    const size_t specialCount = m_RandomSpecialList->size();
+    for (int32_t i = 0; i < m_BoxNum; ++i) {
+        const bool special = specialCount > 0 && i == m_BoxNum - 1;
+        const int32_t id = special ? m_SpecialCalcRate.Calc() : m_NormalCalcRate.Calc();
+        auto row = std::find_if(rows.begin(), rows.end(), [id](const GachaDataRow& r) { return r.ID == id; });
+        if (id < 0 || row == rows.end()) {
+            // Nothing drawable (a course without a line-up): no box.
+            continue;
+        }
+        BoxInfo box;
+        box.m_Index = static_cast<int32_t>(m_BoxInfoList.size());
+        box.m_GachaDataID = id;
+        box.m_ItemId = row->Reward;
+        box.m_PartsNum = row->RewardNum;
+        if (row->Reward == Const::GameItem::CRYSTAL_ITEM_ID) {
+            box.m_ItemType = row->RewardNum > 1 ? ItemType::CrystalLarge : ItemType::CrystalSmall;
+        } else {
+            box.m_ItemType = ItemType::Item;
+            box.m_ItemName = GetItemName(row->Reward);
+            box.m_RareLevel = GetItemRarity(row->Reward);
+        }
+        m_BoxInfoList.push_back(box);
+    }
+}
+
+int32_t GachaRoot::GetMostRarityLevel() const
+{
+    int32_t best = 0;
+    for (const auto& box : m_BoxInfoList) {
+        if (box.m_ItemType == ItemType::Item) best = std::max(best, box.m_RareLevel);
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- the save step
+
+int64_t GachaRoot::SavedDrawSerial()
+{
+    const auto* save = TrellSaveDataManager::SaveData();
+    return save && save->gameData ? save->gameData->gachaAppliedDrawSerial : 0;
+}
+
+bool GachaRoot::IsDrawApplied() const
+{
+    return m_Applied.m_DrawSerial != 0 && SavedDrawSerial() == m_Applied.m_DrawSerial;
+}
+
+void GachaRoot::ApplyDrawToSave()
+{
+    auto* save = TrellSaveDataManager::SaveData();
+    if (!save || !save->gameData) {
+        engine::Log::Error("gacha: the main save is absent; the draw is not written");
+        return;
+    }
+    AppliedOutcome& out = m_Applied;
+    out.m_DrawSerial = SavedDrawSerial() + 1;
+
+    out.m_GrantedCrystalNum = RoomUtility::CalcNowGetCrystalNum(m_ResultCrystalNum);
+    out.m_IsOverflowCrystal = out.m_GrantedCrystalNum < m_ResultCrystalNum;
+    TrellSaveDataManager::AddGameItem(Const::GameItem::CRYSTAL_ITEM_ID, out.m_GrantedCrystalNum);
+    out.m_KPIItemIDTbl.push_back(Const::GameItem::CRYSTAL_ITEM_ID);
+    out.m_KPIItemNumTbl.push_back(out.m_GrantedCrystalNum);
+
+    for (const auto& item : m_ResultItemDataList) {
+        TrellSaveDataManager::AddRoomItemWithPiece(item.m_ItemId, item.m_LocalPieceNow);
+        out.m_KPIItemIDTbl.push_back(item.m_ItemId);
+        out.m_KPIItemNumTbl.push_back(item.m_LocalPieceNow);
+    }
+
+    // The hearts of every level-up the piece-get screen would show, box by
+    // box as it walks them; only the level reached counts.
+    out.m_HeartBefore = TrellSaveDataManager::GetHeart();
+    std::vector<ItemData> walk = m_ItemDataList;
+    for (const auto& box : m_ResultRoomOrPieceItemList) {
+        auto record = std::find_if(walk.begin(), walk.end(),
+                                   [&](const ItemData& d) { return d.m_ItemId == box.m_ItemId; });
+        if (record == walk.end()) continue;
+        const CalcPieceResult effect = CalcGetPiece(box, *record);
+        record->AddPieceNow(box.m_PartsNum);
+        if (!effect.m_IsNowLevelUp) continue;
+        LevelUp up;
+        up.m_BoxIndex = box.m_Index;
+        up.m_ItemId = box.m_ItemId;
+        up.m_ToLevel = effect.m_ToLevel;
+        const int32_t exp = effect.m_ToLevel == 3   ? Const::Exp::VeskVoiceMessage
+                            : effect.m_ToLevel == 2 ? Const::Exp::VeskMessage
+                                                    : 0;
+        const auto heart = RoomUtility::CalcHeart(TrellSaveDataManager::GetHeart(), exp, false);
+        up.m_AddExp = heart.m_AddExp;
+        up.m_RankBefore = heart.m_NowRankNo;
+        up.m_RankAfter = heart.m_AddedRankNo;
+        out.m_LevelUps.push_back(up);
+    }
+    out.m_HeartAfter = TrellSaveDataManager::GetHeart();
+
+    save->gameData->gachaAppliedDrawSerial = out.m_DrawSerial;
+    const auto error = TrellSaveDataManager::Save();
+    out.m_Saved = error == TrellSaveDataManager::DataError::NoError;
+    if (!out.m_Saved) {
+        engine::Log::Error("gacha: the draw could not be saved (error " + std::to_string(static_cast<int>(error)) + ")");
+    }
+    Connection::SendKPILogGachaEvent(out.m_KPIItemIDTbl, out.m_KPIItemNumTbl);
+}
+
+// ---------------------------------------------------------------- lookups
+
+GachaRoot::ItemData* GachaRoot::GetItemData(int32_t itemId)
+{
+    for (auto& d : m_ItemDataList) {
+        if (d.m_ItemId == itemId) return &d;
+    }
+    return nullptr;
+}
+
+GachaRoot::ItemData* GachaRoot::GetResultItemData(int32_t itemId)
+{
+    for (auto& d : m_ResultItemDataList) {
+        if (d.m_ItemId == itemId) return &d;
+    }
+    return nullptr;
+}
+
+std::string GachaRoot::GetItemName(int32_t itemId)
+{
+    const auto* row = RoomUtility::GetRoomItemDataEx(itemId);
+    return row ? row->ItemName : std::string{};
+}
+
+int32_t GachaRoot::GetItemRarity(int32_t itemId)
+{
+    const auto* row = RoomUtility::GetRoomItemDataEx(itemId);
+    return row ? row->Rare : 0;
+}
+
+int32_t GachaRoot::GetItemNeedPiece(int32_t itemId)
+{
+    const auto* row = RoomUtility::GetRoomItemDataEx(itemId);
+    return row ? row->ConvertNum : 10;
+}
+
+int32_t GachaRoot::GetPieceNum(int32_t itemId) { return RoomUtility::GetPieceNum(itemId); }
+
+bool GachaRoot::IsPieceItem(int32_t itemId)
+{
+    return Const::Genre::GetGenre(itemId) == Const::Genre::ROOM_ITEM_PIECE;
+}
+
+bool GachaRoot::IsNewIcon(int32_t itemId) const
+{
+    if (m_NewIconHash.count(itemId)) return false;
+    return !RoomUtility::HasRoomItem(itemId);
+}
+
+int32_t GachaRoot::CrystalMax()
+{
+    if (m_CrystalMax < 0) {
+        const auto* row = TrellDatabase::GetGameItemData(Const::GameItem::CRYSTAL_ITEM_ID);
+        m_CrystalMax = row ? row->Max : 0;
+    }
+    return m_CrystalMax;
+}
+
+// ---------------------------------------------------------------- modes
+
+void GachaRoot::OnCreate()
+{
+    s_Current = this;
+    m_WhiteFadeShown = false;
+    m_Mode = Mode::FirstFade;
+}
+
+void GachaRoot::OnStart()
+{
+    // Sound: "BGM_Gacha" starts here once the audio front end is wired.
+    m_RequstAnyTouch = m_RequestRateButton = m_RequestSkipButton = m_RequestNextButton = false;
+    m_NextShown = false;
+    Step(ModeName(m_Mode));
+}
+
+void GachaRoot::SetMode(Mode mode)
+{
+    m_Mode = mode;
+    Step(ModeName(mode));
+}
+
+void GachaRoot::OnUpdate()
+{
+    const float dt = engine::Time::DeltaTime();
+    switch (m_Mode) {
+    case Mode::FirstFade:
+        if (TrellDatabase::IsReady()) {
+            GetGachaDatas();
+            StartAppearance();
+        }
+        break;
+    case Mode::WhiteOut:
+    case Mode::WhiteIn: UpdateWhiteFade(dt); break;
+    case Mode::GachaList:
+        if (auto* list = m_Screen ? m_Screen->GetComponent<GachaList>() : nullptr) {
+            if (m_RequestNextButton) list->DoNext();
+            else if (m_RequestSkipButton) list->DoSkip();
+        }
+        break;
+    case Mode::GachaAppearance:
+        if (auto* appearance = m_Screen ? m_Screen->GetComponent<GachaAppearance>() : nullptr) {
+            if (m_RequestSkipButton && !SceneController::IsChangeScene()) appearance->DoSkip();
+        }
+        break;
+    case Mode::GachaPieceGet:
+        if (auto* pieceGet = m_Screen ? m_Screen->GetComponent<GachaPieceGet>() : nullptr) {
+            if (m_RequestNextButton) pieceGet->DoNext();
+            else if (m_RequestSkipButton) pieceGet->DoSkip();
+        }
+        break;
+    case Mode::GachaResult:
+        if (auto* result = m_Screen ? m_Screen->GetComponent<GachaResult>() : nullptr) {
+            if (m_RequestNextButton) result->DoNext();
+        }
+        break;
+    case Mode::End: break;
+    }
+    m_RequestRateButton = m_RequestSkipButton = m_RequestNextButton = false;
+}
+
+void GachaRoot::StartWhiteOut(std::function<void()> funcOut, std::function<void()> funcEnd)
+{
+    m_WhiteFadeRate = 0.0f;
+    m_WhiteFadeSpeed = m_WhiteFadeSec > 0.0f ? 1.0f / m_WhiteFadeSec : 1e9f;
+    m_WhiteFadeShown = true;
+    m_WhiteFadeOut = std::move(funcOut);
+    m_WhiteFadeEnd = std::move(funcEnd);
+    SetMode(Mode::WhiteOut);
+}
+
+void GachaRoot::UpdateWhiteFade(float dt)
+{
+    if (m_Mode == Mode::WhiteOut) {
+        m_WhiteFadeRate += dt * m_WhiteFadeSpeed;
+        if (m_WhiteFadeRate >= 1.0f) {
+            m_WhiteFadeRate = 1.0f;
+            auto out = std::move(m_WhiteFadeOut);
+            if (out) out();
+            SetMode(Mode::WhiteIn);
+        }
+        return;
+    }
+    m_WhiteFadeRate -= dt * m_WhiteFadeSpeed;
+    if (m_WhiteFadeRate <= 0.0f) {
+        m_WhiteFadeRate = 0.0f;
+        m_WhiteFadeShown = false;
+        auto end = std::move(m_WhiteFadeEnd);
+        if (end) end();
+    }
+}
+
+std::string GachaRoot::CurrentScreenName() const { return m_Screen ? m_Screen->Name() : std::string{}; }
+
+void GachaRoot::DestroyScreen()
+{
+    if (m_Screen) engine::Destroy(m_Screen.Get());
+    m_Screen = {};
+}
+
+// ---------------------------------------------------------------- screen sequence
+
+void GachaRoot::StartAppearance()
+{
+    auto* obj = engine::Instantiate("GachaAppearance", &GetTransform());
+    m_Screen = obj;
+    SetMode(Mode::GachaAppearance);
+    if (auto* screen = obj ? obj->GetComponent<GachaAppearance>() : nullptr) {
+        screen->Setup(this, QX::ZLScene::SceneDataTemporary::SceneToGacha().NotesNum, [this] {
+            StartWhiteOut(
+                [this] {
+                    DestroyScreen();
+                    SetTouchButtonSkip(false);
+                },
+                [this] { StartGachaList(); });
+        });
+    }
+}
+
+void GachaRoot::StartGachaList()
+{
+    auto* obj = engine::Instantiate("GachaList", &GetTransform());
+    m_Screen = obj;
+    SetMode(Mode::GachaList);
+    if (auto* screen = obj ? obj->GetComponent<GachaList>() : nullptr) {
+        screen->Setup(this, [this] {
+            StartWhiteOut([this] { DestroyScreen(); },
+                          [this] {
+                              if (!m_ResultRoomOrPieceItemList.empty()) StartPieceGet();
+                              else StartResult();
+                          });
+        });
+    }
+}
+
+void GachaRoot::StartPieceGet()
+{
+    auto* obj = engine::Instantiate("GachaPieceGet", &GetTransform());
+    m_Screen = obj;
+    SetMode(Mode::GachaPieceGet);
+    if (auto* screen = obj ? obj->GetComponent<GachaPieceGet>() : nullptr) {
+        screen->Setup(this, [this] {
+            StartWhiteOut(
+                [this] {
+                    DestroyScreen();
+                    SetTouchButtonSkip(false);
+                },
+                [this] { StartResult(); });
+        });
+    }
+}
+
+void GachaRoot::StartResult()
+{
+    auto* obj = engine::Instantiate("GachaResult", &GetTransform());
+    m_Screen = obj;
+    SetMode(Mode::GachaResult);
+    if (auto* screen = obj ? obj->GetComponent<GachaResult>() : nullptr) {
+        screen->Setup(this, [this](const std::string& next) { EndResult(next); });
+    }
+}
+
+void GachaRoot::EndResult(const std::string& nextScene)
+{
+    SetMode(Mode::End);
+    LastRequestedScene = nextScene;
+    const std::string self(SceneNameList::RUN_AFTER_GACHA);
+    if (nextScene == SceneNameList::JUMP_SCENE) {
+        JumpScene::SetNextSceneName(self, self);
+    }
+    SceneController::ChangeScene(nextScene, self, std::string{}, std::string{}, std::string{});
+}

@@ -1,0 +1,239 @@
+#pragma once
+// The post-run gacha's controller: the component at the root of the scene
+// "Gacha". It turns the run's notes into boxes, draws every box from the
+// course's line-up, works out pieces, level-ups and crystals, and writes the
+// whole outcome to the main save in one step right after the draw, before
+// anything is shown. The screens then present that applied outcome.
+//
+// Sections:
+//   1. Draw records (boxes, item piece states, one box's effect).
+//   2. The applied outcome (what went into the save).
+//   3. GachaRoot: the draw, the save step, the modes and the white fade.
+//
+// Why the save comes first: the player has paid for the run before the gacha
+// opens, and a presentation takes a minute; a crash in between must lose
+// nothing. The main save's gameData carries the serial of the last applied
+// draw, so a draw is written exactly once and the result screen never writes
+// it again. The hearts of every level-up are part of the same write, so
+// skipping the piece-get screen keeps them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "data/master/util_calc_rate.h"
+#include "platform/engine/component.h"
+
+struct GachaDataRow;
+
+// ======================================================================
+// 1. Draw records
+// ======================================================================
+
+class GachaRoot : public engine::Component {
+public:
+    enum class ItemType { CrystalSmall = 0, CrystalLarge = 1, Item = 2 };
+
+    struct BoxInfo {
+        ItemType m_ItemType = ItemType::CrystalSmall;
+        std::string m_ItemName;
+        int32_t m_ItemId = 0;
+        int32_t m_RareLevel = 0;
+        int32_t m_PartsNum = 0;
+        int32_t m_Index = 0;
+        int32_t m_GachaDataID = 0;
+    };
+
+    struct ItemData {
+        int32_t m_ItemId = 0;
+        int32_t m_Rarity = 0;
+        int32_t m_PieceNow = 0;
+        int32_t m_PieceNeed = 10;
+        std::string m_ItemName;
+        int32_t m_OrgPieceNow = 0;
+        int32_t m_LocalPieceNow = 0;
+
+        // Advances the pieces held, never past the top level; the save's share
+        // never passes it either.
+        void AddPieceNow(int32_t add);
+    };
+
+    struct CalcPieceResult {
+        BoxInfo m_BoxInfo;
+        ItemData m_ItemData;
+        int32_t m_OverPiece = 0;
+        int32_t m_FromLevel = 0;
+        int32_t m_ToLevel = 0;
+        bool m_IsNowLevelUp = false;
+        int32_t m_ToTotalPiece = 0;
+        int32_t m_FromPiece = 0;
+        int32_t m_ToPiece = 0;
+        int32_t m_UnlockLevel = 0;
+    };
+
+    // ======================================================================
+    // 2. The applied outcome
+    // ======================================================================
+
+    // One level-up of the draw and the hearts it brought.
+    struct LevelUp {
+        int32_t m_BoxIndex = 0;
+        int32_t m_ItemId = 0;
+        int32_t m_ToLevel = 0;
+        int32_t m_AddExp = 0;
+        int32_t m_RankBefore = 0;
+        int32_t m_RankAfter = 0;
+    };
+
+    struct AppliedOutcome {
+        // The serial the save's marker holds for this draw; 0 when the draw
+        // could not be written (no main save record).
+        int64_t m_DrawSerial = 0;
+        // The write reached the file.
+        bool m_Saved = false;
+        int32_t m_GrantedCrystalNum = 0;
+        bool m_IsOverflowCrystal = false;
+        int64_t m_HeartBefore = 0;
+        int64_t m_HeartAfter = 0;
+        std::vector<LevelUp> m_LevelUps;
+        // The analytics event's lists, in step: the crystal first.
+        std::vector<int32_t> m_KPIItemIDTbl;
+        std::vector<int32_t> m_KPIItemNumTbl;
+    };
+
+    enum class Mode { FirstFade = 0, WhiteOut = 1, WhiteIn = 2, GachaList = 3, GachaAppearance = 4,
+                      GachaPieceGet = 5, GachaResult = 6, End = 7 };
+
+    static constexpr int32_t LevelMax = 3;
+
+    // ======================================================================
+    // 3. GachaRoot
+    // ======================================================================
+
+    // The one-more draw has been used since the run ended.
+    static inline bool DoneOnceOneMore = false;
+
+    // Called with the name of each step the scene reaches ("Drawn" once the
+    // outcome is in the save, then each mode's name as it is entered). Tests
+    // end the process there to check what a fresh start finds.
+    static inline std::function<void(std::string_view)> StepHook;
+
+    // The controller of the gacha scene now loaded, null when none is.
+    static GachaRoot* Current() { return s_Current.Get(); }
+
+    // Scene settings.
+    float m_WhiteFadeSec = 0.25f;
+    int32_t m_CrystalSmallGetNum = 1;
+    int32_t m_CrystalLargeGetNum = 5;
+
+    // Draw results.
+    int32_t m_BoxNum = 0;
+    std::vector<BoxInfo> m_BoxInfoList;
+    int32_t m_CrystalNum = 0;
+    std::vector<ItemData> m_ItemDataList;
+    std::vector<BoxInfo> m_ResultRoomOrPieceItemList;
+    std::vector<ItemData> m_ResultItemDataList;
+    int32_t m_ResultCrystalNum = 0;
+    int32_t m_MaxRarity = 3;
+    bool m_IsGetGachaDatas = false;
+    AppliedOutcome m_Applied;
+
+    // The boxes a number of notes gives: 1 below 100, else one per 100.
+    static int32_t CalcNoteToBoxNum(int32_t notesNum);
+    // What one box of `box.m_PartsNum` pieces does to an item in `itemData`.
+    static CalcPieceResult CalcGetPiece(const BoxInfo& box, const ItemData& itemData);
+
+    // The draw, once: boxes, piece states and crystals, then the save step.
+    void GetGachaDatas();
+    void MakeGachaDatas();
+    // Writes the draw to the main save (crystals within the cap, pieces,
+    // hearts of the level-ups, the applied marker), saves once and sends the
+    // one analytics event.
+    void ApplyDrawToSave();
+    // The serial of the last draw the main save holds as applied.
+    static int64_t SavedDrawSerial();
+    // This draw's outcome is in the save (the marker holds its serial).
+    bool IsDrawApplied() const;
+    int32_t GetMostRarityLevel() const;
+
+    // The line-up of the course in SceneToRun; empty when it has none.
+    std::vector<GachaDataRow> GetGachaDataList() const;
+    ItemData* GetItemData(int32_t itemId);
+    ItemData* GetResultItemData(int32_t itemId);
+
+    // Item lookups by room item or piece id.
+    static std::string GetItemName(int32_t itemId);
+    static int32_t GetItemRarity(int32_t itemId);
+    static int32_t GetItemNeedPiece(int32_t itemId);
+    static int32_t GetPieceNum(int32_t itemId);
+    static bool IsPieceItem(int32_t itemId);
+    bool IsNewIcon(int32_t itemId) const;
+    void EntryNewIcon(int32_t itemId) { m_NewIconHash.insert(itemId); }
+    int32_t CrystalMax();
+
+    // Modes and the white fade.
+    Mode GetMode() const { return m_Mode; }
+    float WhiteFadeRate() const { return m_WhiteFadeRate; }
+    bool IsWhiteFadeShown() const { return m_WhiteFadeShown; }
+    void StartWhiteOut(std::function<void()> funcOut, std::function<void()> funcEnd);
+    // The player's buttons: each sets its request for this frame.
+    void RequestNext() { m_RequestNextButton = true; }
+    void RequestSkip() { m_RequestSkipButton = true; }
+    void RequestAnyTouch() { m_RequstAnyTouch = true; }
+    bool IsAnyTouch() const { return m_RequstAnyTouch; }
+    void ClearAnyTouch() { m_RequstAnyTouch = false; }
+    bool IsSkipShown() const { return m_SkipShown; }
+    bool IsNextShown() const { return m_NextShown; }
+    void SetTouchButtonSkip(bool on) { m_SkipShown = on; }
+    void SetTouchButtonNext(bool on) { m_NextShown = on; }
+    // The screen now showing: its object's name, empty in between.
+    std::string CurrentScreenName() const;
+
+    // Where the result screen goes: "Main", or "JumpScene" for one more
+    // draw. Set by the scene change it asks for.
+    static inline std::string LastRequestedScene;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    void SetMode(Mode mode);
+    void UpdateWhiteFade(float dt);
+    void StartAppearance();
+    void StartGachaList();
+    void StartPieceGet();
+    void StartResult();
+    void EndResult(const std::string& nextScene);
+    void DestroyScreen();
+
+    static inline engine::Handle<GachaRoot> s_Current;
+    Mode m_Mode = Mode::FirstFade;
+    bool m_RequstAnyTouch = false;
+    bool m_RequestRateButton = false;
+    bool m_RequestSkipButton = false;
+    bool m_RequestNextButton = false;
+    bool m_SkipShown = false;
+    bool m_NextShown = false;
+    float m_WhiteFadeRate = 0.0f;
+    float m_WhiteFadeSpeed = 4.0f;
+    bool m_WhiteFadeShown = false;
+    std::function<void()> m_WhiteFadeOut;
+    std::function<void()> m_WhiteFadeEnd;
+    int32_t m_CrystalMax = -1;
+    std::unordered_set<int32_t> m_NewIconHash;
+    std::shared_ptr<UtilCalcRate::InfoList> m_RandomNormalList;
+    std::shared_ptr<UtilCalcRate::InfoList> m_RandomSpecialList;
+    UtilCalcRate m_NormalCalcRate;
+    UtilCalcRate m_SpecialCalcRate;
+    engine::Handle<engine::SceneObject> m_Screen;
+
+    friend class GachaAppearance;
+    friend class GachaList;
+    friend class GachaPieceGet;
+    friend class GachaResult;
+};

@@ -1,0 +1,347 @@
+// The gacha's screens in scaled time: the appearance's length and its skip,
+// the white fades, the list's line-up, tap and Next, the piece-get screen's
+// skip (the hearts stay), the result's way back to "Main" and the one more
+// draw, once per run, by ticket or by video.
+#include <gtest/gtest.h>
+
+#include "tests/run_entry/gacha_fixture.h"
+
+namespace {
+
+using namespace gachatest;
+using Mode = GachaRoot::Mode;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class GachaPresentationTest : public GachaFixture {
+protected:
+    GachaRoot* root = nullptr;
+
+    void Open(int notes)
+    {
+        Begin();
+        RegisterGachaTemplates(eng);
+        HandOver(notes);
+        root = engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>();
+    }
+    // Steps until the controller is in `mode`; the scaled seconds it took.
+    float StepUntil(Mode mode, float limit = 60.0f, bool skip = false, bool next = false)
+    {
+        float t = 0.0f;
+        while (root->GetMode() != mode && t < limit) {
+            if (skip) root->RequestSkip();
+            if (next) root->RequestNext();
+            Frame(kDt);
+            t += kDt;
+        }
+        EXPECT_EQ(root->GetMode(), mode);
+        return t;
+    }
+    template <class T>
+    T* Screen()
+    {
+        auto* obj = root->GetTransform().ChildCount() > 0 ? &root->GetTransform().GetChild(0)->GetSceneObject() : nullptr;
+        return obj ? obj->GetComponent<T>() : nullptr;
+    }
+    // Skips and presses Next until the result screen shows.
+    void ToResult()
+    {
+        float t = 0.0f;
+        while (root->GetMode() != Mode::GachaResult && t < 120.0f) {
+            root->RequestSkip();
+            if (root->GetMode() == Mode::GachaList || root->GetMode() == Mode::GachaPieceGet) root->RequestNext();
+            Frame(kDt);
+            t += kDt;
+        }
+        ASSERT_EQ(root->GetMode(), Mode::GachaResult);
+    }
+};
+
+// ---------------------------------------------------------------- appearance and fades
+
+TEST_F(GachaPresentationTest, TheAppearanceRunsItsWaitsCountDownAndLastEffectThenAWhiteFade)
+{
+    Open(300);
+    StepUntil(Mode::GachaAppearance, 1.0f);
+    // 3 s of the 3D scene, 1 s before the count, 3 s of count-down, the last
+    // point's 0.5 s flight and 0.5 s of last effect.
+    const float shown = StepUntil(Mode::WhiteOut, 20.0f);
+    EXPECT_NEAR(shown, 8.0f, 0.1f);
+    // Each half of the white fade takes 0.25 s.
+    EXPECT_NEAR(StepUntil(Mode::WhiteIn, 2.0f), 0.25f, 0.03f);
+    EXPECT_NEAR(StepUntil(Mode::GachaList, 2.0f), 0.25f, 0.03f);
+    EXPECT_FALSE(root->IsWhiteFadeShown());
+}
+
+TEST_F(GachaPresentationTest, TheCountDownShootsAPointEveryFifthOfASecondAndEndsAtZero)
+{
+    Open(300);
+    StepUntil(Mode::GachaAppearance, 1.0f);
+    auto* appearance = Screen<GachaAppearance>();
+    ASSERT_NE(appearance, nullptr);
+    while (appearance->GetMode() != GachaAppearance::Mode::MovePoint) Frame(kDt);
+    EXPECT_EQ(appearance->ShownNoteNum(), 300);
+    for (int i = 0; i < 90; ++i) Frame(kDt);
+    EXPECT_NEAR(appearance->ShownNoteNum(), 150, 3);
+    while (appearance->GetMode() == GachaAppearance::Mode::MovePoint) Frame(kDt);
+    EXPECT_EQ(appearance->ShownNoteNum(), 0);
+    EXPECT_NEAR(appearance->PointsShot(), 15, 1);
+}
+
+TEST_F(GachaPresentationTest, SkipEndsTheAppearanceAtOnceAndTwiceDoesNothing)
+{
+    Open(300);
+    StepUntil(Mode::GachaAppearance, 1.0f);
+    EXPECT_TRUE(root->IsSkipShown());
+    for (int i = 0; i < 30; ++i) Frame(kDt);
+    root->RequestSkip();
+    Frame(kDt);
+    EXPECT_EQ(root->GetMode(), Mode::WhiteOut);
+    EXPECT_FALSE(root->IsSkipShown());
+    auto* appearance = Screen<GachaAppearance>();
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_FALSE(appearance->DoSkip());
+}
+
+// ---------------------------------------------------------------- list
+
+TEST_F(GachaPresentationTest, TheListLinesUpOneBoxAFifthOfASecondAndNextFlashesThenRemovesTheRings)
+{
+    Open(500);
+    StepUntil(Mode::GachaList, 20.0f, true);
+    auto* list = Screen<GachaList>();
+    ASSERT_NE(list, nullptr);
+    // Next is refused during the line-up.
+    root->RequestNext();
+    Frame(kDt);
+    EXPECT_EQ(list->GetMode(), GachaList::Mode::FirstWait);
+    float t = kDt;
+    while (list->GetMode() != GachaList::Mode::Normal && t < 5.0f) {
+        Frame(kDt);
+        t += kDt;
+    }
+    EXPECT_EQ(list->ShownBoxNum(), 5);
+    EXPECT_NEAR(t, 0.1f + 0.2f * 6, 0.1f);
+    EXPECT_TRUE(root->IsNextShown());
+    root->RequestNext();
+    Frame(kDt);
+    EXPECT_EQ(list->GetMode(), GachaList::Mode::Flash);
+    // 1.5 s of flash and 1 s of ring removal, then the white fade.
+    EXPECT_NEAR(StepUntil(Mode::WhiteOut, 5.0f), 2.5f, 0.05f);
+}
+
+TEST_F(GachaPresentationTest, ATapDuringTheLineUpShowsEveryBoxAtOnce)
+{
+    Open(900);
+    StepUntil(Mode::GachaList, 20.0f, true);
+    auto* list = Screen<GachaList>();
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 12; ++i) Frame(kDt);
+    ASSERT_EQ(list->GetMode(), GachaList::Mode::Appearance);
+    EXPECT_LT(list->ShownBoxNum(), 9);
+    list->Tap();
+    Frame(kDt);
+    EXPECT_EQ(list->ShownBoxNum(), 9);
+    Frame(kDt);
+    EXPECT_EQ(list->GetMode(), GachaList::Mode::Normal);
+}
+
+TEST_F(GachaPresentationTest, ADrawOfCrystalsOnlyGoesFromTheListToTheResult)
+{
+    Open(200);
+    StepUntil(Mode::GachaList, 20.0f, true);
+    float t = 0.0f;
+    bool sawPieceGet = false;
+    while (root->GetMode() != Mode::GachaResult && t < 20.0f) {
+        root->RequestNext();
+        Frame(kDt);
+        t += kDt;
+        sawPieceGet = sawPieceGet || root->GetMode() == Mode::GachaPieceGet;
+    }
+    EXPECT_EQ(root->GetMode(), Mode::GachaResult);
+    EXPECT_FALSE(sawPieceGet);
+}
+
+// ---------------------------------------------------------------- piece-get
+
+class GachaPieceGetTest : public GachaPresentationTest {
+protected:
+    void SetUp() override
+    {
+        GachaPresentationTest::SetUp();
+        // Every box is the lamp by 10 pieces: one level a box.
+        lineUp = json::array({Row(1, 1, 0, kLamp, 10)});
+    }
+};
+
+TEST_F(GachaPieceGetTest, EachItemTakesItsTimedStepsAndALevelUpWaitsForNext)
+{
+    Open(100);
+    StepUntil(Mode::GachaPieceGet, 30.0f, true, true);
+    auto* pieceGet = Screen<GachaPieceGet>();
+    ASSERT_NE(pieceGet, nullptr);
+    // Ring 0.8, ring-to-icon 0.9, flash 0.5, name 0.3, count 0.3, item name 3.
+    float t = 0.0f;
+    while (pieceGet->GetMode() != GachaPieceGet::Mode::WhiteOut && t < 10.0f) {
+        Frame(kDt);
+        t += kDt;
+    }
+    EXPECT_NEAR(t, 5.8f, 0.1f);
+    while (pieceGet->GetMode() != GachaPieceGet::Mode::ShowCompleteRotation && t < 20.0f) {
+        Frame(kDt);
+        t += kDt;
+    }
+    ASSERT_EQ(pieceGet->GetMode(), GachaPieceGet::Mode::ShowCompleteRotation);
+    for (int i = 0; i < 120; ++i) Frame(kDt);
+    EXPECT_EQ(pieceGet->GetMode(), GachaPieceGet::Mode::ShowCompleteRotation);
+    root->RequestNext();
+    Frame(kDt);
+    Frame(kDt);
+    EXPECT_NE(root->GetMode(), Mode::GachaPieceGet);
+}
+
+TEST_F(GachaPieceGetTest, ATouchDuringTheRingJumpsToTheItemName)
+{
+    Open(100);
+    StepUntil(Mode::GachaPieceGet, 30.0f, true, true);
+    auto* pieceGet = Screen<GachaPieceGet>();
+    ASSERT_NE(pieceGet, nullptr);
+    ASSERT_EQ(pieceGet->GetMode(), GachaPieceGet::Mode::RingZoomIn);
+    pieceGet->Tap();
+    Frame(kDt);
+    EXPECT_EQ(pieceGet->GetMode(), GachaPieceGet::Mode::ShowItemName);
+}
+
+struct SkipCase {
+    const char* name;
+    bool skip;
+};
+
+class GachaPieceGetSkip : public GachaPieceGetTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(GachaPieceGetSkip, TheHeartsOfEveryLevelUpAreKeptWhetherTheScreenIsSkippedOrWatched)
+{
+    // Three boxes of 10 take a new lamp to level 3: 0 + 300 + 600 hearts.
+    Open(300);
+    StepUntil(Mode::GachaPieceGet, 30.0f, true, true);
+    if (GetParam().skip) {
+        root->RequestSkip();
+        Frame(kDt);
+        EXPECT_EQ(root->GetMode(), Mode::WhiteOut);
+    }
+    float t = 0.0f;
+    while (root->GetMode() != Mode::GachaResult && t < 120.0f) {
+        if (auto* pieceGet = Screen<GachaPieceGet>()) pieceGet->Tap();
+        if (root->GetMode() == Mode::GachaPieceGet) root->RequestNext();
+        Frame(kDt);
+        t += kDt;
+    }
+    ASSERT_EQ(root->GetMode(), Mode::GachaResult);
+    Reload();
+    EXPECT_EQ(M::GetHeart(), 900);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, GachaPieceGetSkip, ::testing::Values(SkipCase{"Skipped", true}, SkipCase{"Watched", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- result and one more draw
+
+TEST_F(GachaPresentationTest, NextOnTheResultGoesBackToMainAndWritesNothingMore)
+{
+    Open(300);
+    ToResult();
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GrantedCrystalNum(), root->m_Applied.m_GrantedCrystalNum);
+    const int events = GachaEvents();
+    root->RequestNext();
+    Frame(kDt);
+    EXPECT_EQ(root->GetMode(), Mode::End);
+    EXPECT_EQ(GachaRoot::LastRequestedScene, "Main");
+    EXPECT_EQ(GachaEvents(), events);
+    Reload();
+    EXPECT_EQ(GachaRoot::SavedDrawSerial(), 1);
+}
+
+TEST_F(GachaPresentationTest, OneMoreDrawByTicketUsesOneTicketAndRelaysToTheGachaOncePerRun)
+{
+    Open(300);
+    M::AddGameItem(kTicket, 2);
+    ToResult();
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->FooterLabel(), "UI_OUTGAME_GACHA_ONE_MORE_TEXT");
+    EXPECT_TRUE(result->OnClickOneMoreGacha());
+    for (int i = 0; i < 5 && root->GetMode() != Mode::End; ++i) Frame(kDt);
+    EXPECT_EQ(root->GetMode(), Mode::End);
+    EXPECT_EQ(GachaRoot::LastRequestedScene, "JumpScene");
+    EXPECT_TRUE(GachaRoot::DoneOnceOneMore);
+    EXPECT_EQ(M::GetGameItemNum(kTicket), 1);
+
+    // The repeated scene draws the same boxes again and offers no more.
+    root = engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>();
+    ToResult();
+    EXPECT_EQ(root->m_BoxInfoList.size(), 3u);
+    result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->FooterLabel(), "UI_OUTGAME_GACHA_ONE_MORE_DONT_TEXT");
+    EXPECT_FALSE(result->OnClickOneMoreGacha());
+    EXPECT_FALSE(result->OnClickVideo());
+    EXPECT_EQ(M::GetGameItemNum(kTicket), 1);
+}
+
+TEST_F(GachaPresentationTest, WithoutATicketTheTicketIsRefused)
+{
+    Open(100);
+    ToResult();
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->OnClickOneMoreGacha());
+    EXPECT_EQ(result->GetMode(), GachaResult::Mode::Normal);
+}
+
+struct VideoCase {
+    const char* name;
+    bool rewarded;
+    const char* scene;
+};
+
+class GachaOneMoreByVideo : public GachaPresentationTest, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(GachaOneMoreByVideo, AWatchedVideoRelaysToTheGachaAndAnUnwatchedOneChangesNothing)
+{
+    const VideoCase c = GetParam();
+    GachaResult::ShowVideo = [c](std::function<void(bool, int)> done) { done(c.rewarded, c.rewarded ? 0 : 2); };
+    Open(100);
+    ToResult();
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    ASSERT_GT(GachaResult::GetUseAdMovie(), 0);
+    EXPECT_TRUE(result->OnClickVideo());
+    for (int i = 0; i < 30 && root->GetMode() != Mode::End; ++i) Frame(kDt);
+    EXPECT_EQ(GachaRoot::LastRequestedScene, c.scene);
+    EXPECT_EQ(GachaRoot::DoneOnceOneMore, c.rewarded);
+    if (!c.rewarded) {
+        EXPECT_EQ(result->GetMode(), GachaResult::Mode::Normal);
+    } else {
+        EXPECT_EQ(GachaResult::GetUseAdMovie(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, GachaOneMoreByVideo,
+                         ::testing::Values(VideoCase{"Rewarded", true, "JumpScene"}, VideoCase{"NotRewarded", false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GachaPresentationTest, WithoutAnAdServiceNoVideoIsShownAndTheScreenStays)
+{
+    Open(100);
+    ToResult();
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->OnClickVideo());
+    Frame(kDt);
+    EXPECT_EQ(result->GetMode(), GachaResult::Mode::Normal);
+    EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
+}
+
+} // namespace
