@@ -117,9 +117,10 @@ TEST_F(BundlePackerTest, DamagedTruncatedOrWronglyKeyedBundlesAreRefused)
     const auto& bundle = packed.catalogue.bundles.front();
     const std::vector<uint8_t> stored = ReadAll(m_out / bundle.name);
     std::vector<uint8_t> flipped = stored;
-    flipped[flipped.size() / 2] ^= 0x01;
+    flipped[flipped.size() - 1] ^= 0x01;  // the last data byte: the layout still reads
     std::vector<uint8_t> truncated(stored.begin(), stored.end() - 1);
     EXPECT_FALSE(Open(flipped, bundle.name, bundle.options.crc).bundle);
+    EXPECT_TRUE(Open(flipped, bundle.name, 0).bundle) << "only the CRC catches a changed data byte";
     EXPECT_FALSE(Open(truncated, bundle.name, bundle.options.crc).bundle);
     EXPECT_FALSE(Open(truncated, bundle.name, 0).bundle) << "without a CRC the layout still catches a cut";
     EXPECT_FALSE(Open(stored, bundle.name, bundle.options.crc, "4243").bundle);
