@@ -378,6 +378,24 @@ TEST_F(ContentDownloadTest, ADownloadTakesItsFinalNameOnlyWhenComplete)
     EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
+TEST_F(ContentDownloadTest, AKeptCatalogueHashWithoutItsCatalogueIsDeletedAtWake)
+{
+    const fs::path folder = BundleCatalogue::CatalogueCacheFolder();
+    fs::create_directories(folder / "sub");
+    std::ofstream(folder / "sub" / "catalog.hash") << "h";
+    std::ofstream(folder / "other.txt") << "t";
+    // Every loader that wakes looks, the second one too (which then goes).
+    engine::CreateObject("SecondLoader")->AddComponent<AssetLoader>();
+    EXPECT_FALSE(fs::exists(folder / "sub" / "catalog.hash"));
+    EXPECT_FALSE(fs::exists(folder / "other.txt"));
+    EXPECT_TRUE(fs::is_directory(folder / "sub")) << "the folders stay";
+    // With its catalogue beside it, the hash stays.
+    std::ofstream(folder / "sub" / "catalog.hash") << "h";
+    std::ofstream(folder / "catalog.json") << "{}";
+    engine::CreateObject("ThirdLoader")->AddComponent<AssetLoader>();
+    EXPECT_TRUE(fs::exists(folder / "sub" / "catalog.hash"));
+}
+
 TEST(ContentAddresses, HttpsAnywhereAndPlainHttpOnlyOnLoopback)
 {
     const std::pair<const char*, bool> cases[] = {
