@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/catalogue/catalogue.h"
 #include "platform/http/http_client.h"
 #include "platform/os/file_system.h"
 
@@ -292,3 +293,45 @@ std::shared_ptr<ContentBundle> OpenedBundles::Find(const std::string& name)
     return it == Opened().end() ? nullptr : it->second;
 }
 void OpenedBundles::Clear() { Opened().clear(); }
+
+bool AddBundledContentToCatalogue(const std::string& bundlesDir, std::string& error)
+{
+    const std::string catalogueFile = os::FileSystem::Combine(bundlesDir, "catalogue_remote.json");
+    const auto text = os::FileSystem::ReadAllText(catalogueFile);
+    if (!text) {
+        error = "cannot read the packed catalogue '" + catalogueFile + "'";
+        return false;
+    }
+    const engine::catalogue::RemoteCatalogueResult read = engine::catalogue::ParseRemoteCatalogue(*text);
+    if (!read.ok) {
+        error = "the packed catalogue '" + catalogueFile + "' is refused: " + read.error;
+        return false;
+    }
+    std::map<std::string, std::shared_ptr<ContentBundle>> bundles;
+    for (const auto& bundle : read.catalogue.bundles) {
+        EncryptedContentBundleResource::Loaded loaded = EncryptedContentBundleResource::OpenFromFile(
+            os::FileSystem::Combine(bundlesDir, bundle.name), bundle.name, bundle.options.crc);
+        if (!loaded.bundle) {
+            error = loaded.error;
+            return false;
+        }
+        bundles[bundle.name] = std::move(loaded.bundle);
+    }
+    for (const auto& entry : read.catalogue.entries) {
+        const ContentBundle::Item* item = bundles[entry.bundle]->Find(entry.address);
+        if (item == nullptr) {
+            error = "the bundle '" + entry.bundle + "' lacks '" + entry.address + "'";
+            return false;
+        }
+        nlohmann::json document = nlohmann::json::parse(item->data.begin(), item->data.end(), nullptr, false);
+        if (document.is_discarded()) {
+            error = "'" + entry.address + "' in the bundle '" + entry.bundle + "' is not valid JSON";
+            return false;
+        }
+        if (!engine::catalogue::Catalogue::AddDocument(entry.address, entry.labels, entry.type, std::move(document))) {
+            error = "the catalogue refused '" + entry.address + "' from the bundle '" + entry.bundle + "'";
+            return false;
+        }
+    }
+    return true;
+}

@@ -106,3 +106,10 @@ public:
     static std::shared_ptr<ContentBundle> Find(const std::string& name);
     static void Clear();
 };
+
+// Reads the packed content of a local folder (its remote catalogue and its
+// bundles, as the packer wrote them) and adds every entry to the content
+// catalogue as an in-memory document. Needs the cipher settings set
+// (BundleCipherState). False with `error` for a missing, refused or damaged
+// catalogue or bundle; entries added before the failure stay.
+bool AddBundledContentToCatalogue(const std::string& bundlesDir, std::string& error);
