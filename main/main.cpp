@@ -151,7 +151,12 @@ int main(int argc, char** argv)
     }
     os::FileSystem::SetPersistentDataPath(opt.dataDir);
     std::string contentError;
-    if (!SetUpContent(opt.assetsDir, contentError)) {
+    // The default content is the packed bundles the build made from the
+    // source tree's assets/; a folder given with --assets is read as it is.
+    const bool bundled = opt.assetsDir == VESK_DEFAULT_ASSETS_DIR &&
+                         os::FileSystem::Exists(std::string(VESK_DEFAULT_BUNDLES_DIR) + "/catalogue_remote.json");
+    if (bundled ? !SetUpBundledContent(opt.assetsDir, VESK_DEFAULT_BUNDLES_DIR, contentError)
+                : !SetUpContent(opt.assetsDir, contentError)) {
         std::fprintf(stderr, "vesk: the content cannot be read: %s\n", contentError.c_str());
         return 3;
     }

@@ -1,0 +1,212 @@
+#include "app/asset_dl_manager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "content/bundles/asset_loader.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_object.h"
+
+using QX::ZLDialog::UIDialogManager;
+
+namespace {
+
+engine::Handle<AssetDLManager::RoutineHandler> g_runner;
+
+std::string CurrentScene()
+{
+    if (AssetDLManager::currentSceneName) {
+        return AssetDLManager::currentSceneName();
+    }
+    QX::ZLScene::SceneController* controller = QX::ZLScene::SceneController::Instance();
+    return controller != nullptr ? controller->CurrentSceneName() : std::string();
+}
+
+} // namespace
+
+AssetDLManager::SizeText AssetDLManager::DownloadSizeText(int64_t bytes)
+{
+    const bool kilo = bytes < 1000000;
+    const double divisor = kilo ? 1000.0 : 1000000.0;
+    const double value = std::floor(static_cast<double>(bytes) / divisor * 100.0) / 100.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return {text, kilo ? "UI_DATADOWNLOAD_CONFIRMATION_KB_TEXT" : "UI_DATADOWNLOAD_CONFIRMATION_TEXT"};
+}
+
+void AssetDLManager::CheckForUpdates(CheckForUpdatesFinishedEvent checkFinishedEvent, bool nextDialog)
+{
+    m_NextDialog = nextDialog;
+    m_UpdateSize = 0;
+    m_LastCheckFailed = false;
+    if (AssetLoader::operationInProgress()) {
+        if (checkFinishedEvent) {
+            checkFinishedEvent(false);
+        }
+        return;
+    }
+    if (AssetLoader::Instance() == nullptr) {
+        // Before any handler goes onto the static events, so none is left there.
+        throw std::runtime_error("AssetLoader instance not set");
+    }
+    m_CheckForUpdatesFinished.push_back(std::move(checkFinishedEvent));
+    m_CheckForUpdatesFinished.push_back(&AssetDLManager::CheckForUpdatesFinished);
+    m_State = State::CheckingForUpdate;
+    AssetLoader::updateCatalogsFinished.push_back(&AssetDLManager::OnUpdateCatalogsFinished);
+    AssetLoader::UpdateCatalogs();
+}
+
+void AssetDLManager::OnUpdateCatalogsFinished(bool, int32_t)
+{
+    AssetLoader::queryDownloadSizeFinished.push_back(&AssetDLManager::OnQueryDownloadSizeFinished);
+    AssetLoader::QueryDownloadSize();
+}
+
+void AssetDLManager::OnQueryDownloadSizeFinished(bool success, int64_t downloadSize)
+{
+    bool answer = false;
+    if (!success) {
+        // The caller hears false and can tell it from "nothing to download".
+        m_LastCheckFailed = true;
+        m_State = State::None;
+    } else if (downloadSize <= 0) {
+        m_State = State::Finished;
+    } else {
+        m_UpdateSize = downloadSize;
+        m_State = State::UpdateAvailable;
+        m_AssetLoadFinished.push_back(&AssetDLManager::AssetLoadFinished);
+        answer = true;
+    }
+    auto handlers = std::move(m_CheckForUpdatesFinished);
+    m_CheckForUpdatesFinished.clear();
+    for (auto& handler : handlers) {
+        if (handler) {
+            handler(answer);
+        }
+    }
+}
+
+void AssetDLManager::CheckForUpdatesFinished(bool isUpdate)
+{
+    if (!isUpdate) {
+        return;
+    }
+    auto toDownloadScene = [] { QueueChange({"AssetDL", CurrentScene(), std::nullopt, "", ""}); };
+    if (m_NextDialog) {
+        OpenDialog("UIDialogSmallOKDateChange", "UI_DATADOWNLOAD_SCENEMOVEMENT_HEADER",
+                   "UI_DATADOWNLOAD_SCENEMOVEMENT_TEXT", {}, [toDownloadScene](UIDialogManager::ResultType r) {
+                       if (r == UIDialogManager::ResultType::OK) {
+                           toDownloadScene();
+                       }
+                   });
+    } else {
+        toDownloadScene();
+    }
+}
+
+void AssetDLManager::StartSceneChangeTitle() { QueueChange({"Title", CurrentScene(), std::nullopt, std::nullopt, ""}); }
+
+void AssetDLManager::CreateUpdateAvailable()
+{
+    const SizeText text = DownloadSizeText(m_UpdateSize);
+    OpenDialog("UIDialogTrellNormalYNUpdateAvailable", "UI_DATADOWNLOAD_CONFIRMATION_HEADER", text.messageLabel,
+               {text.value}, [](UIDialogManager::ResultType r) {
+                   if (r == UIDialogManager::ResultType::No) {
+                       QueueChange({"Title", CurrentScene(), "", "", ""});
+                   } else if (r == UIDialogManager::ResultType::Yes) {
+                       StartDownload();
+                   }
+               });
+}
+
+void AssetDLManager::StartDownload()
+{
+    // This download's own end, not an earlier one's, lets the character go.
+    m_isDonwloadDependenciesFinished = false;
+    m_State = State::DownloadingUpdate;
+    AssetLoader::downloadDependenciesFinished.push_back(&AssetDLManager::OnDownloadDependenciesFinished);
+    AssetLoader::DownloadDependencies();
+}
+
+void AssetDLManager::OnDownloadDependenciesFinished(bool success)
+{
+    m_State = State::Finished;
+    if (success) {
+        m_isDonwloadDependenciesFinished = true;
+        return;
+    }
+    OpenDialog("UIDialogSmallOKDateChange", "UI_DATADOWNLOAD_ERROR_HEADER", "UI_DATADOWNLOAD_ERROR_TEXT", {},
+               [](UIDialogManager::ResultType r) {
+                   if (r == UIDialogManager::ResultType::OK) {
+                       StartSceneChangeTitle();
+                   }
+               });
+}
+
+void AssetDLManager::InvokeAssetLoadFinished()
+{
+    auto handlers = std::move(m_AssetLoadFinished);
+    m_AssetLoadFinished.clear();
+    for (auto& handler : handlers) {
+        handler();
+    }
+}
+
+void AssetDLManager::AssetLoadFinished() { QueueChange({"Main", "AssetDL", "", std::nullopt, ""}); }
+
+void AssetDLManager::QueueChange(ChangeSceneData data)
+{
+    m_State = State::SceneChange;
+    m_ChangeSceneData = std::move(data);
+    if (!g_runner.IsValid() && engine::Engine::Current() != nullptr) {
+        engine::SceneObject* object = engine::CreateObject("AssetDLManager");
+        g_runner = object->AddComponent<RoutineHandler>();
+    }
+}
+
+void AssetDLManager::RoutineHandler::OnUpdate()
+{
+    if (m_State != State::SceneChange || QX::ZLScene::SceneController::IsBusy()) {
+        return;
+    }
+    const ChangeSceneData data = m_ChangeSceneData;
+    m_State = State::None;
+    QX::ZLScene::SceneController::ChangeScene(data.SceneName, data.PrevScene, data.FadeoutTag, data.FadeinTag, data.LoadiconTag);
+}
+
+void AssetDLManager::OpenDialog(const std::string& templateName, const std::string& title, const std::string& message,
+                                std::vector<std::string> args, std::function<void(UIDialogManager::ResultType)> closed)
+{
+    auto params = std::make_shared<UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = templateName;
+    params->m_TitleMesKey = title;
+    params->m_MessageKey = message;
+    params->m_StringArgs = std::move(args);
+    params->m_ClosedCallback = std::move(closed);
+    if (dialogOpener) {
+        dialogOpener(params);
+        return;
+    }
+    if (UIDialogManager* manager = UIDialogManager::Instance()) {
+        if (manager->CreateDialog(params) != nullptr) {
+            return;
+        }
+    }
+    engine::Log::Warning("content update: the dialog '" + templateName + "' (" + message + ") could not open");
+}
+
+void AssetDLManager::ResetForTesting()
+{
+    m_State = State::None;
+    m_UpdateSize = 0;
+    m_CheckForUpdatesFinished.clear();
+    m_AssetLoadFinished.clear();
+    m_NextDialog = true;
+    m_isDonwloadDependenciesFinished = false;
+    m_LastCheckFailed = false;
+    m_ChangeSceneData = {};
+    dialogOpener = nullptr;
+    currentSceneName = nullptr;
+}

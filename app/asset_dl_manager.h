@@ -1,0 +1,98 @@
+#pragma once
+// The content update flow: the check any scene may ask before "Main"
+// (update the catalogues, ask the download size, answer whether a download
+// is pending and lead the player into "AssetDL"), and the download scene's
+// steps (the confirmation with the size in KB or MB, the download, the error
+// dialog, the scene changes). All flow state is static, so it survives the
+// scene changes between the check and the download scene; queued scene
+// changes are handed to the scene controller by a runner object that
+// survives scene changes, once the controller is idle.
+//
+// Unlike a check that would wait for ever, a failed size query answers false
+// with LastCheckFailed() set and puts the flow back to None; the check looks
+// for the loader before it adds any handler to the static events; the
+// finished flag is cleared when each download starts.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/scene_controller.h"
+#include "platform/engine/component.h"
+#include "ui/dialog_manager.h"
+
+class AssetDLManager : public engine::Component {
+public:
+    enum class State { None = 0, CheckingForUpdate = 1, UpdateAvailable = 2, DownloadingUpdate = 3, Finished = 4, SceneChange = 5 };
+
+    using CheckForUpdatesFinishedEvent = std::function<void(bool isUpdate)>;
+
+    struct ChangeSceneData {
+        std::string SceneName;
+        std::string PrevScene;
+        QX::ZLScene::SceneTag FadeoutTag;
+        QX::ZLScene::SceneTag FadeinTag;
+        QX::ZLScene::SceneTag LoadiconTag;
+    };
+
+    // The size shown in the confirmation dialog: two decimals, rounded down,
+    // in KB below 1,000,000 bytes and in MB from there (decimal units).
+    struct SizeText {
+        std::string value;
+        std::string messageLabel;
+    };
+    static SizeText DownloadSizeText(int64_t bytes);
+
+    static void CheckForUpdates(CheckForUpdatesFinishedEvent checkFinishedEvent, bool nextDialog);
+    static void StartSceneChangeTitle();
+    static void Initialize() { m_UpdateSize = 0; }
+
+    // The download scene's steps: the confirmation dialog, and Yes in it.
+    static void CreateUpdateAvailable();
+    static void StartDownload();
+
+    static State GetState() { return m_State; }
+    static int64_t UpdateSize() { return m_UpdateSize; }
+    static bool LastCheckFailed() { return m_LastCheckFailed; }
+    static bool DownloadFinished() { return m_isDonwloadDependenciesFinished; }
+    static const ChangeSceneData& QueuedChange() { return m_ChangeSceneData; }
+    static size_t PendingCheckHandlers() { return m_CheckForUpdatesFinished.size(); }
+    static size_t PendingLoadFinishedHandlers() { return m_AssetLoadFinished.size(); }
+    // Runs the "done" handlers (the bar's end: full bar, character gone).
+    static void InvokeAssetLoadFinished();
+
+    // How dialogs open; by default through the dialog manager. Tests replace it.
+    static inline std::function<void(std::shared_ptr<QX::ZLDialog::UIDialogManager::DialogParams>)> dialogOpener;
+    // The scene the flow leaves, for the queued changes' previous scene.
+    static inline std::function<std::string()> currentSceneName;
+
+    static void ResetForTesting();
+
+    // Hands a queued scene change to the controller when it is idle.
+    class RoutineHandler : public engine::Component {
+    public:
+        void OnUpdate() override;
+    };
+
+private:
+    static void CheckForUpdatesFinished(bool isUpdate);
+    static void OnUpdateCatalogsFinished(bool success, int32_t updatedCount);
+    static void OnQueryDownloadSizeFinished(bool success, int64_t downloadSize);
+    static void OnDownloadDependenciesFinished(bool success);
+    static void AssetLoadFinished();
+    static void QueueChange(ChangeSceneData data);
+    static void OpenDialog(const std::string& templateName, const std::string& title, const std::string& message,
+                           std::vector<std::string> args,
+                           std::function<void(QX::ZLDialog::UIDialogManager::ResultType)> closed);
+
+    static inline State m_State = State::None;
+    static inline int64_t m_UpdateSize = 0;
+    static inline std::vector<CheckForUpdatesFinishedEvent> m_CheckForUpdatesFinished;
+    static inline std::vector<std::function<void()>> m_AssetLoadFinished;
+    static inline bool m_NextDialog = true;
+    static inline bool m_isDonwloadDependenciesFinished = false;
+    static inline bool m_LastCheckFailed = false;
+    static inline ChangeSceneData m_ChangeSceneData;
+};
