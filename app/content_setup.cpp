@@ -6,22 +6,14 @@
 #include "platform/os/file_system.h"
 #include "run/run_content.h"
 
-namespace {
-
-// The catalogue's index files: the master tables and the content they name,
-// the UI toolkit's texts, fonts and templates, then the cue-sheet files.
-constexpr const char* kIndexFiles[] = {"catalogue.json", "catalogue_ui.json", "catalogue_sound.json"};
-
-} // namespace
-
 bool SetUpContent(const std::string& assetsDir, std::string& error)
 {
     using engine::catalogue::Catalogue;
     Catalogue::SetRoot(assetsDir);
     TrellDatabase::RegisterAssetTypes();
     RegisterRunAssetTypes();
-    for (const char* index : kIndexFiles) {
-        const bool required = index == kIndexFiles[0];
+    for (const char* index : engine::catalogue::kContentIndexFiles) {
+        const bool required = index == engine::catalogue::kContentIndexFiles[0];
         if (!required && !os::FileSystem::Exists(assetsDir + "/" + index)) {
             continue;
         }

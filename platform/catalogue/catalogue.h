@@ -34,6 +34,12 @@
 
 namespace engine::catalogue {
 
+// The game's index files under the content root, in load order: the master
+// tables and the content they name, the UI toolkit's texts, fonts and
+// templates, then the cue-sheet files. Only the first one is required. The
+// packer bundles what these name, and the game loads the same list.
+inline constexpr const char* kContentIndexFiles[] = {"catalogue.json", "catalogue_ui.json", "catalogue_sound.json"};
+
 // ===========================================================================
 // 1. Entries, locations and asset factories
 // ===========================================================================

@@ -13,13 +13,15 @@
 #include <vector>
 
 #include "content/bundles/bundle_cipher.h"
+#include "platform/catalogue/catalogue.h"
 #include "platform/catalogue/remote_catalogue.h"
 
 namespace tools {
 
 struct PackRequest {
     std::string assetsRoot;
-    std::vector<std::string> indexFiles = {"catalogue.json", "catalogue_ui.json"};
+    std::vector<std::string> indexFiles{std::begin(engine::catalogue::kContentIndexFiles),
+                                        std::end(engine::catalogue::kContentIndexFiles)};
     std::string outDir;
     BundleCipherConfig cipher;
     std::string catalogueId = "vesk-content";
