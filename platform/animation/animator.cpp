@@ -1160,6 +1160,7 @@ void Animator::Advance(double delta)
     // this update is reading.
     const std::shared_ptr<const Resolved> resolved = m_resolved;
     AdvanceContext ctx{*resolved, m_controllerGeneration, IsActiveAndEnabled(), 0};
+    const AnimatorStateInfo before = LayerCount() > 0 ? GetCurrentAnimatorStateInfo(0) : AnimatorStateInfo{};
     const int layers = std::min(LayerCount(), static_cast<int>(resolved->layers.size()));
     for (int li = 0; li < layers; ++li) {
         AdvanceLayer(ctx, li, delta);
@@ -1167,6 +1168,105 @@ void Animator::Advance(double delta)
             return;
         }
     }
+    if (LayerCount() > 0) {
+        const AnimatorStateInfo after = GetCurrentAnimatorStateInfo(0);
+        // A state entered in this update moves from its own start.
+        const Vector3 from = after.fullPathHash == before.fullPathHash ? RootAt(before.fullPathHash, before.normalizedTime)
+                                                                        : RootAt(after.fullPathHash, 0.0f);
+        m_deltaPosition = RootAt(after.fullPathHash, after.normalizedTime) - from;
+    }
+    if (m_onAnimatorMove) {
+        auto callback = m_onAnimatorMove;
+        callback();
+    }
+}
+
+namespace {
+
+float SampleKeys(const std::vector<CurveKey>& keys, float t)
+{
+    if (keys.empty()) {
+        return 0.0f;
+    }
+    if (t <= keys.front().time) {
+        return keys.front().value;
+    }
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const float span = keys[i].time - keys[i - 1].time;
+            const float u = span > 0.0f ? (t - keys[i - 1].time) / span : 1.0f;
+            return keys[i - 1].value + (keys[i].value - keys[i - 1].value) * u;
+        }
+    }
+    return keys.back().value;
+}
+
+Vector3 SampleKeys(const std::vector<CurveKey3>& keys, float t)
+{
+    if (keys.empty()) {
+        return Vector3::Zero();
+    }
+    if (t <= keys.front().time) {
+        return keys.front().value;
+    }
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const float span = keys[i].time - keys[i - 1].time;
+            const float u = span > 0.0f ? (t - keys[i - 1].time) / span : 1.0f;
+            return keys[i - 1].value + (keys[i].value - keys[i - 1].value) * u;
+        }
+    }
+    return keys.back().value;
+}
+
+// The time within one pass: a looping state wraps, one that does not holds
+// at its end.
+float PassTime(const AnimatorState& s, float normalizedTime)
+{
+    if (s.loop) {
+        return normalizedTime - std::floor(normalizedTime);
+    }
+    return std::clamp(normalizedTime, 0.0f, 1.0f);
+}
+
+} // namespace
+
+const AnimatorState* Animator::AuthoredState(int32_t fullPathHash) const
+{
+    if (!m_controller || m_controller->Layers().empty()) {
+        return nullptr;
+    }
+    const auto& layer = m_controller->Layers().front();
+    for (const auto& s : layer.states) {
+        if (StringToHash(layer.name + "." + s.name) == fullPathHash || StringToHash(s.name) == fullPathHash) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+Vector3 Animator::RootAt(int32_t fullPathHash, float normalizedTime) const
+{
+    const AnimatorState* s = AuthoredState(fullPathHash);
+    return s != nullptr ? SampleKeys(s->rootMotion, PassTime(*s, normalizedTime)) : Vector3::Zero();
+}
+
+float Animator::GetBoneHeight(std::string_view bone) const
+{
+    if (LayerCount() == 0) {
+        return 0.0f;
+    }
+    const AnimatorStateInfo info = GetCurrentAnimatorStateInfo(0);
+    const AnimatorState* s = AuthoredState(info.fullPathHash);
+    if (s == nullptr) {
+        return 0.0f;
+    }
+    for (const auto& curve : s->boneHeights) {
+        if (curve.bone == bone) {
+            return SampleKeys(curve.keys, PassTime(*s, info.normalizedTime));
+        }
+    }
+    return 0.0f;
 }
 
 Animator::StepResult Animator::StepSlot(const AdvanceContext& ctx, int layer, Slot& slot, double delta) const
