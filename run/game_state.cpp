@@ -11,7 +11,7 @@
 #include "run/scene_to_run.h"
 #include "run/track_manager.h"
 
-std::function<std::unique_ptr<Trell::CharacterInput>()> GameState::inputOverride;
+std::function<std::unique_ptr<Trell::CharacterInput>(CharacterInputController&)> GameState::inputOverride;
 
 void GameState::Enter(AState* from)
 {
@@ -35,7 +35,7 @@ engine::Task<void> GameState::StartAsync()
         co_return;
     }
     if (character && inputOverride) {
-        character->input = inputOverride();
+        character->input = inputOverride(*character);
     }
     Trell::ParticleInstantiator::Immediate = true;
     std::exception_ptr failure;
@@ -85,6 +85,7 @@ void GameState::Tick()
     if (character && character->Life < 1) {
         // Game over: the run stops where the runner fell.
         m_isGameStart = false;
+        m_gameOver = true;
         trackManager->StopMove();
         onRunEnded.OnNext(false);
         return;

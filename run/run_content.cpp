@@ -243,6 +243,8 @@ bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::st
         error = path + ": " + error;
         return false;
     }
+    // The runner's contacts come from the physics step.
+    engine::physics::Physics::Install(eng);
     return true;
 }
 

@@ -24,7 +24,7 @@ void RegisterRunAssetTypes();
 // on the obstacle layer with their parkour zones (vault, roll, wall-run
 // layers) under them, spawners naming registered templates.
 bool RegisterRunTemplates(engine::Engine& eng, const nlohmann::json& doc, std::string& error);
-// Reads the file and registers it.
+// Reads the file and registers it, and installs the physics step in `eng`.
 bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::string& error);
 
 // The runner's parts under its root: the character offset and the note,
