@@ -170,8 +170,12 @@ void CharacterInputController::OnDisable()
     }
 }
 
-void CharacterInputController::OnStart()
+void CharacterInputController::SubscribeTrack()
 {
+    if (m_trackSubscribed == Track()) {
+        return;
+    }
+    m_trackSubscribed = Track();
     if (auto* track = Track()) {
         subscriptions.push_back(track->OnMove().Subscribe([this](const float& d) {
             if (onTrackMove) {
@@ -182,6 +186,11 @@ void CharacterInputController::OnStart()
         subscriptions.push_back(
             track->OnSegmentReposition().Subscribe([this](const Vector3& d) { lastWorldPosition = lastWorldPosition + d; }));
     }
+}
+
+void CharacterInputController::OnStart()
+{
+    SubscribeTrack();
     if (noteCollider) {
         subscriptions.push_back(noteCollider->OnEnter().Subscribe([this](BoxCollider* const& c) {
             if (c != nullptr) {
@@ -387,6 +396,8 @@ void CharacterInputController::OnUpdate()
     if (currentState == nullptr) {
         ChangeState(emptyState);
     }
+    // The track may be given after the start (the track's own start-up).
+    SubscribeTrack();
     if (input) {
         input->Update();
     }

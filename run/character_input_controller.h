@@ -407,6 +407,7 @@ private:
     engine::Task<void> ClearAtEndOfFrame(bool* flag, const char* trigger);
     engine::Task<void> PushOutAsync();
     void CancelConsumables();
+    void SubscribeTrack();
 
     CharacterState* currentState = nullptr;
     CharacterState* nextState = nullptr;
@@ -447,4 +448,5 @@ private:
     std::array<engine::physics::BoxCollider*, 16> overlapResults{};
     engine::Handle<engine::physics::BoxCollider> enteredParkourTrigger;
     std::vector<engine::Subscription> subscriptions;
+    Trell::TrackManager* m_trackSubscribed = nullptr;
 };

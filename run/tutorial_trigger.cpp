@@ -128,11 +128,14 @@ engine::Task<void> TutorialTrigger::StartTutorialAsync(engine::Handle<CharacterI
     }
     // The one-shot input is lent to the runner; it comes back here once
     // the runner has used it.
+    SingleInput* lentInput = characterInput.get();
     std::unique_ptr<CharacterInput> previous = controller->SetInput(std::move(characterInput));
     co_await WaitConsumeAsync(token);
     if (controller) {
-        std::unique_ptr<CharacterInput> lent = controller->SetInput(std::move(previous));
-        characterInput.reset(static_cast<SingleInput*>(lent.release()));
+        std::unique_ptr<CharacterInput> back = controller->SetInput(std::move(previous));
+        if (back.get() == lentInput) {
+            characterInput.reset(static_cast<SingleInput*>(back.release()));
+        }
     }
     running = false;
 }
