@@ -140,6 +140,7 @@ struct Animator::Resolved {
         int32_t shortNameHash = 0;
         int32_t tagHash = 0;
         double length = 1.0;
+        int32_t speedParameter = 0;  // hash of the float that scales its play; 0: none
         bool loop = false;       // as authored, for the state info
         bool wraps = false;      // loops with a length to loop over
         std::vector<AnimationEvent> events;  // in time order
@@ -222,6 +223,7 @@ std::shared_ptr<const Animator::Resolved> Animator::Resolved::Build(const Animat
             state.fullPathHash = StringToHash(authored.name + "." + s.name);
             state.tagHash = HashOrZero(s.tag);
             state.length = s.length;
+            state.speedParameter = s.speedParameter.empty() ? 0 : StringToHash(s.speedParameter);
             if (!(s.length >= 0.0f)) {
                 Log::Warning(inLayer + "state '" + s.name + "' has a length below 0; it plays as 0 s");
                 state.length = 0.0;
@@ -1273,6 +1275,14 @@ Animator::StepResult Animator::StepSlot(const AdvanceContext& ctx, int layer, Sl
 {
     const Resolved::State& s = ctx.resolved.layers[static_cast<size_t>(layer)].states[static_cast<size_t>(slot.state)];
     StepResult r{slot.state, slot.time, slot.time, slot.fresh};
+    if (s.speedParameter != 0) {
+        for (const auto& p : m_parameters) {
+            if (p.hash == s.speedParameter && p.type == AnimatorParameterType::Float) {
+                delta *= static_cast<double>(std::max(p.floatValue, 0.0f));
+                break;
+            }
+        }
+    }
     if (s.length > 0.0) {
         slot.time += delta / s.length;
     } else if (delta > 0.0 && slot.time < 1.0) {

@@ -115,6 +115,9 @@ struct AnimatorState {
     // Keys are in rising time; between keys the value is linear, outside
     // them it holds the nearest key.
     std::vector<CurveKey3> rootMotion;
+    // A float parameter whose value scales how fast the state plays (its
+    // speed multiplier); empty: speed 1.
+    std::string speedParameter;
     std::vector<BoneCurve> boneHeights;
     // Fired once per pass as the state's time crosses them, in time order
     // (authored order for equal times).

@@ -34,6 +34,12 @@ protected:
     {
         // A case of a table starts from a fresh runner and track.
         if (runner != nullptr) {
+            for (auto* o : made) {
+                if (!engine::IsNull(o)) {
+                    engine::Destroy(o);
+                }
+            }
+            made.clear();
             engine::Destroy(&runner->GetSceneObject());
             engine::Destroy(&track->GetSceneObject());
             eng.Step();
@@ -95,6 +101,7 @@ protected:
         c->SetCenter({0.0f, size.y * 0.5f, size.z * 0.5f});
         const engine::Vector3 root = runner->GetTransform().Position();
         o->GetTransform().SetPosition({x, 0.0f, root.z + ahead});
+        made.push_back(o);
         return o;
     }
 
@@ -106,6 +113,7 @@ protected:
         if (obstacle == nullptr) {
             obstacle = eng.CreateObject("ZoneHolder");
             obstacle->AddComponent<Obstacle>();
+            made.push_back(obstacle);
         }
         auto* z = eng.CreateObject("Zone", &obstacle->GetTransform());
         z->SetLayer(layer);
@@ -119,6 +127,7 @@ protected:
     }
 
     PressInput* press = nullptr;
+    std::vector<engine::SceneObject*> made;  // removed when a case starts afresh
     std::vector<std::string> cues;
     std::vector<int> hits;
     std::vector<int> tricks;
