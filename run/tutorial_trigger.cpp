@@ -45,8 +45,13 @@ public:
     void Update() override { CheckInput(); }
 };
 
+// Of the runner's boxes only the obstacle box meets the tutorial layer, so
+// one entry of the runner starts one sequence.
 CharacterInputController* RunnerOf(engine::physics::BoxCollider& other)
 {
+    if (other.GetSceneObject().GetComponent<CharacterObstacleCollider>() == nullptr) {
+        return nullptr;
+    }
     return other.GetSceneObject().GetComponentInParent<CharacterInputController>(true);
 }
 
