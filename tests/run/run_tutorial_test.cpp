@@ -71,7 +71,7 @@ TEST_F(RunTutorialTest, AJumpTriggerStopsWaitsForTheJumpAndLetsTheRunnerJumpOnce
 {
     StartRunner();
     auto* normal = runner->Input();
-    Trigger(Trell::TutorialTrigger::Input::Jump, 1.0f);
+    auto* trigger = Trigger(Trell::TutorialTrigger::Input::Jump, 1.0f);
     ASSERT_TRUE(eng.StepUntil([this] { return !messages.empty(); }, 60));
     EXPECT_EQ(messages, std::vector<std::string>{"start In_Menu_SE/Menu_SE_PauseMenuIn"});
     // Other gestures do nothing.
@@ -95,6 +95,10 @@ TEST_F(RunTutorialTest, AJumpTriggerStopsWaitsForTheJumpAndLetsTheRunnerJumpOnce
     EXPECT_EQ(State(), "Run");
     eng.StepFrames(60);
     EXPECT_EQ(State(), "Run") << "the one-shot input answered only once";
+    // Its one answer is spent: entering the trigger again stops nothing.
+    trigger->GetTransform().SetPosition(runner->GetTransform().Position() + engine::Vector3(0.0f, 0.0f, 1.0f));
+    eng.StepFrames(30);
+    EXPECT_EQ(messages.size(), 2u);
 }
 
 TEST_F(RunTutorialTest, ATapTriggerResumesOnAnyInputWithoutAMove)
