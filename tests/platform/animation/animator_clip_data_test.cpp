@@ -78,6 +78,26 @@ TEST_F(AnimatorClipDataTest, AStateWithoutCurvesHasNoRootMotion)
     EXPECT_EQ(calls, 1);
 }
 
+TEST(AnimatorSpeedParameterTest, AStatePlaysAtItsSpeedParametersValue)
+{
+    engine::Engine eng;
+    eng.CreateScene("S");
+    auto* animator = eng.CreateObject("Body")->AddComponent<engine::Animator>();
+    auto c = std::make_shared<engine::AnimatorController>("Body");
+    c->AddFloat("ClimbSpeed", 1.0f).AddState({.name = "Climb", .length = 1.0f, .speedParameter = "ClimbSpeed"});
+    animator->SetController(c);
+    animator->Play("Climb", 0, 0.0f);
+    struct Step {
+        float speed;
+        float time;  // normalised time after a further 1/8 s
+    };
+    for (const Step s : {Step{1.0f, 0.125f}, Step{4.0f, 0.625f}, Step{0.0f, 0.625f}}) {
+        animator->SetFloat("ClimbSpeed", s.speed);
+        animator->Update(static_cast<float>(kFrame));
+        EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, s.time, 1e-6f) << s.speed;
+    }
+}
+
 TEST(SpringBoneTest, PauseAndResume)
 {
     engine::Engine eng;
