@@ -14,6 +14,7 @@
 #include "platform/render/scene_render.h"
 #include "run/character_colliders.h"
 #include "run/character_input_controller.h"
+#include "run/consumable.h"
 #include "run/game_manager.h"
 #include "run/game_state.h"
 #include "run/goal.h"
@@ -81,6 +82,18 @@ void AddSpawner(SceneObject& root, const json& s)
     } else if (kind == "Signboard") {
         o->AddComponent<engine::MeshRenderer>();
         o->AddComponent<RandomSignboard>();
+    } else if (kind == "Powerup") {
+        // A pickup on the power-up layer: the runner's note box collects it.
+        o->SetLayer(CharacterInputController::Layer::Powerup);
+        AddBox(*o, {0.8f, 0.8f, 0.8f}, Vector3(0.0f, 0.5f, 0.0f), true);
+        const std::string which = s.value("powerup", std::string("Magnet"));
+        if (which == "Barrier") {
+            o->AddComponent<Trell::Barrier>()->life = s.value("life", 1);
+        } else if (which == "BigJump") {
+            o->AddComponent<Trell::BigJump>();
+        } else {
+            o->AddComponent<Trell::Magnet>();
+        }
     } else if (kind == "Particle") {
         o->AddComponent<Trell::ParticleInstantiator>()->particleTemplate = {s.value("particle", std::string())};
     }
