@@ -198,3 +198,41 @@ TEST_F(RunnerMovementTest, AfterTheFinishTheRunnerFacesBackAtTheExactCourseEnd)
 }
 
 } // namespace
+
+namespace {
+
+using runtest::Press;
+using runtest::RunnerFixture;
+
+class RunnerRestartTest : public RunnerFixture {};
+
+TEST_F(RunnerRestartTest, ARevivedBeginPutsTheRunnerInTheMiddleLaneAndPublishesTheWarpOnce)
+{
+    struct Case {
+        bool revived;
+        size_t warps;
+    };
+    for (const Case c : {Case{true, 1u}, Case{false, 0u}}) {
+        StartRunner();
+        Do(Press::Right);
+        Do(Press::Jump);
+        eng.StepFrames(5);
+        const engine::Vector3 before = runner->CharacterOffset()->LocalPosition();
+        std::vector<engine::Vector3> warps;
+        runner->onTargetObjectWarped.Subscribe(
+            [&](const std::pair<engine::SceneObject*, engine::Vector3>& w) { warps.push_back(w.second); });
+        runner->Begin(c.revived);
+        EXPECT_EQ(State(), "Empty");
+        EXPECT_FALSE(runner->IsRunning());
+        ASSERT_EQ(warps.size(), c.warps) << c.revived;
+        if (c.revived) {
+            EXPECT_EQ(runner->CharacterOffset()->LocalPosition(), engine::Vector3::Zero());
+            EXPECT_EQ(runner->TargetLane(), 0.0f);
+            EXPECT_EQ(warps[0], before * -1.0f);
+        } else {
+            EXPECT_EQ(runner->CharacterOffset()->LocalPosition(), before);
+        }
+    }
+}
+
+} // namespace
