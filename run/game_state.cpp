@@ -11,7 +11,7 @@
 #include "run/scene_to_run.h"
 #include "run/track_manager.h"
 
-std::function<std::unique_ptr<Trell::CharacterInput>()> GameState::inputOverride;
+std::function<std::unique_ptr<Trell::CharacterInput>(CharacterInputController&)> GameState::inputOverride;
 
 void GameState::Enter(AState* from)
 {
@@ -35,7 +35,7 @@ engine::Task<void> GameState::StartAsync()
         co_return;
     }
     if (character && inputOverride) {
-        character->input = inputOverride();
+        character->input = inputOverride(*character);
     }
     Trell::ParticleInstantiator::Immediate = true;
     std::exception_ptr failure;
@@ -64,9 +64,17 @@ engine::Task<void> GameState::StartAsync()
         onRunEnded.OnNext(false);
         co_return;
     }
+    if (character) {
+        character->Life = character->MaxLife();
+        character->Note = 0;
+        character->Trick = 0;
+    }
     trackManager->Begin(false);
     m_isGameStart = true;
     trackManager->StartMove();
+    if (character) {
+        character->StartRunning();
+    }
 }
 
 void GameState::Tick()
@@ -74,10 +82,21 @@ void GameState::Tick()
     if (!m_isGameStart || !trackManager || trackManager->CurrentTheme() == nullptr) {
         return;
     }
+    if (character && character->Life < 1) {
+        // Game over: the run stops where the runner fell.
+        m_isGameStart = false;
+        m_gameOver = true;
+        trackManager->StopMove();
+        onRunEnded.OnNext(false);
+        return;
+    }
     if (trackManager->worldDistance() >= trackManager->CurrentTheme()->TotalDistance()) {
         m_isGameStart = false;
         m_finished = true;
         trackManager->StopMove();
+        if (character) {
+            character->Finish();
+        }
         onRunEnded.OnNext(true);
     }
 }

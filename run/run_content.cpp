@@ -12,7 +12,9 @@
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/scene_render.h"
+#include "run/character_colliders.h"
 #include "run/character_input_controller.h"
+#include "run/consumable.h"
 #include "run/game_manager.h"
 #include "run/game_state.h"
 #include "run/goal.h"
@@ -80,6 +82,18 @@ void AddSpawner(SceneObject& root, const json& s)
     } else if (kind == "Signboard") {
         o->AddComponent<engine::MeshRenderer>();
         o->AddComponent<RandomSignboard>();
+    } else if (kind == "Powerup") {
+        // A pickup on the power-up layer: the runner's note box collects it.
+        o->SetLayer(CharacterInputController::Layer::Powerup);
+        AddBox(*o, {0.8f, 0.8f, 0.8f}, Vector3(0.0f, 0.5f, 0.0f), true);
+        const std::string which = s.value("powerup", std::string("Magnet"));
+        if (which == "Barrier") {
+            o->AddComponent<Trell::Barrier>()->life = s.value("life", 1);
+        } else if (which == "BigJump") {
+            o->AddComponent<Trell::BigJump>();
+        } else {
+            o->AddComponent<Trell::Magnet>();
+        }
     } else if (kind == "Particle") {
         o->AddComponent<Trell::ParticleInstantiator>()->particleTemplate = {s.value("particle", std::string())};
     }
@@ -99,6 +113,9 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
         const json& scene = doc.value("scene", json::object());
         Values().laneOffset = scene.value("laneOffset", 1.0f);
         Values().laneChangeSpeed = scene.value("laneChangeSpeed", 8.0f);
+        Values().runnerBox = Vec(scene.value("runnerBox", json()), {0.5f, 1.5f, 0.5f});
+        Values().slideHeight = scene.value("slideHeight", 0.5f);
+        Values().vaultLift = scene.value("vaultLift", 1.2f);
         const Vector3 noteBox = Vec(scene.value("noteBox", json()), {0.5f, 0.5f, 0.5f});
 
         std::set<std::string> names;
@@ -239,15 +256,53 @@ bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::st
         error = path + ": " + error;
         return false;
     }
+    // The runner's contacts come from the physics step.
+    engine::physics::Physics::Install(eng);
     return true;
+}
+
+void BuildRunner(CharacterInputController& controller)
+{
+    auto& root = controller.GetTransform();
+    auto* offset = engine::CreateObject("CharacterOffset", &root);
+    controller.characterOffset = offset;
+    controller.laneChangeSpeed = RunScene().laneChangeSpeed;
+    auto shapes = [](Vector3 size, float slideHeight) {
+        Trell::CharacterBoxShapes s;
+        s.size = size;
+        s.center = {0.0f, size.y * 0.5f, 0.0f};
+        s.vaultSize = size;
+        s.vaultCenter = {0.0f, size.y * 0.5f + RunScene().vaultLift, 0.0f};
+        s.slideSize = {size.x, slideHeight, size.z};
+        s.slideCenter = {0.0f, slideHeight * 0.5f, 0.0f};
+        s.rollSize = s.slideSize;
+        s.rollCenter = s.slideCenter;
+        return s;
+    };
+    auto* noteBox = engine::CreateObject("NoteBox", &offset->GetTransform());
+    auto* notes = noteBox->AddComponent<Trell::CharacterNoteCollider>();
+    notes->shapes = shapes(RunScene().runnerBox, RunScene().slideHeight);
+    notes->layerMask = CharacterInputController::LayerMask::Note | CharacterInputController::LayerMask::Powerup;
+    controller.noteCollider = notes;
+    auto* obstacleBox = engine::CreateObject("ObstacleBox", &offset->GetTransform());
+    auto* obstacles = obstacleBox->AddComponent<Trell::CharacterObstacleCollider>();
+    obstacles->shapes = shapes(RunScene().runnerBox, RunScene().slideHeight);
+    obstacles->layerMask = CharacterInputController::LayerMask::Obstacle | CharacterInputController::LayerMask::Tutorial;
+    controller.obstacleCollider = obstacles;
+    auto* parkourBox = engine::CreateObject("ParkourBox", &offset->GetTransform());
+    auto* parkour = parkourBox->AddComponent<Trell::CharacterParkourCollider>();
+    parkour->minCenter = {0.0f, 0.5f, 1.0f};
+    parkour->minSize = {0.5f, 1.0f, 2.0f};
+    parkour->maxCenter = {0.0f, 0.5f, 2.0f};
+    parkour->maxSize = {0.5f, 1.0f, 4.0f};
+    controller.parkourCollider = parkour;
 }
 
 void BuildRunScene(engine::Scene&)
 {
     auto* runner = engine::CreateObject("Runner");
     auto* controller = runner->AddComponent<CharacterInputController>();
-    controller->characterOffset = engine::CreateObject("CharacterOffset", &runner->GetTransform());
-    runner->AddComponent<engine::physics::BoxCollider>()->SetIsTrigger(true);
+    BuildRunner(*controller);
 
     auto* cameraObject = engine::CreateObject("RunCamera");
     auto* camera = cameraObject->AddComponent<engine::VirtualCamera>();
@@ -257,6 +312,7 @@ void BuildRunScene(engine::Scene&)
     auto* trackObject = engine::CreateObject("TrackManager");
     auto* track = trackObject->AddComponent<Trell::TrackManager>();
     track->m_CharacterController = controller;
+    controller->trackManager = track;
     track->runCamera = camera;
     track->setLaneOffset(RunScene().laneOffset);
     trackObject->SetActive(false);

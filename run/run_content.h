@@ -7,6 +7,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/engine/math.h"
+
+class CharacterInputController;
 namespace engine {
 class Engine;
 class Scene;
@@ -21,8 +24,12 @@ void RegisterRunAssetTypes();
 // on the obstacle layer with their parkour zones (vault, roll, wall-run
 // layers) under them, spawners naming registered templates.
 bool RegisterRunTemplates(engine::Engine& eng, const nlohmann::json& doc, std::string& error);
-// Reads the file and registers it.
+// Reads the file and registers it, and installs the physics step in `eng`.
 bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::string& error);
+
+// The runner's parts under its root: the character offset and the note,
+// obstacle and parkour boxes with the scene's shapes and layers.
+void BuildRunner(CharacterInputController& controller);
 
 // The scene "Run": the game manager with its one state, the (inactive)
 // track, the runner and the run camera.
@@ -32,5 +39,10 @@ void BuildRunScene(engine::Scene& scene);
 struct RunSceneValues {
     float laneOffset = 1.0f;
     float laneChangeSpeed = 8.0f;
+    // The runner's boxes: size while running, height while sliding or
+    // rolling, and how far the vault shape rides above the running one.
+    engine::Vector3 runnerBox{0.5f, 1.5f, 0.5f};
+    float slideHeight = 0.5f;
+    float vaultLift = 1.2f;
 };
 const RunSceneValues& RunScene();

@@ -7,7 +7,10 @@
 #include "core/scene_name_list.h"
 #include "data/master/trell_database.h"
 #include "platform/engine/engine.h"
+#include "run/autoplay_input.h"
 #include "run/character_input.h"
+#include "run/character_input_controller.h"
+#include "run/consumable.h"
 #include "run/game_state.h"
 #include "run/scene_to_run.h"
 #include "run/track_manager.h"
@@ -38,8 +41,10 @@ void RunTrace::Install(engine::Engine& eng, int courseId, bool autoplay, Line li
     m_course = courseId;
     m_line = std::move(line);
     if (autoplay) {
-        // An empty tape: no swipe ever, so the runner keeps the middle lane.
-        GameState::inputOverride = [] { return std::make_unique<Trell::ScriptedInput>(); };
+        // Dodges obstacles and collects notes by looking down the track.
+        GameState::inputOverride = [](CharacterInputController& runner) {
+            return std::make_unique<Trell::AutoplayInput>(runner);
+        };
     }
     m_system = eng.AddSystem(engine::SystemPhase::Render, [this] {
         using QX::ZLScene::SceneController;
@@ -89,10 +94,28 @@ void RunTrace::Attach()
         m_line("run: origin shift " + Fixed(d.z) + " at distance " +
                (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
     }));
+    if (auto* runner = eng->FindObjectOfType<CharacterInputController>(true)) {
+        m_runner = runner;
+        m_subs.push_back(runner->onHit.Subscribe([this](const int& damage) {
+            ++m_hits;
+            m_line(std::string("run: ") + (damage > 0 ? "hit" : "side bump") + " at distance " +
+                   (m_track ? Fixed(m_track->worldDistance()) : std::string("?")) + ", life " +
+                   (m_runner ? std::to_string(m_runner->Life) : std::string("?")));
+        }));
+        m_subs.push_back(runner->onTrick.Subscribe([this](const int& tricks) {
+            m_line("run: trick " + std::to_string(tricks) + " at distance " +
+                   (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
+        }));
+        m_subs.push_back(runner->onUseConsumable.Subscribe([this](Trell::Consumable* const& c) {
+            ++m_powerups;
+            m_line(std::string("run: power-up ") + (c ? c->Kind() : "?") + " used at distance " +
+                   (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
+        }));
+    }
     m_subs.push_back(state->onRunEnded.Subscribe([this](const bool& finished) {
         m_ended = true;
         m_finished = finished;
-        if (!finished && m_state) {
+        if (!finished && m_state && !m_state->IsGameOver()) {
             m_line("run: could not start: " + m_state->Failure());
         }
     }));
@@ -107,8 +130,14 @@ void RunTrace::Report()
     const int notes = (m_track->GetNotePool() ? m_track->GetNotePool()->RentCount : 0) +
                       (m_track->GetPkNotePool() ? m_track->GetPkNotePool()->RentCount : 0);
     const float total = m_track->CurrentTheme() ? m_track->CurrentTheme()->TotalDistance() : 0.0f;
-    m_line(std::string("run: ") + (m_finished ? "finished" : "stopped") + " at distance " +
+    const bool over = m_state && m_state->IsGameOver();
+    m_line(std::string("run: ") + (m_finished ? "finished" : over ? "game over" : "stopped") + " at distance " +
            Fixed(m_track->worldDistance()) + " of " + Fixed(total) + "; segments placed " +
            std::to_string(m_placed) + ", removed " + std::to_string(m_removed) + "; origin shifts " +
            std::to_string(m_shifts) + "; notes spawned " + std::to_string(notes));
+    if (m_runner) {
+        m_line("run: notes " + std::to_string(m_runner->Note) + ", tricks " + std::to_string(m_runner->Trick) +
+               ", hits " + std::to_string(m_hits) + ", life " + std::to_string(m_runner->Life) + " of " +
+               std::to_string(m_runner->MaxLife()) + ", power-ups used " + std::to_string(m_powerups));
+    }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A headless run of one course for the executable: changes to the run once
 // the database is ready and reports, line by line, the segments placed and
-// removed, the origin shifts, and at the end the notes spawned and the
-// distance reached.
+// removed, the origin shifts, the runner's hits, tricks and power-ups, and
+// at the end the notes spawned, the distance reached and the runner's
+// counters.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,12 +18,14 @@ namespace Trell {
 class TrackManager;
 }
 class GameState;
+class CharacterInputController;
 
 class RunTrace {
 public:
     using Line = std::function<void(const std::string&)>;
     ~RunTrace();
-    // `autoplay`: the runner reads an input source that keeps the middle lane.
+    // `autoplay`: the runner reads an input source that dodges obstacles and
+    // collects notes.
     void Install(engine::Engine& eng, int courseId, bool autoplay, Line line);
     bool Ended() const { return m_ended; }
     bool Finished() const { return m_finished; }
@@ -40,6 +43,9 @@ private:
     int m_shifts = 0;
     engine::Handle<Trell::TrackManager> m_track;
     engine::Handle<GameState> m_state;
+    engine::Handle<CharacterInputController> m_runner;
+    int m_hits = 0;
+    int m_powerups = 0;
     std::vector<engine::Subscription> m_subs;
     uint64_t m_system = 0;
     engine::Engine* m_engine = nullptr;

@@ -257,10 +257,11 @@ Task<void> TrackManager::InitializeAsync(std::string courseAddress, std::string 
         }
         stopIfGone();
         if (model.Succeeded()) {
-            runner->Character = model.Result();
+            runner->SetCharacter(model.Result().Get());
         }
     }
     if (runner != nullptr) {
+        runner->trackManager = this;
         runner->GetTransform().SetPosition(Vector3(0.0f, 0.0f, startDistance));
         Handle<CharacterInputController> runnerHandle(runner);
         co_await runner->InitializeAsync();

@@ -140,6 +140,7 @@ struct Animator::Resolved {
         int32_t shortNameHash = 0;
         int32_t tagHash = 0;
         double length = 1.0;
+        int32_t speedParameter = 0;  // hash of the float that scales its play; 0: none
         bool loop = false;       // as authored, for the state info
         bool wraps = false;      // loops with a length to loop over
         std::vector<AnimationEvent> events;  // in time order
@@ -222,6 +223,7 @@ std::shared_ptr<const Animator::Resolved> Animator::Resolved::Build(const Animat
             state.fullPathHash = StringToHash(authored.name + "." + s.name);
             state.tagHash = HashOrZero(s.tag);
             state.length = s.length;
+            state.speedParameter = s.speedParameter.empty() ? 0 : StringToHash(s.speedParameter);
             if (!(s.length >= 0.0f)) {
                 Log::Warning(inLayer + "state '" + s.name + "' has a length below 0; it plays as 0 s");
                 state.length = 0.0;
@@ -1160,6 +1162,7 @@ void Animator::Advance(double delta)
     // this update is reading.
     const std::shared_ptr<const Resolved> resolved = m_resolved;
     AdvanceContext ctx{*resolved, m_controllerGeneration, IsActiveAndEnabled(), 0};
+    const AnimatorStateInfo before = LayerCount() > 0 ? GetCurrentAnimatorStateInfo(0) : AnimatorStateInfo{};
     const int layers = std::min(LayerCount(), static_cast<int>(resolved->layers.size()));
     for (int li = 0; li < layers; ++li) {
         AdvanceLayer(ctx, li, delta);
@@ -1167,12 +1170,119 @@ void Animator::Advance(double delta)
             return;
         }
     }
+    if (LayerCount() > 0) {
+        const AnimatorStateInfo after = GetCurrentAnimatorStateInfo(0);
+        // A state entered in this update moves from its own start.
+        const Vector3 from = after.fullPathHash == before.fullPathHash ? RootAt(before.fullPathHash, before.normalizedTime)
+                                                                        : RootAt(after.fullPathHash, 0.0f);
+        m_deltaPosition = RootAt(after.fullPathHash, after.normalizedTime) - from;
+    }
+    if (m_onAnimatorMove) {
+        auto callback = m_onAnimatorMove;
+        callback();
+    }
+}
+
+namespace {
+
+float SampleKeys(const std::vector<CurveKey>& keys, float t)
+{
+    if (keys.empty()) {
+        return 0.0f;
+    }
+    if (t <= keys.front().time) {
+        return keys.front().value;
+    }
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const float span = keys[i].time - keys[i - 1].time;
+            const float u = span > 0.0f ? (t - keys[i - 1].time) / span : 1.0f;
+            return keys[i - 1].value + (keys[i].value - keys[i - 1].value) * u;
+        }
+    }
+    return keys.back().value;
+}
+
+Vector3 SampleKeys(const std::vector<CurveKey3>& keys, float t)
+{
+    if (keys.empty()) {
+        return Vector3::Zero();
+    }
+    if (t <= keys.front().time) {
+        return keys.front().value;
+    }
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const float span = keys[i].time - keys[i - 1].time;
+            const float u = span > 0.0f ? (t - keys[i - 1].time) / span : 1.0f;
+            return keys[i - 1].value + (keys[i].value - keys[i - 1].value) * u;
+        }
+    }
+    return keys.back().value;
+}
+
+// The time within one pass: a looping state wraps, one that does not holds
+// at its end.
+float PassTime(const AnimatorState& s, float normalizedTime)
+{
+    if (s.loop) {
+        return normalizedTime - std::floor(normalizedTime);
+    }
+    return std::clamp(normalizedTime, 0.0f, 1.0f);
+}
+
+} // namespace
+
+const AnimatorState* Animator::AuthoredState(int32_t fullPathHash) const
+{
+    if (!m_controller || m_controller->Layers().empty()) {
+        return nullptr;
+    }
+    const auto& layer = m_controller->Layers().front();
+    for (const auto& s : layer.states) {
+        if (StringToHash(layer.name + "." + s.name) == fullPathHash || StringToHash(s.name) == fullPathHash) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+Vector3 Animator::RootAt(int32_t fullPathHash, float normalizedTime) const
+{
+    const AnimatorState* s = AuthoredState(fullPathHash);
+    return s != nullptr ? SampleKeys(s->rootMotion, PassTime(*s, normalizedTime)) : Vector3::Zero();
+}
+
+float Animator::GetBoneHeight(std::string_view bone) const
+{
+    if (LayerCount() == 0) {
+        return 0.0f;
+    }
+    const AnimatorStateInfo info = GetCurrentAnimatorStateInfo(0);
+    const AnimatorState* s = AuthoredState(info.fullPathHash);
+    if (s == nullptr) {
+        return 0.0f;
+    }
+    for (const auto& curve : s->boneHeights) {
+        if (curve.bone == bone) {
+            return SampleKeys(curve.keys, PassTime(*s, info.normalizedTime));
+        }
+    }
+    return 0.0f;
 }
 
 Animator::StepResult Animator::StepSlot(const AdvanceContext& ctx, int layer, Slot& slot, double delta) const
 {
     const Resolved::State& s = ctx.resolved.layers[static_cast<size_t>(layer)].states[static_cast<size_t>(slot.state)];
     StepResult r{slot.state, slot.time, slot.time, slot.fresh};
+    if (s.speedParameter != 0) {
+        for (const auto& p : m_parameters) {
+            if (p.hash == s.speedParameter && p.type == AnimatorParameterType::Float) {
+                delta *= static_cast<double>(std::max(p.floatValue, 0.0f));
+                break;
+            }
+        }
+    }
     if (s.length > 0.0) {
         slot.time += delta / s.length;
     } else if (delta > 0.0 && slot.time < 1.0) {

@@ -45,6 +45,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -245,6 +246,15 @@ public:
 
     // --- layers ----------------------------------------------------------------
     // Layer 0, "Base Layer", exists from the start.
+    // Root motion: the change of the current state's authored root position
+    // (layer 0) over the last update, and a hook called after each update
+    // with it. The animator never moves its object itself.
+    Vector3 DeltaPosition() const { return m_deltaPosition; }
+    void SetRootMotionCallback(std::function<void()> callback) { m_onAnimatorMove = std::move(callback); }
+    // The authored height of `bone` above the model's root in the current
+    // state of layer 0 at its normalised time; 0 when the clip has no curve.
+    float GetBoneHeight(std::string_view bone) const;
+
     int LayerCount() const { return static_cast<int>(m_layers.size()); }
     // Appends a layer (with no states) and returns its index.
     int AddLayer(std::string name);
@@ -386,7 +396,12 @@ private:
     uint64_t m_controllerGeneration = 0;
     std::vector<ParameterValue> m_parameters;
     mutable bool m_warnedNoController = false;
+    const AnimatorState* AuthoredState(int32_t fullPathHash) const;
+    Vector3 RootAt(int32_t fullPathHash, float normalizedTime) const;
+
     float m_speed = 1.0f;
+    Vector3 m_deltaPosition;
+    std::function<void()> m_onAnimatorMove;
     AnimatorUpdateMode m_updateMode = AnimatorUpdateMode::Normal;
 };
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/animation/animation_event.h"
+#include "platform/engine/math.h"
 
 namespace engine {
 
@@ -81,6 +82,21 @@ struct AnimatorCondition {
 // 3. states
 // ---------------------------------------------------------------------------
 
+// A key of an authored curve, at a normalised time of its state's pass.
+struct CurveKey {
+    float time = 0.0f;
+    float value = 0.0f;
+};
+struct CurveKey3 {
+    float time = 0.0f;
+    Vector3 value;
+};
+// The height of one bone above the model's root over a pass.
+struct BoneCurve {
+    std::string bone;
+    std::vector<CurveKey> keys;
+};
+
 struct AnimatorState {
     // Unique within its layer; the animator answers it by name and by hash
     // (short name "<name>", full path "<layer name>.<name>").
@@ -94,6 +110,15 @@ struct AnimatorState {
     bool loop = false;
     // Optional; read back as AnimatorStateInfo::tagHash (0 when empty).
     std::string tag;
+    // Authored clip data: the root's position over one pass (the animator's
+    // root motion is the change of it between updates) and bone heights.
+    // Keys are in rising time; between keys the value is linear, outside
+    // them it holds the nearest key.
+    std::vector<CurveKey3> rootMotion;
+    // A float parameter whose value scales how fast the state plays (its
+    // speed multiplier); empty: speed 1.
+    std::string speedParameter;
+    std::vector<BoneCurve> boneHeights;
     // Fired once per pass as the state's time crosses them, in time order
     // (authored order for equal times).
     std::vector<AnimationEvent> events;

@@ -98,6 +98,7 @@ protected:
         auto* runnerObject = eng.CreateObject("Runner");
         runner = runnerObject->AddComponent<CharacterInputController>();
         runner->input = std::make_unique<Trell::ScriptedInput>();
+        configureRunner(*runner);
         auto* trackObject = eng.CreateObject("Track");
         trackObject->SetActive(false);
         track = trackObject->AddComponent<Trell::TrackManager>();
@@ -146,6 +147,7 @@ protected:
     engine::Task<void> init;
     int themes = 0;
     std::function<void(Trell::TrackManager&)> configure = [](Trell::TrackManager&) {};
+    std::function<void(CharacterInputController&)> configureRunner = [](CharacterInputController&) {};
 };
 
 } // namespace runtest
