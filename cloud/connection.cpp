@@ -147,6 +147,7 @@ ConnectionErrorCode cloud::detail::CodeOf(backend::Outcome outcome)
     case backend::Outcome::Ok:
         return ConnectionErrorCode::Success;
     case backend::Outcome::Unavailable:
+    case backend::Outcome::Conflict:
         return ConnectionErrorCode::Failure;
     case backend::Outcome::NotFound:
     case backend::Outcome::Refused:

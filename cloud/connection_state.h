@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/cloud_document.h"
 #include "cloud/connection.h"
+#include "cloud/dialog_presenter.h"
 #include "cloud/local_save.h"
 #include "cloud/user_status.h"
 #include "platform/backend/in_memory_backend.h"
@@ -42,6 +44,12 @@ struct ConnectionState {
 
     // One cloud request at a time (see the guarded write).
     bool connecting = false;
+    // The plate of reads that show it (the maintenance read): nested, since
+    // a guarded write's gates run inside its own busy span.
+    int plateDepth = 0;
+
+    std::shared_ptr<cloud::DialogPresenter> dialogs;
+    std::optional<CloudDocument> userInfoDocument;
 
     bool cloudInitialized = false;
 };
