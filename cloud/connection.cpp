@@ -92,7 +92,19 @@ void Connection::SetSaveFileAccess(SaveFileValidator validate, SaveFileReader re
     State().read = std::move(read);
 }
 
-void Connection::ResetForTesting() { State() = cloud::detail::ConnectionState{}; }
+void Connection::ResetForTesting()
+{
+    State() = cloud::detail::ConnectionState{};
+    cloud::detail::CloudInitialized().store(false);
+}
+
+std::atomic<bool>& cloud::detail::CloudInitialized()
+{
+    static std::atomic<bool> initialized{false};
+    return initialized;
+}
+
+std::shared_ptr<backend::Backend> Connection::BackendHandle() { return State().backend; }
 
 void Connection::SetBackend(std::shared_ptr<backend::Backend> store)
 {

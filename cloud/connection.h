@@ -266,7 +266,11 @@ public:
     // The cloud services came up: analytics are sent from now on. (The full
     // cloud start-up hands the SDK's handles here.)
     static void InitializeCloud();
+    // The start-up's hand-over of the store's handle (from its worker thread).
+    static void InitializeCloud(std::shared_ptr<backend::Backend> app);
     static bool IsCloudInitialized();
+    // The store as a shared handle (what the start-up checks).
+    static std::shared_ptr<backend::Backend> BackendHandle();
 
     // ---- status list entries: writers and readers ----------------------------------
     // Decimal integers joined by "_". A reader takes the first parts of its kind

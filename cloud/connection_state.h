@@ -1,6 +1,7 @@
 #pragma once
 // What the connection keeps for the app's lifetime, shared by its source files
 // (not a public header: other folders go through Connection).
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,12 +52,14 @@ struct ConnectionState {
     std::shared_ptr<cloud::DialogPresenter> dialogs;
     std::optional<CloudDocument> userInfoDocument;
 
-    bool cloudInitialized = false;
 };
 
 // The one state, built on first use: the reads work without a Connection
 // component and before any sign-in.
 ConnectionState& StatusState();
+
+// Whether the cloud start-up succeeded; written by its worker thread.
+std::atomic<bool>& CloudInitialized();
 
 // The installed local save, or one that holds nothing and changes nothing.
 cloud::LocalSave& Local();

@@ -274,7 +274,7 @@ std::string ServerDateTimeText()
 void LogEvent(Connection::AnalyticsEvent event)
 {
     auto& s = cloud::detail::StatusState();
-    if (!s.cloudInitialized) {
+    if (!Connection::IsCloudInitialized()) {
         return;  // the analytics service is not up: the event is dropped
     }
     s.backend->LogEvent(std::move(event));
@@ -733,8 +733,16 @@ engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int 
 
 // ---------------------------------------------------------------- analytics
 
-void Connection::InitializeCloud() { cloud::detail::StatusState().cloudInitialized = true; }
-bool Connection::IsCloudInitialized() { return cloud::detail::StatusState().cloudInitialized; }
+void Connection::InitializeCloud() { cloud::detail::CloudInitialized().store(true, std::memory_order_release); }
+void Connection::InitializeCloud(std::shared_ptr<backend::Backend> app)
+{
+    // Runs on the start-up's worker: only the flag is shared with the main
+    // thread; the store itself is the one already installed.
+    if (app) {
+        InitializeCloud();
+    }
+}
+bool Connection::IsCloudInitialized() { return cloud::detail::CloudInitialized().load(std::memory_order_acquire); }
 
 void Connection::SendKPILogFreeItemEvent(int commonId)
 {
@@ -868,7 +876,7 @@ void Connection::SetVeskRunkMaxForTesting(int rankMax) { cloud::detail::StatusSt
 
 void Connection::SetCloudInitializedForTesting(bool initialized)
 {
-    cloud::detail::StatusState().cloudInitialized = initialized;
+    cloud::detail::CloudInitialized().store(initialized, std::memory_order_release);
 }
 
 bool Connection::IsConnecting()

@@ -155,9 +155,17 @@ struct AnalyticsEvent {
     std::map<std::string, int64_t> numbers;
 };
 
+// What a dependency check answers when the store can be used.
+inline constexpr const char* kDependenciesAvailable = "available";
+
 class Backend {
 public:
     virtual ~Backend() = default;
+
+    // ---- start-up -----------------------------------------------------------------
+    // Whether the store can be used: kDependenciesAvailable, or what is
+    // missing. May be called from any thread.
+    virtual std::string CheckDependencies() { return kDependenciesAvailable; }
 
     // ---- documents ------------------------------------------------------------
     virtual engine::Task<DocumentRead> Get(DocumentPath path) = 0;

@@ -30,7 +30,11 @@ public:
     engine::Task<FileRead> GetFile(std::string name) override;
     void LogEvent(AnalyticsEvent event) override;
 
+    std::string CheckDependencies() override { return m_Dependencies; }
+
     // ---- fault knobs -------------------------------------------------------------
+    // What the dependency check reports (set before the check starts).
+    void SetDependencyStatus(std::string status) { m_Dependencies = std::move(status); }
     // Frames (at the Update point) before an operation of the kind answers.
     // Writes (Set, Update, Add) take one frame unless set; reads and storage none.
     void SetLatencyFrames(Kind kind, int frames);
@@ -79,6 +83,7 @@ private:
     std::map<DocumentPath, int64_t> m_Versions;
     int64_t m_NextVersion = 1;
     std::optional<int64_t> m_Clock;
+    std::string m_Dependencies = kDependenciesAvailable;
     std::vector<TimeReply> m_TimeReplies;
     std::map<std::string, Bytes> m_Files;
     std::vector<std::string> m_FileWriteOrder;
