@@ -300,7 +300,24 @@ public:
     // The configured address of a kind ("" when none is configured). The
     // support form answers the official site until the support page is marked
     // prepared.
+    // Without one, the address is built from the configured sites by the
+    // kind's fixed path; "" when its site is not configured.
     static std::string GetURL(URLType type);
+    // The deployment's addresses (configuration, never built in) and the
+    // player-name page's signing secret (empty unless configured).
+    struct WebSites {
+        std::string publisher;
+        std::string official;
+        std::string fileHost;
+        std::string storeApple;
+        std::string storeGoogle;
+        std::string playerNameSecret;
+    };
+    static void SetWebSites(WebSites sites);
+    // The legal notice has its own page (else the official site's bare address).
+    static void SetLegalNoticePrepared(bool prepared);
+    // SHA-1 of the text's bytes as 40 lower-case hexadecimal digits.
+    static std::string CreateSHA1Code(const std::string& text);
     static void SetURL(URLType type, std::string url);
     static void SetSupportPagePrepared(bool prepared);
     // Whether the daily information page may be shown on the home screen.

@@ -20,6 +20,8 @@ namespace cloud::detail {
 struct ConnectionState {
     std::map<Connection::URLType, std::string> urls;
     bool supportPrepared = false;
+    bool legalNoticePrepared = false;
+    Connection::WebSites sites;
     bool webviewPrepared = false;
     Connection::SaveFileValidator validate;
     Connection::SaveFileReader read;

@@ -392,3 +392,45 @@ TEST(CloudDocumentRules, ConvertWidthsSortStablyAndShareTheMap)
 }
 
 } // namespace
+
+namespace {
+
+// ---- web addresses ------------------------------------------------------------------------------
+
+TEST(WebAddresses, EachKindGetsItsPathAndTheSwitchesChooseThePage)
+{
+    Connection::ResetForTesting();
+    Connection::SetWebSites({"https://publisher.example.test", "https://official.example.test",
+                             "https://files.example.test", "https://apple.example.test/app",
+                             "https://google.example.test/app", "test-secret"});
+    using U = Connection::URLType;
+    const std::vector<std::pair<U, std::string>> cases = {
+        {U::EULA, "https://publisher.example.test/agree/"},
+        {U::LICENSE, "https://official.example.test/rights"},
+        {U::PRIVACY_POLICY, "https://publisher.example.test/policy/"},
+        {U::HELP, "https://official.example.test/help/"},
+        {U::NOTICE, "https://official.example.test/ingamenews"},
+        {U::QUESTION_BASE, "https://official.example.test/"},  // switch off: the official site
+        {U::SHOP_LEGAL, "https://official.example.test"},       // switch off: no path, no "/"
+        {U::OFFICIAL_SITE, "https://official.example.test/"},
+        {U::STORE_APPLE, "https://apple.example.test/app"},
+        {U::STORE_GOOGLE, "https://google.example.test/app"},
+        {U::WEBVIEW_INFO, "https://files.example.test/dailyinformation/info.html"},
+        {U::RANKING, "https://official.example.test/ranking/"},
+        {static_cast<U>(13), ""},
+    };
+    for (const auto& [kind, address] : cases) {
+        EXPECT_EQ(Connection::GetURL(kind), address) << static_cast<int>(kind);
+    }
+    Connection::SetSupportPagePrepared(true);
+    Connection::SetLegalNoticePrepared(true);
+    EXPECT_EQ(Connection::GetURL(U::QUESTION_BASE), "https://publisher.example.test/vesk-run-support/");
+    EXPECT_EQ(Connection::GetURL(U::SHOP_LEGAL), "https://official.example.test/legalnotice");
+    // Signed with the secret followed by the id (0: no account installed here).
+    EXPECT_EQ(Connection::GetURL(U::PLAYER_NAME), "https://official.example.test/player_name/?player_id=0&param1=" +
+                                                      Connection::CreateSHA1Code("test-secret0"));
+    EXPECT_EQ(Connection::CreateSHA1Code("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    Connection::ResetForTesting();
+}
+
+} // namespace
