@@ -1,5 +1,7 @@
 #include "app/trell_core.h"
 
+#include "app/cloud_dialogs.h"
+
 #include "app/trell_scene_change.h"
 #include "content/audio_manager.h"
 #include "core/global_settings_manager.h"
@@ -28,6 +30,8 @@ void TrellCore::OnCreate()
     // The cloud connection sits below the save layer and reaches the save
     // manager only through the side installed here.
     Trell::ConnectSaveToCloud();
+    // Its error dialogs open on the dialog stack the same way.
+    Trell::ConnectDialogsToCloud();
     // The save formatters are compiled in and need no registration here; the
     // serialiser's options live with them (data/save/formatters.h).
 }

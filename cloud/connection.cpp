@@ -1,6 +1,7 @@
 #include "cloud/connection.h"
 
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include "cloud/connection_state.h"
 #include "cloud/db_schema.h"
@@ -16,8 +17,65 @@ std::string Connection::GetURL(URLType type)
     if (type == URLType::QUESTION_BASE && !State().supportPrepared) {
         type = URLType::OFFICIAL_SITE;
     }
-    auto it = State().urls.find(type);
-    return it == State().urls.end() ? std::string() : it->second;
+    // An address configured for the kind itself wins over the one built
+    // from the sites.
+    const auto it = State().urls.find(type);
+    if (it != State().urls.end()) {
+        return it->second;
+    }
+    const WebSites& sites = State().sites;
+    const auto on = [](const std::string& base, const char* path) { return base.empty() ? base : base + path; };
+    switch (type) {
+    case URLType::EULA:
+        return on(sites.publisher, "/agree/");
+    case URLType::LICENSE:
+        return on(sites.official, "/rights");
+    case URLType::PRIVACY_POLICY:
+        return on(sites.publisher, "/policy/");
+    case URLType::HELP:
+        return on(sites.official, "/help/");
+    case URLType::NOTICE:
+        return on(sites.official, "/ingamenews");
+    case URLType::QUESTION_BASE:
+        return on(sites.publisher, "/vesk-run-support/");
+    case URLType::SHOP_LEGAL:
+        return State().legalNoticePrepared ? on(sites.official, "/legalnotice") : sites.official;
+    case URLType::OFFICIAL_SITE:
+        return on(sites.official, "/");
+    case URLType::STORE_APPLE:
+        return sites.storeApple;
+    case URLType::STORE_GOOGLE:
+        return sites.storeGoogle;
+    case URLType::WEBVIEW_INFO:
+        return on(sites.fileHost, "/dailyinformation/info.html");
+    case URLType::RANKING:
+        return on(sites.official, "/ranking/");
+    case URLType::PLAYER_NAME: {
+        if (sites.official.empty()) {
+            return {};
+        }
+        // A decimal id and a hexadecimal digest pass URI escaping unchanged.
+        const std::string id = std::to_string(cloud::detail::Local().GetInfoId());
+        return sites.official + "/player_name/?player_id=" + id + "&param1=" + CreateSHA1Code(sites.playerNameSecret + id);
+    }
+    }
+    return {};
+}
+
+void Connection::SetWebSites(WebSites sites) { State().sites = std::move(sites); }
+void Connection::SetLegalNoticePrepared(bool prepared) { State().legalNoticePrepared = prepared; }
+
+std::string Connection::CreateSHA1Code(const std::string& text)
+{
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : digest) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 15]);
+    }
+    return out;
 }
 
 void Connection::SetURL(URLType type, std::string url) { State().urls[type] = std::move(url); }
@@ -92,7 +150,19 @@ void Connection::SetSaveFileAccess(SaveFileValidator validate, SaveFileReader re
     State().read = std::move(read);
 }
 
-void Connection::ResetForTesting() { State() = cloud::detail::ConnectionState{}; }
+void Connection::ResetForTesting()
+{
+    State() = cloud::detail::ConnectionState{};
+    cloud::detail::CloudInitialized().store(false);
+}
+
+std::atomic<bool>& cloud::detail::CloudInitialized()
+{
+    static std::atomic<bool> initialized{false};
+    return initialized;
+}
+
+std::shared_ptr<backend::Backend> Connection::BackendHandle() { return State().backend; }
 
 void Connection::SetBackend(std::shared_ptr<backend::Backend> store)
 {
@@ -147,6 +217,7 @@ ConnectionErrorCode cloud::detail::CodeOf(backend::Outcome outcome)
     case backend::Outcome::Ok:
         return ConnectionErrorCode::Success;
     case backend::Outcome::Unavailable:
+    case backend::Outcome::Conflict:
         return ConnectionErrorCode::Failure;
     case backend::Outcome::NotFound:
     case backend::Outcome::Refused:

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -39,9 +40,62 @@ struct ConnectionResponse {
 
 using ConnectionCallback = std::function<void(const ConnectionResponse&)>;
 
+// The server-time request's answer: the time as unix seconds when it parsed.
+struct ServerTimeResponse {
+    ConnectionErrorCode ErrorCode = ConnectionErrorCode::None;
+    std::optional<int64_t> Time;
+};
+
+// The migration gate's answer.
+enum class MigrateErrorCode {
+    None = 0,
+    NonMigrated = 1,
+    Migrated = 2,
+    Failure = 999,
+};
+
+// Where and why a save-transfer step failed, as shown to the player.
+namespace NetworkErrorCode {
+inline constexpr const char* PREFIX = "E";
+enum class Location { None = 0, MIGRATE_CODE_GENERATE = 1, MIGRATE_CODE_CHECK = 2, MIGRATE_PROC = 3, MIGRATE_OTHER = 4 };
+enum class Reason {
+    None = 0,
+    MAINTENANCE_CHECK = 1,
+    MIGRATE_USER_CHECK = 2,
+    NON_LOGIN = 3,
+    SAVE_FILE_BREAK = 4,
+    SAVE_FILE_UPLOAD = 5,
+    MIGRATE_UPDATE = 6,
+    CREATE_USER_LOGIN = 7,
+    SAVE_FILE_DOWNLOAD = 8,
+    UPDATE_UUID = 9,
+    USER_MIGRATED = 10,
+    SAVEDATA_MIGRATED = 11,
+    MIGRATE_GET = 12,
+    MIGRATED = 13,
+    INPUT_ERROR = 14,
+    EXPIRED_ERROR = 15,
+    ALREADY_ERROR = 16,
+};
+} // namespace NetworkErrorCode
+
+// The result of one save-transfer step.
+struct NetworkResponse {
+    ConnectionErrorCode ErrorCode = ConnectionErrorCode::None;
+    std::string Cause;
+    NetworkErrorCode::Location Location = NetworkErrorCode::Location::None;
+    NetworkErrorCode::Reason Reason = NetworkErrorCode::Reason::None;
+    std::map<std::string, std::string> ResponseList;
+
+    // "E", the cause, the location in three digits, "-", the reason in four.
+    std::string GetErrorCode() const;
+};
+
 namespace cloud {
 class LocalSave;
+class DialogPresenter;
 }
+class CloudDocument;
 namespace backend {
 class InMemoryBackend;
 }
@@ -182,13 +236,14 @@ public:
     static void SendKPILogLevelUpEvent(int rank);
     // A cloud-held game item was consumed by a status write.
     static void SendKPILogSelectItemEvent(int commonId);
+    static void SendKPILogLoginEvent();
+    static void SendKPILogAdImpressionEvent(Const::KPI::AdMovieScene scene, int commonId);
     // The post-run gacha's outcome: parallel lists of item ids and counts,
     // as "gacha_result<start><i>" = "<id>_<count>" parameters, at most
     // KPI_GACHA_RESULT_PER_EVENT per event (a longer outcome takes more).
-    static void SendKPILogGachaEvent(const std::vector<int32_t>& gachaResultID,
-                                     const std::vector<int32_t>& gachaResultNum);
+    static void SendKPILogGachaEvent(const std::vector<int32_t>& resultIds, const std::vector<int32_t>& resultNums);
     static constexpr size_t KPI_GACHA_RESULT_PER_EVENT = 23;
-    static inline const std::string KPI_EVENT_GACHA_RESULT = "gacha_result";
+    static void SendKPILogRunGameResult(int courseId, Const::KPI::RunResult result, int noteNum, int trickNum);
 
     // Event names of the analytics service's own kinds, and ours.
     static inline const std::string KPI_EVENT_LEVEL_UP = "level_up";
@@ -196,6 +251,13 @@ public:
     static inline const std::string KPI_EVENT_TUTORIAL_COMPLETE = "tutorial_complete";
     static inline const std::string KPI_EVENT_SELECT_ITEM = "select_item";
     static inline const std::string KPI_EVENT_FREE_ITEM = "free_item_get";
+    static inline const std::string KPI_EVENT_LOGIN = "login";
+    static inline const std::string KPI_EVENT_AD_IMPRESSION = "ad_impression";
+    static inline const std::string KPI_EVENT_GACHA_RESULT = "gacha_result";
+    static inline const std::string KPI_EVENT_RUN_RESULT = "rungame_result";
+    static inline const std::string KPI_PARAM_AD_PLATFORM = "ad_platform";
+    static inline const std::string KPI_PARAM_AD_SOURCE = "ad_source";
+    static inline const std::string KPI_PARAM_AD_UNIT_NAME = "ad_unit_name";
     static inline const std::string KPI_PARAM_LEVEL = "level";
     static inline const std::string KPI_PARAM_CHARACTER = "character";
     static inline const std::string KPI_PARAM_ITEM_LIST_ID = "item_list_id";
@@ -207,7 +269,11 @@ public:
     // The cloud services came up: analytics are sent from now on. (The full
     // cloud start-up hands the SDK's handles here.)
     static void InitializeCloud();
+    // The start-up's hand-over of the store's handle (from its worker thread).
+    static void InitializeCloud(std::shared_ptr<backend::Backend> app);
     static bool IsCloudInitialized();
+    // The store as a shared handle (what the start-up checks).
+    static std::shared_ptr<backend::Backend> BackendHandle();
 
     // ---- status list entries: writers and readers ----------------------------------
     // Decimal integers joined by "_". A reader takes the first parts of its kind
@@ -237,7 +303,24 @@ public:
     // The configured address of a kind ("" when none is configured). The
     // support form answers the official site until the support page is marked
     // prepared.
+    // Without one, the address is built from the configured sites by the
+    // kind's fixed path; "" when its site is not configured.
     static std::string GetURL(URLType type);
+    // The deployment's addresses (configuration, never built in) and the
+    // player-name page's signing secret (empty unless configured).
+    struct WebSites {
+        std::string publisher;
+        std::string official;
+        std::string fileHost;
+        std::string storeApple;
+        std::string storeGoogle;
+        std::string playerNameSecret;
+    };
+    static void SetWebSites(WebSites sites);
+    // The legal notice has its own page (else the official site's bare address).
+    static void SetLegalNoticePrepared(bool prepared);
+    // SHA-1 of the text's bytes as 40 lower-case hexadecimal digits.
+    static std::string CreateSHA1Code(const std::string& text);
     static void SetURL(URLType type, std::string url);
     static void SetSupportPagePrepared(bool prepared);
     // Whether the daily information page may be shown on the home screen.
@@ -262,6 +345,59 @@ public:
     using SaveFileValidator = std::function<int(const std::string& fileName)>;
     using SaveFileReader = std::function<std::vector<uint8_t>(const std::string& fileName)>;
     static void SetSaveFileAccess(SaveFileValidator validate, SaveFileReader read);
+
+    // ---- server time, maintenance and the migration gate -----------------------------
+    // The server-time address's body (whatever the HTTP status); none on a
+    // connection error.
+    static engine::Task<std::optional<std::string>> CallCloudFunction();
+    // An ISO 8601 UTC text ending in "Z" ("2025-03-01T03:59:59.1234567Z")
+    // as unix seconds (fraction dropped); none for anything else, an offset
+    // or a missing designator included, so a bad reply never sets clock 0.
+    static std::optional<int64_t> ParseServerTime(std::string_view text);
+    static engine::Task<ServerTimeResponse> GetServerTimeAsyncAPI();
+    // The same, setting the game clock on Success.
+    static engine::Task<ServerTimeResponse> GetServerTimeAsync();
+    // Success (no window open for this player), Maintenance, or the failure
+    // callback with ReturnTitle (no time, a failed query, a bad document).
+    static engine::Task<void> GetMaintenanceAsync(ConnectionCallback successCallback,
+                                                  ConnectionCallback failureCallback);
+    // The window test on the documents of the running version: the highest
+    // data_ver counts; open only strictly between start and end; an exempt
+    // public id passes. ReturnTitle for a document that does not parse.
+    static ConnectionErrorCode EvaluateMaintenance(const std::vector<CloudDocument>& documents, int64_t nowYmdhms,
+                                                   int infoId);
+    // Maintenance, Failure or Success.
+    static engine::Task<ConnectionErrorCode> IsMaintenance();
+    // Success with "USER_MIGRATED" = "True" when the account name was
+    // transferred away (else "False"); failure ReturnTitle when the query fails.
+    static engine::Task<void> CheckMigrate(std::string preName, ConnectionCallback successCallback,
+                                           ConnectionCallback failureCallback);
+    // The gate of the cached account: NonMigrated at once without one.
+    static engine::Task<MigrateErrorCode> CheckMigrate();
+    // The one write of the status document: the function fills the fields
+    // to write (their whole new values) and answers false to write nothing
+    // (ReturnTitle). On Success the cached document and model hold what was
+    // written; otherwise both keep their values.
+    static engine::Task<ConnectionResponse> UpdateUsetStatusAsync(std::function<bool(nlohmann::json&)> update);
+    // Busy: calls the failure callback (if any) with ReturnTitle and answers true.
+    static bool CheckConnecting(const ConnectionCallback& failureCallback);
+
+    // ---- the error dialogs (each closes into the title scene) ---------------------------
+    static void ShowNetworkErrorDialog();
+    static void ShowMaintenanceReturnaDialog();
+    static void ShowMaintenanceOfficialInfoDialog();
+    static void ShowMigratedDialog();
+    static void ShowMigrateNetworkErrorDialog(const NetworkResponse& response);
+    // "EN", the location in three digits, "-", the reason in four. It never
+    // carries characters of the account name (a secret).
+    static std::string GetMigrateErrorCode(NetworkErrorCode::Location location, NetworkErrorCode::Reason reason);
+    // Installed by the app: the dialog stack's side.
+    static void SetDialogPresenter(std::shared_ptr<cloud::DialogPresenter> presenter);
+
+    // ---- the cached account ------------------------------------------------------------
+    // Set by registration and log-in; none after a log-out.
+    static void SetUserInfoDocument(std::optional<CloudDocument> document);
+    static const CloudDocument* GetUserInfoDocument();
 
     // ---- the backend and the device's save ----------------------------------------
     // The store every operation goes to. An operation in flight keeps the

@@ -1,13 +1,16 @@
 #pragma once
 // What the connection keeps for the app's lifetime, shared by its source files
 // (not a public header: other folders go through Connection).
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/cloud_document.h"
 #include "cloud/connection.h"
+#include "cloud/dialog_presenter.h"
 #include "cloud/local_save.h"
 #include "cloud/user_status.h"
 #include "platform/backend/in_memory_backend.h"
@@ -17,6 +20,8 @@ namespace cloud::detail {
 struct ConnectionState {
     std::map<Connection::URLType, std::string> urls;
     bool supportPrepared = false;
+    bool legalNoticePrepared = false;
+    Connection::WebSites sites;
     bool webviewPrepared = false;
     Connection::SaveFileValidator validate;
     Connection::SaveFileReader read;
@@ -42,13 +47,21 @@ struct ConnectionState {
 
     // One cloud request at a time (see the guarded write).
     bool connecting = false;
+    // The plate of reads that show it (the maintenance read): nested, since
+    // a guarded write's gates run inside its own busy span.
+    int plateDepth = 0;
 
-    bool cloudInitialized = false;
+    std::shared_ptr<cloud::DialogPresenter> dialogs;
+    std::optional<CloudDocument> userInfoDocument;
+
 };
 
 // The one state, built on first use: the reads work without a Connection
 // component and before any sign-in.
 ConnectionState& StatusState();
+
+// Whether the cloud start-up succeeded; written by its worker thread.
+std::atomic<bool>& CloudInitialized();
 
 // The installed local save, or one that holds nothing and changes nothing.
 cloud::LocalSave& Local();

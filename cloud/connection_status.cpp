@@ -104,11 +104,33 @@ void SplitGrant(const std::map<int32_t, int32_t>& grant, std::map<int32_t, int32
 
 using FillFields = std::function<bool(json& fields)>;
 
-// The maintenance and transferred-account gates. The in-memory backend has no
-// maintenance schedule and no account transfers, so both always pass. The
-// cloud subsystem puts the two queries here: a closed gate shows its dialog
-// (which returns to the title scene) and the operation ends without a callback.
-engine::Task<bool> PassStatusGates() { co_return true; }
+// The maintenance gate, then the transferred-account gate. A closed gate
+// shows its dialog (which returns to the title scene) and the operation ends
+// without a callback.
+engine::Task<bool> PassStatusGates()
+{
+    auto maintenance = Connection::IsMaintenance();
+    const ConnectionErrorCode window = co_await maintenance;
+    if (window == ConnectionErrorCode::Maintenance) {
+        Connection::ShowMaintenanceReturnaDialog();
+        co_return false;
+    }
+    if (window != ConnectionErrorCode::Success) {
+        Connection::ShowNetworkErrorDialog();
+        co_return false;
+    }
+    auto migrate = Connection::CheckMigrate();
+    const MigrateErrorCode account = co_await migrate;
+    if (account == MigrateErrorCode::Migrated) {
+        Connection::ShowMigratedDialog();
+        co_return false;
+    }
+    if (account != MigrateErrorCode::NonMigrated) {
+        Connection::ShowNetworkErrorDialog();
+        co_return false;
+    }
+    co_return true;
+}
 
 // The one write of the status document: the filling step names the fields and
 // their whole new values; refused (ReturnTitle, nothing written) when it
@@ -179,7 +201,7 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
         Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
         co_return;
     }
-    if (s.connecting) {
+    if (Connection::IsConnecting()) {
         Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
         co_return;
     }
@@ -252,7 +274,7 @@ std::string ServerDateTimeText()
 void LogEvent(Connection::AnalyticsEvent event)
 {
     auto& s = cloud::detail::StatusState();
-    if (!s.cloudInitialized) {
+    if (!Connection::IsCloudInitialized()) {
         return;  // the analytics service is not up: the event is dropped
     }
     s.backend->LogEvent(std::move(event));
@@ -274,6 +296,11 @@ void SendOneShot(Const::KPI::SendKPIId id, const std::string& eventName)
 } // namespace
 
 // ---------------------------------------------------------------- reads
+
+engine::Task<ConnectionResponse> Connection::UpdateUsetStatusAsync(std::function<bool(nlohmann::json&)> update)
+{
+    return UpdateUserStatus(std::move(update));
+}
 
 UserStatus& Connection::GetUserStatus() { return Model(); }
 int Connection::GetPower() { return Model().GetPower(); }
@@ -706,8 +733,16 @@ engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int 
 
 // ---------------------------------------------------------------- analytics
 
-void Connection::InitializeCloud() { cloud::detail::StatusState().cloudInitialized = true; }
-bool Connection::IsCloudInitialized() { return cloud::detail::StatusState().cloudInitialized; }
+void Connection::InitializeCloud() { cloud::detail::CloudInitialized().store(true, std::memory_order_release); }
+void Connection::InitializeCloud(std::shared_ptr<backend::Backend> app)
+{
+    // Runs on the start-up's worker: only the flag is shared with the main
+    // thread; the store itself is the one already installed.
+    if (app) {
+        InitializeCloud();
+    }
+}
+bool Connection::IsCloudInitialized() { return cloud::detail::CloudInitialized().load(std::memory_order_acquire); }
 
 void Connection::SendKPILogFreeItemEvent(int commonId)
 {
@@ -720,23 +755,6 @@ void Connection::SendKPILogFreeItemEvent(int commonId)
                {"itemID", std::to_string(commonId)},
                {"userID", std::to_string(UserStatus::GetUserInfoID())}},
               {}});
-}
-
-void Connection::SendKPILogGachaEvent(const std::vector<int32_t>& gachaResultID,
-                                      const std::vector<int32_t>& gachaResultNum)
-{
-    const size_t count = std::min(gachaResultID.size(), gachaResultNum.size());
-    for (size_t start = 0; start < count || (start == 0 && count == 0); start += KPI_GACHA_RESULT_PER_EVENT) {
-        AnalyticsEvent event{KPI_EVENT_GACHA_RESULT,
-                             {{"dateTime", ServerDateTimeText()}, {"userID", std::to_string(UserStatus::GetUserInfoID())}},
-                             {}};
-        for (size_t i = 0; start + i < count && i < KPI_GACHA_RESULT_PER_EVENT; ++i) {
-            event.text[KPI_EVENT_GACHA_RESULT + std::to_string(start) + std::to_string(i)] =
-                std::to_string(gachaResultID[start + i]) + "_" + std::to_string(gachaResultNum[start + i]);
-        }
-        LogEvent(std::move(event));
-        if (count == 0) break;
-    }
 }
 
 void Connection::SendKPILogTutorialBeginEvent()
@@ -765,6 +783,46 @@ void Connection::SendKPILogSelectItemEvent(int commonId)
     LogEvent({KPI_EVENT_SELECT_ITEM,
               {{KPI_PARAM_ITEM_LIST_ID, std::to_string(commonId)}, {KPI_PARAM_ITEM_LIST_NAME, row->ItemName}},
               {}});
+}
+
+void Connection::SendKPILogLoginEvent() { LogEvent({KPI_EVENT_LOGIN, {}, {}}); }
+
+void Connection::SendKPILogAdImpressionEvent(Const::KPI::AdMovieScene scene, int commonId)
+{
+    LogEvent({KPI_EVENT_AD_IMPRESSION,
+              {{KPI_PARAM_AD_PLATFORM, "Android"},
+               {KPI_PARAM_AD_SOURCE, std::to_string(static_cast<int>(scene))},
+               {KPI_PARAM_AD_UNIT_NAME, std::to_string(commonId)}},
+              {}});
+}
+
+void Connection::SendKPILogGachaEvent(const std::vector<int32_t>& resultIds, const std::vector<int32_t>& resultNums)
+{
+    // An event carries at most 25 parameters: the two fixed ones and up to
+    // 23 results; later results go into further events.
+    constexpr size_t kPerEvent = KPI_GACHA_RESULT_PER_EVENT;
+    const size_t count = std::min(resultIds.size(), resultNums.size());
+    const std::string dateTime = ServerDateTimeText();
+    const std::string userId = std::to_string(UserStatus::GetUserInfoID());
+    size_t start = 0;
+    do {
+        AnalyticsEvent event{KPI_EVENT_GACHA_RESULT, {{"dateTime", dateTime}, {"userID", userId}}, {}};
+        for (size_t i = 0; i < kPerEvent && start + i < count; ++i) {
+            event.text[KPI_EVENT_GACHA_RESULT + std::to_string(start) + std::to_string(i)] =
+                std::to_string(resultIds[start + i]) + "_" + std::to_string(resultNums[start + i]);
+        }
+        LogEvent(std::move(event));
+        start += kPerEvent;
+    } while (start < count);
+}
+
+void Connection::SendKPILogRunGameResult(int courseId, Const::KPI::RunResult result, int noteNum, int trickNum)
+{
+    LogEvent({KPI_EVENT_RUN_RESULT,
+              {{"dateTime", ServerDateTimeText()},
+               {"userID", std::to_string(UserStatus::GetUserInfoID())},
+               {"courseType", std::to_string(courseId)}},
+              {{"cleared", static_cast<int64_t>(result)}, {"noteNum", noteNum}, {"coolNum", trickNum}}});
 }
 
 // ---------------------------------------------------------------- test hooks
@@ -818,7 +876,11 @@ void Connection::SetVeskRunkMaxForTesting(int rankMax) { cloud::detail::StatusSt
 
 void Connection::SetCloudInitializedForTesting(bool initialized)
 {
-    cloud::detail::StatusState().cloudInitialized = initialized;
+    cloud::detail::CloudInitialized().store(initialized, std::memory_order_release);
 }
 
-bool Connection::IsConnecting() { return cloud::detail::StatusState().connecting; }
+bool Connection::IsConnecting()
+{
+    const auto& s = cloud::detail::StatusState();
+    return s.connecting || s.plateDepth > 0;
+}

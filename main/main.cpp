@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/boot.h"
+#include "cloud/connection.h"
+#include "platform/backend/in_memory_backend.h"
+#include "platform/backend/sqlite_backend.h"
 #include "app/content_setup.h"
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
@@ -161,10 +166,41 @@ int main(int argc, char** argv)
         return 3;
     }
 
+    // The cloud's store: the embedded one keeps the player's cloud documents
+    // in the data folder between runs; the in-memory one forgets them.
+    std::string cloudLine;
+    if (opt.backend == "memory") {
+        Connection::SetBackend(Connection::NewInMemoryBackend());
+        cloudLine = "cloud: in-memory store, nothing is kept";
+    } else {
+        const std::string path = (std::filesystem::path(opt.dataDir) / "cloud.db").string();
+        std::string error;
+        std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open(path, &error);
+        if (!store) {
+            std::fprintf(stderr, "vesk: the cloud store %s cannot be opened: %s\n", Quoted(path).c_str(),
+                         error.c_str());
+            return 4;
+        }
+        // Until sign-in names the player, the store holds one player's status.
+        const auto held = store->GetNow(Connection::StatusDocumentPath());
+        bool fresh = false;
+        if (held.outcome == backend::Outcome::NotFound) {
+            fresh = store->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument()) ==
+                    backend::Outcome::Ok;
+        } else if (held.outcome != backend::Outcome::Ok) {
+            std::fprintf(stderr, "vesk: the cloud store %s cannot be read\n", Quoted(path).c_str());
+            return 4;
+        }
+        Connection::SetBackend(store);
+        cloudLine = std::string("cloud: embedded store in the data folder, ") +
+                    (fresh ? "new" : "kept from an earlier run");
+    }
+
     engine::Engine eng;
     engine::Rendering::Install(eng);
     const AudioTrace audioTrace(eng);
     TraceLine("vesk: seed " + std::to_string(os::Random::CurrentSeed()) + ", data folder " + Quoted(opt.dataDir));
+    TraceLine(cloudLine);
     eng.sceneLoaded.Add([](engine::Scene& s) { TraceLine("scene loaded " + Quoted(s.Name())); });
     eng.sceneUnloaded.Add([](const std::string& name) { TraceLine("scene unloaded " + Quoted(name)); });
     eng.activeSceneChanged.Add([](engine::Scene*, engine::Scene* now) {
@@ -183,6 +219,15 @@ int main(int argc, char** argv)
             return;
         }
         startupTraced = true;
+        // The player's cloud status as the store holds it, once the save
+        // manager can hear of its items.
+        auto read = Connection::ReadUserStatus();
+        if (read.IsCompleted()) {
+            const ConnectionErrorCode code = read.Result().code;
+            TraceLine(code == ConnectionErrorCode::Success
+                          ? "cloud: player status read, power " + std::to_string(Connection::GetAllPower())
+                          : std::string("cloud: the player status could not be read"));
+        }
         using E = TrellSaveDataManager::DataError;
         auto state = [](E e) {
             return e == E::NoError ? std::string("loaded") : e == E::FileNotFound ? std::string("none yet") : std::string("BROKEN");

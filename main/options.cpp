@@ -101,6 +101,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
                 return r;
             }
             r.options.language = code;
+        } else if (a == "--backend") {
+            if (!value(v)) {
+                return r;
+            }
+            if (v != "memory" && v != "embedded") {
+                r.error = "--backend takes memory or embedded, not " + os::QuotedExcerpt(v);
+                return r;
+            }
+            r.options.backend = v;
         } else if (a == "--data-dir") {
             if (!value(v)) {
                 return r;
@@ -153,6 +162,8 @@ const char* HelpText()
            "  --seed S        seed the shared random generator (default: from the clock)\n"
            "  --data-dir D    persistent data folder for the save files\n"
            "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"
+           "  --backend B     the cloud's store: embedded (default; cloud.db in the data\n"
+           "                  folder) or memory (nothing is kept after the run)\n"
            "  --lang CODE     language of the texts: en (en_us), ja, en_us, en_gb, fr, de,\n"
            "                  it, sp, nl, pt, ru, zh_cn, zh_tw, ko, en_au, fr_ca, tr, ar;\n"
            "                  only English and ja have tables, others show labels\n"
@@ -163,7 +174,7 @@ const char* HelpText()
            "  --help          show this help\n"
            "\n"
            "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script,\n"
-           "            3 the content could not be loaded, 4 the data folder is in use by\n"
-           "            another vesk or cannot be used, 5 a --course run did not reach its end,\n"
-           "            6 the output could not be written\n";
+           "            3 the content could not be loaded, 4 the data folder (or its cloud store)\n"
+           "            is in use by another vesk or cannot be used, 5 a --course run did not reach\n"
+           "            its end, 6 the output could not be written\n";
 }

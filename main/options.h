@@ -18,6 +18,9 @@ struct Options {
     std::optional<QX::ZLMess::LanguageCode> language;
     int course = 0;                      // --course: play this run course headless (0: boot as usual)
     bool autoplay = false;               // --autoplay: the runner keeps the middle lane
+    // --backend: "embedded" (the SQLite store in the data folder) or "memory"
+    // (kept for this run only).
+    std::string backend = "embedded";
     bool help = false;
 };
 

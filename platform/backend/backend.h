@@ -8,14 +8,29 @@
 // - Update changes the named fields of an existing document only (NotFound
 //   otherwise); Set replaces the whole document, creating it when missing.
 // - Add stores a new document under an id the store generates.
-// - Query answers the documents of a collection whose fields equal every
-//   filter's value, type-sensitively (5 is not "5"), in ascending id order;
-//   zero documents is an answer, not an error.
+// - A query answers the documents of a collection that meet every condition
+//   of its `all` list and, when its `any` list is not empty, at least one of
+//   those (an OR). Conditions are type-sensitive: a number only meets a
+//   number (whatever its width), a text only a text, anything else only an
+//   equal value of its own type (5 is not "5"). Range bounds are exact.
+// - Results come in ascending id order (byte order of the id text), the
+//   same order on every call; zero documents is an answer (Ok), "no answer"
+//   is Unavailable.
 // - Arrays keep their order and duplicates.
-// - Files are overwritten by name.
-// Transactions and range filters are not needed yet; they join this
-// interface when the cloud's own operations need them.
+// - A transaction runs its body against the documents as they are; the body
+//   reads through the transaction and stages its writes there. At commit the
+//   store checks that nothing the body read has changed since; when it has,
+//   the body runs again from the start on fresh reads (a few times at most,
+//   then Conflict). The staged writes land all together or not at all.
+// - Files are overwritten by name; a file larger than kMaxFileRead bytes is
+//   not read back (Refused).
+// - The anonymous user is the same on every call and, for a store that keeps
+//   its data, across runs.
+// - No cache answers a read: every operation reaches the store.
+// Nothing here throws: failures are outcomes.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,7 +55,12 @@ enum class Outcome {
     Unavailable,
     // The store refused the operation (its rules, a malformed request).
     Refused,
+    // A transaction kept meeting concurrent changes and gave up.
+    Conflict,
 };
+
+// The largest file a read answers (bytes).
+inline constexpr size_t kMaxFileRead = 9863168;
 
 struct DocumentPath {
     std::string collection;
@@ -54,6 +74,25 @@ struct EqualityFilter {
     std::string field;
     nlohmann::json value;
 };
+
+enum class Compare { Equal, Less, LessOrEqual, Greater, GreaterOrEqual };
+
+// One condition on one field; a document without the field never meets it.
+struct Condition {
+    std::string field;
+    Compare op = Compare::Equal;
+    nlohmann::json value;
+};
+
+// Every condition of `all`, and one of `any` when it has any.
+struct QuerySpec {
+    std::vector<Condition> all;
+    std::vector<Condition> any;
+};
+
+// Whether one document meets the query (the one matcher every store uses).
+bool Matches(const Document& document, const QuerySpec& spec);
+bool Meets(const Document& document, const Condition& condition);
 
 struct DocumentRead {
     Outcome outcome = Outcome::Unavailable;
@@ -81,6 +120,34 @@ struct UserResult {
     std::string userId;
 };
 
+// What the server-time address answered, as a plain web request sees it:
+// no answer at all (a connection error), or a body whatever the status.
+struct TimeReply {
+    bool answered = false;
+    int status = 0;
+    std::string body;
+};
+
+// The server-time body for an instant: ISO 8601 in UTC with seven fraction
+// digits and the "Z" designator ("2025-03-01T03:59:59.0000000Z").
+std::string FormatServerTime(int64_t unixSeconds);
+
+// The documents a transaction body sees and the writes it stages.
+class Transaction {
+public:
+    virtual ~Transaction() = default;
+    // The document as the store holds it now (NotFound when missing).
+    virtual DocumentRead Get(const DocumentPath& path) = 0;
+    // Staged: replaces (or creates) the document at commit.
+    virtual void Set(DocumentPath path, Document document) = 0;
+    // Staged: a new document under a generated id; answers that id.
+    virtual std::string Add(std::string collection, Document document) = 0;
+};
+
+// Answers false to give up: nothing is written and the transaction ends
+// Refused. It may run more than once; keep it free of other side effects.
+using TransactionBody = std::function<bool(Transaction&)>;
+
 // One analytics event: text and 64-bit integer parameters.
 struct AnalyticsEvent {
     std::string name;
@@ -88,16 +155,27 @@ struct AnalyticsEvent {
     std::map<std::string, int64_t> numbers;
 };
 
+// What a dependency check answers when the store can be used.
+inline constexpr const char* kDependenciesAvailable = "available";
+
 class Backend {
 public:
     virtual ~Backend() = default;
+
+    // ---- start-up -----------------------------------------------------------------
+    // Whether the store can be used: kDependenciesAvailable, or what is
+    // missing. May be called from any thread.
+    virtual std::string CheckDependencies() { return kDependenciesAvailable; }
 
     // ---- documents ------------------------------------------------------------
     virtual engine::Task<DocumentRead> Get(DocumentPath path) = 0;
     virtual engine::Task<Outcome> Set(DocumentPath path, Document document) = 0;
     virtual engine::Task<Outcome> Update(DocumentPath path, Document fields) = 0;
     virtual engine::Task<AddResult> Add(std::string collection, Document document) = 0;
-    virtual engine::Task<QueryResult> Query(std::string collection, std::vector<EqualityFilter> filters) = 0;
+    virtual engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) = 0;
+    // Equality on every filter: Select with an `all` list of equalities.
+    engine::Task<QueryResult> Query(std::string collection, std::vector<EqualityFilter> filters);
+    virtual engine::Task<Outcome> RunTransaction(TransactionBody body) = 0;
 
     // ---- users ------------------------------------------------------------------
     // The installation's anonymous user, the same one on every call.
@@ -106,6 +184,9 @@ public:
     // ---- storage ----------------------------------------------------------------
     virtual engine::Task<Outcome> PutFile(std::string name, Bytes bytes) = 0;
     virtual engine::Task<FileRead> GetFile(std::string name) = 0;
+
+    // ---- server time (unauthenticated; the clock of the store) ---------------------
+    virtual engine::Task<TimeReply> GetServerTime() = 0;
 
     // ---- analytics (append-only; nothing answers) --------------------------------
     virtual void LogEvent(AnalyticsEvent event) = 0;

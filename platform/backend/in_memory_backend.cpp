@@ -1,6 +1,8 @@
 #include "platform/backend/in_memory_backend.h"
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 
 namespace backend {
 
@@ -10,6 +12,10 @@ engine::Task<bool> InMemoryBackend::Pass(Kind kind, Outcome& failure)
         co_await engine::NextFrame();
     }
     Faults& faults = FaultsOf(kind);
+    if (faults.skip > 0) {
+        --faults.skip;
+        co_return true;
+    }
     if (faults.failing > 0) {
         --faults.failing;
         failure = faults.outcome;
@@ -20,10 +26,30 @@ engine::Task<bool> InMemoryBackend::Pass(Kind kind, Outcome& failure)
 
 void InMemoryBackend::SetLatencyFrames(Kind kind, int frames) { FaultsOf(kind).latencyFrames = std::max(frames, 0); }
 
-void InMemoryBackend::FailNext(Kind kind, int count, Outcome outcome)
+void InMemoryBackend::FailNext(Kind kind, int count, Outcome outcome) { FailAfter(kind, 0, count, outcome); }
+
+void InMemoryBackend::FailAfter(Kind kind, int skip, int count, Outcome outcome)
 {
+    FaultsOf(kind).skip = std::max(skip, 0);
     FaultsOf(kind).failing = std::max(count, 0);
     FaultsOf(kind).outcome = outcome;
+}
+
+void InMemoryBackend::Put(const DocumentPath& path, Document document) { Write(path, std::move(document)); }
+
+void InMemoryBackend::Write(const DocumentPath& path, Document document)
+{
+    m_Documents[path] = std::move(document);
+    m_Versions[path] = m_NextVersion++;
+}
+
+std::string InMemoryBackend::NewId(const std::string& collection)
+{
+    std::string id;
+    do {
+        id = "doc" + std::to_string(m_NextId++);
+    } while (m_Documents.contains({collection, id}));
+    return id;
 }
 
 const Document* InMemoryBackend::Find(const DocumentPath& path) const
@@ -55,7 +81,7 @@ engine::Task<Outcome> InMemoryBackend::Set(DocumentPath path, Document document)
     if (!document.is_object()) {
         co_return Outcome::Refused;
     }
-    m_Documents[std::move(path)] = std::move(document);
+    Write(path, std::move(document));
     co_return Outcome::Ok;
 }
 
@@ -76,6 +102,7 @@ engine::Task<Outcome> InMemoryBackend::Update(DocumentPath path, Document fields
     for (auto field = fields.begin(); field != fields.end(); ++field) {
         it->second[field.key()] = field.value();
     }
+    m_Versions[path] = m_NextVersion++;
     co_return Outcome::Ok;
 }
 
@@ -89,15 +116,12 @@ engine::Task<AddResult> InMemoryBackend::Add(std::string collection, Document do
     if (!document.is_object()) {
         co_return AddResult{Outcome::Refused, {}};
     }
-    std::string id;
-    do {
-        id = "doc" + std::to_string(m_NextId++);
-    } while (m_Documents.contains({collection, id}));
-    m_Documents[{std::move(collection), id}] = std::move(document);
+    const std::string id = NewId(collection);
+    Write({std::move(collection), id}, std::move(document));
     co_return AddResult{Outcome::Ok, id};
 }
 
-engine::Task<QueryResult> InMemoryBackend::Query(std::string collection, std::vector<EqualityFilter> filters)
+engine::Task<QueryResult> InMemoryBackend::Select(std::string collection, QuerySpec spec)
 {
     Outcome failure = Outcome::Ok;
     auto pass = Pass(Kind::Read, failure);
@@ -106,24 +130,115 @@ engine::Task<QueryResult> InMemoryBackend::Query(std::string collection, std::ve
     }
     QueryResult result{Outcome::Ok, {}};
     for (const auto& [path, document] : m_Documents) {
-        if (path.collection != collection) {
-            continue;
-        }
-        const bool matches = std::all_of(filters.begin(), filters.end(), [&document](const EqualityFilter& f) {
-            const auto field = document.find(f.field);
-            // Numbers compare by value whatever their width; any other value
-            // only with one of its own type (5 is not "5", true is not 1).
-            if (field == document.end()) {
-                return false;
-            }
-            const bool sameKind = field->is_number() ? f.value.is_number() : field->type() == f.value.type();
-            return sameKind && *field == f.value;
-        });
-        if (matches) {
+        if (path.collection == collection && Matches(document, spec)) {
             result.documents.emplace_back(path.id, document);
         }
     }
     co_return result;
+}
+
+namespace {
+
+// Reads through to the store, remembering the version of each read; writes
+// are staged until the commit.
+class MemoryTransaction final : public Transaction {
+public:
+    using IdSource = std::function<std::string(const std::string&)>;
+    MemoryTransaction(const std::map<DocumentPath, Document>& documents,
+                      const std::map<DocumentPath, int64_t>& versions, IdSource newId)
+        : m_Documents(documents), m_Versions(versions), m_NewId(std::move(newId))
+    {
+    }
+
+    DocumentRead Get(const DocumentPath& path) override
+    {
+        const auto version = m_Versions.find(path);
+        m_Read[path] = version != m_Versions.end() ? version->second : 0;
+        const auto it = m_Documents.find(path);
+        return it != m_Documents.end() ? DocumentRead{Outcome::Ok, it->second} : DocumentRead{Outcome::NotFound, {}};
+    }
+    void Set(DocumentPath path, Document document) override
+    {
+        m_Writes.emplace_back(std::move(path), std::move(document));
+    }
+    std::string Add(std::string collection, Document document) override
+    {
+        std::string id = m_NewId(collection);
+        m_Writes.emplace_back(DocumentPath{std::move(collection), id}, std::move(document));
+        return id;
+    }
+
+    bool Unchanged() const
+    {
+        for (const auto& [path, version] : m_Read) {
+            const auto now = m_Versions.find(path);
+            if ((now != m_Versions.end() ? now->second : 0) != version) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool WellFormed() const
+    {
+        return std::all_of(m_Writes.begin(), m_Writes.end(), [](const auto& w) { return w.second.is_object(); });
+    }
+    std::vector<std::pair<DocumentPath, Document>>& Writes() { return m_Writes; }
+
+private:
+    const std::map<DocumentPath, Document>& m_Documents;
+    const std::map<DocumentPath, int64_t>& m_Versions;
+    IdSource m_NewId;
+    std::map<DocumentPath, int64_t> m_Read;
+    std::vector<std::pair<DocumentPath, Document>> m_Writes;
+};
+
+constexpr int kTransactionAttempts = 5;
+
+} // namespace
+
+engine::Task<Outcome> InMemoryBackend::RunTransaction(TransactionBody body)
+{
+    Outcome failure = Outcome::Ok;
+    auto pass = Pass(Kind::Write, failure);
+    if (!co_await pass) {
+        co_return failure;
+    }
+    for (int attempt = 0; attempt < kTransactionAttempts; ++attempt) {
+        MemoryTransaction tx(m_Documents, m_Versions, [this](const std::string& c) { return NewId(c); });
+        bool go = false;
+        try {
+            go = body(tx);
+        } catch (...) {
+            go = false;
+        }
+        if (!go || !tx.WellFormed()) {
+            co_return Outcome::Refused;
+        }
+        if (!tx.Unchanged()) {
+            continue;  // someone wrote what the body read: run it again
+        }
+        for (auto& [path, document] : tx.Writes()) {
+            Write(path, std::move(document));
+        }
+        co_return Outcome::Ok;
+    }
+    co_return Outcome::Conflict;
+}
+
+engine::Task<TimeReply> InMemoryBackend::GetServerTime()
+{
+    Outcome failure = Outcome::Ok;
+    auto pass = Pass(Kind::Time, failure);
+    if (!co_await pass) {
+        co_return TimeReply{};  // no answer reached the device
+    }
+    if (!m_TimeReplies.empty()) {
+        TimeReply reply = std::move(m_TimeReplies.front());
+        m_TimeReplies.erase(m_TimeReplies.begin());
+        co_return reply;
+    }
+    const int64_t now = m_Clock ? *m_Clock : static_cast<int64_t>(std::time(nullptr));
+    co_return TimeReply{true, 200, FormatServerTime(now)};
 }
 
 // ---------------------------------------------------------------- users, storage, analytics
@@ -162,7 +277,13 @@ engine::Task<FileRead> InMemoryBackend::GetFile(std::string name)
         co_return FileRead{failure, {}};
     }
     const auto it = m_Files.find(name);
-    co_return it != m_Files.end() ? FileRead{Outcome::Ok, it->second} : FileRead{Outcome::NotFound, {}};
+    if (it == m_Files.end()) {
+        co_return FileRead{Outcome::NotFound, {}};
+    }
+    if (it->second.size() > kMaxFileRead) {
+        co_return FileRead{Outcome::Refused, {}};
+    }
+    co_return FileRead{Outcome::Ok, it->second};
 }
 
 void InMemoryBackend::LogEvent(AnalyticsEvent event) { m_Events.push_back(std::move(event)); }

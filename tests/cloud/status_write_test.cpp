@@ -263,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StatusWriteTest, ANewCloudRoomItemTakesItsFirstColourAndTheServerTime)
 {
-    QX::ZLUtil::DateTimeUtility::SetServerTime(1700000000);
+    // The write's maintenance gate sets the game clock from the server.
+    vesktest::CloudStore().SetClock(1700000000);
     ASSERT_EQ(Run([](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom, 2, s, f); }).successes, 1);
     ASSERT_EQ(Connection::GetChargeRoomItems().count(kCloudRoom), 1u);
     const ChargeRoomItem& r = Connection::GetChargeRoomItems().at(kCloudRoom);

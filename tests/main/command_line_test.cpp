@@ -138,6 +138,35 @@ protected:
     }
 };
 
+// ---- 1b. The cloud's store ---------------------------------------------------
+
+TEST_F(CommandLineTest, TheEmbeddedStoreOutlivesARunAndTheInMemoryOneLeavesNothing)
+{
+    const Ran memory = Vesk(Run({"--frames", "5", "--backend", "memory"}));
+    ASSERT_EQ(memory.code, 0) << memory.err;
+    EXPECT_THAT(memory.out, HasSubstr("cloud: in-memory store, nothing is kept"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "cloud.db"));
+
+    const Ran first = Vesk(Run({"--frames", "5"}));
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("cloud: embedded store in the data folder, new"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "cloud.db"));
+    const Ran second = Vesk(Run({"--frames", "5"}));
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_THAT(second.out, HasSubstr("cloud: embedded store in the data folder, kept from an earlier run"));
+    EXPECT_THAT(second.out, HasSubstr("cloud: player status read, power 12"));
+}
+
+TEST_F(CommandLineTest, AStoreThatIsNoDatabaseStopsTheRunAndStaysAsItIs)
+{
+    std::filesystem::create_directories(dir / "data");
+    WriteFile("data/cloud.db", "not a database at all, just some text that is long enough");
+    const Ran ran = Vesk(Run({"--frames", "5"}));
+    EXPECT_EQ(ran.code, 4);
+    EXPECT_THAT(ran.err, HasSubstr("the cloud store"));
+    EXPECT_EQ(ReadFile(dir / "data" / "cloud.db"), "not a database at all, just some text that is long enough");
+}
+
 // ---- 2. Output that cannot be written --------------------------------------
 
 TEST_F(CommandLineTest, OutputThatCannotBeWrittenFailsWithAMessage)

@@ -27,6 +27,8 @@ TEST(OptionsTest, ReadsEveryOption)
     EXPECT_EQ(course.options.course, 10001);
     EXPECT_TRUE(course.options.autoplay);
     EXPECT_FALSE(course.options.framesGiven);
+    EXPECT_EQ(r.options.backend, "embedded");
+    EXPECT_EQ(ParseOptions({"--backend", "memory"}, &FakeEnv).options.backend, "memory");
 }
 
 TEST(OptionsTest, BadCommandLinesNameTheProblem)
@@ -41,6 +43,8 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem)
         {{"--frames", "-1"}, "whole number"},
         {{"--seed", "1x"}, "whole number"},
         {{"--data-dir", ""}, "folder"},
+        {{"--backend", "sqlite"}, "memory or embedded"},
+        {{"--backend"}, "needs a value"},
         {{"--course"}, "needs a value"},
         {{"--course", "0"}, "course id"},
         {{"--course", "abc"}, "course id"},

@@ -1,0 +1,43 @@
+#pragma once
+// The cloud services' start-up. When the component starts it asks the
+// backend to check its dependencies; the check's continuation runs on a
+// worker thread (the one thread the game starts), takes the backend's
+// handles, hands them to the connection and publishes the start-up state.
+// The logo scene polls GetInitializeState() each frame on the main thread.
+//
+// Threads: the worker writes the handles first and the state last (a release
+// store); the main thread reads the state with an acquire load and uses the
+// handles only after it read Success. The state moves once and never back.
+// The error line for a failed check is written on the main thread, at the
+// first frame that sees the failure (the log is not shared with the worker).
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/singleton.h"
+#include "platform/backend/backend.h"
+
+class CloudServiceUtility : public QX::SimpleSingletonComponent<CloudServiceUtility> {
+public:
+    enum class InitializeState { NotInitialize = 0, Success = 1, Error = 2 };
+
+    static InitializeState GetInitializeState();
+
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+    ~CloudServiceUtility() override;
+
+    // The backend handle taken at start-up (null until Success).
+    std::shared_ptr<backend::Backend> app;
+
+private:
+    void Join();
+
+    std::atomic<InitializeState> initializeState{InitializeState::NotInitialize};
+    // The status a failed check reported; written before the state.
+    std::string m_FailedStatus;
+    bool m_Logged = false;
+    std::thread m_Worker;
+};

@@ -1,0 +1,322 @@
+// The access rules (see rule_layer.h).
+//
+//   1. Helpers
+//   2. Reads
+//   3. Writes and the registration transaction
+//   4. Storage
+#include "platform/backend/rule_layer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace backend {
+
+// ================================================================ 1. Helpers
+
+namespace {
+
+constexpr const char* kUserInfo = "user_info";
+constexpr const char* kUserStatuses = "user_statuses";
+constexpr const char* kMail = "mail_boxes";
+constexpr const char* kMigrations = "savedata_migrations";
+constexpr const char* kMigratedNames = "migrate_usernames";
+
+std::optional<int64_t> IntField(const Document& document, const char* field)
+{
+    const auto it = document.find(field);
+    if (it == document.end() || !it->is_number_integer()) {
+        return std::nullopt;
+    }
+    return it->get<int64_t>();
+}
+
+std::optional<std::string> TextField(const Document& document, const char* field)
+{
+    const auto it = document.find(field);
+    if (it == document.end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return it->get<std::string>();
+}
+
+// The log-in form: exactly one equality on the account name.
+std::optional<std::string> LoginName(const QuerySpec& spec)
+{
+    if (spec.all.size() != 1 || !spec.any.empty() || spec.all[0].field != "user_name" ||
+        spec.all[0].op != Compare::Equal || !spec.all[0].value.is_string()) {
+        return std::nullopt;
+    }
+    return spec.all[0].value.get<std::string>();
+}
+
+} // namespace
+
+bool RuleLayer::IsContentCollection(const std::string& collection)
+{
+    static const std::array<const char*, 8> content = {"game_info",   "crystal_shop_lineups", "purchase_shop_data",
+                                                       "vesk_event",  "maintenance_schedule", "concert_events",
+                                                       "login_bonus", "comeback"};
+    return std::any_of(content.begin(), content.end(), [&](const char* c) { return collection == c; });
+}
+
+bool RuleLayer::OwnsStatus(const Document& document) const
+{
+    return m_Account && IntField(document, "user_uuid") == m_Account->uuid;
+}
+
+bool RuleLayer::OwnsFileName(const std::string& name) const
+{
+    if (!m_Account) {
+        return false;
+    }
+    // The four transferred save files (never the user-info file).
+    static const std::array<const char*, 4> files = {"SNGBe0bFVFi", "OEF3YTericG", "PZf6wkQfCJh", "KTrNv2mpXUQ"};
+    const std::string prefix = std::to_string(m_Account->infoId) + "_";
+    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 4 ||
+        name.compare(name.size() - 4, 4, ".dat") != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(prefix.size());
+    return std::any_of(files.begin(), files.end(), [&](const char* f) { return rest.rfind(f, 0) == 0; }) &&
+           rest.find_first_of("/\\") == std::string::npos;
+}
+
+// ================================================================ 2. Reads
+
+engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
+{
+    if (IsContentCollection(path.collection)) {
+        auto pending = m_Store->Get(std::move(path));
+        co_return co_await pending;
+    }
+    if (path.collection != kUserInfo && path.collection != kUserStatuses) {
+        co_return DocumentRead{Outcome::Refused, {}};
+    }
+    auto pendingread = m_Store->Get(path);
+    auto read = co_await pendingread;
+    if (read.outcome != Outcome::Ok) {
+        co_return read;
+    }
+    const bool own = path.collection == kUserStatuses
+                         ? OwnsStatus(read.document)
+                         : m_Account && TextField(read.document, "user_name") == m_Account->userName;
+    co_return own ? read : DocumentRead{Outcome::Refused, {}};
+}
+
+engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec spec)
+{
+    if (IsContentCollection(collection)) {
+        auto pending = m_Store->Select(std::move(collection), std::move(spec));
+        co_return co_await pending;
+    }
+    if (collection == kUserInfo) {
+        if (const auto name = LoginName(spec)) {
+            auto pendingresult = m_Store->Select(collection, spec);
+            auto result = co_await pendingresult;
+            if (result.outcome == Outcome::Ok && !result.documents.empty()) {
+                const Document& doc = result.documents.front().second;
+                m_Account = Account{*name, IntField(doc, "uuid").value_or(0), IntField(doc, "infoId").value_or(0)};
+            }
+            co_return result;
+        }
+        // The clash query: which of the asked values are taken, nothing more.
+        auto pendingresult = m_Store->Select(collection, spec);
+        auto result = co_await pendingresult;
+        for (auto& [id, doc] : result.documents) {
+            Document redacted = Document::object();
+            for (const auto& c : spec.any) {
+                if (Meets(doc, c)) {
+                    redacted[c.field] = doc[c.field];
+                }
+            }
+            for (const auto& c : spec.all) {
+                if (Meets(doc, c)) {
+                    redacted[c.field] = doc[c.field];
+                }
+            }
+            doc = std::move(redacted);
+            id.clear();  // no handle to another account's document
+        }
+        co_return result;
+    }
+    if (!m_Account) {
+        co_return QueryResult{Outcome::Refused, {}};
+    }
+    // For the other player collections the session's own bounds are added to
+    // whatever was asked, so no filter can reach past them.
+    QuerySpec bounded = spec;
+    if (collection == kUserStatuses) {
+        bounded.all.push_back({"user_uuid", Compare::Equal, m_Account->uuid});
+    } else if (collection == kMigrations) {
+        bounded.all.push_back({"previous_infoId", Compare::Equal, m_Account->infoId});
+    } else if (collection == kMigratedNames) {
+        bounded.all.push_back({"user_name", Compare::Equal, m_Account->userName});
+    } else if (collection != kMail) {
+        co_return QueryResult{Outcome::Refused, {}};
+    }
+    auto pendingresult = m_Store->Select(collection, std::move(bounded));
+    auto result = co_await pendingresult;
+    if (collection == kMail) {
+        const int64_t own = m_Account->infoId;
+        std::erase_if(result.documents, [own](const auto& entry) {
+            const auto to = IntField(entry.second, "user_info_id");
+            return !to || (*to != 0 && *to != own);
+        });
+    } else if (collection == kMigratedNames) {
+        for (auto& [id, doc] : result.documents) {
+            doc.erase("new_user_name");
+        }
+    }
+    co_return result;
+}
+
+// ================================================================ 3. Writes and the registration transaction
+
+engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
+{
+    if (!m_Account || !fields.is_object()) {
+        co_return Outcome::Refused;
+    }
+    if (path.collection == kUserStatuses) {
+        if (fields.contains("user_uuid") || fields.contains("is_admin")) {
+            co_return Outcome::Refused;
+        }
+        auto pendingcurrent = m_Store->Get(path);
+        const auto current = co_await pendingcurrent;
+        if (current.outcome != Outcome::Ok) {
+            co_return current.outcome;
+        }
+        if (!OwnsStatus(current.document)) {
+            co_return Outcome::Refused;
+        }
+        auto pending = m_Store->Update(std::move(path), std::move(fields));
+        co_return co_await pending;
+    }
+    co_return Outcome::Refused;
+}
+
+engine::Task<Outcome> RuleLayer::Set(DocumentPath path, Document document)
+{
+    if (!m_Account || !document.is_object() || path.collection != kMigrations) {
+        co_return Outcome::Refused;
+    }
+    // Its own transfer entry only, created or replaced.
+    if (IntField(document, "previous_infoId") != m_Account->infoId ||
+        IntField(document, "previous_uuid") != m_Account->uuid ||
+        TextField(document, "previous_user_name") != m_Account->userName) {
+        co_return Outcome::Refused;
+    }
+    auto pendingcurrent = m_Store->Get(path);
+    const auto current = co_await pendingcurrent;
+    if (current.outcome == Outcome::Ok && IntField(current.document, "previous_infoId") != m_Account->infoId) {
+        co_return Outcome::Refused;
+    }
+    auto pending = m_Store->Set(std::move(path), std::move(document));
+    co_return co_await pending;
+}
+
+engine::Task<AddResult> RuleLayer::Add(std::string collection, Document document)
+{
+    if (!m_Account || !document.is_object() || collection != kMail ||
+        IntField(document, "user_info_id") != m_Account->infoId || IntField(document, "category") != 4) {
+        co_return AddResult{Outcome::Refused, {}};
+    }
+    auto pending = m_Store->Add(std::move(collection), std::move(document));
+    co_return co_await pending;
+}
+
+namespace {
+
+// Forwards to the store's transaction and remembers what was staged.
+class CheckedTransaction final : public Transaction {
+public:
+    explicit CheckedTransaction(Transaction& inner) : m_Inner(inner) {}
+    DocumentRead Get(const DocumentPath& path) override { return m_Inner.Get(path); }
+    void Set(DocumentPath path, Document document) override
+    {
+        writes.emplace_back(path, document);
+        m_Inner.Set(std::move(path), std::move(document));
+    }
+    std::string Add(std::string collection, Document document) override
+    {
+        std::string id = m_Inner.Add(collection, document);
+        writes.emplace_back(DocumentPath{std::move(collection), id}, std::move(document));
+        return id;
+    }
+    std::vector<std::pair<DocumentPath, Document>> writes;
+
+private:
+    Transaction& m_Inner;
+};
+
+} // namespace
+
+engine::Task<Outcome> RuleLayer::RunTransaction(TransactionBody body)
+{
+    // The one transaction players run is the registration: the counter, a
+    // new account and its status document with the initial values.
+    std::optional<Account> registered;
+    auto pendingoutcome = m_Store->RunTransaction([&](Transaction& inner) {
+        CheckedTransaction tx(inner);
+        registered.reset();
+        if (!body(tx)) {
+            return false;
+        }
+        std::optional<Account> account;
+        std::optional<int64_t> statusOwner;
+        for (const auto& [path, doc] : tx.writes) {
+            if (path.collection == "transaction" && path.id == "counter") {
+                const auto before = inner.Get(path);
+                const auto old = before.outcome == Outcome::Ok ? IntField(before.document, "value") : std::nullopt;
+                if (!old || IntField(doc, "value") != *old + 1) {
+                    return false;
+                }
+            } else if (path.collection == kUserInfo && !account && inner.Get(path).outcome == Outcome::NotFound) {
+                const auto name = TextField(doc, "user_name");
+                const auto uuid = IntField(doc, "uuid");
+                const auto infoId = IntField(doc, "infoId");
+                if (!name || name->empty() || !uuid || !infoId) {
+                    return false;
+                }
+                account = Account{*name, *uuid, *infoId};
+            } else if (path.collection == kUserStatuses && !statusOwner &&
+                       inner.Get(path).outcome == Outcome::NotFound && IntField(doc, "is_admin").value_or(0) == 0) {
+                statusOwner = IntField(doc, "user_uuid");
+            } else {
+                return false;
+            }
+        }
+        if (!account || statusOwner != account->uuid) {
+            return false;
+        }
+        registered = account;
+        return true;
+    });
+    auto outcome = co_await pendingoutcome;
+    if (outcome == Outcome::Ok && registered) {
+        m_Account = registered;
+    }
+    co_return outcome;
+}
+
+// ================================================================ 4. Storage
+
+engine::Task<Outcome> RuleLayer::PutFile(std::string name, Bytes bytes)
+{
+    if (!OwnsFileName(name) || bytes.size() > kMaxFileRead) {
+        co_return Outcome::Refused;
+    }
+    auto pending = m_Store->PutFile(std::move(name), std::move(bytes));
+    co_return co_await pending;
+}
+
+engine::Task<FileRead> RuleLayer::GetFile(std::string name)
+{
+    if (!OwnsFileName(name)) {
+        co_return FileRead{Outcome::Refused, {}};
+    }
+    auto pending = m_Store->GetFile(std::move(name));
+    co_return co_await pending;
+}
+
+} // namespace backend

@@ -1,0 +1,71 @@
+#pragma once
+// The access rules, run on the store's side of every backend: one RuleLayer
+// per client session wraps the shared store and checks each operation
+// against the account the session is bound to.
+//
+// Binding: a query of "user_info" for exactly one account name (the log-in;
+// the account name is this design's credential) binds the session to that
+// account, and so does the registration transaction that creates it.
+// Until then the session reads content and nothing of any player.
+//
+// What a bound session may do:
+// - "user_info": read its own document only (by name or by id); the
+//   registration clash query (an OR over name, player number and public id)
+//   answers redacted matches: only the fields that equal what was asked.
+//   The account name, player number and public id are never changed here.
+// - "user_statuses": read and update only the document whose "user_uuid" is
+//   its own; "user_uuid" and "is_admin" are never written after creation.
+// - content collections: read-only.
+// - "mail_boxes": a query answers only mails for everyone (0) or for its own
+//   public id; it adds mail only addressed to itself, in category 4.
+// - "savedata_migrations": its own entry only (by its previous ids and name).
+// - "migrate_usernames": answers only whether its own name was transferred,
+//   without the new name; nothing is written here.
+// - storage: only "<own public id>_<save file>" names, for writing and reading.
+// - analytics: append-only.
+// Anything else is refused. The economy itself is trusted to the client:
+// there is no game logic on this side.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backend/backend.h"
+
+namespace backend {
+
+class RuleLayer : public Backend {
+public:
+    explicit RuleLayer(std::shared_ptr<Backend> store) : m_Store(std::move(store)) {}
+
+    struct Account {
+        std::string userName;
+        int64_t uuid = 0;
+        int64_t infoId = 0;
+    };
+    const std::optional<Account>& Session() const { return m_Account; }
+
+    std::string CheckDependencies() override { return m_Store->CheckDependencies(); }
+    engine::Task<DocumentRead> Get(DocumentPath path) override;
+    engine::Task<Outcome> Set(DocumentPath path, Document document) override;
+    engine::Task<Outcome> Update(DocumentPath path, Document fields) override;
+    engine::Task<AddResult> Add(std::string collection, Document document) override;
+    engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) override;
+    engine::Task<Outcome> RunTransaction(TransactionBody body) override;
+    engine::Task<UserResult> SignInAnonymously() override { return m_Store->SignInAnonymously(); }
+    engine::Task<Outcome> PutFile(std::string name, Bytes bytes) override;
+    engine::Task<FileRead> GetFile(std::string name) override;
+    engine::Task<TimeReply> GetServerTime() override { return m_Store->GetServerTime(); }
+    void LogEvent(AnalyticsEvent event) override { m_Store->LogEvent(std::move(event)); }
+
+    // The collections players only read.
+    static bool IsContentCollection(const std::string& collection);
+
+private:
+    bool OwnsStatus(const Document& document) const;
+    bool OwnsFileName(const std::string& name) const;
+
+    std::shared_ptr<Backend> m_Store;
+    std::optional<Account> m_Account;
+};
+
+} // namespace backend

@@ -1,0 +1,520 @@
+// The embedded store over SQLite.
+//
+//   1. Statements and the schema
+//   2. Documents (get, set, update, add, select)
+//   3. Transactions
+//   4. Users, files, server time, analytics
+#include "platform/backend/sqlite_backend.h"
+
+#include <ctime>
+
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+namespace backend {
+
+// ================================================================ 1. Statements and the schema
+
+namespace {
+
+// One prepared statement, finalised with its scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_Stmt, nullptr) != SQLITE_OK) {
+            m_Stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_Stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Ok() const { return m_Stmt != nullptr; }
+    Statement& Bind(int index, const std::string& text)
+    {
+        if (m_Stmt) {
+            sqlite3_bind_text(m_Stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        return *this;
+    }
+    Statement& Bind(int index, int64_t value)
+    {
+        if (m_Stmt) {
+            sqlite3_bind_int64(m_Stmt, index, value);
+        }
+        return *this;
+    }
+    Statement& BindBlob(int index, const Bytes& bytes)
+    {
+        if (m_Stmt) {
+            sqlite3_bind_blob64(m_Stmt, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+        }
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return m_Stmt ? sqlite3_step(m_Stmt) : SQLITE_ERROR; }
+    bool Run() { return Step() == SQLITE_DONE; }
+    std::string Text(int column) const
+    {
+        const auto* text = sqlite3_column_text(m_Stmt, column);
+        return text ? std::string(reinterpret_cast<const char*>(text),
+                                  static_cast<size_t>(sqlite3_column_bytes(m_Stmt, column)))
+                    : std::string();
+    }
+    int64_t Int(int column) const { return sqlite3_column_int64(m_Stmt, column); }
+    Bytes Blob(int column) const
+    {
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(m_Stmt, column));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(m_Stmt, column));
+        return data ? Bytes(data, data + size) : Bytes();
+    }
+
+private:
+    sqlite3_stmt* m_Stmt = nullptr;
+};
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS documents(collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL,"
+    " version INTEGER NOT NULL, PRIMARY KEY(collection, id)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS files(name TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,"
+    " body TEXT NOT NULL);";
+
+std::optional<Document> ParseBody(const std::string& text)
+{
+    Document parsed = Document::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// A write section: BEGIN IMMEDIATE takes the write lock at once, so a
+// read-modify-write inside it cannot interleave with another writer.
+class WriteSection {
+public:
+    explicit WriteSection(sqlite3* db) : m_Db(db)
+    {
+        m_Open = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteSection()
+    {
+        if (m_Open) {
+            sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    WriteSection(const WriteSection&) = delete;
+    WriteSection& operator=(const WriteSection&) = delete;
+    bool Open() const { return m_Open; }
+    bool Commit()
+    {
+        if (!m_Open) {
+            return false;
+        }
+        const bool committed = sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        m_Open = !committed;
+        return committed;
+    }
+
+private:
+    sqlite3* m_Db;
+    bool m_Open = false;
+};
+
+bool WriteDocument(sqlite3* db, const DocumentPath& path, const Document& document)
+{
+    Statement put(db,
+                  "INSERT INTO documents(collection, id, body, version) VALUES(?1, ?2, ?3, 1)"
+                  " ON CONFLICT(collection, id) DO UPDATE SET body = excluded.body, version = version + 1");
+    return put.Bind(1, path.collection).Bind(2, path.id).Bind(3, document.dump()).Run();
+}
+
+} // namespace
+
+std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::string& path, std::string* error)
+{
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        if (error) {
+            *error = db ? sqlite3_errmsg(db) : "cannot open the database";
+        }
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // Another process (the loopback server and a tool) may hold the file for a moment.
+    sqlite3_busy_timeout(db, 5000);
+    std::unique_ptr<SqliteBackend> store(new SqliteBackend(db));
+    if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=NORMAL") ||
+        !store->Exec(kSchema)) {
+        if (error) {
+            *error = sqlite3_errmsg(db);
+        }
+        return nullptr;
+    }
+    return store;
+}
+
+SqliteBackend::~SqliteBackend() { sqlite3_close(m_Db); }
+
+bool SqliteBackend::Exec(const char* sql)
+{
+    // journal_mode answers a row; anything else must simply succeed.
+    return sqlite3_exec(m_Db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// ================================================================ 2. Documents
+
+std::optional<std::pair<std::optional<Document>, int64_t>> SqliteBackend::ReadVersioned(const DocumentPath& path)
+{
+    Statement get(m_Db, "SELECT body, version FROM documents WHERE collection = ?1 AND id = ?2");
+    get.Bind(1, path.collection).Bind(2, path.id);
+    const int step = get.Step();
+    if (step == SQLITE_DONE) {
+        return std::pair<std::optional<Document>, int64_t>{std::nullopt, 0};
+    }
+    if (step != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    auto body = ParseBody(get.Text(0));
+    if (!body) {
+        return std::nullopt;
+    }
+    return std::pair<std::optional<Document>, int64_t>{std::move(body), get.Int(1)};
+}
+
+DocumentRead SqliteBackend::GetNow(const DocumentPath& path)
+{
+    std::lock_guard lock(m_Lock);
+    auto read = ReadVersioned(path);
+    if (!read) {
+        return {Outcome::Unavailable, {}};
+    }
+    if (!read->first) {
+        return {Outcome::NotFound, {}};
+    }
+    return {Outcome::Ok, std::move(*read->first)};
+}
+
+Outcome SqliteBackend::SetNow(const DocumentPath& path, const Document& document)
+{
+    if (!document.is_object()) {
+        return Outcome::Refused;
+    }
+    std::lock_guard lock(m_Lock);
+    WriteSection section(m_Db);
+    if (!section.Open() || !WriteDocument(m_Db, path, document) || !section.Commit()) {
+        return Outcome::Unavailable;
+    }
+    return Outcome::Ok;
+}
+
+Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& fields)
+{
+    if (!fields.is_object()) {
+        return Outcome::Refused;
+    }
+    std::lock_guard lock(m_Lock);
+    WriteSection section(m_Db);
+    if (!section.Open()) {
+        return Outcome::Unavailable;
+    }
+    auto read = ReadVersioned(path);
+    if (!read) {
+        return Outcome::Unavailable;
+    }
+    if (!read->first) {
+        return Outcome::NotFound;
+    }
+    Document merged = std::move(*read->first);
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        merged[field.key()] = field.value();
+    }
+    if (!WriteDocument(m_Db, path, merged) || !section.Commit()) {
+        return Outcome::Unavailable;
+    }
+    return Outcome::Ok;
+}
+
+std::optional<std::string> SqliteBackend::NewId(const std::string& collection)
+{
+    // A counter in the store, so ids stay unique across runs and processes.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        Statement next(m_Db,
+                       "INSERT INTO meta(key, value) VALUES('next_id', '2') ON CONFLICT(key)"
+                       " DO UPDATE SET value = CAST(CAST(value AS INTEGER) + 1 AS TEXT) RETURNING value");
+        if (next.Step() != SQLITE_ROW) {
+            return std::nullopt;
+        }
+        const int64_t number = std::stoll(next.Text(0)) - 1;
+        std::string id = "doc" + std::to_string(number);
+        Statement exists(m_Db, "SELECT 1 FROM documents WHERE collection = ?1 AND id = ?2");
+        exists.Bind(1, collection).Bind(2, id);
+        const int step = exists.Step();
+        if (step == SQLITE_DONE) {
+            return id;
+        }
+        if (step != SQLITE_ROW) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+AddResult SqliteBackend::AddNow(const std::string& collection, const Document& document)
+{
+    if (!document.is_object()) {
+        return {Outcome::Refused, {}};
+    }
+    std::lock_guard lock(m_Lock);
+    WriteSection section(m_Db);
+    if (!section.Open()) {
+        return {Outcome::Unavailable, {}};
+    }
+    auto id = NewId(collection);
+    if (!id || !WriteDocument(m_Db, {collection, *id}, document) || !section.Commit()) {
+        return {Outcome::Unavailable, {}};
+    }
+    return {Outcome::Ok, *id};
+}
+
+QueryResult SqliteBackend::SelectNow(const std::string& collection, const QuerySpec& spec)
+{
+    std::lock_guard lock(m_Lock);
+    // The conditions run in the one shared matcher, so every store answers
+    // a query alike; SQL only narrows to the collection, in id order.
+    Statement select(m_Db, "SELECT id, body FROM documents WHERE collection = ?1 ORDER BY id");
+    select.Bind(1, collection);
+    QueryResult result{Outcome::Ok, {}};
+    for (int step = select.Step(); step != SQLITE_DONE; step = select.Step()) {
+        if (step != SQLITE_ROW) {
+            return {Outcome::Unavailable, {}};
+        }
+        auto body = ParseBody(select.Text(1));
+        if (!body) {
+            return {Outcome::Unavailable, {}};
+        }
+        if (Matches(*body, spec)) {
+            result.documents.emplace_back(select.Text(0), std::move(*body));
+        }
+    }
+    return result;
+}
+
+engine::Task<DocumentRead> SqliteBackend::Get(DocumentPath path) { co_return GetNow(path); }
+engine::Task<Outcome> SqliteBackend::Set(DocumentPath path, Document document) { co_return SetNow(path, document); }
+engine::Task<Outcome> SqliteBackend::Update(DocumentPath path, Document fields) { co_return UpdateNow(path, fields); }
+engine::Task<AddResult> SqliteBackend::Add(std::string collection, Document document)
+{
+    co_return AddNow(collection, document);
+}
+engine::Task<QueryResult> SqliteBackend::Select(std::string collection, QuerySpec spec)
+{
+    co_return SelectNow(collection, spec);
+}
+
+// ================================================================ 3. Transactions
+
+class SqliteTransaction final : public Transaction {
+public:
+    explicit SqliteTransaction(SqliteBackend& store) : m_Store(store) {}
+
+    DocumentRead Get(const DocumentPath& path) override
+    {
+        auto read = m_Store.ReadVersioned(path);
+        if (!read) {
+            m_Failed = true;
+            return {Outcome::Unavailable, {}};
+        }
+        m_Read.emplace_back(path, read->second);
+        if (!read->first) {
+            return {Outcome::NotFound, {}};
+        }
+        return {Outcome::Ok, std::move(*read->first)};
+    }
+    void Set(DocumentPath path, Document document) override { m_Writes.emplace_back(std::move(path), std::move(document)); }
+    std::string Add(std::string collection, Document document) override
+    {
+        auto id = m_Store.NewId(collection);
+        if (!id) {
+            m_Failed = true;
+            return {};
+        }
+        m_Writes.emplace_back(DocumentPath{std::move(collection), *id}, std::move(document));
+        return *id;
+    }
+
+    bool m_Failed = false;
+    std::vector<std::pair<DocumentPath, int64_t>> m_Read;
+    std::vector<std::pair<DocumentPath, Document>> m_Writes;
+
+private:
+    SqliteBackend& m_Store;
+};
+
+Outcome SqliteBackend::RunTransactionNow(const TransactionBody& body)
+{
+    constexpr int kAttempts = 5;
+    std::lock_guard lock(m_Lock);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // The body reads outside any SQL transaction (another process may
+        // write meanwhile); the commit checks the versions it saw.
+        SqliteTransaction tx(*this);
+        bool go = false;
+        try {
+            go = body(tx);
+        } catch (...) {
+            go = false;
+        }
+        if (tx.m_Failed) {
+            return Outcome::Unavailable;
+        }
+        if (!go) {
+            return Outcome::Refused;
+        }
+        for (const auto& write : tx.m_Writes) {
+            if (!write.second.is_object()) {
+                return Outcome::Refused;
+            }
+        }
+        WriteSection section(m_Db);
+        if (!section.Open()) {
+            return Outcome::Unavailable;
+        }
+        bool unchanged = true;
+        for (const auto& [path, version] : tx.m_Read) {
+            auto now = ReadVersioned(path);
+            if (!now) {
+                return Outcome::Unavailable;
+            }
+            unchanged = unchanged && now->second == version;
+        }
+        if (!unchanged) {
+            continue;  // the section rolls back; run the body again
+        }
+        for (const auto& [path, document] : tx.m_Writes) {
+            if (!WriteDocument(m_Db, path, document)) {
+                return Outcome::Unavailable;
+            }
+        }
+        return section.Commit() ? Outcome::Ok : Outcome::Unavailable;
+    }
+    return Outcome::Conflict;
+}
+
+engine::Task<Outcome> SqliteBackend::RunTransaction(TransactionBody body) { co_return RunTransactionNow(body); }
+
+// ================================================================ 4. Users, files, server time, analytics
+
+engine::Task<UserResult> SqliteBackend::SignInAnonymously()
+{
+    std::lock_guard lock(m_Lock);
+    {
+        Statement get(m_Db, "SELECT value FROM meta WHERE key = 'anonymous_user'");
+        const int step = get.Step();
+        if (step == SQLITE_ROW) {
+            co_return UserResult{Outcome::Ok, get.Text(0)};
+        }
+        if (step != SQLITE_DONE) {
+            co_return UserResult{Outcome::Unavailable, {}};
+        }
+    }
+    unsigned char raw[16];
+    if (RAND_bytes(raw, sizeof raw) != 1) {
+        co_return UserResult{Outcome::Unavailable, {}};
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id = "anon-";
+    for (unsigned char b : raw) {
+        id.push_back(kHex[b >> 4]);
+        id.push_back(kHex[b & 15]);
+    }
+    WriteSection section(m_Db);
+    Statement put(m_Db, "INSERT OR IGNORE INTO meta(key, value) VALUES('anonymous_user', ?1)");
+    if (!section.Open() || !put.Bind(1, id).Run()) {
+        co_return UserResult{Outcome::Unavailable, {}};
+    }
+    Statement get(m_Db, "SELECT value FROM meta WHERE key = 'anonymous_user'");
+    if (get.Step() != SQLITE_ROW) {
+        co_return UserResult{Outcome::Unavailable, {}};
+    }
+    std::string stored = get.Text(0);
+    if (!section.Commit()) {
+        co_return UserResult{Outcome::Unavailable, {}};
+    }
+    co_return UserResult{Outcome::Ok, stored};
+}
+
+engine::Task<Outcome> SqliteBackend::PutFile(std::string name, Bytes bytes)
+{
+    std::lock_guard lock(m_Lock);
+    WriteSection section(m_Db);
+    Statement put(m_Db, "INSERT INTO files(name, bytes) VALUES(?1, ?2)"
+                        " ON CONFLICT(name) DO UPDATE SET bytes = excluded.bytes");
+    if (!section.Open() || !put.Bind(1, name).BindBlob(2, bytes).Run() || !section.Commit()) {
+        co_return Outcome::Unavailable;
+    }
+    co_return Outcome::Ok;
+}
+
+engine::Task<FileRead> SqliteBackend::GetFile(std::string name)
+{
+    std::lock_guard lock(m_Lock);
+    Statement size(m_Db, "SELECT length(bytes) FROM files WHERE name = ?1");
+    size.Bind(1, name);
+    const int step = size.Step();
+    if (step == SQLITE_DONE) {
+        co_return FileRead{Outcome::NotFound, {}};
+    }
+    if (step != SQLITE_ROW) {
+        co_return FileRead{Outcome::Unavailable, {}};
+    }
+    if (size.Int(0) > static_cast<int64_t>(kMaxFileRead)) {
+        co_return FileRead{Outcome::Refused, {}};  // never loaded, only measured
+    }
+    Statement get(m_Db, "SELECT bytes FROM files WHERE name = ?1");
+    get.Bind(1, name);
+    if (get.Step() != SQLITE_ROW) {
+        co_return FileRead{Outcome::Unavailable, {}};
+    }
+    co_return FileRead{Outcome::Ok, get.Blob(0)};
+}
+
+engine::Task<TimeReply> SqliteBackend::GetServerTime()
+{
+    const int64_t now = m_Clock ? *m_Clock : static_cast<int64_t>(std::time(nullptr));
+    co_return TimeReply{true, 200, FormatServerTime(now)};
+}
+
+void SqliteBackend::LogEvent(AnalyticsEvent event)
+{
+    nlohmann::json body = {{"text", event.text}, {"numbers", event.numbers}};
+    std::lock_guard lock(m_Lock);
+    WriteSection section(m_Db);
+    Statement put(m_Db, "INSERT INTO events(name, body) VALUES(?1, ?2)");
+    if (section.Open() && put.Bind(1, event.name).Bind(2, body.dump()).Run()) {
+        section.Commit();  // append-only; a lost event is not reported to the game
+    }
+}
+
+std::vector<AnalyticsEvent> SqliteBackend::ReadEvents()
+{
+    std::lock_guard lock(m_Lock);
+    std::vector<AnalyticsEvent> events;
+    Statement get(m_Db, "SELECT name, body FROM events ORDER BY seq");
+    while (get.Step() == SQLITE_ROW) {
+        AnalyticsEvent event;
+        event.name = get.Text(0);
+        const auto body = ParseBody(get.Text(1));
+        if (body) {
+            event.text = body->value("text", std::map<std::string, std::string>{});
+            event.numbers = body->value("numbers", std::map<std::string, int64_t>{});
+        }
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+} // namespace backend

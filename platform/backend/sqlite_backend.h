@@ -1,0 +1,71 @@
+#pragma once
+// The embedded store: every document, file, the anonymous user and the
+// analytics log in one SQLite database file (write-ahead log; every write in
+// its own transaction). It keeps the semantics of backend.h and answers
+// within the call. Safe to share between threads: each operation holds the
+// store's lock while it talks to the database.
+//
+// Statements are fixed text with bound parameters; nothing from a document,
+// a name or a caller is ever spliced into SQL.
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend/backend.h"
+
+struct sqlite3;
+
+namespace backend {
+
+class SqliteBackend : public Backend {
+public:
+    // Opens the database file, creating it and its tables when missing; none
+    // (with the reason in `error`) when it cannot be opened or is no store.
+    static std::unique_ptr<SqliteBackend> Open(const std::string& path, std::string* error = nullptr);
+    ~SqliteBackend() override;
+    SqliteBackend(const SqliteBackend&) = delete;
+    SqliteBackend& operator=(const SqliteBackend&) = delete;
+
+    engine::Task<DocumentRead> Get(DocumentPath path) override;
+    engine::Task<Outcome> Set(DocumentPath path, Document document) override;
+    engine::Task<Outcome> Update(DocumentPath path, Document fields) override;
+    engine::Task<AddResult> Add(std::string collection, Document document) override;
+    engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) override;
+    engine::Task<Outcome> RunTransaction(TransactionBody body) override;
+    engine::Task<UserResult> SignInAnonymously() override;
+    engine::Task<Outcome> PutFile(std::string name, Bytes bytes) override;
+    engine::Task<FileRead> GetFile(std::string name) override;
+    engine::Task<TimeReply> GetServerTime() override;
+    void LogEvent(AnalyticsEvent event) override;
+
+    // The clock the server-time address reads (unix seconds); the system
+    // clock until set.
+    void SetClock(int64_t unixSeconds) { m_Clock = unixSeconds; }
+    // The analytics log in the order it was written (tools and tests).
+    std::vector<AnalyticsEvent> ReadEvents();
+
+    // ---- the synchronous forms the operations above answer with ----------------
+    DocumentRead GetNow(const DocumentPath& path);
+    Outcome SetNow(const DocumentPath& path, const Document& document);
+    Outcome UpdateNow(const DocumentPath& path, const Document& fields);
+    AddResult AddNow(const std::string& collection, const Document& document);
+    QueryResult SelectNow(const std::string& collection, const QuerySpec& spec);
+    Outcome RunTransactionNow(const TransactionBody& body);
+
+private:
+    explicit SqliteBackend(sqlite3* db) : m_Db(db) {}
+
+    friend class SqliteTransaction;
+    // The document with its version (0: missing); none on a database error.
+    std::optional<std::pair<std::optional<Document>, int64_t>> ReadVersioned(const DocumentPath& path);
+    std::optional<std::string> NewId(const std::string& collection);
+    bool Exec(const char* sql);
+
+    sqlite3* m_Db = nullptr;
+    std::recursive_mutex m_Lock;
+    std::optional<int64_t> m_Clock;
+};
+
+} // namespace backend

@@ -1,0 +1,265 @@
+// The semantics every store keeps (platform/backend/backend.h), run against
+// each implementation: partial update and set, add, type-sensitive filters,
+// exact range bounds, OR, a stable order, "no answer" against "zero
+// documents", transactions re-run on conflict and all-or-nothing, storage,
+// the anonymous user and the server time's form.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/backend/in_memory_backend.h"
+#include "platform/backend/sqlite_backend.h"
+#include "platform/engine/engine.h"
+
+using backend::Compare;
+using backend::DocumentPath;
+using backend::Outcome;
+using backend::QuerySpec;
+using nlohmann::json;
+
+namespace {
+
+// ---- the stores under test: each makes a fresh one and can reopen it ---------
+
+struct MemoryStore {
+    std::shared_ptr<backend::InMemoryBackend> store = std::make_shared<backend::InMemoryBackend>();
+    MemoryStore() { store->SetLatencyFrames(backend::InMemoryBackend::Kind::Write, 0); }
+    backend::Backend& Get() { return *store; }
+    // In memory the store is the process: "reopening" keeps the same one.
+    void Reopen() {}
+    void SetClock(int64_t t) { store->SetClock(t); }
+};
+
+struct SqliteStore {
+    std::filesystem::path folder;
+    std::unique_ptr<backend::SqliteBackend> store;
+    SqliteStore()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vesk-sqlite-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "no temporary folder";
+        }
+        folder = pattern;
+        Reopen();
+    }
+    ~SqliteStore()
+    {
+        store.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    backend::Backend& Get() { return *store; }
+    void Reopen()
+    {
+        store.reset();
+        std::string error;
+        store = backend::SqliteBackend::Open((folder / "cloud.db").string(), &error);
+        ASSERT_NE(store, nullptr) << error;
+    }
+    void SetClock(int64_t t) { store->SetClock(t); }
+};
+
+template <class Fixture>
+class BackendSemantics : public ::testing::Test {
+protected:
+    engine::Engine eng;
+    Fixture fixture;
+    backend::Backend& store() { return fixture.Get(); }
+
+    template <class T>
+    static T Now(engine::Task<T> task)
+    {
+        EXPECT_TRUE(task.IsCompleted());
+        return task.Result();
+    }
+    std::vector<std::string> Ids(const std::string& collection, QuerySpec spec)
+    {
+        const auto result = Now(store().Select(collection, std::move(spec)));
+        EXPECT_EQ(result.outcome, Outcome::Ok);
+        std::vector<std::string> ids;
+        for (const auto& [id, doc] : result.documents) {
+            ids.push_back(doc.value("name", id));
+        }
+        return ids;
+    }
+};
+
+using Stores = ::testing::Types<MemoryStore, SqliteStore>;
+class StoreNames {
+public:
+    template <class T>
+    static std::string GetName(int)
+    {
+        return std::is_same_v<T, MemoryStore> ? "InMemory" : "Sqlite";
+    }
+};
+TYPED_TEST_SUITE(BackendSemantics, Stores, StoreNames);
+
+// ---- documents -----------------------------------------------------------------
+
+TYPED_TEST(BackendSemantics, UpdateTouchesNamedFieldsOfAnExistingDocumentAndSetReplaces)
+{
+    const DocumentPath doc{"user_statuses", "p1"};
+    EXPECT_EQ(this->Now(this->store().Update(doc, {{"power", 3}})), Outcome::NotFound);
+    EXPECT_EQ(this->Now(this->store().Get(doc)).outcome, Outcome::NotFound);
+    ASSERT_EQ(this->Now(this->store().Set(doc, {{"power", 1}, {"list", {"b", "a", "a"}}})), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().Update(doc, {{"power", 3}})), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().Get(doc)).document, json({{"power", 3}, {"list", {"b", "a", "a"}}}));
+    EXPECT_EQ(this->Now(this->store().Set(doc, {{"birthday", 2}})), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().Get(doc)).document, json({{"birthday", 2}}));
+    EXPECT_EQ(this->Now(this->store().Update(doc, json::array({1}))), Outcome::Refused);
+    EXPECT_EQ(this->Now(this->store().Set(doc, json("text"))), Outcome::Refused);
+    // A large integer keeps its width.
+    EXPECT_EQ(this->Now(this->store().Update(doc, {{"value", int64_t{1} << 40}})), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().Get(doc)).document.at("value").template get<int64_t>(), int64_t{1} << 40);
+}
+
+TYPED_TEST(BackendSemantics, AddGeneratesDistinctNonEmptyIds)
+{
+    const auto first = this->Now(this->store().Add("mail_boxes", {{"n", 1}}));
+    const auto second = this->Now(this->store().Add("mail_boxes", {{"n", 1}}));
+    ASSERT_EQ(first.outcome, Outcome::Ok);
+    ASSERT_EQ(second.outcome, Outcome::Ok);
+    EXPECT_FALSE(first.id.empty());
+    EXPECT_NE(first.id, second.id);
+    EXPECT_EQ(this->Now(this->store().Get({"mail_boxes", second.id})).document, json({{"n", 1}}));
+}
+
+TYPED_TEST(BackendSemantics, FiltersAreTypeSensitiveRangesExactAndOrReallyOrs)
+{
+    const std::vector<json> docs = {
+        {{"name", "a"}, {"app_ver", 0}, {"to", 5}},
+        {{"name", "b"}, {"app_ver", 1}, {"to", "5"}},
+        {{"name", "c"}, {"app_ver", 10700}, {"to", 7}},
+        {{"name", "d"}, {"app_ver", 10701}, {"to", 0}},
+        {{"name", "e"}, {"app_ver", "10700"}, {"to", true}},
+        {{"name", "f"}, {"to", int64_t{5}}},
+    };
+    // Written out of name order, under ids that sort in name order.
+    for (int i = static_cast<int>(docs.size()) - 1; i >= 0; --i) {
+        ASSERT_EQ(this->Now(this->store().Set({"c", std::string("id") + char('a' + i)}, docs[i])), Outcome::Ok);
+    }
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        QuerySpec spec;
+        V names;
+    };
+    const std::vector<Case> cases = {
+        {"the number 5, any width, not the text", {{{"to", Compare::Equal, 5}}, {}}, V{"a", "f"}},
+        {"the text 5", {{{"to", Compare::Equal, "5"}}, {}}, V{"b"}},
+        {"true is not 1", {{{"to", Compare::Equal, 1}}, {}}, V{}},
+        {"a boolean equals itself", {{{"to", Compare::Equal, true}}, {}}, V{"e"}},
+        {"range (0, 10700], numbers only",
+         {{{"app_ver", Compare::Greater, 0}, {"app_ver", Compare::LessOrEqual, 10700}}, {}},
+         V{"b", "c"}},
+        {"range [0, 10700)", {{{"app_ver", Compare::GreaterOrEqual, 0}, {"app_ver", Compare::Less, 10700}}, {}},
+         V{"a", "b"}},
+        {"OR of three", {{}, {{"to", Compare::Equal, 7}, {"to", Compare::Equal, "5"}, {"app_ver", Compare::Equal, 0}}},
+         V{"a", "b", "c"}},
+        {"AND with OR", {{{"app_ver", Compare::Greater, 0}}, {{"to", Compare::Equal, 0}, {"to", Compare::Equal, 7}}},
+         V{"c", "d"}},
+        {"zero documents is an answer", {{{"to", Compare::Equal, 99}}, {}}, V{}},
+        {"a missing field never matches", {{{"missing", Compare::Less, 1}}, {}}, V{}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(this->Ids("c", c.spec), c.names) << c.what;
+    }
+    // The equality form and the same order on every call.
+    const auto eq = this->Now(this->store().Query("c", {{"to", 5}}));
+    ASSERT_EQ(eq.documents.size(), 2u);
+    EXPECT_EQ(eq.documents[0].first, "ida");
+    EXPECT_EQ(this->Ids("c", {}), (V{"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(this->Ids("other", {}), V{});
+}
+
+// ---- transactions -----------------------------------------------------------------
+
+TYPED_TEST(BackendSemantics, ATransactionCommitsAllOrNothingAndReRunsOnConflict)
+{
+    const DocumentPath counter{"transaction", "counter"};
+    ASSERT_EQ(this->Now(this->store().Set(counter, {{"value", 41}})), Outcome::Ok);
+
+    // Another client bumps the counter while the first run is in its body:
+    // the commit sees the change and the body runs again on fresh reads.
+    int runs = 0;
+    std::string added;
+    const auto outcome = this->Now(this->store().RunTransaction([&](backend::Transaction& tx) {
+        ++runs;
+        const auto read = tx.Get(counter);
+        if (read.outcome != Outcome::Ok) {
+            return false;
+        }
+        if (runs == 1) {
+            auto bump = this->store().Set(counter, {{"value", 100}});
+            EXPECT_TRUE(bump.IsCompleted());
+        }
+        tx.Set(counter, {{"value", read.document.at("value").template get<int64_t>() + 1}});
+        added = tx.Add("user_info", {{"user_name", "x"}});
+        return true;
+    }));
+    EXPECT_EQ(outcome, Outcome::Ok);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(this->Now(this->store().Get(counter)).document.at("value"), 101);
+    EXPECT_EQ(this->Now(this->store().Get({"user_info", added})).document, json({{"user_name", "x"}}));
+    EXPECT_EQ(this->Now(this->store().Select("user_info", {})).documents.size(), 1u);
+
+    // A body that gives up writes none of what it staged.
+    const auto refused = this->Now(this->store().RunTransaction([&](backend::Transaction& tx) {
+        tx.Set(counter, {{"value", 0}});
+        tx.Add("user_info", {{"user_name", "y"}});
+        return false;
+    }));
+    EXPECT_EQ(refused, Outcome::Refused);
+    EXPECT_EQ(this->Now(this->store().Get(counter)).document.at("value"), 101);
+    EXPECT_EQ(this->Now(this->store().Select("user_info", {})).documents.size(), 1u);
+
+    // A body that always meets a change gives up with Conflict, writing nothing.
+    int value = 200;
+    const auto contended = this->Now(this->store().RunTransaction([&](backend::Transaction& tx) {
+        tx.Get(counter);
+        auto bump = this->store().Set(counter, {{"value", ++value}});
+        tx.Set(counter, {{"value", -1}});
+        return true;
+    }));
+    EXPECT_EQ(contended, Outcome::Conflict);
+    EXPECT_EQ(this->Now(this->store().Get(counter)).document.at("value"), value);
+}
+
+// ---- users, storage, time -------------------------------------------------------------
+
+TYPED_TEST(BackendSemantics, FilesOverwriteByNameAndLargeReadsAreRefused)
+{
+    EXPECT_EQ(this->Now(this->store().PutFile("1_a.dat", {1, 2})), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().PutFile("1_a.dat", {3})), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().GetFile("1_a.dat")).bytes, backend::Bytes{3});
+    EXPECT_EQ(this->Now(this->store().GetFile("missing")).outcome, Outcome::NotFound);
+    EXPECT_EQ(this->Now(this->store().PutFile("edge", backend::Bytes(backend::kMaxFileRead, 7))), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().GetFile("edge")).bytes.size(), backend::kMaxFileRead);
+    EXPECT_EQ(this->Now(this->store().PutFile("big", backend::Bytes(backend::kMaxFileRead + 1, 7))), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().GetFile("big")).outcome, Outcome::Refused);
+}
+
+TYPED_TEST(BackendSemantics, TheAnonymousUserAndTheDocumentsOutliveAReopen)
+{
+    const auto user = this->Now(this->store().SignInAnonymously());
+    ASSERT_EQ(user.outcome, Outcome::Ok);
+    EXPECT_FALSE(user.userId.empty());
+    ASSERT_EQ(this->Now(this->store().Set({"c", "d"}, {{"v", 1}})), Outcome::Ok);
+    this->fixture.Reopen();
+    EXPECT_EQ(this->Now(this->store().SignInAnonymously()).userId, user.userId);
+    EXPECT_EQ(this->Now(this->store().Get({"c", "d"})).document, json({{"v", 1}}));
+}
+
+TYPED_TEST(BackendSemantics, TheServerTimeIsUtcWithTheZDesignator)
+{
+    this->fixture.SetClock(1740801599);  // 2025-03-01 03:59:59 UTC
+    const auto reply = this->Now(this->store().GetServerTime());
+    EXPECT_TRUE(reply.answered);
+    EXPECT_EQ(reply.body, "2025-03-01T03:59:59.0000000Z");
+}
+
+} // namespace
