@@ -31,6 +31,18 @@ using engine::physics::RaycastHit;
 
 // ---- 1. helpers -------------------------------------------------------------------
 
+namespace {
+
+// Plays a clip from its start on the base layer, if the controller has it.
+void PlayIfPresent(const engine::Handle<engine::Animator>& animator, const char* state)
+{
+    if (engine::Animator::IsUsable(animator) && animator->HasState(0, engine::Animator::StringToHash(state))) {
+        animator->Play(state, 0, 0.0f);
+    }
+}
+
+} // namespace
+
 float CharacterInputController::Lerp(MinMax minMax, float t)
 {
     return minMax.min + (minMax.max - minMax.min) * engine::Clamp01(t);
@@ -299,40 +311,15 @@ void CharacterInputController::StartRunning()
 
 void CharacterInputController::Finish() { ChangeState(finishState); }
 
-void CharacterInputController::PlayStart()
-{
-    if (engine::Animator::IsUsable(animator) && animator->HasState(0, engine::Animator::StringToHash("Start"))) {
-        animator->Play("Start", 0, 0.0f);
-    }
-}
+void CharacterInputController::PlayStart() { PlayIfPresent(animator, "Start"); }
 
-void CharacterInputController::PlayRunStart()
-{
-    if (engine::Animator::IsUsable(animator) && animator->HasState(0, engine::Animator::StringToHash("RunStart"))) {
-        animator->Play("RunStart", 0, 0.0f);
-    }
-}
+void CharacterInputController::PlayRunStart() { PlayIfPresent(animator, "RunStart"); }
 
-void CharacterInputController::PlayRunLoop()
-{
-    if (engine::Animator::IsUsable(animator) && animator->HasState(0, engine::Animator::StringToHash("RunLoop"))) {
-        animator->Play("RunLoop", 0, 0.0f);
-    }
-}
+void CharacterInputController::PlayRunLoop() { PlayIfPresent(animator, "RunLoop"); }
 
-void CharacterInputController::PlayResultStart()
-{
-    if (engine::Animator::IsUsable(animator) && animator->HasState(0, engine::Animator::StringToHash("ResultStart"))) {
-        animator->Play("ResultStart", 0, 0.0f);
-    }
-}
+void CharacterInputController::PlayResultStart() { PlayIfPresent(animator, "ResultStart"); }
 
-void CharacterInputController::PlayResultLoop()
-{
-    if (engine::Animator::IsUsable(animator) && animator->HasState(0, engine::Animator::StringToHash("ResultLoop"))) {
-        animator->Play("ResultLoop", 0, 0.0f);
-    }
-}
+void CharacterInputController::PlayResultLoop() { PlayIfPresent(animator, "ResultLoop"); }
 
 std::unique_ptr<Trell::CharacterInput> CharacterInputController::SetInput(std::unique_ptr<Trell::CharacterInput> source)
 {

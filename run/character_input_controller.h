@@ -398,6 +398,10 @@ private:
     void SetBool(const char* name, bool value);
     void SetFloat(const char* name, float value);
     void SetTrigger(const char* name);
+    // Leaves a move matched to its clip (vault, climb-up): stops its routine
+    // and speed match, runs again and lifts a sunk model back.
+    void EndMatchedMove(std::unique_ptr<engine::CancellationTokenSource>& source,
+                        engine::Subscription& matchSubscription, const char* move, float offsetY);
     void ResetTrigger(const char* name);
     float NormalizedTime() const;
     void BindTrigger(engine::ReactiveProperty<bool>& flag, const char* trigger);

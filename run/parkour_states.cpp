@@ -45,6 +45,23 @@ void ResetModel(CharacterInputController& o)
 
 } // namespace
 
+void CharacterInputController::EndMatchedMove(std::unique_ptr<engine::CancellationTokenSource>& source,
+                                              engine::Subscription& matchSubscription, const char* move,
+                                              float offsetY)
+{
+    onTrackMove = nullptr;
+    if (source) {
+        source->Cancel();
+        source.reset();
+    }
+    matchSubscription.Dispose();
+    SetBool(move, false);
+    SetBool("Run", true);
+    if (offsetY < 0.0f) {
+        ResetModel(*this);
+    }
+}
+
 // ---- vault ------------------------------------------------------------------------
 
 float CharacterInputController::VaultState::OffsetY() const
@@ -159,17 +176,7 @@ void CharacterInputController::VaultState::Exit(CharacterState* to)
 {
     (void)to;
     CharacterInputController& o = *owner;
-    o.onTrackMove = nullptr;
-    if (source) {
-        source->Cancel();
-        source.reset();
-    }
-    matchSubscription.Dispose();
-    o.SetBool("Vault", false);
-    o.SetBool("Run", true);
-    if (positionOffset.y < 0.0f) {
-        ResetModel(o);
-    }
+    o.EndMatchedMove(source, matchSubscription, "Vault", positionOffset.y);
     if (o.noteCollider) {
         o.noteCollider->SetVault(false);
     }
@@ -470,16 +477,5 @@ void CharacterInputController::ClimbUpState::UpdateInput()
 void CharacterInputController::ClimbUpState::Exit(CharacterState* to)
 {
     (void)to;
-    CharacterInputController& o = *owner;
-    o.onTrackMove = nullptr;
-    if (source) {
-        source->Cancel();
-        source.reset();
-    }
-    matchSubscription.Dispose();
-    o.SetBool("ClimbUp", false);
-    o.SetBool("Run", true);
-    if (positionOffset.y < 0.0f) {
-        ResetModel(o);
-    }
+    owner->EndMatchedMove(source, matchSubscription, "ClimbUp", positionOffset.y);
 }

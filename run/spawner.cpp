@@ -159,6 +159,17 @@ Task<Handle<SceneObject>> InstantiateFromAddress(std::string address, Placement 
     co_return instance;
 }
 
+// Hands the turn on to the next spawn, then lets this one's failure through.
+void EndTurn(const std::shared_ptr<Spawner::SpawnTrigger>& trigger, int id, const std::exception_ptr& failure)
+{
+    if (id >= 0) {
+        Spawner::SpawnTrigger::NotifySpawned(trigger, id);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
 } // namespace
 
 Task<Handle<SceneObject>> Spawner::InstantiateAsync(std::string address, engine::Transform* parent,
@@ -202,12 +213,7 @@ Task<Handle<SceneObject>> Spawner::InstantiateAsync(LoadedTemplate loaded, engin
     } catch (...) {
         failure = std::current_exception();
     }
-    if (id >= 0) {
-        SpawnTrigger::NotifySpawned(trigger, id);
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    EndTurn(trigger, id, failure);
     co_return copy;
 }
 
@@ -232,12 +238,7 @@ Task<void> Spawner::CombineAsync(std::vector<Handle<SceneObject>> objects, Handl
     } catch (...) {
         failure = std::current_exception();
     }
-    if (id >= 0) {
-        SpawnTrigger::NotifySpawned(trigger, id);
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    EndTurn(trigger, id, failure);
 }
 
 Task<void> Spawner::CombineAsync(SceneObject* object, SceneObject* batchRoot, CancellationToken token)

@@ -469,17 +469,8 @@ bool GachaResult::OnClickOneMoreGacha()
         return false;
     }
     m_Mode = Mode::OneMoreGacha;
-    engine::Handle<GachaResult> self(this);
-    TrellSaveDataManager::SubGameItem(
-        Const::GameItem::ONEMORE_GACHA_ITEM_ID, m_OneMoreGachaCost,
-        [self](const ConnectionResponse&) {
-            if (!self) return;
-            TrellSaveDataManager::Save();
-            self->m_Mode = Mode::ChangeSceneOneMore;
-        },
-        [self](const ConnectionResponse&) {
-            if (self) self->m_Mode = Mode::Normal;
-        })
+    TrellSaveDataManager::SubGameItem(Const::GameItem::ONEMORE_GACHA_ITEM_ID, m_OneMoreGachaCost, OnOneMoreSpent(),
+                                      OnOneMoreRefused())
         .Forget();
     return true;
 }
@@ -504,6 +495,24 @@ bool GachaResult::OnClickVideo()
     return true;
 }
 
+std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreSpent()
+{
+    engine::Handle<GachaResult> self(this);
+    return [self](const ConnectionResponse&) {
+        if (!self) return;
+        TrellSaveDataManager::Save();
+        self->m_Mode = Mode::ChangeSceneOneMore;
+    };
+}
+
+std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreRefused()
+{
+    engine::Handle<GachaResult> self(this);
+    return [self](const ConnectionResponse&) {
+        if (self) self->m_Mode = Mode::Normal;
+    };
+}
+
 void GachaResult::ChangeSceneOneMore()
 {
     GachaRoot::DoneOnceOneMore = true;
@@ -522,19 +531,7 @@ void GachaResult::OnUpdate()
             break;
         }
         m_Mode = Mode::SendAdMovieCount;
-        {
-            engine::Handle<GachaResult> self(this);
-            TrellSaveDataManager::SubGachaAdMovieNum(
-                [self](const ConnectionResponse&) {
-                    if (!self) return;
-                    TrellSaveDataManager::Save();
-                    self->m_Mode = Mode::ChangeSceneOneMore;
-                },
-                [self](const ConnectionResponse&) {
-                    if (self) self->m_Mode = Mode::Normal;
-                })
-                .Forget();
-        }
+        TrellSaveDataManager::SubGachaAdMovieNum(OnOneMoreSpent(), OnOneMoreRefused()).Forget();
         break;
     case Mode::ChangeSceneOneMore: ChangeSceneOneMore(); break;
     default: break;

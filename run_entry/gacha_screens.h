@@ -18,6 +18,7 @@
 #include "platform/engine/component.h"
 
 class GachaRoot;
+struct ConnectionResponse;
 namespace engine {
 class Engine;
 }
@@ -214,6 +215,10 @@ protected:
 private:
     void CheckVisibleFooter();
     void ChangeSceneOneMore();
+    // What a spend for one more draw does when the server answers: saved and
+    // on to the next draw, or back to the screen.
+    std::function<void(const ConnectionResponse&)> OnOneMoreSpent();
+    std::function<void(const ConnectionResponse&)> OnOneMoreRefused();
 
     GachaRoot* m_Root = nullptr;
     std::function<void(const std::string&)> m_EndFunc;

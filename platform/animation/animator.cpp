@@ -1185,10 +1185,12 @@ void Animator::Advance(double delta)
 
 namespace {
 
-float SampleKeys(const std::vector<CurveKey>& keys, float t)
+// Linear between keys and held past both ends; `none` where there are no keys.
+template <class Key, class Value>
+Value Interpolate(const std::vector<Key>& keys, float t, Value none)
 {
     if (keys.empty()) {
-        return 0.0f;
+        return none;
     }
     if (t <= keys.front().time) {
         return keys.front().value;
@@ -1203,23 +1205,9 @@ float SampleKeys(const std::vector<CurveKey>& keys, float t)
     return keys.back().value;
 }
 
-Vector3 SampleKeys(const std::vector<CurveKey3>& keys, float t)
-{
-    if (keys.empty()) {
-        return Vector3::Zero();
-    }
-    if (t <= keys.front().time) {
-        return keys.front().value;
-    }
-    for (size_t i = 1; i < keys.size(); ++i) {
-        if (t <= keys[i].time) {
-            const float span = keys[i].time - keys[i - 1].time;
-            const float u = span > 0.0f ? (t - keys[i - 1].time) / span : 1.0f;
-            return keys[i - 1].value + (keys[i].value - keys[i - 1].value) * u;
-        }
-    }
-    return keys.back().value;
-}
+float SampleKeys(const std::vector<CurveKey>& keys, float t) { return Interpolate(keys, t, 0.0f); }
+
+Vector3 SampleKeys(const std::vector<CurveKey3>& keys, float t) { return Interpolate(keys, t, Vector3::Zero()); }
 
 // The time within one pass: a looping state wraps, one that does not holds
 // at its end.

@@ -109,6 +109,25 @@ SceneObject* Build(std::string_view address, Transform* parent, bool worldSpace)
     return o;
 }
 
+// Builds an instance under its parent, unless the address is unknown or the
+// parent went away while the build waited; the error is empty on success.
+std::string BuildUnder(const std::string& name, bool hadParent, const Handle<SceneObject>& parentHandle,
+                       bool worldSpace, SceneObject*& built)
+{
+    std::string error = CheckAddress(name);
+    if (!error.empty()) {
+        return error;
+    }
+    if (hadParent && !parentHandle) {
+        return "catalogue: the parent of '" + name + "' was destroyed before it was built";
+    }
+    built = Build(name, hadParent ? &parentHandle->GetTransform() : nullptr, worldSpace);
+    if (built == nullptr) {
+        return "catalogue: building '" + name + "' made nothing";
+    }
+    return std::string();
+}
+
 } // namespace
 
 void Templates::SetTemplateLatency(int frames)
@@ -142,19 +161,12 @@ InstanceHandle Templates::InstantiateAsync(std::string_view address, Transform* 
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     const bool hadParent = parent != nullptr;
     return Schedule<Handle<SceneObject>>([=](detail::TypedOperationState<Handle<SceneObject>>& op) {
-        std::string error = CheckAddress(name);
-        if (!error.empty()) {
-            return error;
+        SceneObject* o = nullptr;
+        std::string error = BuildUnder(name, hadParent, parentHandle, worldSpace, o);
+        if (error.empty()) {
+            op.result = Handle<SceneObject>(o);
         }
-        if (hadParent && !parentHandle) {
-            return "catalogue: the parent of '" + name + "' was destroyed before it was built";
-        }
-        SceneObject* o = Build(name, hadParent ? &parentHandle->GetTransform() : nullptr, worldSpace);
-        if (o == nullptr) {
-            return "catalogue: building '" + name + "' made nothing";
-        }
-        op.result = Handle<SceneObject>(o);
-        return std::string();
+        return error;
     });
 }
 
@@ -165,20 +177,13 @@ InstanceHandle Templates::InstantiateAsync(std::string_view address, Vector3 pos
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     const bool hadParent = parent != nullptr;
     return Schedule<Handle<SceneObject>>([=](detail::TypedOperationState<Handle<SceneObject>>& op) {
-        std::string error = CheckAddress(name);
-        if (!error.empty()) {
-            return error;
+        SceneObject* o = nullptr;
+        std::string error = BuildUnder(name, hadParent, parentHandle, false, o);
+        if (error.empty()) {
+            o->GetTransform().SetPositionAndRotation(position, rotation);
+            op.result = Handle<SceneObject>(o);
         }
-        if (hadParent && !parentHandle) {
-            return "catalogue: the parent of '" + name + "' was destroyed before it was built";
-        }
-        SceneObject* o = Build(name, hadParent ? &parentHandle->GetTransform() : nullptr, false);
-        if (o == nullptr) {
-            return "catalogue: building '" + name + "' made nothing";
-        }
-        o->GetTransform().SetPositionAndRotation(position, rotation);
-        op.result = Handle<SceneObject>(o);
-        return std::string();
+        return error;
     });
 }
 

@@ -73,6 +73,24 @@ protected:
         driver.Step(1);
     }
 
+    // Holds for 40 frames and returns the first that fired a long touch (0 for
+    // none); from then on each frame must fire exactly one.
+    int FirstLongTouchFrame()
+    {
+        int firstLong = 0;
+        for (int frame = 1; frame <= 40; ++frame) {
+            events.clear();
+            Frame();
+            if (firstLong == 0 && !events.empty()) {
+                firstLong = frame;
+            }
+            if (firstLong != 0) {
+                EXPECT_THAT(events, ElementsAre("long")) << "frame " << frame;
+            }
+        }
+        return firstLong;
+    }
+
     void HoldPastLongTouch()
     {
         for (int i = 0; i < 35; ++i) {
@@ -124,17 +142,7 @@ TEST_F(TouchButtonTest, ALongTouchRepeatsEveryFrameAndSwallowsTheClick)
     driver.TouchDown(0, kOn);
     // 0.5 s at 1/60 s: the press frame counts, the count reaches 0 in frame 30
     // or, by float rounding, 31.
-    int firstLong = 0;
-    for (int frame = 1; frame <= 40; ++frame) {
-        events.clear();
-        Frame();
-        if (firstLong == 0 && !events.empty()) {
-            firstLong = frame;
-        }
-        if (firstLong != 0) {
-            EXPECT_THAT(events, ElementsAre("long")) << "frame " << frame;
-        }
-    }
+    const int firstLong = FirstLongTouchFrame();
     EXPECT_GE(firstLong, 30);
     EXPECT_LE(firstLong, 31);
     // Sliding off does not stop it.
@@ -169,17 +177,7 @@ TEST_P(TouchButtonToggleTest, SwitchingTheButtonOffAndOnKeepsOneLongTouchPerFram
     GetParam().toggle(*button);
     Frame();
     driver.TouchDown(0, kOn);
-    int firstLong = 0;
-    for (int frame = 1; frame <= 40; ++frame) {
-        events.clear();
-        Frame();
-        if (firstLong == 0 && !events.empty()) {
-            firstLong = frame;
-        }
-        if (firstLong != 0) {
-            EXPECT_THAT(events, ElementsAre("long")) << "frame " << frame;
-        }
-    }
+    const int firstLong = FirstLongTouchFrame();
     EXPECT_GE(firstLong, 30);
     EXPECT_LE(firstLong, 31);
     driver.TouchUp(0);
