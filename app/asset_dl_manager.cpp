@@ -173,7 +173,8 @@ void AssetDLManager::RoutineHandler::OnUpdate()
     }
     const ChangeSceneData data = m_ChangeSceneData;
     m_State = State::None;
-    QX::ZLScene::SceneController::ChangeScene(data.SceneName, data.PrevScene, data.FadeoutTag, data.FadeinTag, data.LoadiconTag);
+    QX::ZLScene::SceneController::ChangeScene(data.SceneName, data.PrevScene, data.FadeoutTag, data.FadeinTag,
+                                              data.LoadiconTag);
 }
 
 void AssetDLManager::OpenDialog(const std::string& templateName, const std::string& title, const std::string& message,

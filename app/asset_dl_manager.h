@@ -25,7 +25,14 @@
 
 class AssetDLManager : public engine::Component {
 public:
-    enum class State { None = 0, CheckingForUpdate = 1, UpdateAvailable = 2, DownloadingUpdate = 3, Finished = 4, SceneChange = 5 };
+    enum class State {
+        None = 0,
+        CheckingForUpdate = 1,
+        UpdateAvailable = 2,
+        DownloadingUpdate = 3,
+        Finished = 4,
+        SceneChange = 5
+    };
 
     using CheckForUpdatesFinishedEvent = std::function<void(bool isUpdate)>;
 

@@ -23,7 +23,7 @@ engine::Task<void> Boot::MainRoutine()
     engine::Engine* eng = engine::Engine::Current();
     if (!eng->IsSceneLoaded(QX::ZLScene::SceneNameList::GLOBAL_REFERENCE)) {
         auto op = eng->LoadSceneAsync(QX::ZLScene::SceneNameList::GLOBAL_REFERENCE);
-        auto loaded = [op] { return op.IsDone(); };  // named: see the compiler note in task.h
+        auto loaded = [op] { return op.IsDone(); }; // named: see the compiler note in task.h
         co_await engine::WaitUntil(loaded);
     }
     // The first font gates the logos. The wait always ends: without a font
@@ -34,8 +34,8 @@ engine::Task<void> Boot::MainRoutine()
     m_FontWaitState = FontLoader::GetBootWaitState(0.0f);
     while (m_FontWaitState == FontLoader::BootWaitState::Waiting) {
         co_await engine::NextFrame();
-        m_FontWaitState =
-            FontLoader::GetBootWaitState(static_cast<float>(engine::Time::RealtimeSinceStartup() - waitStart));
+        m_FontWaitState = FontLoader::GetBootWaitState(
+            static_cast<float>(engine::Time::RealtimeSinceStartup() - waitStart));
     }
     // No font requested is what a language without a message table gives:
     // its texts show their labels in the fallback font, as intended.

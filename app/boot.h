@@ -24,5 +24,6 @@ private:
 
     engine::RoutineHandle m_MainRoutine;
     static inline bool m_IsApplicationQuit = false;
-    static inline QX::ZLMess::FontLoader::BootWaitState m_FontWaitState = QX::ZLMess::FontLoader::BootWaitState::Waiting;
+    static inline QX::ZLMess::FontLoader::BootWaitState m_FontWaitState =
+        QX::ZLMess::FontLoader::BootWaitState::Waiting;
 };

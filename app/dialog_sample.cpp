@@ -10,8 +10,7 @@ using QX::ZLDialog::UIDialogManager;
 
 std::string CheckSampleDialogKind(const std::string& kind)
 {
-    return kind == "ok" || kind == "yn" ? std::string()
-                                        : "open-dialog takes ok or yn, not " + os::QuotedExcerpt(kind);
+    return kind == "ok" || kind == "yn" ? std::string() : "open-dialog takes ok or yn, not " + os::QuotedExcerpt(kind);
 }
 
 bool OpenSampleDialog(const std::string& kind, const std::function<void(const std::string&)>& report)

@@ -38,10 +38,10 @@ void Describe(const GachaRoot& root, const GachaReport& report)
 {
     for (const auto& box : root.m_BoxInfoList) {
         std::string line = "gacha: box " + std::to_string(box.m_Index) + ": " + TypeName(box.m_ItemType) + " (row " +
-                           std::to_string(box.m_GachaDataID) + ")";
+            std::to_string(box.m_GachaDataID) + ")";
         if (box.m_ItemType == GachaRoot::ItemType::Item) {
             line += " " + std::to_string(box.m_ItemId) + " x" + std::to_string(box.m_PartsNum) + " rarity " +
-                    std::to_string(box.m_RareLevel);
+                std::to_string(box.m_RareLevel);
         }
         report(line);
     }
@@ -55,8 +55,8 @@ void Describe(const GachaRoot& root, const GachaReport& report)
            std::to_string(TrellSaveDataManager::GetGameItemNum(Const::GameItem::CRYSTAL_ITEM_ID)) + "), hearts +" +
            std::to_string(out.m_HeartAfter - out.m_HeartBefore));
     for (const auto& item : root.m_ResultItemDataList) {
-        const auto held = TrellSaveDataManager::GetRoomItem(
-            item.m_ItemId > 1099999999 ? item.m_ItemId - 1000000000 : item.m_ItemId);
+        const auto held = TrellSaveDataManager::GetRoomItem(item.m_ItemId > 1099999999 ? item.m_ItemId - 1000000000
+                                                                                       : item.m_ItemId);
         report("gacha: saved " + std::to_string(item.m_ItemId) + " +" + std::to_string(item.m_LocalPieceNow) +
                " pieces (now " + std::to_string(held ? held->piece : 0) + ")");
     }
@@ -126,11 +126,14 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
         auto& top = root->GetTransform();
         for (int i = 0; i < top.ChildCount(); ++i) {
             auto& screen = top.GetChild(i)->GetSceneObject();
-            if (auto* list = screen.GetComponent<GachaList>()) list->Tap();
-            if (auto* pieceGet = screen.GetComponent<GachaPieceGet>()) pieceGet->Tap();
+            if (auto* list = screen.GetComponent<GachaList>())
+                list->Tap();
+            if (auto* pieceGet = screen.GetComponent<GachaPieceGet>())
+                pieceGet->Tap();
         }
     } else if (verb == "describe") {
-        if (Report()) Describe(*root, Report());
+        if (Report())
+            Describe(*root, Report());
     } else if (verb == "one-more") {
         GachaResult* result = nullptr;
         auto& top = root->GetTransform();
@@ -159,13 +162,16 @@ void SetGachaTrace(GachaReport report)
     }
     GachaRoot::StepHook = [last = std::string()](std::string_view step) mutable {
         const GachaReport& report = Report();
-        if (!report) return;
+        if (!report)
+            return;
         if (step == "FirstFade") {
             last.clear();
         } else if (step == "Drawn") {
-            if (const GachaRoot* root = GachaRoot::Current()) Describe(*root, report);
+            if (const GachaRoot* root = GachaRoot::Current())
+                Describe(*root, report);
         } else if ((step == "GachaAppearance" || step == "GachaList" || step == "GachaPieceGet" ||
-                    step == "GachaResult") && step != last) {
+                    step == "GachaResult") &&
+                   step != last) {
             // The piece-get screen's own fades between items return to it.
             last = step;
             report("gacha: screen " + last);

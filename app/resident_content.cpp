@@ -13,10 +13,10 @@
 #include "core/input_touch_manager.h"
 #include "core/loading_controller.h"
 #include "core/scene_controller.h"
-#include "data/save/trell_save_data_manager.h"
 #include "data/item/room_utility.h"
 #include "data/master/purchase_shop_data.h"
 #include "data/master/trell_database.h"
+#include "data/save/trell_save_data_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/catalogue/catalogue.h"
@@ -35,7 +35,8 @@ namespace {
 std::shared_ptr<engine::AnimatorController> PanelController(const char* name, const char* state, float seconds)
 {
     auto c = std::make_shared<engine::AnimatorController>(name);
-    c->AddState({.name = state, .length = seconds, .events = {{.normalizedTime = 1.0f, .functionName = "OnFadeFinish"}}})
+    c->AddState(
+         {.name = state, .length = seconds, .events = {{.normalizedTime = 1.0f, .functionName = "OnFadeFinish"}}})
         .AddState({.name = "End", .length = 1.0f, .loop = true})
         .AddTransition({.from = state, .to = "End", .hasExitTime = true});
     return c;
@@ -48,10 +49,13 @@ std::shared_ptr<engine::AnimatorController> IconController()
         .AddState({.name = "Hidden", .length = 1.0f, .loop = true})
         .AddState({.name = "Show", .length = 0.3f})
         .AddState({.name = "Showing", .length = 1.0f, .loop = true})
-        .AddState({.name = "Hide", .length = 0.3f, .events = {{.normalizedTime = 1.0f, .functionName = "OnHideFinish"}}})
-        .AddTransition({.from = "Hidden", .to = "Show", .conditions = {engine::AnimatorCondition::Bool("OnShow", true)}})
+        .AddState(
+            {.name = "Hide", .length = 0.3f, .events = {{.normalizedTime = 1.0f, .functionName = "OnHideFinish"}}})
+        .AddTransition(
+            {.from = "Hidden", .to = "Show", .conditions = {engine::AnimatorCondition::Bool("OnShow", true)}})
         .AddTransition({.from = "Show", .to = "Showing", .hasExitTime = true})
-        .AddTransition({.from = "Showing", .to = "Hide", .conditions = {engine::AnimatorCondition::Bool("OnShow", false)}});
+        .AddTransition(
+            {.from = "Showing", .to = "Hide", .conditions = {engine::AnimatorCondition::Bool("OnShow", false)}});
     return c;
 }
 
@@ -155,23 +159,23 @@ void InstallToolkitSounds()
 
 void InstallErrorDialogOpener()
 {
-    RoomUtility::SetErrorDialogOpener([](const std::string& templateName, const std::string& messageKey,
-                                         std::function<void()> closed) {
-        using QX::ZLDialog::UIDialogManager;
-        auto* manager = UIDialogManager::Instance();
-        if (!manager) {
-            return;
-        }
-        auto params = std::make_shared<UIDialogManager::DialogParams>();
-        params->m_DialogTemplateName = templateName;
-        params->m_MessageKey = messageKey;
-        params->m_ClosedCallback = [closed = std::move(closed)](UIDialogManager::ResultType) {
-            if (closed) {
-                closed();
+    RoomUtility::SetErrorDialogOpener(
+        [](const std::string& templateName, const std::string& messageKey, std::function<void()> closed) {
+            using QX::ZLDialog::UIDialogManager;
+            auto* manager = UIDialogManager::Instance();
+            if (!manager) {
+                return;
             }
-        };
-        manager->CreateDialog(std::move(params));
-    });
+            auto params = std::make_shared<UIDialogManager::DialogParams>();
+            params->m_DialogTemplateName = templateName;
+            params->m_MessageKey = messageKey;
+            params->m_ClosedCallback = [closed = std::move(closed)](UIDialogManager::ResultType) {
+                if (closed) {
+                    closed();
+                }
+            };
+            manager->CreateDialog(std::move(params));
+        });
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 // manager).
 #include <optional>
 
-#include "platform/engine/engine.h"
 #include "core/language_code.h"
+#include "platform/engine/engine.h"
 
 // The language the message manager loads: set by `vesk --lang`, else the
 // option file's, else the system language.

@@ -20,14 +20,12 @@ using QX::ZLScene::SceneNameList;
 void RegisterGameScenes(engine::Engine& eng)
 {
     RegisterResidentTemplates(eng);
-    eng.RegisterScene(std::string(SceneNameList::BOOT), [](engine::Scene&) {
-        engine::CreateObject("Boot")->AddComponent<Boot>();
-    });
+    eng.RegisterScene(std::string(SceneNameList::BOOT),
+                      [](engine::Scene&) { engine::CreateObject("Boot")->AddComponent<Boot>(); });
     // The resident scene: the manager singletons live here for the app's life.
     eng.RegisterScene(std::string(SceneNameList::GLOBAL_REFERENCE), &BuildGlobalReference);
-    eng.RegisterScene(std::string(SceneNameList::LOGO), [](engine::Scene&) {
-        engine::CreateObject("Logo")->AddComponent<LogoPlaceholder>();
-    });
+    eng.RegisterScene(std::string(SceneNameList::LOGO),
+                      [](engine::Scene&) { engine::CreateObject("Logo")->AddComponent<LogoPlaceholder>(); });
     eng.RegisterScene(std::string(SceneNameList::TITLE), [](engine::Scene&) { engine::CreateObject("Title"); });
 
     // The run: its templates come with the content.
@@ -41,9 +39,8 @@ void RegisterGameScenes(engine::Engine& eng)
     RegisterGachaTemplates(eng);
     RegisterGachaRateTemplates(eng);
     eng.RegisterScene(std::string(SceneNameList::RUN_AFTER_GACHA), [](engine::Scene&) { BuildGachaScene(); });
-    eng.RegisterScene(std::string(SceneNameList::JUMP_SCENE), [](engine::Scene&) {
-        engine::CreateObject("JumpScene")->AddComponent<JumpScene>();
-    });
+    eng.RegisterScene(std::string(SceneNameList::JUMP_SCENE),
+                      [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
     // The home screen is not built yet: a bare scene to return to.
     eng.RegisterScene(std::string(SceneNameList::MAIN), [](engine::Scene&) { engine::CreateObject("Main"); });
 

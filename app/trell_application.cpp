@@ -49,8 +49,7 @@ std::string TrellApplication::MakeQuestionURL()
     const std::string system = Uri::EscapeDataString(os::DeviceInfo::OperatingSystem());
     const std::string version = Uri::EscapeDataString(AppVersionString());
     return Connection::GetURL(Connection::URLType::QUESTION_BASE) + "?" + self->PLAYER_ID_KEY + "=" + id + "&" +
-           self->DEVICE_KEY + "=" + device + "&" + self->OS_KEY + "=" + system + "&" + self->APP_VER_KEY + "=" +
-           version;
+        self->DEVICE_KEY + "=" + device + "&" + self->OS_KEY + "=" + system + "&" + self->APP_VER_KEY + "=" + version;
 }
 
 bool TrellApplication::CheckCallWebViewInformation()
@@ -65,9 +64,11 @@ bool TrellApplication::CheckCallWebViewInformation()
     }
     const int64_t shown = TrellSaveDataManager::GetMainSceneWebviewUnixTime();
     if (shown > 0) {
-        const os::DateTime shownJst = DateTimeUtility::JSTDateTimeFromUTC(DateTimeUtility::UnixTimeUTCToDateTimeUTC(shown));
+        const os::DateTime shownJst = DateTimeUtility::JSTDateTimeFromUTC(
+            DateTimeUtility::UnixTimeUTCToDateTimeUTC(shown));
         const os::DateTime nextDay = shownJst.Date().AddHours(24);
-        const os::DateTime nowJst = DateTimeUtility::JSTDateTimeFromUTC(DateTimeUtility::UnixTimeUTCToDateTimeUTC(nowUnix));
+        const os::DateTime nowJst = DateTimeUtility::JSTDateTimeFromUTC(
+            DateTimeUtility::UnixTimeUTCToDateTimeUTC(nowUnix));
         if (nowJst < nextDay) {
             return false;
         }

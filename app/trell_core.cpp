@@ -46,8 +46,10 @@ void TrellCore::OnStart()
     m_UnloadListener = SceneController::unloadedSceneEvent.Add([this] { OnSceneUnloadProcess(); });
     // 3. The volumes go to the middleware's categories.
     if (AudioManager* audio = AudioManager::Instance()) {
-        audio->AttachSetVolumeHandler([this](float bgm, float game, float voice, float menu, float environment,
-                                             float jingle) { OnSetVolume(bgm, game, voice, menu, environment, jingle); });
+        audio->AttachSetVolumeHandler(
+            [this](float bgm, float game, float voice, float menu, float environment, float jingle) {
+                OnSetVolume(bgm, game, voice, menu, environment, jingle);
+            });
         audio->AttachGetVolumeHandler([this](SoundType type) { return OnGetVolume(type); });
     }
     // 4. The three small files; their results are for the title screen.
@@ -85,8 +87,10 @@ void TrellCore::OnSetVolume(float bgm, float game, float voice, float menu, floa
     (void)environment;
     (void)jingle;
     using engine::audio::AudioCategories;
-    const std::pair<const char*, float> order[] = {
-        {SoundCategory::BGM, bgm}, {SoundCategory::ActionSE, game}, {SoundCategory::MenuSE, menu}, {SoundCategory::Voice, voice}};
+    const std::pair<const char*, float> order[] = {{SoundCategory::BGM, bgm},
+                                                   {SoundCategory::ActionSE, game},
+                                                   {SoundCategory::MenuSE, menu},
+                                                   {SoundCategory::Voice, voice}};
     for (const auto& [category, value] : order) {
         if (value >= 0.0f) {
             AudioCategories::SetVolume(category, value);
@@ -98,19 +102,15 @@ float TrellCore::OnGetVolume(SoundType type)
 {
     using engine::audio::AudioCategories;
     switch (type) {
-    case SoundType::BGM:
-        return AudioCategories::GetVolume(SoundCategory::BGM);
+    case SoundType::BGM: return AudioCategories::GetVolume(SoundCategory::BGM);
     case SoundType::GameSE:
     case SoundType::MenuSE:
         // Menu sounds report the action category, as they always have.
         return AudioCategories::GetVolume(SoundCategory::ActionSE);
-    case SoundType::VOICE:
-        return AudioCategories::GetVolume(SoundCategory::Voice);
+    case SoundType::VOICE: return AudioCategories::GetVolume(SoundCategory::Voice);
     case SoundType::ENVIRONMENT:
     case SoundType::JINGLE:
-    case SoundType::GameSELOOP:
-        return -1.0f;
-    default:
-        return 1.0f;
+    case SoundType::GameSELOOP: return -1.0f;
+    default: return 1.0f;
     }
 }

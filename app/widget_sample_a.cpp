@@ -106,9 +106,8 @@ public:
 
     void Shot()
     {
-        point->Shot(nullptr, pointTarget.Get(), -1.0f, 80.0f, QX::ZLUtil::EaseType::easeInQuad, [] {
-            Report("point arrived");
-        });
+        point->Shot(nullptr, pointTarget.Get(), -1.0f, 80.0f, QX::ZLUtil::EaseType::easeInQuad,
+                    [] { Report("point arrived"); });
         Report("point shot");
     }
 
@@ -118,7 +117,8 @@ public:
         s += ", menu " + std::string(menu->IsShowable() ? "shown" : "hidden");
         s += ", marquee " + std::string(ToString(marquee->GetMode())) + " x " + Fixed(marquee->ScrollX());
         s += ", toasts queued " + std::to_string(popUps->QueuedCount());
-        s += ", touch points " + std::to_string(BusyTouchPoints()) + "/" + std::to_string(touchPoints->InfoList().size());
+        s += ", touch points " + std::to_string(BusyTouchPoints()) + "/" +
+            std::to_string(touchPoints->InfoList().size());
         s += ", blocker " + std::string(blocker->CanvasObj()->ActiveSelf() ? "on" : "off");
         s += ", overlay " + std::string(overlay->isActive() ? "on" : "off");
         Report(s);
@@ -132,12 +132,10 @@ protected:
         tabs->Setup(0, [](int index) { Report("tab selected " + std::to_string(index)); });
         for (const char* name : {"MenuStart", "MenuOption"}) {
             if (UICommonMenu::Info* info = menu->GetInfo(std::string(name))) {
-                info->m_OnClickEvent.Add([](engine::SceneObject*, UICommonMenu::Info* i) {
-                    Report("menu \"" + i->m_Name + "\" clicked");
-                });
-                info->m_OnDownEvent.Add([](engine::SceneObject*, UICommonMenu::Info* i) {
-                    Report("menu \"" + i->m_Name + "\" down");
-                });
+                info->m_OnClickEvent.Add(
+                    [](engine::SceneObject*, UICommonMenu::Info* i) { Report("menu \"" + i->m_Name + "\" clicked"); });
+                info->m_OnDownEvent.Add(
+                    [](engine::SceneObject*, UICommonMenu::Info* i) { Report("menu \"" + i->m_Name + "\" down"); });
             }
         }
         int index = 0;
@@ -170,7 +168,8 @@ protected:
         const int busy = BusyTouchPoints();
         if (busy != m_touchPoints) {
             m_touchPoints = busy;
-            Report("touch points " + std::to_string(busy) + " busy of " + std::to_string(touchPoints->InfoList().size()));
+            Report("touch points " + std::to_string(busy) + " busy of " +
+                   std::to_string(touchPoints->InfoList().size()));
         }
         const auto& opened = engine::UrlOpener::OpenedHistory();
         for (; m_openedSeen < opened.size(); ++m_openedSeen) {
@@ -290,16 +289,21 @@ std::string CheckWidgetSampleACommand(const std::string& line)
     const std::string& action = a[0];
     struct Grammar {
         const char* action;
-        const char* usage;  // the argument, or "" for none
+        const char* usage; // the argument, or "" for none
         const char* choiceA;
         const char* choiceB;
     };
     static constexpr Grammar kGrammar[] = {
-        {"open", "", nullptr, nullptr},        {"toasts", "N", nullptr, nullptr},
-        {"marquee", "long|short", "long", "short"}, {"menu", "show|hide", "show", "hide"},
-        {"touch-points", "show|hide", "show", "hide"}, {"overlay", "on|off", "on", "off"},
-        {"block", "on|off", "on", "off"},      {"scroll", "Y", nullptr, nullptr},
-        {"shot", "", nullptr, nullptr},        {"particle", "", nullptr, nullptr},
+        {"open", "", nullptr, nullptr},
+        {"toasts", "N", nullptr, nullptr},
+        {"marquee", "long|short", "long", "short"},
+        {"menu", "show|hide", "show", "hide"},
+        {"touch-points", "show|hide", "show", "hide"},
+        {"overlay", "on|off", "on", "off"},
+        {"block", "on|off", "on", "off"},
+        {"scroll", "Y", nullptr, nullptr},
+        {"shot", "", nullptr, nullptr},
+        {"particle", "", nullptr, nullptr},
         {"state", "", nullptr, nullptr},
     };
     const Grammar* g = nullptr;
@@ -310,7 +314,7 @@ std::string CheckWidgetSampleACommand(const std::string& line)
     }
     if (g == nullptr) {
         return "unknown widget-a action " + os::QuotedExcerpt(action) +
-               " (open, toasts, marquee, menu, touch-points, overlay, block, scroll, shot, particle, state)";
+            " (open, toasts, marquee, menu, touch-points, overlay, block, scroll, shot, particle, state)";
     }
     const std::string usage = std::string("widget-a ") + g->action + (*g->usage ? std::string(" ") + g->usage : "");
     const size_t wanted = *g->usage ? 2 : 1;
@@ -323,13 +327,13 @@ std::string CheckWidgetSampleACommand(const std::string& line)
     const std::string& arg = a[1];
     int n = 0;
     if (g->choiceA != nullptr) {
-        return arg == g->choiceA || arg == g->choiceB ? std::string() : usage.substr(0, usage.rfind(' ')) + " takes " +
-                                                                            g->choiceA + " or " + g->choiceB + ", not " +
-                                                                            os::QuotedExcerpt(arg);
+        return arg == g->choiceA || arg == g->choiceB ? std::string()
+                                                      : usage.substr(0, usage.rfind(' ')) + " takes " + g->choiceA +
+                " or " + g->choiceB + ", not " + os::QuotedExcerpt(arg);
     }
     if (action == "toasts" && !(ToInt(arg, n) && n >= 1 && n <= kToastTexts)) {
         return "widget-a toasts takes a count from 1 to " + std::to_string(kToastTexts) +
-               " (the sample has three toast texts), not " + os::QuotedExcerpt(arg);
+            " (the sample has three toast texts), not " + os::QuotedExcerpt(arg);
     }
     if (action == "scroll" && !ToInt(arg, n)) {
         return "widget-a scroll takes a whole number of pixels, not " + os::QuotedExcerpt(arg);
@@ -394,7 +398,8 @@ bool RunWidgetSampleACommand(const std::string& line, std::string& error)
             return false;
         }
         if (on) {
-            std::vector<engine::SceneObject*> targets{&s->tabs->m_TabInfoTbl[1].m_ButtonInfo.m_TouchButton->GetSceneObject()};
+            std::vector<engine::SceneObject*> targets{
+                &s->tabs->m_TabInfoTbl[1].m_ButtonInfo.m_TouchButton->GetSceneObject()};
             s->overlay->Startup(&targets);
         } else {
             s->overlay->End();

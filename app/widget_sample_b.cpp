@@ -78,8 +78,10 @@ void WidgetSampleB::OnStart()
     for (auto [id, num] : kCells) {
         engine::SceneObject* o = Place("UIGameItemIcon", root, {x, 160});
         auto* cell = o->GetComponent<UIGameItemIcon>();
-        cell->Setup(id, num, [](int item, int at) { Emit("cell " + std::to_string(at) + " clicked: item " + std::to_string(item)); },
-                    index++);
+        cell->Setup(
+            id, num,
+            [](int item, int at) { Emit("cell " + std::to_string(at) + " clicked: item " + std::to_string(item)); },
+            index++);
         p.cells.emplace_back(cell);
         x += 200;
     }
@@ -128,14 +130,18 @@ void WidgetSampleB::OnStart()
         info.m_OnClickFunc = [](int at, engine::SceneObject*) { Emit("banner " + std::to_string(at) + " clicked"); };
         banners.push_back(info);
     }
-    carousel->Setup(&banners, [](int at) { Emit("banner page " + std::to_string(at)); }, 0, nullptr);
+    carousel->Setup(
+        &banners, [](int at) { Emit("banner page " + std::to_string(at)); }, 0, nullptr);
     p.carousel = carousel;
 
     p.birth = Place("UIDialogWidgetBirthDate", root, {300, -120})->GetComponent<QX::ZLDialog::DialogWidgetBirthDate>();
     p.birth->Setup("UI_WIDGET_SAMPLE_BIRTH_DATE", 0, 0, 0);
     p.birth->SetChangeEvent([this](const std::string& date) {
         const bool real = m_Parts && m_Parts->birth && m_Parts->birth->CheckExistDate(date);
-        Emit("birth date " + Quoted(date) + (date.empty() ? " (not chosen)" : real ? " (a real date)" : " (no such date)"));
+        Emit("birth date " + Quoted(date) +
+             (date.empty() ? " (not chosen)"
+                  : real   ? " (a real date)"
+                           : " (no such date)"));
     });
     p.birth->SetEnable(true);
 
@@ -147,7 +153,8 @@ void WidgetSampleB::OnStart()
     p.selector->SetUseModify(true);
     p.selector->SetEnable(true);
 
-    p.volume = Place("UIDialogWidgetAudioSlider", root, {300, -420})->GetComponent<QX::ZLDialog::DialogWidgetAudioSlider>();
+    p.volume =
+        Place("UIDialogWidgetAudioSlider", root, {300, -420})->GetComponent<QX::ZLDialog::DialogWidgetAudioSlider>();
     p.volume->Setup("UI_WIDGET_SAMPLE_VOLUME", 11, 5);
     p.volume->SetChangeEvent([](const std::string& v) { Emit("volume " + v); });
     p.volume->SetEnable(true);
@@ -169,9 +176,10 @@ std::vector<std::string> WidgetSampleB::Describe() const
         if (icon->IsPictureShown()) {
             line += "picture " + Quoted(icon->m_IconImage->GetComponent<engine::ui::Image>()->Sprite());
         } else {
-            line += "picture hidden (" + (icon->RequestedAddress().empty() ? std::string("no address")
-                                                                            : Quoted(icon->RequestedAddress()) + " unknown") +
-                    ")";
+            line += "picture hidden (" +
+                (icon->RequestedAddress().empty() ? std::string("no address")
+                                                  : Quoted(icon->RequestedAddress()) + " unknown") +
+                ")";
         }
         if (icon->m_NumText && icon->m_NumText->GetSceneObject().ActiveSelf() && icon->m_ItemNum > 0) {
             line += ", count " + Quoted(icon->m_NumText->Text());
@@ -187,9 +195,9 @@ std::vector<std::string> WidgetSampleB::Describe() const
         if (badge == nullptr || !badge->m_FrameObject->ActiveSelf()) {
             line += "no badge";
         } else {
-            const char* colour = badge->m_Pattern == UINumIcon::Pattern::Red    ? "red"
-                                 : badge->m_Pattern == UINumIcon::Pattern::Blue ? "blue"
-                                                                                 : "normal";
+            const char* colour = badge->m_Pattern == UINumIcon::Pattern::Red ? "red"
+                : badge->m_Pattern == UINumIcon::Pattern::Blue               ? "blue"
+                                                                             : "normal";
             line += "badge " + Quoted(badge->m_NumText->Text()) + " " + colour;
         }
         line += cell->m_UIItemIcon && cell->m_UIItemIcon->IsPictureShown() ? ", picture shown" : ", picture hidden";
@@ -197,9 +205,9 @@ std::vector<std::string> WidgetSampleB::Describe() const
     }
     if (p.meter) {
         const float fill = p.meter->m_MeterFront->GetSceneObject().ActiveSelf()
-                               ? engine::ui::RectTransform::Of(p.meter->m_MeterFront->GetSceneObject()).Size().x /
-                                     engine::ui::RectTransform::Of(p.meter->m_MeterBack->GetSceneObject()).Size().x
-                               : 0.0f;
+            ? engine::ui::RectTransform::Of(p.meter->m_MeterFront->GetSceneObject()).Size().x /
+                engine::ui::RectTransform::Of(p.meter->m_MeterBack->GetSceneObject()).Size().x
+            : 0.0f;
         out.push_back("piece meter: " + Quoted(p.meter->m_MeterText->Text()) + ", fill " +
                       std::to_string(static_cast<int>(fill * 100.0f + 0.5f)) + "%");
     }
@@ -233,7 +241,8 @@ std::vector<std::string> WidgetSampleB::Describe() const
         out.push_back("birth date: " + y + " " + m + " " + d + ", value " + Quoted(p.birth->GetValue()));
     }
     if (p.selector) {
-        out.push_back("speed: value " + p.selector->GetValue() + (p.selector->IsChanged() ? ", changed" : ", unchanged"));
+        out.push_back("speed: value " + p.selector->GetValue() +
+                      (p.selector->IsChanged() ? ", changed" : ", unchanged"));
     }
     if (p.volume) {
         out.push_back("volume: value " + p.volume->GetValue() + ", text " + Quoted(p.volume->m_ValueText->Text()) +
@@ -302,7 +311,8 @@ bool WidgetSampleB::SetBirthDate(int year, int month, int day)
         {b.m_DropdownYear, year}, {b.m_DropdownMonth, month}, {b.m_DropdownDay, day}};
     // As the player picks them: one dropdown after the other.
     for (const auto& [dropdown, number] : parts) {
-        const int index = QX::ZLDialog::DialogWidgetBirthDate::SearchIndexFromDropdown(dropdown.Get(), std::to_string(number));
+        const int index = QX::ZLDialog::DialogWidgetBirthDate::SearchIndexFromDropdown(dropdown.Get(),
+                                                                                       std::to_string(number));
         dropdown->SetValue(index >= 0 ? index : dropdown->OptionCount() - 1);
     }
     return true;
@@ -357,7 +367,7 @@ std::string CheckWidgetSampleBCommand(const std::vector<std::string>& args)
         for (size_t i = 1; i < 3; ++i) {
             if (!WholeNumberIn(args[i], 1, kHighestRank, n)) {
                 return "widgets-b rankup takes ranks from 1 to " + std::to_string(kHighestRank) + ", not " +
-                       os::QuotedExcerpt(args[i]);
+                    os::QuotedExcerpt(args[i]);
             }
         }
         return {};
@@ -370,10 +380,12 @@ std::string CheckWidgetSampleBCommand(const std::vector<std::string>& args)
             const char* what;
             int low;
             int high;
-        } parts[] = {{"a year from 1 to 9999", 1, 9999}, {"a month from 1 to 12", 1, 12}, {"a day from 1 to 31", 1, 31}};
+        } parts[] = {
+            {"a year from 1 to 9999", 1, 9999}, {"a month from 1 to 12", 1, 12}, {"a day from 1 to 31", 1, 31}};
         for (size_t i = 0; i < 3; ++i) {
             if (!WholeNumberIn(args[i + 1], parts[i].low, parts[i].high, n)) {
-                return std::string("widgets-b birth takes ") + parts[i].what + ", not " + os::QuotedExcerpt(args[i + 1]);
+                return std::string("widgets-b birth takes ") + parts[i].what + ", not " +
+                    os::QuotedExcerpt(args[i + 1]);
             }
         }
         return {};
@@ -381,7 +393,8 @@ std::string CheckWidgetSampleBCommand(const std::vector<std::string>& args)
     return "unknown widgets-b command " + os::QuotedExcerpt(verb) + "; " + kUsage;
 }
 
-bool RunWidgetSampleBCommand(const std::vector<std::string>& args, const std::function<void(const std::string&)>& report)
+bool RunWidgetSampleBCommand(const std::vector<std::string>& args,
+                             const std::function<void(const std::string&)>& report)
 {
     if (!CheckWidgetSampleBCommand(args).empty()) {
         return false;

@@ -47,4 +47,5 @@ void RegisterWidgetSampleB(engine::Engine& eng);
 std::string CheckWidgetSampleBCommand(const std::vector<std::string>& args);
 // Runs a script's "widgets-b" command. False (nothing done) for a command
 // that is not well formed or when the scene is not up.
-bool RunWidgetSampleBCommand(const std::vector<std::string>& args, const std::function<void(const std::string&)>& report);
+bool RunWidgetSampleBCommand(const std::vector<std::string>& args,
+                             const std::function<void(const std::string&)>& report);

@@ -45,8 +45,8 @@ void GuardedStatusWrites(benchmark::State& state)
     int failures = 0;
     for (auto _ : state) {
         for (int i = 0; i < kWrites; ++i) {
-            auto write = Connection::SetBirthday(
-                20000101 + i % 28, nullptr, [&failures](const ConnectionResponse&) { ++failures; });
+            auto write = Connection::SetBirthday(20000101 + i % 28, nullptr,
+                                                 [&failures](const ConnectionResponse&) { ++failures; });
             if (!write.IsCompleted()) {
                 ++failures;
             }
@@ -63,9 +63,10 @@ void PlainSqliteTransactions(benchmark::State& state)
     const auto folder = NewFolder();
     sqlite3* db = nullptr;
     sqlite3_open((folder / "plain.db").string().c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE documents(collection TEXT, id TEXT, body TEXT, version INTEGER,"
-                     " PRIMARY KEY(collection, id)) WITHOUT ROWID;",
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE documents(collection TEXT, id TEXT, body TEXT, version INTEGER,"
+                 " PRIMARY KEY(collection, id)) WITHOUT ROWID;",
                  nullptr, nullptr, nullptr);
     const std::string body = Connection::NewPlayerStatusDocument().dump();
     sqlite3_stmt* insert = nullptr;

@@ -85,7 +85,7 @@ std::vector<engine::SceneObject*> MakeWorld(engine::Engine& eng, int count)
             eng.CreateObject("o", &root->GetTransform())->AddComponent<CountA>();
         }
     }
-    eng.Step();  // starts every component
+    eng.Step(); // starts every component
     return roots;
 }
 
@@ -140,7 +140,7 @@ void BM_StructuralChange(benchmark::State& state)
         ++turn;
         engine::SceneObject* root = roots[turn % roots.size()];
         switch (kind) {
-        case 0:  // make one object on odd turns, destroy it on even ones
+        case 0: // make one object on odd turns, destroy it on even ones
             if (extra == nullptr) {
                 extra = eng.CreateObject("extra", &root->GetTransform());
                 extra->AddComponent<CountA>();
@@ -149,10 +149,10 @@ void BM_StructuralChange(benchmark::State& state)
                 extra = nullptr;
             }
             break;
-        case 1:  // move a child to the next root
+        case 1: // move a child to the next root
             root->GetTransform().GetChild(0)->SetParent(&roots[(turn + 1) % roots.size()]->GetTransform());
             break;
-        default:  // move a child to the front
+        default: // move a child to the front
             root->GetTransform().GetChild(99)->SetAsFirstSibling();
             break;
         }
@@ -182,7 +182,7 @@ void BM_Churn_Engine(benchmark::State& state)
             o->AddComponent<CountC>();
             live.push_back(o);
         }
-        eng.Step();  // frees the last batch, starts and updates this one
+        eng.Step(); // frees the last batch, starts and updates this one
     }
     PerItem(state, "per_component", kObjects * 3);
 }

@@ -37,10 +37,10 @@ int LoadOnce(const std::string& assetsDir)
     Catalogue::SetLatencyFrames(0);
     engine::Engine eng;
     auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
-    db->emmbededAsset_ClothItemData =
-        std::dynamic_pointer_cast<ClothItemData>(Catalogue::ReadAssetNow("Tables/ClothItem").asset);
-    db->emmbededAsset_PurchaseShopData =
-        std::dynamic_pointer_cast<PurchaseShopData>(Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
+    db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
+        Catalogue::ReadAssetNow("Tables/ClothItem").asset);
+    db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
+        Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
     for (int i = 0; i < 20 && !TrellDatabase::IsReady(); ++i) {
         eng.Step(1.0f / 60.0f);
     }
@@ -62,8 +62,8 @@ void Measure(benchmark::State& state, const std::string& assetsDir)
         }
     }
     state.counters["rows"] = rows;
-    state.counters["per_row"] =
-        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_row"] = benchmark::Counter(double(rows) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // A copy of the sample content whose room-item table (and piece table) holds
@@ -74,17 +74,18 @@ std::string GeneratedContent()
     const fs::path dir = fs::temp_directory_path() / "vesk-bench-content";
     fs::remove_all(dir);
     fs::copy(VESK_BENCH_ASSETS_DIR, dir, fs::copy_options::recursive);
-    nlohmann::json rooms = {{"columns", {"ID", "Genre", "SubCategory", "ItemName", "Address", "ConvertNum", "Colors",
-                                         "Rare", "VeskActionAnimator", "VeskEffectEvent1", "Destination"}},
+    nlohmann::json rooms = {{"columns",
+                             {"ID", "Genre", "SubCategory", "ItemName", "Address", "ConvertNum", "Colors", "Rare",
+                              "VeskActionAnimator", "VeskEffectEvent1", "Destination"}},
                             {"rows", nlohmann::json::array()}};
     nlohmann::json pieces = {{"columns", {"ID", "Genre", "ItemName", "Address"}}, {"rows", nlohmann::json::array()}};
     for (int i = 0; i < 10000; ++i) {
         const int sub = 1 + i % 8;
         const int id = 100000000 + sub * 1000000 + i + 1;
         const std::string address = "RoomItem/" + std::to_string(id);
-        rooms["rows"].push_back({id, 1, sub, "ITEM_NAME_" + std::to_string(id), address, 1 + i % 10,
-                                 i % 3 == 0 ? "" : "1,2", 1 + i % 4, i % 5 == 0 ? "Anim/Room/" + std::to_string(id) : "",
-                                 i % 7 == 0 ? "Effect/Sparkle" : "", 0});
+        rooms["rows"].push_back(
+            {id, 1, sub, "ITEM_NAME_" + std::to_string(id), address, 1 + i % 10, i % 3 == 0 ? "" : "1,2", 1 + i % 4,
+             i % 5 == 0 ? "Anim/Room/" + std::to_string(id) : "", i % 7 == 0 ? "Effect/Sparkle" : "", 0});
         pieces["rows"].push_back({id + 1000000000, 11, "ITEM_NAME_" + std::to_string(id), address});
     }
     std::ofstream(dir / "tables" / "room_item.json") << rooms.dump();

@@ -157,8 +157,8 @@ Trell::TrellSaveData MakeSave()
     }
     for (int i = 0; i < kRoomItems; ++i) {
         const int32_t id = 100000000 + i * 31;
-        save.playerRoomItemDataList->allItemList[id] =
-            std::make_shared<Trell::TrellRooomPlayerItemData>(id, 1 + i % 40, i % 5 - 1, 1700000000 + i);
+        save.playerRoomItemDataList->allItemList[id] = std::make_shared<Trell::TrellRooomPlayerItemData>(
+            id, 1 + i % 40, i % 5 - 1, 1700000000 + i);
     }
     save.playerConstantItemDataList->allConstantItemList = {{901000001, 2}};
     save.playerRoomData->m_Version = 5;

@@ -74,10 +74,7 @@ std::vector<nlohmann::json> CloudDocument::GetArrayList(const std::string& field
     return std::vector<nlohmann::json>(value.begin(), value.end());
 }
 
-nlohmann::json CloudDocument::ConvertList(const std::vector<nlohmann::json>& list)
-{
-    return nlohmann::json(list);
-}
+nlohmann::json CloudDocument::ConvertList(const std::vector<nlohmann::json>& list) { return nlohmann::json(list); }
 
 std::vector<CloudDocument> CloudDocument::SortDescendingByInt(const std::vector<CloudDocument>& list,
                                                               const std::string& first,

@@ -19,11 +19,14 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    CloudDocument() : m_Map(std::make_shared<nlohmann::json>(nlohmann::json::object())) {}
+    CloudDocument()
+        : m_Map(std::make_shared<nlohmann::json>(nlohmann::json::object()))
+    {
+    }
     // Adopts the map (shared, not copied) and the id.
     CloudDocument(std::string id, std::shared_ptr<nlohmann::json> map)
-        : m_Map(map && map->is_object() ? std::move(map) : std::make_shared<nlohmann::json>(nlohmann::json::object())),
-          m_Id(std::move(id))
+        : m_Map(map && map->is_object() ? std::move(map) : std::make_shared<nlohmann::json>(nlohmann::json::object()))
+        , m_Id(std::move(id))
     {
     }
     // A read document: its fields (a copy) and id.

@@ -20,7 +20,11 @@
 
 class CloudServiceUtility : public QX::SimpleSingletonComponent<CloudServiceUtility> {
 public:
-    enum class InitializeState { NotInitialize = 0, Success = 1, Error = 2 };
+    enum class InitializeState {
+        NotInitialize = 0,
+        Success = 1,
+        Error = 2
+    };
 
     static InitializeState GetInitializeState();
 

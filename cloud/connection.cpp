@@ -26,37 +26,26 @@ std::string Connection::GetURL(URLType type)
     const WebSites& sites = State().sites;
     const auto on = [](const std::string& base, const char* path) { return base.empty() ? base : base + path; };
     switch (type) {
-    case URLType::EULA:
-        return on(sites.publisher, "/agree/");
-    case URLType::LICENSE:
-        return on(sites.official, "/rights");
-    case URLType::PRIVACY_POLICY:
-        return on(sites.publisher, "/policy/");
-    case URLType::HELP:
-        return on(sites.official, "/help/");
-    case URLType::NOTICE:
-        return on(sites.official, "/ingamenews");
-    case URLType::QUESTION_BASE:
-        return on(sites.publisher, "/vesk-run-support/");
-    case URLType::SHOP_LEGAL:
-        return State().legalNoticePrepared ? on(sites.official, "/legalnotice") : sites.official;
-    case URLType::OFFICIAL_SITE:
-        return on(sites.official, "/");
-    case URLType::STORE_APPLE:
-        return sites.storeApple;
-    case URLType::STORE_GOOGLE:
-        return sites.storeGoogle;
-    case URLType::WEBVIEW_INFO:
-        return on(sites.fileHost, "/dailyinformation/info.html");
-    case URLType::RANKING:
-        return on(sites.official, "/ranking/");
+    case URLType::EULA: return on(sites.publisher, "/agree/");
+    case URLType::LICENSE: return on(sites.official, "/rights");
+    case URLType::PRIVACY_POLICY: return on(sites.publisher, "/policy/");
+    case URLType::HELP: return on(sites.official, "/help/");
+    case URLType::NOTICE: return on(sites.official, "/ingamenews");
+    case URLType::QUESTION_BASE: return on(sites.publisher, "/vesk-run-support/");
+    case URLType::SHOP_LEGAL: return State().legalNoticePrepared ? on(sites.official, "/legalnotice") : sites.official;
+    case URLType::OFFICIAL_SITE: return on(sites.official, "/");
+    case URLType::STORE_APPLE: return sites.storeApple;
+    case URLType::STORE_GOOGLE: return sites.storeGoogle;
+    case URLType::WEBVIEW_INFO: return on(sites.fileHost, "/dailyinformation/info.html");
+    case URLType::RANKING: return on(sites.official, "/ranking/");
     case URLType::PLAYER_NAME: {
         if (sites.official.empty()) {
             return {};
         }
         // A decimal id and a hexadecimal digest pass URI escaping unchanged.
         const std::string id = std::to_string(cloud::detail::Local().GetInfoId());
-        return sites.official + "/player_name/?player_id=" + id + "&param1=" + CreateSHA1Code(sites.playerNameSecret + id);
+        return sites.official + "/player_name/?player_id=" + id +
+            "&param1=" + CreateSHA1Code(sites.playerNameSecret + id);
     }
     }
     return {};
@@ -86,7 +75,7 @@ void Connection::SetMainSceneWebviewPrepared(bool prepared) { State().webviewPre
 std::string Connection::GenerateMigrationCode()
 {
     static constexpr char kAlphabet[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    constexpr unsigned kCount = sizeof(kAlphabet) - 1;  // 55
+    constexpr unsigned kCount = sizeof(kAlphabet) - 1; // 55
     // Rejection keeps every letter equally likely: bytes of 220 and above
     // (4 x 55) are drawn again.
     constexpr unsigned kLimit = (256 / kCount) * kCount;
@@ -94,7 +83,7 @@ std::string Connection::GenerateMigrationCode()
     while (code.size() < 10) {
         unsigned char buf[16];
         if (RAND_bytes(buf, sizeof buf) != 1) {
-            return {};  // no secure randomness: better no code than a guessable one
+            return {}; // no secure randomness: better no code than a guessable one
         }
         for (unsigned char b : buf) {
             if (b < kLimit && code.size() < 10) {
@@ -106,8 +95,8 @@ std::string Connection::GenerateMigrationCode()
 }
 
 engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime,
-                                              UploadList fileList,
-                                              ConnectionCallback successCallback, ConnectionCallback failureCallback)
+                                              UploadList fileList, ConnectionCallback successCallback,
+                                              ConnectionCallback failureCallback)
 {
     (void)codeGenerateUnixTime;
     auto& s = State();
@@ -115,7 +104,7 @@ engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t c
     for (const auto& [column, fileName] : fileList) {
         const int check = s.validate ? s.validate(fileName) : 1;
         if (check == 1) {
-            continue;  // missing: nothing to upload
+            continue; // missing: nothing to upload
         }
         if (check > 1) {
             if (failureCallback) {
@@ -139,8 +128,9 @@ engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t c
         }
     }
     if (successCallback) {
-        successCallback(ConnectionResponse{ConnectionErrorCode::Success,
-                                           {{std::string(Const::MigrateCodeGenerateResponse::MIGRATE_CODE), migrateCode}}});
+        successCallback(
+            ConnectionResponse{ConnectionErrorCode::Success,
+                               {{std::string(Const::MigrateCodeGenerateResponse::MIGRATE_CODE), migrateCode}}});
     }
 }
 
@@ -214,14 +204,11 @@ cloud::LocalSave& cloud::detail::Local()
 ConnectionErrorCode cloud::detail::CodeOf(backend::Outcome outcome)
 {
     switch (outcome) {
-    case backend::Outcome::Ok:
-        return ConnectionErrorCode::Success;
+    case backend::Outcome::Ok: return ConnectionErrorCode::Success;
     case backend::Outcome::Unavailable:
-    case backend::Outcome::Conflict:
-        return ConnectionErrorCode::Failure;
+    case backend::Outcome::Conflict: return ConnectionErrorCode::Failure;
     case backend::Outcome::NotFound:
-    case backend::Outcome::Refused:
-        return ConnectionErrorCode::ReturnTitle;
+    case backend::Outcome::Refused: return ConnectionErrorCode::ReturnTitle;
     }
     return ConnectionErrorCode::Failure;
 }

@@ -57,7 +57,13 @@ enum class MigrateErrorCode {
 // Where and why a save-transfer step failed, as shown to the player.
 namespace NetworkErrorCode {
 inline constexpr const char* PREFIX = "E";
-enum class Location { None = 0, MIGRATE_CODE_GENERATE = 1, MIGRATE_CODE_CHECK = 2, MIGRATE_PROC = 3, MIGRATE_OTHER = 4 };
+enum class Location {
+    None = 0,
+    MIGRATE_CODE_GENERATE = 1,
+    MIGRATE_CODE_CHECK = 2,
+    MIGRATE_PROC = 3,
+    MIGRATE_OTHER = 4
+};
 enum class Reason {
     None = 0,
     MAINTENANCE_CHECK = 1,
@@ -94,7 +100,7 @@ struct NetworkResponse {
 namespace cloud {
 class LocalSave;
 class DialogPresenter;
-}
+} // namespace cloud
 class CloudDocument;
 namespace backend {
 class InMemoryBackend;
@@ -112,7 +118,10 @@ public:
 
     ChargeRoomItem() = default;
     ChargeRoomItem(int32_t id, int32_t piece, int32_t color, int64_t createTimeUnixtime)
-        : commonID(id), piece(piece), color(color), createTimeUnixtime(createTimeUnixtime)
+        : commonID(id)
+        , piece(piece)
+        , color(color)
+        , createTimeUnixtime(createTimeUnixtime)
     {
     }
 
@@ -219,7 +228,7 @@ public:
     // them; ReturnTitle when it may not be claimed. The local part is the
     // caller's to give once this succeeds.
     static engine::Task<ConnectionResponse> SubFreePurchaseItemReceivedNum(int shopId,
-                                                                          std::map<int32_t, int32_t> contents = {});
+                                                                           std::map<int32_t, int32_t> contents = {});
 
     // Adds the grant fields of cloud-held items (id -> count, split by genre:
     // room items, costumes, game items, constant items, room-item pieces under
@@ -290,7 +299,10 @@ public:
     static std::string GenerateMailInfoStr(int id, bool isRead, bool isReceive, bool isDelete);
     // Four integers; a flag is true only when its part is 1.
     static std::optional<std::tuple<int32_t, int32_t, int32_t, int32_t>> ParseMailInfoStr(const std::string& text);
-    static std::string GenerateChargeRoomItemStr(const ChargeRoomItem& item) { return item.GenerateChargeRoomItemStr(); }
+    static std::string GenerateChargeRoomItemStr(const ChargeRoomItem& item)
+    {
+        return item.GenerateChargeRoomItemStr();
+    }
     static std::optional<ChargeRoomItem> ParseRoomItemInfoStr(const std::string& text);
     static std::string GenerateLoginBonusReservedStr(int loginBonusId, int index, int64_t serverTime);
     static std::optional<std::tuple<int32_t, int32_t, int64_t>> ParseLoginBonusStr(const std::string& text);
@@ -337,8 +349,7 @@ public:
     // in that order. The success response carries the code under
     // "MIGRATE_CODE".
     using UploadList = std::vector<std::pair<std::string, std::string>>;
-    static engine::Task<void> UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime,
-                                             UploadList fileList,
+    static engine::Task<void> UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime, UploadList fileList,
                                              ConnectionCallback successCallback, ConnectionCallback failureCallback);
 
     // The save layer installs how a named save file is checked and read.

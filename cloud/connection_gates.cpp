@@ -65,7 +65,7 @@ engine::Task<std::optional<std::string>> Connection::CallCloudFunction()
     if (!reply.answered) {
         co_return std::nullopt;
     }
-    co_return reply.body;  // an error page's body too
+    co_return reply.body; // an error page's body too
 }
 
 std::optional<int64_t> Connection::ParseServerTime(std::string_view text)
@@ -88,7 +88,7 @@ std::optional<int64_t> Connection::ParseServerTime(std::string_view text)
         }
     }
     if (at + 1 != text.size() || text[at] != 'Z') {
-        return std::nullopt;  // an offset, no designator, or trailing text
+        return std::nullopt; // an offset, no designator, or trailing text
     }
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
@@ -146,8 +146,8 @@ ConnectionErrorCode Connection::EvaluateMaintenance(const std::vector<CloudDocum
     }
     try {
         const CloudDocument doc = documents.size() == 1
-                                      ? documents.front()
-                                      : CloudDocument::SortDescendingByInt(documents, DBColumnName::DATA_VER).front();
+            ? documents.front()
+            : CloudDocument::SortDescendingByInt(documents, DBColumnName::DATA_VER).front();
         // Read through their text form: a number or a numeric text both work.
         const auto start = CloudDocument::ToLong(nlohmann::json(doc.GetString(M::START_TIME)));
         const auto end = CloudDocument::ToLong(nlohmann::json(doc.GetString(M::END_TIME)));
@@ -166,7 +166,7 @@ ConnectionErrorCode Connection::EvaluateMaintenance(const std::vector<CloudDocum
             }
             const auto id = CloudDocument::ToLong(element.is_string() ? element : nlohmann::json(element.dump()));
             if (!id || *id < INT32_MIN || *id > INT32_MAX) {
-                return ConnectionErrorCode::ReturnTitle;  // an exempt list that does not parse
+                return ConnectionErrorCode::ReturnTitle; // an exempt list that does not parse
             }
             if (*id == infoId) {
                 return ConnectionErrorCode::Success;
@@ -254,7 +254,7 @@ engine::Task<MigrateErrorCode> Connection::CheckMigrate()
         [&answer](const ConnectionResponse& r) {
             const auto it = r.results.find("USER_MIGRATED");
             answer = it != r.results.end() && it->second == "True" ? MigrateErrorCode::Migrated
-                                                                    : MigrateErrorCode::NonMigrated;
+                                                                   : MigrateErrorCode::NonMigrated;
         },
         [&answer](const ConnectionResponse&) { answer = MigrateErrorCode::Failure; });
     co_await check;
@@ -297,8 +297,8 @@ void ShowReturningToTitle(cloud::DialogRequest request)
         }
         const auto* controller = QX::ZLScene::SceneController::Instance();
         const std::string current = controller ? controller->CurrentSceneName() : std::string();
-        QX::ZLScene::SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::TITLE), current, std::string(),
-                                                  std::string(), std::string());
+        QX::ZLScene::SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::TITLE), current,
+                                                  std::string(), std::string(), std::string());
     });
 }
 
@@ -336,8 +336,8 @@ void Connection::ShowMigratedDialog()
 
 void Connection::ShowMigrateNetworkErrorDialog(const NetworkResponse& response)
 {
-    ShowReturningToTitle({"UINetworkErrorOK", "", "UI_OUTGAME_COMMON_NETWORK_ERROR_CODE_TEXT",
-                          {"(" + response.GetErrorCode() + ")"}});
+    ShowReturningToTitle(
+        {"UINetworkErrorOK", "", "UI_OUTGAME_COMMON_NETWORK_ERROR_CODE_TEXT", {"(" + response.GetErrorCode() + ")"}});
 }
 
 std::string Connection::GetMigrateErrorCode(NetworkErrorCode::Location location, NetworkErrorCode::Reason reason)
@@ -348,7 +348,7 @@ std::string Connection::GetMigrateErrorCode(NetworkErrorCode::Location location,
 std::string NetworkResponse::GetErrorCode() const
 {
     return std::string(NetworkErrorCode::PREFIX) + Cause + Padded(static_cast<int>(Location), 3) + "-" +
-           Padded(static_cast<int>(Reason), 4);
+        Padded(static_cast<int>(Reason), 4);
 }
 
 void Connection::SetDialogPresenter(std::shared_ptr<cloud::DialogPresenter> presenter)

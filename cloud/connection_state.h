@@ -53,7 +53,6 @@ struct ConnectionState {
 
     std::shared_ptr<cloud::DialogPresenter> dialogs;
     std::optional<CloudDocument> userInfoDocument;
-
 };
 
 // The one state, built on first use: the reads work without a Connection

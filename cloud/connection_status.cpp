@@ -78,7 +78,7 @@ void SplitGrant(const std::map<int32_t, int32_t>& grant, std::map<int32_t, int32
             const auto* row = TrellDatabase::GetRoomItemData(id);
             cloudHeld = row && row->Destination == Const::RoomItem::Destination::SERVER;
         } else if (genre == Const::Genre::CLOTH) {
-            cloudHeld = true;  // costumes are always held in the cloud
+            cloudHeld = true; // costumes are always held in the cloud
         } else if (genre == Const::Genre::GAME_ITEM) {
             const auto* row = TrellDatabase::GetGameItemData(id);
             cloudHeld = row && row->Destination == Const::GameItem::Destination::SERVER;
@@ -189,7 +189,7 @@ bool Check(const std::function<bool()>& check)
     try {
         return check();
     } catch (const std::exception&) {
-        return false;  // a missing master row refuses like a failed check
+        return false; // a missing master row refuses like a failed check
     }
 }
 
@@ -243,8 +243,8 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
 bool IsServerRoomItemOrPiece(int commonId)
 {
     const auto* row = TrellDatabase::CheckGenreFromId(commonId, Const::Genre::ROOM_ITEM_PIECE)
-                          ? TrellDatabase::GetRoomItemDataFromPiece(commonId)
-                          : TrellDatabase::GetRoomItemData(commonId);
+        ? TrellDatabase::GetRoomItemDataFromPiece(commonId)
+        : TrellDatabase::GetRoomItemData(commonId);
     return row && row->Destination == Const::RoomItem::Destination::SERVER;
 }
 
@@ -252,7 +252,9 @@ engine::Task<void> SetHeldRoomItem(int commonId, std::optional<int32_t> piece, s
                                    ConnectionCallback successCallback, ConnectionCallback failureCallback)
 {
     GuardedWrite op;
-    op.checkBefore = [commonId] { return IsServerRoomItemOrPiece(commonId) && Model().RoomItemList.Contains(commonId); };
+    op.checkBefore = [commonId] {
+        return IsServerRoomItemOrPiece(commonId) && Model().RoomItemList.Contains(commonId);
+    };
     op.fill = [commonId, piece, color](json& fields) {
         auto list = Model().GetSetRoomItemListStr(commonId, piece, color);
         if (!list) {
@@ -275,7 +277,7 @@ void LogEvent(Connection::AnalyticsEvent event)
 {
     auto& s = cloud::detail::StatusState();
     if (!Connection::IsCloudInitialized()) {
-        return;  // the analytics service is not up: the event is dropped
+        return; // the analytics service is not up: the event is dropped
     }
     s.backend->LogEvent(std::move(event));
 }
@@ -360,30 +362,23 @@ void Connection::CreateChargeItemUpdateList(json& fields, const UserStatus& stat
     std::vector<int32_t> cloths = status.ClothList;
     for (const auto& [id, count] : itemList) {
         switch (TrellDatabase::GetGenreFromId(id)) {
-        case Const::Genre::ROOM_ITEM:
-            rooms[id] += count;
-            break;
+        case Const::Genre::ROOM_ITEM: rooms[id] += count; break;
         case Const::Genre::CLOTH:
             if (std::find(cloths.begin(), cloths.end(), id) == cloths.end()) {
                 cloths.push_back(id);
             }
             break;
-        case Const::Genre::GAME_ITEM:
-            games[id] += count;
-            break;
-        case Const::Genre::CONSTANT_ITEM:
-            constants[id] += count;
-            break;
+        case Const::Genre::GAME_ITEM: games[id] += count; break;
+        case Const::Genre::CONSTANT_ITEM: constants[id] += count; break;
         case Const::Genre::ROOM_ITEM_PIECE: {
             const auto* row = TrellDatabase::GetRoomItemDataFromPiece(id);
             if (!row) {
                 throw std::runtime_error("no room item for piece " + std::to_string(id));
             }
-            rooms[row->ID] += count;  // a room item and its piece in one grant add up
+            rooms[row->ID] += count; // a room item and its piece in one grant add up
             break;
         }
-        default:
-            break;  // music items and costume pieces are granted nowhere
+        default: break; // music items and costume pieces are granted nowhere
         }
     }
     fields[Col::ITEM_LIST] = status.GetAddGameItemListStr(games);
@@ -431,8 +426,7 @@ engine::Task<void> Connection::RecoveryPowerWithItem(int commonId, int add, Conn
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
-engine::Task<void> Connection::SubPowerAndItems(int sub, std::vector<int32_t> items,
-                                                ConnectionCallback successCallback,
+engine::Task<void> Connection::SubPowerAndItems(int sub, std::vector<int32_t> items, ConnectionCallback successCallback,
                                                 ConnectionCallback failureCallback)
 {
     GuardedWrite op;
@@ -610,8 +604,7 @@ engine::Task<void> Connection::SetBirthday(int birthday, ConnectionCallback succ
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
-engine::Task<void> Connection::SubMainAdMovieNum(ConnectionCallback successCallback,
-                                                 ConnectionCallback failureCallback)
+engine::Task<void> Connection::SubMainAdMovieNum(ConnectionCallback successCallback, ConnectionCallback failureCallback)
 {
     GuardedWrite op;
     op.checkBefore = [] { return AdMovieManager::GetMainAdMovieItemNum() - GetMainAdMovieNum() > 0; };
@@ -697,7 +690,7 @@ engine::Task<void> Connection::SetVeskEventComplite(int eventId, int commonId, i
 }
 
 engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int shopId,
-                                                                           std::map<int32_t, int32_t> contents)
+                                                                            std::map<int32_t, int32_t> contents)
 {
     std::map<int32_t, int32_t> cloudPart;
     std::map<int32_t, int32_t> localPart;
@@ -808,8 +801,9 @@ void Connection::SendKPILogGachaEvent(const std::vector<int32_t>& resultIds, con
     do {
         AnalyticsEvent event{KPI_EVENT_GACHA_RESULT, {{"dateTime", dateTime}, {"userID", userId}}, {}};
         for (size_t i = 0; i < kPerEvent && start + i < count; ++i) {
-            event.text[KPI_EVENT_GACHA_RESULT + std::to_string(start) + std::to_string(i)] =
-                std::to_string(resultIds[start + i]) + "_" + std::to_string(resultNums[start + i]);
+            event.text[KPI_EVENT_GACHA_RESULT + std::to_string(start) + std::to_string(i)] = std::to_string(
+                                                                                                 resultIds[start + i]) +
+                "_" + std::to_string(resultNums[start + i]);
         }
         LogEvent(std::move(event));
         start += kPerEvent;

@@ -5,10 +5,10 @@
 #include <charconv>
 #include <limits>
 
+#include "cloud/connection_state.h"
 #include "cloud/db_schema.h"
 #include "core/date_time_utility.h"
 #include "data/master/trell_database.h"
-#include "cloud/connection_state.h"
 
 using nlohmann::json;
 
@@ -38,7 +38,7 @@ std::optional<std::vector<int64_t>> Parse(const std::string& text, size_t count)
     size_t start = 0;
     while (parts.size() < count) {
         if (start > text.size()) {
-            return std::nullopt;  // fewer parts than the kind has
+            return std::nullopt; // fewer parts than the kind has
         }
         size_t sep = text.find('_', start);
         if (sep == std::string::npos) {
@@ -125,7 +125,7 @@ std::string Connection::GenerateCrystalShopExchangeStr(int lineup, int crystalSh
 
 std::optional<std::tuple<int32_t, int32_t, int32_t>> Connection::ParseCrystalShopExchangeStr(const std::string& text)
 {
-    return ParseAdMovieStr(text);  // the same three 32-bit parts
+    return ParseAdMovieStr(text); // the same three 32-bit parts
 }
 
 std::string Connection::GenerateFreePurchaseItemReceivedStr(int shopId, int num)
@@ -149,9 +149,8 @@ std::optional<std::tuple<int32_t, int32_t, int32_t, int32_t>> Connection::ParseM
     if (!p) {
         return std::nullopt;
     }
-    return std::tuple<int32_t, int32_t, int32_t, int32_t>(
-        static_cast<int32_t>((*p)[0]), static_cast<int32_t>((*p)[1]), static_cast<int32_t>((*p)[2]),
-        static_cast<int32_t>((*p)[3]));
+    return std::tuple<int32_t, int32_t, int32_t, int32_t>(static_cast<int32_t>((*p)[0]), static_cast<int32_t>((*p)[1]),
+                                                          static_cast<int32_t>((*p)[2]), static_cast<int32_t>((*p)[3]));
 }
 
 std::optional<ChargeRoomItem> Connection::ParseRoomItemInfoStr(const std::string& text)
@@ -160,8 +159,8 @@ std::optional<ChargeRoomItem> Connection::ParseRoomItemInfoStr(const std::string
     if (!p) {
         return std::nullopt;
     }
-    return ChargeRoomItem(static_cast<int32_t>((*p)[0]), static_cast<int32_t>((*p)[1]),
-                          static_cast<int32_t>((*p)[2]), (*p)[3]);
+    return ChargeRoomItem(static_cast<int32_t>((*p)[0]), static_cast<int32_t>((*p)[1]), static_cast<int32_t>((*p)[2]),
+                          (*p)[3]);
 }
 
 std::string Connection::GenerateLoginBonusReservedStr(int loginBonusId, int index, int64_t serverTime)
@@ -175,8 +174,7 @@ std::optional<std::tuple<int32_t, int32_t, int64_t>> Connection::ParseLoginBonus
     if (!p) {
         return std::nullopt;
     }
-    return std::tuple<int32_t, int32_t, int64_t>(static_cast<int32_t>((*p)[0]), static_cast<int32_t>((*p)[1]),
-                                                 (*p)[2]);
+    return std::tuple<int32_t, int32_t, int64_t>(static_cast<int32_t>((*p)[0]), static_cast<int32_t>((*p)[1]), (*p)[2]);
 }
 
 std::string Connection::GenerateAdMovieKey(Const::AdMovieScene type, int common)
@@ -214,7 +212,11 @@ namespace {
 // One field of the document being parsed; reports where a problem is.
 class FieldReader {
 public:
-    FieldReader(const json& doc, std::string& error) : m_doc(doc), m_error(error) {}
+    FieldReader(const json& doc, std::string& error)
+        : m_doc(doc)
+        , m_error(error)
+    {
+    }
 
     bool Has(const char* name) const { return m_doc.contains(name); }
 
@@ -366,7 +368,7 @@ bool UserStatus::Parse(const json& doc, std::string& error)
             if (!e) {
                 return r.Unreadable(where, text);
             }
-            ItemList.Set(e->first, std::max(e->second, 0));  // a game item count is never negative
+            ItemList.Set(e->first, std::max(e->second, 0)); // a game item count is never negative
             return true;
         })) {
         return false;
@@ -415,7 +417,7 @@ bool UserStatus::Parse(const json& doc, std::string& error)
         return false;
     }
     if (std::find(ClothList.begin(), ClothList.end(), SelectClothId) == ClothList.end()) {
-        SelectClothId = Const::Cloth::DEFAULT_CLOTH_ID;  // a costume not owned is never worn
+        SelectClothId = Const::Cloth::DEFAULT_CLOTH_ID; // a costume not owned is never worn
     }
     ConstantItemList.Clear();
     if (!r.TextEntries(Col::CONSTANT_ITEM_LIST, true, [&](const std::string& text, const std::string& where) {
@@ -479,8 +481,8 @@ bool UserStatus::Parse(const json& doc, std::string& error)
                 LoginBonusList.Set(id, std::move(bonus));
             }
             if (!LoginBonusList.Find(id)->AddHistory(index, time)) {
-                return r.Fail(where + ": day " + std::to_string(index) + " of login bonus " + std::to_string(id)
-                              + " is recorded twice");
+                return r.Fail(where + ": day " + std::to_string(index) + " of login bonus " + std::to_string(id) +
+                              " is recorded twice");
             }
             return true;
         })) {
@@ -665,7 +667,7 @@ json UserStatus::GetAddRoomItemListStr(const std::map<int32_t, int32_t>& itemLis
 }
 
 std::optional<json> UserStatus::GetSetRoomItemListStr(int commonId, std::optional<int32_t> piece,
-                                                     std::optional<int32_t> color) const
+                                                      std::optional<int32_t> color) const
 {
     auto copy = RoomItemList;
     ChargeRoomItem* held = copy.Find(commonId);
@@ -705,8 +707,8 @@ json UserStatus::GetCrystalShopExchangeStr(int lineup, int crystalShopId) const
     json out = json::array();
     for (const std::string& k : CrystalShopExchangeList.Order()) {
         const CrystalShopExchange& e = CrystalShopExchangeList.At(k);
-        out.push_back(Connection::GenerateCrystalShopExchangeStr(e.Lineup, e.CrystalShopId,
-                                                                 k == key ? e.Num + 1 : e.Num));
+        out.push_back(
+            Connection::GenerateCrystalShopExchangeStr(e.Lineup, e.CrystalShopId, k == key ? e.Num + 1 : e.Num));
     }
     if (!CrystalShopExchangeList.Contains(key)) {
         out.push_back(Connection::GenerateCrystalShopExchangeStr(lineup, crystalShopId, 1));

@@ -11,7 +11,10 @@ namespace QX::ZLAudio {
 // AudioPlayData
 // ===========================================================================
 
-AudioPlayData::AudioPlayData(AudioBase* owner) : m_Component(owner) {}
+AudioPlayData::AudioPlayData(AudioBase* owner)
+    : m_Component(owner)
+{
+}
 
 void AudioPlayData::ResetPlayParameter()
 {

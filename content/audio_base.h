@@ -36,7 +36,13 @@ class AudioBase;
 
 class AudioPlayData {
 public:
-    enum class VolumeState { None = 0, VolumeUp = 1, VolumeDown = 2, Stop = 3, Pause = 4 };
+    enum class VolumeState {
+        None = 0,
+        VolumeUp = 1,
+        VolumeDown = 2,
+        Stop = 3,
+        Pause = 4
+    };
 
     explicit AudioPlayData(AudioBase* owner);
     virtual ~AudioPlayData() = default;
@@ -57,8 +63,8 @@ public:
     engine::RoutineHandle m_PlayProcess;
     engine::RoutineHandle m_VolumeProcess;
     VolumeState m_VolumeState = VolumeState::None;
-    std::string m_SoundName;   // empty: none bound
-    std::string m_BundleName;  // empty: none bound
+    std::string m_SoundName;  // empty: none bound
+    std::string m_BundleName; // empty: none bound
     float m_TargetVolume = 1.0f;
     bool m_IsPlayWait = false;
     int m_Priority = 0;
@@ -104,8 +110,8 @@ public:
     static engine::Task<void> DelayProcess(float time);
     // The quarter-sine fade of slot `index` from `from` to `to` over `time`
     // seconds of unscaled time; `finish` after the last step.
-    engine::Task<void> FadeProcess(int index, float time, float from, float to,
-                                   std::function<void(int, float)> setVol, IndexCallback finish = {});
+    engine::Task<void> FadeProcess(int index, float time, float from, float to, std::function<void(int, float)> setVol,
+                                   IndexCallback finish = {});
 
 protected:
     // Fills the slots from the components of type T on this object, at most

@@ -33,22 +33,14 @@ void Erase(std::vector<std::string>& list, const std::string& name)
 const char* AudioCueSheetManager::CategoryName(SoundType type)
 {
     switch (type) {
-    case SoundType::BGM:
-        return "BGM";
-    case SoundType::GameSE:
-        return "GameSE";
-    case SoundType::MenuSE:
-        return "MenuSE";
-    case SoundType::VOICE:
-        return "VOICE";
-    case SoundType::ENVIRONMENT:
-        return "ENVIRONMENT";
-    case SoundType::JINGLE:
-        return "JINGLE";
-    case SoundType::GameSELOOP:
-        return "GameSELOOP";
-    default:
-        return "";
+    case SoundType::BGM: return "BGM";
+    case SoundType::GameSE: return "GameSE";
+    case SoundType::MenuSE: return "MenuSE";
+    case SoundType::VOICE: return "VOICE";
+    case SoundType::ENVIRONMENT: return "ENVIRONMENT";
+    case SoundType::JINGLE: return "JINGLE";
+    case SoundType::GameSELOOP: return "GameSELOOP";
+    default: return "";
     }
 }
 
@@ -86,12 +78,8 @@ void AudioCueSheetManager::Load(const std::string& bundle, bool isStreaming)
     }
     CueSheetRegistry::Add(bundle, sheetFile, waveFile);
     switch (CueSheetRegistry::GetLoadStatus(bundle)) {
-    case CueSheetLoadStatus::Stopped:
-        Record(bundle, isStreaming);
-        break;
-    case CueSheetLoadStatus::Loading:
-        m_PendingLoads.emplace_back(bundle, isStreaming);
-        break;
+    case CueSheetLoadStatus::Stopped: Record(bundle, isStreaming); break;
+    case CueSheetLoadStatus::Loading: m_PendingLoads.emplace_back(bundle, isStreaming); break;
     default:
         // Failed: registered, but its cues cannot be found by name.
         break;
@@ -107,7 +95,7 @@ void AudioCueSheetManager::Record(const std::string& bundle, bool isStreaming)
 void AudioCueSheetManager::MapCues(const std::string& bundle)
 {
     for (const auto& cue : CueSheetRegistry::CueList(bundle)) {
-        m_GroupNameMappingTable.emplace(cue.name, bundle);  // the first loaded sheet wins
+        m_GroupNameMappingTable.emplace(cue.name, bundle); // the first loaded sheet wins
         m_CueInfoTable.emplace(cue.name, cue.length);
     }
 }
@@ -117,16 +105,13 @@ void AudioCueSheetManager::RecordCompletedLoads()
     std::vector<std::pair<std::string, bool>> still;
     for (const auto& [name, streaming] : m_PendingLoads) {
         switch (CueSheetRegistry::GetLoadStatus(name)) {
-        case CueSheetLoadStatus::Loading:
-            still.emplace_back(name, streaming);
-            break;
+        case CueSheetLoadStatus::Loading: still.emplace_back(name, streaming); break;
         case CueSheetLoadStatus::Complete:
             if (CueSheetRegistry::Contains(name)) {
                 Record(name, streaming);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     m_PendingLoads = std::move(still);
@@ -144,9 +129,9 @@ void AudioCueSheetManager::Unload(const std::string& name)
     } else {
         Erase(m_LoadedSoundList, name);
     }
-    m_PendingLoads.erase(std::remove_if(m_PendingLoads.begin(), m_PendingLoads.end(),
-                                        [&](const auto& p) { return p.first == name; }),
-                         m_PendingLoads.end());
+    m_PendingLoads.erase(
+        std::remove_if(m_PendingLoads.begin(), m_PendingLoads.end(), [&](const auto& p) { return p.first == name; }),
+        m_PendingLoads.end());
     CueSheetRegistry::Remove(name);
     // Only the cues this sheet served go; a cue it shared with another
     // loaded sheet is served by the first of those again.
@@ -158,8 +143,8 @@ void AudioCueSheetManager::Unload(const std::string& name)
         m_GroupNameMappingTable.erase(it);
         m_CueInfoTable.erase(cue.name);
         for (const std::string& other : CueSheetRegistry::Names()) {
-            const bool recorded =
-                std::find(m_LoadedSoundList.begin(), m_LoadedSoundList.end(), other) != m_LoadedSoundList.end() ||
+            const bool recorded = std::find(m_LoadedSoundList.begin(), m_LoadedSoundList.end(), other) !=
+                    m_LoadedSoundList.end() ||
                 std::find(m_LoadedStreamingSoundList.begin(), m_LoadedStreamingSoundList.end(), other) !=
                     m_LoadedStreamingSoundList.end();
             if (!recorded) {

@@ -69,8 +69,8 @@ void AudioCueSource::OnDisable()
 // IAudio
 // ===========================================================================
 
-int AudioCueSource::Play(const std::string& name, const std::string& bundle, float volume, bool force,
-                         float fadeTime, float delay, int priority)
+int AudioCueSource::Play(const std::string& name, const std::string& bundle, float volume, bool force, float fadeTime,
+                         float delay, int priority)
 {
     return PlayInternal(name, bundle, volume, force, fadeTime, delay, priority);
 }
@@ -131,7 +131,8 @@ void AudioCueSource::VolumeDown(float fadeTime, float targetVolume, const std::s
 
 void AudioCueSource::SetVolume(const std::string& name, float volume)
 {
-    AudioCommonActionInPlaying(name, [&](int index, AudioPlayData&) { _SetVolume(index, volume); }, true, true);
+    AudioCommonActionInPlaying(
+        name, [&](int index, AudioPlayData&) { _SetVolume(index, volume); }, true, true);
 }
 
 bool AudioCueSource::IsLoopSound(const std::string& name)

@@ -61,9 +61,12 @@ void AudioManager::SetVolume(float bgm, float game, float voice, float menu, flo
     if (!store) {
         return;
     }
-    const std::pair<SoundType, float> values[] = {{SoundType::BGM, bgm},         {SoundType::GameSE, game},
-                                                  {SoundType::VOICE, voice},     {SoundType::MenuSE, menu},
-                                                  {SoundType::ENVIRONMENT, environment}, {SoundType::JINGLE, jingle}};
+    const std::pair<SoundType, float> values[] = {{SoundType::BGM, bgm},
+                                                  {SoundType::GameSE, game},
+                                                  {SoundType::VOICE, voice},
+                                                  {SoundType::MenuSE, menu},
+                                                  {SoundType::ENVIRONMENT, environment},
+                                                  {SoundType::JINGLE, jingle}};
     for (const auto& [type, value] : values) {
         if (value >= 0.0f) {
             store->SetCategoryVolume(type, value);

@@ -206,7 +206,7 @@ void AudioSequencerUtility::OnEvent(const std::string& text)
     if (it == Seq().callbacks.end()) {
         return;
     }
-    const auto list = it->second;  // a callback may release itself
+    const auto list = it->second; // a callback may release itself
     for (const auto& [id, cb] : list) {
         cb(info);
     }

@@ -24,8 +24,8 @@ namespace QX::ZLAudio {
 // ===========================================================================
 
 struct AudioSetting {
-    std::string AudioBundle;  // empty: the sheet is found from the cue
-    std::string AudioName;    // empty or exactly "None": no sound
+    std::string AudioBundle; // empty: the sheet is found from the cue
+    std::string AudioName;   // empty or exactly "None": no sound
     // False for an empty name and for "None" (case-sensitive).
     bool EnablePlay() const { return !AudioName.empty() && AudioName != "None"; }
 };

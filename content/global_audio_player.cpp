@@ -29,9 +29,9 @@ void GlobalAudioPlayer::OnCreate()
 
 void GlobalAudioPlayer::OnDestroy()
 {
-    for (SourceList* list : {&m_AudioSourceList, &m_BGMSourceList, &m_GameSESourceList, &m_MenuSESourceList,
-                             &m_VoiceSourceList, &m_EnvironmentSourceList, &m_JingleSourceList,
-                             &m_GameSELoopSourceList}) {
+    for (SourceList* list :
+         {&m_AudioSourceList, &m_BGMSourceList, &m_GameSESourceList, &m_MenuSESourceList, &m_VoiceSourceList,
+          &m_EnvironmentSourceList, &m_JingleSourceList, &m_GameSELoopSourceList}) {
         list->clear();
         list->shrink_to_fit();
     }
@@ -42,22 +42,14 @@ void GlobalAudioPlayer::OnDestroy()
 const GlobalAudioPlayer::SourceList* GlobalAudioPlayer::ListOf(SoundType type) const
 {
     switch (type) {
-    case SoundType::BGM:
-        return &m_BGMSourceList;
-    case SoundType::GameSE:
-        return &m_GameSESourceList;
-    case SoundType::MenuSE:
-        return &m_MenuSESourceList;
-    case SoundType::VOICE:
-        return &m_VoiceSourceList;
-    case SoundType::ENVIRONMENT:
-        return &m_EnvironmentSourceList;
-    case SoundType::JINGLE:
-        return &m_JingleSourceList;
-    case SoundType::GameSELOOP:
-        return &m_GameSELoopSourceList;
-    default:
-        return nullptr;
+    case SoundType::BGM: return &m_BGMSourceList;
+    case SoundType::GameSE: return &m_GameSESourceList;
+    case SoundType::MenuSE: return &m_MenuSESourceList;
+    case SoundType::VOICE: return &m_VoiceSourceList;
+    case SoundType::ENVIRONMENT: return &m_EnvironmentSourceList;
+    case SoundType::JINGLE: return &m_JingleSourceList;
+    case SoundType::GameSELOOP: return &m_GameSELoopSourceList;
+    default: return nullptr;
     }
 }
 
@@ -90,11 +82,11 @@ bool GlobalAudioPlayer::PlaySound(SoundType type, const std::string& name, bool 
     }
     switch (type) {
     case SoundType::BGM:
-        return self->PlayCurrent(self->m_CurrentPlayingBGM, name, force, self->m_BGMSourceList, delay, volume,
-                                 fadeTime, bundle, priority, true);
+        return self->PlayCurrent(self->m_CurrentPlayingBGM, name, force, self->m_BGMSourceList, delay, volume, fadeTime,
+                                 bundle, priority, true);
     case SoundType::ENVIRONMENT:
-        return self->PlayCurrent(self->m_CurrentPlayingEnvironment, name, force, self->m_EnvironmentSourceList,
-                                 delay, volume, fadeTime, bundle, priority, true);
+        return self->PlayCurrent(self->m_CurrentPlayingEnvironment, name, force, self->m_EnvironmentSourceList, delay,
+                                 volume, fadeTime, bundle, priority, true);
     case SoundType::GameSE:
     case SoundType::VOICE:
     case SoundType::GameSELOOP:
@@ -102,8 +94,7 @@ bool GlobalAudioPlayer::PlaySound(SoundType type, const std::string& name, bool 
     case SoundType::MenuSE:
         // Menu sounds always play, and at once.
         return PlaySoundInList(name, true, self->m_MenuSESourceList, delay, volume, 0.0f, bundle, priority);
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -141,8 +132,8 @@ bool GlobalAudioPlayer::PlaySoundInList(const std::string& name, bool force, con
 }
 
 bool GlobalAudioPlayer::PlayCurrent(SourceRef& current, const std::string& name, bool force, const SourceList& list,
-                                    float delay, float volume, float fadeTime, const std::string& bundle,
-                                    int priority, bool crossFade)
+                                    float delay, float volume, float fadeTime, const std::string& bundle, int priority,
+                                    bool crossFade)
 {
     if (list.empty()) {
         return false;
@@ -275,12 +266,18 @@ void GlobalAudioPlayer::StopAudio(int32_t playTypeMask, float fadeTime)
 void GlobalAudioPlayer::PauseAll(float fadeTime) { PauseAudio(AudioUtility::GetSoundTypeMask(nullptr), fadeTime); }
 void GlobalAudioPlayer::ResumeAll(float fadeTime) { ResumeAudio(AudioUtility::GetSoundTypeMask(nullptr), fadeTime); }
 void GlobalAudioPlayer::StopAll(float fadeTime) { StopAudio(AudioUtility::GetSoundTypeMask(nullptr), fadeTime); }
-void GlobalAudioPlayer::PauseBGM(float fadeTime) { PauseAudio(AudioUtility::GetSoundTypeMask({SoundType::BGM}), fadeTime); }
+void GlobalAudioPlayer::PauseBGM(float fadeTime)
+{
+    PauseAudio(AudioUtility::GetSoundTypeMask({SoundType::BGM}), fadeTime);
+}
 void GlobalAudioPlayer::ResumeBGM(float fadeTime)
 {
     ResumeAudio(AudioUtility::GetSoundTypeMask({SoundType::BGM}), fadeTime);
 }
-void GlobalAudioPlayer::StopBGM(float fadeTime) { StopAudio(AudioUtility::GetSoundTypeMask({SoundType::BGM}), fadeTime); }
+void GlobalAudioPlayer::StopBGM(float fadeTime)
+{
+    StopAudio(AudioUtility::GetSoundTypeMask({SoundType::BGM}), fadeTime);
+}
 void GlobalAudioPlayer::PauseAllExceptBGM(float fadeTime)
 {
     PauseAudio(AudioUtility::GetSoundTypeMaskExcept({SoundType::BGM}), fadeTime);
@@ -399,9 +396,9 @@ void GlobalAudioPlayer::ResetCurrentAudio(SoundType type, IAudio* audio, bool st
     if (!self || audio == nullptr) {
         return;
     }
-    SourceRef* current = type == SoundType::BGM           ? &self->m_CurrentPlayingBGM
-                         : type == SoundType::ENVIRONMENT ? &self->m_CurrentPlayingEnvironment
-                                                          : nullptr;
+    SourceRef* current = type == SoundType::BGM ? &self->m_CurrentPlayingBGM
+        : type == SoundType::ENVIRONMENT        ? &self->m_CurrentPlayingEnvironment
+                                                : nullptr;
     if (!current || current->Get() != audio) {
         return;
     }

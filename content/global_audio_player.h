@@ -104,8 +104,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    static bool PlaySoundInList(const std::string& name, bool force, const SourceList& list, float delay,
-                                float volume, float fadeTime, const std::string& bundle, int priority);
+    static bool PlaySoundInList(const std::string& name, bool force, const SourceList& list, float delay, float volume,
+                                float fadeTime, const std::string& bundle, int priority);
     // PlayBGM and PlayEnvironment: one rule over the type's list and current source.
     bool PlayCurrent(SourceRef& current, const std::string& name, bool force, const SourceList& list, float delay,
                      float volume, float fadeTime, const std::string& bundle, int priority, bool crossFade);

@@ -18,18 +18,15 @@ struct ResidentAudioLayout {
         SoundType type = SoundType::GameSE;
         int slots = 1;
         bool loop = false;
-        bool streaming = false;  // loads its sheets with their wave files
+        bool streaming = false; // loads its sheets with their wave files
     };
     // One source per type, its slot count and whether its middleware
     // sources loop; music and environment have two slots so that a change
     // cross-fades within one source.
     std::vector<Source> sources = {
-        {"BGM", SoundType::BGM, 2, true, true},
-        {"Environment", SoundType::ENVIRONMENT, 2, true},
-        {"GameSE", SoundType::GameSE, 8, false},
-        {"MenuSE", SoundType::MenuSE, 4, false},
-        {"Voice", SoundType::VOICE, 2, false},
-        {"Jingle", SoundType::JINGLE, 1, false},
+        {"BGM", SoundType::BGM, 2, true, true},         {"Environment", SoundType::ENVIRONMENT, 2, true},
+        {"GameSE", SoundType::GameSE, 8, false},        {"MenuSE", SoundType::MenuSE, 4, false},
+        {"Voice", SoundType::VOICE, 2, false},          {"Jingle", SoundType::JINGLE, 1, false},
         {"GameSELoop", SoundType::GameSELOOP, 2, true},
     };
     std::vector<AudioData> commonSheets = {{"MenuCommon_SE", false}};

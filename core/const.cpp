@@ -16,8 +16,10 @@ struct StepName {
 
 // The text of each value is its enumerator spelled by the preprocessor, so
 // the saved names cannot drift from the code's names.
-#define VESK_BIG_STEP(n) StepName<BigStep>{BigStep::n, #n}
-#define VESK_SMALL_STEP(n) StepName<SmallStep>{SmallStep::n, #n}
+#define VESK_BIG_STEP(n)                                                                                               \
+    StepName<BigStep> { BigStep::n, #n }
+#define VESK_SMALL_STEP(n)                                                                                             \
+    StepName<SmallStep> { SmallStep::n, #n }
 
 constexpr std::array<StepName<BigStep>, Const::TutorialOut::BIG_STEP_COUNT> kBigStepNames = {{
     VESK_BIG_STEP(FirstLaunchApp_),
@@ -151,20 +153,11 @@ Const::_DataPatcher& Const::DataPatcher()
     return instance;
 }
 
-const char* ToString(Const::TutorialOut::BigStep step)
-{
-    return NameOf(kBigStepNames, step);
-}
+const char* ToString(Const::TutorialOut::BigStep step) { return NameOf(kBigStepNames, step); }
 
-const char* ToString(Const::TutorialOut::SmallStep step)
-{
-    return NameOf(kSmallStepNames, step);
-}
+const char* ToString(Const::TutorialOut::SmallStep step) { return NameOf(kSmallStepNames, step); }
 
-std::optional<Const::TutorialOut::BigStep> ParseBigStep(std::string_view name)
-{
-    return ValueOf(kBigStepNames, name);
-}
+std::optional<Const::TutorialOut::BigStep> ParseBigStep(std::string_view name) { return ValueOf(kBigStepNames, name); }
 
 std::optional<Const::TutorialOut::SmallStep> ParseSmallStep(std::string_view name)
 {

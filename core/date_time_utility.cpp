@@ -30,16 +30,13 @@ int64_t DateTimeUtility::GetServerTimeToUnixTime()
     return s_ServerTimeCache + static_cast<int64_t>(elapsed);
 }
 
-int64_t DateTimeUtility::GetServerTimeYyyymmddhhmmss()
-{
-    return GetTimeYyyymmddhhmmss(GetServerTimeToUnixTime());
-}
+int64_t DateTimeUtility::GetServerTimeYyyymmddhhmmss() { return GetTimeYyyymmddhhmmss(GetServerTimeToUnixTime()); }
 
 int64_t DateTimeUtility::GetTimeYyyymmddhhmmss(int64_t unixTime)
 {
     const os::DateTime dt = UnixTimeUTCToDateTimeUTC(unixTime);
-    return int64_t{dt.Year()} * 10'000'000'000 + int64_t{dt.Month()} * 100'000'000 + int64_t{dt.Day()} * 1'000'000
-        + int64_t{dt.Hour()} * 10'000 + int64_t{dt.Minute()} * 100 + dt.Second();
+    return int64_t{dt.Year()} * 10'000'000'000 + int64_t{dt.Month()} * 100'000'000 + int64_t{dt.Day()} * 1'000'000 +
+        int64_t{dt.Hour()} * 10'000 + int64_t{dt.Minute()} * 100 + dt.Second();
 }
 
 os::DateTime DateTimeUtility::GetNowUTC() { return os::DateTime::UtcNow(); }
@@ -105,15 +102,9 @@ os::DateTime DateTimeUtility::DateTimeToDateTimeKindOfUTC(os::DateTime time)
     return StringToDateTimeKindOfUTC(time.Format(kDigitsFormat), kDigitsFormat);
 }
 
-os::DateTime DateTimeUtility::JSTDateTimeFromUTC(os::DateTime utc)
-{
-    return utc.AddHours(TIME_DIFF_JST_FROM_UTC);
-}
+os::DateTime DateTimeUtility::JSTDateTimeFromUTC(os::DateTime utc) { return utc.AddHours(TIME_DIFF_JST_FROM_UTC); }
 
-os::DateTime DateTimeUtility::UTCDateTimeFromJST(os::DateTime jst)
-{
-    return jst.AddHours(-TIME_DIFF_JST_FROM_UTC);
-}
+os::DateTime DateTimeUtility::UTCDateTimeFromJST(os::DateTime jst) { return jst.AddHours(-TIME_DIFF_JST_FROM_UTC); }
 
 os::DateTime DateTimeUtility::SubtractTimeDiff(os::DateTime dt, int timeDiff)
 {
@@ -123,8 +114,8 @@ os::DateTime DateTimeUtility::SubtractTimeDiff(os::DateTime dt, int timeDiff)
 os::DateTime DateTimeUtility::CreateUTCFromParam(int year, int month, int day, int hour, int minute, int seconds,
                                                  int diff)
 {
-    const std::optional<os::DateTime> utc =
-        os::DateTime::TryCreate(year, month, day, hour, minute, seconds, 0, os::DateTimeKind::Utc);
+    const std::optional<os::DateTime> utc = os::DateTime::TryCreate(year, month, day, hour, minute, seconds, 0,
+                                                                    os::DateTimeKind::Utc);
     if (!utc) {
         return os::DateTime::MinValue();
     }
@@ -134,8 +125,7 @@ os::DateTime DateTimeUtility::CreateUTCFromParam(int year, int month, int day, i
 int DateTimeUtility::GetAge(os::DateTime birthDate, os::DateTime today)
 {
     int age = today.Year() - birthDate.Year();
-    if (today.Month() < birthDate.Month()
-        || (today.Month() == birthDate.Month() && today.Day() < birthDate.Day())) {
+    if (today.Month() < birthDate.Month() || (today.Month() == birthDate.Month() && today.Day() < birthDate.Day())) {
         --age;
     }
     return age;

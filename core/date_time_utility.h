@@ -21,8 +21,8 @@ public:
     // Hours from UTC to Japan time.
     static constexpr int TIME_DIFF_JST_FROM_UTC = 9;
     // 1970-01-01 00:00:00, kind Utc.
-    static constexpr os::DateTime UNIX_EPOCH =
-        os::DateTime::FromTicks(os::DateTime::UnixEpochTicks, os::DateTimeKind::Utc);
+    static constexpr os::DateTime UNIX_EPOCH = os::DateTime::FromTicks(os::DateTime::UnixEpochTicks,
+                                                                       os::DateTimeKind::Utc);
 
     // Stores the server's time (unix seconds) with the engine's real time since
     // start-up at this moment. Each call replaces the last; nothing is smoothed.
@@ -53,7 +53,7 @@ public:
     // the minimum date-time (0001-01-01 00:00:00, kind Unspecified) for any
     // other text and for an absent text (std::nullopt stands for a null text).
     static os::DateTime StringToDateTimeKindOfUTC(std::optional<std::string_view> text,
-                                                 std::optional<std::string_view> format = std::nullopt);
+                                                  std::optional<std::string_view> format = std::nullopt);
     // StringToDateTimeKindOfUTC as unix seconds; the minimum date-time gives 0,
     // so 0 also means "no time" for unparsable text.
     static int64_t UTCStringToUnixTime(std::optional<std::string_view> utcString,

@@ -26,7 +26,11 @@ class DeviceScreen {
 public:
     DeviceScreen() = delete;
 
-    enum class DisplayDirection { Unknown = 0, Landscape = 1, Portrait = 2 };
+    enum class DisplayDirection {
+        Unknown = 0,
+        Landscape = 1,
+        Portrait = 2
+    };
     enum class StretchPattern {
         Unknown = 0,
         Landscape16to9 = 1,

@@ -5,12 +5,9 @@
 const std::vector<std::pair<DisplayResolution, engine::Vector2>>& DisplayResolutionData::ResolutionSize()
 {
     static const std::vector<std::pair<DisplayResolution, engine::Vector2>> m_ResolutionSize = {
-        {DisplayResolution::Size960x540, {960.0f, 540.0f}},
-        {DisplayResolution::Size1280x720, {1280.0f, 720.0f}},
-        {DisplayResolution::Size1360x768, {1360.0f, 768.0f}},
-        {DisplayResolution::Size1600x900, {1600.0f, 900.0f}},
-        {DisplayResolution::Size1920x1080, {1920.0f, 1080.0f}},
-        {DisplayResolution::Size3840x2160, {3840.0f, 2160.0f}},
+        {DisplayResolution::Size960x540, {960.0f, 540.0f}},     {DisplayResolution::Size1280x720, {1280.0f, 720.0f}},
+        {DisplayResolution::Size1360x768, {1360.0f, 768.0f}},   {DisplayResolution::Size1600x900, {1600.0f, 900.0f}},
+        {DisplayResolution::Size1920x1080, {1920.0f, 1080.0f}}, {DisplayResolution::Size3840x2160, {3840.0f, 2160.0f}},
     };
     return m_ResolutionSize;
 }

@@ -48,39 +48,17 @@ float InOutElastic(float start, float end, float value, float decay)
 } // namespace
 
 const std::array<EaseUtility::EaseFunction, EASE_TYPE_COUNT> EaseUtility::m_funcList = {
-    &EaseUtility::easeInQuad,
-    &EaseUtility::easeOutQuad,
-    &EaseUtility::easeInOutQuad,
-    &EaseUtility::easeInCubic,
-    &EaseUtility::easeOutCubic,
-    &EaseUtility::easeInOutCubic,
-    &EaseUtility::easeInQuart,
-    &EaseUtility::easeOutQuart,
-    &EaseUtility::easeInOutQuart,
-    &EaseUtility::easeInQuint,
-    &EaseUtility::easeOutQuint,
-    &EaseUtility::easeInOutQuint,
-    &EaseUtility::easeInSine,
-    &EaseUtility::easeOutSine,
-    &EaseUtility::easeInOutSine,
-    &EaseUtility::easeInExpo,
-    &EaseUtility::easeOutExpo,
-    &EaseUtility::easeInOutExpo,
-    &EaseUtility::easeInCirc,
-    &EaseUtility::easeOutCirc,
-    &EaseUtility::easeInOutCirc,
-    &EaseUtility::linear,
-    &EaseUtility::spring,
-    &EaseUtility::easeInBounce,
-    &EaseUtility::easeOutBounce,
-    &EaseUtility::easeInOutBounce,
-    &EaseUtility::easeInBack,
-    &EaseUtility::easeOutBack,
-    &EaseUtility::easeInOutBack,
-    &EaseUtility::easeInElastic,
-    &EaseUtility::easeOutElastic,
-    &EaseUtility::easeInOutElastic,
-    &EaseUtility::easeInOutElasticHalf,
+    &EaseUtility::easeInQuad,     &EaseUtility::easeOutQuad,      &EaseUtility::easeInOutQuad,
+    &EaseUtility::easeInCubic,    &EaseUtility::easeOutCubic,     &EaseUtility::easeInOutCubic,
+    &EaseUtility::easeInQuart,    &EaseUtility::easeOutQuart,     &EaseUtility::easeInOutQuart,
+    &EaseUtility::easeInQuint,    &EaseUtility::easeOutQuint,     &EaseUtility::easeInOutQuint,
+    &EaseUtility::easeInSine,     &EaseUtility::easeOutSine,      &EaseUtility::easeInOutSine,
+    &EaseUtility::easeInExpo,     &EaseUtility::easeOutExpo,      &EaseUtility::easeInOutExpo,
+    &EaseUtility::easeInCirc,     &EaseUtility::easeOutCirc,      &EaseUtility::easeInOutCirc,
+    &EaseUtility::linear,         &EaseUtility::spring,           &EaseUtility::easeInBounce,
+    &EaseUtility::easeOutBounce,  &EaseUtility::easeInOutBounce,  &EaseUtility::easeInBack,
+    &EaseUtility::easeOutBack,    &EaseUtility::easeInOutBack,    &EaseUtility::easeInElastic,
+    &EaseUtility::easeOutElastic, &EaseUtility::easeInOutElastic, &EaseUtility::easeInOutElasticHalf,
 };
 
 // ---------------------------------------------------------------------------
@@ -96,10 +74,7 @@ EaseUtility::EaseFunction EaseUtility::GetEaseFunction(EaseType type)
     return m_funcList[static_cast<std::size_t>(index)];
 }
 
-float EaseUtility::Ease(float start, float end, float t, EaseType type)
-{
-    return GetEaseFunction(type)(start, end, t);
-}
+float EaseUtility::Ease(float start, float end, float t, EaseType type) { return GetEaseFunction(type)(start, end, t); }
 
 engine::Vector2 EaseUtility::Ease(engine::Vector2 start, engine::Vector2 end, float t, EaseType type)
 {
@@ -127,8 +102,8 @@ engine::Color EaseUtility::Ease(engine::Color start, engine::Color end, float t,
 
 engine::Color32 EaseUtility::Ease(engine::Color32 start, engine::Color32 end, float t, EaseType type)
 {
-    return {EaseByte(start.r, end.r, t, type), EaseByte(start.g, end.g, t, type),
-            EaseByte(start.b, end.b, t, type), EaseByte(start.a, end.a, t, type)};
+    return {EaseByte(start.r, end.r, t, type), EaseByte(start.g, end.g, t, type), EaseByte(start.b, end.b, t, type),
+            EaseByte(start.a, end.a, t, type)};
 }
 
 uint8_t EaseUtility::EaseByte(uint8_t start, uint8_t end, float t, EaseType type)

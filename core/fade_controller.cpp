@@ -56,7 +56,7 @@ engine::Task<void> FadeBase::TimerRoutine()
 engine::Task<void> FadeBase::PlayRoutine()
 {
     if (!m_Animator) {
-        co_return;  // without an animation the panel never finishes
+        co_return; // without an animation the panel never finishes
     }
     StartTimer();
     for (;;) {
@@ -93,7 +93,7 @@ void FadeController::OnCreate()
 void FadeController::OnDestroy()
 {
     if (Instance() != nullptr && Instance() != this) {
-        return;  // a losing second instance leaves the tables to the first
+        return; // a losing second instance leaves the tables to the first
     }
     s_RegisteredTableFadeOut.clear();
     s_RegisteredTableFadeIn.clear();
@@ -242,7 +242,10 @@ engine::Component* AsComponent(IFade* panel) { return dynamic_cast<engine::Compo
 // a scene change destroyed mid-fade).
 template <class F>
 struct OnStepExit {
-    explicit OnStepExit(F fn) : f(std::move(fn)) {}
+    explicit OnStepExit(F fn)
+        : f(std::move(fn))
+    {
+    }
     OnStepExit(const OnStepExit&) = delete;
     OnStepExit& operator=(const OnStepExit&) = delete;
     ~OnStepExit() { f(); }

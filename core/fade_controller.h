@@ -88,7 +88,12 @@ public:
 
 class FadeController : public QX::SimpleSingletonComponent<FadeController> {
 public:
-    enum class OrderType { Back = 0, Middle = 1, Front = 2, Max = 16 };
+    enum class OrderType {
+        Back = 0,
+        Middle = 1,
+        Front = 2,
+        Max = 16
+    };
 
     struct Data {
         OrderType m_Order = OrderType::Front;

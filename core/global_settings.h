@@ -4,18 +4,38 @@
 #include <vector>
 
 #include "core/display_resolution_data.h"
-#include "platform/engine/data_asset.h"
 #include "core/language_code.h"
+#include "platform/engine/data_asset.h"
 
 // Render quality; the values are the engine's quality level numbers.
-enum class GraphicQuality : int { Low = 0, Middle = 1, High = 2, Unknown = -1 };
+enum class GraphicQuality : int {
+    Low = 0,
+    Middle = 1,
+    High = 2,
+    Unknown = -1
+};
 
 // The touch-scale option. TypeNum counts the types.
-enum class TouchScale : int { Type1 = 0, Type2 = 1, Type3 = 2, Type4 = 3, Type5 = 4, TypeNum = 5 };
+enum class TouchScale : int {
+    Type1 = 0,
+    Type2 = 1,
+    Type3 = 2,
+    Type4 = 3,
+    Type5 = 4,
+    TypeNum = 5
+};
 
-enum class FullScreen : int { On = 0, Off = 1 };
+enum class FullScreen : int {
+    On = 0,
+    Off = 1
+};
 
-enum class LanguageFillterType : int { Default = 0, SelectLanguage = 1, SelectVoiceLanguage = 2, MovieSubtitle = 3 };
+enum class LanguageFillterType : int {
+    Default = 0,
+    SelectLanguage = 1,
+    SelectVoiceLanguage = 2,
+    MovieSubtitle = 3
+};
 
 // A platform's default settings, made with the content. Members start at the
 // first value of their type (0) until the content sets them.

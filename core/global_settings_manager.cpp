@@ -18,8 +18,7 @@ bool IsDeclared(GraphicQuality value)
     case GraphicQuality::Low:
     case GraphicQuality::Middle:
     case GraphicQuality::High:
-    case GraphicQuality::Unknown:
-        return true;
+    case GraphicQuality::Unknown: return true;
     }
     return false;
 }
@@ -160,7 +159,7 @@ const std::vector<GlobalSettingsManager::ANumToQualityInfo>& GlobalSettingsManag
 const std::vector<GlobalSettingsManager::ANumToQualityInfo>& GlobalSettingsManager::ANumToQualityForTVOS()
 {
     static const std::vector<ANumToQualityInfo> m_ANumToQualityForTVOS = {{8, GraphicQuality::Low},
-                                                                           {10, GraphicQuality::Middle}};
+                                                                          {10, GraphicQuality::Middle}};
     return m_ANumToQualityForTVOS;
 }
 

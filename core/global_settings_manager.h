@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "core/global_settings.h"
+#include "core/language_code.h"
 #include "core/singleton.h"
 #include "core/ui_canvas_scaler_changer.h"
 #include "platform/os/device_info.h"
-#include "core/language_code.h"
 
 class GlobalSettingsManager : public LazySingletonComponent<GlobalSettingsManager> {
     using Base = LazySingletonComponent<GlobalSettingsManager>;

@@ -37,7 +37,10 @@ bool IsLiftPhase(engine::TouchPhase phase)
 // 1. Records
 // ===========================================================================
 
-InputTouchManager::TouchInfo::TouchInfo() : m_PositionList(static_cast<size_t>(KEEP_POSITION_SEC)) {}
+InputTouchManager::TouchInfo::TouchInfo()
+    : m_PositionList(static_cast<size_t>(KEEP_POSITION_SEC))
+{
+}
 
 const InputTouchManager::TouchPosInfo* InputTouchManager::TouchInfo::GetPosInfoData(int index) const
 {
@@ -388,7 +391,8 @@ bool InputTouchManager::IsNotMoveDirection(const TouchInfo& info, Axis axis) con
         if (!(newestTime - older.m_Time < m_CheckNotMovePastSec)) {
             continue;
         }
-        if (std::fabs(Coord(next.m_Position, horizontal) - Coord(older.m_Position, horizontal)) >= m_ZeroMoveThreshold) {
+        if (std::fabs(Coord(next.m_Position, horizontal) - Coord(older.m_Position, horizontal)) >=
+            m_ZeroMoveThreshold) {
             return false;
         }
     }
@@ -533,7 +537,7 @@ Dir InputTouchManager::CheckFlick(const TouchInfo& info, Axis axis) const
 
     // Walk back from the newest pair to find where the current run of
     // movement in one direction began, within the window.
-    int run = 0;  // +1 plus, -1 minus, 0 none yet
+    int run = 0; // +1 plus, -1 minus, 0 none yet
     int start = -1;
     for (int k = count - 2; k >= 0; --k) {
         const TouchPosInfo& older = *info.GetPosInfoData(k);
@@ -561,7 +565,8 @@ Dir InputTouchManager::CheckFlick(const TouchInfo& info, Axis axis) const
         start = 0;
     }
 
-    const float distance = Coord(info.GetRecentPosition(), horizontal) - Coord(info.GetPosInfoData(start)->m_Position, horizontal);
+    const float distance = Coord(info.GetRecentPosition(), horizontal) -
+        Coord(info.GetPosInfoData(start)->m_Position, horizontal);
     Dir dir = Dir::None;
     float travelled = 0.0f;
     if (distance > 0.0f) {

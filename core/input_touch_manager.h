@@ -49,7 +49,13 @@ public:
     // Platform touches read per frame at most.
     static constexpr int FingerIdListMax = 10;
 
-    enum class Dir { Right = 0, Left = 1, Up = 2, Down = 3, None = 4 };
+    enum class Dir {
+        Right = 0,
+        Left = 1,
+        Up = 2,
+        Down = 3,
+        None = 4
+    };
 
     // One sample of a finger's history.
     class TouchPosInfo {
@@ -115,7 +121,10 @@ public:
     // One N-finger long-touch counter.
     class MultiLongTouch {
     public:
-        explicit MultiLongTouch(int touchCount) : m_TouchCount(touchCount) {}
+        explicit MultiLongTouch(int touchCount)
+            : m_TouchCount(touchCount)
+        {
+        }
 
         // Once per frame, with the platform's touch count and the debug count.
         void Update(int touchCount, int debugTouchCount);
@@ -274,7 +283,10 @@ protected:
 
 private:
     // One axis of the gesture computations.
-    enum class Axis { Horizontal, Vertical };
+    enum class Axis {
+        Horizontal,
+        Vertical
+    };
 
     void Initialize();
     TouchInfo& TakeFreeSlot();

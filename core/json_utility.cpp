@@ -44,8 +44,7 @@ std::string JsonUtility::ToReadable(std::string_view basejson)
                 cutAt(i + 1);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     out.append(basejson.substr(start));

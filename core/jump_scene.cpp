@@ -6,7 +6,6 @@
 using QX::ZLScene::SceneController;
 using QX::ZLScene::SceneNameList;
 
-
 void JumpScene::SetNextSceneName(const std::string& nextScene, const std::string& prevScene)
 {
     m_NextSceneName = nextScene;

@@ -9,7 +9,10 @@
 
 class JumpScene : public QX::SimpleSingletonComponent<JumpScene> {
 public:
-    enum class Mode { WaitFadeEnd = 0, End = 1 };
+    enum class Mode {
+        WaitFadeEnd = 0,
+        End = 1
+    };
 
     // Stores the scene the relay goes on to and the previous scene it passes.
     static void SetNextSceneName(const std::string& nextScene, const std::string& prevScene);

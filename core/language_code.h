@@ -33,7 +33,8 @@ inline constexpr int kLanguageCodeCount = 17;
 // The code's name ("ja", "en_us", ...; "en" stands for en_us). False for a
 // name that is no language.
 inline constexpr std::string_view kLanguageCodeNames[kLanguageCodeCount] = {
-    "ja", "en_us", "en_gb", "fr", "de", "it", "sp", "nl", "pt", "ru", "zh_cn", "zh_tw", "ko", "en_au", "fr_ca", "tr", "ar"};
+    "ja", "en_us", "en_gb", "fr", "de",    "it",    "sp", "nl", "pt",
+    "ru", "zh_cn", "zh_tw", "ko", "en_au", "fr_ca", "tr", "ar"};
 
 // The code's name; "max_num" for the count or anything outside.
 inline std::string_view LanguageCodeName(LanguageCode code)

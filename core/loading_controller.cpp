@@ -42,7 +42,7 @@ void LoadingController::OnCreate()
 void LoadingController::OnDestroy()
 {
     if (Instance() != nullptr && Instance() != this) {
-        return;  // a losing second instance leaves the table to the first
+        return; // a losing second instance leaves the table to the first
     }
     s_RegisteredTable.clear();
 }

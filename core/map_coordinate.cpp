@@ -15,10 +15,7 @@ namespace {
 // northward distance lowers the latitude.
 constexpr double kNegativeCircumference = -40030173.59204114;
 
-bool SameDouble(double a, double b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
+bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // 32-bit hash of a double that agrees with SameDouble.
 uint32_t HashDouble(double d)
@@ -43,10 +40,7 @@ void AppendShortest(std::string& out, double d)
 
 const MapCoordinate MapCoordinate::zeroCoord{0.0, 0.0};
 
-MapCoordinate MapCoordinate::zero()
-{
-    return zeroCoord;
-}
+MapCoordinate MapCoordinate::zero() { return zeroCoord; }
 
 double MapCoordinate::Distance(const MapCoordinate& from, const MapCoordinate& to)
 {
@@ -55,7 +49,7 @@ double MapCoordinate::Distance(const MapCoordinate& from, const MapCoordinate& t
     const double sinLat = std::sin(dLat / 2.0);
     const double sinLon = std::sin(dLon / 2.0);
     const double a = sinLat * sinLat +
-                     std::cos(from.latitude * Deg2Rad) * std::cos(to.latitude * Deg2Rad) * sinLon * sinLon;
+        std::cos(from.latitude * Deg2Rad) * std::cos(to.latitude * Deg2Rad) * sinLon * sinLon;
     const double c = 2.0 * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
     return c * Radius;
 }
@@ -65,10 +59,7 @@ void MapCoordinate::TranslateHorizontal(double meters)
     longitude += meters / (std::cos(latitude * Deg2Rad) * std::numbers::pi * 2.0 * Radius) * 360.0;
 }
 
-void MapCoordinate::TranslateVertical(double meters)
-{
-    latitude += meters / kNegativeCircumference * 360.0;
-}
+void MapCoordinate::TranslateVertical(double meters) { latitude += meters / kNegativeCircumference * 360.0; }
 
 MapCoordinate::operator engine::Vector2() const
 {
@@ -103,10 +94,7 @@ bool MapCoordinate::operator==(const MapCoordinate& other) const
     return dLon * dLon + dLat * dLat < 9.99999944e-11;
 }
 
-bool MapCoordinate::operator!=(const MapCoordinate& other) const
-{
-    return !(*this == other);
-}
+bool MapCoordinate::operator!=(const MapCoordinate& other) const { return !(*this == other); }
 
 MapCoordinate MapCoordinateUtility::GetMapCoordinate(const os::LocationFix& fix)
 {

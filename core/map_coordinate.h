@@ -24,10 +24,15 @@ public:
 
     constexpr MapCoordinate() = default;
     // Both in degrees.
-    constexpr MapCoordinate(double longitude_, double latitude_) : longitude(longitude_), latitude(latitude_) {}
+    constexpr MapCoordinate(double longitude_, double latitude_)
+        : longitude(longitude_)
+        , latitude(latitude_)
+    {
+    }
     // x is the longitude, y the latitude, in degrees.
     explicit constexpr MapCoordinate(engine::Vector2 v)
-        : longitude(static_cast<double>(v.x)), latitude(static_cast<double>(v.y))
+        : longitude(static_cast<double>(v.x))
+        , latitude(static_cast<double>(v.y))
     {
     }
 

@@ -7,7 +7,15 @@ class PlatformManager {
 public:
     PlatformManager() = delete;
 
-    enum class PlatformType { None = 0, iPhone = 1, Android = 2, AppleTV = 3, Mac = 4, Other = 5, OtherEditor = 6 };
+    enum class PlatformType {
+        None = 0,
+        iPhone = 1,
+        Android = 2,
+        AppleTV = 3,
+        Mac = 4,
+        Other = 5,
+        OtherEditor = 6
+    };
 
     // On the first call classifies the platform: the macOS editor and player
     // give Mac, the Windows editor OtherEditor, the iPhone player iPhone,

@@ -17,9 +17,9 @@ void SceneController::ChangeScene(const std::string& sceneName, const std::strin
     if (self == nullptr || self->Busy()) {
         return;
     }
-    self->m_ChangeSceneRoutine = self->StartRoutine(self->ChangeSceneRoutine(
-        sceneName, prevScene, std::move(fadeoutTag), std::move(fadeinTag), std::move(loadiconTag),
-        std::move(sceneChangeProcess)));
+    self->m_ChangeSceneRoutine = self->StartRoutine(
+        self->ChangeSceneRoutine(sceneName, prevScene, std::move(fadeoutTag), std::move(fadeinTag),
+                                 std::move(loadiconTag), std::move(sceneChangeProcess)));
 }
 
 void SceneController::LoadScene(const std::string& sceneName)

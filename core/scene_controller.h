@@ -26,9 +26,9 @@ using SceneTag = std::optional<std::string>;
 // Decides (and prepares) the scene to load: it must call `resultCallback`
 // with that scene's name before its routine ends; the last value given wins.
 // `nowTime` is the scaled engine time at which the loading icon was started.
-using SceneChangeProcess = std::function<engine::Task<void>(
-    SceneTag fadeoutTag, SceneTag fadeinTag, float nowTime, std::string currentSceneName, std::string preSceneName,
-    std::function<void(const std::string&)> resultCallback)>;
+using SceneChangeProcess = std::function<engine::Task<void>(SceneTag fadeoutTag, SceneTag fadeinTag, float nowTime,
+                                                            std::string currentSceneName, std::string preSceneName,
+                                                            std::function<void(const std::string&)> resultCallback)>;
 
 class SceneController : public QX::SimpleSingletonComponent<SceneController> {
 public:
@@ -85,7 +85,11 @@ private:
     // Sets a running flag for as long as a routine lives, even when it is
     // stopped at a wait.
     struct RunningMark {
-        explicit RunningMark(bool& flag) : m_flag(flag) { m_flag = true; }
+        explicit RunningMark(bool& flag)
+            : m_flag(flag)
+        {
+            m_flag = true;
+        }
         ~RunningMark() { m_flag = false; }
         RunningMark(const RunningMark&) = delete;
         RunningMark& operator=(const RunningMark&) = delete;

@@ -66,7 +66,10 @@ using StatePtr = std::shared_ptr<IState<T>>;
 template <class T>
 class State : public IState<T> {
 public:
-    explicit State(T* owner) : m_owner(owner) {}
+    explicit State(T* owner)
+        : m_owner(owner)
+    {
+    }
 
     T* Owner() const override { return m_owner; }
     void Enter() override {}
@@ -217,7 +220,7 @@ struct StateEnumCount {
 // One entry per value of TEnum, at the value's integer; all start empty.
 // Iterates over the entries in index order.
 template <class T, class TEnum>
-    requires std::is_enum_v<TEnum>
+requires std::is_enum_v<TEnum>
 class StateList {
 public:
     using const_iterator = typename std::vector<StatePtr<T>>::const_iterator;
@@ -269,7 +272,7 @@ public:
     StateObjectBase() = default;
     // The list is a copy of `states` (typically a StateList), in order.
     template <std::ranges::input_range R>
-        requires std::convertible_to<std::ranges::range_reference_t<const R>, StatePtr<T>>
+    requires std::convertible_to<std::ranges::range_reference_t<const R>, StatePtr<T>>
     explicit StateObjectBase(const R& states)
     {
         for (const auto& state : states) {
@@ -353,8 +356,9 @@ public:
 
     StateObjectBase() = default;
     template <std::ranges::input_range R>
-        requires std::convertible_to<std::ranges::range_reference_t<const R>, StatePtr<T>>
-    explicit StateObjectBase(const R& states) : Base(states)
+    requires std::convertible_to<std::ranges::range_reference_t<const R>, StatePtr<T>>
+    explicit StateObjectBase(const R& states)
+        : Base(states)
     {
     }
 

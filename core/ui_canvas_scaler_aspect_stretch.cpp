@@ -69,15 +69,10 @@ bool UICanvasScalerAspectStretch::CalcAspectStretch(int screenWidth, int screenH
     DeviceScreen::CalcLocalSafeAreaSize(screenWidth, screenHeight);
     m_StretchPattern = DeviceScreen::GetStretchPattern();
     switch (m_StretchPattern) {
-    case DeviceScreen::StretchPattern::Unknown:
-        return false;
+    case DeviceScreen::StretchPattern::Unknown: return false;
     case DeviceScreen::StretchPattern::Landscape2to1:
-    case DeviceScreen::StretchPattern::Portrait3to4:
-        m_AspectStretchMatchWidthOrHeight = 1.0f;
-        return true;
-    default:
-        m_AspectStretchMatchWidthOrHeight = 0.0f;
-        return true;
+    case DeviceScreen::StretchPattern::Portrait3to4: m_AspectStretchMatchWidthOrHeight = 1.0f; return true;
+    default: m_AspectStretchMatchWidthOrHeight = 0.0f; return true;
     }
 }
 

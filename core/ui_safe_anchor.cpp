@@ -77,9 +77,7 @@ void UISafeAnchor::SetAnchorMinMaxPos()
     case AnchorType::Top: point = {0.5f, 1.0f}; break;
     case AnchorType::TopLeft: point = {0.0f, 1.0f}; break;
     case AnchorType::TopRight: point = {1.0f, 1.0f}; break;
-    case AnchorType::None:
-        rt->SetPivot({0.5f, 0.5f});
-        return;
+    case AnchorType::None: rt->SetPivot({0.5f, 0.5f}); return;
     }
     rt->SetAnchors(point, point);
     rt->SetPivot({0.5f, 0.5f});

@@ -36,8 +36,8 @@ void UITouchPoint::Restart()
     if (engine::Animator::IsUsable(m_Animator) && m_Animator->HasController()) {
         const auto& layer = m_Animator->Controller()->Layers().front();
         const std::string& first = !layer.defaultState.empty() ? layer.defaultState
-                                   : layer.states.empty()     ? std::string()
-                                                              : layer.states.front().name;
+            : layer.states.empty()                             ? std::string()
+                                                               : layer.states.front().name;
         if (!first.empty()) {
             m_Animator->Play(first, 0, 0.0f);
         }

@@ -22,7 +22,13 @@ namespace QX::ZLUI {
 
 class UITouchPoint : public engine::Component {
 public:
-    enum class Mode { First = 0, Normal = 1, WaitEnd = 2, Disable = 3, End = 4 };
+    enum class Mode {
+        First = 0,
+        Normal = 1,
+        WaitEnd = 2,
+        Disable = 3,
+        End = 4
+    };
 
     // The effect's visible root, moved to the finger.
     engine::Handle<engine::SceneObject> m_TouchPointTop;

@@ -123,9 +123,8 @@ void DecodeUtf32(std::span<const uint8_t> in, bool bigEndian, std::string& out)
     const size_t units = in.size() / 4;
     for (size_t u = 0; u < units; ++u) {
         const uint8_t* p = in.data() + u * 4;
-        const uint32_t cp = bigEndian
-            ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]
-            : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+        const uint32_t cp = bigEndian ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]
+                                      : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
         const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
         AppendUtf8(out, cp > 0x10FFFF || surrogate ? kReplacement : static_cast<char32_t>(cp));
     }
@@ -196,10 +195,7 @@ UtilFile::LoadResult UtilFile::LoadTextFromPackageData(std::string_view bodyname
     return LoadText(os::FileSystem::Combine(folder, bodyname));
 }
 
-bool UtilFile::WriteText(const std::string& path, std::string_view data)
-{
-    return WriteWithPrefix(path, data, true);
-}
+bool UtilFile::WriteText(const std::string& path, std::string_view data) { return WriteWithPrefix(path, data, true); }
 
 bool UtilFile::WriteTextDefault(const std::string& path, std::string_view data)
 {

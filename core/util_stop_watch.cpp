@@ -15,12 +15,19 @@ UtilStopWatch::Duration DeviceNow()
 
 } // namespace
 
-UtilStopWatch::UtilStopWatch() : UtilStopWatch(STOP_WATCH_AVE_MAX, Clock()) {}
+UtilStopWatch::UtilStopWatch()
+    : UtilStopWatch(STOP_WATCH_AVE_MAX, Clock())
+{
+}
 
-UtilStopWatch::UtilStopWatch(int aveMax) : UtilStopWatch(aveMax, Clock()) {}
+UtilStopWatch::UtilStopWatch(int aveMax)
+    : UtilStopWatch(aveMax, Clock())
+{
+}
 
 UtilStopWatch::UtilStopWatch(int aveMax, Clock clock)
-    : m_StopWatchAveMax(aveMax), m_Clock(clock ? std::move(clock) : Clock(&DeviceNow))
+    : m_StopWatchAveMax(aveMax)
+    , m_Clock(clock ? std::move(clock) : Clock(&DeviceNow))
 {
 }
 

@@ -36,9 +36,9 @@ AudioTrace::AudioTrace(engine::Engine& eng)
         TraceLine(std::string(r.ended ? "sound ended " : "sound stopped ") + Describe(r));
     });
     m_SheetAdded = CueSheetRegistry::Added().Add([](const std::string& name, CueSheetLoadStatus status) {
-        const char* what = status == CueSheetLoadStatus::Failed    ? "cue sheet failed to load "
-                           : status == CueSheetLoadStatus::Loading ? "cue sheet loading "
-                                                                   : "cue sheet loaded ";
+        const char* what = status == CueSheetLoadStatus::Failed ? "cue sheet failed to load "
+            : status == CueSheetLoadStatus::Loading             ? "cue sheet loading "
+                                                                : "cue sheet loaded ";
         TraceLine(what + Quoted(name));
     });
     m_SheetRemoved = CueSheetRegistry::Removed().Add(

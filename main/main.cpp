@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "app/boot.h"
-#include "cloud/connection.h"
-#include "platform/backend/in_memory_backend.h"
-#include "platform/backend/sqlite_backend.h"
 #include "app/content_setup.h"
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
@@ -21,6 +18,7 @@
 #include "app/trell_core.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
+#include "cloud/connection.h"
 #include "core/fade_controller.h"
 #include "core/game_event.h"
 #include "core/loading_controller.h"
@@ -31,6 +29,8 @@
 #include "main/options.h"
 #include "main/save_tool.h"
 #include "main/trace.h"
+#include "platform/backend/in_memory_backend.h"
+#include "platform/backend/sqlite_backend.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/os/device_info.h"
@@ -39,8 +39,8 @@
 #include "platform/os/random.h"
 #include "platform/os/text_excerpt.h"
 #include "platform/render/rendering.h"
-#include "tools/driver/game_driver.h"
 #include "run/run_trace.h"
+#include "tools/driver/game_driver.h"
 #include "tools/driver/script.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     // The default content is the packed bundles the build made from the
     // source tree's assets/; a folder given with --assets is read as it is.
     const bool bundled = opt.assetsDir == VESK_DEFAULT_ASSETS_DIR &&
-                         os::FileSystem::Exists(std::string(VESK_DEFAULT_BUNDLES_DIR) + "/catalogue_remote.json");
+        os::FileSystem::Exists(std::string(VESK_DEFAULT_BUNDLES_DIR) + "/catalogue_remote.json");
     if (bundled ? !SetUpBundledContent(opt.assetsDir, VESK_DEFAULT_BUNDLES_DIR, contentError)
                 : !SetUpContent(opt.assetsDir, contentError)) {
         std::fprintf(stderr, "vesk: the content cannot be read: %s\n", contentError.c_str());
@@ -186,14 +186,14 @@ int main(int argc, char** argv)
         bool fresh = false;
         if (held.outcome == backend::Outcome::NotFound) {
             fresh = store->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument()) ==
-                    backend::Outcome::Ok;
+                backend::Outcome::Ok;
         } else if (held.outcome != backend::Outcome::Ok) {
             std::fprintf(stderr, "vesk: the cloud store %s cannot be read\n", Quoted(path).c_str());
             return 4;
         }
         Connection::SetBackend(store);
         cloudLine = std::string("cloud: embedded store in the data folder, ") +
-                    (fresh ? "new" : "kept from an earlier run");
+            (fresh ? "new" : "kept from an earlier run");
     }
 
     engine::Engine eng;
@@ -230,7 +230,9 @@ int main(int argc, char** argv)
         }
         using E = TrellSaveDataManager::DataError;
         auto state = [](E e) {
-            return e == E::NoError ? std::string("loaded") : e == E::FileNotFound ? std::string("none yet") : std::string("BROKEN");
+            return e == E::NoError     ? std::string("loaded")
+                : e == E::FileNotFound ? std::string("none yet")
+                                       : std::string("BROKEN");
         };
         if (r.option == E::FileNotFound && r.userInfo == E::FileNotFound && r.permission == E::FileNotFound) {
             TraceLine("save files: none yet, started fresh with default options");
@@ -240,7 +242,8 @@ int main(int argc, char** argv)
         }
         // What stands in the way of a file that could not be read at all.
         auto problemOf = [](const std::string& base) {
-            const std::string path = TrellSaveDataManager::GetFilepath(TrellSaveDataManager::GetFileName(base) + ".dat");
+            const std::string path = TrellSaveDataManager::GetFilepath(TrellSaveDataManager::GetFileName(base) +
+                                                                       ".dat");
             return std::make_pair(path, QX::ZLSaveData::SaveDataUtility::Problem(path));
         };
         if (r.userInfo != E::NoError && r.userInfo != E::FileNotFound) {
@@ -279,7 +282,7 @@ int main(int argc, char** argv)
         for (int slot = 0; slot < TrellDatabase::Max; ++slot) {
             const auto index = static_cast<TrellDatabase::LoadIndex>(slot);
             counts += (slot ? ", " : "") + std::string(TrellDatabase::SlotName(index)) + " " +
-                      std::to_string(TrellDatabase::Instance()->RowCount(index));
+                std::to_string(TrellDatabase::Instance()->RowCount(index));
         }
         TraceLine("master database ready: " + counts);
     });
@@ -299,7 +302,8 @@ int main(int argc, char** argv)
         }
         TraceLine("texts in language " + code + " (from " + from + ")");
         if (QX::ZLUI::MessageTableFileOf(choice.language).empty()) {
-            TraceLine("notice: language " + code + " has no message table (en, en_us, en_gb, en_au and ja have); "
+            TraceLine("notice: language " + code +
+                      " has no message table (en, en_us, en_gb, en_au and ja have); "
                       "texts show their labels");
         }
     }
@@ -311,17 +315,18 @@ int main(int argc, char** argv)
             TraceLine(std::string("fonts: ") + FontLoader::ToString(Boot::FontWaitState()));
         }
     });
-    const auto dialogListener = QX::ZLDialog::UIDialogManager::dialogCreatedEvent.Add([](engine::SceneObject* d) {
-        TraceLine("dialog opened " + Quoted(d->Name()) + ": " + DescribeDialog(*d));
-    });
+    const auto dialogListener = QX::ZLDialog::UIDialogManager::dialogCreatedEvent.Add(
+        [](engine::SceneObject* d) { TraceLine("dialog opened " + Quoted(d->Name()) + ": " + DescribeDialog(*d)); });
     tools::GameDriver::SetOpenDialogsQuery(&OpenDialogNames);
     // The data widgets' sample scene: its commands and what it reports.
-    const auto widgetListener = WidgetSampleB::traceEvent.Add([](const std::string& line) { TraceLine("widgets: " + line); });
+    const auto widgetListener = WidgetSampleB::traceEvent.Add(
+        [](const std::string& line) { TraceLine("widgets: " + line); });
     tools::GameDriver::SetWidgetSampleBRunner([](const std::vector<std::string>& args) {
         return RunWidgetSampleBCommand(args, [](const std::string& line) { TraceLine("widgets: " + line); });
     });
-    tools::GameDriver::SetDialogOpener(
-        [](const std::string& kind) { return OpenSampleDialog(kind, [](const std::string& line) { TraceLine(line); }); });
+    tools::GameDriver::SetDialogOpener([](const std::string& kind) {
+        return OpenSampleDialog(kind, [](const std::string& line) { TraceLine(line); });
+    });
 
     SetWidgetSampleAReporter([](const std::string& line) { TraceLine(line); });
     tools::GameDriver::SetWidgetRunner(&RunWidgetSampleACommand);
@@ -355,8 +360,8 @@ int main(int argc, char** argv)
             }
         }
     } else {
-        const tools::ScriptRun run =
-            tools::RunScript(script, driver, [](const std::string& text) { TraceLine("script: " + text); });
+        const tools::ScriptRun run = tools::RunScript(script, driver,
+                                                      [](const std::string& text) { TraceLine("script: " + text); });
         if (run.outcome != tools::ScriptOutcome::Done) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), run.message.c_str());
             exitCode = 1;

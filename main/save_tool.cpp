@@ -17,20 +17,31 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: vesk save dump FILE [--as main|option|userinfo|permission|kpi]\n"
-    "       vesk save check FILE [--as ...]\n"
-    "The record is chosen by the file's base name; --as names it for any other file.\n";
+const char* kUsage = "usage: vesk save dump FILE [--as main|option|userinfo|permission|kpi]\n"
+                     "       vesk save check FILE [--as ...]\n"
+                     "The record is chosen by the file's base name; --as names it for any other file.\n";
 
-enum class Kind { Main, Option, UserInfo, Permission, Kpi, None };
+enum class Kind {
+    Main,
+    Option,
+    UserInfo,
+    Permission,
+    Kpi,
+    None
+};
 
 Kind KindOfName(const std::string& name)
 {
-    if (name == "main") return Kind::Main;
-    if (name == "option") return Kind::Option;
-    if (name == "userinfo") return Kind::UserInfo;
-    if (name == "permission") return Kind::Permission;
-    if (name == "kpi") return Kind::Kpi;
+    if (name == "main")
+        return Kind::Main;
+    if (name == "option")
+        return Kind::Option;
+    if (name == "userinfo")
+        return Kind::UserInfo;
+    if (name == "permission")
+        return Kind::Permission;
+    if (name == "kpi")
+        return Kind::Kpi;
     return Kind::None;
 }
 
@@ -53,10 +64,11 @@ const char* KindText(Kind kind)
 Kind KindOfFile(const std::string& path, bool& exact)
 {
     const std::string stem = std::filesystem::path(path).stem().string();
-    const std::pair<const std::string*, Kind> bases[] = {
-        {&TrellSaveDataManager::SaveName, Kind::Main},         {&TrellSaveDataManager::OptionName, Kind::Option},
-        {&TrellSaveDataManager::UserInfoName, Kind::UserInfo}, {&TrellSaveDataManager::PermissionName, Kind::Permission},
-        {&TrellSaveDataManager::KPIName, Kind::Kpi}};
+    const std::pair<const std::string*, Kind> bases[] = {{&TrellSaveDataManager::SaveName, Kind::Main},
+                                                         {&TrellSaveDataManager::OptionName, Kind::Option},
+                                                         {&TrellSaveDataManager::UserInfoName, Kind::UserInfo},
+                                                         {&TrellSaveDataManager::PermissionName, Kind::Permission},
+                                                         {&TrellSaveDataManager::KPIName, Kind::Kpi}};
     for (const auto& [base, kind] : bases) {
         // The base name, possibly followed by a server suffix.
         if (stem.rfind(*base, 0) == 0) {
@@ -153,14 +165,10 @@ int RunOnce(const std::vector<std::string>& args)
     }
     const std::vector<uint8_t>* bytes = &file.bytes;
     switch (kind) {
-    case Kind::Main:
-        return Report<Trell::TrellSaveData>(*bytes, dump);
-    case Kind::Option:
-        return Report<Trell::TrellOptionData>(*bytes, dump);
-    case Kind::Permission:
-        return Report<Trell::TrellPermissionData>(*bytes, dump);
-    case Kind::Kpi:
-        return Report<Trell::TrellKPIData>(*bytes, dump);
+    case Kind::Main: return Report<Trell::TrellSaveData>(*bytes, dump);
+    case Kind::Option: return Report<Trell::TrellOptionData>(*bytes, dump);
+    case Kind::Permission: return Report<Trell::TrellPermissionData>(*bytes, dump);
+    case Kind::Kpi: return Report<Trell::TrellKPIData>(*bytes, dump);
     case Kind::UserInfo: {
         using P = QX::ZLSaveData::UserInfoProtection;
         const auto opened = P::Unprotect(*bytes);
@@ -180,8 +188,7 @@ int RunOnce(const std::vector<std::string>& args)
                         os::KeyStore::Folder().c_str());
             return 1;
         case P::Result::Plain:
-        case P::Result::Opened:
-            break;
+        case P::Result::Opened: break;
         }
         // The account name is a credential: a dump shows only whether it is set.
         auto decoded = Trell::Formatters::Decode<Trell::TrellUserInfoData>(opened.bytes);
@@ -194,12 +201,11 @@ int RunOnce(const std::vector<std::string>& args)
             return 0;
         }
         const auto* u = decoded.record.get();
-        std::printf("{\n  \"guid\": %s,\n  \"infoId\": %d\n}\n",
-                    (u && u->guid) ? "\"(set, not shown)\"" : "null", u ? u->infoId : 0);
+        std::printf("{\n  \"guid\": %s,\n  \"infoId\": %d\n}\n", (u && u->guid) ? "\"(set, not shown)\"" : "null",
+                    u ? u->infoId : 0);
         return 0;
     }
-    case Kind::None:
-        break;
+    case Kind::None: break;
     }
     return 2;
 }

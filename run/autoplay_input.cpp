@@ -64,14 +64,13 @@ int AutoplayInput::NotesAhead(int lane, float to) const
 AutoplayInput::Action AutoplayInput::Decide() const
 {
     CharacterInputController* r = m_runner.Get();
-    if (r == nullptr || r->trackManager.Get() == nullptr || r->CurrentState() != &r->runState ||
-        !r->IsGrounded()) {
+    if (r == nullptr || r->trackManager.Get() == nullptr || r->CurrentState() != &r->runState || !r->IsGrounded()) {
         return Action::None;
     }
     const float offset = r->trackManager->laneOffset();
     const float x = r->CharacterOffset() ? r->CharacterOffset()->LocalPosition().x : 0.0f;
     if (x != r->TargetLanePositionX()) {
-        return Action::None;  // a lane change is under way
+        return Action::None; // a lane change is under way
     }
     const int lane = static_cast<int>(std::lround(x / offset));
     const float speed = r->trackManager->speed();

@@ -13,7 +13,10 @@ namespace Trell {
 
 class AutoplayInput : public CharacterInput {
 public:
-    explicit AutoplayInput(CharacterInputController& runner) : m_runner(&runner) {}
+    explicit AutoplayInput(CharacterInputController& runner)
+        : m_runner(&runner)
+    {
+    }
     void Update() override;
     bool CheckLeftInput() override { return m_action == Action::Left; }
     bool CheckRightInput() override { return m_action == Action::Right; }
@@ -26,7 +29,13 @@ public:
     int NotesAhead(int lane, float to) const;
 
 private:
-    enum class Action { None, Left, Right, Jump, Slide };
+    enum class Action {
+        None,
+        Left,
+        Right,
+        Jump,
+        Slide
+    };
     Action Decide() const;
     engine::Handle<CharacterInputController> m_runner;
     Action m_action = Action::None;

@@ -23,10 +23,7 @@ bool TouchInput::Classify(engine::Vector2 v)
 
 namespace {
 
-float ShorterSide()
-{
-    return static_cast<float>(std::min(engine::Screen::Width(), engine::Screen::Height()));
-}
+float ShorterSide() { return static_cast<float>(std::min(engine::Screen::Width(), engine::Screen::Height())); }
 
 } // namespace
 

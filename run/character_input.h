@@ -108,12 +108,20 @@ public:
 // headless autoplay uses an empty tape (the runner keeps its lane).
 class ScriptedInput : public CharacterInput {
 public:
-    enum class Action { Left, Right, Jump, Slide };
+    enum class Action {
+        Left,
+        Right,
+        Jump,
+        Slide
+    };
     struct Entry {
-        int frame = 0;  // counted from the first Update, which is frame 0
+        int frame = 0; // counted from the first Update, which is frame 0
         Action action = Action::Left;
     };
-    explicit ScriptedInput(std::vector<Entry> tape = {}) : m_tape(std::move(tape)) {}
+    explicit ScriptedInput(std::vector<Entry> tape = {})
+        : m_tape(std::move(tape))
+    {
+    }
     void Update() override;
     bool CheckLeftInput() override { return m_now[0]; }
     bool CheckRightInput() override { return m_now[1]; }

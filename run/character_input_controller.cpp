@@ -24,8 +24,8 @@
 #include "run/track_manager.h"
 
 using engine::Vector3;
-using engine::physics::BoxCollider;
 using engine::physics::Bounds;
+using engine::physics::BoxCollider;
 using engine::physics::Physics;
 using engine::physics::RaycastHit;
 
@@ -195,8 +195,8 @@ void CharacterInputController::SubscribeTrack()
                 hook(d);
             }
         }));
-        subscriptions.push_back(
-            track->OnSegmentReposition().Subscribe([this](const Vector3& d) { lastWorldPosition = lastWorldPosition + d; }));
+        subscriptions.push_back(track->OnSegmentReposition().Subscribe(
+            [this](const Vector3& d) { lastWorldPosition = lastWorldPosition + d; }));
     }
 }
 

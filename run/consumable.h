@@ -103,7 +103,11 @@ public:
         void OnHit(int damage);
 
     protected:
-        bool Update(float p) override { (void)p; return count > 0; }
+        bool Update(float p) override
+        {
+            (void)p;
+            return count > 0;
+        }
     };
 };
 

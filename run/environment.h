@@ -19,7 +19,8 @@ class LayerCulling : public engine::Component {
 public:
     struct CullDistance {
         std::string layer;
-        std::shared_ptr<engine::ReactiveProperty<float>> distance = std::make_shared<engine::ReactiveProperty<float>>(0.0f);
+        std::shared_ptr<engine::ReactiveProperty<float>> distance = std::make_shared<engine::ReactiveProperty<float>>(
+            0.0f);
     };
     engine::Handle<engine::Camera> camera;
     std::vector<CullDistance> cullDistances;

@@ -19,7 +19,8 @@ void GoalSpawner::OnStart()
 engine::Task<void> GoalSpawner::InstantiateAsync()
 {
     engine::Handle<GoalSpawner> self(this);
-    auto goal = co_await Spawner::InstantiateAsync(goalTemplate, &GetTransform(), false, GetCancellationTokenOnDestroy());
+    auto goal = co_await Spawner::InstantiateAsync(goalTemplate, &GetTransform(), false,
+                                                   GetCancellationTokenOnDestroy());
     if (!goal || !self) {
         co_return;
     }

@@ -25,7 +25,7 @@ public:
     int value = 10;
     LoadedTemplate lockParticleTemplate;
     LoadedTemplate unlockParticleTemplate;
-    engine::Handle<engine::SceneObject> parent;  // where the effects go; the note itself when unset
+    engine::Handle<engine::SceneObject> parent; // where the effects go; the note itself when unset
     engine::Handle<engine::SceneObject> lockParticle;
     engine::Handle<engine::SceneObject> unlockParticle;
 
@@ -53,8 +53,10 @@ public:
     // `templateName` names the engine template the pool copies; `templateCopy`
     // is the disabled copy kept under the holder.
     BasicNotePool(std::string templateName, engine::SceneObject* templateCopy, engine::SceneObject* holder)
-        : m_templateName(std::move(templateName)), m_templateCopy(templateCopy), m_parent(holder),
-          m_pool([this] { return CreateInstance(); }, {}, [this](engine::SceneObject& o) { OnBeforeReturn(o); })
+        : m_templateName(std::move(templateName))
+        , m_templateCopy(templateCopy)
+        , m_parent(holder)
+        , m_pool([this] { return CreateInstance(); }, {}, [this](engine::SceneObject& o) { OnBeforeReturn(o); })
     {
     }
     ~BasicNotePool() { m_pool.Clear(); }

@@ -133,8 +133,8 @@ Task<void> RandomNoteSpawner::Spawn(int n, LaneOffsets laneOffsets, Cancellation
 Task<void> RandomNoteSpawner::SpawnAsync(int n, int offset, CancellationToken token)
 {
     const float width = trackSegment ? trackSegment->LaneOffset() : 1.0f;
-    co_await PlaceNoteLine(*this, n, engine::Vector3(width * static_cast<float>(offset), 0.0f, 0.0f), distance,
-                           noteCue, token);
+    co_await PlaceNoteLine(*this, n, engine::Vector3(width * static_cast<float>(offset), 0.0f, 0.0f), distance, noteCue,
+                           token);
 }
 
 void PkNoteSpawner::OnStart()

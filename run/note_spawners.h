@@ -30,7 +30,16 @@ protected:
 
 class RandomSpawner : public Spawner {
 public:
-    enum class LaneOffsets { None = 0, Zero = 1, Left = 2, LZ = 3, Right = 4, ZR = 5, LR = 6, All = 7 };
+    enum class LaneOffsets {
+        None = 0,
+        Zero = 1,
+        Left = 2,
+        LZ = 3,
+        Right = 4,
+        ZR = 5,
+        LR = 6,
+        All = 7
+    };
     struct PossibleLayout {
         LaneOffsets laneOffsets = LaneOffsets::None;
         float weight = 1.0f;

@@ -62,9 +62,9 @@ public:
     };
     float probability = 1.0f;
     std::vector<PossibleObstacle> possibleObstacles;
-    std::vector<PossibleLayout> possibleLayouts = {{LaneOffsets::Zero, 1}, {LaneOffsets::Left, 1},
+    std::vector<PossibleLayout> possibleLayouts = {{LaneOffsets::Zero, 1},  {LaneOffsets::Left, 1},
                                                    {LaneOffsets::Right, 1}, {LaneOffsets::LZ, 1},
-                                                   {LaneOffsets::ZR, 1},   {LaneOffsets::LR, 1}};
+                                                   {LaneOffsets::ZR, 1},    {LaneOffsets::LR, 1}};
     std::vector<engine::Handle<engine::SceneObject>> instances;
 
     std::optional<std::string> ChooseObstacle() const;

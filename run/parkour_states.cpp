@@ -46,8 +46,7 @@ void ResetModel(CharacterInputController& o)
 } // namespace
 
 void CharacterInputController::EndMatchedMove(std::unique_ptr<engine::CancellationTokenSource>& source,
-                                              engine::Subscription& matchSubscription, const char* move,
-                                              float offsetY)
+                                              engine::Subscription& matchSubscription, const char* move, float offsetY)
 {
     onTrackMove = nullptr;
     if (source) {
@@ -112,7 +111,8 @@ void CharacterInputController::VaultState::Enter(CharacterState* from)
 engine::Task<void> CharacterInputController::VaultState::MatchAsync(engine::CancellationToken token)
 {
     auto lateUpdate = [this, token](int seen) {
-        return engine::WaitUntil([this, seen] { return lateUpdates > seen; }, engine::FramePoint::EndOfLateUpdate, token);
+        return engine::WaitUntil([this, seen] { return lateUpdates > seen; }, engine::FramePoint::EndOfLateUpdate,
+                                 token);
     };
     co_await lateUpdate(lateUpdates);
     while (owner->NormalizedTime() < matchTime) {
@@ -407,7 +407,8 @@ void CharacterInputController::ClimbUpState::LateUpdate() { ++lateUpdates; }
 engine::Task<void> CharacterInputController::ClimbUpState::ApplyPositionOffsetAsync(engine::CancellationToken token)
 {
     auto lateUpdate = [this, token](int seen) {
-        return engine::WaitUntil([this, seen] { return lateUpdates > seen; }, engine::FramePoint::EndOfLateUpdate, token);
+        return engine::WaitUntil([this, seen] { return lateUpdates > seen; }, engine::FramePoint::EndOfLateUpdate,
+                                 token);
     };
     CharacterInputController& o = *owner;
     co_await lateUpdate(lateUpdates);

@@ -156,7 +156,8 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
             const std::string address = o.at("address").get<std::string>();
             const int layer = o.value("layer", 9);
             if (layer != 9) {
-                error = "obstacle '" + address + "' is on layer " + std::to_string(layer) + ", not the obstacle layer 9";
+                error = "obstacle '" + address + "' is on layer " + std::to_string(layer) +
+                    ", not the obstacle layer 9";
                 return false;
             }
             const Vector3 size = Vec(o.value("size", json()), Vector3::One());
@@ -171,7 +172,7 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
                           Vec(z.value("center", json()), Vector3::Zero())};
                 if (!IsParkourLayer(zone.layer)) {
                     error = "obstacle '" + address + "': a zone on layer " + std::to_string(zone.layer) +
-                            " is not a parkour zone (23 vault, 24 roll, 25 wall run)";
+                        " is not a parkour zone (23 vault, 24 roll, 25 wall run)";
                     return false;
                 }
                 zones.push_back(zone);
@@ -287,7 +288,8 @@ void BuildRunner(CharacterInputController& controller)
     auto* obstacleBox = engine::CreateObject("ObstacleBox", &offset->GetTransform());
     auto* obstacles = obstacleBox->AddComponent<Trell::CharacterObstacleCollider>();
     obstacles->shapes = shapes(RunScene().runnerBox, RunScene().slideHeight);
-    obstacles->layerMask = CharacterInputController::LayerMask::Obstacle | CharacterInputController::LayerMask::Tutorial;
+    obstacles->layerMask = CharacterInputController::LayerMask::Obstacle |
+        CharacterInputController::LayerMask::Tutorial;
     controller.obstacleCollider = obstacles;
     auto* parkourBox = engine::CreateObject("ParkourBox", &offset->GetTransform());
     auto* parkour = parkourBox->AddComponent<Trell::CharacterParkourCollider>();

@@ -128,11 +128,14 @@ void RunTrace::Report()
         return;
     }
     const int notes = (m_track->GetNotePool() ? m_track->GetNotePool()->RentCount : 0) +
-                      (m_track->GetPkNotePool() ? m_track->GetPkNotePool()->RentCount : 0);
+        (m_track->GetPkNotePool() ? m_track->GetPkNotePool()->RentCount : 0);
     const float total = m_track->CurrentTheme() ? m_track->CurrentTheme()->TotalDistance() : 0.0f;
     const bool over = m_state && m_state->IsGameOver();
-    m_line(std::string("run: ") + (m_finished ? "finished" : over ? "game over" : "stopped") + " at distance " +
-           Fixed(m_track->worldDistance()) + " of " + Fixed(total) + "; segments placed " +
+    m_line(std::string("run: ") +
+           (m_finished ? "finished"
+                : over ? "game over"
+                       : "stopped") +
+           " at distance " + Fixed(m_track->worldDistance()) + " of " + Fixed(total) + "; segments placed " +
            std::to_string(m_placed) + ", removed " + std::to_string(m_removed) + "; origin shifts " +
            std::to_string(m_shifts) + "; notes spawned " + std::to_string(notes));
     if (m_runner) {

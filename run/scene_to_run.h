@@ -4,7 +4,7 @@
 
 class SceneToRun {
 public:
-    int RunCourseId = 0;  // 0: none
+    int RunCourseId = 0; // 0: none
     std::vector<int> UseItems;
 
     void Clear()

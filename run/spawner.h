@@ -30,8 +30,8 @@ class Spawner : public engine::Component {
 public:
     class SpawnTrigger {
     public:
-        int requestId = 0;  // the next ticket
-        int spawnId = 0;    // the lowest ticket not finished
+        int requestId = 0; // the next ticket
+        int spawnId = 0;   // the lowest ticket not finished
 
         // Takes a ticket into `id` and waits for its turn.
         static engine::Task<void> OnSpawnAsync(const std::shared_ptr<SpawnTrigger>& self,

@@ -175,10 +175,16 @@ std::optional<ThemeData::Segment> ThemeData::Sequence::Next()
 // ---- the asset ---------------------------------------------------------------------
 
 ThemeData::ThemeData(const ThemeData& other)
-    : engine::DataAsset(other), m_ThemeName(other.m_ThemeName), totalDistance(other.totalDistance), goal(other.goal),
-      zones(other.zones), noteTemplate(other.noteTemplate), pkNoteTemplate(other.pkNoteTemplate),
-      settingsTemplate(other.settingsTemplate), shaderVariantCollection(other.shaderVariantCollection),
-      m_Sky(other.m_Sky)
+    : engine::DataAsset(other)
+    , m_ThemeName(other.m_ThemeName)
+    , totalDistance(other.totalDistance)
+    , goal(other.goal)
+    , zones(other.zones)
+    , noteTemplate(other.noteTemplate)
+    , pkNoteTemplate(other.pkNoteTemplate)
+    , settingsTemplate(other.settingsTemplate)
+    , shaderVariantCollection(other.shaderVariantCollection)
+    , m_Sky(other.m_Sky)
 {
 }
 

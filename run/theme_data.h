@@ -22,8 +22,8 @@ class ThemeData : public engine::DataAsset {
 public:
     // ---- 1. plan structures ------------------------------------------------
     struct Segment {
-        float distance = 0.0f;            // what the segment counts for in the plan
-        std::string road;                 // road template address; empty: none
+        float distance = 0.0f; // what the segment counts for in the plan
+        std::string road;      // road template address; empty: none
         std::vector<std::string> backdrops;
         bool IsEmpty() const { return road.empty(); }
         // A uniformly random backdrop; none when the list is empty.
@@ -31,14 +31,14 @@ public:
     };
     struct FixedSegments {
         std::vector<Segment> items;
-        float distance = 0.0f;  // cache; 0 or less: not computed yet
+        float distance = 0.0f; // cache; 0 or less: not computed yet
         float Distance();
     };
     struct SegmentGroup {
         Segment start;
         Segment end;
         std::vector<FixedSegments> segments;
-        float minDistance = 0.0f;  // cache; 0 or less: not computed yet
+        float minDistance = 0.0f; // cache; 0 or less: not computed yet
         float MinDistance();
     };
     struct SegmentGroups {
@@ -49,7 +49,7 @@ public:
         SegmentGroups groups;
     };
     struct Goal {
-        float position = 0.0f;  // remaining distance at or below which the goal comes
+        float position = 0.0f; // remaining distance at or below which the goal comes
         Segment segment;
     };
 
@@ -58,8 +58,12 @@ public:
     // generator as it advances, one segment at a time.
     class Sequence {
     public:
-        explicit Sequence(ThemeData& theme) : m_theme(&theme), m_remaining(theme.totalDistance),
-                                               m_goalPosition(theme.goal.position) {}
+        explicit Sequence(ThemeData& theme)
+            : m_theme(&theme)
+            , m_remaining(theme.totalDistance)
+            , m_goalPosition(theme.goal.position)
+        {
+        }
         // The next segment; none when the plan cannot go on (then it stays so).
         std::optional<Segment> Next();
         float ZoneBudget() const { return m_zoneBudget; }
@@ -68,7 +72,15 @@ public:
         bool Failed() const { return m_failed; }
 
     private:
-        enum class Phase { ZoneEntry, Start, RunCheck, Items, End, Goal, Advance };
+        enum class Phase {
+            ZoneEntry,
+            Start,
+            RunCheck,
+            Items,
+            End,
+            Goal,
+            Advance
+        };
         void Spend(float d)
         {
             m_zoneBudget -= d;

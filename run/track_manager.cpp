@@ -58,8 +58,8 @@ void TrackManager::OnEnable()
     cancellationTokenSource = std::make_unique<engine::CancellationTokenSource>();
     Spawner::ResetSpawnTrigger();
     m_requestTimer = engine::Timers::EveryFrames(0, 9, FramePoint::Update, [this] { RequestTick(); });
-    m_removalTimer =
-        engine::Timers::IntervalAsync(0.3, engine::TimeKind::Scaled, FramePoint::AfterUpdate, [this] { return RemovalTick(); });
+    m_removalTimer = engine::Timers::IntervalAsync(0.3, engine::TimeKind::Scaled, FramePoint::AfterUpdate,
+                                                   [this] { return RemovalTick(); });
 }
 
 void TrackManager::OnDisable()
@@ -146,7 +146,7 @@ void TrackManager::OnUpdate()
         // one it waits at this segment's end, and the distance it could not
         // run is not counted.
         const bool hasNext = m_SegmentList.currentIndex + 1 < static_cast<int>(list.size()) &&
-                             list[static_cast<size_t>(m_SegmentList.currentIndex + 1)];
+            list[static_cast<size_t>(m_SegmentList.currentIndex + 1)];
         if (!hasNext) {
             step = std::max(0.0f, segment->worldLength() - m_CurrentSegmentDistance);
             if (!m_pastLastWarned) {
@@ -534,7 +534,7 @@ Task<void> TrackManager::PreloadAsync()
         co_return;
     }
     auto make = [this](const char* name, int capacity, const std::string& templ) {
-        (void)capacity;  // a hierarchy capacity hint; nothing to reserve here
+        (void)capacity; // a hierarchy capacity hint; nothing to reserve here
         auto* holder = engine::CreateObject(name);
         SceneObject* copy = templ.empty() ? nullptr : engine::Instantiate(templ, &holder->GetTransform(), false);
         if (copy != nullptr) {

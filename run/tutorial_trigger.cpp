@@ -10,7 +10,10 @@ namespace {
 template <class Query>
 class Detector : public TutorialTrigger::TutorialInput {
 public:
-    explicit Detector(Query q) : m_query(q) {}
+    explicit Detector(Query q)
+        : m_query(q)
+    {
+    }
     bool CheckInput() override { return m_query(*input); }
 
 private:
@@ -98,15 +101,14 @@ void TutorialTrigger::OnCreate()
         tutorialInput = MakeDetector([](CharacterAndAnyInput& i) { return i.CheckAnyInput(); });
         characterInput = std::make_unique<NoInput>();
         break;
-    case Input::None:
-        break;
+    case Input::None: break;
     }
 }
 
 void TutorialTrigger::OnTriggerEnter(engine::physics::BoxCollider& other)
 {
     if (!tutorialInput) {
-        OnCreate();  // the gesture was set after the component was made
+        OnCreate(); // the gesture was set after the component was made
     }
     if (!tutorialInput) {
         return;
@@ -148,9 +150,8 @@ engine::Task<void> TutorialTrigger::StartTutorialAsync(engine::Handle<CharacterI
 engine::Task<void> TutorialTrigger::WaitInputAsync(engine::CancellationToken token)
 {
     bool done = false;
-    engine::Subscription s = engine::MessageBroker::Default().Receive<RunTutorialInput>([&done](const RunTutorialInput&) {
-        done = true;
-    });
+    engine::Subscription s = engine::MessageBroker::Default().Receive<RunTutorialInput>(
+        [&done](const RunTutorialInput&) { done = true; });
     try {
         while (!done) {
             co_await engine::Yield(engine::FramePoint::Update, token);

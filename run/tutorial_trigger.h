@@ -32,7 +32,14 @@ namespace Trell {
 
 class TutorialTrigger : public engine::Component, public engine::physics::ITriggerHandler {
 public:
-    enum class Input { None = 0, Left = 1, Right = 2, Jump = 3, Slide = 4, Tap = 5 };
+    enum class Input {
+        None = 0,
+        Left = 1,
+        Right = 2,
+        Jump = 3,
+        Slide = 4,
+        Tap = 5
+    };
     static constexpr const char* menuSheet = "In_Menu_SE";
 
     // Detects the taught gesture on a fresh default input of its own.

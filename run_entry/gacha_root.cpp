@@ -7,6 +7,7 @@
 
 #include "cloud/connection.h"
 #include "core/const.h"
+#include "core/jump_scene.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
@@ -20,12 +21,10 @@
 #include "platform/engine/time.h"
 #include "run/scene_to_run.h"
 #include "run_entry/gacha_screens.h"
-#include "core/jump_scene.h"
 #include "run_entry/scene_to_gacha.h"
 
 using QX::ZLScene::SceneController;
 using QX::ZLScene::SceneNameList;
-
 
 namespace {
 
@@ -96,7 +95,8 @@ GachaRoot::CalcPieceResult GachaRoot::CalcGetPiece(const BoxInfo& box, const Ite
 
 std::vector<GachaDataRow> GachaRoot::GetGachaDataList() const
 {
-    const auto* table = TrellDatabase::GetGachaDataByCourseID(QX::ZLScene::SceneDataTemporary::SceneToRun().RunCourseId);
+    const auto* table = TrellDatabase::GetGachaDataByCourseID(
+        QX::ZLScene::SceneDataTemporary::SceneToRun().RunCourseId);
     return table ? table->DataList : std::vector<GachaDataRow>{};
 }
 
@@ -111,8 +111,10 @@ void GachaRoot::GetGachaDatas()
     int32_t large = 0;
     int32_t small = 0;
     for (const auto& box : m_BoxInfoList) {
-        if (box.m_ItemType == ItemType::CrystalLarge) ++large;
-        if (box.m_ItemType == ItemType::CrystalSmall) ++small;
+        if (box.m_ItemType == ItemType::CrystalLarge)
+            ++large;
+        if (box.m_ItemType == ItemType::CrystalSmall)
+            ++small;
     }
     m_CrystalNum = large * m_CrystalLargeGetNum + small * m_CrystalSmallGetNum;
 
@@ -161,12 +163,14 @@ void GachaRoot::MakeGachaDatas()
     m_RandomSpecialList = std::make_shared<UtilCalcRate::InfoList>();
     m_SpecialCalcRate.Setup(m_RandomSpecialList);
     for (const auto& row : rows) {
-        if (row.SWeight > 0) m_SpecialCalcRate.AddInfo({row.ID, row.SWeight});
+        if (row.SWeight > 0)
+            m_SpecialCalcRate.AddInfo({row.ID, row.SWeight});
     }
     m_RandomNormalList = std::make_shared<UtilCalcRate::InfoList>();
     m_NormalCalcRate.Setup(m_RandomNormalList);
     for (const auto& row : rows) {
-        if (row.Weight > 0) m_NormalCalcRate.AddInfo({row.ID, row.Weight});
+        if (row.Weight > 0)
+            m_NormalCalcRate.AddInfo({row.ID, row.Weight});
     }
     const size_t specialCount = m_RandomSpecialList->size();
     for (int32_t i = 0; i < m_BoxNum; ++i) {
@@ -197,7 +201,8 @@ int32_t GachaRoot::GetMostRarityLevel() const
 {
     int32_t best = 0;
     for (const auto& box : m_BoxInfoList) {
-        if (box.m_ItemType == ItemType::Item) best = std::max(best, box.m_RareLevel);
+        if (box.m_ItemType == ItemType::Item)
+            best = std::max(best, box.m_RareLevel);
     }
     return best;
 }
@@ -244,17 +249,19 @@ void GachaRoot::ApplyDrawToSave()
     for (const auto& box : m_ResultRoomOrPieceItemList) {
         auto record = std::find_if(walk.begin(), walk.end(),
                                    [&](const ItemData& d) { return d.m_ItemId == box.m_ItemId; });
-        if (record == walk.end()) continue;
+        if (record == walk.end())
+            continue;
         const CalcPieceResult effect = CalcGetPiece(box, *record);
         record->AddPieceNow(box.m_PartsNum);
-        if (!effect.m_IsNowLevelUp) continue;
+        if (!effect.m_IsNowLevelUp)
+            continue;
         LevelUp up;
         up.m_BoxIndex = box.m_Index;
         up.m_ItemId = box.m_ItemId;
         up.m_ToLevel = effect.m_ToLevel;
-        const int32_t exp = effect.m_ToLevel == 3   ? Const::Exp::VeskVoiceMessage
-                            : effect.m_ToLevel == 2 ? Const::Exp::VeskMessage
-                                                    : 0;
+        const int32_t exp = effect.m_ToLevel == 3 ? Const::Exp::VeskVoiceMessage
+            : effect.m_ToLevel == 2               ? Const::Exp::VeskMessage
+                                                  : 0;
         const auto heart = RoomUtility::CalcHeart(TrellSaveDataManager::GetHeart(), exp, false);
         up.m_AddExp = heart.m_AddExp;
         up.m_RankBefore = heart.m_NowRankNo;
@@ -267,7 +274,8 @@ void GachaRoot::ApplyDrawToSave()
     const auto error = TrellSaveDataManager::Save();
     out.m_Saved = error == TrellSaveDataManager::DataError::NoError;
     if (!out.m_Saved) {
-        engine::Log::Error("gacha: the draw could not be saved (error " + std::to_string(static_cast<int>(error)) + ")");
+        engine::Log::Error("gacha: the draw could not be saved (error " + std::to_string(static_cast<int>(error)) +
+                           ")");
     }
     Connection::SendKPILogGachaEvent(out.m_KPIItemIDTbl, out.m_KPIItemNumTbl);
 }
@@ -277,7 +285,8 @@ void GachaRoot::ApplyDrawToSave()
 GachaRoot::ItemData* GachaRoot::GetItemData(int32_t itemId)
 {
     for (auto& d : m_ItemDataList) {
-        if (d.m_ItemId == itemId) return &d;
+        if (d.m_ItemId == itemId)
+            return &d;
     }
     return nullptr;
 }
@@ -285,7 +294,8 @@ GachaRoot::ItemData* GachaRoot::GetItemData(int32_t itemId)
 GachaRoot::ItemData* GachaRoot::GetResultItemData(int32_t itemId)
 {
     for (auto& d : m_ResultItemDataList) {
-        if (d.m_ItemId == itemId) return &d;
+        if (d.m_ItemId == itemId)
+            return &d;
     }
     return nullptr;
 }
@@ -310,14 +320,12 @@ int32_t GachaRoot::GetItemNeedPiece(int32_t itemId)
 
 int32_t GachaRoot::GetPieceNum(int32_t itemId) { return RoomUtility::GetPieceNum(itemId); }
 
-bool GachaRoot::IsPieceItem(int32_t itemId)
-{
-    return Const::Genre::GetGenre(itemId) == Const::Genre::ROOM_ITEM_PIECE;
-}
+bool GachaRoot::IsPieceItem(int32_t itemId) { return Const::Genre::GetGenre(itemId) == Const::Genre::ROOM_ITEM_PIECE; }
 
 bool GachaRoot::IsNewIcon(int32_t itemId) const
 {
-    if (m_NewIconHash.count(itemId)) return false;
+    if (m_NewIconHash.count(itemId))
+        return false;
     return !RoomUtility::HasRoomItem(itemId);
 }
 
@@ -367,24 +375,30 @@ void GachaRoot::OnUpdate()
     case Mode::WhiteIn: UpdateWhiteFade(dt); break;
     case Mode::GachaList:
         if (auto* list = m_Screen ? m_Screen->GetComponent<GachaList>() : nullptr) {
-            if (m_RequestNextButton) list->DoNext();
-            else if (m_RequestSkipButton) list->DoSkip();
+            if (m_RequestNextButton)
+                list->DoNext();
+            else if (m_RequestSkipButton)
+                list->DoSkip();
         }
         break;
     case Mode::GachaAppearance:
         if (auto* appearance = m_Screen ? m_Screen->GetComponent<GachaAppearance>() : nullptr) {
-            if (m_RequestSkipButton && !SceneController::IsChangeScene()) appearance->DoSkip();
+            if (m_RequestSkipButton && !SceneController::IsChangeScene())
+                appearance->DoSkip();
         }
         break;
     case Mode::GachaPieceGet:
         if (auto* pieceGet = m_Screen ? m_Screen->GetComponent<GachaPieceGet>() : nullptr) {
-            if (m_RequestNextButton) pieceGet->DoNext();
-            else if (m_RequestSkipButton) pieceGet->DoSkip();
+            if (m_RequestNextButton)
+                pieceGet->DoNext();
+            else if (m_RequestSkipButton)
+                pieceGet->DoSkip();
         }
         break;
     case Mode::GachaResult:
         if (auto* result = m_Screen ? m_Screen->GetComponent<GachaResult>() : nullptr) {
-            if (m_RequestNextButton) result->DoNext();
+            if (m_RequestNextButton)
+                result->DoNext();
         }
         break;
     case Mode::End: break;
@@ -409,7 +423,8 @@ void GachaRoot::UpdateWhiteFade(float dt)
         if (m_WhiteFadeRate >= 1.0f) {
             m_WhiteFadeRate = 1.0f;
             auto out = std::move(m_WhiteFadeOut);
-            if (out) out();
+            if (out)
+                out();
             SetMode(Mode::WhiteIn);
         }
         return;
@@ -419,7 +434,8 @@ void GachaRoot::UpdateWhiteFade(float dt)
         m_WhiteFadeRate = 0.0f;
         m_WhiteFadeShown = false;
         auto end = std::move(m_WhiteFadeEnd);
-        if (end) end();
+        if (end)
+            end();
     }
 }
 
@@ -427,7 +443,8 @@ std::string GachaRoot::CurrentScreenName() const { return m_Screen ? m_Screen->N
 
 void GachaRoot::DestroyScreen()
 {
-    if (m_Screen) engine::Destroy(m_Screen.Get());
+    if (m_Screen)
+        engine::Destroy(m_Screen.Get());
     m_Screen = {};
 }
 
@@ -459,8 +476,10 @@ void GachaRoot::StartGachaList()
         screen->Setup(this, [this] {
             StartWhiteOut([this] { DestroyScreen(); },
                           [this] {
-                              if (!m_ResultRoomOrPieceItemList.empty()) StartPieceGet();
-                              else StartResult();
+                              if (!m_ResultRoomOrPieceItemList.empty())
+                                  StartPieceGet();
+                              else
+                                  StartResult();
                           });
         });
     }

@@ -35,7 +35,11 @@ struct GachaDataRow;
 
 class GachaRoot : public engine::Component {
 public:
-    enum class ItemType { CrystalSmall = 0, CrystalLarge = 1, Item = 2 };
+    enum class ItemType {
+        CrystalSmall = 0,
+        CrystalLarge = 1,
+        Item = 2
+    };
 
     struct BoxInfo {
         ItemType m_ItemType = ItemType::CrystalSmall;
@@ -104,8 +108,16 @@ public:
         std::vector<int32_t> m_KPIItemNumTbl;
     };
 
-    enum class Mode { FirstFade = 0, WhiteOut = 1, WhiteIn = 2, GachaList = 3, GachaAppearance = 4,
-                      GachaPieceGet = 5, GachaResult = 6, End = 7 };
+    enum class Mode {
+        FirstFade = 0,
+        WhiteOut = 1,
+        WhiteIn = 2,
+        GachaList = 3,
+        GachaAppearance = 4,
+        GachaPieceGet = 5,
+        GachaResult = 6,
+        End = 7
+    };
 
     static constexpr int32_t LevelMax = 3;
 

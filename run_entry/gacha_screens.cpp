@@ -42,13 +42,15 @@ void GachaAppearance::End()
 {
     m_Mode = Mode::End;
     auto end = m_EndFunc;
-    if (end) end();
+    if (end)
+        end();
 }
 
 void GachaAppearance::OnUpdate()
 {
     const float dt = Dt();
-    for (float& t : m_PointsInFlight) t -= dt;
+    for (float& t : m_PointsInFlight)
+        t -= dt;
     // A point that arrived is gone (the first one lights the goal's blast).
     std::erase_if(m_PointsInFlight, [](float t) { return t <= 0.0f; });
     switch (m_Mode) {
@@ -90,7 +92,8 @@ void GachaAppearance::OnUpdate()
         break;
     case Mode::LastEffect:
         m_WaitTimer -= dt;
-        if (m_WaitTimer <= 0.0f) End();
+        if (m_WaitTimer <= 0.0f)
+            End();
         break;
     default: break;
     }
@@ -136,7 +139,8 @@ void GachaList::OnUpdate()
     switch (m_Mode) {
     case Mode::FirstWait:
         m_FirstWaitTime -= dt;
-        if (m_FirstWaitTime <= 0.0f) m_Mode = Mode::Appearance;
+        if (m_FirstWaitTime <= 0.0f)
+            m_Mode = Mode::Appearance;
         m_Tapped = false;
         break;
     case Mode::Appearance:
@@ -171,7 +175,8 @@ void GachaList::OnUpdate()
         if (m_RemoveTime >= 1.0f) {
             m_Mode = Mode::End;
             auto end = m_EndFunc;
-            if (end) end();
+            if (end)
+                end();
         }
         break;
     default: break;
@@ -207,17 +212,20 @@ int32_t GachaPieceGet::GetNextItemBox(int32_t startIdx) const
 {
     const auto& boxes = m_Root->m_BoxInfoList;
     for (int32_t i = std::max(startIdx, 0); i < static_cast<int32_t>(boxes.size()); ++i) {
-        if (boxes[static_cast<size_t>(i)].m_ItemType == GachaRoot::ItemType::Item) return i;
+        if (boxes[static_cast<size_t>(i)].m_ItemType == GachaRoot::ItemType::Item)
+            return i;
     }
     return -1;
 }
 
 void GachaPieceGet::SetupDatas()
 {
-    if (m_Index < 0) return;
+    if (m_Index < 0)
+        return;
     const auto& box = m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)];
     GachaRoot::ItemData* record = m_Root->GetItemData(box.m_ItemId);
-    if (!record) return;
+    if (!record)
+        return;
     const auto effect = GachaRoot::CalcGetPiece(box, *record);
     m_IsNowLevelUp = effect.m_IsNowLevelUp;
     m_ToLevel = effect.m_ToLevel;
@@ -236,7 +244,8 @@ void GachaPieceGet::StartRingZoomIn()
 void GachaPieceGet::SkipStartShowItemName()
 {
     m_Touched = false;
-    if (m_Index >= 0) m_Root->EntryNewIcon(m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
+    if (m_Index >= 0)
+        m_Root->EntryNewIcon(m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
     m_WaitTimer = m_ItemNameSec;
     m_Mode = Mode::ShowItemName;
 }
@@ -264,7 +273,10 @@ void GachaPieceGet::StartConvertThroughFade()
 {
     m_Mode = Mode::WhiteOut;
     m_Root->StartWhiteOut(
-        [this] { m_GetCrystalNum = RoomUtility::GetConvertCrystalNum(m_OverPiece, m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId); },
+        [this] {
+            m_GetCrystalNum = RoomUtility::GetConvertCrystalNum(
+                m_OverPiece, m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
+        },
         [this] {
             // Sound: "Menu_SE_Gacha_CountDown" while the crystals count up.
             m_WaitTimer = m_ConvertCrystalSec;
@@ -310,7 +322,8 @@ void GachaPieceGet::Finish()
     m_Mode = Mode::End;
     m_Root->SetTouchButtonNext(false);
     auto end = m_EndFunc;
-    if (end) end();
+    if (end)
+        end();
 }
 
 void GachaPieceGet::OnUpdate()
@@ -326,12 +339,14 @@ void GachaPieceGet::OnUpdate()
             break;
         }
         m_WaitTimer -= dt;
-        if (m_WaitTimer > 0.0f) break;
+        if (m_WaitTimer > 0.0f)
+            break;
         if (m_Mode == Mode::RingZoomIn) {
             m_WaitTimer = m_ChangeRingToIconEffectSec;
             m_Mode = Mode::ChangeRingToIconEffect;
         } else if (m_Mode == Mode::ChangeRingToIconEffect) {
-            if (m_Index >= 0) m_Root->EntryNewIcon(m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
+            if (m_Index >= 0)
+                m_Root->EntryNewIcon(m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
             m_WaitTimer = m_ChangeIconFlashEffectSec;
             m_Mode = Mode::ChangeIconFlashEffect;
         } else {
@@ -356,7 +371,8 @@ void GachaPieceGet::OnUpdate()
         break;
     case Mode::ShowItemName:
         m_WaitTimer -= dt;
-        if (m_WaitTimer <= 0.0f || touched) AfterItemName();
+        if (m_WaitTimer <= 0.0f || touched)
+            AfterItemName();
         break;
     case Mode::ShowCompleteZoomIn:
         m_Rate += dt / m_3DZoomInSec;
@@ -364,14 +380,16 @@ void GachaPieceGet::OnUpdate()
             // The hearts of this level-up were saved with the draw; the
             // count-up shows them.
             for (const auto& up : m_Root->m_Applied.m_LevelUps) {
-                if (up.m_BoxIndex == m_Index) m_ShownHearts += up.m_AddExp;
+                if (up.m_BoxIndex == m_Index)
+                    m_ShownHearts += up.m_AddExp;
             }
             m_Root->SetTouchButtonNext(true);
             m_Mode = Mode::ShowCompleteRotation;
         }
         break;
     case Mode::ShowCompleteRotation:
-        if (m_RequestShowCompleteEnd) AfterComplete();
+        if (m_RequestShowCompleteEnd)
+            AfterComplete();
         break;
     case Mode::ShowConvertCrystal:
         m_WaitTimer -= dt;
@@ -391,7 +409,8 @@ void GachaPieceGet::OnUpdate()
         break;
     default: break;
     }
-    if (touched) m_Touched = false;
+    if (touched)
+        m_Touched = false;
 }
 
 bool GachaPieceGet::DoNext()
@@ -459,7 +478,8 @@ bool GachaResult::DoNext()
     }
     m_Mode = Mode::End;
     auto end = m_EndFunc;
-    if (end) end("Main");
+    if (end)
+        end("Main");
     return true;
 }
 
@@ -477,8 +497,8 @@ bool GachaResult::OnClickOneMoreGacha()
 
 bool GachaResult::OnClickVideo()
 {
-    if (m_Mode != Mode::Normal || !CanDisplayOneMore() || GetUseAdMovie() <= 0
-        || RoomUtility::IsGameItemLimit(Const::GameItem::ONEMORE_GACHA_ITEM_ID, 1)) {
+    if (m_Mode != Mode::Normal || !CanDisplayOneMore() || GetUseAdMovie() <= 0 ||
+        RoomUtility::IsGameItemLimit(Const::GameItem::ONEMORE_GACHA_ITEM_ID, 1)) {
         return false;
     }
     m_AdMovieShown = false;
@@ -486,12 +506,15 @@ bool GachaResult::OnClickVideo()
     m_Mode = Mode::WaitSendAdMovie;
     engine::Handle<GachaResult> self(this);
     auto done = [self](bool rewarded, int) {
-        if (!self) return;
+        if (!self)
+            return;
         self->m_AdMovieShown = true;
         self->m_AdMovieResult = rewarded;
     };
-    if (ShowVideo) ShowVideo(done);
-    else done(false, 4);
+    if (ShowVideo)
+        ShowVideo(done);
+    else
+        done(false, 4);
     return true;
 }
 
@@ -499,7 +522,8 @@ std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreSpent()
 {
     engine::Handle<GachaResult> self(this);
     return [self](const ConnectionResponse&) {
-        if (!self) return;
+        if (!self)
+            return;
         TrellSaveDataManager::Save();
         self->m_Mode = Mode::ChangeSceneOneMore;
     };
@@ -509,7 +533,8 @@ std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreRefused()
 {
     engine::Handle<GachaResult> self(this);
     return [self](const ConnectionResponse&) {
-        if (self) self->m_Mode = Mode::Normal;
+        if (self)
+            self->m_Mode = Mode::Normal;
     };
 }
 
@@ -518,14 +543,16 @@ void GachaResult::ChangeSceneOneMore()
     GachaRoot::DoneOnceOneMore = true;
     m_Mode = Mode::End;
     auto end = m_EndFunc;
-    if (end) end("JumpScene");
+    if (end)
+        end("JumpScene");
 }
 
 void GachaResult::OnUpdate()
 {
     switch (m_Mode) {
     case Mode::WaitSendAdMovie:
-        if (!m_AdMovieShown) break;
+        if (!m_AdMovieShown)
+            break;
         if (!m_AdMovieResult) {
             m_Mode = Mode::Normal;
             break;

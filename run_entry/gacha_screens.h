@@ -29,8 +29,17 @@ class Engine;
 
 class GachaAppearance : public engine::Component {
 public:
-    enum class Mode { None = 0, Wait3D = 1, WaitNoteDisp = 2, MovePoint = 3, Normal = 4, MovePointWaitEnd = 5,
-                      LastEffect = 6, WaitTutorialFirst = 7, End = 8 };
+    enum class Mode {
+        None = 0,
+        Wait3D = 1,
+        WaitNoteDisp = 2,
+        MovePoint = 3,
+        Normal = 4,
+        MovePointWaitEnd = 5,
+        LastEffect = 6,
+        WaitTutorialFirst = 7,
+        End = 8
+    };
 
     float m_Appearance3DWaitSec = 3.0f;
     float m_AppearanceWaitNoteDisp = 1.0f;
@@ -73,8 +82,16 @@ private:
 
 class GachaList : public engine::Component {
 public:
-    enum class Mode { None = 0, FirstWait = 1, Appearance = 2, SkipAppearance = 3, Flash = 4, RemoveRing = 5,
-                      Normal = 6, End = 7 };
+    enum class Mode {
+        None = 0,
+        FirstWait = 1,
+        Appearance = 2,
+        SkipAppearance = 3,
+        Flash = 4,
+        RemoveRing = 5,
+        Normal = 6,
+        End = 7
+    };
 
     float m_FirstWaitSec = 0.1f;
     float m_AppearanceSec = 0.2f;
@@ -113,10 +130,21 @@ private:
 
 class GachaPieceGet : public engine::Component {
 public:
-    enum class Mode { None = 0, RingZoomIn = 1, ChangeRingToIconEffect = 2, ChangeIconFlashEffect = 3,
-                      ShowPieceName = 4, ShowPieceGetNum = 5, ShowItemName = 6, ShowCompleteZoomIn = 7,
-                      ShowCompleteRotation = 8, ShowConvertCrystal = 9, WaitEndConvertCrystal = 10, WhiteOut = 11,
-                      End = 12 };
+    enum class Mode {
+        None = 0,
+        RingZoomIn = 1,
+        ChangeRingToIconEffect = 2,
+        ChangeIconFlashEffect = 3,
+        ShowPieceName = 4,
+        ShowPieceGetNum = 5,
+        ShowItemName = 6,
+        ShowCompleteZoomIn = 7,
+        ShowCompleteRotation = 8,
+        ShowConvertCrystal = 9,
+        WaitEndConvertCrystal = 10,
+        WhiteOut = 11,
+        End = 12
+    };
 
     float m_RingIconScaleSec = 0.8f;
     float m_ChangeRingToIconEffectSec = 0.9f;
@@ -177,8 +205,18 @@ private:
 
 class GachaResult : public engine::Component {
 public:
-    enum class Mode { None = 0, SendResult = 1, Normal = 2, WaitSendAdMovie = 3, SendAdMovieCount = 4,
-                      OneMoreGacha = 5, ShowDialog = 6, ChangeSceneOneMore = 7, ShowOverflowDialog = 8, End = 9 };
+    enum class Mode {
+        None = 0,
+        SendResult = 1,
+        Normal = 2,
+        WaitSendAdMovie = 3,
+        SendAdMovieCount = 4,
+        OneMoreGacha = 5,
+        ShowDialog = 6,
+        ChangeSceneOneMore = 7,
+        ShowOverflowDialog = 8,
+        End = 9
+    };
 
     // Plays a rewarded video and answers (rewarded, error code) once it
     // ended. Without an ad service none is shown: (false, 4) at once.

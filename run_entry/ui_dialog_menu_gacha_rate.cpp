@@ -18,8 +18,10 @@ std::string DialogGachaRate::Format(float rate)
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(rate));
     std::string s = text;
-    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-    if (s == "-0") s = "0";
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0)
+        s.resize(s.size() - 2);
+    if (s == "-0")
+        s = "0";
     return s;
 }
 
@@ -27,15 +29,13 @@ void DialogGachaRate::Setup(float rate)
 {
     m_Rate = rate;
     m_RateStr = Format(rate);
-    if (m_Message) m_Message->SetLabel(LABEL, {m_RateStr});
+    if (m_Message)
+        m_Message->SetLabel(LABEL, {m_RateStr});
 }
 
 // ---------------------------------------------------------------- computation
 
-float UIDialogMenuGachaRate::ConvRate(double rate)
-{
-    return static_cast<float>(std::round(rate * 1000.0) / 10.0);
-}
+float UIDialogMenuGachaRate::ConvRate(double rate) { return static_cast<float>(std::round(rate * 1000.0) / 10.0); }
 
 bool UIDialogMenuGachaRate::IsRoomItem(int32_t itemId)
 {
@@ -66,7 +66,8 @@ std::vector<GachaDataRow> UIDialogMenuGachaRate::GetAllNormalGachaDataList()
     return table ? table->DataList : std::vector<GachaDataRow>{};
 }
 
-std::optional<UIDialogMenuGachaRate::CalcInfo> UIDialogMenuGachaRate::CalcGachaRate(const std::vector<GachaDataRow>* list)
+std::optional<UIDialogMenuGachaRate::CalcInfo> UIDialogMenuGachaRate::CalcGachaRate(
+    const std::vector<GachaDataRow>* list)
 {
     if (!list || list->empty()) {
         return std::nullopt;
@@ -78,12 +79,14 @@ std::optional<UIDialogMenuGachaRate::CalcInfo> UIDialogMenuGachaRate::CalcGachaR
         } else if (IsRoomItem(row.Reward)) {
             const int32_t rarity = GetRoomItemRarity(row.Reward);
             const bool event = IsEventRoomItem(row.Reward);
-            if (rarity == 4) (event ? c.m_EventRare4WeightTotal : c.m_RoomRare4WeightTotal) += row.Weight;
-            if (rarity == 3) (event ? c.m_EventRare3WeightTotal : c.m_RoomRare3WeightTotal) += row.Weight;
+            if (rarity == 4)
+                (event ? c.m_EventRare4WeightTotal : c.m_RoomRare4WeightTotal) += row.Weight;
+            if (rarity == 3)
+                (event ? c.m_EventRare3WeightTotal : c.m_RoomRare3WeightTotal) += row.Weight;
         }
     }
     c.m_TotalWeight = c.m_CrystalWeightTotal + c.m_CrystalLargeWeightTotal + c.m_RoomRare3WeightTotal +
-                      c.m_EventRare3WeightTotal + c.m_RoomRare4WeightTotal + c.m_EventRare4WeightTotal;
+        c.m_EventRare3WeightTotal + c.m_RoomRare4WeightTotal + c.m_EventRare4WeightTotal;
     // A list whose rows count nowhere has no share to give: every class
     // shows 0 rather than a division by zero.
     auto share = [&c](int64_t total) {
@@ -110,10 +113,16 @@ std::vector<GachaDataRow> UIDialogMenuGachaRate::TestList(bool event)
         int32_t id, weight, reward;
         int16_t num;
     };
-    const std::vector<R> normal = {{1, 845000, 804100001, 1}, {2, 100000, 804100001, 5}, {3, 18340, 1103700001, 1},
-                                   {4, 18340, 1103700002, 1}, {5, 18320, 1104600001, 1}};
-    const std::vector<R> events = {{1, 18340, 804100001, 1}, {2, 18340, 804100001, 5}, {3, 100000, 1103700001, 1},
-                                   {4, 18320, 1103700002, 1}, {5, 845000, 1104600001, 1}};
+    const std::vector<R> normal = {{1, 845000, 804100001, 1},
+                                   {2, 100000, 804100001, 5},
+                                   {3, 18340, 1103700001, 1},
+                                   {4, 18340, 1103700002, 1},
+                                   {5, 18320, 1104600001, 1}};
+    const std::vector<R> events = {{1, 18340, 804100001, 1},
+                                   {2, 18340, 804100001, 5},
+                                   {3, 100000, 1103700001, 1},
+                                   {4, 18320, 1103700002, 1},
+                                   {5, 845000, 1104600001, 1}};
     std::vector<GachaDataRow> rows;
     for (const R& r : event ? events : normal) {
         GachaDataRow row;
@@ -131,24 +140,36 @@ void UIDialogMenuGachaRate::CalcNormalGachaRate()
     const auto rows = GetAllNormalGachaDataList();
     m_NormalCalcInfo = CalcGachaRate(&rows);
     const CalcInfo c = m_NormalCalcInfo.value_or(CalcInfo{});
-    if (m_UICrystalRate) m_UICrystalRate->Setup(c.m_CrystalDispRate);
-    if (m_UICrystalLargeRate) m_UICrystalLargeRate->Setup(c.m_CrystalLargeDispRate);
-    if (m_UIItemRara3Rate) m_UIItemRara3Rate->Setup(c.m_RoomRare3DispRate);
-    if (m_UIItemRara4Rate) m_UIItemRara4Rate->Setup(c.m_RoomRare4DispRate);
+    if (m_UICrystalRate)
+        m_UICrystalRate->Setup(c.m_CrystalDispRate);
+    if (m_UICrystalLargeRate)
+        m_UICrystalLargeRate->Setup(c.m_CrystalLargeDispRate);
+    if (m_UIItemRara3Rate)
+        m_UIItemRara3Rate->Setup(c.m_RoomRare3DispRate);
+    if (m_UIItemRara4Rate)
+        m_UIItemRara4Rate->Setup(c.m_RoomRare4DispRate);
 }
 
 void UIDialogMenuGachaRate::CalcEventGachaRate()
 {
     m_EventCalcInfo = CalcGachaRate(&GetAllEventGachaDataList());
-    if (m_EventGachaTop) m_EventGachaTop->SetActive(m_EventCalcInfo.has_value());
-    if (!m_EventCalcInfo) return;
+    if (m_EventGachaTop)
+        m_EventGachaTop->SetActive(m_EventCalcInfo.has_value());
+    if (!m_EventCalcInfo)
+        return;
     const CalcInfo& c = *m_EventCalcInfo;
-    if (m_UIEventCrystalRate) m_UIEventCrystalRate->Setup(c.m_CrystalDispRate);
-    if (m_UIEventCrystalLargeRate) m_UIEventCrystalLargeRate->Setup(c.m_CrystalLargeDispRate);
-    if (m_UIEventItemRara3Rate) m_UIEventItemRara3Rate->Setup(c.m_RoomRare3DispRate);
-    if (m_UIEventEventRara3Rate) m_UIEventEventRara3Rate->Setup(c.m_EventRare3DispRate);
-    if (m_UIEventItemRara4Rate) m_UIEventItemRara4Rate->Setup(c.m_RoomRare4DispRate);
-    if (m_UIEventEventRara4Rate) m_UIEventEventRara4Rate->Setup(c.m_EventRare4DispRate);
+    if (m_UIEventCrystalRate)
+        m_UIEventCrystalRate->Setup(c.m_CrystalDispRate);
+    if (m_UIEventCrystalLargeRate)
+        m_UIEventCrystalLargeRate->Setup(c.m_CrystalLargeDispRate);
+    if (m_UIEventItemRara3Rate)
+        m_UIEventItemRara3Rate->Setup(c.m_RoomRare3DispRate);
+    if (m_UIEventEventRara3Rate)
+        m_UIEventEventRara3Rate->Setup(c.m_EventRare3DispRate);
+    if (m_UIEventItemRara4Rate)
+        m_UIEventItemRara4Rate->Setup(c.m_RoomRare4DispRate);
+    if (m_UIEventEventRara4Rate)
+        m_UIEventEventRara4Rate->Setup(c.m_EventRare4DispRate);
 }
 
 void UIDialogMenuGachaRate::Show()

@@ -34,7 +34,11 @@ public:
 
 class UIDialogMenuGachaRate : public QX::ZLDialog::UIDialogNormalOK {
 public:
-    enum class SelectMode { None = 0, Normal = 1, End = 2 };
+    enum class SelectMode {
+        None = 0,
+        Normal = 1,
+        End = 2
+    };
 
     struct CalcInfo {
         int64_t m_CrystalWeightTotal = 0;

@@ -13,7 +13,10 @@
 
 class BaseAnimation : public engine::Component {
 public:
-    enum class Fade { IN = 1, OUT = -1 };
+    enum class Fade {
+        IN = 1,
+        OUT = -1
+    };
 
     // Seconds for one sweep from minimum to maximum (or back) without bias.
     float m_ChangeDuration = 1.0f;

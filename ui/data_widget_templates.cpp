@@ -124,7 +124,7 @@ QX::ZLDialog::UIDialogBase::ButtonInfo OkButton(SceneObject& root, Vector2 posit
 }
 
 QX::ZLDialog::DialogWidgetDropdown* Dropdown(SceneObject& root, const char* name, Vector2 position, int begin, int end,
-                                            int step, bool fromNowYear)
+                                             int step, bool fromNowYear)
 {
     SceneObject* o = Child(root, name, position, {220, 80});
     auto* image = o->AddComponent<engine::ui::Image>();
@@ -140,8 +140,9 @@ QX::ZLDialog::DialogWidgetDropdown* Dropdown(SceneObject& root, const char* name
 }
 
 // An arrow: the button's own image takes the touches, the "Arrow" child is its look.
-void Arrow(SceneObject& root, const char* name, Vector2 position, const std::shared_ptr<engine::AnimatorController>& press,
-           engine::Handle<TouchButton>& button, engine::Handle<engine::ui::Image>& look)
+void Arrow(SceneObject& root, const char* name, Vector2 position,
+           const std::shared_ptr<engine::AnimatorController>& press, engine::Handle<TouchButton>& button,
+           engine::Handle<engine::ui::Image>& look)
 {
     SceneObject* o = Child(root, name, position, {100, 100});
     button = MakeButton(*o, press, "ui_arrow_hit");
@@ -203,7 +204,8 @@ void RegisterDataWidgetTemplates(engine::Engine& eng)
         pips->m_IconDisableSprite = "ui_unlock_pip_off";
         for (int i = 0; i < 3; ++i) {
             const std::string name = "Pip" + std::to_string(i);
-            pips->m_IconImages.emplace_back(Picture(root, name.c_str(), {-50.0f + 50.0f * static_cast<float>(i), 0}, {36, 36}));
+            pips->m_IconImages.emplace_back(
+                Picture(root, name.c_str(), {-50.0f + 50.0f * static_cast<float>(i), 0}, {36, 36}));
         }
     });
     eng.RegisterTemplate("UIPieceMeter", [](SceneObject& root) {

@@ -132,7 +132,10 @@ void UIDialogBase::SetWindowTrigger(const char* trigger)
     }
 }
 
-bool UIDialogBase::WindowIn(const char* state) const { return m_WindowAnimator && m_WindowAnimator->IsInState(0, state); }
+bool UIDialogBase::WindowIn(const char* state) const
+{
+    return m_WindowAnimator && m_WindowAnimator->IsInState(0, state);
+}
 
 bool UIDialogBase::IsFront() const
 {
@@ -228,8 +231,7 @@ void UIDialogBase::MainProc()
         }
         UpdateWaitEnd();
         return;
-    case Mode::End:
-        return;
+    case Mode::End: return;
     }
 }
 

@@ -31,7 +31,11 @@ namespace QX::ZLDialog {
 
 class DialogCollectDataBase : public engine::Component {
 public:
-    enum class Mode { None = 0, Collect = 1, End = 2 };
+    enum class Mode {
+        None = 0,
+        Collect = 1,
+        End = 2
+    };
 
     // One step of collecting; true when done. The base is done at once.
     virtual bool UpdateCollect() { return true; }
@@ -53,8 +57,21 @@ public:
     using DialogParams = UIDialogManager::DialogParams;
     using ResultType = UIDialogManager::ResultType;
 
-    enum class SelectType { Yes = 0, No = 1, OK = 2, Unknown = 3 };
-    enum class Mode { FirstWait = 0, Wait = 1, WaitForSelect = 2, Select = 3, DecideAnim = 4, WaitEnd = 5, End = 6 };
+    enum class SelectType {
+        Yes = 0,
+        No = 1,
+        OK = 2,
+        Unknown = 3
+    };
+    enum class Mode {
+        FirstWait = 0,
+        Wait = 1,
+        WaitForSelect = 2,
+        Select = 3,
+        DecideAnim = 4,
+        WaitEnd = 5,
+        End = 6
+    };
 
     // One button of a dialog.
     struct ButtonInfo {

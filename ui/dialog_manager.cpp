@@ -118,8 +118,7 @@ void UIDialogManager::UpdateBackPlateFade()
             }
         }
         break;
-    case BackPlateFade::None:
-        return;
+    case BackPlateFade::None: return;
     }
     if (m_BackPlateCanvasGroup) {
         m_BackPlateCanvasGroup->SetAlpha(m_BackPlateFadeRate);
@@ -141,8 +140,8 @@ engine::SceneObject* UIDialogManager::CreateDialog(std::shared_ptr<DialogParams>
         return nullptr;
     }
     const std::string name = params->m_DialogType == DialogType::UseTemplateName
-                                 ? params->m_DialogTemplateName
-                                 : GetDialogTypeToTemplateName(params->m_DialogType);
+        ? params->m_DialogTemplateName
+        : GetDialogTypeToTemplateName(params->m_DialogType);
     const std::string templateName = GetTemplate(name);
     if (templateName.empty()) {
         engine::Log::Warning("UIDialogManager: no dialog template '" + name +

@@ -34,21 +34,90 @@ namespace QX::ZLDialog {
 
 class UIDialogManager : public QX::SimpleSingletonComponent<UIDialogManager> {
 public:
-    enum class DialogType { UseTemplateName = 0, NormalYN = 1, NormalOK = 2, WarningYN = 3, WebViewOK = 4 };
+    enum class DialogType {
+        UseTemplateName = 0,
+        NormalYN = 1,
+        NormalOK = 2,
+        WarningYN = 3,
+        WebViewOK = 4
+    };
 
     enum class ResultType {
-        Unknown = 0, Yes = 1, No = 2, OK = 3, Delete = 4, Submit = 5, Cancel = 6, Back = 7, Copy = 8,
+        Unknown = 0,
+        Yes = 1,
+        No = 2,
+        OK = 3,
+        Delete = 4,
+        Submit = 5,
+        Cancel = 6,
+        Back = 7,
+        Copy = 8,
         // One per language code, the code plus 9.
-        Lang_ja = 9, Lang_en_us, Lang_en_gb, Lang_fr, Lang_de, Lang_it, Lang_sp, Lang_nl, Lang_pt, Lang_ru,
-        Lang_zh_cn, Lang_zh_tw, Lang_ko, Lang_en_au, Lang_fr_ca, Lang_tr, Lang_ar = 25,
-        Select01 = 26, Select02, Select03, Select04, Select05, Select06, Select07, Select08, Select09, Select10,
-        Select11, Select12, Select13, Select14, Select15, Select16, Select17, Select18, Select19, Select20 = 45,
-        Error01 = 46, Error02, Error03, Error04, Error05, Error06, Error07, Error08, Error09, Error10,
-        Error11, Error12, Error13, Error14, Error15, Error16, Error17, Error18, Error19, Error20 = 65,
+        Lang_ja = 9,
+        Lang_en_us,
+        Lang_en_gb,
+        Lang_fr,
+        Lang_de,
+        Lang_it,
+        Lang_sp,
+        Lang_nl,
+        Lang_pt,
+        Lang_ru,
+        Lang_zh_cn,
+        Lang_zh_tw,
+        Lang_ko,
+        Lang_en_au,
+        Lang_fr_ca,
+        Lang_tr,
+        Lang_ar = 25,
+        Select01 = 26,
+        Select02,
+        Select03,
+        Select04,
+        Select05,
+        Select06,
+        Select07,
+        Select08,
+        Select09,
+        Select10,
+        Select11,
+        Select12,
+        Select13,
+        Select14,
+        Select15,
+        Select16,
+        Select17,
+        Select18,
+        Select19,
+        Select20 = 45,
+        Error01 = 46,
+        Error02,
+        Error03,
+        Error04,
+        Error05,
+        Error06,
+        Error07,
+        Error08,
+        Error09,
+        Error10,
+        Error11,
+        Error12,
+        Error13,
+        Error14,
+        Error15,
+        Error16,
+        Error17,
+        Error18,
+        Error19,
+        Error20 = 65,
     };
     static const char* ToString(ResultType result);
 
-    enum class BackPlateFade { None = 0, FadeIn = 1, FadeOut = 2 };
+    enum class BackPlateFade {
+        None = 0,
+        FadeIn = 1,
+        FadeOut = 2
+    };
 
     // The request record. The caller fills it; the dialog keeps it for its life.
     struct DialogParams {

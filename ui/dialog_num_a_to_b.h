@@ -9,7 +9,10 @@
 
 class DialogNumAtoB : public engine::Component {
 public:
-    enum class ItemType { Normal = 0, Rank = -100 };
+    enum class ItemType {
+        Normal = 0,
+        Rank = -100
+    };
 
     static constexpr const char* USE_GAMEITEM_SRC_NUM_TEXT_FORAMT = "UI_OUTGAME_GACHA_BEFORE_USE_ITEM_NUM";
     static constexpr const char* USE_GAMEITEM_DST_NUM_TEXT_FORAMT = "UI_OUTGAME_GACHA_AFTER_USE_ITEM_NUM";

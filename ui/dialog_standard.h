@@ -43,7 +43,11 @@ protected:
 
 class UIDialogNormalYN : public UIDialogBase {
 public:
-    enum class ButtonIdx { Yes = 0, No = 1, Num = 2 };
+    enum class ButtonIdx {
+        Yes = 0,
+        No = 1,
+        Num = 2
+    };
 
     std::array<ButtonInfo, 2> m_ButtonInfos;
     // After a touch-down changes the selection, wait m_WaitTimeMax first.

@@ -14,7 +14,11 @@
 
 class DialogTabController : public engine::Component {
 public:
-    enum class Mode { None = 0, Normal = 1, End = 2 };
+    enum class Mode {
+        None = 0,
+        Normal = 1,
+        End = 2
+    };
 
     struct TabInfo {
         QX::ZLDialog::UIDialogBase::ButtonInfo m_ButtonInfo;

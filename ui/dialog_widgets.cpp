@@ -199,7 +199,8 @@ void DialogWidgetBirthDate::Setup(const std::string& headerMssageKey, int year, 
         (void)number;
         if (dropdown) {
             dropdown->SetOnPointerClickFunc([this] { DrowdownOnPointerClick(); });
-            m_Listeners.emplace_back(dropdown, dropdown->onValueChanged.Add(this, &DialogWidgetBirthDate::OnValueChanged));
+            m_Listeners.emplace_back(dropdown,
+                                     dropdown->onValueChanged.Add(this, &DialogWidgetBirthDate::OnValueChanged));
         }
     }
 }
@@ -329,7 +330,10 @@ void DialogWidgetSelector::SetUseModify(bool sw)
     RefreshModifyIcon();
 }
 
-void DialogWidgetSelector::RefreshModifyIcon() { SetShown(m_ModifyIconObject, m_UseModify && m_SelectIndex != m_OriginalIndex); }
+void DialogWidgetSelector::RefreshModifyIcon()
+{
+    SetShown(m_ModifyIconObject, m_UseModify && m_SelectIndex != m_OriginalIndex);
+}
 
 void DialogWidgetSelector::Setup(const std::string& headerMssageKey, int firstSelectIndex,
                                  const std::vector<ItemData>* itemDataList)

@@ -31,8 +31,14 @@ public:
     PointerEvent onPointerDown;
     PointerEvent onPointerUp;
 
-    void OnPointerDown(const engine::ui::PointerEventData& data) override { onPointerDown.Invoke(&GetSceneObject(), &data); }
-    void OnPointerUp(const engine::ui::PointerEventData& data) override { onPointerUp.Invoke(&GetSceneObject(), &data); }
+    void OnPointerDown(const engine::ui::PointerEventData& data) override
+    {
+        onPointerDown.Invoke(&GetSceneObject(), &data);
+    }
+    void OnPointerUp(const engine::ui::PointerEventData& data) override
+    {
+        onPointerUp.Invoke(&GetSceneObject(), &data);
+    }
 };
 
 } // namespace QX::ZLUI

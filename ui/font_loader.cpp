@@ -141,20 +141,20 @@ void FontAssetData::OnStart()
     // Set until the loader answers; an answer at once (the address is taken)
     // clears it inside the call.
     m_IsLoading = true;
-    loader->LoadFontRoutine(m_fontPath, [self](bool success, std::shared_ptr<const engine::ui::FontAsset> font,
-                                               FontLoader::State) {
-        if (!self) {
-            return;
-        }
-        self->m_IsLoading = false;
-        if (!success) {
-            return;
-        }
-        self->m_richTextFont = std::move(font);
-        if (MessDatabaseManager::Instance() != nullptr) {
-            MessDatabaseManager::NotifyAllText();
-        }
-    });
+    loader->LoadFontRoutine(m_fontPath,
+                            [self](bool success, std::shared_ptr<const engine::ui::FontAsset> font, FontLoader::State) {
+                                if (!self) {
+                                    return;
+                                }
+                                self->m_IsLoading = false;
+                                if (!success) {
+                                    return;
+                                }
+                                self->m_richTextFont = std::move(font);
+                                if (MessDatabaseManager::Instance() != nullptr) {
+                                    MessDatabaseManager::NotifyAllText();
+                                }
+                            });
 }
 
 void FontAssetData::UnLoadFont()

@@ -27,19 +27,24 @@ namespace QX::ZLMess {
 
 class FontLoader : public QX::SimpleSingletonComponent<FontLoader> {
 public:
-    enum class State { None = 0, Loading = 1, Loaded = 2, Failed = 3 };
+    enum class State {
+        None = 0,
+        Loading = 1,
+        Loaded = 2,
+        Failed = 3
+    };
     // (success, the font or null, the state reported when no font is handed over)
     using LoadFontRoutineFinished =
         std::function<void(bool success, std::shared_ptr<const engine::ui::FontAsset> loadedFont, State failed)>;
 
     // How the boot's wait for fonts ended, or that it goes on.
     enum class BootWaitState {
-        Waiting,          // some font is loading, none has finished
-        Ready,            // a font has loaded
-        FontFailed,       // a font failed and none has loaded (texts keep the fallback font)
-        NoFontRequested,  // nothing is tracked: the language asked for no font
-        NoLoader,         // there is no loader instance
-        TimedOut,         // kBootWaitTimeoutSec passed with every font still loading
+        Waiting,         // some font is loading, none has finished
+        Ready,           // a font has loaded
+        FontFailed,      // a font failed and none has loaded (texts keep the fallback font)
+        NoFontRequested, // nothing is tracked: the language asked for no font
+        NoLoader,        // there is no loader instance
+        TimedOut,        // kBootWaitTimeoutSec passed with every font still loading
     };
     static constexpr float kBootWaitTimeoutSec = 10.0f;
 

@@ -341,7 +341,8 @@ void UIPieceMeter::SetupMeter(int now, int need, bool maxIsZero)
     }
     SetShown(m_MeterText, true);
     if (m_MeterText) {
-        m_MeterText->SetLabel(std::string(ICON_PIECE_METER_FORMAT_MESSAGE_KEY), {std::to_string(v), std::to_string(need)});
+        m_MeterText->SetLabel(std::string(ICON_PIECE_METER_FORMAT_MESSAGE_KEY),
+                              {std::to_string(v), std::to_string(need)});
     }
 }
 

@@ -66,7 +66,11 @@ private:
 
 class UINumIcon : public engine::Component {
 public:
-    enum class Pattern { Normal = 0, Red = 1, Blue = 2 };
+    enum class Pattern {
+        Normal = 0,
+        Red = 1,
+        Blue = 2
+    };
 
     static constexpr const char* GAME_ITEM_NUM_MESSAGE_KEY = "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM";
     static constexpr const char* GAME_ITEM_NUM_RED_MESSAGE_KEY = "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM_WARNING";

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/language_code.h"
 #include "platform/engine/math.h"
 #include "platform/ui/rich_text.h"
-#include "core/language_code.h"
 #include "ui/mess_data.h"
 
 namespace QX::ZLMess {

@@ -8,16 +8,24 @@
 #include <string_view>
 #include <vector>
 
+#include "core/language_code.h"
 #include "platform/engine/component.h"
 #include "platform/engine/data_asset.h"
 #include "platform/ui/rich_text.h"
-#include "core/language_code.h"
 
 namespace QX::ZLMess {
 
 // ---- 1. FontType ---------------------------------------------------------------
 // The font family of a language; indexes the per-family font lists.
-enum class FontType : int { ja = 0, zh_cn = 1, zh_tw = 2, ko = 3, other = 4, ar = 5, max_num = 6 };
+enum class FontType : int {
+    ja = 0,
+    zh_cn = 1,
+    zh_tw = 2,
+    ko = 3,
+    other = 4,
+    ar = 5,
+    max_num = 6
+};
 inline constexpr int kFontTypeCount = 6;
 
 // ---- 2. MessData ------------------------------------------------------------------
@@ -82,15 +90,41 @@ private:
 // ---- 5. alignments ----------------------------------------------------------------------
 // The framework's alignment codes, with the renderer's values.
 enum class MessTextAlignmentOptions : int {
-    TopLeft = 257, Top = 258, TopRight = 260, TopJustified = 264, TopFlush = 272, TopGeoAligned = 288,
-    Left = 513, Center = 514, Right = 516, Justified = 520, Flush = 528, CenterGeoAligned = 544,
-    BottomLeft = 1025, Bottom = 1026, BottomRight = 1028, BottomJustified = 1032, BottomFlush = 1040,
+    TopLeft = 257,
+    Top = 258,
+    TopRight = 260,
+    TopJustified = 264,
+    TopFlush = 272,
+    TopGeoAligned = 288,
+    Left = 513,
+    Center = 514,
+    Right = 516,
+    Justified = 520,
+    Flush = 528,
+    CenterGeoAligned = 544,
+    BottomLeft = 1025,
+    Bottom = 1026,
+    BottomRight = 1028,
+    BottomJustified = 1032,
+    BottomFlush = 1040,
     BottomGeoAligned = 1056,
-    BaselineLeft = 2049, Baseline = 2050, BaselineRight = 2052, BaselineJustified = 2056, BaselineFlush = 2064,
+    BaselineLeft = 2049,
+    Baseline = 2050,
+    BaselineRight = 2052,
+    BaselineJustified = 2056,
+    BaselineFlush = 2064,
     BaselineGeoAligned = 2080,
-    MidlineLeft = 4097, Midline = 4098, MidlineRight = 4100, MidlineJustified = 4104, MidlineFlush = 4112,
+    MidlineLeft = 4097,
+    Midline = 4098,
+    MidlineRight = 4100,
+    MidlineJustified = 4104,
+    MidlineFlush = 4112,
     MidlineGeoAligned = 4128,
-    CaplineLeft = 8193, Capline = 8194, CaplineRight = 8196, CaplineJustified = 8200, CaplineFlush = 8208,
+    CaplineLeft = 8193,
+    Capline = 8194,
+    CaplineRight = 8196,
+    CaplineJustified = 8200,
+    CaplineFlush = 8208,
     CaplineGeoAligned = 8224,
 };
 

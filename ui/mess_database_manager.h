@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/language_code.h"
 #include "core/singleton.h"
 #include "platform/engine/event.h"
-#include "core/language_code.h"
 #include "ui/mess_data.h"
 
 namespace QX::ZLMess {

@@ -82,8 +82,8 @@ void MoveTarget::OnUpdate()
     const engine::Vector3 old = moving->LocalPosition();
     const float e = QX::ZLUtil::EaseUtility::Ease(0.0f, 1.0f, m_Rate, m_EaseType);
     const float s = std::sin(e * 180.0f * 0.017453292f);
-    const engine::Vector3 now =
-        m_BeginPos + (m_TargetPos - m_BeginPos) * engine::Clamp01(e) + m_CurvePos * engine::Clamp01(s);
+    const engine::Vector3 now = m_BeginPos + (m_TargetPos - m_BeginPos) * engine::Clamp01(e) +
+        m_CurvePos * engine::Clamp01(s);
     moving->SetLocalPosition(now);
     Face(now - old);
 }

@@ -172,8 +172,7 @@ void UIDialogRankUp::UpdateSelect()
         (void)DidClickOutside();
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -340,7 +339,6 @@ void UIHeartMoveCtrl::OnUpdate()
             }
         }
         return;
-    default:
-        return;
+    default: return;
     }
 }

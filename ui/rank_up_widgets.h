@@ -49,7 +49,13 @@ public:
 
 class UIDialogRankUp : public QX::ZLDialog::UIDialogNormalOK {
 public:
-    enum class SelectMode { None = 0, ShowEffect = 1, OtherShow = 2, Wait = 3, End = 4 };
+    enum class SelectMode {
+        None = 0,
+        ShowEffect = 1,
+        OtherShow = 2,
+        Wait = 3,
+        End = 4
+    };
 
     static constexpr int IDX_SRC_RANK = 0;
     static constexpr int IDX_DST_RANK = 1;
@@ -110,7 +116,11 @@ private:
 
 class UIHeartCountCtrl : public engine::Component {
 public:
-    enum class Mode { None = 0, Show = 1, End = 2 };
+    enum class Mode {
+        None = 0,
+        Show = 1,
+        End = 2
+    };
     static constexpr const char* PLUS_HEART_MESSAGE_KEY = "UI_OUTGAME_PLUS_HEART";
 
     engine::Handle<UIVeskRankHeart> m_UIVeskRankHeart;
@@ -141,7 +151,12 @@ private:
 
 class UIHeartMoveCtrl : public engine::Component {
 public:
-    enum class Mode { None = 0, Shooting = 1, EndWait = 2, End = 3 };
+    enum class Mode {
+        None = 0,
+        Shooting = 1,
+        EndWait = 2,
+        End = 3
+    };
 
     engine::Handle<engine::SceneObject> m_MoveBegin;
     engine::Handle<engine::SceneObject> m_MoveTarget;

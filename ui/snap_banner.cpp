@@ -60,7 +60,7 @@ void UISnapBannerButton::SetSprite(const std::string& sprite)
 // ---- UISnapBannerController ---------------------------------------------------------------
 
 std::vector<UISnapBannerController::Info> UISnapBannerController::CreateBannerList(const std::vector<Info>& list,
-                                                                                    int64_t now, FewBannerMode& mode)
+                                                                                   int64_t now, FewBannerMode& mode)
 {
     std::vector<Info> out;
     for (const Info& info : list) {
@@ -209,9 +209,9 @@ void UISnapBannerController::Setup(const std::vector<Info>* list, std::function<
     m_Timer = m_AutoNextSec;
 
     if (m_MarkerObject && !m_MarkerTemplate.empty()) {
-        const int count = fewBannerMode == FewBannerMode::Only1   ? 1
-                          : fewBannerMode == FewBannerMode::Only2 ? 2
-                                                                  : static_cast<int>(m_BannerList.size());
+        const int count = fewBannerMode == FewBannerMode::Only1 ? 1
+            : fewBannerMode == FewBannerMode::Only2             ? 2
+                                                                : static_cast<int>(m_BannerList.size());
         for (int i = 0; i < count; ++i) {
             engine::SceneObject* o = engine::Instantiate(m_MarkerTemplate, &m_MarkerObject->GetTransform());
             auto* marker = o ? o->GetComponent<UIBannerMarkerIcon>() : nullptr;
@@ -363,14 +363,9 @@ void UISnapBannerController::OnUpdate()
         }
         return;
     case Mode::MovePrev:
-    case Mode::MoveNext:
-        m_Timer += dt * m_AutoScrollSpeed;
-        break;
-    case Mode::Return:
-        m_Timer += dt * m_AutoReturnScrollSpeed;
-        break;
-    default:
-        return;
+    case Mode::MoveNext: m_Timer += dt * m_AutoScrollSpeed; break;
+    case Mode::Return: m_Timer += dt * m_AutoReturnScrollSpeed; break;
+    default: return;
     }
     if (m_Timer >= 1.0f) {
         SetContentPosition(m_AutoDstPos);

@@ -89,19 +89,37 @@ public:
         int64_t m_ShowStartTime = 1635692400;
         int64_t m_ShowEndTime = 2145812399;
 
-        explicit Info(std::string templateName) : m_Template(std::move(templateName)) {}
+        explicit Info(std::string templateName)
+            : m_Template(std::move(templateName))
+        {
+        }
         // A copy of the template, the functions and the window, without the
         // created object.
         Info(const Info& source)
-            : m_Template(source.m_Template), m_CreateFunc(source.m_CreateFunc), m_OnClickFunc(source.m_OnClickFunc),
-              m_ShowStartTime(source.m_ShowStartTime), m_ShowEndTime(source.m_ShowEndTime)
+            : m_Template(source.m_Template)
+            , m_CreateFunc(source.m_CreateFunc)
+            , m_OnClickFunc(source.m_OnClickFunc)
+            , m_ShowStartTime(source.m_ShowStartTime)
+            , m_ShowEndTime(source.m_ShowEndTime)
         {
         }
         Info& operator=(const Info&) = default;
     };
 
-    enum class Mode { None = 0, Normal = 1, MovePrev = 2, MoveNext = 3, Drag = 4, Return = 5, End = 6 };
-    enum class FewBannerMode { Normal = 0, Only1 = 1, Only2 = 2 };
+    enum class Mode {
+        None = 0,
+        Normal = 1,
+        MovePrev = 2,
+        MoveNext = 3,
+        Drag = 4,
+        Return = 5,
+        End = 6
+    };
+    enum class FewBannerMode {
+        Normal = 0,
+        Only1 = 1,
+        Only2 = 2
+    };
 
     static constexpr int32_t AnimHashStateClick = engine::Animator::StringToHash("Click");
 

@@ -62,9 +62,11 @@ QX::ZLMess::LocalizeRichTextUI* Label(engine::SceneObject& o, const char* label)
 std::shared_ptr<engine::AnimatorController> PressController(const char* name, bool withClick)
 {
     auto c = std::make_shared<engine::AnimatorController>(name);
-    c->AddState({.name = "Idle", .length = 1.0f, .loop = true}).AddState({.name = "Down", .length = 1.0f, .loop = true});
+    c->AddState({.name = "Idle", .length = 1.0f, .loop = true})
+        .AddState({.name = "Down", .length = 1.0f, .loop = true});
     if (withClick) {
-        c->AddState({.name = "Click", .length = 0.3f}).AddTransition({.from = "Click", .to = "Idle", .hasExitTime = true});
+        c->AddState({.name = "Click", .length = 0.3f})
+            .AddTransition({.from = "Click", .to = "Idle", .hasExitTime = true});
     }
     return c;
 }

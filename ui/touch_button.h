@@ -36,8 +36,16 @@ class TouchButton;
 class TouchButtonAction : public engine::Component {
 public:
     enum class State {
-        Unknown = 0, Idle = 1, Select = 2, Disable = 3, DisableCanTouch = 4,
-        Special01 = 5, Special02 = 6, Special03 = 7, Special04 = 8, Special05 = 9,
+        Unknown = 0,
+        Idle = 1,
+        Select = 2,
+        Disable = 3,
+        DisableCanTouch = 4,
+        Special01 = 5,
+        Special02 = 6,
+        Special03 = 7,
+        Special04 = 8,
+        Special05 = 9,
     };
     struct StateInfo {
         State m_State = State::Unknown;
@@ -110,7 +118,7 @@ public:
     bool DidTouchEvent() const
     {
         return m_DidTouchClicked || m_DidTouchDown || m_DidTouchUp || m_DidTouchEnter || m_DidTouchExit ||
-               m_DidTouchLong;
+            m_DidTouchLong;
     }
     engine::SceneObject* DidSceneObject() const { return m_DidSceneObject.Get(); }
     const engine::Handle<engine::Animator>& Animator() const { return m_Animator; }

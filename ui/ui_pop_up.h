@@ -66,7 +66,13 @@ private:
 
 class UIPopUpBase : public engine::Component {
 public:
-    enum class Mode { None = 0, In = 1, Show = 2, Out = 3, End = 4 };
+    enum class Mode {
+        None = 0,
+        In = 1,
+        Show = 2,
+        Out = 3,
+        End = 4
+    };
 
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_Text;
     float m_CustomOfsHideY = 0.0f;

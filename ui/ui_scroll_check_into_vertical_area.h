@@ -13,8 +13,17 @@ namespace QX::ZLUI {
 
 class UIScrollCheckIntoVerticalArea : public engine::Component {
 public:
-    enum class Result { Unknown = 0, Into = 1, OutSide = 2 };
-    enum class Mode { None = 0, WaitFrame = 1, Init = 2, Normal = 3 };
+    enum class Result {
+        Unknown = 0,
+        Into = 1,
+        OutSide = 2
+    };
+    enum class Mode {
+        None = 0,
+        WaitFrame = 1,
+        Init = 2,
+        Normal = 3
+    };
 
     // The list; the nearest ancestor with a scroll view when not set.
     engine::Handle<engine::ui::ScrollRect> m_ScrollRect;

@@ -86,7 +86,6 @@ std::shared_ptr<engine::AnimatorController> DialogWindowController()
     return c;
 }
 
-
 std::string MessageTableFileOf(LanguageCode code)
 {
     switch (code) {
@@ -159,7 +158,8 @@ void RegisterUiTemplates(engine::Engine& eng)
         }
         eng.RegisterTemplate("MessDatabase_" + file.substr(9, file.size() - 13), [file](engine::SceneObject& root) {
             const std::string& assets = engine::catalogue::Catalogue::Root();
-            auto db = assets.empty() ? nullptr : QX::ZLMess::MessDatabase::FromFile(os::FileSystem::Combine(assets, file));
+            auto db = assets.empty() ? nullptr
+                                     : QX::ZLMess::MessDatabase::FromFile(os::FileSystem::Combine(assets, file));
             root.AddComponent<QX::ZLMess::MessAssetData>()->Editor_SetMessDatabase(std::move(db));
         });
     }

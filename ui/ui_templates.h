@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
+#include "core/language_code.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/engine/engine.h"
-#include "core/language_code.h"
 
 namespace QX::ZLUI {
 

@@ -14,7 +14,13 @@ namespace QX::ZLUI {
 
 class UITextLineScroll : public engine::Component {
 public:
-    enum class Mode { None = 0, StartScroll = 1, WaitStart = 2, Scroll = 3, Wait = 4 };
+    enum class Mode {
+        None = 0,
+        StartScroll = 1,
+        WaitStart = 2,
+        Scroll = 3,
+        Wait = 4
+    };
 
     // The text, left-anchored inside the window.
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_Text;

@@ -16,7 +16,11 @@ class Unmask : public engine::Component {};
 
 class UnmaskRaycastFilter : public engine::Component, public engine::ui::ICanvasRaycastFilter {
 public:
-    enum class Raycast { TRUE = 0, FALSE = 1, Normal = 2 };
+    enum class Raycast {
+        TRUE = 0,
+        FALSE = 1,
+        Normal = 2
+    };
 
     Raycast m_Raycast = Raycast::Normal;
 

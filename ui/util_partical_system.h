@@ -30,7 +30,10 @@ public:
     engine::Handle<engine::ParticleSystem> m_ParticleSystemTop;
 
     void Setup(std::function<void()> func) { m_Func = std::move(func); }
-    UtilParticalSystemStopActionCallback* StopActionCallback() const { return m_UtilParticalSystemStopActionCallback.Get(); }
+    UtilParticalSystemStopActionCallback* StopActionCallback() const
+    {
+        return m_UtilParticalSystemStopActionCallback.Get();
+    }
 
 protected:
     void OnStart() override;

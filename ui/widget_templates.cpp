@@ -14,6 +14,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "ui/dialog_tab_controller.h"
 #include "ui/move_target.h"
+#include "ui/template_parts.h"
 #include "ui/ui_common_menu.h"
 #include "ui/ui_hyper_link_on_rich_text.h"
 #include "ui/ui_pop_up.h"
@@ -21,7 +22,6 @@
 #include "ui/ui_text_line_scroll.h"
 #include "ui/unmask_raycast_filter.h"
 #include "ui/util_partical_system.h"
-#include "ui/template_parts.h"
 
 namespace QX::ZLUI {
 namespace {

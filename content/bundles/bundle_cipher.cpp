@@ -147,8 +147,8 @@ void EncryptionInfoECB::XORAt(uint8_t* data, int32_t offset, int32_t count, int6
 // 3. Key derivation and the AES keystream
 // ===========================================================================
 
-std::vector<uint8_t> DerivePbkdf2HmacSha1(std::string_view password, const std::vector<uint8_t>& salt,
-                                          int iterations, int length)
+std::vector<uint8_t> DerivePbkdf2HmacSha1(std::string_view password, const std::vector<uint8_t>& salt, int iterations,
+                                          int length)
 {
     std::vector<uint8_t> out(static_cast<size_t>(std::max(length, 0)));
     if (length <= 0 ||

@@ -33,7 +33,12 @@
 
 class EncryptionSetting {
 public:
-    enum class EncryptType : int32_t { Raw = 0, ByteOffset = 1, ECB = 2, AES = 3 };
+    enum class EncryptType : int32_t {
+        Raw = 0,
+        ByteOffset = 1,
+        ECB = 2,
+        AES = 3
+    };
 
     uint32_t m_encryptKey = 0;
     uint32_t m_byteOffset = 0;
@@ -54,12 +59,12 @@ public:
 // bundle name. Neither value belongs in code or in a log line.
 struct BundleCipherConfig {
     EncryptionSetting setting;
-    std::string saltPrefix;  // 17 ASCII characters
+    std::string saltPrefix; // 17 ASCII characters
 };
 struct BundleCipherConfigResult {
     bool ok = false;
     BundleCipherConfig config;
-    std::string error;  // names the file and the field, never a value
+    std::string error; // names the file and the field, never a value
 };
 BundleCipherConfigResult ParseBundleCipherConfig(const nlohmann::json& document);
 BundleCipherConfigResult LoadBundleCipherConfig(const std::string& path);
@@ -82,7 +87,10 @@ public:
 // the data is XORed with key byte i % 4. No block cipher is involved.
 class EncryptionInfoECB final : public IEncryptionInfo {
 public:
-    explicit EncryptionInfoECB(uint32_t encryptKey) : m_encryptByteKey(UInt32ToByte4(encryptKey)) {}
+    explicit EncryptionInfoECB(uint32_t encryptKey)
+        : m_encryptByteKey(UInt32ToByte4(encryptKey))
+    {
+    }
 
     static std::array<uint8_t, 4> UInt32ToByte4(uint32_t value);
     bool EncryptData(std::vector<uint8_t>* data) override { return XORData(data); }
@@ -99,7 +107,10 @@ public:
 // The bundle data start `m_offset` bytes into the file; the readers skip them.
 class EncryptionInfoByteOffset final : public IEncryptionInfo {
 public:
-    explicit EncryptionInfoByteOffset(uint32_t offset) : m_offset(offset) {}
+    explicit EncryptionInfoByteOffset(uint32_t offset)
+        : m_offset(offset)
+    {
+    }
     bool EncryptData(std::vector<uint8_t>* data) override { return data != nullptr && !data->empty(); }
     bool DecryptData(std::vector<uint8_t>*) override { return true; }
 
@@ -118,8 +129,8 @@ public:
 
 // PBKDF2-HMAC-SHA1 of `password` and `salt`, `length` bytes; empty when the
 // derivation fails (OpenSSL refuses it).
-std::vector<uint8_t> DerivePbkdf2HmacSha1(std::string_view password, const std::vector<uint8_t>& salt,
-                                          int iterations, int length);
+std::vector<uint8_t> DerivePbkdf2HmacSha1(std::string_view password, const std::vector<uint8_t>& salt, int iterations,
+                                          int length);
 
 class EncryptionInfoAES final : public IEncryptionInfo {
 public:
@@ -173,8 +184,7 @@ public:
         std::string error;
     };
     // Wraps (and owns) `baseStream`; fails as EncryptionInfoAES::Create does.
-    static Made Create(std::unique_ptr<Stream> baseStream, std::string_view password,
-                       const std::vector<uint8_t>& salt);
+    static Made Create(std::unique_ptr<Stream> baseStream, std::string_view password, const std::vector<uint8_t>& salt);
 
     bool CanRead() const override { return m_baseStream && m_baseStream->CanRead(); }
     bool CanSeek() const override { return m_baseStream && m_baseStream->CanSeek(); }
@@ -210,7 +220,11 @@ private:
 // read of the whole file.
 class SimpleECBStream final : public FileStream {
 public:
-    SimpleECBStream(const std::string& path, Mode mode, uint32_t key) : FileStream(path, mode), m_encryptionInfo(key) {}
+    SimpleECBStream(const std::string& path, Mode mode, uint32_t key)
+        : FileStream(path, mode)
+        , m_encryptionInfo(key)
+    {
+    }
     int32_t Read(uint8_t* buffer, int32_t offset, int32_t count) override;
     using Stream::Read;
 

@@ -93,7 +93,8 @@ bool MemoryStream::Write(const uint8_t* buffer, int32_t offset, int32_t count)
 
 // ---- FileStream ------------------------------------------------------------
 
-FileStream::FileStream(const std::string& path, Mode mode) : m_mode(mode)
+FileStream::FileStream(const std::string& path, Mode mode)
+    : m_mode(mode)
 {
     const char* how = mode == Mode::OpenRead ? "rb" : mode == Mode::Create ? "w+b" : "r+b";
     m_file = std::fopen(path.c_str(), how);

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
-enum class SeekOrigin { Begin, Current, End };
+enum class SeekOrigin {
+    Begin,
+    Current,
+    End
+};
 
 class Stream {
 public:
@@ -46,7 +50,8 @@ class MemoryStream final : public Stream {
 public:
     MemoryStream() = default;
     explicit MemoryStream(std::vector<uint8_t> bytes, bool writable = true)
-        : m_bytes(std::move(bytes)), m_writable(writable)
+        : m_bytes(std::move(bytes))
+        , m_writable(writable)
     {
     }
 
@@ -74,9 +79,9 @@ private:
 class FileStream : public Stream {
 public:
     enum class Mode {
-        OpenRead,   // an existing file, read only
-        Create,     // a new or truncated file, read and write
-        OpenWrite,  // an existing file, read and write
+        OpenRead,  // an existing file, read only
+        Create,    // a new or truncated file, read and write
+        OpenWrite, // an existing file, read and write
     };
     // Opens `path`; IsOpen() tells whether it worked and Error() why not.
     FileStream(const std::string& path, Mode mode);

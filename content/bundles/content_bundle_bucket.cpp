@@ -61,15 +61,14 @@ std::shared_ptr<ContentBundle> ContentBundleBucket::Load(const std::string& bund
     const uint32_t key = bucket != nullptr ? bucket->encryptKey() : 0;
     std::shared_ptr<ContentBundle> bundle;
     // Only local files: an http address is never fetched in the clear.
-    auto bytes = path.empty() || path.find("://") != std::string::npos
-                     ? std::nullopt
-                     : os::FileSystem::ReadAllBytes(path);
+    auto bytes = path.empty() || path.find("://") != std::string::npos ? std::nullopt
+                                                                       : os::FileSystem::ReadAllBytes(path);
     if (bytes) {
         switch (type) {
         case LoadContentBundleType::LoadFromStream: {
-            auto stream = SeekableAesStream::Create(std::make_unique<MemoryStream>(std::move(*bytes), false),
-                                                    std::to_string(key),
-                                                    BundleSalt(bucket != nullptr ? bucket->m_saltPrefix : "", bundleName));
+            auto stream = SeekableAesStream::Create(
+                std::make_unique<MemoryStream>(std::move(*bytes), false), std::to_string(key),
+                BundleSalt(bucket != nullptr ? bucket->m_saltPrefix : "", bundleName));
             if (stream.stream) {
                 bundle = ContentBundle::Open(*stream.stream, 0, bundleName).bundle;
             }
@@ -82,7 +81,8 @@ std::shared_ptr<ContentBundle> ContentBundleBucket::Load(const std::string& bund
         case LoadContentBundleType::LoadFromFile: {
             const uint32_t offset = bucket != nullptr ? bucket->encryptByteOffset() : 0;
             if (offset <= bytes->size()) {
-                bundle = ContentBundle::Parse(std::vector<uint8_t>(bytes->begin() + offset, bytes->end()), 0, bundleName)
+                bundle = ContentBundle::Parse(std::vector<uint8_t>(bytes->begin() + offset, bytes->end()), 0,
+                                              bundleName)
                              .bundle;
             }
             break;
@@ -90,10 +90,10 @@ std::shared_ptr<ContentBundle> ContentBundleBucket::Load(const std::string& bund
         }
     }
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    ContentBundleDebugging::PushString(bundleName, std::string("コンテンツバンドル\"") + bundleName + "\"の" +
-                                                       (async ? "非同期" : "同期") + "読み込み完了 結果:" +
-                                                       (bundle ? "成功" : "失敗") + " 経過時間(ms):" +
-                                                       std::to_string(ms.count()));
+    ContentBundleDebugging::PushString(
+        bundleName,
+        std::string("コンテンツバンドル\"") + bundleName + "\"の" + (async ? "非同期" : "同期") +
+            "読み込み完了 結果:" + (bundle ? "成功" : "失敗") + " 経過時間(ms):" + std::to_string(ms.count()));
     return bundle;
 }
 
@@ -110,7 +110,8 @@ std::shared_ptr<ContentBundle> ContentBundleBucket::LoadFromStream(const std::st
     return Load(name, LoadContentBundleType::LoadFromStream, false);
 }
 
-bool ContentBundleBucket::LoadFromFileAsync(const std::string& path, std::function<void(std::shared_ptr<ContentBundle>)> done)
+bool ContentBundleBucket::LoadFromFileAsync(const std::string& path,
+                                            std::function<void(std::shared_ptr<ContentBundle>)> done)
 {
     auto bundle = Load(path, LoadContentBundleType::LoadFromFile, true);
     if (done) {
@@ -118,7 +119,8 @@ bool ContentBundleBucket::LoadFromFileAsync(const std::string& path, std::functi
     }
     return true;
 }
-bool ContentBundleBucket::LoadFromMemoryAsync(const std::string& path, std::function<void(std::shared_ptr<ContentBundle>)> done)
+bool ContentBundleBucket::LoadFromMemoryAsync(const std::string& path,
+                                              std::function<void(std::shared_ptr<ContentBundle>)> done)
 {
     auto bundle = Load(path, LoadContentBundleType::LoadFromMemory, true);
     if (done) {
@@ -126,7 +128,8 @@ bool ContentBundleBucket::LoadFromMemoryAsync(const std::string& path, std::func
     }
     return true;
 }
-bool ContentBundleBucket::LoadFromStreamAsync(const std::string& path, std::function<void(std::shared_ptr<ContentBundle>)> done)
+bool ContentBundleBucket::LoadFromStreamAsync(const std::string& path,
+                                              std::function<void(std::shared_ptr<ContentBundle>)> done)
 {
     auto bundle = Load(path, LoadContentBundleType::LoadFromStream, true);
     if (done) {

@@ -34,7 +34,11 @@ public:
 
 class ContentBundleBucket : public QX::SimpleSingletonComponent<ContentBundleBucket> {
 public:
-    enum class LoadContentBundleType { LoadFromFile = 0, LoadFromMemory = 1, LoadFromStream = 2 };
+    enum class LoadContentBundleType {
+        LoadFromFile = 0,
+        LoadFromMemory = 1,
+        LoadFromStream = 2
+    };
 
     // Set on the component in the scene; the salt prefix is the bundle
     // readers' configuration.
@@ -65,6 +69,5 @@ public:
     static bool RequestContentBundleManifestAsync(std::function<void()>) { return true; }
 
 private:
-    static std::shared_ptr<ContentBundle> Load(const std::string& bundleName, LoadContentBundleType type,
-                                               bool async);
+    static std::shared_ptr<ContentBundle> Load(const std::string& bundleName, LoadContentBundleType type, bool async);
 };

@@ -111,7 +111,8 @@ EncryptedContentBundleResource::Loaded EncryptedContentBundleResource::OpenFromF
         return {nullptr, file->Error()};
     }
     const BundleCipherConfig& config = Config();
-    auto stream = SeekableAesStream::Create(std::move(file), config.setting.Password(), BundleSalt(config.saltPrefix, name));
+    auto stream = SeekableAesStream::Create(std::move(file), config.setting.Password(),
+                                            BundleSalt(config.saltPrefix, name));
     if (!stream.stream) {
         return {nullptr, "cannot decipher '" + name + "': " + stream.error};
     }
@@ -245,7 +246,8 @@ EncryptedContentBundleResource::Loaded EncryptedContentBundleResourceMemorystrea
     return opened;
 }
 
-const std::map<std::string, std::shared_ptr<ContentBundle>>& EncryptedContentBundleResourceMemorystream::contentBundles()
+const std::map<std::string, std::shared_ptr<ContentBundle>>&
+EncryptedContentBundleResourceMemorystream::contentBundles()
 {
     return MemoryTable();
 }
@@ -278,7 +280,8 @@ ProvideResult EncryptedContentBundleProviderFilestream::Provide(const BundleLoca
 ProvideResult EncryptedContentBundleProviderMemorystream::Provide(const BundleLocation& location,
                                                                   const std::function<void(int64_t)>& progress)
 {
-    EncryptedContentBundleResource::Loaded loaded = EncryptedContentBundleResourceMemorystream::Load(location, progress);
+    EncryptedContentBundleResource::Loaded loaded = EncryptedContentBundleResourceMemorystream::Load(location,
+                                                                                                     progress);
     if (!loaded.bundle) {
         return {false, loaded.error};
     }

@@ -8,23 +8,26 @@ namespace {
 using engine::Animator;
 using StateInfo = engine::AnimatorStateInfo;
 
-enum class Rule { Current, Next, State, AllState };
+enum class Rule {
+    Current,
+    Next,
+    State,
+    AllState
+};
 
 // Applies one of the four rules with a state-info test.
 template <class Match>
 bool Evaluate(const Animator& animator, int layerIndex, Rule rule, Match match)
 {
     switch (rule) {
-    case Rule::Current:
-        return match(animator.GetCurrentAnimatorStateInfo(layerIndex));
-    case Rule::Next:
-        return match(animator.GetNextAnimatorStateInfo(layerIndex));
+    case Rule::Current: return match(animator.GetCurrentAnimatorStateInfo(layerIndex));
+    case Rule::Next: return match(animator.GetNextAnimatorStateInfo(layerIndex));
     case Rule::State:
         return match(animator.GetCurrentAnimatorStateInfo(layerIndex)) ||
-               (animator.IsInTransition(layerIndex) && match(animator.GetNextAnimatorStateInfo(layerIndex)));
+            (animator.IsInTransition(layerIndex) && match(animator.GetNextAnimatorStateInfo(layerIndex)));
     case Rule::AllState:
         return match(animator.GetCurrentAnimatorStateInfo(layerIndex)) &&
-               (!animator.IsInTransition(layerIndex) || match(animator.GetNextAnimatorStateInfo(layerIndex)));
+            (!animator.IsInTransition(layerIndex) || match(animator.GetNextAnimatorStateInfo(layerIndex)));
     }
     return false;
 }
@@ -45,7 +48,7 @@ bool QueryInTransition(Animator* animator, int layerIndex, const char* operation
                        bool isInTransition)
 {
     return Live(animator, operation) && animator->IsInTransition(layerIndex) == isInTransition &&
-           Evaluate(*animator, layerIndex, rule, match);
+        Evaluate(*animator, layerIndex, rule, match);
 }
 
 } // namespace
@@ -138,8 +141,7 @@ bool AnimatorExtensions::IsCurrentState(engine::Animator* animator, int layerInd
 bool AnimatorExtensions::IsCurrentState(engine::Animator* animator, int layerIndex, int32_t stateHash,
                                         bool isInTransition)
 {
-    return QueryInTransition(animator, layerIndex, "IsCurrentState", Rule::Current, NameIs(stateHash),
-                             isInTransition);
+    return QueryInTransition(animator, layerIndex, "IsCurrentState", Rule::Current, NameIs(stateHash), isInTransition);
 }
 bool AnimatorExtensions::IsNextState(engine::Animator* animator, int layerIndex, int32_t stateHash)
 {
@@ -157,11 +159,9 @@ bool AnimatorExtensions::IsAllState(engine::Animator* animator, int layerIndex, 
 {
     return Query(animator, layerIndex, "IsAllState", Rule::AllState, NameIs(stateHash));
 }
-bool AnimatorExtensions::IsAllState(engine::Animator* animator, int layerIndex, int32_t stateHash,
-                                    bool isInTransition)
+bool AnimatorExtensions::IsAllState(engine::Animator* animator, int layerIndex, int32_t stateHash, bool isInTransition)
 {
-    return QueryInTransition(animator, layerIndex, "IsAllState", Rule::AllState, NameIs(stateHash),
-                             isInTransition);
+    return QueryInTransition(animator, layerIndex, "IsAllState", Rule::AllState, NameIs(stateHash), isInTransition);
 }
 
 bool AnimatorExtensions::IsCurrentStates(engine::Animator* animator, int layerIndex, Hashes stateHashes)
@@ -182,8 +182,7 @@ bool AnimatorExtensions::IsStates(engine::Animator* animator, int layerIndex, Ha
 {
     return Query(animator, layerIndex, "IsStates", Rule::State, NameIn(stateHashes));
 }
-bool AnimatorExtensions::IsStates(engine::Animator* animator, int layerIndex, Hashes stateHashes,
-                                  bool isInTransition)
+bool AnimatorExtensions::IsStates(engine::Animator* animator, int layerIndex, Hashes stateHashes, bool isInTransition)
 {
     return QueryInTransition(animator, layerIndex, "IsStates", Rule::State, NameIn(stateHashes), isInTransition);
 }
@@ -194,8 +193,7 @@ bool AnimatorExtensions::IsAllStates(engine::Animator* animator, int layerIndex,
 bool AnimatorExtensions::IsAllStates(engine::Animator* animator, int layerIndex, Hashes stateHashes,
                                      bool isInTransition)
 {
-    return QueryInTransition(animator, layerIndex, "IsAllStates", Rule::AllState, NameIn(stateHashes),
-                             isInTransition);
+    return QueryInTransition(animator, layerIndex, "IsAllStates", Rule::AllState, NameIn(stateHashes), isInTransition);
 }
 
 // ---- states by tag hash ------------------------------------------------------------------
@@ -207,8 +205,7 @@ bool AnimatorExtensions::IsCurrentStateTag(engine::Animator* animator, int layer
 bool AnimatorExtensions::IsCurrentStateTag(engine::Animator* animator, int layerIndex, int32_t tagHash,
                                            bool isInTransition)
 {
-    return QueryInTransition(animator, layerIndex, "IsCurrentStateTag", Rule::Current, TagIs(tagHash),
-                             isInTransition);
+    return QueryInTransition(animator, layerIndex, "IsCurrentStateTag", Rule::Current, TagIs(tagHash), isInTransition);
 }
 bool AnimatorExtensions::IsNextStateTag(engine::Animator* animator, int layerIndex, int32_t tagHash)
 {
@@ -226,11 +223,9 @@ bool AnimatorExtensions::IsAllStateTag(engine::Animator* animator, int layerInde
 {
     return Query(animator, layerIndex, "IsAllStateTag", Rule::AllState, TagIs(tagHash));
 }
-bool AnimatorExtensions::IsAllStateTag(engine::Animator* animator, int layerIndex, int32_t tagHash,
-                                       bool isInTransition)
+bool AnimatorExtensions::IsAllStateTag(engine::Animator* animator, int layerIndex, int32_t tagHash, bool isInTransition)
 {
-    return QueryInTransition(animator, layerIndex, "IsAllStateTag", Rule::AllState, TagIs(tagHash),
-                             isInTransition);
+    return QueryInTransition(animator, layerIndex, "IsAllStateTag", Rule::AllState, TagIs(tagHash), isInTransition);
 }
 
 bool AnimatorExtensions::IsCurrentStateTags(engine::Animator* animator, int layerIndex, Hashes tagHashes)
@@ -251,8 +246,7 @@ bool AnimatorExtensions::IsStateTags(engine::Animator* animator, int layerIndex,
 {
     return Query(animator, layerIndex, "IsStateTags", Rule::State, TagIn(tagHashes));
 }
-bool AnimatorExtensions::IsStateTags(engine::Animator* animator, int layerIndex, Hashes tagHashes,
-                                     bool isInTransition)
+bool AnimatorExtensions::IsStateTags(engine::Animator* animator, int layerIndex, Hashes tagHashes, bool isInTransition)
 {
     return QueryInTransition(animator, layerIndex, "IsStateTags", Rule::State, TagIn(tagHashes), isInTransition);
 }
@@ -263,8 +257,7 @@ bool AnimatorExtensions::IsAllStateTags(engine::Animator* animator, int layerInd
 bool AnimatorExtensions::IsAllStateTags(engine::Animator* animator, int layerIndex, Hashes tagHashes,
                                         bool isInTransition)
 {
-    return QueryInTransition(animator, layerIndex, "IsAllStateTags", Rule::AllState, TagIn(tagHashes),
-                             isInTransition);
+    return QueryInTransition(animator, layerIndex, "IsAllStateTags", Rule::AllState, TagIn(tagHashes), isInTransition);
 }
 
 // ---- transitions ----------------------------------------------------------------------------
@@ -288,12 +281,12 @@ bool AnimatorExtensions::IsTransitions(engine::Animator* animator, int layerInde
 bool AnimatorExtensions::IsTransitionUserName(engine::Animator* animator, int layerIndex, int32_t userNameHash)
 {
     return Live(animator, "IsTransitionUserName") &&
-           animator->GetAnimatorTransitionInfo(layerIndex).userNameHash == userNameHash;
+        animator->GetAnimatorTransitionInfo(layerIndex).userNameHash == userNameHash;
 }
 bool AnimatorExtensions::IsTransitionUserNames(engine::Animator* animator, int layerIndex, Hashes userNameHashes)
 {
     return Live(animator, "IsTransitionUserNames") &&
-           IndexOf(userNameHashes, animator->GetAnimatorTransitionInfo(layerIndex).userNameHash) >= 0;
+        IndexOf(userNameHashes, animator->GetAnimatorTransitionInfo(layerIndex).userNameHash) >= 0;
 }
 
 } // namespace QX

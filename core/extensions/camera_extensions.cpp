@@ -91,10 +91,7 @@ void CameraExtensions::CullingLayerToggleMask(Camera* cam, uint32_t layerMask)
 {
     Flip(cam, layerMask, "CullingLayerToggleMask");
 }
-void CameraExtensions::CullingLayerToggle(Camera* cam, int layer)
-{
-    Flip(cam, LayerBit(layer), "CullingLayerToggle");
-}
+void CameraExtensions::CullingLayerToggle(Camera* cam, int layer) { Flip(cam, LayerBit(layer), "CullingLayerToggle"); }
 void CameraExtensions::CullingLayerToggle(Camera* cam, std::string_view layerName)
 {
     Flip(cam, LayerBit(layerName), "CullingLayerToggle");

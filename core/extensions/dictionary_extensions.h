@@ -13,10 +13,13 @@
 namespace QX {
 
 template <class D>
-concept Dictionary = std::ranges::range<D> && requires(D& d) {
+concept Dictionary = std::ranges::range<D> && requires(D& d)
+{
     typename D::key_type;
     typename D::mapped_type;
-    { d.empty() } -> std::convertible_to<bool>;
+    {
+        d.empty()
+        } -> std::convertible_to<bool>;
     std::ranges::begin(d)->first;
     std::ranges::begin(d)->second;
 };
@@ -46,7 +49,7 @@ public:
     // std::unordered_map). The action may change values, but must not add or
     // remove entries.
     template <Dictionary D, class Action>
-        requires std::invocable<Action&, const typename D::key_type&, detail::ValueRef<D>>
+    requires std::invocable<Action&, const typename D::key_type&, detail::ValueRef<D>>
     static void ForEachAction(D& self, Action&& action)
     {
         for (auto& entry : self) {

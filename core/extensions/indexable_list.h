@@ -21,14 +21,18 @@
 namespace QX {
 
 template <class L>
-concept IndexableList = requires(L& list, std::size_t i) {
-    { list.size() } -> std::convertible_to<std::size_t>;
+concept IndexableList = requires(L& list, std::size_t i)
+{
+    {
+        list.size()
+        } -> std::convertible_to<std::size_t>;
     list[i];
 };
 
 // An indexable list whose items can be exchanged (not a const one).
 template <class L>
-concept MutableIndexableList = IndexableList<L> && requires(L& list, std::size_t i) {
+concept MutableIndexableList = IndexableList<L> && requires(L& list, std::size_t i)
+{
     std::ranges::swap(list[i], list[i]);
 };
 

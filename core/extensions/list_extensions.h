@@ -102,7 +102,7 @@ public:
     // list's size, that reference may dangle once the change is made (for a
     // std::vector), so read what it needs first.
     template <IndexableList L, class Fn>
-        requires std::invocable<Fn&, detail::ItemRef<L>>
+    requires std::invocable<Fn&, detail::ItemRef<L>>
     static void ForAction(L& self, Fn&& fn)
     {
         using Result = std::invoke_result_t<Fn&, detail::ItemRef<L>>;
@@ -118,7 +118,7 @@ public:
     }
     // The same on a list that may be null: a null list does nothing.
     template <IndexableList L, class Fn>
-        requires std::invocable<Fn&, detail::ItemRef<L>>
+    requires std::invocable<Fn&, detail::ItemRef<L>>
     static void ForAction(L* self, Fn&& fn)
     {
         if (self != nullptr) {

@@ -9,7 +9,6 @@ using engine::Component;
 using engine::SceneObject;
 using engine::Transform;
 
-
 void SafeSetActiveOn(SceneObject& o, bool active)
 {
     if (o.ActiveSelf() != active) {

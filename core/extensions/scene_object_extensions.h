@@ -168,7 +168,7 @@ public:
     // The object's component of type T; when it has none, a new T is added
     // (its creation hooks run as for any AddComponent) and returned.
     template <class T>
-        requires std::derived_from<T, engine::Component> && std::default_initializable<T>
+    requires std::derived_from<T, engine::Component> && std::default_initializable<T>
     static T* SafeGetComponent(engine::SceneObject* self)
     {
         if (!Live(self, "SafeGetComponent")) {
@@ -178,7 +178,7 @@ public:
         return existing != nullptr ? existing : self->AddComponent<T>();
     }
     template <class T>
-        requires std::derived_from<T, engine::Component> && std::default_initializable<T>
+    requires std::derived_from<T, engine::Component> && std::default_initializable<T>
     static T* SafeGetComponent(engine::Component* self)
     {
         if (!Live(self, "SafeGetComponent")) {
@@ -187,13 +187,13 @@ public:
         return SafeGetComponent<T>(ObjectOf(self));
     }
     template <class T>
-        requires std::derived_from<T, engine::Component> && std::default_initializable<T>
+    requires std::derived_from<T, engine::Component> && std::default_initializable<T>
     static T* SafeGetComponentIfNotNull(engine::SceneObject* self)
     {
         return detail::IsNull(self) ? nullptr : SafeGetComponent<T>(self);
     }
     template <class T>
-        requires std::derived_from<T, engine::Component> && std::default_initializable<T>
+    requires std::derived_from<T, engine::Component> && std::default_initializable<T>
     static T* SafeGetComponentIfNotNull(engine::Component* self)
     {
         return detail::IsNull(self) ? nullptr : SafeGetComponent<T>(ObjectOf(self));
@@ -287,8 +287,7 @@ public:
     // none matches.
     static engine::SceneObject* FindDeep(engine::SceneObject* self, std::string_view name,
                                          bool includeInactive = false);
-    static engine::SceneObject* FindDeep(engine::Component* self, std::string_view name,
-                                         bool includeInactive = false);
+    static engine::SceneObject* FindDeep(engine::Component* self, std::string_view name, bool includeInactive = false);
     static engine::SceneObject* FindDeepIfNotNull(engine::SceneObject* self, std::string_view name,
                                                   bool includeInactive = false);
     static engine::SceneObject* FindDeepIfNotNull(engine::Component* self, std::string_view name,

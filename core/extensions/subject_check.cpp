@@ -12,7 +12,7 @@ bool ExpectLive(bool isNull, const char* className, const char* operation, NullF
         return true;
     }
     std::string text = std::string("QX::") + className + "::" + operation +
-                       ": the subject is null or destroyed; test it before the call";
+        ": the subject is null or destroyed; test it before the call";
     if (fix == NullFix::UseIfNotNullForm) {
         text += std::string(" or call ") + operation + "IfNotNull";
     }

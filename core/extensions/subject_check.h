@@ -23,8 +23,7 @@ enum class NullFix {
 bool ExpectLive(bool isNull, const char* className, const char* operation, NullFix fix);
 
 template <class Subject>
-bool ExpectLive(const Subject* subject, const char* className, const char* operation,
-                NullFix fix = NullFix::TestFirst)
+bool ExpectLive(const Subject* subject, const char* className, const char* operation, NullFix fix = NullFix::TestFirst)
 {
     return ExpectLive(detail::IsNull(subject), className, operation, fix);
 }

@@ -198,17 +198,21 @@ std::string RoomUtility::GetItemName(int itemId)
 {
     switch (GenreOf(itemId)) {
     case Genre::GAME_ITEM:
-        if (const auto* row = TrellDatabase::GetGameItemData(itemId)) return row->ItemName;
+        if (const auto* row = TrellDatabase::GetGameItemData(itemId))
+            return row->ItemName;
         break;
     case Genre::ROOM_ITEM:
     case Genre::ROOM_ITEM_PIECE:
-        if (const auto* row = GetRoomItemDataEx(itemId)) return row->ItemName;
+        if (const auto* row = GetRoomItemDataEx(itemId))
+            return row->ItemName;
         break;
     case Genre::CONSTANT_ITEM:
-        if (const auto* row = TrellDatabase::GetConstantItemData(itemId)) return row->ItemName;
+        if (const auto* row = TrellDatabase::GetConstantItemData(itemId))
+            return row->ItemName;
         break;
     case Genre::CLOTH:
-        if (const auto* row = TrellDatabase::GetClothItemData(itemId)) return row->ItemName;
+        if (const auto* row = TrellDatabase::GetClothItemData(itemId))
+            return row->ItemName;
         break;
     default: break;
     }

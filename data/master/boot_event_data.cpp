@@ -21,12 +21,24 @@ const std::vector<master::Column<BootEventDataRow>>& BootEventDataRow::Columns()
 {
     using R = BootEventDataRow;
     static const std::vector<master::Column<R>> columns = {
-        VESK_COLUMN(R, AppVer),           VESK_COLUMN(R, DataVer),          VESK_COLUMN(R, ID),
-        VESK_COLUMN(R, VeskVoice),        VESK_COLUMN(R, VeskActionAnimator), VESK_COLUMN(R, StartTime),
-        VESK_COLUMN(R, EndTime),          VESK_COLUMN(R, Trigger),          VESK_COLUMN(R, HasMessageEvent),
-        VESK_COLUMN(R, VeskEffectEvent1), VESK_COLUMN(R, VeskEffectEvent2), VESK_COLUMN(R, VeskEffectEvent3),
-        VESK_COLUMN(R, VeskEffectEvent4), VESK_COLUMN(R, VeskSEEvent1),     VESK_COLUMN(R, VeskSEEvent2),
-        VESK_COLUMN(R, VeskSEEvent3),     VESK_COLUMN(R, VeskSEEvent4),     VESK_COLUMN(R, Weight),
+        VESK_COLUMN(R, AppVer),
+        VESK_COLUMN(R, DataVer),
+        VESK_COLUMN(R, ID),
+        VESK_COLUMN(R, VeskVoice),
+        VESK_COLUMN(R, VeskActionAnimator),
+        VESK_COLUMN(R, StartTime),
+        VESK_COLUMN(R, EndTime),
+        VESK_COLUMN(R, Trigger),
+        VESK_COLUMN(R, HasMessageEvent),
+        VESK_COLUMN(R, VeskEffectEvent1),
+        VESK_COLUMN(R, VeskEffectEvent2),
+        VESK_COLUMN(R, VeskEffectEvent3),
+        VESK_COLUMN(R, VeskEffectEvent4),
+        VESK_COLUMN(R, VeskSEEvent1),
+        VESK_COLUMN(R, VeskSEEvent2),
+        VESK_COLUMN(R, VeskSEEvent3),
+        VESK_COLUMN(R, VeskSEEvent4),
+        VESK_COLUMN(R, Weight),
     };
     return columns;
 }

@@ -5,8 +5,8 @@
 const std::vector<master::Column<GachaDataRow>>& GachaDataRow::Columns()
 {
     static const std::vector<master::Column<GachaDataRow>> columns = {
-        VESK_COLUMN(GachaDataRow, AppVer),  VESK_COLUMN(GachaDataRow, DataVer), VESK_COLUMN(GachaDataRow, ID),
-        VESK_COLUMN(GachaDataRow, Weight),  VESK_COLUMN(GachaDataRow, SWeight), VESK_COLUMN(GachaDataRow, Reward),
+        VESK_COLUMN(GachaDataRow, AppVer),    VESK_COLUMN(GachaDataRow, DataVer), VESK_COLUMN(GachaDataRow, ID),
+        VESK_COLUMN(GachaDataRow, Weight),    VESK_COLUMN(GachaDataRow, SWeight), VESK_COLUMN(GachaDataRow, Reward),
         VESK_COLUMN(GachaDataRow, RewardNum),
     };
     return columns;
@@ -48,8 +48,8 @@ bool GachaData::CheckRows(std::string& error) const
     }
     constexpr int64_t most = std::numeric_limits<int32_t>::max();
     if (weights > most || specialWeights > most) {
-        error = name + ": the weights add up to " + std::to_string(weights > most ? weights : specialWeights) + " ("
-            + (weights > most ? "Weight" : "SWeight") + "), above " + std::to_string(most);
+        error = name + ": the weights add up to " + std::to_string(weights > most ? weights : specialWeights) + " (" +
+            (weights > most ? "Weight" : "SWeight") + "), above " + std::to_string(most);
         return false;
     }
     return true;

@@ -2,7 +2,9 @@
 
 using ResourceType = TrellDatabaseTypes::ResourceType;
 
-MainZoomData::MainZoomData(int32_t clothId, const ZoomEventDataRow& origin) : m_Origin(origin), m_ClothID(clothId)
+MainZoomData::MainZoomData(int32_t clothId, const ZoomEventDataRow& origin)
+    : m_Origin(origin)
+    , m_ClothID(clothId)
 {
     MainZoomData::Initialize();
 }
@@ -43,11 +45,8 @@ void MainZoomData::Initialize()
 const KeyList* MainZoomData::GetAddressableLoadKeyList(ResourceType type) const
 {
     switch (type) {
-    case ResourceType::Animator:
-        return &AddressableLoadKey_Animator;
-    case ResourceType::Template:
-        return &AddressableLoadKey_Template;
-    default:
-        return nullptr;
+    case ResourceType::Animator: return &AddressableLoadKey_Animator;
+    case ResourceType::Template: return &AddressableLoadKey_Template;
+    default: return nullptr;
     }
 }

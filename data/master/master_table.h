@@ -43,7 +43,11 @@ class TrellDatabaseTypes {
 public:
     // The three kinds of content a row lists: animation override
     // controllers, templates and pictures.
-    enum class ResourceType : int { Animator = 0, Template = 1, Sprite = 2 };
+    enum class ResourceType : int {
+        Animator = 0,
+        Template = 1,
+        Sprite = 2
+    };
 
     // The slot of each table in the database's load flags.
     enum LoadIndex : int {
@@ -110,7 +114,8 @@ public:
 namespace master {
 
 // `VESK_COLUMN(Row, Field)`: the column named after the member it fills.
-#define VESK_COLUMN(Row, name) ::master::Column<Row>{#name, &Row::name}
+#define VESK_COLUMN(Row, name)                                                                                         \
+    ::master::Column<Row> { #name, &Row::name }
 
 // One authored column: its name and the row member it fills. The member's
 // type sets the accepted range (byte 0..255, short and int their own ranges,
@@ -180,7 +185,12 @@ public:
     std::map<int32_t, const Row*> Table;
 
     MasterTable() = default;
-    MasterTable(const MasterTable& other) : engine::DataAsset(other), DataIndex(other.DataIndex), DataList(other.DataList) {}
+    MasterTable(const MasterTable& other)
+        : engine::DataAsset(other)
+        , DataIndex(other.DataIndex)
+        , DataList(other.DataList)
+    {
+    }
     MasterTable& operator=(const MasterTable& other)
     {
         if (this != &other) {
@@ -281,9 +291,10 @@ bool ReadInteger(const nlohmann::json& value, T& out, std::string& error)
     } else {
         const bool unsignedTooBig = value.is_number_unsigned() && value.template get<uint64_t>() > uint64_t(INT64_MAX);
         const int64_t v = unsignedTooBig ? INT64_MAX : value.template get<int64_t>();
-        if (unsignedTooBig || v < int64_t(std::numeric_limits<T>::min()) || v > int64_t(std::numeric_limits<T>::max())) {
-            error = value.dump() + " is out of range " + std::to_string(int64_t(std::numeric_limits<T>::min())) + ".."
-                + std::to_string(int64_t(std::numeric_limits<T>::max()));
+        if (unsignedTooBig || v < int64_t(std::numeric_limits<T>::min()) ||
+            v > int64_t(std::numeric_limits<T>::max())) {
+            error = value.dump() + " is out of range " + std::to_string(int64_t(std::numeric_limits<T>::min())) + ".." +
+                std::to_string(int64_t(std::numeric_limits<T>::max()));
             return false;
         }
         out = static_cast<T>(v);
@@ -368,8 +379,8 @@ bool ReadRows(const nlohmann::json& doc, std::string_view tableName, std::vector
         const auto& cells = (*rowsIt)[r];
         const std::string where = table + " row " + std::to_string(r + 1);
         if (!cells.is_array() || cells.size() != order.size()) {
-            error = where + ": expected " + std::to_string(order.size()) + " cells, found "
-                + (cells.is_array() ? std::to_string(cells.size()) : cells.dump());
+            error = where + ": expected " + std::to_string(order.size()) + " cells, found " +
+                (cells.is_array() ? std::to_string(cells.size()) : cells.dump());
             return false;
         }
         Row row{};

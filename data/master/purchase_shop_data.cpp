@@ -57,14 +57,16 @@ const std::vector<master::Column<PurchaseShopDataRow>>& PurchaseShopDataRow::Col
 {
     using R = PurchaseShopDataRow;
     static const std::vector<master::Column<R>> columns = {
-        VESK_COLUMN(R, AppVer),        VESK_COLUMN(R, DataVer),   VESK_COLUMN(R, ID),        VESK_COLUMN(R, ShopItemName),
-        VESK_COLUMN(R, Address),       VESK_COLUMN(R, Limit),     VESK_COLUMN(R, ShopType),  VESK_COLUMN(R, StartTime),
-        VESK_COLUMN(R, EndTime),       VESK_COLUMN(R, Recommend), VESK_COLUMN(R, TabType),   VESK_COLUMN(R, Priority),
-        VESK_COLUMN(R, HeaderMessage), VESK_COLUMN(R, Size),      VESK_COLUMN(R, Item1),     VESK_COLUMN(R, Item2),
-        VESK_COLUMN(R, Item3),         VESK_COLUMN(R, Item4),     VESK_COLUMN(R, Item5),     VESK_COLUMN(R, Item6),
-        VESK_COLUMN(R, Item7),         VESK_COLUMN(R, Item8),     VESK_COLUMN(R, Item1Num),  VESK_COLUMN(R, Item2Num),
-        VESK_COLUMN(R, Item3Num),      VESK_COLUMN(R, Item4Num),  VESK_COLUMN(R, Item5Num),  VESK_COLUMN(R, Item6Num),
-        VESK_COLUMN(R, Item7Num),      VESK_COLUMN(R, Item8Num),
+        VESK_COLUMN(R, AppVer),        VESK_COLUMN(R, DataVer),   VESK_COLUMN(R, ID),
+        VESK_COLUMN(R, ShopItemName),  VESK_COLUMN(R, Address),   VESK_COLUMN(R, Limit),
+        VESK_COLUMN(R, ShopType),      VESK_COLUMN(R, StartTime), VESK_COLUMN(R, EndTime),
+        VESK_COLUMN(R, Recommend),     VESK_COLUMN(R, TabType),   VESK_COLUMN(R, Priority),
+        VESK_COLUMN(R, HeaderMessage), VESK_COLUMN(R, Size),      VESK_COLUMN(R, Item1),
+        VESK_COLUMN(R, Item2),         VESK_COLUMN(R, Item3),     VESK_COLUMN(R, Item4),
+        VESK_COLUMN(R, Item5),         VESK_COLUMN(R, Item6),     VESK_COLUMN(R, Item7),
+        VESK_COLUMN(R, Item8),         VESK_COLUMN(R, Item1Num),  VESK_COLUMN(R, Item2Num),
+        VESK_COLUMN(R, Item3Num),      VESK_COLUMN(R, Item4Num),  VESK_COLUMN(R, Item5Num),
+        VESK_COLUMN(R, Item6Num),      VESK_COLUMN(R, Item7Num),  VESK_COLUMN(R, Item8Num),
     };
     return columns;
 }
@@ -82,8 +84,8 @@ bool PurchaseShopData::CheckRows(std::string& error) const
         const auto& row = DataList[i];
         int64_t value = 0;
         if (!ReadNumber(row.StartTime, value)) {
-            error = master::RowLabel(TypeName(), i, row.ID) + ": StartTime \"" + row.StartTime
-                + "\" is not a number of digits within 64 bits";
+            error = master::RowLabel(TypeName(), i, row.ID) + ": StartTime \"" + row.StartTime +
+                "\" is not a number of digits within 64 bits";
             return false;
         }
     }

@@ -40,8 +40,8 @@ void RoomItemDataRow::CheckColor()
         int32_t value = 0;
         const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
         const bool parsed = !part.empty() && ec == std::errc() && end == part.data() + part.size();
-        if (parsed && value != Const::RoomItem::Color::NONE
-            && std::find(m_ColorList.begin(), m_ColorList.end(), value) == m_ColorList.end()) {
+        if (parsed && value != Const::RoomItem::Color::NONE &&
+            std::find(m_ColorList.begin(), m_ColorList.end(), value) == m_ColorList.end()) {
             m_ColorList.push_back(value);
         }
         start = comma + 1;
@@ -90,18 +90,42 @@ const std::vector<master::Column<RoomItemDataRow>>& RoomItemDataRow::Columns()
 {
     using R = RoomItemDataRow;
     static const std::vector<master::Column<R>> columns = {
-        VESK_COLUMN(R, AppVer),           VESK_COLUMN(R, DataVer),          VESK_COLUMN(R, ID),
-        VESK_COLUMN(R, Genre),            VESK_COLUMN(R, Category),         VESK_COLUMN(R, SubCategory),
-        VESK_COLUMN(R, ItemSubID),        VESK_COLUMN(R, ItemName),         VESK_COLUMN(R, Explain1),
-        VESK_COLUMN(R, Address),          VESK_COLUMN(R, ConvertNum),       VESK_COLUMN(R, Colors),
-        VESK_COLUMN(R, BlockW),           VESK_COLUMN(R, BlockH),           VESK_COLUMN(R, VeskActionType),
-        VESK_COLUMN(R, VeskActionAnimator), VESK_COLUMN(R, VeskMessage),    VESK_COLUMN(R, VeskVoice),
-        VESK_COLUMN(R, PreviewScale),     VESK_COLUMN(R, PreviewPositionY), VESK_COLUMN(R, VeskMark),
-        VESK_COLUMN(R, EventID),          VESK_COLUMN(R, Rare),             VESK_COLUMN(R, HasMessageEvent),
-        VESK_COLUMN(R, VeskEffectEvent1), VESK_COLUMN(R, VeskEffectEvent2), VESK_COLUMN(R, VeskEffectEvent3),
-        VESK_COLUMN(R, VeskEffectEvent4), VESK_COLUMN(R, VeskSEEvent1),     VESK_COLUMN(R, VeskSEEvent2),
-        VESK_COLUMN(R, VeskSEEvent3),     VESK_COLUMN(R, VeskSEEvent4),     VESK_COLUMN(R, Destination),
-        VESK_COLUMN(R, Param1),           VESK_COLUMN(R, Param2),           VESK_COLUMN(R, Param3),
+        VESK_COLUMN(R, AppVer),
+        VESK_COLUMN(R, DataVer),
+        VESK_COLUMN(R, ID),
+        VESK_COLUMN(R, Genre),
+        VESK_COLUMN(R, Category),
+        VESK_COLUMN(R, SubCategory),
+        VESK_COLUMN(R, ItemSubID),
+        VESK_COLUMN(R, ItemName),
+        VESK_COLUMN(R, Explain1),
+        VESK_COLUMN(R, Address),
+        VESK_COLUMN(R, ConvertNum),
+        VESK_COLUMN(R, Colors),
+        VESK_COLUMN(R, BlockW),
+        VESK_COLUMN(R, BlockH),
+        VESK_COLUMN(R, VeskActionType),
+        VESK_COLUMN(R, VeskActionAnimator),
+        VESK_COLUMN(R, VeskMessage),
+        VESK_COLUMN(R, VeskVoice),
+        VESK_COLUMN(R, PreviewScale),
+        VESK_COLUMN(R, PreviewPositionY),
+        VESK_COLUMN(R, VeskMark),
+        VESK_COLUMN(R, EventID),
+        VESK_COLUMN(R, Rare),
+        VESK_COLUMN(R, HasMessageEvent),
+        VESK_COLUMN(R, VeskEffectEvent1),
+        VESK_COLUMN(R, VeskEffectEvent2),
+        VESK_COLUMN(R, VeskEffectEvent3),
+        VESK_COLUMN(R, VeskEffectEvent4),
+        VESK_COLUMN(R, VeskSEEvent1),
+        VESK_COLUMN(R, VeskSEEvent2),
+        VESK_COLUMN(R, VeskSEEvent3),
+        VESK_COLUMN(R, VeskSEEvent4),
+        VESK_COLUMN(R, Destination),
+        VESK_COLUMN(R, Param1),
+        VESK_COLUMN(R, Param2),
+        VESK_COLUMN(R, Param3),
         VESK_COLUMN(R, Param4),
     };
     return columns;
@@ -119,12 +143,12 @@ bool RoomItemData::CheckRows(std::string& error) const
             return false;
         }
         if (row.ConvertNum < 1) {
-            error = label + ": ConvertNum " + std::to_string(row.ConvertNum)
-                + " is below 1 (a completed item holds that many pieces)";
+            error = label + ": ConvertNum " + std::to_string(row.ConvertNum) +
+                " is below 1 (a completed item holds that many pieces)";
             return false;
         }
-        if (row.Destination != Const::RoomItem::Destination::LOCAL
-            && row.Destination != Const::RoomItem::Destination::SERVER) {
+        if (row.Destination != Const::RoomItem::Destination::LOCAL &&
+            row.Destination != Const::RoomItem::Destination::SERVER) {
             error = label + ": Destination " + std::to_string(row.Destination) + " is neither 0 (local) nor 1 (cloud)";
             return false;
         }
@@ -138,7 +162,7 @@ const std::vector<master::Column<RoomColorDataRow>>& RoomColorDataRow::Columns()
 {
     using R = RoomColorDataRow;
     static const std::vector<master::Column<R>> columns = {
-        VESK_COLUMN(R, AppVer),  VESK_COLUMN(R, DataVer),    VESK_COLUMN(R, ID),          VESK_COLUMN(R, Genre),
+        VESK_COLUMN(R, AppVer),  VESK_COLUMN(R, DataVer),    VESK_COLUMN(R, ID),           VESK_COLUMN(R, Genre),
         VESK_COLUMN(R, ColorID), VESK_COLUMN(R, GenreLabel), VESK_COLUMN(R, ColorIDLabel),
     };
     return columns;

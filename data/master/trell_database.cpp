@@ -20,10 +20,11 @@ TrellDatabase* Db() { return TrellDatabase::Instance(); }
 // prepares the copy and keeps it (the last asset of the label wins).
 template <class Table>
 std::function<void(const std::shared_ptr<engine::DataAsset>&)> KeepCopy(std::unique_ptr<Table>& field,
-                                                                         std::function<void(Table&)> prepare,
-                                                                         std::function<void(const std::string&)> fail)
+                                                                        std::function<void(Table&)> prepare,
+                                                                        std::function<void(const std::string&)> fail)
 {
-    return [&field, prepare = std::move(prepare), fail = std::move(fail)](const std::shared_ptr<engine::DataAsset>& asset) {
+    return [&field, prepare = std::move(prepare),
+            fail = std::move(fail)](const std::shared_ptr<engine::DataAsset>& asset) {
         if (!asset) {
             return;
         }
@@ -43,7 +44,7 @@ std::function<void(const std::shared_ptr<engine::DataAsset>&)> KeepCopy(std::uni
 // The same for a line-up table: one copy per asset, keyed by its DataIndex.
 template <class Table>
 std::function<void(const std::shared_ptr<engine::DataAsset>&)> KeepLineup(std::map<int, std::unique_ptr<Table>>& map,
-                                                                           std::function<void(const std::string&)> fail)
+                                                                          std::function<void(const std::string&)> fail)
 {
     return [&map, fail = std::move(fail)](const std::shared_ptr<engine::DataAsset>& asset) {
         if (!asset) {
@@ -56,8 +57,8 @@ std::function<void(const std::shared_ptr<engine::DataAsset>&)> KeepLineup(std::m
         }
         // Two line-ups under one number would hide one of them.
         if (map.count(table->DataIndex)) {
-            fail("two assets have DataIndex " + std::to_string(table->DataIndex) + " (the second is '"
-                 + asset->AssetName() + "')");
+            fail("two assets have DataIndex " + std::to_string(table->DataIndex) + " (the second is '" +
+                 asset->AssetName() + "')");
             return;
         }
         auto copy = engine::InstantiateAsset(*table);
@@ -207,7 +208,8 @@ void TrellDatabase::AddressableResources::LoadLocations(const KeyList& keys, std
     }
 }
 
-TrellDatabase::AddressableResources::Data* TrellDatabase::AddressableResources::GetCachedData(const std::string& key) const
+TrellDatabase::AddressableResources::Data* TrellDatabase::AddressableResources::GetCachedData(
+    const std::string& key) const
 {
     auto it = m_CachedResourceTable.find(key);
     return it == m_CachedResourceTable.end() ? nullptr : it->second.get();
@@ -331,9 +333,9 @@ void TrellDatabase::Fail(LoadIndex slot, const std::string& message)
 const char* TrellDatabase::SlotName(LoadIndex slot)
 {
     static const char* const names[Max] = {
-        "RoomItemData",      "ClothItemData",    "PieceItemData", "GameItemData",
-        "ConstantItemData",  "RoomColorData",    "CrystalShopData", "GachaData",
-        "RunCourseData",     "VeskEventData",    "BootEventData", "ZoomEventData",
+        "RoomItemData",        "ClothItemData",    "PieceItemData",   "GameItemData",
+        "ConstantItemData",    "RoomColorData",    "CrystalShopData", "GachaData",
+        "RunCourseData",       "VeskEventData",    "BootEventData",   "ZoomEventData",
         "MainAdvertisingData", "PurchaseShopData", "PlayerLevelData", "BGMItemData",
     };
     return slot >= 0 && slot < Max ? names[slot] : "?";
@@ -374,8 +376,8 @@ engine::Task<void> TrellDatabase::LoadFromAddressable(std::function<void()> call
     auto failer = [this](LoadIndex slot) { return [this, slot](const std::string& message) { Fail(slot, message); }; };
     auto start = [this, &failer](LoadIndex slot, const std::string& label,
                                  std::function<void(const std::shared_ptr<engine::DataAsset>&)> onAsset) {
-        auto routine = LoadAddressableData(label, std::move(onAsset), [this, slot] { m_AddressableDataLoad[slot] = true; },
-                                           failer(slot));
+        auto routine = LoadAddressableData(
+            label, std::move(onAsset), [this, slot] { m_AddressableDataLoad[slot] = true; }, failer(slot));
         StartRoutine(std::move(routine));
     };
     // A direct reference ships with the app; without it the slot cannot finish.
@@ -391,31 +393,39 @@ engine::Task<void> TrellDatabase::LoadFromAddressable(std::function<void()> call
     };
 
     start(RoomItem, RoomItemData_AddressName,
-          KeepCopy<RoomItemData>(m_RoomData, [](RoomItemData& t) { t.Initialize(); }, failer(RoomItem)));
+          KeepCopy<RoomItemData>(
+              m_RoomData, [](RoomItemData& t) { t.Initialize(); }, failer(RoomItem)));
     copyDirect(ClothItem, emmbededAsset_ClothItemData, m_ClothData);
     start(Piece, PieceItemData_AddressName,
-          KeepCopy<PieceItemData>(m_PieceData, [](PieceItemData& t) { t.Initialize(); }, failer(Piece)));
+          KeepCopy<PieceItemData>(
+              m_PieceData, [](PieceItemData& t) { t.Initialize(); }, failer(Piece)));
     start(GameItem, GameItemData_AddressName,
-          KeepCopy<GameItemData>(m_GameItemData, [](GameItemData& t) { t.Initialize(); }, failer(GameItem)));
+          KeepCopy<GameItemData>(
+              m_GameItemData, [](GameItemData& t) { t.Initialize(); }, failer(GameItem)));
     start(ConstantItem, ConstantItemData_AddressName,
-          KeepCopy<ConstantItemData>(m_ConstantItemData, [](ConstantItemData& t) { t.Initialize(); },
-                                     failer(ConstantItem)));
+          KeepCopy<ConstantItemData>(
+              m_ConstantItemData, [](ConstantItemData& t) { t.Initialize(); }, failer(ConstantItem)));
     start(RoomColor, RoomColorData_AddressName,
-          KeepCopy<RoomColorData>(m_RoomColorData, [](RoomColorData& t) { t.Initialize(); }, failer(RoomColor)));
+          KeepCopy<RoomColorData>(
+              m_RoomColorData, [](RoomColorData& t) { t.Initialize(); }, failer(RoomColor)));
     start(CrystalShop, CrystalShopData_AddressLabelName,
           KeepLineup<CrystalShopData>(m_CrystalShopDataTable, failer(CrystalShop)));
     start(GachaSetting, GachaData_AddressLabelName, KeepLineup<GachaData>(m_GachaSettingTable, failer(GachaSetting)));
     start(RunCourse, RunCourseData_AddressLabelName,
-          KeepCopy<RunCourseData>(m_RunCourseData, [](RunCourseData& t) { t.Initialize(); }, failer(RunCourse)));
+          KeepCopy<RunCourseData>(
+              m_RunCourseData, [](RunCourseData& t) { t.Initialize(); }, failer(RunCourse)));
     start(VeskEvent, VeskEventData_AddressLabelName,
-          KeepCopy<VeskEventData>(m_VeskEventData, [](VeskEventData& t) { t.Initialize(); }, failer(VeskEvent)));
+          KeepCopy<VeskEventData>(
+              m_VeskEventData, [](VeskEventData& t) { t.Initialize(); }, failer(VeskEvent)));
     start(BootEvent, BootEventData_AddressLabelName,
-          KeepCopy<BootEventData>(m_BootEventData, [](BootEventData& t) { t.Initialize(); }, failer(BootEvent)));
+          KeepCopy<BootEventData>(
+              m_BootEventData, [](BootEventData& t) { t.Initialize(); }, failer(BootEvent)));
     start(ZoomEvent, ZoomEventData_AddressLabelName,
-          KeepCopy<ZoomEventData>(m_ZoomEventData, [this](ZoomEventData& t) { InitializeZoomEvents(t); }, failer(ZoomEvent)));
+          KeepCopy<ZoomEventData>(
+              m_ZoomEventData, [this](ZoomEventData& t) { InitializeZoomEvents(t); }, failer(ZoomEvent)));
     start(MainAdvertising, MainAdvertisingData_AddressLabelName,
-          KeepCopy<MainAdvertisingData>(m_MainAdvertisingData, [](MainAdvertisingData& t) { t.Initialize(); },
-                                        failer(MainAdvertising)));
+          KeepCopy<MainAdvertisingData>(
+              m_MainAdvertisingData, [](MainAdvertisingData& t) { t.Initialize(); }, failer(MainAdvertising)));
     copyDirect(PurchaseShop, emmbededAsset_PurchaseShopData, m_PurchaseShopData);
     start(PlayerLevel, PlayerLevelData_AddressLabelName,
           KeepCopy<PlayerLevelData>(m_PlayerLevelData, nullptr, failer(PlayerLevel)));
@@ -458,15 +468,24 @@ KeyList TrellDatabase::GetAddressableLoadKeyList(ResourceType type) const
 {
     KeyList keys;
     auto append = [&keys](KeyList more) { keys.insert(keys.end(), more.begin(), more.end()); };
-    if (m_RoomData) append(m_RoomData->GetAddressableLoadKeyList(type));
-    if (m_ClothData) append(m_ClothData->GetAddressableLoadKeyList(type));
-    if (m_PieceData) append(m_PieceData->GetAddressableLoadKeyList(type));
-    if (m_GameItemData) append(m_GameItemData->GetAddressableLoadKeyList(type));
-    if (m_ConstantItemData) append(m_ConstantItemData->GetAddressableLoadKeyList(type));
-    if (m_VeskEventData) append(m_VeskEventData->GetAddressableLoadKeyList(type));
-    if (m_BootEventData) append(m_BootEventData->GetAddressableLoadKeyList(type));
-    if (m_ZoomEventData) append(m_ZoomEventData->GetAddressableLoadKeyList(type));
-    if (m_BGMItemData) append(m_BGMItemData->GetAddressableLoadKeyList(type));
+    if (m_RoomData)
+        append(m_RoomData->GetAddressableLoadKeyList(type));
+    if (m_ClothData)
+        append(m_ClothData->GetAddressableLoadKeyList(type));
+    if (m_PieceData)
+        append(m_PieceData->GetAddressableLoadKeyList(type));
+    if (m_GameItemData)
+        append(m_GameItemData->GetAddressableLoadKeyList(type));
+    if (m_ConstantItemData)
+        append(m_ConstantItemData->GetAddressableLoadKeyList(type));
+    if (m_VeskEventData)
+        append(m_VeskEventData->GetAddressableLoadKeyList(type));
+    if (m_BootEventData)
+        append(m_BootEventData->GetAddressableLoadKeyList(type));
+    if (m_ZoomEventData)
+        append(m_ZoomEventData->GetAddressableLoadKeyList(type));
+    if (m_BGMItemData)
+        append(m_BGMItemData->GetAddressableLoadKeyList(type));
     return keys;
 }
 
@@ -535,11 +554,11 @@ int TrellDatabase::RowCount(LoadIndex slot) const
 // Lookups
 // ===========================================================================
 
-#define VESK_ROW_LOOKUP(Function, Field, RowType)            \
-    const RowType* TrellDatabase::Function(int id)            \
-    {                                                         \
-        auto* db = Db();                                      \
-        return db && db->Field ? db->Field->Get(id) : nullptr; \
+#define VESK_ROW_LOOKUP(Function, Field, RowType)                                                                      \
+    const RowType* TrellDatabase::Function(int id)                                                                     \
+    {                                                                                                                  \
+        auto* db = Db();                                                                                               \
+        return db && db->Field ? db->Field->Get(id) : nullptr;                                                         \
     }
 
 VESK_ROW_LOOKUP(GetRoomItemData, m_RoomData, RoomItemData::Data)
@@ -554,11 +573,11 @@ VESK_ROW_LOOKUP(GetVeskEventData, m_VeskEventData, VeskEventData::Data)
 VESK_ROW_LOOKUP(GetBootEventData, m_BootEventData, BootEventDataRow)
 #undef VESK_ROW_LOOKUP
 
-#define VESK_LIST_LOOKUP(Function, Field, RowType)             \
-    const std::vector<RowType>* TrellDatabase::Function()       \
-    {                                                           \
-        auto* db = Db();                                        \
-        return db && db->Field ? &db->Field->DataList : nullptr; \
+#define VESK_LIST_LOOKUP(Function, Field, RowType)                                                                     \
+    const std::vector<RowType>* TrellDatabase::Function()                                                              \
+    {                                                                                                                  \
+        auto* db = Db();                                                                                               \
+        return db && db->Field ? &db->Field->DataList : nullptr;                                                       \
     }
 
 VESK_LIST_LOOKUP(GetRoomItemAllData, m_RoomData, RoomItemData::Data)
@@ -748,11 +767,14 @@ void TrellDatabase::LoadAsset(const std::string& key, std::function<void(std::sh
 
 void TrellDatabase::LoadAsset(const std::string& key, std::function<void()> callback, ResourceType type)
 {
-    LoadAsset(key, [callback = std::move(callback)](std::shared_ptr<engine::DataAsset>) {
-        if (callback) {
-            callback();
-        }
-    }, type);
+    LoadAsset(
+        key,
+        [callback = std::move(callback)](std::shared_ptr<engine::DataAsset>) {
+            if (callback) {
+                callback();
+            }
+        },
+        type);
 }
 
 void TrellDatabase::UnloadAsset(const std::string& key, ResourceType type)

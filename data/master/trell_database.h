@@ -85,7 +85,7 @@ public:
         };
 
         engine::catalogue::LocationListHandle m_LoadLocationsHandles;
-        engine::catalogue::AssetListHandle m_LoadAssetsHandles;  // declared, not used
+        engine::catalogue::AssetListHandle m_LoadAssetsHandles; // declared, not used
         std::map<std::string, std::shared_ptr<Data>> m_CachedResourceTable;
 
         // Resolves the locations of `keys` (one batched catalogue request),

@@ -2,7 +2,10 @@
 
 #include "platform/os/random.h"
 
-UtilCalcRate::UtilCalcRate() : m_InfoList(std::make_shared<InfoList>()) {}
+UtilCalcRate::UtilCalcRate()
+    : m_InfoList(std::make_shared<InfoList>())
+{
+}
 
 void UtilCalcRate::Setup(std::shared_ptr<InfoList> list)
 {

@@ -28,7 +28,11 @@ public:
         int32_t m_Threshold = 0;
 
         Info() = default;
-        Info(int32_t id, int32_t weight) : m_Id(id), m_Weight(weight) {}
+        Info(int32_t id, int32_t weight)
+            : m_Id(id)
+            , m_Weight(weight)
+        {
+        }
     };
     using InfoList = std::vector<Info>;
 

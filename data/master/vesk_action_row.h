@@ -50,12 +50,9 @@ inline const KeyList* ActionKeyList(TrellDatabaseTypes::ResourceType type, const
                                     const KeyList& templates, const KeyList* sprites = nullptr)
 {
     switch (type) {
-    case TrellDatabaseTypes::ResourceType::Animator:
-        return &animators;
-    case TrellDatabaseTypes::ResourceType::Template:
-        return &templates;
-    case TrellDatabaseTypes::ResourceType::Sprite:
-        return sprites;
+    case TrellDatabaseTypes::ResourceType::Animator: return &animators;
+    case TrellDatabaseTypes::ResourceType::Template: return &templates;
+    case TrellDatabaseTypes::ResourceType::Sprite: return sprites;
     }
     return nullptr;
 }

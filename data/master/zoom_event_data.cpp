@@ -33,11 +33,20 @@ const std::vector<master::Column<ZoomEventDataRow>>& ZoomEventDataRow::Columns()
 {
     using R = ZoomEventDataRow;
     static const std::vector<master::Column<R>> columns = {
-        VESK_COLUMN(R, AppVer),           VESK_COLUMN(R, DataVer),          VESK_COLUMN(R, ID),
-        VESK_COLUMN(R, VeskVoice),        VESK_COLUMN(R, VeskActionAnimator), VESK_COLUMN(R, Trigger),
-        VESK_COLUMN(R, VeskEffectEvent1), VESK_COLUMN(R, VeskEffectEvent2), VESK_COLUMN(R, VeskEffectEvent3),
-        VESK_COLUMN(R, VeskEffectEvent4), VESK_COLUMN(R, VeskSEEvent1),     VESK_COLUMN(R, VeskSEEvent2),
-        VESK_COLUMN(R, VeskSEEvent3),     VESK_COLUMN(R, VeskSEEvent4),
+        VESK_COLUMN(R, AppVer),
+        VESK_COLUMN(R, DataVer),
+        VESK_COLUMN(R, ID),
+        VESK_COLUMN(R, VeskVoice),
+        VESK_COLUMN(R, VeskActionAnimator),
+        VESK_COLUMN(R, Trigger),
+        VESK_COLUMN(R, VeskEffectEvent1),
+        VESK_COLUMN(R, VeskEffectEvent2),
+        VESK_COLUMN(R, VeskEffectEvent3),
+        VESK_COLUMN(R, VeskEffectEvent4),
+        VESK_COLUMN(R, VeskSEEvent1),
+        VESK_COLUMN(R, VeskSEEvent2),
+        VESK_COLUMN(R, VeskSEEvent3),
+        VESK_COLUMN(R, VeskSEEvent4),
     };
     return columns;
 }

@@ -34,8 +34,8 @@
 #include <msgpack.hpp>
 
 #include "core/const.h"
-#include "platform/engine/math.h"
 #include "core/language_code.h"
+#include "platform/engine/math.h"
 
 namespace Trell::Formatters {
 
@@ -170,7 +170,6 @@ public:
     virtual bool Deserialize(const msgpack::object& o, Reader& reader, std::optional<T>& value) const = 0;
 };
 
-
 // ======================================================================
 // 2. Value codecs
 // ======================================================================
@@ -185,7 +184,10 @@ template <class T>
 struct FormatterOf;
 
 template <class T>
-concept SaveRecord = requires { typename FormatterOf<T>::type; };
+concept SaveRecord = requires
+{
+    typename FormatterOf<T>::type;
+};
 
 // The one formatter object of a record type, made on first use.
 template <SaveRecord T>
@@ -348,10 +350,12 @@ namespace Trell::Formatters {
 class Const_AdMovieSceneFormatter final : public EnumerationFormatter<::Const::AdMovieScene> {};
 
 template <>
-struct Codec<::QX::ZLMess::LanguageCode> : EnumerationFormatter<::QX::ZLMess::LanguageCode> {};
+struct Codec<::QX::ZLMess::LanguageCode> : EnumerationFormatter<::QX::ZLMess::LanguageCode> {
+};
 
 template <>
-struct Codec<::Const::AdMovieScene> : EnumerationFormatter<::Const::AdMovieScene> {};
+struct Codec<::Const::AdMovieScene> : EnumerationFormatter<::Const::AdMovieScene> {
+};
 
 // ---------------------------------------------------------------- nullable values
 
@@ -461,8 +465,8 @@ bool ReadMapKey(const msgpack::object& o, Reader& r, K& key)
             int64_t number = 0;
             const char* end = text.data() + text.size();
             const auto [ptr, ec] = std::from_chars(text.data(), end, number);
-            if (text.empty() || ec != std::errc() || ptr != end || number < std::numeric_limits<K>::min()
-                || number > std::numeric_limits<K>::max()) {
+            if (text.empty() || ec != std::errc() || ptr != end || number < std::numeric_limits<K>::min() ||
+                number > std::numeric_limits<K>::max()) {
                 return r.Fail("map key \"" + std::string(text) + "\" is not an integer in range");
             }
             key = static_cast<K>(number);
@@ -628,7 +632,10 @@ struct NilField {
 // scan comparing lengths first beats hashing.
 class KeyMapping {
 public:
-    explicit KeyMapping(std::vector<std::string_view> keys) : m_keys(std::move(keys)) {}
+    explicit KeyMapping(std::vector<std::string_view> keys)
+        : m_keys(std::move(keys))
+    {
+    }
     // The member index of the key, or -1.
     int Find(const char* bytes, std::size_t size) const
     {
@@ -646,7 +653,8 @@ private:
 };
 
 template <class R>
-concept HasHooks = requires(R& record) {
+concept HasHooks = requires(R& record)
+{
     record.OnBeforeSerialize();
     record.OnAfterDeserialize();
 };
@@ -655,7 +663,11 @@ concept HasHooks = requires(R& record) {
 template <class R, class... Fields>
 class RecordFormatter : public IMessagePackFormatter<R> {
 public:
-    RecordFormatter() : keyMapping({Fields::key...}), stringByteKeys({EncodeKey(Fields::key)...}) {}
+    RecordFormatter()
+        : keyMapping({Fields::key...})
+        , stringByteKeys({EncodeKey(Fields::key)...})
+    {
+    }
 
     void Serialize(Writer& w, R* value) const final
     {

@@ -62,8 +62,8 @@ DecodeResult<T> DecodeBytes(std::span<const uint8_t> bytes, const ReadLimits& li
         const std::size_t size = std::min(limits.bytes, bytes.size());
         const msgpack::unpack_limit limit(elements, elements, size, size, size, limits.depth);
         std::size_t offset = 0;
-        const msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()),
-                                                              bytes.size(), offset, &ReferenceInput, nullptr, limit);
+        const msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                                                              offset, &ReferenceInput, nullptr, limit);
         const msgpack::object& root = handle.get();
         if (root.type == msgpack::type::NIL) {
             result.ok = true;
@@ -183,7 +183,8 @@ std::size_t JsonNesting(std::string_view text)
 
 bool IsBlank(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
 } // namespace
@@ -216,8 +217,8 @@ JsonResult ToJson(T* record)
     }
     try {
         const std::vector<uint8_t> bytes = Encode(record);
-        const msgpack::object_handle handle =
-            msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const msgpack::object_handle handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()),
+                                                              bytes.size());
         json value;
         if (!ObjectToJson(handle.get(), value, result.error, 0)) {
             return result;
@@ -279,11 +280,11 @@ DecodeResult<T> FromJson(std::string_view text, const ReadLimits& limits)
 // 4. Instantiations
 // ======================================================================
 
-#define VESK_INSTANTIATE_CODEC(Record)                                                             \
-    template std::vector<uint8_t> Encode<Record>(Record*);                                         \
-    template DecodeResult<Record> Decode<Record>(std::span<const uint8_t>, const ReadLimits&);     \
-    template JsonResult ToJson<Record>(std::span<const uint8_t>);                                  \
-    template JsonResult ToJson<Record>(Record*);                                                   \
+#define VESK_INSTANTIATE_CODEC(Record)                                                                                 \
+    template std::vector<uint8_t> Encode<Record>(Record*);                                                             \
+    template DecodeResult<Record> Decode<Record>(std::span<const uint8_t>, const ReadLimits&);                         \
+    template JsonResult ToJson<Record>(std::span<const uint8_t>);                                                      \
+    template JsonResult ToJson<Record>(Record*);                                                                       \
     template DecodeResult<Record> FromJson<Record>(std::string_view, const ReadLimits&)
 
 VESK_INSTANTIATE_CODEC(TrellSaveData);

@@ -84,8 +84,7 @@ void TrellPlayerGameItemDataList::OnAfterDeserialize()
 
 void TrellPlayerGameItemDataList::UpdateAllItemList()
 {
-    Rebuild(allItemList, freeItemList, OrDefault(IsLocal, GameItemIsLocal),
-            OrDefault(CloudItems, CloudGameItems));
+    Rebuild(allItemList, freeItemList, OrDefault(IsLocal, GameItemIsLocal), OrDefault(CloudItems, CloudGameItems));
 }
 
 int32_t TrellPlayerGameItemDataList::GetItemNum(int32_t commonId) const { return CountOf(allItemList, commonId); }
@@ -171,14 +170,20 @@ void TrellPlayerConstantItemData::AddFreeConstantItem(const ItemTable& itemList)
 // ---------------------------------------------------------------- TrellRooomPlayerItemData
 
 TrellRooomPlayerItemData::TrellRooomPlayerItemData(int32_t id, int32_t pieces, int32_t colour)
-    : commonID(id), piece(pieces), color(colour), createTime(DateTimeUtility::GetNowUTC()),
-      createTimeUnixtime(DateTimeUtility::DateTimeUTCToUnixTime(createTime))
+    : commonID(id)
+    , piece(pieces)
+    , color(colour)
+    , createTime(DateTimeUtility::GetNowUTC())
+    , createTimeUnixtime(DateTimeUtility::DateTimeUTCToUnixTime(createTime))
 {
 }
 
 TrellRooomPlayerItemData::TrellRooomPlayerItemData(int32_t id, int32_t pieces, int32_t colour, int64_t time)
-    : commonID(id), piece(pieces), color(colour), createTime(DateTimeUtility::UnixTimeUTCToDateTimeUTC(time)),
-      createTimeUnixtime(time)
+    : commonID(id)
+    , piece(pieces)
+    , color(colour)
+    , createTime(DateTimeUtility::UnixTimeUTCToDateTimeUTC(time))
+    , createTimeUnixtime(time)
 {
 }
 

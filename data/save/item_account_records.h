@@ -129,8 +129,8 @@ public:
 
     bool operator==(const TrellRooomPlayerItemData& other) const
     {
-        return commonID == other.commonID && piece == other.piece && color == other.color
-            && createTimeUnixtime == other.createTimeUnixtime && createTime == other.createTime;
+        return commonID == other.commonID && piece == other.piece && color == other.color &&
+            createTimeUnixtime == other.createTimeUnixtime && createTime == other.createTime;
     }
 };
 
@@ -188,7 +188,9 @@ public:
 
     TrellPlayerGameItemData() = default;
     TrellPlayerGameItemData(int32_t commonID, int32_t num, int32_t order)
-        : commonID(commonID), num(num), order(order)
+        : commonID(commonID)
+        , num(num)
+        , order(order)
     {
     }
 

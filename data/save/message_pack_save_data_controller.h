@@ -37,8 +37,7 @@ public:
         switch (type) {
         case SaveType::BINARY:
             return QX::ZLSaveData::SaveDataUtility::Save(filepath, Trell::Formatters::Encode<T>(data));
-        case SaveType::JSON:
-            return SaveJson(filepath, MessagePackJsonUtility::ToJson<T>(data));
+        case SaveType::JSON: return SaveJson(filepath, MessagePackJsonUtility::ToJson<T>(data));
         }
         return QX::ZLSaveData::SaveDataUtility::Save(filepath, {});
     }
@@ -52,8 +51,7 @@ public:
         switch (type) {
         case SaveType::BINARY:
             return QX::ZLSaveData::SaveDataUtility::Save(filepath, std::vector<uint8_t>(data.begin(), data.end()));
-        case SaveType::JSON:
-            return SaveJson(filepath, MessagePackJsonUtility::ToJson<T>(data));
+        case SaveType::JSON: return SaveJson(filepath, MessagePackJsonUtility::ToJson<T>(data));
         }
         return QX::ZLSaveData::SaveDataUtility::Save(filepath, {});
     }
@@ -76,14 +74,9 @@ public:
         }
         Trell::Formatters::DecodeResult<T> decoded;
         switch (type) {
-        case SaveType::BINARY:
-            decoded = Trell::Formatters::Decode<T>(file.bytes);
-            break;
-        case SaveType::JSON:
-            decoded = MessagePackJsonUtility::FromJson<T>(TextOf(file.bytes));
-            break;
-        default:
-            return DataError::NoError;
+        case SaveType::BINARY: decoded = Trell::Formatters::Decode<T>(file.bytes); break;
+        case SaveType::JSON: decoded = MessagePackJsonUtility::FromJson<T>(TextOf(file.bytes)); break;
+        default: return DataError::NoError;
         }
         if (!decoded.ok) {
             return DataError::Unknown;

@@ -8,7 +8,6 @@
 
 namespace Trell {
 
-
 namespace {
 
 bool Contains(const std::vector<int32_t>& list, int32_t id)
@@ -186,7 +185,10 @@ bool NewIconData::CheckPurchaseShopViewItem(int32_t id, std::string_view startTi
 
 // ---------------------------------------------------------------- GameData
 
-void GameData::OnBeforeSerialize() { preLaunchTimeUnixTime = QX::ZLUtil::DateTimeUtility::DateTimeUTCToUnixTime(preLaunchTime); }
+void GameData::OnBeforeSerialize()
+{
+    preLaunchTimeUnixTime = QX::ZLUtil::DateTimeUtility::DateTimeUTCToUnixTime(preLaunchTime);
+}
 
 void GameData::OnAfterDeserialize()
 {

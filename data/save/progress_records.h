@@ -180,11 +180,11 @@ public:
 
     bool operator==(const GameData& other) const
     {
-        return courseId == other.courseId && preLaunchTimeUnixTime == other.preLaunchTimeUnixTime
-            && preSavesataUploadUnixTime == other.preSavesataUploadUnixTime
-            && mainSceneWebviewUnixTime == other.mainSceneWebviewUnixTime
-            && gachaAppliedDrawSerial == other.gachaAppliedDrawSerial && preLaunchTime == other.preLaunchTime
-            && preLaunchTime.Kind() == other.preLaunchTime.Kind();
+        return courseId == other.courseId && preLaunchTimeUnixTime == other.preLaunchTimeUnixTime &&
+            preSavesataUploadUnixTime == other.preSavesataUploadUnixTime &&
+            mainSceneWebviewUnixTime == other.mainSceneWebviewUnixTime &&
+            gachaAppliedDrawSerial == other.gachaAppliedDrawSerial && preLaunchTime == other.preLaunchTime &&
+            preLaunchTime.Kind() == other.preLaunchTime.Kind();
     }
 };
 

@@ -47,10 +47,10 @@ class AdMovieDataFormatter;
 class TrellPlayerClothDataFormatter;
 class TrellPlayerGameItemDataFormatter;
 
-#define VESK_FORMATTER_OF(Record, Formatter) \
-    template <>                               \
-    struct FormatterOf<Record> {              \
-        using type = Formatter;               \
+#define VESK_FORMATTER_OF(Record, Formatter)                                                                           \
+    template <>                                                                                                        \
+    struct FormatterOf<Record> {                                                                                       \
+        using type = Formatter;                                                                                        \
     }
 
 VESK_FORMATTER_OF(TrellSaveData, TrellSaveDataFormatter);
@@ -89,21 +89,19 @@ VESK_FORMATTER_OF(TrellPlayerGameItemData, TrellPlayerGameItemDataFormatter);
 // ======================================================================
 
 class TrellSaveDataFormatter final
-    : public RecordFormatter<TrellSaveData,                                                 //
-                             Field<"playerData", &TrellSaveData::playerData>,                 //
-                             Field<"playerGameItemDataList", &TrellSaveData::playerGameItemDataList>,
-                             Field<"playerRoomItemDataList", &TrellSaveData::playerRoomItemDataList>,
-                             Field<"playerConstantItemDataList", &TrellSaveData::playerConstantItemDataList>,
-                             Field<"playerRoomData", &TrellSaveData::playerRoomData>,
-                             Field<"buyShopItemList", &TrellSaveData::buyShopItemList>,
-                             Field<"newIconData", &TrellSaveData::newIconData>,
-                             Field<"gameData", &TrellSaveData::gameData>,
-                             Field<"turoailData", &TrellSaveData::turoailData>,
-                             Field<"trickDataList", &TrellSaveData::trickDataList>,
-                             Field<"bgmData", &TrellSaveData::bgmData>> {};
+    : public RecordFormatter<
+          TrellSaveData,                                   //
+          Field<"playerData", &TrellSaveData::playerData>, //
+          Field<"playerGameItemDataList", &TrellSaveData::playerGameItemDataList>,
+          Field<"playerRoomItemDataList", &TrellSaveData::playerRoomItemDataList>,
+          Field<"playerConstantItemDataList", &TrellSaveData::playerConstantItemDataList>,
+          Field<"playerRoomData", &TrellSaveData::playerRoomData>,
+          Field<"buyShopItemList", &TrellSaveData::buyShopItemList>, Field<"newIconData", &TrellSaveData::newIconData>,
+          Field<"gameData", &TrellSaveData::gameData>, Field<"turoailData", &TrellSaveData::turoailData>,
+          Field<"trickDataList", &TrellSaveData::trickDataList>, Field<"bgmData", &TrellSaveData::bgmData>> {};
 
 class TrellPlayerDataFormatter final
-    : public RecordFormatter<TrellPlayerData,                       //
+    : public RecordFormatter<TrellPlayerData,                         //
                              Field<"heart", &TrellPlayerData::heart>, //
                              Field<"rewardReceivedRankList", &TrellPlayerData::rewardReceivedRankList>> {};
 
@@ -112,11 +110,11 @@ class TrellPlayerGameItemDataListFormatter final
                              Field<"freeItemList", &TrellPlayerGameItemDataList::freeItemList>> {};
 
 class TrellPlayerRooomItemDataListFormatter final
-    : public RecordFormatter<TrellPlayerRooomItemDataList,
-                             Field<"itemList", &TrellPlayerRooomItemDataList::itemList>> {};
+    : public RecordFormatter<TrellPlayerRooomItemDataList, Field<"itemList", &TrellPlayerRooomItemDataList::itemList>> {
+};
 
 class TrellRooomPlayerItemDataFormatter final
-    : public RecordFormatter<TrellRooomPlayerItemData,                           //
+    : public RecordFormatter<TrellRooomPlayerItemData,                               //
                              Field<"commonID", &TrellRooomPlayerItemData::commonID>, //
                              Field<"piece", &TrellRooomPlayerItemData::piece>,       //
                              Field<"color", &TrellRooomPlayerItemData::color>,       //
@@ -130,14 +128,14 @@ class BuyShopItemListFormatter final
     : public RecordFormatter<BuyShopItemList, Field<"buyShopItemList", &BuyShopItemList::buyShopItemList>> {};
 
 class NewIconDataFormatter final
-    : public RecordFormatter<NewIconData,                                                   //
+    : public RecordFormatter<NewIconData,                                                             //
                              Field<"crystalShopViewItemList", &NewIconData::crystalShopViewItemList>, //
                              Field<"menuItemViewList", &NewIconData::menuItemViewList>,               //
                              Field<"purchaseShopViewItemList", &NewIconData::purchaseShopViewItemList>> {};
 
 class GameDataFormatter final
-    : public RecordFormatter<GameData,                                                  //
-                             Field<"courseId", &GameData::courseId>,                      //
+    : public RecordFormatter<GameData,                                                         //
+                             Field<"courseId", &GameData::courseId>,                           //
                              Field<"preLaunchTimeUnixTime", &GameData::preLaunchTimeUnixTime>, //
                              Field<"preSavesataUploadUnixTime", &GameData::preSavesataUploadUnixTime>,
                              Field<"mainSceneWebviewUnixTime", &GameData::mainSceneWebviewUnixTime>,
@@ -150,7 +148,7 @@ class TrellTricksDataFormatter final
     : public RecordFormatter<TrellTricksData, Field<"m_TricksIDList", &TrellTricksData::m_TricksIDList>> {};
 
 class TrellBGMItemDataFormatter final
-    : public RecordFormatter<TrellBGMItemData,                                //
+    : public RecordFormatter<TrellBGMItemData,                                     //
                              Field<"m_BGMIDList", &TrellBGMItemData::m_BGMIDList>, //
                              Field<"m_RoomBGM", &TrellBGMItemData::m_RoomBGM>,     //
                              Field<"m_DisplaydLastAppVer", &TrellBGMItemData::m_DisplaydLastAppVer>> {};
@@ -165,11 +163,11 @@ inline bool RoomVersionIsValid(const TrellPlayerRoomData& room) { return room.Is
 // "Version" and "IsValidVersion" are written from m_Version; when read they
 // are checked against their types and dropped, so only "m_Version" sets it.
 class TrellPlayerRoomDataFormatter final
-    : public RecordFormatter<TrellPlayerRoomData,                                 //
-                             DerivedField<"Version", int32_t, &RoomVersionOf>,      //
+    : public RecordFormatter<TrellPlayerRoomData,                                       //
+                             DerivedField<"Version", int32_t, &RoomVersionOf>,          //
                              DerivedField<"IsValidVersion", bool, &RoomVersionIsValid>, //
-                             Field<"m_Version", &TrellPlayerRoomData::m_Version>,   //
-                             Field<"m_FloorList", &TrellPlayerRoomData::m_FloorList>, //
+                             Field<"m_Version", &TrellPlayerRoomData::m_Version>,       //
+                             Field<"m_FloorList", &TrellPlayerRoomData::m_FloorList>,   //
                              Field<"m_SelectFloor", &TrellPlayerRoomData::m_SelectFloor>> {};
 
 class TrellPlayerRoomData_DataFloorFormatter final
@@ -202,59 +200,56 @@ class TrellPlayerRoomData_DataAccessoryFormatter final
 // 4. The small files
 // ======================================================================
 
-class TrellOptionDataFormatter final
-    : public RecordFormatter<TrellOptionData,                              //
-                             Field<"SoundData", &TrellOptionData::SoundData>,  //
-                             Field<"LanguageData", &TrellOptionData::LanguageData>, //
-                             Field<"GraphicsData", &TrellOptionData::GraphicsData>> {};
+class TrellOptionDataFormatter final : public RecordFormatter<TrellOptionData,                                       //
+                                                              Field<"SoundData", &TrellOptionData::SoundData>,       //
+                                                              Field<"LanguageData", &TrellOptionData::LanguageData>, //
+                                                              Field<"GraphicsData", &TrellOptionData::GraphicsData>> {};
 
 class TrellOptionSoundDataFormatter final
-    : public RecordFormatter<TrellOptionSoundData,                              //
+    : public RecordFormatter<TrellOptionSoundData,                                   //
                              Field<"Volume_BGM", &TrellOptionSoundData::Volume_BGM>, //
                              Field<"Volume_SE", &TrellOptionSoundData::Volume_SE>,   //
                              Field<"Volume_Voice", &TrellOptionSoundData::Volume_Voice>> {};
 
 class TrellOptionLanguageDataFormatter final
-    : public RecordFormatter<TrellOptionLanguageData,                             //
+    : public RecordFormatter<TrellOptionLanguageData,                               //
                              Field<"Language", &TrellOptionLanguageData::Language>, //
                              Field<"VoiceLanguage", &TrellOptionLanguageData::VoiceLanguage>> {};
 
 class TrellOptionGraphicsDataFormatter final
-    : public RecordFormatter<TrellOptionGraphicsData,
-                             Field<"GraphicsLevel", &TrellOptionGraphicsData::GraphicsLevel>> {};
+    : public RecordFormatter<TrellOptionGraphicsData, Field<"GraphicsLevel", &TrellOptionGraphicsData::GraphicsLevel>> {
+};
 
 // The password never reaches the file: nil is written whatever the record
 // holds, and a string found there (older files) is accepted and dropped.
-class TrellUserInfoDataFormatter final
-    : public RecordFormatter<TrellUserInfoData,                      //
-                             Field<"guid", &TrellUserInfoData::guid>,  //
-                             NilField<"password", std::string>,        //
-                             Field<"infoId", &TrellUserInfoData::infoId>> {};
+class TrellUserInfoDataFormatter final : public RecordFormatter<TrellUserInfoData,                       //
+                                                                Field<"guid", &TrellUserInfoData::guid>, //
+                                                                NilField<"password", std::string>,       //
+                                                                Field<"infoId", &TrellUserInfoData::infoId>> {};
 
 class TrellPermissionDataFormatter final
-    : public RecordFormatter<TrellPermissionData,                                //
+    : public RecordFormatter<TrellPermissionData,                                     //
                              Field<"policyShown", &TrellPermissionData::policyShown>, //
                              Field<"attShown", &TrellPermissionData::attShown>,       //
                              Field<"gpsShown", &TrellPermissionData::gpsShown>> {};
 
-class TrellKPIDataFormatter final
-    : public RecordFormatter<TrellKPIData, Field<"sendKPIId", &TrellKPIData::sendKPIId>> {};
+class TrellKPIDataFormatter final : public RecordFormatter<TrellKPIData, Field<"sendKPIId", &TrellKPIData::sendKPIId>> {
+};
 
 // ======================================================================
 // 5. Records stored in no file
 // ======================================================================
 
-class AdMovieDataFormatter final
-    : public RecordFormatter<AdMovieData,                        //
-                             Field<"type", &AdMovieData::type>,     //
-                             Field<"commonId", &AdMovieData::commonId>, //
-                             Field<"num", &AdMovieData::num>> {};
+class AdMovieDataFormatter final : public RecordFormatter<AdMovieData,                               //
+                                                          Field<"type", &AdMovieData::type>,         //
+                                                          Field<"commonId", &AdMovieData::commonId>, //
+                                                          Field<"num", &AdMovieData::num>> {};
 
 class TrellPlayerClothDataFormatter final
     : public RecordFormatter<TrellPlayerClothData, Field<"commonId", &TrellPlayerClothData::commonId>> {};
 
 class TrellPlayerGameItemDataFormatter final
-    : public RecordFormatter<TrellPlayerGameItemData,                         //
+    : public RecordFormatter<TrellPlayerGameItemData,                               //
                              Field<"commonID", &TrellPlayerGameItemData::commonID>, //
                              Field<"num", &TrellPlayerGameItemData::num>,           //
                              Field<"order", &TrellPlayerGameItemData::order>> {};

@@ -49,8 +49,9 @@ std::map<int32_t, std::shared_ptr<TrellRooomPlayerItemData>> CloudRoomItems()
 {
     std::map<int32_t, std::shared_ptr<TrellRooomPlayerItemData>> cloud;
     for (const auto& [id, item] : Connection::GetChargeRoomItems()) {
-        cloud.emplace(id, std::make_shared<TrellRooomPlayerItemData>(item.commonID, item.piece, item.color,
-                                                                     item.createTimeUnixtime));
+        cloud.emplace(
+            id,
+            std::make_shared<TrellRooomPlayerItemData>(item.commonID, item.piece, item.color, item.createTimeUnixtime));
     }
     return cloud;
 }

@@ -14,16 +14,14 @@ std::string ReadProblem(const std::string& filepath, const os::FileSystem::ReadR
     using Status = os::FileSystem::ReadStatus;
     switch (read.status) {
     case Status::Read:
-    case Status::Missing:
-        return std::string();
+    case Status::Missing: return std::string();
     case Status::NotAFile:
         return os::FileSystem::DirectoryExists(filepath) ? "a folder stands where the file should be"
                                                          : "something other than a file is there";
     case Status::TooLarge:
         return "the file is larger than the " + std::to_string(SaveDataUtility::MAX_FILE_SIZE >> 20) +
-               " MiB a save file may hold";
-    case Status::Failed:
-        break;
+            " MiB a save file may hold";
+    case Status::Failed: break;
     }
     std::string problem = std::string("it cannot be read: ") + std::strerror(read.error);
     if (read.error == EACCES) {
@@ -53,12 +51,9 @@ SaveDataUtility::LoadResult SaveDataUtility::Load(const std::string& filepath)
 {
     os::FileSystem::ReadResult read = os::FileSystem::ReadFile(filepath, MAX_FILE_SIZE);
     switch (read.status) {
-    case os::FileSystem::ReadStatus::Read:
-        return {DataError::NoError, std::move(read.bytes), {}};
-    case os::FileSystem::ReadStatus::Missing:
-        return {DataError::FileNotFound, {}, {}};
-    default:
-        return {DataError::Unknown, {}, ReadProblem(filepath, read)};
+    case os::FileSystem::ReadStatus::Read: return {DataError::NoError, std::move(read.bytes), {}};
+    case os::FileSystem::ReadStatus::Missing: return {DataError::FileNotFound, {}, {}};
+    default: return {DataError::Unknown, {}, ReadProblem(filepath, read)};
     }
 }
 

@@ -47,11 +47,11 @@ DataError ReadRecord(const std::string& path, std::unique_ptr<T>& out)
 } // namespace
 
 TrellSaveDataManager::TrellSaveDataManager()
-    : m_SaveData(std::make_unique<Trell::TrellSaveData>()),
-      m_OptionData(std::make_unique<Trell::TrellOptionData>()),
-      m_UserInfoData(std::make_unique<Trell::TrellUserInfoData>()),
-      m_PermissionData(std::make_unique<Trell::TrellPermissionData>()),
-      m_TrellKPIData(std::make_unique<Trell::TrellKPIData>())
+    : m_SaveData(std::make_unique<Trell::TrellSaveData>())
+    , m_OptionData(std::make_unique<Trell::TrellOptionData>())
+    , m_UserInfoData(std::make_unique<Trell::TrellUserInfoData>())
+    , m_PermissionData(std::make_unique<Trell::TrellPermissionData>())
+    , m_TrellKPIData(std::make_unique<Trell::TrellKPIData>())
 {
     // The upload of the save-data transfer checks and reads the files here.
     Connection::SetSaveFileAccess(
@@ -93,14 +93,10 @@ Trell::TrellKPIData& TrellSaveDataManager::KPIData() { return *Instance().m_Trel
 std::string TrellSaveDataManager::GetFileName(const std::string& filename)
 {
     switch (Connection::ServerTypeCheck()) {
-    case Const::ServerType::Release:
-        return filename;
-    case Const::ServerType::Test:
-        return filename + "_TEST";
-    case Const::ServerType::Plannner:
-        return filename + "_PLANNER";
-    default:
-        return filename + "_";
+    case Const::ServerType::Release: return filename;
+    case Const::ServerType::Test: return filename + "_TEST";
+    case Const::ServerType::Plannner: return filename + "_PLANNER";
+    default: return filename + "_";
     }
 }
 
@@ -139,7 +135,7 @@ DataError TrellSaveDataManager::Save(bool istutorialRunSave)
         return DataError::NoError;
     }
     if (!self.m_SaveData) {
-        return DataError::Unknown;  // never write over a broken save
+        return DataError::Unknown; // never write over a broken save
     }
     return WriteRecord(PathOf(SaveName), self.m_SaveData.get());
 }
@@ -156,7 +152,7 @@ DataError TrellSaveDataManager::LoadOption()
     std::unique_ptr<Trell::TrellOptionData> record;
     const DataError result = ReadRecord(PathOf(OptionName), record);
     Instance().m_OptionData = (result == DataError::NoError && record) ? std::move(record)
-                                                                      : std::make_unique<Trell::TrellOptionData>();
+                                                                       : std::make_unique<Trell::TrellOptionData>();
     return result;
 }
 
@@ -184,7 +180,7 @@ DataError TrellSaveDataManager::SaveUserInfo()
 {
     auto& self = Instance();
     if (!self.m_UserInfoData) {
-        return DataError::Unknown;  // never write over a broken file
+        return DataError::Unknown; // never write over a broken file
     }
     return QX::ZLSaveData::UserInfoProtection::Save(PathOf(UserInfoName), self.m_UserInfoData.get());
 }
@@ -201,8 +197,8 @@ DataError TrellSaveDataManager::LoadPermission()
     std::unique_ptr<Trell::TrellPermissionData> record;
     const DataError result = ReadRecord(PathOf(PermissionName), record);
     Instance().m_PermissionData = (result == DataError::NoError && record)
-                                      ? std::move(record)
-                                      : std::make_unique<Trell::TrellPermissionData>();
+        ? std::move(record)
+        : std::make_unique<Trell::TrellPermissionData>();
     return result;
 }
 
@@ -228,7 +224,7 @@ std::vector<std::pair<std::string, std::string>> TrellSaveDataManager::GetUpload
 engine::Task<void> TrellSaveDataManager::UploadSavefile(ConnectionCallback successCallback,
                                                         ConnectionCallback failureCallback)
 {
-    Instance();  // installs the file access the upload uses
+    Instance(); // installs the file access the upload uses
     auto upload = Connection::UploadSavefile("", 0, GetUploadFilename(), std::move(successCallback),
                                              std::move(failureCallback));
     co_await upload;
@@ -338,36 +334,89 @@ void TrellSaveDataManager::SetShownGPS(bool flg) { PermissionData().SetGPSShown(
 void TrellSaveDataManager::SetKPIId(int kpiId) { KPIData().SetId(kpiId); }
 bool TrellSaveDataManager::SendCheck(int kpiId) { return KPIData().SendCheck(kpiId); }
 
-
-int64_t TrellSaveDataManager::GetHeart() { auto* p = Player(); return p ? p->heart : 0; }
-void TrellSaveDataManager::SetHeart(int64_t heart) { if (auto* p = Player()) p->SetHeart(heart); }
-void TrellSaveDataManager::AddHeart(int heart) { if (auto* p = Player()) p->AddHeart(heart); }
-void TrellSaveDataManager::AddRewardReceivedRank(int rank) { if (auto* p = Player()) p->AddRewardReceivedRank(rank); }
-bool TrellSaveDataManager::CheckRewardReceivedRank(int rank) { auto* p = Player(); return p && p->CheckRewardReceivedRank(rank); }
+int64_t TrellSaveDataManager::GetHeart()
+{
+    auto* p = Player();
+    return p ? p->heart : 0;
+}
+void TrellSaveDataManager::SetHeart(int64_t heart)
+{
+    if (auto* p = Player())
+        p->SetHeart(heart);
+}
+void TrellSaveDataManager::AddHeart(int heart)
+{
+    if (auto* p = Player())
+        p->AddHeart(heart);
+}
+void TrellSaveDataManager::AddRewardReceivedRank(int rank)
+{
+    if (auto* p = Player())
+        p->AddRewardReceivedRank(rank);
+}
+bool TrellSaveDataManager::CheckRewardReceivedRank(int rank)
+{
+    auto* p = Player();
+    return p && p->CheckRewardReceivedRank(rank);
+}
 
 void TrellSaveDataManager::AddTutorialOutData(Const::TutorialOut::BigStep bigStep, bool endFlag)
 {
-    if (auto* t = Tutorial()) t->AddOutData(bigStep, endFlag);
+    if (auto* t = Tutorial())
+        t->AddOutData(bigStep, endFlag);
 }
 bool TrellSaveDataManager::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep bigStep)
 {
     auto* t = Tutorial();
     return t && t->CheckOutDataEndFlag(bigStep);
 }
-void TrellSaveDataManager::ClearTutorialOutFlag() { if (auto* t = Tutorial()) t->Clear(); }
+void TrellSaveDataManager::ClearTutorialOutFlag()
+{
+    if (auto* t = Tutorial())
+        t->Clear();
+}
 void TrellSaveDataManager::ClearTutorialOutFlagOne(Const::TutorialOut::BigStep bigStep)
 {
-    if (auto* t = Tutorial()) t->ClearOne(bigStep);
+    if (auto* t = Tutorial())
+        t->ClearOne(bigStep);
 }
 
-void TrellSaveDataManager::AddTricks(int id) { if (auto* t = Tricks()) t->Add(id); }
-bool TrellSaveDataManager::isDataTricks(int id) { auto* t = Tricks(); return t && t->isData(id); }
-void TrellSaveDataManager::AddMenuItemViewList(int commonId) { if (auto* n = Icons()) n->AddMenuItemViewList(commonId); }
-bool TrellSaveDataManager::CheckMenuItemViewList(int commonId) { auto* n = Icons(); return n && n->CheckMenuItemViewList(commonId); }
+void TrellSaveDataManager::AddTricks(int id)
+{
+    if (auto* t = Tricks())
+        t->Add(id);
+}
+bool TrellSaveDataManager::isDataTricks(int id)
+{
+    auto* t = Tricks();
+    return t && t->isData(id);
+}
+void TrellSaveDataManager::AddMenuItemViewList(int commonId)
+{
+    if (auto* n = Icons())
+        n->AddMenuItemViewList(commonId);
+}
+bool TrellSaveDataManager::CheckMenuItemViewList(int commonId)
+{
+    auto* n = Icons();
+    return n && n->CheckMenuItemViewList(commonId);
+}
 
-void TrellSaveDataManager::SetCourseId(int courceId) { if (auto* g = Game()) g->SetCourseId(courceId); }
-int TrellSaveDataManager::GetPreSelectCourceId() { auto* g = Game(); return g ? g->courseId : 0; }
-void TrellSaveDataManager::UpdateLaunchDate(os::DateTime time) { if (auto* g = Game()) g->SetpreLaunchTime(time); }
+void TrellSaveDataManager::SetCourseId(int courceId)
+{
+    if (auto* g = Game())
+        g->SetCourseId(courceId);
+}
+int TrellSaveDataManager::GetPreSelectCourceId()
+{
+    auto* g = Game();
+    return g ? g->courseId : 0;
+}
+void TrellSaveDataManager::UpdateLaunchDate(os::DateTime time)
+{
+    if (auto* g = Game())
+        g->SetpreLaunchTime(time);
+}
 
 bool TrellSaveDataManager::isChangeDay()
 {
@@ -391,19 +440,67 @@ bool TrellSaveDataManager::isChangeDay()
     return false;
 }
 
-int64_t TrellSaveDataManager::GetPreSavesataUploadUnixTime() { auto* g = Game(); return g ? g->preSavesataUploadUnixTime : 0; }
-void TrellSaveDataManager::SetPreSavesataUploadUnixTime(int64_t time) { if (auto* g = Game()) g->preSavesataUploadUnixTime = time; }
-int64_t TrellSaveDataManager::GetMainSceneWebviewUnixTime() { auto* g = Game(); return g ? g->mainSceneWebviewUnixTime : 0; }
-void TrellSaveDataManager::SetMainSceneWebviewUnixTime(int64_t time) { if (auto* g = Game()) g->mainSceneWebviewUnixTime = time; }
+int64_t TrellSaveDataManager::GetPreSavesataUploadUnixTime()
+{
+    auto* g = Game();
+    return g ? g->preSavesataUploadUnixTime : 0;
+}
+void TrellSaveDataManager::SetPreSavesataUploadUnixTime(int64_t time)
+{
+    if (auto* g = Game())
+        g->preSavesataUploadUnixTime = time;
+}
+int64_t TrellSaveDataManager::GetMainSceneWebviewUnixTime()
+{
+    auto* g = Game();
+    return g ? g->mainSceneWebviewUnixTime : 0;
+}
+void TrellSaveDataManager::SetMainSceneWebviewUnixTime(int64_t time)
+{
+    if (auto* g = Game())
+        g->mainSceneWebviewUnixTime = time;
+}
 
-void TrellSaveDataManager::BGMAddID(int id) { if (auto* m = Music()) m->AddID(id); }
-bool TrellSaveDataManager::isBGMData(int id) { auto* m = Music(); return m && m->isData(id); }
-std::vector<int32_t> TrellSaveDataManager::GetBGMID() { auto* m = Music(); return m ? m->GetBGMIDList() : std::vector<int32_t>{}; }
-void TrellSaveDataManager::SetRoomBGM(int room, int id) { if (auto* m = Music()) m->SetRoomBGM(room, id); }
-int TrellSaveDataManager::BGMRoomUseID(int room) { auto* m = Music(); return m ? m->RoomUseID(room) : Const::BGM::DEFAULT_BGM_ID; }
-std::map<int32_t, int32_t> TrellSaveDataManager::GetRoomBGM() { auto* m = Music(); return m ? m->GetRoomBGM() : std::map<int32_t, int32_t>{}; }
-void TrellSaveDataManager::SetBGMDisplaydLastAppVar(int id) { if (auto* m = Music()) m->SetDisplaydLastAppVar(id); }
-int TrellSaveDataManager::DisplaydLastAppVar() { auto* m = Music(); return m ? m->DisplaydLastAppVar() : 0; }
+void TrellSaveDataManager::BGMAddID(int id)
+{
+    if (auto* m = Music())
+        m->AddID(id);
+}
+bool TrellSaveDataManager::isBGMData(int id)
+{
+    auto* m = Music();
+    return m && m->isData(id);
+}
+std::vector<int32_t> TrellSaveDataManager::GetBGMID()
+{
+    auto* m = Music();
+    return m ? m->GetBGMIDList() : std::vector<int32_t>{};
+}
+void TrellSaveDataManager::SetRoomBGM(int room, int id)
+{
+    if (auto* m = Music())
+        m->SetRoomBGM(room, id);
+}
+int TrellSaveDataManager::BGMRoomUseID(int room)
+{
+    auto* m = Music();
+    return m ? m->RoomUseID(room) : Const::BGM::DEFAULT_BGM_ID;
+}
+std::map<int32_t, int32_t> TrellSaveDataManager::GetRoomBGM()
+{
+    auto* m = Music();
+    return m ? m->GetRoomBGM() : std::map<int32_t, int32_t>{};
+}
+void TrellSaveDataManager::SetBGMDisplaydLastAppVar(int id)
+{
+    if (auto* m = Music())
+        m->SetDisplaydLastAppVar(id);
+}
+int TrellSaveDataManager::DisplaydLastAppVar()
+{
+    auto* m = Music();
+    return m ? m->DisplaydLastAppVar() : 0;
+}
 
 // ===========================================================================
 // Debug resets

@@ -66,7 +66,10 @@ public:
     static DataError LoadPermission();
     static DataError SavePermission();
     static DataError SaveKPI();
-    static bool IsDataCorrupted(DataError error) { return static_cast<int>(error) > static_cast<int>(DataError::FileNotFound); }
+    static bool IsDataCorrupted(DataError error)
+    {
+        return static_cast<int>(error) > static_cast<int>(DataError::FileNotFound);
+    }
     // Reads a file of the save folder as a T and reports how that went.
     template <class T>
     static DataError SaveFileValidation(const std::string& fileName);
@@ -293,5 +296,5 @@ TrellSaveDataManager::DataError TrellSaveDataManager::SaveFileValidation(const s
 {
     std::unique_ptr<T> record;
     return QX::ZLMessagePack::MessagePackSaveDataController::Load<T>(GetFilepath(fileName), record,
-                                                                    QX::ZLSaveData::SaveType::BINARY);
+                                                                     QX::ZLSaveData::SaveType::BINARY);
 }

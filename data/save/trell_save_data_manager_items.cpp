@@ -220,7 +220,8 @@ engine::Task<void> TrellSaveDataManager::SetRoomItemPiece(int commonID, int num,
                                                           ConnectionCallback failureCallback)
 {
     if (IsServerRoomItem(commonID)) {
-        auto write = Connection::SetRoomItemPiece(commonID, num, std::move(successCallback), std::move(failureCallback));
+        auto write = Connection::SetRoomItemPiece(commonID, num, std::move(successCallback),
+                                                  std::move(failureCallback));
         co_await write;
         co_return;
     }
@@ -234,8 +235,8 @@ engine::Task<void> TrellSaveDataManager::SetRoomItemColor(int commonID, int colo
                                                           ConnectionCallback failureCallback)
 {
     if (IsServerRoomItem(commonID)) {
-        auto write =
-            Connection::SetRoomItemColor(commonID, color, std::move(successCallback), std::move(failureCallback));
+        auto write = Connection::SetRoomItemColor(commonID, color, std::move(successCallback),
+                                                  std::move(failureCallback));
         co_await write;
         co_return;
     }
@@ -313,7 +314,10 @@ int TrellSaveDataManager::GetCrystalShopExchangeNum(const CrystalShopDataRow& cr
     return crystalShopData.Limit - Connection::GetCrystalShopExchangeNum(crystalShopData.Lineup, crystalShopData.ID);
 }
 
-bool TrellSaveDataManager::IsFreePurchaseItemReceived(int shopId) { return Connection::IsFreePurchaseItemReceived(shopId); }
+bool TrellSaveDataManager::IsFreePurchaseItemReceived(int shopId)
+{
+    return Connection::IsFreePurchaseItemReceived(shopId);
+}
 bool TrellSaveDataManager::IsConcertEventCheckIn(int eventId) { return Connection::IsConcertEventCheckIn(eventId); }
 
 // Each write hands its arguments and callbacks on; the connection calls one
@@ -326,11 +330,12 @@ engine::Task<void> TrellSaveDataManager::SetPower(int newAllPower, ConnectionCal
     co_await write;
 }
 
-engine::Task<void> TrellSaveDataManager::RecoveryPowerWithItem(int commonId, int add, ConnectionCallback successCallback,
+engine::Task<void> TrellSaveDataManager::RecoveryPowerWithItem(int commonId, int add,
+                                                               ConnectionCallback successCallback,
                                                                ConnectionCallback failureCallback)
 {
-    auto write =
-        Connection::RecoveryPowerWithItem(commonId, add, std::move(successCallback), std::move(failureCallback));
+    auto write = Connection::RecoveryPowerWithItem(commonId, add, std::move(successCallback),
+                                                   std::move(failureCallback));
     co_await write;
 }
 
@@ -338,16 +343,16 @@ engine::Task<void> TrellSaveDataManager::SubPowerAndItems(int sub, std::vector<i
                                                           ConnectionCallback successCallback,
                                                           ConnectionCallback failureCallback)
 {
-    auto write =
-        Connection::SubPowerAndItems(sub, std::move(items), std::move(successCallback), std::move(failureCallback));
+    auto write = Connection::SubPowerAndItems(sub, std::move(items), std::move(successCallback),
+                                              std::move(failureCallback));
     co_await write;
 }
 
 engine::Task<void> TrellSaveDataManager::SubGameItems(std::vector<int32_t> items, ConnectionCallback successCallback,
                                                       ConnectionCallback failureCallback)
 {
-    auto write =
-        Connection::SubPowerAndItems(0, std::move(items), std::move(successCallback), std::move(failureCallback));
+    auto write = Connection::SubPowerAndItems(0, std::move(items), std::move(successCallback),
+                                              std::move(failureCallback));
     co_await write;
 }
 
@@ -399,7 +404,8 @@ engine::Task<void> TrellSaveDataManager::SubCrystalShopExchangeNum(const Crystal
 {
     const int lineup = crystalShopData.Lineup;
     const int id = crystalShopData.ID;
-    auto write = Connection::SubCrystalShopExchangeNum(lineup, id, std::move(successCallback), std::move(failureCallback));
+    auto write = Connection::SubCrystalShopExchangeNum(lineup, id, std::move(successCallback),
+                                                       std::move(failureCallback));
     co_await write;
 }
 
@@ -441,7 +447,7 @@ engine::Task<void> TrellSaveDataManager::AddRoomItem(int commonId, int num, Conn
                                                      ConnectionCallback failureCallback)
 {
     const int roomId = commonId > TrellDatabase::Genre_PieceItem - 1 ? commonId - TrellDatabase::Genre_PieceRoomDiff
-                                                                      : commonId;
+                                                                     : commonId;
     if (IsServerRoomItem(roomId)) {
         auto write = Connection::AddRoomItem(commonId, num, std::move(successCallback), std::move(failureCallback));
         co_await write;
@@ -600,14 +606,10 @@ bool IsCloudExchange(const CrystalShopDataRow& data)
         return IsServerRoomItem(item);
     }
     switch (genre) {
-    case Genre::GAME_ITEM:
-        return IsServerGameItem(item);
-    case Genre::CONSTANT_ITEM:
-        return IsServerConstantItem(item);
-    case Genre::ROOM_ITEM_PIECE:
-        return IsServerRoomItem(item - TrellDatabase::Genre_PieceRoomDiff);
-    default:
-        return false;
+    case Genre::GAME_ITEM: return IsServerGameItem(item);
+    case Genre::CONSTANT_ITEM: return IsServerConstantItem(item);
+    case Genre::ROOM_ITEM_PIECE: return IsServerRoomItem(item - TrellDatabase::Genre_PieceRoomDiff);
+    default: return false;
     }
 }
 

@@ -49,7 +49,7 @@ bool HasSealedShape(std::span<const uint8_t> bytes)
 {
     const auto& magic = UserInfoProtection::MAGIC;
     return bytes.size() >= UserInfoProtection::HEADER_SIZE + UserInfoProtection::TAG_SIZE &&
-           std::equal(magic.begin(), magic.end(), bytes.begin()) && bytes[magic.size()] == UserInfoProtection::VERSION;
+        std::equal(magic.begin(), magic.end(), bytes.begin()) && bytes[magic.size()] == UserInfoProtection::VERSION;
 }
 
 // Seals `plain` under `key` with `nonce`; the header is authenticated too.
@@ -168,12 +168,9 @@ UserInfoProtection::Unprotected UserInfoProtection::Unprotect(std::span<const ui
     }
     const os::KeyLookup lookup = os::KeyStore::FindKey(KEY_NAME);
     switch (lookup.status) {
-    case os::KeyStatus::Found:
-        return Unprotect(bytes, *lookup.key);
-    case os::KeyStatus::Missing:
-        return {Result::NoKey, {}};
-    case os::KeyStatus::Failed:
-        break;
+    case os::KeyStatus::Found: return Unprotect(bytes, *lookup.key);
+    case os::KeyStatus::Missing: return {Result::NoKey, {}};
+    case os::KeyStatus::Failed: break;
     }
     return {Result::KeyUnreadable, {}};
 }

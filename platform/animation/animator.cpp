@@ -41,14 +41,10 @@ int32_t HashOrZero(std::string_view name) { return name.empty() ? 0 : Animator::
 const char* SetterFor(AnimatorParameterType type)
 {
     switch (type) {
-    case AnimatorParameterType::Float:
-        return "SetFloat";
-    case AnimatorParameterType::Int:
-        return "SetInteger";
-    case AnimatorParameterType::Bool:
-        return "SetBool";
-    case AnimatorParameterType::Trigger:
-        return "SetTrigger";
+    case AnimatorParameterType::Float: return "SetFloat";
+    case AnimatorParameterType::Int: return "SetInteger";
+    case AnimatorParameterType::Bool: return "SetBool";
+    case AnimatorParameterType::Trigger: return "SetTrigger";
     }
     return "?";
 }
@@ -56,14 +52,10 @@ const char* SetterFor(AnimatorParameterType type)
 const char* DeclarationFor(AnimatorParameterType type)
 {
     switch (type) {
-    case AnimatorParameterType::Float:
-        return "AddFloat";
-    case AnimatorParameterType::Int:
-        return "AddInt";
-    case AnimatorParameterType::Bool:
-        return "AddBool";
-    case AnimatorParameterType::Trigger:
-        return "AddTrigger";
+    case AnimatorParameterType::Float: return "AddFloat";
+    case AnimatorParameterType::Int: return "AddInt";
+    case AnimatorParameterType::Bool: return "AddBool";
+    case AnimatorParameterType::Trigger: return "AddTrigger";
     }
     return "?";
 }
@@ -71,14 +63,10 @@ const char* DeclarationFor(AnimatorParameterType type)
 AnimatorParameterType TypeTestedBy(AnimatorCondition::Kind kind)
 {
     switch (kind) {
-    case AnimatorCondition::Kind::Trigger:
-        return AnimatorParameterType::Trigger;
-    case AnimatorCondition::Kind::Bool:
-        return AnimatorParameterType::Bool;
-    case AnimatorCondition::Kind::Int:
-        return AnimatorParameterType::Int;
-    case AnimatorCondition::Kind::Float:
-        return AnimatorParameterType::Float;
+    case AnimatorCondition::Kind::Trigger: return AnimatorParameterType::Trigger;
+    case AnimatorCondition::Kind::Bool: return AnimatorParameterType::Bool;
+    case AnimatorCondition::Kind::Int: return AnimatorParameterType::Int;
+    case AnimatorCondition::Kind::Float: return AnimatorParameterType::Float;
     }
     return AnimatorParameterType::Bool;
 }
@@ -108,7 +96,7 @@ struct Animator::AdvanceContext {
     const Resolved& resolved;
     uint64_t generation = 0;
     bool startedActive = false;
-    uint64_t epoch = 0;  // of the layer being advanced
+    uint64_t epoch = 0; // of the layer being advanced
 };
 
 // The controller as one animator plays it: names resolved to indices, what
@@ -140,10 +128,10 @@ struct Animator::Resolved {
         int32_t shortNameHash = 0;
         int32_t tagHash = 0;
         double length = 1.0;
-        int32_t speedParameter = 0;  // hash of the float that scales its play; 0: none
-        bool loop = false;       // as authored, for the state info
-        bool wraps = false;      // loops with a length to loop over
-        std::vector<AnimationEvent> events;  // in time order
+        int32_t speedParameter = 0;         // hash of the float that scales its play; 0: none
+        bool loop = false;                  // as authored, for the state info
+        bool wraps = false;                 // loops with a length to loop over
+        std::vector<AnimationEvent> events; // in time order
         std::vector<Transition> transitions;
     };
     struct Layer {
@@ -240,10 +228,9 @@ std::shared_ptr<const Animator::Resolved> Animator::Resolved::Build(const Animat
                     e.normalizedTime = clamped;
                 }
             }
-            std::stable_sort(state.events.begin(), state.events.end(),
-                             [](const AnimationEvent& a, const AnimationEvent& b) {
-                                 return a.normalizedTime < b.normalizedTime;
-                             });
+            std::stable_sort(
+                state.events.begin(), state.events.end(),
+                [](const AnimationEvent& a, const AnimationEvent& b) { return a.normalizedTime < b.normalizedTime; });
         }
         auto findState = [&](const std::string& name) -> int {
             for (size_t i = 0; i < layer.states.size(); ++i) {
@@ -281,8 +268,9 @@ std::shared_ptr<const Animator::Resolved> Animator::Resolved::Build(const Animat
                 continue;
             }
             if (t.conditions.empty() && !t.hasExitTime) {
-                Log::Warning(label + "has neither a condition nor an exit time, so it would be taken at once "
-                                     "and forever; give it one. It is left out");
+                Log::Warning(label +
+                             "has neither a condition nor an exit time, so it would be taken at once "
+                             "and forever; give it one. It is left out");
                 continue;
             }
             Transition r;
@@ -293,8 +281,8 @@ std::shared_ptr<const Animator::Resolved> Animator::Resolved::Build(const Animat
                 const AnimatorParameterType wanted = TypeTestedBy(c.kind);
                 if (!index) {
                     Log::Warning(label + "its condition tests '" + c.parameter +
-                                 "', which the controller does not declare; declare it with " +
-                                 DeclarationFor(wanted) + ". The transition is left out");
+                                 "', which the controller does not declare; declare it with " + DeclarationFor(wanted) +
+                                 ". The transition is left out");
                     ok = false;
                     break;
                 }
@@ -365,26 +353,14 @@ bool Animator::Resolved::ConditionsHold(const Transition& t, const std::vector<P
         const ParameterValue& p = parameters[c.parameter];
         bool holds = false;
         switch (c.kind) {
-        case AnimatorCondition::Kind::Trigger:
-            holds = p.boolValue;
-            break;
-        case AnimatorCondition::Kind::Bool:
-            holds = p.boolValue == c.boolValue;
-            break;
+        case AnimatorCondition::Kind::Trigger: holds = p.boolValue; break;
+        case AnimatorCondition::Kind::Bool: holds = p.boolValue == c.boolValue; break;
         case AnimatorCondition::Kind::Int:
             switch (c.intCompare) {
-            case IntCompare::Greater:
-                holds = p.intValue > c.intValue;
-                break;
-            case IntCompare::Less:
-                holds = p.intValue < c.intValue;
-                break;
-            case IntCompare::Equals:
-                holds = p.intValue == c.intValue;
-                break;
-            case IntCompare::NotEqual:
-                holds = p.intValue != c.intValue;
-                break;
+            case IntCompare::Greater: holds = p.intValue > c.intValue; break;
+            case IntCompare::Less: holds = p.intValue < c.intValue; break;
+            case IntCompare::Equals: holds = p.intValue == c.intValue; break;
+            case IntCompare::NotEqual: holds = p.intValue != c.intValue; break;
             }
             break;
         case AnimatorCondition::Kind::Float:
@@ -408,7 +384,7 @@ bool Animator::Resolved::ConditionsHold(const Transition& t, const std::vector<P
 // system at all. An animator leaves the list in OnDisable, which the engine
 // runs before it frees a component, and in its destructor as a backstop.
 struct AnimatorRegistry {
-    std::vector<Animator*> live;  // null: left during an update pass
+    std::vector<Animator*> live; // null: left during an update pass
     int count = 0;
     bool updating = false;
     Engine* engine = nullptr;
@@ -443,7 +419,7 @@ struct AnimatorRegistry {
         }
         --count;
         if (updating) {
-            *it = nullptr;  // the pass walks the list by index
+            *it = nullptr; // the pass walks the list by index
             return;
         }
         live.erase(it);
@@ -708,15 +684,9 @@ void Animator::RunBehaviours(int layer, const AnimatorStateInfo& info, Hook hook
     for (StateMachineBehaviour* b : behaviours) {
         try {
             switch (hook) {
-            case Hook::Enter:
-                b->OnStateEnter(*this, info, layer);
-                break;
-            case Hook::Update:
-                b->OnStateUpdate(*this, info, layer);
-                break;
-            case Hook::Exit:
-                b->OnStateExit(*this, info, layer);
-                break;
+            case Hook::Enter: b->OnStateEnter(*this, info, layer); break;
+            case Hook::Update: b->OnStateUpdate(*this, info, layer); break;
+            case Hook::Exit: b->OnStateExit(*this, info, layer); break;
             }
         } catch (const std::exception& e) {
             Log::Error(std::string(kHookNames[static_cast<int>(hook)]) + " of a state behaviour on '" + Name() +
@@ -774,7 +744,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         if (m_layers[static_cast<size_t>(i)].current.state >= 0) {
             RunBehaviours(i, InfoOf(i, m_layers[static_cast<size_t>(i)].current), Hook::Enter);
             if (generation != m_controllerGeneration) {
-                return;  // a behaviour gave the animator another controller
+                return; // a behaviour gave the animator another controller
             }
         }
     }
@@ -818,7 +788,8 @@ Animator::ParameterValue* Animator::FindParameter(int32_t id, std::string_view n
 
 bool Animator::HasParameter(int32_t id) const
 {
-    return std::any_of(m_parameters.begin(), m_parameters.end(), [id](const ParameterValue& p) { return p.hash == id; });
+    return std::any_of(m_parameters.begin(), m_parameters.end(),
+                       [id](const ParameterValue& p) { return p.hash == id; });
 }
 
 void Animator::SetTrigger(std::string_view name)
@@ -944,8 +915,8 @@ bool Animator::IsUsable(const Animator* animator)
     return animator != nullptr && animator->IsAlive() && animator->IsActiveAndEnabled();
 }
 
-bool Animator::FindState(int32_t stateHash, std::string_view shownName, int layer, const char* operation,
-                         int& layerOut, int& stateOut) const
+bool Animator::FindState(int32_t stateHash, std::string_view shownName, int layer, const char* operation, int& layerOut,
+                         int& stateOut) const
 {
     if (!m_resolved) {
         Log::Warning(std::string("Animator::") + operation + " on '" + Name() +
@@ -970,7 +941,8 @@ bool Animator::FindState(int32_t stateHash, std::string_view shownName, int laye
         }
     }
     Log::Warning(std::string("Animator::") + operation + " on '" + Name() + "': state " + std::string(shownName) +
-                 " does not exist " + (layer == -1 ? std::string("on any layer") : "on layer " + std::to_string(layer)) +
+                 " does not exist " +
+                 (layer == -1 ? std::string("on any layer") : "on layer " + std::to_string(layer)) +
                  " of controller '" + m_resolved->controllerName + "'; check the state's name and layer");
     return false;
 }
@@ -992,7 +964,7 @@ void Animator::PlayState(int32_t stateHash, const std::string& shownName, int la
     if (!FindState(stateHash, shownName, layer, "Play", li, si)) {
         return;
     }
-    const bool keep = !(normalizedTime >= 0.0f);  // the default, negative infinity, and NaN
+    const bool keep = !(normalizedTime >= 0.0f); // the default, negative infinity, and NaN
     JumpTo(li, si, keep ? 0.0 : static_cast<double>(normalizedTime), keep);
 }
 
@@ -1138,7 +1110,8 @@ void Animator::CompleteTransition(int layer)
 
 void Animator::FrameUpdate()
 {
-    const float delta = m_updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    const float delta = m_updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime()
+                                                                         : Time::DeltaTime();
     Advance(static_cast<double>(delta) * m_speed);
 }
 
@@ -1147,7 +1120,7 @@ void Animator::Update(float deltaSeconds) { Advance(static_cast<double>(deltaSec
 bool Animator::Interrupted(const AdvanceContext& ctx, int layer) const
 {
     return ctx.generation != m_controllerGeneration || !IsAlive() || (ctx.startedActive && !IsActiveAndEnabled()) ||
-           layer >= LayerCount() || m_layers[static_cast<size_t>(layer)].epoch != ctx.epoch;
+        layer >= LayerCount() || m_layers[static_cast<size_t>(layer)].epoch != ctx.epoch;
 }
 
 void Animator::Advance(double delta)
@@ -1173,8 +1146,9 @@ void Animator::Advance(double delta)
     if (LayerCount() > 0) {
         const AnimatorStateInfo after = GetCurrentAnimatorStateInfo(0);
         // A state entered in this update moves from its own start.
-        const Vector3 from = after.fullPathHash == before.fullPathHash ? RootAt(before.fullPathHash, before.normalizedTime)
-                                                                        : RootAt(after.fullPathHash, 0.0f);
+        const Vector3 from = after.fullPathHash == before.fullPathHash
+            ? RootAt(before.fullPathHash, before.normalizedTime)
+            : RootAt(after.fullPathHash, 0.0f);
         m_deltaPosition = RootAt(after.fullPathHash, after.normalizedTime) - from;
     }
     if (m_onAnimatorMove) {
@@ -1274,7 +1248,7 @@ Animator::StepResult Animator::StepSlot(const AdvanceContext& ctx, int layer, Sl
     if (s.length > 0.0) {
         slot.time += delta / s.length;
     } else if (delta > 0.0 && slot.time < 1.0) {
-        slot.time = 1.0;  // nothing to play: the end is reached at once
+        slot.time = 1.0; // nothing to play: the end is reached at once
     }
     slot.fresh = false;
     r.now = slot.time;

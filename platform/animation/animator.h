@@ -120,14 +120,14 @@ public:
 
 // How a layer leaves its transition.
 enum class TransitionEnd {
-    ToNext,       // the next state becomes the current one (the transition completed)
-    KeepCurrent,  // the current state stays (the transition was interrupted)
+    ToNext,      // the next state becomes the current one (the transition completed)
+    KeepCurrent, // the current state stays (the transition was interrupted)
 };
 
 // Which clock the frame update reads.
 enum class AnimatorUpdateMode {
-    Normal,        // scaled time: stops at time scale 0
-    UnscaledTime,  // unscaled time: plays on through a pause (menus, fades)
+    Normal,       // scaled time: stops at time scale 0
+    UnscaledTime, // unscaled time: plays on through a pause (menus, fades)
 };
 
 class Animator final : public Component {
@@ -324,10 +324,10 @@ private:
 
     // Where a layer is in one state.
     struct Slot {
-        int state = -1;  // index in the resolved layer; -1: none, or `forced`
+        int state = -1; // index in the resolved layer; -1: none, or `forced`
         double time = 0.0;
-        bool fresh = false;  // entered since its last update
-        AnimatorStateInfo forced;  // a state set from outside the controller
+        bool fresh = false;       // entered since its last update
+        AnimatorStateInfo forced; // a state set from outside the controller
     };
     struct StateData {
         int32_t fullPathHash = 0;
@@ -339,9 +339,9 @@ private:
         Slot next;
         bool inTransition = false;
         AnimatorTransitionInfo transition;
-        double transitionDuration = -1.0;  // seconds; negative: set from outside, ended from outside
+        double transitionDuration = -1.0; // seconds; negative: set from outside, ended from outside
         double transitionElapsed = 0.0;
-        uint64_t epoch = 0;  // counts state changes, so an update notices one made by a callback
+        uint64_t epoch = 0; // counts state changes, so an update notices one made by a callback
         std::vector<StateData> states;
     };
     struct ParameterValue {
@@ -350,11 +350,15 @@ private:
         AnimatorParameterType type = AnimatorParameterType::Bool;
         float floatValue = 0.0f;
         int intValue = 0;
-        bool boolValue = false;  // bools and triggers
+        bool boolValue = false; // bools and triggers
     };
     struct StepResult;
     struct AdvanceContext;
-    enum class Hook { Enter, Update, Exit };
+    enum class Hook {
+        Enter,
+        Update,
+        Exit
+    };
 
     const LayerData* FindLayer(int layerIndex, const char* operation) const;
     LayerData* FindLayer(int layerIndex, const char* operation);
@@ -363,8 +367,7 @@ private:
     // parameters
     const ParameterValue* FindParameter(int32_t id, std::string_view name, AnimatorParameterType type,
                                         const char* operation) const;
-    ParameterValue* FindParameter(int32_t id, std::string_view name, AnimatorParameterType type,
-                                  const char* operation);
+    ParameterValue* FindParameter(int32_t id, std::string_view name, AnimatorParameterType type, const char* operation);
 
     // playing
     void PlayState(int32_t stateHash, const std::string& shownName, int layer, float normalizedTime);
@@ -373,8 +376,7 @@ private:
     bool FindState(int32_t stateHash, std::string_view shownName, int layer, const char* operation, int& layerOut,
                    int& stateOut) const;
     void JumpTo(int layer, int state, double time, bool keepTimeIfPlaying);
-    void StartTimedTransition(int layer, int state, double offset, double duration,
-                              const AnimatorTransitionInfo& info);
+    void StartTimedTransition(int layer, int state, double offset, double duration, const AnimatorTransitionInfo& info);
     void CancelTransition(int layer);
     void CompleteTransition(int layer);
     AnimatorStateInfo InfoOf(int layer, const Slot& slot) const;

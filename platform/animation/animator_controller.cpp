@@ -9,14 +9,10 @@ namespace engine {
 const char* ToString(AnimatorParameterType type)
 {
     switch (type) {
-    case AnimatorParameterType::Float:
-        return "Float";
-    case AnimatorParameterType::Int:
-        return "Int";
-    case AnimatorParameterType::Bool:
-        return "Bool";
-    case AnimatorParameterType::Trigger:
-        return "Trigger";
+    case AnimatorParameterType::Float: return "Float";
+    case AnimatorParameterType::Int: return "Int";
+    case AnimatorParameterType::Bool: return "Bool";
+    case AnimatorParameterType::Trigger: return "Trigger";
     }
     return "?";
 }
@@ -62,7 +58,8 @@ AnimatorCondition AnimatorCondition::Float(std::string parameter, FloatCompare c
 
 // ---- controller -------------------------------------------------------------------
 
-AnimatorController::AnimatorController(std::string name) : m_name(std::move(name))
+AnimatorController::AnimatorController(std::string name)
+    : m_name(std::move(name))
 {
     m_layers.emplace_back().name = "Base Layer";
 }
@@ -110,8 +107,8 @@ AnimatorController::Layer* AnimatorController::LayerAt(int layer, const char* op
 {
     if (layer < 0 || layer >= LayerCount()) {
         Log::Warning("AnimatorController::" + std::string(operation) + " on '" + m_name + "': layer " +
-                     std::to_string(layer) + " does not exist (the controller has " +
-                     std::to_string(LayerCount()) + "); add it with AddLayer first");
+                     std::to_string(layer) + " does not exist (the controller has " + std::to_string(LayerCount()) +
+                     "); add it with AddLayer first");
         return nullptr;
     }
     return &m_layers[static_cast<size_t>(layer)];

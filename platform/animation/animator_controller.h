@@ -35,7 +35,12 @@ namespace engine {
 // 1. parameters
 // ---------------------------------------------------------------------------
 
-enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+enum class AnimatorParameterType {
+    Float,
+    Int,
+    Bool,
+    Trigger
+};
 
 const char* ToString(AnimatorParameterType type);
 
@@ -52,14 +57,27 @@ struct AnimatorParameter {
 // 2. conditions
 // ---------------------------------------------------------------------------
 
-enum class IntCompare { Greater, Less, Equals, NotEqual };
+enum class IntCompare {
+    Greater,
+    Less,
+    Equals,
+    NotEqual
+};
 // Floats compare by order only: equality of computed floats would hold by accident.
-enum class FloatCompare { Greater, Less };
+enum class FloatCompare {
+    Greater,
+    Less
+};
 
 // One test of a parameter; a transition holds when all of its conditions do.
 // Made through the factories, which say what each kind reads.
 struct AnimatorCondition {
-    enum class Kind { Trigger, Bool, Int, Float };
+    enum class Kind {
+        Trigger,
+        Bool,
+        Int,
+        Float
+    };
 
     // The trigger is set. Taking the transition resets it (consumes it).
     static AnimatorCondition Trigger(std::string parameter);

@@ -20,9 +20,9 @@ namespace detail {
 struct PlaybackState {
     engine::Handle<SoundSource> source;
     PlaybackRecord record;
-    double length = 0.0;  // seconds
+    double length = 0.0; // seconds
     bool loop = false;
-    bool playing = false;  // past preparing
+    bool playing = false; // past preparing
     bool paused = false;
     double elapsed = 0.0;
     int64_t startFrame = 0;
@@ -129,7 +129,10 @@ void AudioLibrary::Update()
     }
 }
 
-void AudioLibrary::Install(engine::Engine& engine) { engine.AddSystem(engine::SystemPhase::Render, [] { Update(); }); }
+void AudioLibrary::Install(engine::Engine& engine)
+{
+    engine.AddSystem(engine::SystemPhase::Render, [] { Update(); });
+}
 
 void AudioLibrary::Finalize()
 {
@@ -252,12 +255,9 @@ SoundSource::Status SoundSource::GetStatus() const
         return m_EndStatus;
     }
     switch (Playback(m_LastPlayback).Status()) {
-    case PlaybackStatus::Prep:
-        return Status::Prep;
-    case PlaybackStatus::Playing:
-        return Status::Playing;
-    case PlaybackStatus::Removed:
-        break;
+    case PlaybackStatus::Prep: return Status::Prep;
+    case PlaybackStatus::Playing: return Status::Playing;
+    case PlaybackStatus::Removed: break;
     }
     return m_EndStatus;
 }

@@ -38,8 +38,8 @@ struct Sheet {
     std::string sheetFile;
     std::string waveFile;
     bool failed = false;
-    int64_t readyFrame = 0;  // the frame from which the sheet counts as loaded
-    bool deferred = false;   // loading took frames (Complete rather than Stopped)
+    int64_t readyFrame = 0; // the frame from which the sheet counts as loaded
+    bool deferred = false;  // loading took frames (Complete rather than Stopped)
     std::vector<CueInfo> cues;
 };
 

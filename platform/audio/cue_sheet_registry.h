@@ -26,12 +26,17 @@ namespace engine::audio {
 
 struct CueInfo {
     std::string name;
-    int64_t length = 0;  // milliseconds
+    int64_t length = 0; // milliseconds
     bool loop = false;
     std::vector<std::string> categories;
 };
 
-enum class CueSheetLoadStatus { Stopped, Loading, Complete, Failed };
+enum class CueSheetLoadStatus {
+    Stopped,
+    Loading,
+    Complete,
+    Failed
+};
 
 class CueSheetRegistry {
 public:

@@ -31,12 +31,19 @@ void RemovePlayback(uint32_t id, bool ended);
 // 1. Playback
 // ===========================================================================
 
-enum class PlaybackStatus { Prep, Playing, Removed };
+enum class PlaybackStatus {
+    Prep,
+    Playing,
+    Removed
+};
 
 class Playback {
 public:
     Playback() = default;
-    explicit Playback(uint32_t id) : m_id(id) {}
+    explicit Playback(uint32_t id)
+        : m_id(id)
+    {
+    }
     uint32_t Id() const { return m_id; }
     // Removed for the empty handle and for a playback that ended.
     PlaybackStatus Status() const;
@@ -64,7 +71,13 @@ class SoundSource : public engine::Component {
 public:
     // Stop: never played or stopped; PlayEnd: its last playback ended by
     // itself; Error: the last Play found no such loaded sheet or cue.
-    enum class Status { Stop, Prep, Playing, PlayEnd, Error };
+    enum class Status {
+        Stop,
+        Prep,
+        Playing,
+        PlayEnd,
+        Error
+    };
 
     void SetCueSheet(std::string sheet) { m_CueSheet = std::move(sheet); }
     const std::string& CueSheet() const { return m_CueSheet; }
@@ -106,7 +119,7 @@ private:
     bool m_Loop = false;
     bool m_PlayOnStart = false;
     uint32_t m_LastPlayback = 0;
-    Status m_EndStatus = Status::Stop;  // what the source reports once its last playback is gone
+    Status m_EndStatus = Status::Stop; // what the source reports once its last playback is gone
 };
 
 } // namespace engine::audio

@@ -64,22 +64,17 @@ bool Meets(const Document& document, const Condition& condition)
         }
         // Other kinds: equal only to a value of their own type (true is not 1).
         return !field->is_number() && !field->is_string() && field->type() == condition.value.type() &&
-               *field == condition.value;
+            *field == condition.value;
     }
     if (!order) {
         return false;
     }
     switch (condition.op) {
-    case Compare::Less:
-        return *order < 0;
-    case Compare::LessOrEqual:
-        return *order <= 0;
-    case Compare::Greater:
-        return *order > 0;
-    case Compare::GreaterOrEqual:
-        return *order >= 0;
-    case Compare::Equal:
-        break;
+    case Compare::Less: return *order < 0;
+    case Compare::LessOrEqual: return *order <= 0;
+    case Compare::Greater: return *order > 0;
+    case Compare::GreaterOrEqual: return *order >= 0;
+    case Compare::Equal: break;
     }
     return false;
 }
@@ -88,7 +83,7 @@ bool Matches(const Document& document, const QuerySpec& spec)
 {
     const auto meets = [&document](const Condition& c) { return Meets(document, c); };
     return std::all_of(spec.all.begin(), spec.all.end(), meets) &&
-           (spec.any.empty() || std::any_of(spec.any.begin(), spec.any.end(), meets));
+        (spec.any.empty() || std::any_of(spec.any.begin(), spec.any.end(), meets));
 }
 
 engine::Task<QueryResult> Backend::Query(std::string collection, std::vector<EqualityFilter> filters)

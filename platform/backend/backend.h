@@ -75,7 +75,13 @@ struct EqualityFilter {
     nlohmann::json value;
 };
 
-enum class Compare { Equal, Less, LessOrEqual, Greater, GreaterOrEqual };
+enum class Compare {
+    Equal,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual
+};
 
 // One condition on one field; a document without the field never meets it.
 struct Condition {

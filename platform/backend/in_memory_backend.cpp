@@ -146,7 +146,9 @@ public:
     using IdSource = std::function<std::string(const std::string&)>;
     MemoryTransaction(const std::map<DocumentPath, Document>& documents,
                       const std::map<DocumentPath, int64_t>& versions, IdSource newId)
-        : m_Documents(documents), m_Versions(versions), m_NewId(std::move(newId))
+        : m_Documents(documents)
+        , m_Versions(versions)
+        , m_NewId(std::move(newId))
     {
     }
 
@@ -215,7 +217,7 @@ engine::Task<Outcome> InMemoryBackend::RunTransaction(TransactionBody body)
             co_return Outcome::Refused;
         }
         if (!tx.Unchanged()) {
-            continue;  // someone wrote what the body read: run it again
+            continue; // someone wrote what the body read: run it again
         }
         for (auto& [path, document] : tx.Writes()) {
             Write(path, std::move(document));
@@ -230,7 +232,7 @@ engine::Task<TimeReply> InMemoryBackend::GetServerTime()
     Outcome failure = Outcome::Ok;
     auto pass = Pass(Kind::Time, failure);
     if (!co_await pass) {
-        co_return TimeReply{};  // no answer reached the device
+        co_return TimeReply{}; // no answer reached the device
     }
     if (!m_TimeReplies.empty()) {
         TimeReply reply = std::move(m_TimeReplies.front());

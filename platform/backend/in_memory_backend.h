@@ -15,7 +15,12 @@ namespace backend {
 class InMemoryBackend : public Backend {
 public:
     // What a fault or a latency applies to.
-    enum class Kind { Read, Write, Storage, Time };
+    enum class Kind {
+        Read,
+        Write,
+        Storage,
+        Time
+    };
 
     engine::Task<DocumentRead> Get(DocumentPath path) override;
     engine::Task<Outcome> Set(DocumentPath path, Document document) override;

@@ -53,9 +53,14 @@ std::optional<std::string> LoginName(const QuerySpec& spec)
 
 bool RuleLayer::IsContentCollection(const std::string& collection)
 {
-    static const std::array<const char*, 8> content = {"game_info",   "crystal_shop_lineups", "purchase_shop_data",
-                                                       "vesk_event",  "maintenance_schedule", "concert_events",
-                                                       "login_bonus", "comeback"};
+    static const std::array<const char*, 8> content = {"game_info",
+                                                       "crystal_shop_lineups",
+                                                       "purchase_shop_data",
+                                                       "vesk_event",
+                                                       "maintenance_schedule",
+                                                       "concert_events",
+                                                       "login_bonus",
+                                                       "comeback"};
     return std::any_of(content.begin(), content.end(), [&](const char* c) { return collection == c; });
 }
 
@@ -78,7 +83,7 @@ bool RuleLayer::OwnsFileName(const std::string& name) const
     }
     const std::string rest = name.substr(prefix.size());
     return std::any_of(files.begin(), files.end(), [&](const char* f) { return rest.rfind(f, 0) == 0; }) &&
-           rest.find_first_of("/\\") == std::string::npos;
+        rest.find_first_of("/\\") == std::string::npos;
 }
 
 // ================================================================ 2. Reads
@@ -98,8 +103,8 @@ engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
         co_return read;
     }
     const bool own = path.collection == kUserStatuses
-                         ? OwnsStatus(read.document)
-                         : m_Account && TextField(read.document, "user_name") == m_Account->userName;
+        ? OwnsStatus(read.document)
+        : m_Account && TextField(read.document, "user_name") == m_Account->userName;
     co_return own ? read : DocumentRead{Outcome::Refused, {}};
 }
 
@@ -135,7 +140,7 @@ engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec sp
                 }
             }
             doc = std::move(redacted);
-            id.clear();  // no handle to another account's document
+            id.clear(); // no handle to another account's document
         }
         co_return result;
     }
@@ -230,7 +235,10 @@ namespace {
 // Forwards to the store's transaction and remembers what was staged.
 class CheckedTransaction final : public Transaction {
 public:
-    explicit CheckedTransaction(Transaction& inner) : m_Inner(inner) {}
+    explicit CheckedTransaction(Transaction& inner)
+        : m_Inner(inner)
+    {
+    }
     DocumentRead Get(const DocumentPath& path) override { return m_Inner.Get(path); }
     void Set(DocumentPath path, Document document) override
     {

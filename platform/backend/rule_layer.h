@@ -35,7 +35,10 @@ namespace backend {
 
 class RuleLayer : public Backend {
 public:
-    explicit RuleLayer(std::shared_ptr<Backend> store) : m_Store(std::move(store)) {}
+    explicit RuleLayer(std::shared_ptr<Backend> store)
+        : m_Store(std::move(store))
+    {
+    }
 
     struct Account {
         std::string userName;

@@ -95,7 +95,8 @@ std::optional<Document> ParseBody(const std::string& text)
 // read-modify-write inside it cannot interleave with another writer.
 class WriteSection {
 public:
-    explicit WriteSection(sqlite3* db) : m_Db(db)
+    explicit WriteSection(sqlite3* db)
+        : m_Db(db)
     {
         m_Open = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
@@ -147,8 +148,7 @@ std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::string& path, std:
     // Another process (the loopback server and a tool) may hold the file for a moment.
     sqlite3_busy_timeout(db, 5000);
     std::unique_ptr<SqliteBackend> store(new SqliteBackend(db));
-    if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=NORMAL") ||
-        !store->Exec(kSchema)) {
+    if (!store->Exec("PRAGMA journal_mode=WAL") || !store->Exec("PRAGMA synchronous=NORMAL") || !store->Exec(kSchema)) {
         if (error) {
             *error = sqlite3_errmsg(db);
         }
@@ -319,7 +319,10 @@ engine::Task<QueryResult> SqliteBackend::Select(std::string collection, QuerySpe
 
 class SqliteTransaction final : public Transaction {
 public:
-    explicit SqliteTransaction(SqliteBackend& store) : m_Store(store) {}
+    explicit SqliteTransaction(SqliteBackend& store)
+        : m_Store(store)
+    {
+    }
 
     DocumentRead Get(const DocumentPath& path) override
     {
@@ -334,7 +337,10 @@ public:
         }
         return {Outcome::Ok, std::move(*read->first)};
     }
-    void Set(DocumentPath path, Document document) override { m_Writes.emplace_back(std::move(path), std::move(document)); }
+    void Set(DocumentPath path, Document document) override
+    {
+        m_Writes.emplace_back(std::move(path), std::move(document));
+    }
     std::string Add(std::string collection, Document document) override
     {
         auto id = m_Store.NewId(collection);
@@ -392,7 +398,7 @@ Outcome SqliteBackend::RunTransactionNow(const TransactionBody& body)
             unchanged = unchanged && now->second == version;
         }
         if (!unchanged) {
-            continue;  // the section rolls back; run the body again
+            continue; // the section rolls back; run the body again
         }
         for (const auto& [path, document] : tx.m_Writes) {
             if (!WriteDocument(m_Db, path, document)) {
@@ -451,8 +457,9 @@ engine::Task<Outcome> SqliteBackend::PutFile(std::string name, Bytes bytes)
 {
     std::lock_guard lock(m_Lock);
     WriteSection section(m_Db);
-    Statement put(m_Db, "INSERT INTO files(name, bytes) VALUES(?1, ?2)"
-                        " ON CONFLICT(name) DO UPDATE SET bytes = excluded.bytes");
+    Statement put(m_Db,
+                  "INSERT INTO files(name, bytes) VALUES(?1, ?2)"
+                  " ON CONFLICT(name) DO UPDATE SET bytes = excluded.bytes");
     if (!section.Open() || !put.Bind(1, name).BindBlob(2, bytes).Run() || !section.Commit()) {
         co_return Outcome::Unavailable;
     }
@@ -472,7 +479,7 @@ engine::Task<FileRead> SqliteBackend::GetFile(std::string name)
         co_return FileRead{Outcome::Unavailable, {}};
     }
     if (size.Int(0) > static_cast<int64_t>(kMaxFileRead)) {
-        co_return FileRead{Outcome::Refused, {}};  // never loaded, only measured
+        co_return FileRead{Outcome::Refused, {}}; // never loaded, only measured
     }
     Statement get(m_Db, "SELECT bytes FROM files WHERE name = ?1");
     get.Bind(1, name);
@@ -495,7 +502,7 @@ void SqliteBackend::LogEvent(AnalyticsEvent event)
     WriteSection section(m_Db);
     Statement put(m_Db, "INSERT INTO events(name, body) VALUES(?1, ?2)");
     if (section.Open() && put.Bind(1, event.name).Bind(2, body.dump()).Run()) {
-        section.Commit();  // append-only; a lost event is not reported to the game
+        section.Commit(); // append-only; a lost event is not reported to the game
     }
 }
 

@@ -55,7 +55,10 @@ public:
     Outcome RunTransactionNow(const TransactionBody& body);
 
 private:
-    explicit SqliteBackend(sqlite3* db) : m_Db(db) {}
+    explicit SqliteBackend(sqlite3* db)
+        : m_Db(db)
+    {
+    }
 
     friend class SqliteTransaction;
     // The document with its version (0: missing); none on a database error.

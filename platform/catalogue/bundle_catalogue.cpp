@@ -121,11 +121,10 @@ bool BundleCatalogue::UpdateCatalogs(const std::vector<std::string>& ids, std::s
     }
     const std::string folder = CatalogueCacheFolder();
     os::FileSystem::CreateDirectory(folder);
-    if (!os::FileSystem::WriteAllBytesAtomic(os::FileSystem::Combine(folder, kRemoteCatalogueFile),
-                                             [&] {
-                                                 const std::string t = WriteRemoteCatalogue(*S().fetched);
-                                                 return std::vector<uint8_t>(t.begin(), t.end());
-                                             }())) {
+    if (!os::FileSystem::WriteAllBytesAtomic(os::FileSystem::Combine(folder, kRemoteCatalogueFile), [&] {
+            const std::string t = WriteRemoteCatalogue(*S().fetched);
+            return std::vector<uint8_t>(t.begin(), t.end());
+        }())) {
         error = "cannot keep the catalogue in '" + folder + "'";
         return false;
     }
@@ -135,7 +134,8 @@ bool BundleCatalogue::UpdateCatalogs(const std::vector<std::string>& ids, std::s
 
 const std::optional<RemoteCatalogue>& BundleCatalogue::Current() { return S().current; }
 
-bool BundleCatalogue::LoadResourceLocations(const std::string& key, std::vector<BundleLocation>& out, std::string& error)
+bool BundleCatalogue::LoadResourceLocations(const std::string& key, std::vector<BundleLocation>& out,
+                                            std::string& error)
 {
     out.clear();
     if (!S().current) {

@@ -24,8 +24,8 @@
 namespace engine::catalogue {
 
 struct BundleLocation {
-    std::string primaryKey;    // the bundle's name
-    std::string internalId;    // the content address joined with the name
+    std::string primaryKey; // the bundle's name
+    std::string internalId; // the content address joined with the name
     std::string providerId;
     BundleRequestOptions options;
     bool operator==(const BundleLocation&) const = default;
@@ -37,8 +37,9 @@ struct DownloadStatus {
     bool isDone = false;
     float Percent() const
     {
-        return totalBytes > 0 ? static_cast<float>(static_cast<double>(downloadedBytes) / static_cast<double>(totalBytes))
-                              : (isDone ? 1.0f : 0.0f);
+        return totalBytes > 0
+            ? static_cast<float>(static_cast<double>(downloadedBytes) / static_cast<double>(totalBytes))
+            : (isDone ? 1.0f : 0.0f);
     }
 };
 

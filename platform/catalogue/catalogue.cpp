@@ -31,7 +31,7 @@ struct LoadedAsset {
 
 struct State {
     std::string root;
-    std::vector<Entry> entries;  // catalogue order
+    std::vector<Entry> entries; // catalogue order
     std::map<std::string, AssetFactory, std::less<>> factories;
     std::set<std::string, std::less<>> failedAddresses;
     std::set<std::string, std::less<>> failedLabels;
@@ -91,7 +91,8 @@ bool StaysInsideRoot(std::string file)
 
 std::string OutsideRootError(const std::string& file)
 {
-    return "the file " + os::QuotedExcerpt(file, 200) + " is outside the content folder (give a path relative to it, without '..' above it)";
+    return "the file " + os::QuotedExcerpt(file, 200) +
+        " is outside the content folder (give a path relative to it, without '..' above it)";
 }
 
 ResourceLocation LocationOf(const Entry& e)
@@ -417,9 +418,8 @@ LocationListHandle Catalogue::LoadResourceLocations(const std::vector<std::strin
             }
         }
         for (const Entry& e : S().entries) {
-            const bool wanted = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
-                return e.address == key || HasLabel(e, key);
-            });
+            const bool wanted = std::any_of(
+                keys.begin(), keys.end(), [&](const std::string& key) { return e.address == key || HasLabel(e, key); });
             if (wanted) {
                 op.result.push_back(LocationOf(e));
             }
@@ -432,8 +432,7 @@ LocationListHandle Catalogue::LoadResourceLocations(const std::vector<std::strin
 AssetHandle Catalogue::LoadAsset(std::string_view address)
 {
     std::function<std::string(detail::TypedOperationState<std::shared_ptr<DataAsset>>&)> work =
-        [address = std::string(address)](detail::TypedOperationState<std::shared_ptr<DataAsset>>& op)
-        -> std::string {
+        [address = std::string(address)](detail::TypedOperationState<std::shared_ptr<DataAsset>>& op) -> std::string {
         const Entry* e = FindEntry(address);
         if (e == nullptr) {
             return "catalogue: no entry has the address '" + address + "'";

@@ -50,18 +50,18 @@ inline constexpr const char* kContentIndexFiles[] = {"catalogue.json", "catalogu
 struct Entry {
     std::string address;
     std::vector<std::string> labels;
-    std::string type;                        // an asset type name, see RegisterAssetType
-    std::optional<nlohmann::json> document;  // in-memory content, wins over `file`
-    std::string file;                        // relative to Catalogue::Root()
+    std::string type;                       // an asset type name, see RegisterAssetType
+    std::optional<nlohmann::json> document; // in-memory content, wins over `file`
+    std::string file;                       // relative to Catalogue::Root()
 };
 
 // Where an asset comes from. The primary key is the entry's address; callers
 // compare it with an address to find the location of one asset.
 struct ResourceLocation {
-    std::string primaryKey;    // the address
-    std::string internalId;    // the resolved file path, or "memory:<address>"
-    std::string providerId;    // kJsonFileProvider or kInMemoryProvider
-    std::string resourceType;  // the asset type name
+    std::string primaryKey;   // the address
+    std::string internalId;   // the resolved file path, or "memory:<address>"
+    std::string providerId;   // kJsonFileProvider or kInMemoryProvider
+    std::string resourceType; // the asset type name
 
     bool IsValid() const { return !primaryKey.empty(); }
     bool operator==(const ResourceLocation&) const = default;
@@ -88,13 +88,17 @@ using AssetFactory = std::function<FactoryResult(const nlohmann::json& document)
 // 2. OperationHandle<T>
 // ===========================================================================
 
-enum class OperationStatus { None, Succeeded, Failed };
+enum class OperationStatus {
+    None,
+    Succeeded,
+    Failed
+};
 
 namespace detail {
 
 struct OperationState {
     uint64_t id = 0;
-    uint64_t generation = 0;  // the catalogue's reset count when it started
+    uint64_t generation = 0; // the catalogue's reset count when it started
     bool done = false;
     bool released = false;
     OperationStatus status = OperationStatus::None;
@@ -124,7 +128,10 @@ template <class T>
 class OperationHandle {
 public:
     OperationHandle() = default;
-    explicit OperationHandle(std::shared_ptr<detail::TypedOperationState<T>> state) : m_state(std::move(state)) {}
+    explicit OperationHandle(std::shared_ptr<detail::TypedOperationState<T>> state)
+        : m_state(std::move(state))
+    {
+    }
 
     bool IsValid() const { return m_state && !m_state->released; }
     bool IsDone() const { return !IsValid() || m_state->done; }
@@ -205,8 +212,8 @@ using LocationListHandle = OperationHandle<LocationList>;
 // The result of reading a catalogue index file.
 struct IndexResult {
     bool ok = false;
-    int entries = 0;     // entries added
-    std::string error;   // empty when ok
+    int entries = 0;   // entries added
+    std::string error; // empty when ok
 };
 
 // ===========================================================================

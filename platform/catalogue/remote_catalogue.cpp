@@ -27,7 +27,7 @@ bool IsSafeBundleName(std::string_view name)
     }
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == '.';
+            c == '.';
     });
 }
 
@@ -101,7 +101,8 @@ RemoteCatalogueResult ParseRemoteCatalogue(std::string_view text)
         }
         if (!Text(b, "name", bundle.name, true, error) || !Text(b, "provider", bundle.providerId, true, error) ||
             !Text(b, "hash", bundle.options.hash, false, error) || !Number(b, "crc", bundle.options.crc, error) ||
-            !Number(b, "size", bundle.options.bundleSize, error) || !Number(b, "timeout", bundle.options.timeout, error) ||
+            !Number(b, "size", bundle.options.bundleSize, error) ||
+            !Number(b, "timeout", bundle.options.timeout, error) ||
             !Number(b, "redirectLimit", bundle.options.redirectLimit, error) ||
             !Number(b, "retryCount", bundle.options.retryCount, error)) {
             result.error = where + error;
@@ -179,7 +180,8 @@ std::string WriteRemoteCatalogue(const RemoteCatalogue& catalogue)
     }
     doc["entries"] = json::array();
     for (const RemoteEntry& e : catalogue.entries) {
-        doc["entries"].push_back({{"address", e.address}, {"labels", e.labels}, {"type", e.type}, {"bundle", e.bundle}});
+        doc["entries"].push_back(
+            {{"address", e.address}, {"labels", e.labels}, {"type", e.type}, {"bundle", e.bundle}});
     }
     return doc.dump(1);
 }

@@ -27,8 +27,8 @@ namespace engine::catalogue {
 struct BundleRequestOptions {
     std::string hash;
     uint32_t crc = 0;
-    int timeout = 0;        // seconds; 0 for none
-    int redirectLimit = 0;  // 0 for none
+    int timeout = 0;       // seconds; 0 for none
+    int redirectLimit = 0; // 0 for none
     int retryCount = 0;
     int64_t bundleSize = 0;
     bool operator==(const BundleRequestOptions&) const = default;

@@ -130,10 +130,7 @@ std::string BuildUnder(const std::string& name, bool hadParent, const Handle<Sce
 
 } // namespace
 
-void Templates::SetTemplateLatency(int frames)
-{
-    T().minFrames = T().maxFrames = std::max(0, frames);
-}
+void Templates::SetTemplateLatency(int frames) { T().minFrames = T().maxFrames = std::max(0, frames); }
 
 void Templates::SetTemplateLatency(int minFrames, int maxFrames, uint64_t seed)
 {

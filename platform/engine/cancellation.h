@@ -49,13 +49,19 @@ public:
 
 private:
     friend class CancellationTokenSource;
-    explicit CancellationToken(std::shared_ptr<detail::CancelState> s) : m_state(std::move(s)) {}
+    explicit CancellationToken(std::shared_ptr<detail::CancelState> s)
+        : m_state(std::move(s))
+    {
+    }
     std::shared_ptr<detail::CancelState> m_state;
 };
 
 class CancellationTokenSource {
 public:
-    CancellationTokenSource() : m_state(std::make_shared<detail::CancelState>()) {}
+    CancellationTokenSource()
+        : m_state(std::make_shared<detail::CancelState>())
+    {
+    }
 
     // A source cancelled when any of the given tokens is (or at once, when one already is).
     static CancellationTokenSource CreateLinked(const std::vector<CancellationToken>& tokens);

@@ -29,10 +29,7 @@ void Component::CancelDestroyToken()
 Transform& Component::GetTransform() const { return m_object->GetTransform(); }
 const std::string& Component::Name() const { return m_object->Name(); }
 
-bool Component::IsActiveAndEnabled() const
-{
-    return IsAlive() && m_enabled && m_object->ActiveInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return IsAlive() && m_enabled && m_object->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled)
 {

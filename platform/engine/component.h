@@ -33,7 +33,11 @@ class Engine;
 class Component;
 
 namespace detail {
-enum HookBit : uint8_t { kFixedHook = 1, kUpdateHook = 2, kLateHook = 4 };
+enum HookBit : uint8_t {
+    kFixedHook = 1,
+    kUpdateHook = 2,
+    kLateHook = 4
+};
 
 // Which per-frame hooks a component type overrides, read from the types of its
 // member-function pointers when the component is added: a hook the type
@@ -57,7 +61,10 @@ public:
 
 private:
     friend class Component;
-    explicit RoutineHandle(std::weak_ptr<detail::RoutineState> s) : m_state(std::move(s)) {}
+    explicit RoutineHandle(std::weak_ptr<detail::RoutineState> s)
+        : m_state(std::move(s))
+    {
+    }
     std::weak_ptr<detail::RoutineState> m_state;
 };
 
@@ -116,7 +123,12 @@ private:
     friend class Engine;
     friend struct detail::HookProbe;
 
-    enum class Stage : uint8_t { Constructed, Created, Started, Destroyed };
+    enum class Stage : uint8_t {
+        Constructed,
+        Created,
+        Started,
+        Destroyed
+    };
 
     void RunCreate();
     void RunEnable();
@@ -126,12 +138,12 @@ private:
 
     SceneObject* m_object = nullptr;
     bool m_enabled = true;
-    bool m_enabledHookDone = false;  // OnEnable ran without a matching OnDisable
+    bool m_enabledHookDone = false; // OnEnable ran without a matching OnDisable
     bool m_startQueued = false;
     uint8_t m_hookMask = 0xFF;  // which per-frame hooks the type overrides
-    bool m_objectActive = true;  // the object's active-in-hierarchy flag, kept here for the hook phases
+    bool m_objectActive = true; // the object's active-in-hierarchy flag, kept here for the hook phases
     Stage m_stage = Stage::Constructed;
-    int m_executionOrder = 0;  // ExecutionOrder(), read once when added
+    int m_executionOrder = 0; // ExecutionOrder(), read once when added
     // What few components use, kept apart so that the per-frame walk over
     // components touches less memory.
     struct Extras {

@@ -285,7 +285,7 @@ detail::OrderCache& Engine::UnitOrder(SceneObject& unit, bool isRoot)
         for (Transform* child : unit.GetTransform().Children()) {
             SceneObject& c = child->GetSceneObject();
             if (c.GetTransform().ChildCount() == 0) {
-                c.m_order.reset();  // a leaf is read straight from its components
+                c.m_order.reset(); // a leaf is read straight from its components
                 addOwn(c);
                 continue;
             }
@@ -336,7 +336,7 @@ void Engine::RebuildOrder()
     for (const auto& scene : m_scenes) {
         for (SceneObject* root : scene->m_roots) {
             if (!root->IsAlive()) {
-                continue;  // nothing of a destroyed subtree runs again
+                continue; // nothing of a destroyed subtree runs again
             }
             if (root->GetTransform().ChildCount() == 0) {
                 root->m_order.reset();
@@ -639,7 +639,7 @@ SceneObject* Engine::Instantiate(std::string_view name, Transform* parent, bool 
                    "\"; register it with Engine::RegisterTemplate first");
         return nullptr;
     }
-    TemplateBuilder builder = it->second;  // the builder may register templates itself
+    TemplateBuilder builder = it->second; // the builder may register templates itself
     SceneObject* root = nullptr;
     try {
         Build([&] {
@@ -823,8 +823,7 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder)
 
 bool Engine::HasSceneBuilder(std::string_view name) const
 {
-    return std::any_of(m_sceneBuilders.begin(), m_sceneBuilders.end(),
-                       [&](const auto& s) { return s.first == name; });
+    return std::any_of(m_sceneBuilders.begin(), m_sceneBuilders.end(), [&](const auto& s) { return s.first == name; });
 }
 
 AsyncOperation Engine::LoadSceneAsync(std::string_view name, int frames)
@@ -865,10 +864,7 @@ Scene* Engine::LoadSceneImmediate(std::string_view name)
     return BuildScene(std::string(name), builder);
 }
 
-Scene* Engine::CreateScene(std::string name)
-{
-    return BuildScene(std::move(name), nullptr);
-}
+Scene* Engine::CreateScene(std::string name) { return BuildScene(std::move(name), nullptr); }
 
 Scene* Engine::BuildScene(const std::string& name, const SceneBuilder& builder)
 {
@@ -904,8 +900,7 @@ void Engine::DiscardScene(Scene* scene, Scene* previous)
         Destroy(root);
     }
     std::erase_if(m_pendingDestroyObjects, [scene](const SceneObject* o) { return o->m_scene == scene; });
-    std::erase_if(m_pendingDestroyComponents,
-                  [scene](const Component* c) { return c->m_object->m_scene == scene; });
+    std::erase_if(m_pendingDestroyComponents, [scene](const Component* c) { return c->m_object->m_scene == scene; });
     if (m_activeScene == scene) {
         const bool previousLoaded = std::any_of(m_scenes.begin(), m_scenes.end(), [previous](const auto& p) {
             return p.get() == previous && !p->m_unloading;
@@ -942,7 +937,7 @@ void Engine::UnloadNow(Scene* scene)
     const std::string name = scene->m_name;
     const bool wasActive = m_activeScene == scene;
     if (wasActive) {
-        m_activeScene = nullptr;  // the scene is going; nobody may see it as active
+        m_activeScene = nullptr; // the scene is going; nobody may see it as active
     }
     std::erase_if(m_scenes, [scene](const auto& p) { return p.get() == scene; });
     m_orderDirty = true;
@@ -1027,9 +1022,8 @@ void Engine::ForEachObject(bool includeInactive, const std::function<bool(SceneO
             if (!root->IsAlive()) {
                 continue;
             }
-            const bool more = root->VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
-                return !o.IsAlive() || fn(const_cast<SceneObject&>(o));
-            });
+            const bool more = root->VisitDepthFirst(
+                includeInactive, [&](const SceneObject& o) { return !o.IsAlive() || fn(const_cast<SceneObject&>(o)); });
             if (!more) {
                 return;
             }

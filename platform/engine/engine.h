@@ -46,7 +46,14 @@
 
 namespace engine {
 
-enum class SystemPhase { Input, Physics, UIEvents, Animation, Render, Count };
+enum class SystemPhase {
+    Input,
+    Physics,
+    UIEvents,
+    Animation,
+    Render,
+    Count
+};
 
 using SceneBuilder = std::function<void(Scene& scene)>;
 using TemplateBuilder = std::function<void(SceneObject& root)>;

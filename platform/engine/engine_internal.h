@@ -34,7 +34,7 @@ inline void CollectSubtree(SceneObject& root, bool includeInactive, std::vector<
     });
 }
 
-inline constexpr size_t kHookLists = 3;  // fixed, update, late
+inline constexpr size_t kHookLists = 3; // fixed, update, late
 
 // The components of a subtree with each per-frame hook, in phase order:
 // execution order (stable), then depth first, then order of addition. Held by

@@ -22,10 +22,7 @@ class Event {
 public:
     using Listener = std::function<void(Args...)>;
 
-    ListenerId Add(Listener listener)
-    {
-        return AddEntry(std::move(listener), nullptr, {});
-    }
+    ListenerId Add(Listener listener) { return AddEntry(std::move(listener), nullptr, {}); }
 
     // Adds obj->method as a listener; Remove(obj, method) removes it again.
     template <class T>

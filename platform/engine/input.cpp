@@ -85,7 +85,7 @@ bool Input::AnyKeyDown()
 {
     const auto& s = Current();
     return std::any_of(s.keysDown.begin(), s.keysDown.end(), [](const auto& kv) { return kv.second; }) ||
-           std::any_of(s.down.begin(), s.down.end(), [](bool b) { return b; });
+        std::any_of(s.down.begin(), s.down.end(), [](bool b) { return b; });
 }
 
 namespace {

@@ -13,12 +13,18 @@
 
 namespace engine {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase {
+    Began,
+    Moved,
+    Stationary,
+    Ended,
+    Canceled
+};
 
 struct Touch {
     int fingerId = 0;
-    Vector2 position;        // pixels, origin bottom-left, y up
-    Vector2 deltaPosition;   // pixels moved since the last frame
+    Vector2 position;      // pixels, origin bottom-left, y up
+    Vector2 deltaPosition; // pixels moved since the last frame
     TouchPhase phase = TouchPhase::Began;
     float deltaTime = 0.0f;
     int tapCount = 1;
@@ -36,7 +42,21 @@ struct Rect {
     bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
 };
 
-enum class KeyCode { None, Escape, Space, Return, UpArrow, DownArrow, LeftArrow, RightArrow, A, D, S, W, Backspace };
+enum class KeyCode {
+    None,
+    Escape,
+    Space,
+    Return,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    A,
+    D,
+    S,
+    W,
+    Backspace
+};
 
 class Input {
 public:
@@ -84,7 +104,12 @@ public:
 };
 
 // The device screen. Headless defaults: 1920 x 1080, safe area the full screen.
-enum class ScreenOrientation { LandscapeLeft, LandscapeRight, Portrait, PortraitUpsideDown };
+enum class ScreenOrientation {
+    LandscapeLeft,
+    LandscapeRight,
+    Portrait,
+    PortraitUpsideDown
+};
 
 class Screen {
 public:

@@ -35,8 +35,7 @@ public:
     static std::string LayerToName(int layer);
     // The mask of the named layers; names without a layer add no bit.
     template <class... Names>
-        requires(std::is_convertible_v<const Names&, std::string_view> && ...)
-    static uint32_t GetMask(const Names&... names)
+    requires(std::is_convertible_v<const Names&, std::string_view>&&...) static uint32_t GetMask(const Names&... names)
     {
         return (uint32_t{0} | ... | BitOfName(std::string_view(names)));
     }

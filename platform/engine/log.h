@@ -9,7 +9,11 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel {
+    Info,
+    Warning,
+    Error
+};
 
 struct LogEntry {
     LogLevel level = LogLevel::Info;

@@ -82,7 +82,7 @@ void PoolFree(void* p, std::size_t size) noexcept
     }
     if (size > kLargest) {
         (void)size;
-    ::operator delete(p);
+        ::operator delete(p);
         return;
     }
     const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
@@ -116,7 +116,8 @@ struct PoolAllocator {
 } // namespace
 
 Object::Object()
-    : m_life(std::allocate_shared<detail::Life>(PoolAllocator<detail::Life>())), m_instanceId(++g_nextInstanceId)
+    : m_life(std::allocate_shared<detail::Life>(PoolAllocator<detail::Life>()))
+    , m_instanceId(++g_nextInstanceId)
 {
 }
 

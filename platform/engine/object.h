@@ -59,7 +59,7 @@ protected:
 
 private:
     std::shared_ptr<detail::Life> m_life;
-    bool m_alive = true;  // mirrors m_life->alive, read in every frame phase
+    bool m_alive = true; // mirrors m_life->alive, read in every frame phase
     int m_instanceId = 0;
 };
 
@@ -71,9 +71,14 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(T* p) : m_ptr(p), m_life(p ? p->LifeBlock() : nullptr) {}
+    Handle(T* p)
+        : m_ptr(p)
+        , m_life(p ? p->LifeBlock() : nullptr)
+    {
+    }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get()))
+    Handle(const Handle<U>& other)
+        : Handle(static_cast<T*>(other.Get()))
     {
     }
 

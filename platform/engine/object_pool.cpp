@@ -7,7 +7,9 @@
 namespace engine {
 
 ObjectPool::ObjectPool(Factory create, Hook beforeRent, Hook beforeReturn)
-    : m_create(std::move(create)), m_beforeRent(std::move(beforeRent)), m_beforeReturn(std::move(beforeReturn))
+    : m_create(std::move(create))
+    , m_beforeRent(std::move(beforeRent))
+    , m_beforeReturn(std::move(beforeReturn))
 {
 }
 

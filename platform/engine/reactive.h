@@ -25,7 +25,10 @@ class Component;
 class Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> dispose) : m_dispose(std::make_shared<std::function<void()>>(std::move(dispose))) {}
+    explicit Subscription(std::function<void()> dispose)
+        : m_dispose(std::make_shared<std::function<void()>>(std::move(dispose)))
+    {
+    }
 
     void Dispose()
     {
@@ -150,7 +153,10 @@ template <class T>
 class ReactiveProperty {
 public:
     ReactiveProperty() = default;
-    explicit ReactiveProperty(T initial) : m_value(std::move(initial)) {}
+    explicit ReactiveProperty(T initial)
+        : m_value(std::move(initial))
+    {
+    }
     ReactiveProperty(const ReactiveProperty&) = delete;
     ReactiveProperty& operator=(const ReactiveProperty&) = delete;
 

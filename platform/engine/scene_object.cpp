@@ -10,7 +10,11 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name, Scene* scene) : m_name(std::move(name)), m_scene(scene) {}
+SceneObject::SceneObject(std::string name, Scene* scene)
+    : m_name(std::move(name))
+    , m_scene(scene)
+{
+}
 
 SceneObject::~SceneObject()
 {

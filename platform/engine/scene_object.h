@@ -203,16 +203,16 @@ private:
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
-    bool m_everActive = false;  // creation hooks ran once the object was active
+    bool m_everActive = false; // creation hooks ran once the object was active
     Scene* m_scene = nullptr;
     Transform m_transform{*this};
     std::vector<std::unique_ptr<Component>> m_components;
 
     // Kept by the engine for its per-frame lists (see engine.cpp).
-    SceneObject* m_unitTop = this;  // the child of a root this object lies under (itself at depth 0 or 1)
-    std::unique_ptr<detail::OrderCache> m_order;  // on objects at depth 0 and 1
-    size_t m_sceneIndex = 0;  // position in the scene's object list
-    bool m_detaching = false;  // leaving its sibling list in the current free pass
+    SceneObject* m_unitTop = this;               // the child of a root this object lies under (itself at depth 0 or 1)
+    std::unique_ptr<detail::OrderCache> m_order; // on objects at depth 0 and 1
+    size_t m_sceneIndex = 0;                     // position in the scene's object list
+    bool m_detaching = false;                    // leaving its sibling list in the current free pass
 };
 
 template <class T>

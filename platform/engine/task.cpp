@@ -70,12 +70,9 @@ uint64_t CurrentPass() { return S().pass; }
 double ClockNow(TimeKind kind)
 {
     switch (kind) {
-    case TimeKind::Scaled:
-        return Time::TimeSinceStart();
-    case TimeKind::Unscaled:
-        return Time::UnscaledTime();
-    case TimeKind::Realtime:
-        return Time::RealtimeSinceStartup();
+    case TimeKind::Scaled: return Time::TimeSinceStart();
+    case TimeKind::Unscaled: return Time::UnscaledTime();
+    case TimeKind::Realtime: return Time::RealtimeSinceStartup();
     }
     return 0.0;
 }
@@ -186,7 +183,7 @@ void FinishPromise(PromiseBase& p, std::coroutine_handle<> h) noexcept
         ReportUnobserved(p.m_exception);
     }
     if (awaiters && !awaiters->nodes.empty()) {
-        WakeAll(awaiters);  // `p` may be freed from here on, unless detached
+        WakeAll(awaiters); // `p` may be freed from here on, unless detached
     }
     if (detached) {
         // Nobody owns a detached frame, so nothing above freed it.
@@ -244,7 +241,7 @@ void ResumeTracked(std::coroutine_handle<> h, PromiseBase* promise)
 {
     PromiseBase* root = RootOf(promise);
     if (root != nullptr && root->m_routine != nullptr && root->m_routine->killPending) {
-        return;  // its routine was stopped; the frame goes at the deferred kill
+        return; // its routine was stopped; the frame goes at the deferred kill
     }
     S().executing.push_back(root);
     h.resume();
@@ -364,7 +361,12 @@ namespace {
 // Waits on every task of a when-all at once, through one await node per task.
 struct WhenAllAwaiter {
     struct Node : detail::AwaitNode {
-        Node(WhenAllAwaiter& owner, detail::PromiseBase* task) : AwaitNode({}), m_owner(owner), m_task(task) {}
+        Node(WhenAllAwaiter& owner, detail::PromiseBase* task)
+            : AwaitNode({})
+            , m_owner(owner)
+            , m_task(task)
+        {
+        }
         bool Wake() override { return m_owner.Ended(*m_task); }
         WhenAllAwaiter& m_owner;
         detail::PromiseBase* m_task;

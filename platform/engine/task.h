@@ -56,17 +56,17 @@ namespace engine {
 
 // Points of a frame at which waits resume, in frame order.
 enum class FramePoint {
-    AfterPhysics,     // after each fixed step's physics (0..n times a frame)
-    Update,           // after all update hooks
-    AfterUpdate,      // after the Update point, before the animation update
-    EndOfLateUpdate,  // after all late-update hooks
+    AfterPhysics,    // after each fixed step's physics (0..n times a frame)
+    Update,          // after all update hooks
+    AfterUpdate,     // after the Update point, before the animation update
+    EndOfLateUpdate, // after all late-update hooks
     Count
 };
 
 enum class TimeKind {
-    Scaled,    // Time::DeltaTime(); stops at time scale 0
-    Unscaled,  // Time::UnscaledDeltaTime()
-    Realtime   // the engine's real-time clock
+    Scaled,   // Time::DeltaTime(); stops at time scale 0
+    Unscaled, // Time::UnscaledDeltaTime()
+    Realtime  // the engine's real-time clock
 };
 
 namespace detail {
@@ -77,7 +77,11 @@ struct PromiseBase;
 // the awaiting coroutine's frame; destroying the frame unregisters it.
 class Waiter {
 public:
-    Waiter(FramePoint point, CancellationToken token) : m_point(point), m_token(std::move(token)) {}
+    Waiter(FramePoint point, CancellationToken token)
+        : m_point(point)
+        , m_token(std::move(token))
+    {
+    }
     virtual ~Waiter();
     Waiter(const Waiter&) = delete;
     Waiter& operator=(const Waiter&) = delete;
@@ -106,12 +110,12 @@ public:
     CancellationToken m_token;
     std::coroutine_handle<> m_handle;
     PromiseBase* m_promise = nullptr;
-    int64_t m_frame = 0;   // frame of registration
-    uint64_t m_pass = 0;   // scheduler pass of registration
+    int64_t m_frame = 0; // frame of registration
+    uint64_t m_pass = 0; // scheduler pass of registration
     size_t m_slot = 0;
     bool m_registered = false;
     bool m_canceled = false;
-    std::exception_ptr m_failure;  // Poll threw; the awaiting coroutine gets it
+    std::exception_ptr m_failure; // Poll threw; the awaiting coroutine gets it
 };
 
 // Stores the promise when the awaiting coroutine is one of ours.
@@ -151,7 +155,10 @@ struct NextFrame : detail::WaitAwaiter<NextFrame> {
         : WaitAwaiter(point, std::move(token))
     {
     }
-    explicit NextFrame(CancellationToken token) : NextFrame(FramePoint::Update, std::move(token)) {}
+    explicit NextFrame(CancellationToken token)
+        : NextFrame(FramePoint::Update, std::move(token))
+    {
+    }
     bool Poll() override { return detail::CurrentFrame() > m_frame; }
 };
 
@@ -167,7 +174,10 @@ struct Yield : detail::WaitAwaiter<Yield> {
 
 // Resumes at the after-physics point of the next fixed step.
 struct NextFixedStep : detail::WaitAwaiter<NextFixedStep> {
-    explicit NextFixedStep(CancellationToken token = {}) : WaitAwaiter(FramePoint::AfterPhysics, std::move(token)) {}
+    explicit NextFixedStep(CancellationToken token = {})
+        : WaitAwaiter(FramePoint::AfterPhysics, std::move(token))
+    {
+    }
     bool Poll() override { return true; }
 };
 
@@ -177,15 +187,20 @@ struct NextFixedStep : detail::WaitAwaiter<NextFixedStep> {
 struct Delay : detail::WaitAwaiter<Delay> {
     explicit Delay(double seconds, TimeKind kind = TimeKind::Scaled, FramePoint point = FramePoint::Update,
                    CancellationToken token = {})
-        : WaitAwaiter(point, std::move(token)), m_seconds(seconds), m_kind(kind),
-          m_realStart(detail::ClockNow(TimeKind::Realtime))
+        : WaitAwaiter(point, std::move(token))
+        , m_seconds(seconds)
+        , m_kind(kind)
+        , m_realStart(detail::ClockNow(TimeKind::Realtime))
     {
     }
     Delay(double seconds, TimeKind kind, CancellationToken token)
         : Delay(seconds, kind, FramePoint::Update, std::move(token))
     {
     }
-    Delay(double seconds, CancellationToken token) : Delay(seconds, TimeKind::Scaled, FramePoint::Update, std::move(token)) {}
+    Delay(double seconds, CancellationToken token)
+        : Delay(seconds, TimeKind::Scaled, FramePoint::Update, std::move(token))
+    {
+    }
     bool Poll() override;
     bool CountsUnscaledTime() const override { return m_kind != TimeKind::Scaled; }
 
@@ -201,7 +216,8 @@ struct Delay : detail::WaitAwaiter<Delay> {
 struct WaitUntil : detail::WaitAwaiter<WaitUntil> {
     explicit WaitUntil(std::function<bool()> predicate, FramePoint point = FramePoint::Update,
                        CancellationToken token = {})
-        : WaitAwaiter(point, std::move(token)), m_predicate(std::move(predicate))
+        : WaitAwaiter(point, std::move(token))
+        , m_predicate(std::move(predicate))
     {
     }
     WaitUntil(std::function<bool()> predicate, CancellationToken token)
@@ -234,8 +250,8 @@ class AwaitNode;
 // Shared between the awaited side and its awaiters, so either may go first.
 struct AwaitList {
     std::vector<AwaitNode*> nodes;
-    bool ended = false;             // the awaited side ended; its outcome is final
-    std::exception_ptr exception;   // the failure it ended with
+    bool ended = false;           // the awaited side ended; its outcome is final
+    std::exception_ptr exception; // the failure it ended with
 };
 
 // One coroutine awaiting a task or a completion source. It lives in the
@@ -245,10 +261,16 @@ struct AwaitList {
 // awaited task was destroyed first, so that such a wait still ends.
 class AwaitNode : public Waiter {
 public:
-    explicit AwaitNode(CancellationToken token) : Waiter(FramePoint::Update, std::move(token)) {}
+    explicit AwaitNode(CancellationToken token)
+        : Waiter(FramePoint::Update, std::move(token))
+    {
+    }
     // Moves only an awaiter whose wait has not begun (one held in an optional
     // until it is awaited); the moved-to node starts fresh.
-    AwaitNode(AwaitNode&& o) noexcept : Waiter(o.m_point, o.m_token) {}
+    AwaitNode(AwaitNode&& o) noexcept
+        : Waiter(o.m_point, o.m_token)
+    {
+    }
     AwaitNode& operator=(AwaitNode&&) = delete;
     ~AwaitNode() override { Leave(); }
     bool Poll() override { return m_abandoned; }
@@ -261,7 +283,7 @@ public:
 
     std::shared_ptr<AwaitList> m_list;
     bool m_inList = false;
-    bool m_abandoned = false;  // the awaited task was destroyed before this node resumed
+    bool m_abandoned = false; // the awaited task was destroyed before this node resumed
 };
 
 // Resumes every node of the list in await order (each leaves the list first).
@@ -276,12 +298,12 @@ struct PromiseBase {
     // their next Update point.
     ~PromiseBase();
 
-    std::shared_ptr<AwaitList> m_awaiters;  // made at the first suspended await
+    std::shared_ptr<AwaitList> m_awaiters; // made at the first suspended await
     std::exception_ptr m_exception;
     bool m_done = false;
     bool m_detached = false;
     bool m_observed = false;
-    RoutineState* m_routine = nullptr;     // set on the root of a component routine
+    RoutineState* m_routine = nullptr; // set on the root of a component routine
 
     std::shared_ptr<AwaitList> Awaiters()
     {
@@ -360,8 +382,14 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Task() = default;
-    explicit Task(Handle h) : m_handle(h) {}
-    Task(Task&& o) noexcept : m_handle(std::exchange(o.m_handle, {})) {}
+    explicit Task(Handle h)
+        : m_handle(h)
+    {
+    }
+    Task(Task&& o) noexcept
+        : m_handle(std::exchange(o.m_handle, {}))
+    {
+    }
     Task& operator=(Task&& o) noexcept
     {
         if (this != &o) {
@@ -379,7 +407,7 @@ public:
     bool IsFaulted() const
     {
         return m_handle && m_handle.promise().m_done && m_handle.promise().m_exception &&
-               !detail::IsCancellation(m_handle.promise().m_exception);
+            !detail::IsCancellation(m_handle.promise().m_exception);
     }
     bool IsCanceled() const
     {
@@ -438,16 +466,17 @@ public:
     // AbandonedTask.
     struct Awaiter : detail::AwaitNode {
         Handle h;
-        Awaiter(Handle handle, CancellationToken token) : AwaitNode(std::move(token)), h(handle) {}
-        bool await_ready() const noexcept
+        Awaiter(Handle handle, CancellationToken token)
+            : AwaitNode(std::move(token))
+            , h(handle)
         {
-            return !m_token.IsCancellationRequested() && (!h || h.promise().m_done);
         }
+        bool await_ready() const noexcept { return !m_token.IsCancellationRequested() && (!h || h.promise().m_done); }
         template <class P>
         void await_suspend(std::coroutine_handle<P> awaiting)
         {
             if (!h || h.promise().m_done) {
-                Register(awaiting, detail::PromiseOf(awaiting));  // cancelled already
+                Register(awaiting, detail::PromiseOf(awaiting)); // cancelled already
                 return;
             }
             Join(h.promise().Awaiters(), awaiting, detail::PromiseOf(awaiting));
@@ -555,11 +584,13 @@ class CompletionSource {
     };
 
 public:
-    CompletionSource() : m_state(std::make_shared<State>()) {}
+    CompletionSource()
+        : m_state(std::make_shared<State>())
+    {
+    }
 
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    bool TrySetResult(U value)
+    requires(!std::is_void_v<U>) bool TrySetResult(U value)
     {
         if (m_state->done) {
             return false;
@@ -567,8 +598,7 @@ public:
         m_state->value.emplace(std::move(value));
         return Finish();
     }
-    bool TrySetResult()
-        requires std::is_void_v<T>
+    bool TrySetResult() requires std::is_void_v<T>
     {
         if (m_state->done) {
             return false;
@@ -589,13 +619,17 @@ public:
 
     struct Awaiter : detail::AwaitNode {
         std::shared_ptr<State> s;
-        Awaiter(std::shared_ptr<State> st, CancellationToken token) : AwaitNode(std::move(token)), s(std::move(st)) {}
+        Awaiter(std::shared_ptr<State> st, CancellationToken token)
+            : AwaitNode(std::move(token))
+            , s(std::move(st))
+        {
+        }
         bool await_ready() const noexcept { return !m_token.IsCancellationRequested() && s->done; }
         template <class P>
         void await_suspend(std::coroutine_handle<P> h)
         {
             if (s->done) {
-                Register(h, detail::PromiseOf(h));  // cancelled already
+                Register(h, detail::PromiseOf(h)); // cancelled already
                 return;
             }
             // The list lives in the state; the awaiter keeps the state alive.
@@ -648,8 +682,8 @@ private:
 // ===========================================================================
 
 enum class WhenAllMode {
-    All,                  // ends when every task has ended
-    StopAtFirstCancel     // ends as soon as one task ends cancelled
+    All,              // ends when every task has ended
+    StopAtFirstCancel // ends as soon as one task ends cancelled
 };
 
 // Ends when all tasks have ended (or, in StopAtFirstCancel mode, at the first

@@ -111,8 +111,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     // its hooks run and it is freed; and nothing live may move under a
     // destroyed parent, which is about to be freed.
     if (!m_owner->IsAlive() || (parent && !parent->IsAlive())) {
-        Log::Warning("SetParent: '" + m_owner->Name() + "' was not moved: " +
-                     (!m_owner->IsAlive() ? "it is destroyed" : "the new parent is destroyed"));
+        Log::Warning("SetParent: '" + m_owner->Name() +
+                     "' was not moved: " + (!m_owner->IsAlive() ? "it is destroyed" : "the new parent is destroyed"));
         return;
     }
     if (parent && parent->IsChildOf(this)) {
@@ -127,7 +127,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     const Vector3 worldScale = LossyScale();
 
     if (e) {
-        e->TouchOrder(*m_owner);  // the lists it leaves
+        e->TouchOrder(*m_owner); // the lists it leaves
     }
     DetachFromParentList();
     Scene* oldScene = m_owner->GetScene();
@@ -168,7 +168,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         }
     }
     if (e) {
-        e->TouchOrder(*m_owner);  // the lists it joins
+        e->TouchOrder(*m_owner); // the lists it joins
     }
     m_owner->RefreshActiveInHierarchy();
     MarkSubtreeStale();

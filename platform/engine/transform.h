@@ -18,7 +18,10 @@ class SceneObject;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : m_owner(&owner) {}
+    explicit Transform(SceneObject& owner)
+        : m_owner(&owner)
+    {
+    }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 

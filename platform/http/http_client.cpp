@@ -83,8 +83,8 @@ GetResult Run(const std::string& url, const GetOptions& options, Sink& sink)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options.timeoutSeconds > 0 ? options.timeoutSeconds
-                                                                                          : kDefaultTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT,
+                     static_cast<long>(options.timeoutSeconds > 0 ? options.timeoutSeconds : kDefaultTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.redirectLimit > 0 ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(options.redirectLimit));
@@ -117,8 +117,9 @@ bool IsLoopbackHttpUrl(std::string_view url)
     }
     const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
     for (std::string_view loopback : {"127.0.0.1", "localhost", "[::1]"}) {
-        if (host == loopback || (host.substr(0, loopback.size()) == loopback && host.size() > loopback.size() &&
-                                 host[loopback.size()] == ':')) {
+        if (host == loopback ||
+            (host.substr(0, loopback.size()) == loopback && host.size() > loopback.size() &&
+             host[loopback.size()] == ':')) {
             return true;
         }
     }
@@ -130,7 +131,7 @@ bool IsAllowedRemoteUrl(std::string_view url)
     std::string_view rest;
     const std::string_view scheme = Scheme(url, rest);
     if (rest.find('@') != std::string_view::npos && rest.find('@') < rest.find('/')) {
-        return false;  // no user part: "http://127.0.0.1@elsewhere" would not be loopback
+        return false; // no user part: "http://127.0.0.1@elsewhere" would not be loopback
     }
     return (scheme == "https" && !rest.empty()) || IsLoopbackHttpUrl(url);
 }

@@ -17,9 +17,9 @@
 namespace engine::http {
 
 struct GetOptions {
-    int timeoutSeconds = 0;         // total; 0 takes kDefaultTimeoutSeconds
+    int timeoutSeconds = 0; // total; 0 takes kDefaultTimeoutSeconds
     int connectTimeoutSeconds = 10;
-    int redirectLimit = 0;          // 0 follows none
+    int redirectLimit = 0; // 0 follows none
     // Called as bytes arrive: (received, expected or 0 when unknown).
     std::function<void(int64_t, int64_t)> progress;
 };
@@ -28,9 +28,9 @@ inline constexpr int kDefaultTimeoutSeconds = 60;
 
 struct GetResult {
     bool ok = false;
-    long status = 0;            // the HTTP status, 0 when none came
-    std::string error;          // names the address and what went wrong
-    std::vector<uint8_t> body;  // GetToMemory only
+    long status = 0;           // the HTTP status, 0 when none came
+    std::string error;         // names the address and what went wrong
+    std::vector<uint8_t> body; // GetToMemory only
     int64_t received = 0;
 };
 

@@ -31,10 +31,7 @@ int64_t SaturatingAdd(int64_t a, int64_t b)
     return sum;
 }
 
-int64_t SaturatingNegate(int64_t a)
-{
-    return a == kInt64Min ? kInt64Max : -a;
-}
+int64_t SaturatingNegate(int64_t a) { return a == kInt64Min ? kInt64Max : -a; }
 
 // value * ticksPerUnit rounded to the nearest tick, halves away from zero.
 int64_t RoundToTicks(double value, int64_t ticksPerUnit)
@@ -98,15 +95,15 @@ CivilDate CivilFromDays(int64_t daysSince0001)
 
 bool FieldsValid(int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-        && day <= DateTime::DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59
-        && second >= 0 && second <= 59 && millisecond >= 0 && millisecond <= 999;
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+        day <= DateTime::DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+        second >= 0 && second <= 59 && millisecond >= 0 && millisecond <= 999;
 }
 
 int64_t TicksFromFields(int year, int month, int day, int hour, int minute, int second, int64_t fractionTicks)
 {
-    return DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour
-        + minute * TimeSpan::TicksPerMinute + second * TimeSpan::TicksPerSecond + fractionTicks;
+    return DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour +
+        minute * TimeSpan::TicksPerMinute + second * TimeSpan::TicksPerSecond + fractionTicks;
 }
 
 } // namespace
@@ -133,10 +130,7 @@ TimeSpan TimeSpan::operator-(TimeSpan other) const
 }
 TimeSpan TimeSpan::operator-() const { return TimeSpan(SaturatingNegate(m_ticks)); }
 
-std::ostream& operator<<(std::ostream& out, TimeSpan span)
-{
-    return out << span.Ticks() << " ticks";
-}
+std::ostream& operator<<(std::ostream& out, TimeSpan span) { return out << span.Ticks() << " ticks"; }
 
 // ---------------------------------------------------------------- DateTime fields and arithmetic
 
@@ -150,8 +144,7 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
 {
 }
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
 {
     if (FieldsValid(year, month, day, hour, minute, second, millisecond)) {
         m_ticks = TicksFromFields(year, month, day, hour, minute, second, millisecond * TimeSpan::TicksPerMillisecond);
@@ -168,10 +161,7 @@ std::optional<DateTime> DateTime::TryCreate(int year, int month, int day, int ho
     return DateTime(year, month, day, hour, minute, second, millisecond, kind);
 }
 
-bool DateTime::IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool DateTime::IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DateTime::DaysInMonth(int year, int month)
 {
@@ -202,17 +192,11 @@ int DateTime::DayOfYear() const
     return static_cast<int>(days - DaysFromCivil(CivilFromDays(days).year, 1, 1) + 1);
 }
 
-DateTime DateTime::Date() const
-{
-    return DateTime(m_ticks - m_ticks % TimeSpan::TicksPerDay, m_kind);
-}
+DateTime DateTime::Date() const { return DateTime(m_ticks - m_ticks % TimeSpan::TicksPerDay, m_kind); }
 
 TimeSpan DateTime::TimeOfDay() const { return TimeSpan(m_ticks % TimeSpan::TicksPerDay); }
 
-DateTime DateTime::AddTicks(int64_t ticks) const
-{
-    return FromTicks(SaturatingAdd(m_ticks, ticks), m_kind);
-}
+DateTime DateTime::AddTicks(int64_t ticks) const { return FromTicks(SaturatingAdd(m_ticks, ticks), m_kind); }
 
 DateTime DateTime::AddMilliseconds(double milliseconds) const
 {
@@ -257,32 +241,20 @@ DateTime DateTime::AddYears(int years) const
     return AddMonths(clamped * 12);
 }
 
-DateTime DateTime::operator-(TimeSpan span) const
-{
-    return AddTicks(SaturatingNegate(span.Ticks()));
-}
+DateTime DateTime::operator-(TimeSpan span) const { return AddTicks(SaturatingNegate(span.Ticks())); }
 
 std::string DateTime::ToString() const
 {
     std::string text = Format("yyyy-MM-dd HH:mm:ss.fffffff");
     switch (m_kind) {
-    case DateTimeKind::Utc:
-        text += " Utc";
-        break;
-    case DateTimeKind::Local:
-        text += " Local";
-        break;
-    case DateTimeKind::Unspecified:
-        text += " Unspecified";
-        break;
+    case DateTimeKind::Utc: text += " Utc"; break;
+    case DateTimeKind::Local: text += " Local"; break;
+    case DateTimeKind::Unspecified: text += " Unspecified"; break;
     }
     return text;
 }
 
-std::ostream& operator<<(std::ostream& out, const DateTime& value)
-{
-    return out << value.ToString();
-}
+std::ostream& operator<<(std::ostream& out, const DateTime& value) { return out << value.ToString(); }
 
 // ---------------------------------------------------------------- device clock and time zone
 namespace {
@@ -316,8 +288,7 @@ int64_t LocalOffsetSeconds(int64_t utcTicks)
             return int64_t{*settings.fixedOffsetMinutes} * 60;
         }
     }
-    const time_t instant =
-        static_cast<time_t>(FloorDiv(utcTicks - DateTime::UnixEpochTicks, TimeSpan::TicksPerSecond));
+    const time_t instant = static_cast<time_t>(FloorDiv(utcTicks - DateTime::UnixEpochTicks, TimeSpan::TicksPerSecond));
     std::tm local{};
     if (localtime_r(&instant, &local) == nullptr) {
         return 0;
@@ -381,7 +352,11 @@ DateTime DateTime::ToUniversalTime() const
 // ---------------------------------------------------------------- format tokens
 namespace {
 
-enum class TokenType { Literal, Field, Unsupported };
+enum class TokenType {
+    Literal,
+    Field,
+    Unsupported
+};
 
 struct FormatToken {
     TokenType type = TokenType::Literal;
@@ -395,26 +370,19 @@ struct FormatTokens {
     bool wellFormed = true;
 };
 
-bool IsSpecifierLetter(char c)
-{
-    return std::string_view("dfFghHKmMstyz").find(c) != std::string_view::npos;
-}
+bool IsSpecifierLetter(char c) { return std::string_view("dfFghHKmMstyz").find(c) != std::string_view::npos; }
 
 bool IsSupportedField(char letter, int count)
 {
     switch (letter) {
-    case 'y':
-        return count == 4;
+    case 'y': return count == 4;
     case 'M':
     case 'd':
     case 'H':
     case 'm':
-    case 's':
-        return count == 1 || count == 2;
-    case 'f':
-        return count >= 1 && count <= 7;
-    default:
-        return false;
+    case 's': return count == 1 || count == 2;
+    case 'f': return count >= 1 && count <= 7;
+    default: return false;
     }
 }
 
@@ -531,7 +499,16 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
         return std::nullopt;
     }
 
-    enum Field { kYear, kMonth, kDay, kHour, kMinute, kSecond, kFraction, kFieldCount };
+    enum Field {
+        kYear,
+        kMonth,
+        kDay,
+        kHour,
+        kMinute,
+        kSecond,
+        kFraction,
+        kFieldCount
+    };
     int64_t values[kFieldCount] = {1, 1, 1, 0, 0, 0, 0};
     bool seen[kFieldCount] = {};
 
@@ -548,29 +525,14 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
         int minDigits = token.count;
         int maxDigits = token.count;
         switch (token.letter) {
-        case 'y':
-            field = kYear;
-            break;
-        case 'M':
-            field = kMonth;
-            break;
-        case 'd':
-            field = kDay;
-            break;
-        case 'H':
-            field = kHour;
-            break;
-        case 'm':
-            field = kMinute;
-            break;
-        case 's':
-            field = kSecond;
-            break;
-        case 'f':
-            field = kFraction;
-            break;
-        default:
-            return std::nullopt;
+        case 'y': field = kYear; break;
+        case 'M': field = kMonth; break;
+        case 'd': field = kDay; break;
+        case 'H': field = kHour; break;
+        case 'm': field = kMinute; break;
+        case 's': field = kSecond; break;
+        case 'f': field = kFraction; break;
+        default: return std::nullopt;
         }
         if (field != kYear && field != kFraction && token.count == 1) {
             maxDigits = 2;
@@ -617,30 +579,14 @@ std::string DateTime::Format(std::string_view format) const
         }
         const int width = token.count;
         switch (token.letter) {
-        case 'y':
-            AppendPadded(out, date.year, 4);
-            break;
-        case 'M':
-            AppendPadded(out, date.month, width);
-            break;
-        case 'd':
-            AppendPadded(out, date.day, width);
-            break;
-        case 'H':
-            AppendPadded(out, Hour(), width);
-            break;
-        case 'm':
-            AppendPadded(out, Minute(), width);
-            break;
-        case 's':
-            AppendPadded(out, Second(), width);
-            break;
-        case 'f':
-            AppendPadded(out, m_ticks % TimeSpan::TicksPerSecond / kPowersOfTen[7 - width], width);
-            break;
-        default:
-            out += token.text;
-            break;
+        case 'y': AppendPadded(out, date.year, 4); break;
+        case 'M': AppendPadded(out, date.month, width); break;
+        case 'd': AppendPadded(out, date.day, width); break;
+        case 'H': AppendPadded(out, Hour(), width); break;
+        case 'm': AppendPadded(out, Minute(), width); break;
+        case 's': AppendPadded(out, Second(), width); break;
+        case 'f': AppendPadded(out, m_ticks % TimeSpan::TicksPerSecond / kPowersOfTen[7 - width], width); break;
+        default: out += token.text; break;
         }
     }
     return out;

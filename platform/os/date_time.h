@@ -33,7 +33,10 @@ public:
     static constexpr int64_t TicksPerDay = 24 * TicksPerHour;
 
     constexpr TimeSpan() = default;
-    constexpr explicit TimeSpan(int64_t ticks) : m_ticks(ticks) {}
+    constexpr explicit TimeSpan(int64_t ticks)
+        : m_ticks(ticks)
+    {
+    }
 
     // Durations from a count of units, rounded to the nearest tick (halves away
     // from zero); values beyond the int64 tick range saturate, NaN gives zero.
@@ -75,9 +78,21 @@ std::ostream& operator<<(std::ostream& out, TimeSpan span);
 
 // ---------------------------------------------------------------- DateTime
 
-enum class DateTimeKind { Unspecified = 0, Utc = 1, Local = 2 };
+enum class DateTimeKind {
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2
+};
 
-enum class DayOfWeek { Sunday = 0, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday };
+enum class DayOfWeek {
+    Sunday = 0,
+    Monday,
+    Tuesday,
+    Wednesday,
+    Thursday,
+    Friday,
+    Saturday
+};
 
 class DateTime {
 public:
@@ -187,7 +202,11 @@ public:
     std::string ToString() const;
 
 private:
-    constexpr DateTime(int64_t ticks, DateTimeKind kind) : m_ticks(ticks), m_kind(kind) {}
+    constexpr DateTime(int64_t ticks, DateTimeKind kind)
+        : m_ticks(ticks)
+        , m_kind(kind)
+    {
+    }
 
     int64_t m_ticks = 0;
     DateTimeKind m_kind = DateTimeKind::Unspecified;

@@ -23,13 +23,13 @@ DeviceState& State()
 }
 
 constexpr std::array<std::string_view, static_cast<size_t>(SystemLanguage::Unknown) + 1> kLanguageNames = {
-    "Afrikaans", "Arabic",     "Basque",    "Belarusian",    "Bulgarian",  "Catalan",     "Chinese",
-    "Czech",     "Danish",     "Dutch",     "English",       "Estonian",   "Faroese",     "Finnish",
-    "French",    "German",     "Greek",     "Hebrew",        "Hungarian",  "Icelandic",   "Indonesian",
-    "Italian",   "Japanese",   "Korean",    "Latvian",       "Lithuanian", "Norwegian",   "Polish",
-    "Portuguese", "Romanian",  "Russian",   "SerboCroatian", "Slovak",     "Slovenian",   "Spanish",
-    "Swedish",   "Thai",       "Turkish",   "Ukrainian",     "Vietnamese", "ChineseSimplified",
-    "ChineseTraditional", "Hindi", "Unknown",
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Hindi",      "Unknown",
 };
 
 } // namespace
@@ -58,21 +58,22 @@ SystemLanguage LanguageOfLocale(std::string_view locale)
     }
     using L = SystemLanguage;
     if (language == "zh") {
-        return territory == "TW" || territory == "HK" || territory == "MO" ? L::ChineseTraditional : L::ChineseSimplified;
+        return territory == "TW" || territory == "HK" || territory == "MO" ? L::ChineseTraditional
+                                                                           : L::ChineseSimplified;
     }
     static constexpr std::pair<std::string_view, SystemLanguage> kCodes[] = {
-        {"af", L::Afrikaans}, {"ar", L::Arabic},     {"eu", L::Basque},        {"be", L::Belarusian},
-        {"bg", L::Bulgarian}, {"ca", L::Catalan},    {"cs", L::Czech},         {"da", L::Danish},
-        {"nl", L::Dutch},     {"en", L::English},    {"et", L::Estonian},      {"fo", L::Faroese},
-        {"fi", L::Finnish},   {"fr", L::French},     {"de", L::German},        {"el", L::Greek},
-        {"he", L::Hebrew},    {"iw", L::Hebrew},     {"hu", L::Hungarian},     {"is", L::Icelandic},
-        {"id", L::Indonesian}, {"it", L::Italian},   {"ja", L::Japanese},      {"ko", L::Korean},
-        {"lv", L::Latvian},   {"lt", L::Lithuanian}, {"nb", L::Norwegian},     {"nn", L::Norwegian},
-        {"no", L::Norwegian}, {"pl", L::Polish},     {"pt", L::Portuguese},    {"ro", L::Romanian},
-        {"ru", L::Russian},   {"sh", L::SerboCroatian}, {"sr", L::SerboCroatian}, {"hr", L::SerboCroatian},
-        {"bs", L::SerboCroatian}, {"sk", L::Slovak}, {"sl", L::Slovenian},     {"es", L::Spanish},
-        {"sv", L::Swedish},   {"th", L::Thai},       {"tr", L::Turkish},       {"uk", L::Ukrainian},
-        {"vi", L::Vietnamese}, {"hi", L::Hindi},
+        {"af", L::Afrikaans},     {"ar", L::Arabic},        {"eu", L::Basque},        {"be", L::Belarusian},
+        {"bg", L::Bulgarian},     {"ca", L::Catalan},       {"cs", L::Czech},         {"da", L::Danish},
+        {"nl", L::Dutch},         {"en", L::English},       {"et", L::Estonian},      {"fo", L::Faroese},
+        {"fi", L::Finnish},       {"fr", L::French},        {"de", L::German},        {"el", L::Greek},
+        {"he", L::Hebrew},        {"iw", L::Hebrew},        {"hu", L::Hungarian},     {"is", L::Icelandic},
+        {"id", L::Indonesian},    {"it", L::Italian},       {"ja", L::Japanese},      {"ko", L::Korean},
+        {"lv", L::Latvian},       {"lt", L::Lithuanian},    {"nb", L::Norwegian},     {"nn", L::Norwegian},
+        {"no", L::Norwegian},     {"pl", L::Polish},        {"pt", L::Portuguese},    {"ro", L::Romanian},
+        {"ru", L::Russian},       {"sh", L::SerboCroatian}, {"sr", L::SerboCroatian}, {"hr", L::SerboCroatian},
+        {"bs", L::SerboCroatian}, {"sk", L::Slovak},        {"sl", L::Slovenian},     {"es", L::Spanish},
+        {"sv", L::Swedish},       {"th", L::Thai},          {"tr", L::Turkish},       {"uk", L::Ukrainian},
+        {"vi", L::Vietnamese},    {"hi", L::Hindi},
     };
     for (const auto& [code, value] : kCodes) {
         if (language == code) {

@@ -89,7 +89,7 @@ SystemLanguage LanguageOfLocale(std::string_view locale);
 // Which locale variable sets the language of messages, by POSIX precedence:
 // LC_ALL, else LC_MESSAGES, else LANG; an empty one counts as unset.
 struct MessagesLocale {
-    std::string variable;  // "LC_ALL", "LC_MESSAGES", "LANG", or "" when none is set
+    std::string variable; // "LC_ALL", "LC_MESSAGES", "LANG", or "" when none is set
     std::string value;
 };
 MessagesLocale FindMessagesLocale(std::string (*env)(const char*));

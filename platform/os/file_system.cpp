@@ -298,7 +298,7 @@ bool FileSystem::IsTemporaryName(std::string_view name)
     }
     const std::string_view tail = name.substr(name.size() - digits);
     return name.substr(name.size() - digits - marker.size(), marker.size()) == marker &&
-           tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+        tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 bool FileSystem::WriteAllBytesAtomic(const std::string& path, const std::vector<uint8_t>& bytes)

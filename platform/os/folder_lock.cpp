@@ -12,10 +12,7 @@
 namespace os {
 namespace {
 
-std::string Because(const char* what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
+std::string Because(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 } // namespace
 

@@ -55,7 +55,8 @@ bool IsAllowedName(std::string_view name)
         return false;
     }
     for (const char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_';
         if (!ok) {
             return false;
         }
@@ -71,7 +72,11 @@ struct KeyBuffer {
 
 using Descriptor = detail::FileDescriptor;
 
-enum class ReadOutcome { Read, Missing, Failed };
+enum class ReadOutcome {
+    Read,
+    Missing,
+    Failed
+};
 
 // Reads exactly one key from the open file; anything else is a failure.
 ReadOutcome ReadKeyFile(const std::string& path, KeyBuffer& key)
@@ -82,7 +87,8 @@ ReadOutcome ReadKeyFile(const std::string& path, KeyBuffer& key)
         return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
     }
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != static_cast<off_t>(SecretKey::Size)) {
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != static_cast<off_t>(SecretKey::Size)) {
         return ReadOutcome::Failed;
     }
     // A key file copied in with looser rights is narrowed back to the user.
@@ -114,7 +120,11 @@ bool NarrowFolder(const std::string& folder)
     return (info.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
-enum class CreateOutcome { Created, AlreadyThere, Failed };
+enum class CreateOutcome {
+    Created,
+    AlreadyThere,
+    Failed
+};
 
 // Writes a new key to a private temporary file and links it into place; the
 // link never replaces a key file that appeared meanwhile.
@@ -171,12 +181,12 @@ CreateOutcome CreateKeyFile(const std::string& folder, const std::string& path, 
 
 } // namespace
 
-SecretKey::SecretKey(std::span<const uint8_t, Size> bytes)
-{
-    std::copy(bytes.begin(), bytes.end(), m_bytes.begin());
-}
+SecretKey::SecretKey(std::span<const uint8_t, Size> bytes) { std::copy(bytes.begin(), bytes.end(), m_bytes.begin()); }
 
-SecretKey::SecretKey(const SecretKey& other) : m_bytes(other.m_bytes) {}
+SecretKey::SecretKey(const SecretKey& other)
+    : m_bytes(other.m_bytes)
+{
+}
 
 SecretKey& SecretKey::operator=(const SecretKey& other)
 {
@@ -236,12 +246,9 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
     // read and our link, and then its key is the one to use.
     for (int attempt = 0; attempt < 2; ++attempt) {
         switch (ReadKeyFile(path, key)) {
-        case ReadOutcome::Read:
-            return SecretKey(key.bytes);
-        case ReadOutcome::Failed:
-            return std::nullopt;
-        case ReadOutcome::Missing:
-            break;
+        case ReadOutcome::Read: return SecretKey(key.bytes);
+        case ReadOutcome::Failed: return std::nullopt;
+        case ReadOutcome::Missing: break;
         }
         if (!isPrivate) {
             return std::nullopt;
@@ -252,12 +259,9 @@ std::optional<SecretKey> KeyStore::GetOrCreateKey(std::string_view name)
             return std::nullopt;
         }
         switch (CreateKeyFile(folder, path, key)) {
-        case CreateOutcome::Created:
-            return SecretKey(key.bytes);
-        case CreateOutcome::Failed:
-            return std::nullopt;
-        case CreateOutcome::AlreadyThere:
-            break;
+        case CreateOutcome::Created: return SecretKey(key.bytes);
+        case CreateOutcome::Failed: return std::nullopt;
+        case CreateOutcome::AlreadyThere: break;
         }
     }
     return std::nullopt;
@@ -281,18 +285,15 @@ KeyLookup KeyStore::FindKey(std::string_view name)
     if (!S_ISDIR(info.st_mode)) {
         return lookup;
     }
-    NarrowFolder(folder);  // as far as it can be; the key is read either way
+    NarrowFolder(folder); // as far as it can be; the key is read either way
     KeyBuffer key;
     switch (ReadKeyFile(folder + "/" + std::string(name) + ".key", key)) {
     case ReadOutcome::Read:
         lookup.status = KeyStatus::Found;
         lookup.key.emplace(key.bytes);
         break;
-    case ReadOutcome::Missing:
-        lookup.status = KeyStatus::Missing;
-        break;
-    case ReadOutcome::Failed:
-        break;
+    case ReadOutcome::Missing: lookup.status = KeyStatus::Missing; break;
+    case ReadOutcome::Failed: break;
     }
     return lookup;
 }

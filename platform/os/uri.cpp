@@ -8,8 +8,8 @@ namespace {
 
 bool IsUnreserved(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~';
 }
 
 int HexValue(char c)
@@ -96,8 +96,8 @@ std::string Uri::UnescapeDataString(std::string_view escaped)
         // over several of them and can only be checked as a whole.
         std::vector<unsigned char> bytes;
         size_t runEnd = i;
-        while (runEnd + 2 < escaped.size() && escaped[runEnd] == '%' && HexValue(escaped[runEnd + 1]) >= 0
-               && HexValue(escaped[runEnd + 2]) >= 0) {
+        while (runEnd + 2 < escaped.size() && escaped[runEnd] == '%' && HexValue(escaped[runEnd + 1]) >= 0 &&
+               HexValue(escaped[runEnd + 2]) >= 0) {
             const int value = HexValue(escaped[runEnd + 1]) * 16 + HexValue(escaped[runEnd + 2]);
             bytes.push_back(static_cast<unsigned char>(value));
             runEnd += 3;

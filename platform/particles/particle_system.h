@@ -15,7 +15,12 @@
 
 namespace engine {
 
-enum class ParticleSystemStopAction { None = 0, Disable = 1, Destroy = 2, Callback = 3 };
+enum class ParticleSystemStopAction {
+    None = 0,
+    Disable = 1,
+    Destroy = 2,
+    Callback = 3
+};
 
 // Implemented by components that want to hear that the system on their own
 // object has stopped (with the Callback stop action).

@@ -87,14 +87,13 @@ bool OrientedBox::Overlaps(const OrientedBox& other) const
     auto separated = [&](Vector3 axis) {
         const float len = axis.SqrMagnitude();
         if (len < 1e-10f) {
-            return false;  // parallel edges: covered by the face axes
+            return false; // parallel edges: covered by the face axes
         }
         const float ra = halfExtents.x * std::fabs(Vector3::Dot(a[0], axis)) +
-                         halfExtents.y * std::fabs(Vector3::Dot(a[1], axis)) +
-                         halfExtents.z * std::fabs(Vector3::Dot(a[2], axis));
+            halfExtents.y * std::fabs(Vector3::Dot(a[1], axis)) + halfExtents.z * std::fabs(Vector3::Dot(a[2], axis));
         const float rb = other.halfExtents.x * std::fabs(Vector3::Dot(b[0], axis)) +
-                         other.halfExtents.y * std::fabs(Vector3::Dot(b[1], axis)) +
-                         other.halfExtents.z * std::fabs(Vector3::Dot(b[2], axis));
+            other.halfExtents.y * std::fabs(Vector3::Dot(b[1], axis)) +
+            other.halfExtents.z * std::fabs(Vector3::Dot(b[2], axis));
         // A small tolerance keeps touching faces together despite rounding.
         return std::fabs(Vector3::Dot(t, axis)) > ra + rb + 1e-5f * std::sqrt(len);
     };
@@ -147,8 +146,8 @@ namespace {
 struct InstallMark {};
 
 struct World {
-    std::vector<BoxCollider*> colliders;  // in world order
-    std::set<std::pair<uint64_t, uint64_t>> overlapping;  // by entry order
+    std::vector<BoxCollider*> colliders;                 // in world order
+    std::set<std::pair<uint64_t, uint64_t>> overlapping; // by entry order
     uint64_t nextOrder = 0;
     int64_t steps = 0;
     int64_t syncs = 0;

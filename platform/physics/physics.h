@@ -37,7 +37,7 @@ namespace engine::physics {
 // An axis-aligned box in world space.
 struct Bounds {
     Vector3 center;
-    Vector3 extents;  // half size
+    Vector3 extents; // half size
     Vector3 Min() const { return center - extents; }
     Vector3 Max() const { return center + extents; }
     Vector3 Size() const { return extents * 2.0f; }
@@ -95,7 +95,7 @@ private:
     bool m_isTrigger = false;
     OrientedBox m_box;
     bool m_registered = false;
-    uint64_t m_order = 0;  // when it entered the world
+    uint64_t m_order = 0; // when it entered the world
 };
 
 // ---- 3. Trigger handlers ---------------------------------------------------------
@@ -117,7 +117,10 @@ struct RaycastHit {
     float distance = 0.0f;
 };
 
-enum class QueryTriggers { Collide, Ignore };
+enum class QueryTriggers {
+    Collide,
+    Ignore
+};
 
 class Physics {
 public:

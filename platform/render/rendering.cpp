@@ -42,8 +42,8 @@ int QualitySettings::GetQualityLevel() { return State().qualityLevel; }
 void QualitySettings::SetQualityLevel(int level)
 {
     if (level < 0 || level >= kLevelCount) {
-        Log::Warning("QualitySettings::SetQualityLevel: level " + std::to_string(level) +
-                     " does not exist; use 0.." + std::to_string(kLevelCount - 1));
+        Log::Warning("QualitySettings::SetQualityLevel: level " + std::to_string(level) + " does not exist; use 0.." +
+                     std::to_string(kLevelCount - 1));
         return;
     }
     RenderState& s = State();

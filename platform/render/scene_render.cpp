@@ -14,7 +14,7 @@ struct SceneRenderState {
     std::vector<StaticBatching::Record> batches;
     RenderSettingsValues settings;
     std::vector<std::string> writeLog;
-    std::vector<Handle<VirtualCamera>> live;  // in activation order
+    std::vector<Handle<VirtualCamera>> live; // in activation order
     int activations = 0;
 };
 

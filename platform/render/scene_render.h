@@ -23,7 +23,7 @@ namespace engine {
 // A mesh holder: what static batching collects.
 class MeshRenderer : public Component {
 public:
-    std::string mesh;  // descriptive
+    std::string mesh; // descriptive
 };
 
 class StaticBatching {
@@ -41,9 +41,21 @@ public:
 
 // ---- 2. Global render settings ---------------------------------------------------
 
-enum class AmbientMode { Skybox, Trilight, Flat, Custom };
-enum class ReflectionMode { Skybox, Custom };
-enum class FogMode { Linear, Exponential, ExponentialSquared };
+enum class AmbientMode {
+    Skybox,
+    Trilight,
+    Flat,
+    Custom
+};
+enum class ReflectionMode {
+    Skybox,
+    Custom
+};
+enum class FogMode {
+    Linear,
+    Exponential,
+    ExponentialSquared
+};
 
 struct RenderSettingsValues {
     std::string skybox;

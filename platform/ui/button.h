@@ -18,7 +18,10 @@ class Button : public Component,
                public IPointerEnterHandler,
                public IPointerExitHandler {
 public:
-    enum class Transition { None, ColorTint };
+    enum class Transition {
+        None,
+        ColorTint
+    };
 
     // Raised by a click while the button is active, enabled and interactable.
     Event<> onClick;

@@ -15,7 +15,11 @@
 
 namespace engine::ui {
 
-enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+enum class RenderMode {
+    ScreenSpaceOverlay,
+    ScreenSpaceCamera,
+    WorldSpace
+};
 
 class Canvas : public Component {
 public:

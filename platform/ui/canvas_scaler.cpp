@@ -48,12 +48,9 @@ void CanvasScaler::SetScaleFactor(float factor)
 float CanvasScaler::ComputeScaleFactor(Vector2 screenSize, float dpi) const
 {
     switch (m_scaleMode) {
-    case ScaleMode::ConstantPixelSize:
-        return m_constantScaleFactor;
-    case ScaleMode::ConstantPhysicalSize:
-        return (dpi > 0.0f ? dpi : kFallbackDpi) / kPointsPerInch;
-    case ScaleMode::ScaleWithScreenSize:
-        break;
+    case ScaleMode::ConstantPixelSize: return m_constantScaleFactor;
+    case ScaleMode::ConstantPhysicalSize: return (dpi > 0.0f ? dpi : kFallbackDpi) / kPointsPerInch;
+    case ScaleMode::ScaleWithScreenSize: break;
     }
     const Vector2 ref = m_referenceResolution;
     // A zero side would divide by zero or take the log of zero; such a
@@ -70,17 +67,16 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screenSize, float dpi) const
         const double blended = logW + (logH - logW) * static_cast<double>(m_match);
         return static_cast<float>(std::exp2(blended));
     }
-    case ScreenMatchMode::Expand:
-        return static_cast<float>(std::min(ratioW, ratioH));
-    case ScreenMatchMode::Shrink:
-        return static_cast<float>(std::max(ratioW, ratioH));
+    case ScreenMatchMode::Expand: return static_cast<float>(std::min(ratioW, ratioH));
+    case ScreenMatchMode::Shrink: return static_cast<float>(std::max(ratioW, ratioH));
     }
     return 1.0f;
 }
 
 float CanvasScaler::ComputeScaleFactor() const
 {
-    return ComputeScaleFactor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}, Screen::Dpi());
+    return ComputeScaleFactor({static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())},
+                              Screen::Dpi());
 }
 
 void CanvasScaler::Apply()

@@ -27,8 +27,16 @@ namespace engine::ui {
 
 class CanvasScaler : public Component {
 public:
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
-    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+    enum class ScaleMode {
+        ConstantPixelSize,
+        ScaleWithScreenSize,
+        ConstantPhysicalSize
+    };
+    enum class ScreenMatchMode {
+        MatchWidthOrHeight,
+        Expand,
+        Shrink
+    };
 
     ScaleMode UiScaleMode() const { return m_scaleMode; }
     void SetUiScaleMode(ScaleMode mode);

@@ -58,7 +58,8 @@ const PointerEventData* EventSystem::GetPointerData(int pointerId) const
 void EventSystem::OnCreate()
 {
     if (Current() != nullptr) {
-        Log::Warning("'" + Name() + "': an EventSystem is already current; this one stays idle "
+        Log::Warning("'" + Name() +
+                     "': an EventSystem is already current; this one stays idle "
                      "(keep one EventSystem in the resident scene)");
         return;
     }
@@ -186,8 +187,8 @@ void EventSystem::Press(Pointer& p, SceneObject* hit)
     d.pointerPressRaycast = hit;
     d.pointerPress = nullptr;
     d.pointerDrag = nullptr;
-    SceneObject* pressedObject =
-        ExecuteEventHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    SceneObject* pressedObject = ExecuteEventHierarchy<IPointerDownHandler>(
+        hit, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
     if (pressedObject == nullptr) {
         pressedObject = FindEventHandler<IPointerClickHandler>(hit);
     }

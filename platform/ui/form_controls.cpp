@@ -45,7 +45,7 @@ void Dropdown::SetValueWithoutNotify(int index) { m_value = Clamp(index); }
 std::string Dropdown::CaptionText() const
 {
     return m_value >= 0 && static_cast<size_t>(m_value) < m_options.size() ? m_options[static_cast<size_t>(m_value)]
-                                                                          : std::string();
+                                                                           : std::string();
 }
 
 void Dropdown::OnPointerClick(const PointerEventData&)

@@ -21,7 +21,8 @@ RectTransform& RectTransform::Of(SceneObject& object)
 void RectTransform::OnCreate()
 {
     if (GetSceneObject().GetComponent<RectTransform>() != this) {
-        Log::Warning("'" + Name() + "' already has a RectTransform; the second one is destroyed "
+        Log::Warning("'" + Name() +
+                     "' already has a RectTransform; the second one is destroyed "
                      "(reach the object's one with RectTransform::Of)");
         Destroy(this);
         return;

@@ -50,7 +50,10 @@ namespace engine::ui {
 
 class RectTransform : public Component {
 public:
-    enum class Axis { Horizontal, Vertical };
+    enum class Axis {
+        Horizontal,
+        Vertical
+    };
 
     // The object's RectTransform, added when it has none.
     static RectTransform& Of(SceneObject& object);

@@ -16,7 +16,8 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // The markup tags the labels understand; any other '<' is shown as written.
 bool IsKnownTag(std::string_view name)
 {
-    static constexpr std::string_view kTags[] = {"link", "color", "b", "i", "u", "s", "size", "sprite", "font", "align"};
+    static constexpr std::string_view kTags[] = {"link", "color", "b",      "i",    "u",
+                                                 "s",    "size",  "sprite", "font", "align"};
     if (name.starts_with('/')) {
         name.remove_prefix(1);
     }

@@ -33,14 +33,14 @@ TEST(AssetDLSizeText, TwoDecimalsRoundedDownInDecimalKilobytesOrMegabytes)
         const char* value;
         bool kilo;
     } cases[] = {
-        {0, "0.00", true},          {999, "0.99", true},         {999999, "999.99", true},
-        {1000000, "1.00", false},   {1234567, "1.23", false},    {1999999, "1.99", false},
-        {25000000000, "25000.00", false},
+        {0, "0.00", true},        {999, "0.99", true},      {999999, "999.99", true},         {1000000, "1.00", false},
+        {1234567, "1.23", false}, {1999999, "1.99", false}, {25000000000, "25000.00", false},
     };
     for (const auto& c : cases) {
         const auto text = AssetDLManager::DownloadSizeText(c.bytes);
         EXPECT_EQ(text.value, c.value) << c.bytes;
-        EXPECT_EQ(text.messageLabel, c.kilo ? "UI_DATADOWNLOAD_CONFIRMATION_KB_TEXT" : "UI_DATADOWNLOAD_CONFIRMATION_TEXT")
+        EXPECT_EQ(text.messageLabel,
+                  c.kilo ? "UI_DATADOWNLOAD_CONFIRMATION_KB_TEXT" : "UI_DATADOWNLOAD_CONFIRMATION_TEXT")
             << c.bytes;
     }
 }
@@ -49,8 +49,9 @@ class AssetDLFlowTest : public ::testing::Test {
 protected:
     AssetDLFlowTest()
     {
-        m_root = fs::temp_directory_path() / ("vesk_assetdl_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() /
+            ("vesk_assetdl_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root / "assets" / "a");
         fs::create_directories(m_root / "data");

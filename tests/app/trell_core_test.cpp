@@ -13,9 +13,9 @@
 #include "content/audio_manager.h"
 #include "content/global_audio_player.h"
 #include "core/scene_controller.h"
+#include "platform/audio/audio_categories.h"
 #include "platform/audio/cue_sheet_registry.h"
 #include "platform/catalogue/catalogue.h"
-#include "platform/audio/audio_categories.h"
 #include "platform/engine/engine.h"
 #include "platform/os/device_info.h"
 #include "platform/os/file_system.h"
@@ -42,14 +42,11 @@ protected:
         RegisterResidentTemplates(eng);
         eng.RegisterScene("GlobalReference", &BuildGlobalReference);
     }
-    void TearDown() override
-    {
-        folder.reset();
-    }
+    void TearDown() override { folder.reset(); }
     void Boot()
     {
         eng.LoadSceneImmediate("GlobalReference");
-        eng.Step();  // start hooks
+        eng.Step(); // start hooks
     }
 };
 
@@ -106,7 +103,7 @@ TEST_F(StartupTest, WiresTheSaveManagerIntoTheCloudConnection)
 
 TEST_F(StartupTest, SetsTheGraphicsQualityOnlyWhenItDiffers)
 {
-    M::SetSoundGraphicsLevel(3, 3, 3, 2);  // level 2: Middle
+    M::SetSoundGraphicsLevel(3, 3, 3, 2); // level 2: Middle
     ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
     M::ResetForTesting();
     engine::QualitySettings::SetQualityLevel(1);
@@ -118,7 +115,7 @@ TEST_F(StartupTest, SetsTheGraphicsQualityOnlyWhenItDiffers)
 
 TEST_F(StartupTest, ChangesTheQualityWhenTheSavedLevelDiffers)
 {
-    M::SetSoundGraphicsLevel(3, 3, 3, 3);  // High
+    M::SetSoundGraphicsLevel(3, 3, 3, 3); // High
     ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
     M::ResetForTesting();
     engine::QualitySettings::SetQualityLevel(0);
@@ -146,7 +143,8 @@ TEST_F(StartupTest, SupportAddressCarriesTheEncodedDetails)
     os::DeviceInfo::SetOperatingSystem("Android OS 14 / API-34");
     M::SetInfoId(123);
     EXPECT_EQ(TrellApplication::MakeQuestionURL(),
-              "https://support.example.test/form?player_id=123&device=Phone%20X%2F2&os_version=Android%20OS%2014%20%2F%20API-34"
+              "https://support.example.test/"
+              "form?player_id=123&device=Phone%20X%2F2&os_version=Android%20OS%2014%20%2F%20API-34"
               "&app_version=1.7.0");
     EXPECT_TRUE(TrellApplication::CallBrowser("https://www.example.test/"));
     EXPECT_FALSE(TrellApplication::CallBrowser("file:///etc/passwd"));

@@ -54,7 +54,8 @@ TEST(CloudStartUp, AFailedCheckStaysErrorWithOneLogLine)
     EXPECT_FALSE(Connection::IsCloudInitialized());
     size_t lines = 0;
     for (const auto& entry : log.Entries()) {
-        lines += entry.level == engine::LogLevel::Error && entry.text.find("missing: document database") != std::string::npos;
+        lines += entry.level == engine::LogLevel::Error &&
+            entry.text.find("missing: document database") != std::string::npos;
     }
     EXPECT_EQ(lines, 1u);
     Connection::ResetForTesting();

@@ -48,7 +48,8 @@ TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
     auto ok = [&](const ConnectionResponse& r) { outcome = "ok " + r.results.at("MIGRATE_CODE"); };
     auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
 
-    auto t1 = Connection::UploadSavefile("CODE", 0, {{"savefile_name", "a.dat"}, {"option_savefile_name", "b.dat"}}, ok, fail);
+    auto t1 = Connection::UploadSavefile("CODE", 0, {{"savefile_name", "a.dat"}, {"option_savefile_name", "b.dat"}}, ok,
+                                         fail);
     eng.StepFrames(2);
     EXPECT_EQ(outcome, "ok CODE");
     EXPECT_EQ(vesktest::CloudStore().Files().size(), 1u);
@@ -72,7 +73,7 @@ TEST(ConnectionTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRef
     auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
     auto upload = Connection::UploadSavefile("", 0, {{"z", "z.dat"}, {"a", "a.dat"}, {"m", "m.dat"}}, ok, fail);
     eng.StepFrames(2);
-    EXPECT_EQ(outcome, "");  // one file a frame: not done yet
+    EXPECT_EQ(outcome, ""); // one file a frame: not done yet
     eng.StepFrames(3);
     EXPECT_EQ(outcome, "ok");
     EXPECT_THAT(store.FileWriteOrder(), ::testing::ElementsAre("z.dat", "a.dat", "m.dat"));

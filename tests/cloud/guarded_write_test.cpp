@@ -36,7 +36,7 @@ public:
     void RemoveForceBackDialogs() override { ++backRemovals; }
 };
 
-constexpr int64_t kNow = 1740801599;            // 2025-03-01 03:59:59 UTC
+constexpr int64_t kNow = 1740801599; // 2025-03-01 03:59:59 UTC
 constexpr int64_t kNowYmdhms = 20250301035959;
 constexpr int kMyInfoId = 1234;
 
@@ -59,14 +59,13 @@ struct Harness {
         Connection::SetDialogPresenter(dialogs);
         store().SetClock(kNow);
         auto* controller = engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
-        controller->SetDefaultSceneChangeProc([this](QX::ZLScene::SceneTag, QX::ZLScene::SceneTag, float,
-                                                     std::string current, std::string,
-                                                     std::function<void(const std::string&)> result)
-                                                  -> engine::Task<void> {
-            scenesRequested.push_back(current);
-            result(current);
-            co_return;
-        });
+        controller->SetDefaultSceneChangeProc(
+            [this](QX::ZLScene::SceneTag, QX::ZLScene::SceneTag, float, std::string current, std::string,
+                   std::function<void(const std::string&)> result) -> engine::Task<void> {
+                scenesRequested.push_back(current);
+                result(current);
+                co_return;
+            });
         eng.Step(1.0f / 60);
     }
     ~Harness() { Connection::ResetForTesting(); }
@@ -114,40 +113,92 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
     const std::vector<Case> cases = {
         {"all gates open", [](Harness&) {}, "", "", {}, 1, 0, true},
         {"maintenance window open",
-         [](Harness& t) { t.store().Put({"maintenance_schedule", "m"}, Window(kNowYmdhms - 1, kNowYmdhms + 1)); },
-         "UIDialogTrellNormalOK", "UI_OUTGAME_COMMON_MAINTENANCE_HEADER", {}, 0, 0, false},
+         [](Harness& t) {
+             t.store().Put({"maintenance_schedule", "m"}, Window(kNowYmdhms - 1, kNowYmdhms + 1));
+         },
+         "UIDialogTrellNormalOK",
+         "UI_OUTGAME_COMMON_MAINTENANCE_HEADER",
+         {},
+         0,
+         0,
+         false},
         {"maintenance window open, but the window has passed",
-         [](Harness& t) { t.store().Put({"maintenance_schedule", "m"}, Window(kNowYmdhms - 9, kNowYmdhms - 1)); },
-         "", "", {}, 1, 0, true},
+         [](Harness& t) {
+             t.store().Put({"maintenance_schedule", "m"}, Window(kNowYmdhms - 9, kNowYmdhms - 1));
+         },
+         "",
+         "",
+         {},
+         1,
+         0,
+         true},
         {"server time does not answer",
          [](Harness& t) { t.store().FailNext(InMemoryBackend::Kind::Time, 1); },
-         "UINetworkErrorOK", "", {}, 0, 0, false},
+         "UINetworkErrorOK",
+         "",
+         {},
+         0,
+         0,
+         false},
         {"server time answers an error page",
-         [](Harness& t) { t.store().QueueTimeReply({true, 500, "<html>Internal error</html>"}); },
-         "UINetworkErrorOK", "", {}, 0, 0, false},
+         [](Harness& t) {
+             t.store().QueueTimeReply({true, 500, "<html>Internal error</html>"});
+         },
+         "UINetworkErrorOK",
+         "",
+         {},
+         0,
+         0,
+         false},
         {"maintenance query fails",
          [](Harness& t) { t.store().FailNext(InMemoryBackend::Kind::Read, 1); },
-         "UINetworkErrorOK", "", {}, 0, 0, false},
+         "UINetworkErrorOK",
+         "",
+         {},
+         0,
+         0,
+         false},
         {"account transferred away",
          [](Harness& t) {
              t.CacheAccount("abcdefgh12345678");
              t.store().Put({"migrate_usernames", "x"}, {{"user_name", "abcdefgh12345678"}, {"new_user_name", "n"}});
          },
-         "UIDialogTrellNormalOK", "UI_OUTGAME_TITLE_INHERIT_HEADER", {"(EN004-0013)"}, 0, 0, false},
+         "UIDialogTrellNormalOK",
+         "UI_OUTGAME_TITLE_INHERIT_HEADER",
+         {"(EN004-0013)"},
+         0,
+         0,
+         false},
         {"another account was transferred, not this one",
          [](Harness& t) {
              t.CacheAccount("abcdefgh12345678");
              t.store().Put({"migrate_usernames", "x"}, {{"user_name", "someoneelse00000"}, {"new_user_name", "n"}});
          },
-         "", "", {}, 1, 0, true},
+         "",
+         "",
+         {},
+         1,
+         0,
+         true},
         {"migration query fails (the second read)",
          [](Harness& t) {
              t.CacheAccount("abcdefgh12345678");
              t.store().FailAfter(InMemoryBackend::Kind::Read, 1, 1);
          },
-         "UINetworkErrorOK", "", {}, 0, 0, false},
+         "UINetworkErrorOK",
+         "",
+         {},
+         0,
+         0,
+         false},
         {"the store refuses the write",
-         [](Harness& t) { t.store().FailNext(InMemoryBackend::Kind::Write, 1); }, "", "", {}, 0, 1, false},
+         [](Harness& t) { t.store().FailNext(InMemoryBackend::Kind::Write, 1); },
+         "",
+         "",
+         {},
+         0,
+         1,
+         false},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -202,7 +253,7 @@ TEST_F(GuardedWriteTest, ABusyConnectionRefusesAtOnceAndTheFirstWriteStillEndsOn
         19990101, [&](const ConnectionResponse& r) { second.push_back(r.code); },
         [&](const ConnectionResponse& r) { second.push_back(r.code); });
     EXPECT_EQ(second, std::vector<ConnectionErrorCode>{ConnectionErrorCode::ReturnTitle});
-    EXPECT_TRUE(Connection::CheckConnecting(nullptr));  // no callback: nothing to call
+    EXPECT_TRUE(Connection::CheckConnecting(nullptr)); // no callback: nothing to call
     Frames(3);
     EXPECT_EQ(firstCalls, 1);
     EXPECT_EQ(vesktest::StatusDocument().at("birthday"), 20000101);
@@ -242,7 +293,9 @@ TEST(MaintenanceWindow, OpensStrictlyBetweenItsEndsForPlayersNotExempt)
     exempt["penetrate_users"] = {"77", nullptr, std::to_string(kMyInfoId)};
     json badList = Window(kNowYmdhms - 1, kNowYmdhms + 1);
     badList["penetrate_users"] = {"77", "twelve"};
-    json textTimes = {{"app_ver", 10700}, {"data_ver", 1}, {"start_time", std::to_string(kNowYmdhms - 1)},
+    json textTimes = {{"app_ver", 10700},
+                      {"data_ver", 1},
+                      {"start_time", std::to_string(kNowYmdhms - 1)},
                       {"end_time", std::to_string(kNowYmdhms + 1)}};
     json noEnd = {{"app_ver", 10700}, {"data_ver", 1}, {"start_time", kNowYmdhms - 1}};
     using C = ConnectionErrorCode;
@@ -293,7 +346,7 @@ TEST_F(GuardedWriteTest, OnlyAZTextSetsTheClockAndEveryFailureLeavesItAlone)
 {
     struct Case {
         const char* what;
-        std::optional<backend::TimeReply> reply;  // none: a connection error
+        std::optional<backend::TimeReply> reply; // none: a connection error
         ConnectionErrorCode code;
         std::optional<int64_t> time;
     };
@@ -334,7 +387,7 @@ TEST_F(GuardedWriteTest, OnlyAZTextSetsTheClockAndEveryFailureLeavesItAlone)
 
 TEST_F(GuardedWriteTest, TheMigrationGateNeedsNoQueryWithoutAnAccountAndReadsSeveralRecordsAsOne)
 {
-    store().FailNext(InMemoryBackend::Kind::Read, 1);  // a query would fail
+    store().FailNext(InMemoryBackend::Kind::Read, 1); // a query would fail
     auto none = Connection::CheckMigrate();
     ASSERT_TRUE(none.IsCompleted());
     EXPECT_EQ(none.Result(), MigrateErrorCode::NonMigrated);
@@ -356,9 +409,9 @@ TEST(TransferErrorCodes, AreZeroPaddedAndCarryNoAccountName)
     response.Reason = NetworkErrorCode::Reason::USER_MIGRATED;
     EXPECT_EQ(response.GetErrorCode(), "EN003-0010");
     Connection::SetUserInfoDocument(CloudDocument("acc", json{{"user_name", "secretname000000"}}));
-    EXPECT_EQ(Connection::GetMigrateErrorCode(NetworkErrorCode::Location::MIGRATE_OTHER,
-                                              NetworkErrorCode::Reason::MIGRATED),
-              "EN004-0013");
+    EXPECT_EQ(
+        Connection::GetMigrateErrorCode(NetworkErrorCode::Location::MIGRATE_OTHER, NetworkErrorCode::Reason::MIGRATED),
+        "EN004-0013");
     Connection::ResetForTesting();
 }
 
@@ -410,8 +463,8 @@ TEST(WebAddresses, EachKindGetsItsPathAndTheSwitchesChooseThePage)
         {U::PRIVACY_POLICY, "https://publisher.example.test/policy/"},
         {U::HELP, "https://official.example.test/help/"},
         {U::NOTICE, "https://official.example.test/ingamenews"},
-        {U::QUESTION_BASE, "https://official.example.test/"},  // switch off: the official site
-        {U::SHOP_LEGAL, "https://official.example.test"},       // switch off: no path, no "/"
+        {U::QUESTION_BASE, "https://official.example.test/"}, // switch off: the official site
+        {U::SHOP_LEGAL, "https://official.example.test"},     // switch off: no path, no "/"
         {U::OFFICIAL_SITE, "https://official.example.test/"},
         {U::STORE_APPLE, "https://apple.example.test/app"},
         {U::STORE_GOOGLE, "https://google.example.test/app"},
@@ -427,8 +480,9 @@ TEST(WebAddresses, EachKindGetsItsPathAndTheSwitchesChooseThePage)
     EXPECT_EQ(Connection::GetURL(U::QUESTION_BASE), "https://publisher.example.test/vesk-run-support/");
     EXPECT_EQ(Connection::GetURL(U::SHOP_LEGAL), "https://official.example.test/legalnotice");
     // Signed with the secret followed by the id (0: no account installed here).
-    EXPECT_EQ(Connection::GetURL(U::PLAYER_NAME), "https://official.example.test/player_name/?player_id=0&param1=" +
-                                                      Connection::CreateSHA1Code("test-secret0"));
+    EXPECT_EQ(Connection::GetURL(U::PLAYER_NAME),
+              "https://official.example.test/player_name/?player_id=0&param1=" +
+                  Connection::CreateSHA1Code("test-secret0"));
     EXPECT_EQ(Connection::CreateSHA1Code("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
     Connection::ResetForTesting();
 }

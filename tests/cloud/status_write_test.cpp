@@ -24,14 +24,14 @@ using ::testing::ElementsAre;
 
 namespace {
 
-constexpr int kLocalItem = 801001001;   // master destination LOCAL
-constexpr int kCloudItem = 802001001;   // master destination SERVER
-constexpr int kCloudRoom = 100000001;   // SERVER, colours 3 and 5
-constexpr int kLocalRoom = 100000002;   // LOCAL
-constexpr int kFreePack = 7;            // FREE, Limit 1
-constexpr int kUnlimitedPack = 8;       // FREE, Limit 0
+constexpr int kLocalItem = 801001001; // master destination LOCAL
+constexpr int kCloudItem = 802001001; // master destination SERVER
+constexpr int kCloudRoom = 100000001; // SERVER, colours 3 and 5
+constexpr int kLocalRoom = 100000002; // LOCAL
+constexpr int kFreePack = 7;          // FREE, Limit 1
+constexpr int kUnlimitedPack = 8;     // FREE, Limit 0
 constexpr int kLineup = 1;
-constexpr int kCrystalRow = 40;         // Limit 3
+constexpr int kCrystalRow = 40; // Limit 3
 
 struct Outcome {
     int successes = 0;
@@ -56,9 +56,8 @@ protected:
                                           {{kLocalItem, "ITEM_LOCAL", 0, 99}, {kCloudItem, "ITEM_CLOUD", 1, 99}})};
         tables["MasterRoomItem"] = {Table({"ID", "ConvertNum", "Colors", "Destination"},
                                           {{kCloudRoom, 10, "3,5", 1}, {kLocalRoom, 10, "", 0}})};
-        tables["MasterCrystalShop"] = {
-            Table({"ID", "Limit", "Lineup", "Crystal", "Item", "GetNum"}, {{kCrystalRow, 3, kLineup, 10, kLocalItem, 1}},
-                  kLineup)};
+        tables["MasterCrystalShop"] = {Table({"ID", "Limit", "Lineup", "Crystal", "Item", "GetNum"},
+                                             {{kCrystalRow, 3, kLineup, 10, kLocalItem, 1}}, kLineup)};
         packTable = Table({"ID", "ShopType", "Limit"}, {{kFreePack, 1, 1}, {kUnlimitedPack, 1, 0}});
         Start();
         M::Load();
@@ -128,16 +127,21 @@ protected:
 
 TEST_F(StatusWriteTest, FailedPreconditionsRefuseAtOnceAndWriteNothing)
 {
-    Given({{"item_list", {"802001001_1"}}, {"power", 2}, {"ad_movie_show_list", {"1_0_1"}},
+    Given({{"item_list", {"802001001_1"}},
+           {"power", 2},
+           {"ad_movie_show_list", {"1_0_1"}},
            {"free_exchange_list", {"1_40_3"}}});
     const std::vector<std::pair<std::string, Starter>> cases = {
-        {"power for a non-game item", [](auto s, auto f) { return Connection::RecoveryPowerWithItem(901000001, 5, s, f); }},
+        {"power for a non-game item",
+         [](auto s, auto f) { return Connection::RecoveryPowerWithItem(901000001, 5, s, f); }},
         {"power with an item without master row",
          [](auto s, auto f) { return Connection::RecoveryPowerWithItem(809000001, 5, s, f); }},
         {"spend more power than held", [](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f); }},
         {"spend a non-game item", [](auto s, auto f) { return Connection::SubPowerAndItems(0, {901000001}, s, f); }},
         {"spend a local item listed more often than held",
-         [](auto s, auto f) { return Connection::SubPowerAndItems(0, {kLocalItem, kLocalItem, kLocalItem}, s, f); }},
+         [](auto s, auto f) {
+             return Connection::SubPowerAndItems(0, {kLocalItem, kLocalItem, kLocalItem}, s, f);
+         }},
         {"add a local item to the cloud", [](auto s, auto f) { return Connection::AddItem(kLocalItem, 1, s, f); }},
         {"use a local item through the cloud", [](auto s, auto f) { return Connection::SubItem(kLocalItem, 1, s, f); }},
         {"use more than held", [](auto s, auto f) { return Connection::SubItem(kCloudItem, 2, s, f); }},
@@ -160,7 +164,8 @@ TEST_F(StatusWriteTest, FailedPreconditionsRefuseAtOnceAndWriteNothing)
         {"run item without allowance", [](auto s, auto f) { return Connection::SubRunAdMovieNum(803005001, s, f); }},
         {"crystal row exhausted",
          [](auto s, auto f) { return Connection::SubCrystalShopExchangeNum(kLineup, kCrystalRow, s, f); }},
-        {"crystal row unknown", [](auto s, auto f) { return Connection::SubCrystalShopExchangeNum(kLineup, 99, s, f); }},
+        {"crystal row unknown",
+         [](auto s, auto f) { return Connection::SubCrystalShopExchangeNum(kLineup, 99, s, f); }},
     };
     for (const auto& [what, start] : cases) {
         ExpectRefusedAtOnce(start, what);
@@ -184,7 +189,7 @@ struct EffectCase {
     const char* name;
     json given;
     Starter start;
-    json expected;  // fields of the document after the write
+    json expected; // fields of the document after the write
 };
 
 void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
@@ -213,52 +218,73 @@ TEST_P(StatusWriteEffects, WritesTheFieldsAndReparses)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatusWriteEffects,
-    ::testing::Values(
-        EffectCase{"SetPowerAboveTheCap", {}, [](auto s, auto f) { return Connection::SetPower(15, s, f); },
-                   {{"power", 12}, {"surplus_power", 3}}},
-        EffectCase{"SetPowerBelowTheCap", {{"surplus_power", 4}},
-                   [](auto s, auto f) { return Connection::SetPower(5, s, f); }, {{"power", 5}, {"surplus_power", 0}}},
-        EffectCase{"SpendTakesTheSurplusFirst", {{"power", 12}, {"surplus_power", 5}},
-                   [](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f); },
-                   {{"power", 12}, {"surplus_power", 2}}},
-        EffectCase{"SpendBelowTheCap", {{"power", 4}},
-                   [](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f); },
-                   {{"power", 1}, {"surplus_power", 0}}},
-        EffectCase{"RestoreWithACloudItem", {{"power", 7}, {"item_list", {"802001001_1"}}},
-                   [](auto s, auto f) { return Connection::RecoveryPowerWithItem(kCloudItem, 12, s, f); },
-                   {{"power", 12}, {"surplus_power", 7}, {"item_list", {"802001001_0"}}}},
-        EffectCase{"AddACloudItem", {{"item_list", {"802001001_1"}}},
-                   [](auto s, auto f) { return Connection::AddItem(kCloudItem, 2, s, f); },
-                   {{"item_list", {"802001001_3"}}}},
-        EffectCase{"UseACloudItem", {{"item_list", {"802001001_3"}}},
-                   [](auto s, auto f) { return Connection::SubItem(kCloudItem, 2, s, f); },
-                   {{"item_list", {"802001001_1"}}}},
-        EffectCase{"AddACostume", {}, [](auto s, auto f) { return Connection::AddCloth(601000002, s, f); },
-                   {{"cloth_list", {601000001, 601000002}}}},
-        EffectCase{"WearAnOwnedCostume", {{"cloth_list", {601000001, 601000002}}},
-                   [](auto s, auto f) { return Connection::ChangeSelectClothId(601000002, s, f); },
-                   {{"select_cloth_id", 601000002}}},
-        EffectCase{"SetTheBirthday", {}, [](auto s, auto f) { return Connection::SetBirthday(20010915, s, f); },
-                   {{"birthday", 20010915}}},
-        EffectCase{"CountARunVideo", {{"ad_movie_show_list", {"1_0_1"}}},
-                   [](auto s, auto f) { return Connection::SubRunAdMovieNum(801002001, s, f); },
-                   {{"ad_movie_show_list", {"1_0_1", "2_801002001_1"}}}},
-        EffectCase{"CountAGachaVideo", {}, [](auto s, auto f) { return Connection::SubOneMoreGachaAdNum(s, f); },
-                   {{"ad_movie_show_list", {"3_0_1"}}}},
-        EffectCase{"GrantPiecesOfAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000"}}},
-                   [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom, 3, s, f); },
-                   // The held record keeps its colour and time; the pieces add up.
-                   {{"room_item_list", {"100000001_5_5_1000"}}, {"cloth_list", {601000001}}}},
-        EffectCase{"GrantPiecesByPieceId", {{"room_item_list", {"100000001_2_5_1000"}}},
-                   [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom + 1000000000, 3, s, f); },
-                   {{"room_item_list", {"100000001_5_5_1000"}}}},
-        EffectCase{"RecolourAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000", "100000003_1_-1_9"}}},
-                   [](auto s, auto f) { return Connection::SetRoomItemColor(kCloudRoom, 3, s, f); },
-                   // Its pieces, time and place stay.
-                   {{"room_item_list", {"100000001_2_3_1000", "100000003_1_-1_9"}}}},
-        EffectCase{"SetThePiecesOfAHeldCloudRoomItem", {{"room_item_list", {"100000001_2_5_1000"}}},
-                   [](auto s, auto f) { return Connection::SetRoomItemPiece(kCloudRoom, 9, s, f); },
-                   {{"room_item_list", {"100000001_9_5_1000"}}}}),
+    ::testing::Values(EffectCase{"SetPowerAboveTheCap",
+                                 {},
+                                 [](auto s, auto f) { return Connection::SetPower(15, s, f); },
+                                 {{"power", 12}, {"surplus_power", 3}}},
+                      EffectCase{"SetPowerBelowTheCap",
+                                 {{"surplus_power", 4}},
+                                 [](auto s, auto f) { return Connection::SetPower(5, s, f); },
+                                 {{"power", 5}, {"surplus_power", 0}}},
+                      EffectCase{"SpendTakesTheSurplusFirst",
+                                 {{"power", 12}, {"surplus_power", 5}},
+                                 [](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f); },
+                                 {{"power", 12}, {"surplus_power", 2}}},
+                      EffectCase{"SpendBelowTheCap",
+                                 {{"power", 4}},
+                                 [](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f); },
+                                 {{"power", 1}, {"surplus_power", 0}}},
+                      EffectCase{"RestoreWithACloudItem",
+                                 {{"power", 7}, {"item_list", {"802001001_1"}}},
+                                 [](auto s, auto f) { return Connection::RecoveryPowerWithItem(kCloudItem, 12, s, f); },
+                                 {{"power", 12}, {"surplus_power", 7}, {"item_list", {"802001001_0"}}}},
+                      EffectCase{"AddACloudItem",
+                                 {{"item_list", {"802001001_1"}}},
+                                 [](auto s, auto f) { return Connection::AddItem(kCloudItem, 2, s, f); },
+                                 {{"item_list", {"802001001_3"}}}},
+                      EffectCase{"UseACloudItem",
+                                 {{"item_list", {"802001001_3"}}},
+                                 [](auto s, auto f) { return Connection::SubItem(kCloudItem, 2, s, f); },
+                                 {{"item_list", {"802001001_1"}}}},
+                      EffectCase{"AddACostume",
+                                 {},
+                                 [](auto s, auto f) { return Connection::AddCloth(601000002, s, f); },
+                                 {{"cloth_list", {601000001, 601000002}}}},
+                      EffectCase{"WearAnOwnedCostume",
+                                 {{"cloth_list", {601000001, 601000002}}},
+                                 [](auto s, auto f) { return Connection::ChangeSelectClothId(601000002, s, f); },
+                                 {{"select_cloth_id", 601000002}}},
+                      EffectCase{"SetTheBirthday",
+                                 {},
+                                 [](auto s, auto f) { return Connection::SetBirthday(20010915, s, f); },
+                                 {{"birthday", 20010915}}},
+                      EffectCase{"CountARunVideo",
+                                 {{"ad_movie_show_list", {"1_0_1"}}},
+                                 [](auto s, auto f) { return Connection::SubRunAdMovieNum(801002001, s, f); },
+                                 {{"ad_movie_show_list", {"1_0_1", "2_801002001_1"}}}},
+                      EffectCase{"CountAGachaVideo",
+                                 {},
+                                 [](auto s, auto f) { return Connection::SubOneMoreGachaAdNum(s, f); },
+                                 {{"ad_movie_show_list", {"3_0_1"}}}},
+                      EffectCase{"GrantPiecesOfAHeldCloudRoomItem",
+                                 {{"room_item_list", {"100000001_2_5_1000"}}},
+                                 [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom, 3, s, f); },
+                                 // The held record keeps its colour and time; the pieces add up.
+                                 {{"room_item_list", {"100000001_5_5_1000"}}, {"cloth_list", {601000001}}}},
+                      EffectCase{
+                          "GrantPiecesByPieceId",
+                          {{"room_item_list", {"100000001_2_5_1000"}}},
+                          [](auto s, auto f) { return Connection::AddRoomItem(kCloudRoom + 1000000000, 3, s, f); },
+                          {{"room_item_list", {"100000001_5_5_1000"}}}},
+                      EffectCase{"RecolourAHeldCloudRoomItem",
+                                 {{"room_item_list", {"100000001_2_5_1000", "100000003_1_-1_9"}}},
+                                 [](auto s, auto f) { return Connection::SetRoomItemColor(kCloudRoom, 3, s, f); },
+                                 // Its pieces, time and place stay.
+                                 {{"room_item_list", {"100000001_2_3_1000", "100000003_1_-1_9"}}}},
+                      EffectCase{"SetThePiecesOfAHeldCloudRoomItem",
+                                 {{"room_item_list", {"100000001_2_5_1000"}}},
+                                 [](auto s, auto f) { return Connection::SetRoomItemPiece(kCloudRoom, 9, s, f); },
+                                 {{"room_item_list", {"100000001_9_5_1000"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StatusWriteTest, ANewCloudRoomItemTakesItsFirstColourAndTheServerTime)
@@ -335,11 +361,13 @@ TEST_F(StatusWriteTest, ARejectedWriteChangesNothing)
     Given({{"item_list", {"802001001_1"}}});
     const json before = vesktest::StatusDocument();
     vesktest::FailNextWrites(1);
-    const Outcome o = Run([](auto s, auto f) { return Connection::SubPowerAndItems(3, {kLocalItem, kCloudItem}, s, f); });
+    const Outcome o = Run([](auto s, auto f) {
+        return Connection::SubPowerAndItems(3, {kLocalItem, kCloudItem}, s, f);
+    });
     EXPECT_EQ(o.failures, 1);
     EXPECT_EQ(o.code, ConnectionErrorCode::Failure);
     EXPECT_EQ(vesktest::StatusDocument(), before);
-    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);  // the local item stays too
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2); // the local item stays too
     // The injection was for one write only.
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetPower(3, s, f); }).successes, 1);
 }
@@ -349,7 +377,7 @@ TEST_F(StatusWriteTest, AnUnreadableDocumentReplacesNeitherTheDocumentNorTheMode
     Given({{"power", 5}, {"item_list", {"802001001_3"}}});
     json d = vesktest::StatusDocument();
     d["power"] = 9;
-    d["mail_list"] = {"broken"};  // read after power and the items
+    d["mail_list"] = {"broken"}; // read after power and the items
     EXPECT_FALSE(vesktest::SetStatusDocument(d));
     EXPECT_EQ(vesktest::StatusDocument().at("power"), 5);
     EXPECT_EQ(Connection::GetPower(), 5);
@@ -397,10 +425,10 @@ TEST_F(StatusWriteTest, ChargingARunTakesLocalItemsOnlyOnSuccess)
     auto task = Connection::SubPowerAndItems(0, {kLocalItem, kCloudItem}, ok, nullptr);
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
     eng.StepFrames(3);
-    EXPECT_EQ(seen, 1);  // already taken when the callback runs
+    EXPECT_EQ(seen, 1); // already taken when the callback runs
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 1);
     EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"802001001_1"}));
-    EXPECT_EQ(vesktest::StatusDocument().at("power"), 9);  // no power spent, none written
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 9); // no power spent, none written
 }
 
 TEST_F(StatusWriteTest, RestoringWithALocalItemTakesItFromTheLocalAccount)
@@ -418,23 +446,27 @@ TEST_F(StatusWriteTest, CompletingAnArtistEventGrantsALocalRewardAndSaves)
 {
     const std::string savePath = M::GetFilepath(M::GetFileName(M::SaveName) + ".dat");
     ASSERT_FALSE(os::FileSystem::Exists(savePath));
-    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 3, s, f); }).successes, 1);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 3, s, f); }).successes,
+              1);
     EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({31}));
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 5);
     EXPECT_TRUE(os::FileSystem::Exists(savePath));
     // Completing it again records it once.
-    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 0, s, f); }).successes, 1);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(31, kLocalItem, 0, s, f); }).successes,
+              1);
     EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({31}));
 }
 
 TEST_F(StatusWriteTest, AnArtistEventRewardHeldInTheCloudGoesIntoTheSameWrite)
 {
-    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(32, kCloudItem, 2, s, f); }).successes, 1);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(32, kCloudItem, 2, s, f); }).successes,
+              1);
     EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"802001001_2"}));
     EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({32}));
 
     vesktest::FailNextWrites(1);
-    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(33, kLocalItem, 3, s, f); }).failures, 1);
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SetVeskEventComplite(33, kLocalItem, 3, s, f); }).failures,
+              1);
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 2);
     EXPECT_EQ(vesktest::StatusDocument().at("vesk_event"), json({32}));
 }
@@ -446,13 +478,14 @@ TEST_F(StatusWriteTest, DailyAllowancesLeftAfterUse)
     EXPECT_EQ(M::GetMainAdMovieNum(), 1);
     EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubMainAdMovieNum(s, f); }).successes, 1);
     EXPECT_EQ(M::GetMainAdMovieNum(), 0);
-    EXPECT_EQ(M::GetRunAdMovieNum(803005001), -1);  // an item not offered by video
+    EXPECT_EQ(M::GetRunAdMovieNum(803005001), -1); // an item not offered by video
 
     const auto* row = TrellDatabase::GetCrystalShopData(kLineup, kCrystalRow);
     ASSERT_NE(row, nullptr);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubCrystalShopExchangeNum(kLineup, kCrystalRow, s, f); })
-                      .successes,
+        EXPECT_EQ(Run([](auto s, auto f) {
+                      return Connection::SubCrystalShopExchangeNum(kLineup, kCrystalRow, s, f);
+                  }).successes,
                   1);
     }
     EXPECT_EQ(M::GetCrystalShopExchangeNum(*row), 1);
@@ -475,7 +508,7 @@ TEST_F(StatusWriteTest, AFreePackOfLimitOneIsClaimedOnce)
     EXPECT_EQ(vesktest::StatusDocument().at("free_shop_list"), json({"7_1"}));
 
     EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(kUnlimitedPack));
-    EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(12345));  // no pack row
+    EXPECT_TRUE(Connection::IsFreePurchaseItemReceived(12345)); // no pack row
 }
 
 TEST_F(StatusWriteTest, TwoClaimsAtOnceRecordOneAndRefuseTheOther)
@@ -508,7 +541,7 @@ TEST_F(StatusWriteTest, NothingIsLoggedBeforeTheCloudIsUpButTutorialIdsAreStillR
     EXPECT_TRUE(os::FileSystem::Exists(M::GetFilepath(M::GetFileName(M::KPIName) + ".dat")));
 
     Connection::SetCloudInitializedForTesting(true);
-    Connection::SendKPILogTutorialBeginEvent();  // already sent from this installation
+    Connection::SendKPILogTutorialBeginEvent(); // already sent from this installation
     Connection::SendKPILogTutorialCompleteEvent();
     Connection::SendKPILogTutorialCompleteEvent();
     ASSERT_EQ(vesktest::CloudStore().Events().size(), 1u);
@@ -519,10 +552,10 @@ TEST_F(StatusWriteTest, EventParameters)
 {
     Connection::SetCloudInitializedForTesting(true);
     M::SetInfoId(4711);
-    QX::ZLUtil::DateTimeUtility::SetServerTime(1700000000);  // 2023-11-14 22:13:20 UTC
+    QX::ZLUtil::DateTimeUtility::SetServerTime(1700000000); // 2023-11-14 22:13:20 UTC
     Connection::SendKPILogFreeItemEvent(kLocalItem);
-    Connection::SendKPILogFreeItemEvent(kCloudItem);   // held in the cloud: not a free item
-    Connection::SendKPILogFreeItemEvent(809999999);    // no master row
+    Connection::SendKPILogFreeItemEvent(kCloudItem); // held in the cloud: not a free item
+    Connection::SendKPILogFreeItemEvent(809999999);  // no master row
     Connection::SendKPILogLevelUpEvent(7);
     const auto& log = vesktest::CloudStore().Events();
     ASSERT_EQ(log.size(), 2u);
@@ -540,8 +573,9 @@ TEST_F(StatusWriteTest, UsingCloudItemsLogsSelectItem)
 {
     Connection::SetCloudInitializedForTesting(true);
     Given({{"item_list", {"802001001_2"}}});
-    ASSERT_EQ(Run([](auto s, auto f) { return Connection::SubPowerAndItems(0, {kLocalItem, kCloudItem}, s, f); })
-                  .successes,
+    ASSERT_EQ(Run([](auto s, auto f) {
+                  return Connection::SubPowerAndItems(0, {kLocalItem, kCloudItem}, s, f);
+              }).successes,
               1);
     ASSERT_EQ(vesktest::CloudStore().Events().size(), 1u);
     EXPECT_EQ(vesktest::CloudStore().Events()[0].name, Connection::KPI_EVENT_SELECT_ITEM);

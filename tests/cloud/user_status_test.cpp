@@ -55,9 +55,9 @@ TEST(UserStatusParse, OptionalFieldsMayBeMissing)
 
 TEST(UserStatusParse, EveryRequiredFieldIsRequired)
 {
-    for (const char* f : {"power", "surplus_power", "item_list", "ad_movie_show_list", "free_exchange_list",
-                          "free_shop_list", "cloth_list", "select_cloth_id", "constant_item_list", "birthday",
-                          "mail_list", "vesk_event"}) {
+    for (const char* f :
+         {"power", "surplus_power", "item_list", "ad_movie_show_list", "free_exchange_list", "free_shop_list",
+          "cloth_list", "select_cloth_id", "constant_item_list", "birthday", "mail_list", "vesk_event"}) {
         json d = Doc();
         d.erase(f);
         std::string error;
@@ -68,7 +68,7 @@ TEST(UserStatusParse, EveryRequiredFieldIsRequired)
 
 struct ParseCase {
     const char* name;
-    json fields;  // merged over the new player's document
+    json fields; // merged over the new player's document
     std::function<void(const UserStatus&)> expect;
 };
 
@@ -90,63 +90,72 @@ TEST_P(UserStatusParseTable, Reads)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserStatusParseTable,
-    ::testing::Values(
-        ParseCase{"NegativeGameItemCountIsZero", {{"item_list", {"801001001_-2"}}},
-                  [](const UserStatus& s) { EXPECT_EQ(s.ItemList.At(801001001), 0); }},
-        ParseCase{"NegativeConstantItemCountIsKept", {{"constant_item_list", {"901000001_-2"}}},
-                  [](const UserStatus& s) { EXPECT_EQ(s.ConstantItemList.At(901000001), -2); }},
-        ParseCase{"RepeatedKeyTakesLastValueAtFirstPosition",
-                  {{"item_list", {"801001001_3", "802001001_1", "801001001_5"}}},
-                  [](const UserStatus& s) {
-                      EXPECT_THAT(Keys(s.ItemList), ElementsAre(801001001, 802001001));
-                      EXPECT_EQ(s.ItemList.At(801001001), 5);
-                  }},
-        ParseCase{"ExtraPartsAreIgnored", {{"item_list", {"801001001_3_9"}}},
-                  [](const UserStatus& s) { EXPECT_EQ(s.ItemList.At(801001001), 3); }},
-        ParseCase{"AbsentAndEmptyEntriesAreSkipped", {{"item_list", {nullptr, "", "801001001_1"}}},
-                  [](const UserStatus& s) { EXPECT_EQ(s.ItemList.Size(), 1u); }},
-        ParseCase{"ClothListDropsRepeatsAndSelectFallsBack",
-                  {{"cloth_list", {601000001, 601000002, 601000001}}, {"select_cloth_id", 601000009}},
-                  [](const UserStatus& s) {
-                      EXPECT_THAT(s.ClothList, ElementsAre(601000001, 601000002));
-                      EXPECT_EQ(s.SelectClothId, 601000001);
-                  }},
-        ParseCase{"IntegersMayBeNumericText", {{"cloth_list", {"601000002", 601000002}}, {"power", "7"}},
-                  [](const UserStatus& s) {
-                      EXPECT_THAT(s.ClothList, ElementsAre(601000002));
-                      EXPECT_EQ(s.Power, 7);
-                  }},
-        ParseCase{"LoginLogsDedupedAndSorted", {{"login_logs", {300, 100, 200, 100}}},
-                  [](const UserStatus& s) { EXPECT_THAT(s.LoginList, ElementsAre(100, 200, 300)); }},
-        ParseCase{"LoginBonusKeepsHighestIndexAndLatestDate", {{"login_bonus_list", {"5_1_1000", "5_2_900"}}},
-                  [](const UserStatus& s) {
-                      ASSERT_EQ(s.LoginBonusList.Size(), 1u);
-                      EXPECT_EQ(s.LoginBonusList.At(5).ReceiveIndex, 2);
-                      EXPECT_EQ(s.LoginBonusList.At(5).LastReceiveDate, 1000);
-                  }},
-        ParseCase{"MailFlagsAreTrueOnlyForOne", {{"mail_list", {"12_1_1_0", "13_2_0_1"}}},
-                  [](const UserStatus& s) {
-                      EXPECT_TRUE(s.MailInfoList.At(12).IsRead);
-                      EXPECT_TRUE(s.MailInfoList.At(12).IsReceive);
-                      EXPECT_FALSE(s.MailInfoList.At(12).IsDelete);
-                      EXPECT_FALSE(s.MailInfoList.At(13).IsRead);
-                      EXPECT_TRUE(s.MailInfoList.At(13).IsDelete);
-                  }},
-        ParseCase{"RoomItemTimesAre64Bit", {{"room_item_list", {"100000001_3_-1_5000000000"}}},
-                  [](const UserStatus& s) {
-                      const ChargeRoomItem& r = s.RoomItemList.At(100000001);
-                      EXPECT_EQ(r.piece, 3);
-                      EXPECT_EQ(r.color, -1);
-                      EXPECT_EQ(r.createTimeUnixtime, 5000000000);
-                  }},
-        ParseCase{"AdMoviesAndExchangesByKey",
-                  {{"ad_movie_show_list", {"1_0_1", "2_803005001_2"}}, {"free_exchange_list", {"3_40_2"}}},
-                  [](const UserStatus& s) {
-                      EXPECT_EQ(s.GetMainAdMovieNum(), 1);
-                      EXPECT_EQ(s.GetRunAdMovieNum(803005001), 2);
-                      EXPECT_EQ(s.GetOneMoreGachaAdMovieNum(), 0);
-                      EXPECT_EQ(s.GetCrystalShopExchangeNum(3, 40), 2);
-                  }}),
+    ::testing::Values(ParseCase{"NegativeGameItemCountIsZero",
+                                {{"item_list", {"801001001_-2"}}},
+                                [](const UserStatus& s) { EXPECT_EQ(s.ItemList.At(801001001), 0); }},
+                      ParseCase{"NegativeConstantItemCountIsKept",
+                                {{"constant_item_list", {"901000001_-2"}}},
+                                [](const UserStatus& s) { EXPECT_EQ(s.ConstantItemList.At(901000001), -2); }},
+                      ParseCase{"RepeatedKeyTakesLastValueAtFirstPosition",
+                                {{"item_list", {"801001001_3", "802001001_1", "801001001_5"}}},
+                                [](const UserStatus& s) {
+                                    EXPECT_THAT(Keys(s.ItemList), ElementsAre(801001001, 802001001));
+                                    EXPECT_EQ(s.ItemList.At(801001001), 5);
+                                }},
+                      ParseCase{"ExtraPartsAreIgnored",
+                                {{"item_list", {"801001001_3_9"}}},
+                                [](const UserStatus& s) { EXPECT_EQ(s.ItemList.At(801001001), 3); }},
+                      ParseCase{"AbsentAndEmptyEntriesAreSkipped",
+                                {{"item_list", {nullptr, "", "801001001_1"}}},
+                                [](const UserStatus& s) { EXPECT_EQ(s.ItemList.Size(), 1u); }},
+                      ParseCase{"ClothListDropsRepeatsAndSelectFallsBack",
+                                {{"cloth_list", {601000001, 601000002, 601000001}}, {"select_cloth_id", 601000009}},
+                                [](const UserStatus& s) {
+                                    EXPECT_THAT(s.ClothList, ElementsAre(601000001, 601000002));
+                                    EXPECT_EQ(s.SelectClothId, 601000001);
+                                }},
+                      ParseCase{"IntegersMayBeNumericText",
+                                {{"cloth_list", {"601000002", 601000002}}, {"power", "7"}},
+                                [](const UserStatus& s) {
+                                    EXPECT_THAT(s.ClothList, ElementsAre(601000002));
+                                    EXPECT_EQ(s.Power, 7);
+                                }},
+                      ParseCase{"LoginLogsDedupedAndSorted",
+                                {{"login_logs", {300, 100, 200, 100}}},
+                                [](const UserStatus& s) { EXPECT_THAT(s.LoginList, ElementsAre(100, 200, 300)); }},
+                      ParseCase{"LoginBonusKeepsHighestIndexAndLatestDate",
+                                {{"login_bonus_list", {"5_1_1000", "5_2_900"}}},
+                                [](const UserStatus& s) {
+                                    ASSERT_EQ(s.LoginBonusList.Size(), 1u);
+                                    EXPECT_EQ(s.LoginBonusList.At(5).ReceiveIndex, 2);
+                                    EXPECT_EQ(s.LoginBonusList.At(5).LastReceiveDate, 1000);
+                                }},
+                      ParseCase{"MailFlagsAreTrueOnlyForOne",
+                                {{"mail_list", {"12_1_1_0", "13_2_0_1"}}},
+                                [](const UserStatus& s) {
+                                    EXPECT_TRUE(s.MailInfoList.At(12).IsRead);
+                                    EXPECT_TRUE(s.MailInfoList.At(12).IsReceive);
+                                    EXPECT_FALSE(s.MailInfoList.At(12).IsDelete);
+                                    EXPECT_FALSE(s.MailInfoList.At(13).IsRead);
+                                    EXPECT_TRUE(s.MailInfoList.At(13).IsDelete);
+                                }},
+                      ParseCase{"RoomItemTimesAre64Bit",
+                                {{"room_item_list", {"100000001_3_-1_5000000000"}}},
+                                [](const UserStatus& s) {
+                                    const ChargeRoomItem& r = s.RoomItemList.At(100000001);
+                                    EXPECT_EQ(r.piece, 3);
+                                    EXPECT_EQ(r.color, -1);
+                                    EXPECT_EQ(r.createTimeUnixtime, 5000000000);
+                                }},
+                      ParseCase{
+                          "AdMoviesAndExchangesByKey",
+                          {{"ad_movie_show_list", {"1_0_1", "2_803005001_2"}}, {"free_exchange_list", {"3_40_2"}}},
+                          [](const UserStatus& s) {
+                              EXPECT_EQ(s.GetMainAdMovieNum(), 1);
+                              EXPECT_EQ(s.GetRunAdMovieNum(803005001), 2);
+                              EXPECT_EQ(s.GetOneMoreGachaAdMovieNum(), 0);
+                              EXPECT_EQ(s.GetCrystalShopExchangeNum(3, 40), 2);
+                          }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserStatusParse, MalformedDocumentsFailAndLeaveTheModelAsItWas)
@@ -168,7 +177,7 @@ TEST(UserStatusParse, MalformedDocumentsFailAndLeaveTheModelAsItWas)
         good["item_list"] = {"801001001_3"};
         ASSERT_TRUE(s.SetUserStatusSilently(good));
         json d = good;
-        d["power"] = 5;  // a field read before every failing one
+        d["power"] = 5; // a field read before every failing one
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             d[it.key()] = it.value();
         }
@@ -232,8 +241,8 @@ protected:
 TEST_F(ListBuilders, GameItemLists)
 {
     Load({{"item_list", {"801001001_2", "803001001_1"}}});
-    EXPECT_FALSE(s.GetSubGameItemListStr(801001001, 3));        // would fall below 0
-    EXPECT_FALSE(s.GetSubGameItemListStr(802001001, 1));        // not held: nothing to use
+    EXPECT_FALSE(s.GetSubGameItemListStr(801001001, 3)); // would fall below 0
+    EXPECT_FALSE(s.GetSubGameItemListStr(802001001, 1)); // not held: nothing to use
     EXPECT_EQ(*s.GetSubGameItemListStr(801001001, 2), json({"801001001_0", "803001001_1"}));
     EXPECT_EQ(s.GetAddGameItemListStr(801001001, 4), json({"801001001_6", "803001001_1"}));
     EXPECT_EQ(s.GetAddGameItemListStr(802001001, 4), json({"801001001_2", "803001001_1", "802001001_4"}));

@@ -34,7 +34,7 @@ TEST_F(AudioManagerTest, OwnCategoriesKeepNegativeValuesUnchanged)
 {
     struct Case {
         float bgm, game, voice, menu, environment, jingle;
-        float expect[6];  // BGM, GameSE, VOICE, MenuSE, ENVIRONMENT, JINGLE
+        float expect[6]; // BGM, GameSE, VOICE, MenuSE, ENVIRONMENT, JINGLE
     };
     const Case cases[] = {
         {0.5f, -1, -1, -1, -1, -1, {0.5f, 1, 1, 1, 1, 1}},
@@ -83,7 +83,7 @@ TEST_F(AudioManagerTest, ASceneChangeKeepsTheSheetsInUseAndTheCommonOnes)
     GlobalAudioPlayer::PlaySound(SoundType::GameSE, "Blip", true, 0, -1, 0, 0, "Finished");
     GlobalAudioPlayer::PlaySound(SoundType::GameSE, "Hit", true, 0, -1, 0, 0, "Effects");
     GlobalAudioPlayer::PlaySound(SoundType::MenuSE, "Menu_SE_Tap", true, 0, -1, 0, 0, "MenuCommon_SE");
-    eng.StepFrames(12);  // "Blip" ran out
+    eng.StepFrames(12); // "Blip" ran out
     ASSERT_FALSE(Plays("Blip"));
     ASSERT_TRUE(Plays("Hit"));
     AudioManager::UnloadAudioOnSceneChange();
@@ -122,7 +122,7 @@ TEST_F(AudioManagerTest, VoiceSheetsTakeThePrefixOfTheVoiceLanguage)
     struct Case {
         LanguageCode language;
         const char* base;
-        const char* bundle;  // "" for none: the base is used as it is
+        const char* bundle; // "" for none: the base is used as it is
     };
     const Case cases[] = {
         {LanguageCode::ja, "Voice_Vesk_Gacha", "JA_Voice_Vesk_Gacha"},
@@ -157,7 +157,7 @@ TEST_F(AudioManagerTest, PausableSoundsAreSuspendedAndResumedTogether)
     AudioCueSource* source = SourceOf(SoundType::GameSELOOP);
     AudioPausable* pausable = nullptr;
     eng.Build([&] { pausable = source->GetSceneObject().AddComponent<AudioPausable>(); });
-    AudioManager::AddPausable(pausable);  // a second add is ignored
+    AudioManager::AddPausable(pausable); // a second add is ignored
     EXPECT_EQ(AudioManager::PausableCount(), 1u);
     source->Play("Hum", "Effects", -1);
     eng.Step();

@@ -26,8 +26,8 @@ TEST(AudioUtilityTest, MasksHoldTheBitsOfTheirTypes)
         {"empty list", AudioUtility::GetSoundTypeMask(&none), 0},
         {"except: null list gives none", AudioUtility::GetSoundTypeMaskExcept(nullptr), 0},
         {"except BGM and MenuSE", AudioUtility::GetSoundTypeMaskExcept(&bgmAndMenu), ~0b101},
-        {"except BGM and ENVIRONMENT",
-         AudioUtility::GetSoundTypeMaskExcept({SoundType::BGM, SoundType::ENVIRONMENT}), ~0b10001},
+        {"except BGM and ENVIRONMENT", AudioUtility::GetSoundTypeMaskExcept({SoundType::BGM, SoundType::ENVIRONMENT}),
+         ~0b10001},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.mask, c.expect) << c.what;
@@ -130,7 +130,7 @@ TEST_F(AudioSceneComponentsTest, ComponentsWithoutASourceDoNothing)
 TEST(AudioSequencerUtilityTest, EventsReachTheCallbacksOfTheirTag)
 {
     engine::Engine eng;
-    EXPECT_EQ(AudioSequencerUtility::RegisterCallback([](const auto&) {}, "Beat"), 0u);  // not initialised
+    EXPECT_EQ(AudioSequencerUtility::RegisterCallback([](const auto&) {}, "Beat"), 0u); // not initialised
     AudioSequencerUtility::Initialize();
     std::vector<std::string> got;
     const auto beat = AudioSequencerUtility::RegisterCallback(

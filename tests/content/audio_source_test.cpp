@@ -32,8 +32,8 @@ TEST_F(AudioSourceTest, ASlotIsChosenByFreedomThenPriority)
 {
     struct Case {
         const char* what;
-        std::vector<int> freed;       // slots stopped again after all three play
-        std::vector<int> priorities;  // of the three slots
+        std::vector<int> freed;      // slots stopped again after all three play
+        std::vector<int> priorities; // of the three slots
         int priority;
         bool force;
         int slot;
@@ -156,7 +156,7 @@ TEST_F(AudioSourceTest, DelaysCountRealTimeWhileLoadingAndScaledTimeAfter)
     // A sheet the middleware takes one second (60 frames) to load.
     AddSheetFile("Slow.acb", {{"Late", 500}}, {}, 60);
     AudioCueSource* source = MakeSource(1);
-    engine::Time::SetTimeScale(0.0f);  // the load counts whatever the scale
+    engine::Time::SetTimeScale(0.0f); // the load counts whatever the scale
     source->Play("Late", "Slow", -1, false, 0.0f, 2.0f);
     eng.StepFrames(61);
     EXPECT_FALSE(Plays("Late"));
@@ -221,7 +221,7 @@ TEST_F(AudioSourceTest, PauseHoldsTheSlotAndResumeReturnsToTheTargetVolume)
     Seconds(0.6);
     EXPECT_TRUE(source->IsPaused("Fanfare"));
     EXPECT_TRUE(source->IsPlaying("Fanfare"));
-    Seconds(3.0);  // a paused cue does not run out
+    Seconds(3.0); // a paused cue does not run out
     EXPECT_TRUE(source->IsPlaying("Fanfare"));
     source->Resume(0.0f);
     EXPECT_FALSE(source->IsPaused("Fanfare"));
@@ -279,7 +279,7 @@ TEST_F(AudioSourceTest, ASourceDestroyedMidWaitEndsItsRoutinesAndItsSounds)
         AudioCueSource* source = MakeSource(2, SoundType::GameSELOOP, "Doomed" + std::to_string(n++));
         source->Play(c.cue, c.sheet, -1, true, c.fade, c.delay);
         source->Play("Spark", "Effects", -1, true);
-        source->Stop(0.5f, "Spark");  // and a stop fade
+        source->Stop(0.5f, "Spark"); // and a stop fade
         eng.StepFrames(3, 0.1);
         engine::Destroy(&source->GetSceneObject());
         Seconds(2.0);

@@ -104,7 +104,8 @@ TEST(BundleKeystream, BlocksUseTheCounterOfTheirPositionPlusOne)
     const auto block2 = cipher->EncryptBlock(EncryptionInfoAES::CounterBlock(2));
     EXPECT_EQ(stream[15], block1[15]);
     EXPECT_EQ(stream[16], block2[0]);
-    EXPECT_EQ(std::vector<uint8_t>(stream.begin(), stream.begin() + 16), std::vector<uint8_t>(block1.begin(), block1.end()));
+    EXPECT_EQ(std::vector<uint8_t>(stream.begin(), stream.begin() + 16),
+              std::vector<uint8_t>(block1.begin(), block1.end()));
     EXPECT_EQ(std::vector<uint8_t>(stream.begin() + 16, stream.begin() + 32),
               std::vector<uint8_t>(block2.begin(), block2.end()));
     // The counter block holds the counter little-endian, then zeros.
@@ -113,7 +114,8 @@ TEST(BundleKeystream, BlocksUseTheCounterOfTheirPositionPlusOne)
     EXPECT_EQ(EncryptionInfoAES::CounterBlock(0x01020304)[4], 0x00);
     // Counter 1 at block 0, not counter 0.
     const auto block0 = cipher->EncryptBlock(EncryptionInfoAES::CounterBlock(0));
-    EXPECT_NE(std::vector<uint8_t>(stream.begin(), stream.begin() + 16), std::vector<uint8_t>(block0.begin(), block0.end()));
+    EXPECT_NE(std::vector<uint8_t>(stream.begin(), stream.begin() + 16),
+              std::vector<uint8_t>(block0.begin(), block0.end()));
 }
 
 TEST(BundleKeystream, AnyRangeAgreesWithTheWholeStream)
@@ -122,7 +124,8 @@ TEST(BundleKeystream, AnyRangeAgreesWithTheWholeStream)
     // Long enough to span several bulk chunks.
     const int32_t total = 3 * 8192 + 77;
     const std::vector<uint8_t> whole = Keystream(*cipher, 0, total);
-    const std::pair<int64_t, int32_t> ranges[] = {{20, 100}, {15, 2}, {16, 1}, {1, 8191}, {8190, 8200}, {5000, total - 5000}};
+    const std::pair<int64_t, int32_t> ranges[] = {{20, 100}, {15, 2},      {16, 1},
+                                                  {1, 8191}, {8190, 8200}, {5000, total - 5000}};
     for (const auto& [from, n] : ranges) {
         EXPECT_EQ(Keystream(*cipher, from, n), std::vector<uint8_t>(whole.begin() + from, whole.begin() + from + n))
             << "from " << from << " count " << n;
@@ -241,7 +244,9 @@ TEST(SeekableAesStreamTest, AWrongKeyNumberOrNameReadsOtherBytes)
     const std::vector<uint8_t> plain = Pattern(100);
     const std::vector<uint8_t> stored = Encipher(plain);
     auto wrongKey = SeekableAesStream::Create(std::make_unique<MemoryStream>(stored), "12346", kSalt).stream;
-    auto wrongName = SeekableAesStream::Create(std::make_unique<MemoryStream>(stored), "12345", Bytes("unit-test-salt-p!bundle_b")).stream;
+    auto wrongName = SeekableAesStream::Create(std::make_unique<MemoryStream>(stored), "12345",
+                                               Bytes("unit-test-salt-p!bundle_b"))
+                         .stream;
     EXPECT_NE(wrongKey->ReadToEnd(), plain);
     EXPECT_NE(wrongName->ReadToEnd(), plain);
 }
@@ -284,7 +289,8 @@ TEST(SimpleEcbStreamTest, ReadsHonourOffsetCountAndFilePosition)
     const std::vector<uint8_t> plain = Pattern(23);
     std::vector<uint8_t> stored = plain;
     EncryptionInfoECB(0xA1B2C3D4u).XORData(&stored);
-    const std::string path = (std::filesystem::temp_directory_path() / ("vesk_ecb_" + std::to_string(::getpid()))).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vesk_ecb_" + std::to_string(::getpid()))).string();
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
@@ -296,8 +302,8 @@ TEST(SimpleEcbStreamTest, ReadsHonourOffsetCountAndFilePosition)
     // Three bytes into the buffer at 2, then five more from file position 3 onwards.
     ASSERT_EQ(stream.Read(buffer, 2, 3), 3);
     ASSERT_EQ(stream.Read(buffer, 9, 5), 5);
-    const std::vector<uint8_t> expected = {0x77, 0x77, plain[0], plain[1], plain[2], 0x77, 0x77, 0x77, 0x77,
-                                           plain[3], plain[4], plain[5], plain[6], plain[7], 0x77, 0x77};
+    const std::vector<uint8_t> expected = {0x77, 0x77,     plain[0], plain[1], plain[2], 0x77,     0x77, 0x77,
+                                           0x77, plain[3], plain[4], plain[5], plain[6], plain[7], 0x77, 0x77};
     EXPECT_EQ(buffer, expected);
     stream.SetPosition(21);
     ASSERT_EQ(stream.Read(buffer, 0, 16), 2);
@@ -339,7 +345,8 @@ TEST(BundleCipherConfigTest, TheShippedSettingsFileReadsAndItsErrorsNameNoValue)
     const auto shipped = LoadBundleCipherConfig(std::string(VESK_ASSETS_DIR) + "/settings/bundle_cipher.json");
     ASSERT_TRUE(shipped.ok) << shipped.error;
     EXPECT_EQ(shipped.config.setting.encryptType(), EncryptionSetting::EncryptType::AES);
-    const auto bad = ParseBundleCipherConfig(nlohmann::json::parse(R"({"m_encryptKey": 987654, "saltPrefix": "SECRETSALT"})"));
+    const auto bad = ParseBundleCipherConfig(
+        nlohmann::json::parse(R"({"m_encryptKey": 987654, "saltPrefix": "SECRETSALT"})"));
     ASSERT_FALSE(bad.ok);
     EXPECT_EQ(bad.error.find("SECRETSALT"), std::string::npos);
     EXPECT_EQ(bad.error.find("987654"), std::string::npos);

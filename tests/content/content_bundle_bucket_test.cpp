@@ -69,7 +69,8 @@ TEST_F(ContentBundleBucketTest, EachSchemeOpensItsOwnFile)
     EncryptionInfoECB(0x01020304).XORData(&xored);
     Put("enxor.pmr", xored);
     std::vector<uint8_t> aes = m_plain;
-    EncryptionInfoAES::Create("16909060", BundleSalt("BUCKET-TEST-SALT!", "abc")).info->Cipher(aes.data(), 0, static_cast<int32_t>(aes.size()), 0);
+    EncryptionInfoAES::Create("16909060", BundleSalt("BUCKET-TEST-SALT!", "abc"))
+        .info->Cipher(aes.data(), 0, static_cast<int32_t>(aes.size()), 0);
     Put("enabc.pmr", aes);
     ASSERT_NE(ContentBundleBucket::LoadFromFile("off"), nullptr);
     ASSERT_NE(ContentBundleBucket::LoadFromMemory("xor"), nullptr);

@@ -30,8 +30,9 @@ class ContentDownloadTest : public ::testing::Test {
 protected:
     ContentDownloadTest()
     {
-        m_root = fs::temp_directory_path() / ("vesk_dl_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() /
+            ("vesk_dl_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root / "assets");
         fs::create_directories(m_root / "data");
@@ -399,11 +400,16 @@ TEST_F(ContentDownloadTest, AKeptCatalogueHashWithoutItsCatalogueIsDeletedAtWake
 TEST(ContentAddresses, HttpsAnywhereAndPlainHttpOnlyOnLoopback)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"https://cdn.example.com/c/x", true},    {"http://127.0.0.1:8080/x", true},
-        {"http://localhost/x", true},             {"http://[::1]:9/x", true},
-        {"http://cdn.example.com/x", false},      {"http://127.0.0.1.evil.example/x", false},
-        {"http://127.0.0.1@evil.example/x", false}, {"ftp://127.0.0.1/x", false},
-        {"file:///etc/hostname", false},          {"/etc/hostname", false},
+        {"https://cdn.example.com/c/x", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:9/x", true},
+        {"http://cdn.example.com/x", false},
+        {"http://127.0.0.1.evil.example/x", false},
+        {"http://127.0.0.1@evil.example/x", false},
+        {"ftp://127.0.0.1/x", false},
+        {"file:///etc/hostname", false},
+        {"/etc/hostname", false},
         {"https://", false},
     };
     for (const auto& [url, allowed] : cases) {

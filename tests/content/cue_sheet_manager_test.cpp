@@ -87,7 +87,7 @@ TEST_F(CueSheetManagerTest, UnloadingASheetRemovesOnlyTheCuesItServed)
 {
     struct Case {
         const char* unload;
-        const char* sharedFrom;  // "" once no loaded sheet has it
+        const char* sharedFrom; // "" once no loaded sheet has it
         int64_t sharedLength;
         const char* keptCue;
         const char* goneCue;
@@ -138,7 +138,7 @@ TEST_F(CueSheetManagerTest, LanguageSheetsUnloadByPrefix)
 {
     AudioManager::AddBundle("JA_Voice_Vesk_Gacha", false);
     AudioManager::AddBundle("First", false);
-    AudioManager::UnloadLanguageAudio(QX::ZLMess::LanguageCode::en_us);  // no prefix: nothing
+    AudioManager::UnloadLanguageAudio(QX::ZLMess::LanguageCode::en_us); // no prefix: nothing
     EXPECT_TRUE(CueSheetRegistry::Contains("JA_Voice_Vesk_Gacha"));
     AudioManager::UnloadLanguageAudio(QX::ZLMess::LanguageCode::ja);
     EXPECT_FALSE(CueSheetRegistry::Contains("JA_Voice_Vesk_Gacha"));

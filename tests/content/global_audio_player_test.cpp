@@ -25,7 +25,7 @@ TEST_F(GlobalAudioPlayerTest, RequestsAreDispatchedByType)
         bool force;
         float fade;
         bool answer;
-        float volumeAtOnce;  // -1: nothing plays
+        float volumeAtOnce; // -1: nothing plays
     };
     const Case cases[] = {
         // Menu sounds are forced and never faded, whatever the caller says.
@@ -157,7 +157,7 @@ TEST_F(GlobalAudioPlayerTest, MaskOperationsReachEverySourceOfTheirTypes)
 
 TEST_F(GlobalAudioPlayerTest, ByCueOnlyTheFirstSourcePlayingItIsReached)
 {
-    GlobalAudioPlayer::StopAudio("Hit");  // nothing plays it: nothing happens
+    GlobalAudioPlayer::StopAudio("Hit"); // nothing plays it: nothing happens
     EXPECT_TRUE(removed.empty());
     SourceOf(SoundType::GameSE)->Play("Hit", "Effects", -1, true);
     SourceOf(SoundType::MenuSE)->Play("Hit", "Effects", -1, true);
@@ -197,7 +197,7 @@ TEST_F(GlobalAudioPlayerTest, ACurrentSourceIsForgottenOnlyWhenItIsTheOneNamed)
     IAudio* music = GlobalAudioPlayer::Instance()->CurrentBGM();
     GlobalAudioPlayer::ResetCurrentAudio(SoundType::ENVIRONMENT, music, true);
     GlobalAudioPlayer::ResetCurrentAudio(SoundType::BGM, SourceOf(SoundType::GameSE), true);
-    GlobalAudioPlayer::ResetCurrentAudio();  // it is in its list: kept
+    GlobalAudioPlayer::ResetCurrentAudio(); // it is in its list: kept
     EXPECT_EQ(GlobalAudioPlayer::Instance()->CurrentBGM(), music);
     EXPECT_TRUE(Plays("Music_A"));
     GlobalAudioPlayer::ResetCurrentAudio(SoundType::BGM, music, false);

@@ -16,9 +16,15 @@
 
 class LoopbackContentServer {
 public:
-    enum class Mode { Serve, Fail, Stall, Truncate };
+    enum class Mode {
+        Serve,
+        Fail,
+        Stall,
+        Truncate
+    };
 
-    explicit LoopbackContentServer(std::filesystem::path folder) : m_folder(std::move(folder))
+    explicit LoopbackContentServer(std::filesystem::path folder)
+        : m_folder(std::move(folder))
     {
         m_server.Get(R"(/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
             const std::string name = request.matches[1];

@@ -24,15 +24,15 @@
 
 namespace {
 
+using engine::Screen;
+using engine::Vector2;
+using engine::ui::CanvasScaler;
+using engine::ui::RectTransform;
 using QX::ZLDevice::DeviceScreen;
 using QX::ZLScreen::LayoutRectScaler;
 using QX::ZLScreen::ScreenController;
 using QX::ZLUI::UICanvasScalerAspectStretch;
 using QX::ZLUI::UISafeAnchor;
-using engine::Screen;
-using engine::Vector2;
-using engine::ui::CanvasScaler;
-using engine::ui::RectTransform;
 using Pattern = DeviceScreen::StretchPattern;
 
 class CanvasScalingTest : public ::testing::Test {
@@ -84,7 +84,7 @@ struct StretchCase {
     Vector2 reference;
     float match;
     Pattern pattern;
-    Vector2 canvasSize;  // the root canvas in canvas units
+    Vector2 canvasSize; // the root canvas in canvas units
 };
 
 void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
@@ -95,7 +95,8 @@ TEST_P(AspectStretchTest, ReferenceOfTheDirectionAndMatchByPattern)
 {
     const StretchCase& c = GetParam();
     Screen::SetResolution(c.width, c.height);
-    engine::SceneObject* canvas = MakeCanvas([](engine::SceneObject& o) { o.AddComponent<UICanvasScalerAspectStretch>(); });
+    engine::SceneObject* canvas = MakeCanvas(
+        [](engine::SceneObject& o) { o.AddComponent<UICanvasScalerAspectStretch>(); });
     auto* scaler = canvas->GetComponent<CanvasScaler>();
     auto* stretch = canvas->GetComponent<UICanvasScalerAspectStretch>();
 
@@ -111,17 +112,19 @@ TEST_P(AspectStretchTest, ReferenceOfTheDirectionAndMatchByPattern)
     EXPECT_NEAR(size.y, c.canvasSize.y, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AspectStretchTest,
-                         ::testing::Values(StretchCase{2400, 1080, {1920, 1080}, 1, Pattern::Landscape2to1, {2400, 1080}},
-                                           StretchCase{2048, 1536, {1920, 1080}, 0, Pattern::Landscape4to3, {1920, 1440}},
-                                           StretchCase{1920, 1080, {1920, 1080}, 0, Pattern::Landscape16to9, {1920, 1080}},
-                                           StretchCase{1080, 2400, {1080, 1920}, 0, Pattern::Portrait1to2, {1080, 2400}},
-                                           StretchCase{1536, 2048, {1080, 1920}, 1, Pattern::Portrait3to4, {1440, 1920}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AspectStretchTest,
+    ::testing::Values(StretchCase{2400, 1080, {1920, 1080}, 1, Pattern::Landscape2to1, {2400, 1080}},
+                      StretchCase{2048, 1536, {1920, 1080}, 0, Pattern::Landscape4to3, {1920, 1440}},
+                      StretchCase{1920, 1080, {1920, 1080}, 0, Pattern::Landscape16to9, {1920, 1080}},
+                      StretchCase{1080, 2400, {1080, 1920}, 0, Pattern::Portrait1to2, {1080, 2400}},
+                      StretchCase{1536, 2048, {1080, 1920}, 1, Pattern::Portrait3to4, {1440, 1920}}));
 
 TEST_F(CanvasScalingTest, AspectStretchRedoesItsWorkOnlyForAnotherScreenSize)
 {
     Screen::SetResolution(1920, 1080);
-    engine::SceneObject* canvas = MakeCanvas([](engine::SceneObject& o) { o.AddComponent<UICanvasScalerAspectStretch>(); });
+    engine::SceneObject* canvas = MakeCanvas(
+        [](engine::SceneObject& o) { o.AddComponent<UICanvasScalerAspectStretch>(); });
     auto* scaler = canvas->GetComponent<CanvasScaler>();
     auto* stretch = canvas->GetComponent<UICanvasScalerAspectStretch>();
     scaler->SetMatchWidthOrHeight(0.3f);
@@ -140,16 +143,14 @@ TEST_F(CanvasScalingTest, AspectStretchSwitchesAndMissingParts)
 {
     // Switched off: the scaler keeps its own values.
     Screen::SetResolution(2400, 1080);
-    engine::SceneObject* off = MakeCanvas([](engine::SceneObject& o) {
-        o.AddComponent<UICanvasScalerAspectStretch>()->m_DontUse = true;
-    });
+    engine::SceneObject* off = MakeCanvas(
+        [](engine::SceneObject& o) { o.AddComponent<UICanvasScalerAspectStretch>()->m_DontUse = true; });
     EXPECT_EQ(off->GetComponent<CanvasScaler>()->UiScaleMode(), CanvasScaler::ScaleMode::ConstantPixelSize);
     EXPECT_FALSE(off->GetComponent<UICanvasScalerAspectStretch>()->GetScalerParams().has_value());
 
     // Without aspect stretch the parameters are applied but the match stays.
-    engine::SceneObject* noStretch = MakeCanvas([](engine::SceneObject& o) {
-        o.AddComponent<UICanvasScalerAspectStretch>()->m_IsAspectStretch = false;
-    });
+    engine::SceneObject* noStretch = MakeCanvas(
+        [](engine::SceneObject& o) { o.AddComponent<UICanvasScalerAspectStretch>()->m_IsAspectStretch = false; });
     EXPECT_EQ(noStretch->GetComponent<CanvasScaler>()->ReferenceResolution(), (Vector2{1920, 1080}));
     EXPECT_EQ(noStretch->GetComponent<CanvasScaler>()->MatchWidthOrHeight(), 0.0f);
 
@@ -171,9 +172,11 @@ TEST_F(CanvasScalingTest, ChangerMatchesHeightOnlyWiderThan16to9)
         {{2400, 1080}, 1.0f}, {{2048, 1536}, 0.0f}, {{1920, 1080}, 0.0f}, {{1921, 1080}, 0.0f}, {{1080, 1920}, 0.0f}};
     for (const auto& [size, match] : cases) {
         Screen::SetResolution(size.first, size.second);
-        engine::SceneObject* canvas = MakeCanvas([](engine::SceneObject& o) { o.AddComponent<UICanvasScalerChanger>(); });
+        engine::SceneObject* canvas = MakeCanvas(
+            [](engine::SceneObject& o) { o.AddComponent<UICanvasScalerChanger>(); });
         auto* changer = canvas->GetComponent<UICanvasScalerChanger>();
-        EXPECT_EQ(canvas->GetComponent<CanvasScaler>()->MatchWidthOrHeight(), match) << size.first << " x " << size.second;
+        EXPECT_EQ(canvas->GetComponent<CanvasScaler>()->MatchWidthOrHeight(), match)
+            << size.first << " x " << size.second;
         EXPECT_EQ(changer->m_AspectStretchMatchWidthOrHeight, match);
         EXPECT_EQ(changer->m_ScreenWidth, size.first);
         EXPECT_EQ(changer->m_ScreenHeight, size.second);
@@ -230,8 +233,9 @@ TEST_F(CanvasScalingTest, SettingsSetUpEveryActiveChanger)
     Screen::SetResolution(1920, 1080);
     std::vector<CanvasScaler*> scalers;
     for (int i = 0; i < 2; ++i) {
-        scalers.push_back(MakeCanvas([](engine::SceneObject& o) { o.AddComponent<UICanvasScalerChanger>(); })
-                              ->GetComponent<CanvasScaler>());
+        scalers.push_back(MakeCanvas([](engine::SceneObject& o) {
+                              o.AddComponent<UICanvasScalerChanger>();
+                          })->GetComponent<CanvasScaler>());
     }
     Screen::SetResolution(2400, 1080);
     settings->AllSetupUICanvasScalerChanger();
@@ -251,14 +255,14 @@ struct AnchorCase {
     engine::Rect safe;
     UISafeAnchor::AnchorType type;
     Vector2 anchoredPosition;
-    Vector2 anchor;  // both anchors afterwards
+    Vector2 anchor; // both anchors afterwards
 };
 
 void PrintTo(const AnchorCase& c, std::ostream* os) { *os << c.what; }
 
 using Type = UISafeAnchor::AnchorType;
-constexpr engine::Rect kNotch{60, 0, 2280, 1080};       // 2400 x 1080: margins (60, 0)
-constexpr engine::Rect kHomeBar{0, 50, 1080, 2300};     // 1080 x 2400: margins (0, 50)
+constexpr engine::Rect kNotch{60, 0, 2280, 1080};   // 2400 x 1080: margins (60, 0)
+constexpr engine::Rect kHomeBar{0, 50, 1080, 2300}; // 1080 x 2400: margins (0, 50)
 constexpr Vector2 kAuthoredAnchor{0.25f, 0.75f};
 constexpr Vector2 kAuthoredPosition{7, 9};
 
@@ -331,9 +335,9 @@ TEST_F(CanvasScalingTest, SafeAnchorKeepsItsMarginsWhileTheScreenSizeStays)
 TEST_F(CanvasScalingTest, SafeAnchorPreparesAnchorsForItsType)
 {
     const std::pair<Type, Vector2> cases[] = {
-        {Type::Bottom, {0.5f, 0}},  {Type::BottomLeft, {0, 0}}, {Type::BottomRight, {1, 0}},
-        {Type::Left, {0, 0.5f}},    {Type::Right, {1, 0.5f}},   {Type::Top, {0.5f, 1}},
-        {Type::TopLeft, {0, 1}},    {Type::TopRight, {1, 1}},   {Type::None, kAuthoredAnchor},
+        {Type::Bottom, {0.5f, 0}}, {Type::BottomLeft, {0, 0}}, {Type::BottomRight, {1, 0}},
+        {Type::Left, {0, 0.5f}},   {Type::Right, {1, 0.5f}},   {Type::Top, {0.5f, 1}},
+        {Type::TopLeft, {0, 1}},   {Type::TopRight, {1, 1}},   {Type::None, kAuthoredAnchor},
     };
     engine::SceneObject* canvas = MakeCanvas();
     for (const auto& [type, point] : cases) {
@@ -358,7 +362,8 @@ class ScreenControllerTest : public CanvasScalingTest {
 protected:
     ScreenControllerTest()
     {
-        listener = ScreenController::screenDimensionsChangedEvent.Add([this](int w, int h) { announced.emplace_back(w, h); });
+        listener = ScreenController::screenDimensionsChangedEvent.Add(
+            [this](int w, int h) { announced.emplace_back(w, h); });
     }
     ~ScreenControllerTest() override { ScreenController::screenDimensionsChangedEvent.Remove(listener); }
 
@@ -456,7 +461,7 @@ TEST_F(ScreenControllerTest, ADestroyedLayoutScalerStopsListening)
     eng.Step();
     EXPECT_EQ(ScreenController::screenDimensionsChangedEvent.Count(), listeners - 1);
     Screen::SetResolution(2400, 1080);
-    eng.Step();  // announces to the remaining listeners only
+    eng.Step(); // announces to the remaining listeners only
     EXPECT_EQ(ScreenController::Width(), 2400);
 }
 

@@ -46,9 +46,8 @@ TEST(ConstGenre, IdDividedByDigitGivesTheGenre)
 
 TEST(ConstGenre, ZeroAndNegativeIdsBelongToNoGenreInUse)
 {
-    const std::set<int> inUse = {Const::Genre::ROOM_ITEM, Const::Genre::CLOTH,
-                                 Const::Genre::GAME_ITEM, Const::Genre::CONSTANT_ITEM,
-                                 Const::Genre::BGM_ITEM, Const::Genre::ROOM_ITEM_PIECE,
+    const std::set<int> inUse = {Const::Genre::ROOM_ITEM,     Const::Genre::CLOTH,    Const::Genre::GAME_ITEM,
+                                 Const::Genre::CONSTANT_ITEM, Const::Genre::BGM_ITEM, Const::Genre::ROOM_ITEM_PIECE,
                                  Const::Genre::CLOTH_PIECE};
     for (const int id : {0, -1, -100000000, -Const::GameItem::CRYSTAL_ITEM_ID, -2147483647 - 1}) {
         EXPECT_FALSE(inUse.contains(Const::Genre::GetGenre(id))) << id;

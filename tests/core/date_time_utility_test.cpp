@@ -359,7 +359,7 @@ TEST_F(DateTimeUtilityTest, GameDayTurnsAtTheChangeHour)
 TEST_F(DateTimeUtilityTest, GameDayOfUtcMomentsIsJudgedInJapanTime)
 {
     // How the launch check uses it: UTC moments moved to Japan time, day change 04:00.
-    const DateTime preUtc = Utc(2024, 2, 28, 19, 1);  // 04:01 on 29 Feb in Japan
+    const DateTime preUtc = Utc(2024, 2, 28, 19, 1);      // 04:01 on 29 Feb in Japan
     const DateTime sameDayUtc = Utc(2024, 2, 29, 18, 59); // 03:59 on 1 Mar in Japan
     const DateTime nextDayUtc = Utc(2024, 2, 29, 19, 0);  // 04:00 on 1 Mar in Japan
     const auto jst = [](DateTime utc) { return DateTimeUtility::JSTDateTimeFromUTC(utc); };

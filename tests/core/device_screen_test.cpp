@@ -38,7 +38,7 @@ protected:
         PlatformManager::ResetForTesting();
         os::DeviceInfo::ResetForTesting();
     }
-    engine::Engine eng;  // resets engine::Screen to 1920 x 1080
+    engine::Engine eng; // resets engine::Screen to 1920 x 1080
 };
 
 // ---------------------------------------------------------------------------
@@ -49,7 +49,7 @@ struct ScreenCase {
     const char* what;
     int width;
     int height;
-    engine::Rect safe;  // zero width: the whole screen
+    engine::Rect safe; // zero width: the whole screen
     Direction direction;
     Pattern pattern;
     Vector2 scaled;
@@ -65,14 +65,45 @@ const ScreenCase kScreenCases[] = {
     {"tall portrait", 1080, 2400, {}, Direction::Portrait, Pattern::Portrait1to2, {1080, 2400}, {1080, 2400}},
     {"3:4 portrait", 1536, 2048, {}, Direction::Portrait, Pattern::Portrait3to4, {1440, 1920}, {1440, 1920}},
     {"9:16 portrait", 1080, 1920, {}, Direction::Portrait, Pattern::Portrait9to16, {1080, 1920}, {1080, 1920}},
-    {"within 0.01 of 16:9", 1921, 1080, {}, Direction::Landscape, Pattern::Landscape16to9, {1920, 1920.0f * 1080 / 1921},
+    {"within 0.01 of 16:9",
+     1921,
+     1080,
+     {},
+     Direction::Landscape,
+     Pattern::Landscape16to9,
+     {1920, 1920.0f * 1080 / 1921},
      {1920, 1920.0f * 1080 / 1921}},
-    {"square decides landscape", 1080, 1080, {}, Direction::Landscape, Pattern::Landscape4to3, {1920, 1920}, {1920, 1920}},
-    {"notch on a wide screen", 2400, 1080, {60, 0, 2280, 1080}, Direction::Landscape, Pattern::Landscape2to1, {2400, 1080},
+    {"square decides landscape",
+     1080,
+     1080,
+     {},
+     Direction::Landscape,
+     Pattern::Landscape4to3,
+     {1920, 1920},
+     {1920, 1920}},
+    {"notch on a wide screen",
+     2400,
+     1080,
+     {60, 0, 2280, 1080},
+     Direction::Landscape,
+     Pattern::Landscape2to1,
+     {2400, 1080},
      {2280, 1080}},
-    {"safe area of a 4K screen in reference units", 3840, 2160, {120, 0, 3600, 2160}, Direction::Landscape,
-     Pattern::Landscape16to9, {1920, 1080}, {1800, 1080}},
-    {"home bar on a tall portrait", 1080, 2400, {0, 100, 1080, 2200}, Direction::Portrait, Pattern::Portrait1to2, {1080, 2400},
+    {"safe area of a 4K screen in reference units",
+     3840,
+     2160,
+     {120, 0, 3600, 2160},
+     Direction::Landscape,
+     Pattern::Landscape16to9,
+     {1920, 1080},
+     {1800, 1080}},
+    {"home bar on a tall portrait",
+     1080,
+     2400,
+     {0, 100, 1080, 2200},
+     Direction::Portrait,
+     Pattern::Portrait1to2,
+     {1080, 2400},
      {1080, 2200}},
 };
 
@@ -120,7 +151,7 @@ TEST_F(DeviceScreenTest, TheDirectionIsDecidedOnceAndKept)
 {
     Screen::SetResolution(1080, 1920);
     EXPECT_EQ(DeviceScreen::GetDisplayDirection(), Direction::Portrait);
-    Screen::SetResolution(1920, 1080);  // the device is turned
+    Screen::SetResolution(1920, 1080); // the device is turned
     EXPECT_EQ(DeviceScreen::GetDisplayDirection(), Direction::Portrait);
     EXPECT_EQ(DeviceScreen::DefaultScreenWidth(), 1080);
 
@@ -184,10 +215,10 @@ TEST_P(DeviceScreenAspectTest, AgainstTheDirectionsDefault)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceScreenAspectTest,
                          ::testing::Values(AspectCase{1920, 1080, true, false, false},
-                                           AspectCase{1921, 1080, true, true, false},  // 0.0009 wider: still default
+                                           AspectCase{1921, 1080, true, true, false}, // 0.0009 wider: still default
                                            AspectCase{1940, 1080, false, true, false},
                                            AspectCase{1900, 1080, false, false, true},
-                                           AspectCase{1080, 1920, true, false, false},  // portrait default
+                                           AspectCase{1080, 1920, true, false, false}, // portrait default
                                            AspectCase{1080, 2400, false, false, true},
                                            AspectCase{1536, 2048, false, true, false}));
 
@@ -206,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UtilityAspectTest,
                          ::testing::Values(AspectCase{1920, 1080, true, false, false},
                                            AspectCase{2400, 1080, false, true, false},
                                            AspectCase{2048, 1536, false, false, true},
-                                           AspectCase{1080, 1920, false, false, true}));  // portrait is narrower
+                                           AspectCase{1080, 1920, false, false, true})); // portrait is narrower
 
 TEST_F(DeviceScreenTest, SizesGcdAndAspectSize)
 {
@@ -248,10 +279,14 @@ TEST_F(DeviceScreenTest, PlatformIsClassifiedOnceFromTheDevice)
 {
     using Type = PlatformManager::PlatformType;
     const std::pair<os::PlatformKind, Type> cases[] = {
-        {os::PlatformKind::OSXEditor, Type::Mac},         {os::PlatformKind::OSXPlayer, Type::Mac},
-        {os::PlatformKind::WindowsEditor, Type::OtherEditor}, {os::PlatformKind::WindowsPlayer, Type::Other},
-        {os::PlatformKind::IPhonePlayer, Type::iPhone},   {os::PlatformKind::Android, Type::Android},
-        {os::PlatformKind::TvOS, Type::AppleTV},          {os::PlatformKind::LinuxPlayer, Type::Other},
+        {os::PlatformKind::OSXEditor, Type::Mac},
+        {os::PlatformKind::OSXPlayer, Type::Mac},
+        {os::PlatformKind::WindowsEditor, Type::OtherEditor},
+        {os::PlatformKind::WindowsPlayer, Type::Other},
+        {os::PlatformKind::IPhonePlayer, Type::iPhone},
+        {os::PlatformKind::Android, Type::Android},
+        {os::PlatformKind::TvOS, Type::AppleTV},
+        {os::PlatformKind::LinuxPlayer, Type::Other},
         {os::PlatformKind::Other, Type::Other},
     };
     for (const auto& [kind, type] : cases) {
@@ -271,16 +306,17 @@ TEST_F(DeviceScreenTest, HeadlessRunsAreOther)
 TEST_F(DeviceScreenTest, StandardResolutions)
 {
     const std::pair<Vector2Int, DisplayResolution> current[] = {
-        {{960, 540}, DisplayResolution::Size960x540},    {{1280, 720}, DisplayResolution::Size1280x720},
-        {{1360, 768}, DisplayResolution::Size1360x768},  {{1600, 900}, DisplayResolution::Size1600x900},
+        {{960, 540}, DisplayResolution::Size960x540},     {{1280, 720}, DisplayResolution::Size1280x720},
+        {{1360, 768}, DisplayResolution::Size1360x768},   {{1600, 900}, DisplayResolution::Size1600x900},
         {{1920, 1080}, DisplayResolution::Size1920x1080}, {{3840, 2160}, DisplayResolution::Size3840x2160},
-        {{2400, 1080}, DisplayResolution::Unknown},      {{1080, 1920}, DisplayResolution::Unknown},
+        {{2400, 1080}, DisplayResolution::Unknown},       {{1080, 1920}, DisplayResolution::Unknown},
     };
     for (const auto& [size, resolution] : current) {
         Screen::SetResolution(size.x, size.y);
         EXPECT_EQ(DisplayResolutionData::GetCurrentResolution(), resolution) << size.x << " x " << size.y;
         if (resolution != DisplayResolution::Unknown) {
-            EXPECT_EQ(DisplayResolutionData::GetSize(resolution), (Vector2{static_cast<float>(size.x), static_cast<float>(size.y)}));
+            EXPECT_EQ(DisplayResolutionData::GetSize(resolution),
+                      (Vector2{static_cast<float>(size.x), static_cast<float>(size.y)}));
         }
     }
     EXPECT_EQ(DisplayResolutionData::GetSize(DisplayResolution::Unknown), (Vector2{0, 0}));

@@ -61,10 +61,7 @@ const CurveCase kCurves[] = {
     {EaseType::easeInOutElasticHalf, &EaseUtility::easeInOutElasticHalf, {0.000122070312, 0.5, 1.00097656}},
 };
 
-std::string Name(EaseType type)
-{
-    return "EaseType " + std::to_string(static_cast<int>(type));
-}
+std::string Name(EaseType type) { return "EaseType " + std::to_string(static_cast<int>(type)); }
 
 TEST(EaseCurves, TableCoversEveryTypeInOrder)
 {
@@ -240,15 +237,10 @@ TEST(EaseClerp, TakesTheShorterArcWithoutWrapping)
         float expected;
     };
     const Case cases[] = {
-        {350.0f, 10.0f, 0.5f, 360.0f},
-        {10.0f, 350.0f, 0.5f, 0.0f},
-        {0.0f, 90.0f, 0.5f, 45.0f},
-        {90.0f, 0.0f, 0.25f, 67.5f},
-        {0.0f, 180.0f, 1.0f, 180.0f},     // exactly half a turn: the plain way
-        {0.0f, -180.0f, 1.0f, -180.0f},
-        {0.0f, 270.0f, 1.0f, -90.0f},     // the short way is backwards
-        {-170.0f, 170.0f, 1.0f, -190.0f},
-        {350.0f, 10.0f, 1.0f, 370.0f},
+        {350.0f, 10.0f, 0.5f, 360.0f},    {10.0f, 350.0f, 0.5f, 0.0f},   {0.0f, 90.0f, 0.5f, 45.0f},
+        {90.0f, 0.0f, 0.25f, 67.5f},      {0.0f, 180.0f, 1.0f, 180.0f}, // exactly half a turn: the plain way
+        {0.0f, -180.0f, 1.0f, -180.0f},   {0.0f, 270.0f, 1.0f, -90.0f}, // the short way is backwards
+        {-170.0f, 170.0f, 1.0f, -190.0f}, {350.0f, 10.0f, 1.0f, 370.0f},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(EaseUtility::clerp(c.start, c.end, c.t), c.expected)
@@ -272,12 +264,10 @@ TEST(EaseOverloads, VectorsAndColoursEaseEachComponent)
     const engine::Vector3 v3 = EaseUtility::Ease(engine::Vector3{1, -2, 3}, engine::Vector3{5, 8, -3}, t, type);
     EXPECT_EQ(v3, (engine::Vector3{f(1, 5), f(-2, 8), f(3, -3)}));
 
-    const engine::Vector4 v4 =
-        EaseUtility::Ease(engine::Vector4{1, -2, 3, 0}, engine::Vector4{5, 8, -3, 10}, t, type);
+    const engine::Vector4 v4 = EaseUtility::Ease(engine::Vector4{1, -2, 3, 0}, engine::Vector4{5, 8, -3, 10}, t, type);
     EXPECT_EQ(v4, (engine::Vector4{f(1, 5), f(-2, 8), f(3, -3), f(0, 10)}));
 
-    const engine::Color col =
-        EaseUtility::Ease(engine::Color{0, 0.2f, 1, 1}, engine::Color{1, 0.6f, 0, 0.5f}, t, type);
+    const engine::Color col = EaseUtility::Ease(engine::Color{0, 0.2f, 1, 1}, engine::Color{1, 0.6f, 0, 0.5f}, t, type);
     EXPECT_EQ(col, (engine::Color{f(0, 1), f(0.2f, 0.6f), f(1, 0), f(1, 0.5f)}));
 }
 
@@ -288,9 +278,9 @@ TEST(EaseOverloads, ByteColourTruncatesTowardZero)
     EXPECT_EQ(EaseUtility::Ease(black, white, 0.5f, EaseType::linear), (engine::Color32{127, 127, 127, 127}));
     // 254.745 is truncated, not rounded.
     EXPECT_EQ(EaseUtility::Ease(black, white, 0.999f, EaseType::linear).r, 254);
-    EXPECT_EQ(EaseUtility::Ease(engine::Color32{10, 20, 30, 40}, engine::Color32{20, 40, 60, 80}, 0.5f,
-                                EaseType::linear),
-              (engine::Color32{15, 30, 45, 60}));
+    EXPECT_EQ(
+        EaseUtility::Ease(engine::Color32{10, 20, 30, 40}, engine::Color32{20, 40, 60, 80}, 0.5f, EaseType::linear),
+        (engine::Color32{15, 30, 45, 60}));
 }
 
 TEST(EaseOverloads, ByteColourClampsOvershootingCurves)

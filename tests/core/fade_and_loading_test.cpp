@@ -37,8 +37,9 @@ TEST_F(FadeTest, FadeOutCoversTheScreenUntilAFadeInReplacesIt)
     Fade(&FadeController::FadeInProcess, "");
     eng.Step();
     EXPECT_FALSE(FadeController::IsFadeOuted());
-    EXPECT_THAT(journal.entries, ElementsAre("fade-out panel", "fade-out played", "fade-in panel", "fade-out panel gone",
-                                             "fade-in played", "fade-in panel gone"));
+    EXPECT_THAT(journal.entries,
+                ElementsAre("fade-out panel", "fade-out played", "fade-in panel", "fade-out panel gone",
+                            "fade-in played", "fade-in panel gone"));
 }
 
 TEST_F(FadeTest, NullTagSelectsNothingAndAnUnknownTagMakesNoPanel)
@@ -67,7 +68,7 @@ TEST_F(FadeTest, FirstRegistrationOfATagWins)
 
 TEST_F(FadeTest, PanelThatNeverFinishesEndsByItsTimeLimit)
 {
-    fadeFrames = 0;  // the animation never reports its end
+    fadeFrames = 0; // the animation never reports its end
     auto task = FadeController::FadeOutProcess("", FadeController::OrderType::Front);
     eng.StepFrames(299);
     EXPECT_FALSE(task.IsCompleted());
@@ -174,8 +175,8 @@ TEST_F(FadeTest, AFadeOutDuringAFadeInStartsAndItsPanelStays)
 // it is destroyed) leaves the controller free: later fades of that kind run.
 struct AbandonedFadeCase {
     const char* name;
-    bool fadeOut;      // which kind is abandoned
-    bool coverFirst;   // the screen is covered before
+    bool fadeOut;    // which kind is abandoned
+    bool coverFirst; // the screen is covered before
 };
 void PrintTo(const AbandonedFadeCase& c, std::ostream* os) { *os << c.name; }
 class AbandonedFadeTest : public FadeTest, public ::testing::WithParamInterface<AbandonedFadeCase> {
@@ -215,8 +216,9 @@ TEST_P(AbandonedFadeTest, AFadeWhoseWaiterIsDestroyedLeavesTheControllerFree)
     EXPECT_TRUE(FadeController::IsFadeOuted());
     Fade(&FadeController::FadeInProcess, "");
     EXPECT_FALSE(FadeController::IsFadeOuted());
-    EXPECT_THAT(journal.entries, ElementsAre("fade-out panel", "fade-out played", "fade-in panel", "fade-out panel gone",
-                                             "fade-in played", "fade-in panel gone"));
+    EXPECT_THAT(journal.entries,
+                ElementsAre("fade-out panel", "fade-out played", "fade-in panel", "fade-out panel gone",
+                            "fade-in played", "fade-in panel gone"));
     journal = scenetest::Journal{};
     QX::ZLScene::SceneController::ChangeScene("B", "A", "", "", "");
     ASSERT_TRUE(RunUntilIdle());
@@ -230,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbandonedFadeTest,
                          ::testing::Values(AbandonedFadeCase{"FadeOut", true, false},
                                            AbandonedFadeCase{"FadeInOverACoveredScreen", false, true},
                                            AbandonedFadeCase{"FadeInOverAClearScreen", false, false}),
-                         [](const ::testing::TestParamInfo<AbandonedFadeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AbandonedFadeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The app closing mid-fade (every scene unloaded, the screen's first, while
 // its routine still waits on a fade of either kind) tears down soundly.
@@ -279,7 +283,7 @@ TEST_F(LoadingTest, RenderingIsThrottledAfterTheIconFadeInTimeUntilLoadEnd)
     EXPECT_TRUE(LoadingController::IsShowing());
     eng.StepFrames(17);
     EXPECT_EQ(engine::Rendering::FrameInterval(), 1);
-    eng.StepFrames(2);  // 0.3 s have passed
+    eng.StepFrames(2); // 0.3 s have passed
     EXPECT_EQ(engine::Rendering::FrameInterval(), 5);
     LoadingController::LoadEnd();
     EXPECT_EQ(engine::Rendering::FrameInterval(), 1);

@@ -20,14 +20,19 @@ static_assert(std::is_base_of_v<engine::Event<int>, GameEvent::QualitySettingUpd
 static_assert(std::is_base_of_v<engine::Event<bool>, GameEvent::GameUIHideEvent>);
 static_assert(std::is_base_of_v<engine::Event<int, int>, GameEvent::ScreenDimensionsChangeEvent>);
 static_assert(std::is_base_of_v<engine::Event<bool>, GameEvent::InputPadChangeConnect>);
-static_assert(std::is_same_v<decltype(GameEvent::screenDimensionsChangedEvent), GameEvent::ScreenDimensionsChangeEvent>);
+static_assert(
+    std::is_same_v<decltype(GameEvent::screenDimensionsChangedEvent), GameEvent::ScreenDimensionsChangeEvent>);
 
 // Removes a listener added by id when the test ends, so the app-wide events
 // carry nothing from one test into the next.
 template <class E>
 class Subscription {
 public:
-    Subscription(E& event, typename E::Listener listener) : m_event(event), m_id(event.Add(std::move(listener))) {}
+    Subscription(E& event, typename E::Listener listener)
+        : m_event(event)
+        , m_id(event.Add(std::move(listener)))
+    {
+    }
     ~Subscription() { m_event.Remove(m_id); }
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
@@ -55,9 +60,7 @@ EventCase Case(const char* name, E& event, Args... args)
 {
     return {
         name,
-        [&event](std::function<void()> hit) {
-            return event.Add([hit](auto&&...) { hit(); });
-        },
+        [&event](std::function<void()> hit) { return event.Add([hit](auto&&...) { hit(); }); },
         [&event](engine::ListenerId id) { event.Remove(id); },
         [&event, args...] { event.Invoke(args...); },
         [&event] { return event.Count(); },
@@ -140,7 +143,11 @@ TEST(GameEventRaiseTest, ListenersRunInSubscriptionOrderWithTheRaisedArguments)
 // Listens while active, the way the app's components do.
 class UIHideListener : public engine::Component {
 public:
-    UIHideListener(std::vector<std::string>* calls, std::string label) : m_calls(calls), m_label(std::move(label)) {}
+    UIHideListener(std::vector<std::string>* calls, std::string label)
+        : m_calls(calls)
+        , m_label(std::move(label))
+    {
+    }
 
 protected:
     void OnEnable() override { GameEvent::gameUIHideEvent.Add(this, &UIHideListener::OnGameUIHide); }
@@ -155,7 +162,7 @@ private:
 
 class GameEventListenerTest : public ::testing::Test {
 protected:
-    std::vector<std::string> calls;  // outlives the engine, whose teardown still runs hooks
+    std::vector<std::string> calls; // outlives the engine, whose teardown still runs hooks
     engine::Engine eng;
 };
 

@@ -77,7 +77,7 @@ struct QualityCase {
     bool force;
     bool accepted;
     int level;
-    int sets;  // accepted engine level changes
+    int sets; // accepted engine level changes
 };
 
 void PrintTo(const QualityCase& c, std::ostream* os) { *os << c.what; }
@@ -97,15 +97,14 @@ TEST_P(SetGraphicQualityTest, SetsTheEngineLevelUnlessAlreadyThere)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetGraphicQualityTest,
-    ::testing::Values(QualityCase{"another level", 2, GraphicQuality::Low, true, false, true, 0, 1},
-                      QualityCase{"the same level is skipped", 2, GraphicQuality::High, true, false, true, 2, 0},
-                      QualityCase{"without the check the same level is set again", 2, GraphicQuality::High, false, false,
-                                  true, 2, 1},
-                      QualityCase{"forced", 1, GraphicQuality::Middle, true, true, true, 1, 1},
-                      // Unknown is a declared value; the engine refuses the level itself.
-                      QualityCase{"unknown is accepted", 2, GraphicQuality::Unknown, true, false, true, 2, 0},
-                      QualityCase{"an undeclared value is refused", 2, static_cast<GraphicQuality>(5), false, true, false,
-                                  2, 0}));
+    ::testing::Values(
+        QualityCase{"another level", 2, GraphicQuality::Low, true, false, true, 0, 1},
+        QualityCase{"the same level is skipped", 2, GraphicQuality::High, true, false, true, 2, 0},
+        QualityCase{"without the check the same level is set again", 2, GraphicQuality::High, false, false, true, 2, 1},
+        QualityCase{"forced", 1, GraphicQuality::Middle, true, true, true, 1, 1},
+        // Unknown is a declared value; the engine refuses the level itself.
+        QualityCase{"unknown is accepted", 2, GraphicQuality::Unknown, true, false, true, 2, 0},
+        QualityCase{"an undeclared value is refused", 2, static_cast<GraphicQuality>(5), false, true, false, 2, 0}));
 
 TEST_F(GlobalSettingsTest, GraphicQualityReadsTheEngineLevel)
 {
@@ -132,17 +131,17 @@ TEST_F(GlobalSettingsTest, TouchScalePositionsAndScales)
         float scale;
     };
     const Case cases[] = {
-        {TouchScale::Type2, 0, 0.25f}, {TouchScale::Type3, 1, 0.5f}, {TouchScale::Type1, 2, 1.0f},
-        {TouchScale::Type4, 3, 1.5f},  {TouchScale::Type5, 4, 2.0f}, {TouchScale::TypeNum, 2, 1.0f},
+        {TouchScale::Type2, 0, 0.25f},          {TouchScale::Type3, 1, 0.5f}, {TouchScale::Type1, 2, 1.0f},
+        {TouchScale::Type4, 3, 1.5f},           {TouchScale::Type5, 4, 2.0f}, {TouchScale::TypeNum, 2, 1.0f},
         {static_cast<TouchScale>(-3), 2, 1.0f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GlobalSettingsManager::ConvertTouchScaleIndex(c.value), c.index) << static_cast<int>(c.value);
         EXPECT_EQ(GlobalSettingsManager::ConvertTouchScale(c.value), c.scale) << static_cast<int>(c.value);
     }
-    const std::pair<int, TouchScale> inverse[] = {{-1, TouchScale::Type1}, {0, TouchScale::Type2}, {1, TouchScale::Type3},
-                                                  {2, TouchScale::Type1},  {3, TouchScale::Type4}, {4, TouchScale::Type5},
-                                                  {5, TouchScale::Type1}};
+    const std::pair<int, TouchScale> inverse[] = {
+        {-1, TouchScale::Type1}, {0, TouchScale::Type2}, {1, TouchScale::Type3}, {2, TouchScale::Type1},
+        {3, TouchScale::Type4},  {4, TouchScale::Type5}, {5, TouchScale::Type1}};
     for (const auto& [index, value] : inverse) {
         EXPECT_EQ(GlobalSettingsManager::ConvertIndexTouchScale(index), value) << index;
     }
@@ -156,13 +155,13 @@ TEST_F(GlobalSettingsTest, AppleChipNumbers)
 {
     const std::pair<const char*, int> cases[] = {
         {"Apple A12 GPU", 12},
-        {"Apple M1 Pro 16-core", 116},   // every digit, in order
+        {"Apple M1 Pro 16-core", 116}, // every digit, in order
         {"Adreno (TM) 640 Apple", 640},
         {"Apple GPU", -1},
-        {"Mali-G78 MP14", -1},           // digits but no "Apple"
-        {"apple a12", -1},               // the word is matched as written
+        {"Mali-G78 MP14", -1}, // digits but no "Apple"
+        {"apple a12", -1},     // the word is matched as written
         {"", -1},
-        {"Apple A99999999999", -1},      // more than an int holds
+        {"Apple A99999999999", -1}, // more than an int holds
         {"Apple 2147483647", 2147483647},
     };
     for (const auto& [text, number] : cases) {
@@ -180,14 +179,17 @@ TEST_F(GlobalSettingsTest, QualityFromChipGeneration)
     EXPECT_EQ(GlobalSettingsManager::GetGraphicQualityFromANum(11, ios, high), GraphicQuality::Middle);
     EXPECT_EQ(GlobalSettingsManager::GetGraphicQualityFromANum(12, ios, high), high);
     EXPECT_EQ(GlobalSettingsManager::GetGraphicQualityFromANum(9, tvos, high), GraphicQuality::Middle);
-    EXPECT_EQ(GlobalSettingsManager::GetGraphicQualityFromANum(9, {}, GraphicQuality::Unknown), GraphicQuality::Unknown);
+    EXPECT_EQ(GlobalSettingsManager::GetGraphicQualityFromANum(9, {}, GraphicQuality::Unknown),
+              GraphicQuality::Unknown);
 }
 
 TEST_F(GlobalSettingsTest, QualityByDeviceComesOnlyFromListedGenerations)
 {
-    EXPECT_EQ(GlobalSettingsManager::CheckGraphicQualityByDeviceInfo("iPadPro1Gen", "Apple A9X GPU"), GraphicQuality::Low);
+    EXPECT_EQ(GlobalSettingsManager::CheckGraphicQualityByDeviceInfo("iPadPro1Gen", "Apple A9X GPU"),
+              GraphicQuality::Low);
     EXPECT_EQ(GlobalSettingsManager::CheckGraphicQualityByDeviceInfo("iPodTouch7Gen", ""), GraphicQuality::Low);
-    EXPECT_EQ(GlobalSettingsManager::CheckGraphicQualityByDeviceInfo("iPhone12Gen", "Apple A13 GPU"), GraphicQuality::Unknown);
+    EXPECT_EQ(GlobalSettingsManager::CheckGraphicQualityByDeviceInfo("iPhone12Gen", "Apple A13 GPU"),
+              GraphicQuality::Unknown);
     EXPECT_EQ(GlobalSettingsManager::CheckGraphicQualityByDeviceInfo("", "Apple A8 GPU"), GraphicQuality::Unknown);
     os::DeviceInfo::SetGraphicsDeviceName("Apple A8 GPU");
     EXPECT_EQ(GlobalSettingsManager::CheckGraphicQualityByDeviceInfo(), GraphicQuality::Unknown);
@@ -202,16 +204,24 @@ TEST_F(GlobalSettingsTest, SystemLanguageToMessageLanguage)
     MakeManager(LanguageCode::fr);
     using os::SystemLanguage;
     const std::pair<SystemLanguage, LanguageCode> cases[] = {
-        {SystemLanguage::Japanese, LanguageCode::ja},       {SystemLanguage::English, LanguageCode::en_us},
-        {SystemLanguage::French, LanguageCode::fr},         {SystemLanguage::German, LanguageCode::de},
-        {SystemLanguage::Italian, LanguageCode::it},        {SystemLanguage::Spanish, LanguageCode::sp},
-        {SystemLanguage::Dutch, LanguageCode::nl},          {SystemLanguage::Portuguese, LanguageCode::pt},
-        {SystemLanguage::Russian, LanguageCode::ru},        {SystemLanguage::Chinese, LanguageCode::zh_cn},
-        {SystemLanguage::ChineseSimplified, LanguageCode::zh_cn}, {SystemLanguage::ChineseTraditional, LanguageCode::zh_tw},
-        {SystemLanguage::Korean, LanguageCode::ko},         {SystemLanguage::Turkish, LanguageCode::tr},
+        {SystemLanguage::Japanese, LanguageCode::ja},
+        {SystemLanguage::English, LanguageCode::en_us},
+        {SystemLanguage::French, LanguageCode::fr},
+        {SystemLanguage::German, LanguageCode::de},
+        {SystemLanguage::Italian, LanguageCode::it},
+        {SystemLanguage::Spanish, LanguageCode::sp},
+        {SystemLanguage::Dutch, LanguageCode::nl},
+        {SystemLanguage::Portuguese, LanguageCode::pt},
+        {SystemLanguage::Russian, LanguageCode::ru},
+        {SystemLanguage::Chinese, LanguageCode::zh_cn},
+        {SystemLanguage::ChineseSimplified, LanguageCode::zh_cn},
+        {SystemLanguage::ChineseTraditional, LanguageCode::zh_tw},
+        {SystemLanguage::Korean, LanguageCode::ko},
+        {SystemLanguage::Turkish, LanguageCode::tr},
         {SystemLanguage::Arabic, LanguageCode::ar},
         // Not in the table: the default set's language.
-        {SystemLanguage::Thai, LanguageCode::fr},           {SystemLanguage::Unknown, LanguageCode::fr},
+        {SystemLanguage::Thai, LanguageCode::fr},
+        {SystemLanguage::Unknown, LanguageCode::fr},
     };
     for (const auto& [system, code] : cases) {
         os::DeviceInfo::SetSystemLanguage(system);
@@ -249,7 +259,8 @@ TEST_F(GlobalSettingsTest, OnlyTheOtherDefaultsAreRead)
 
 TEST_F(GlobalSettingsTest, CreationDropsCloneFromTheName)
 {
-    eng.RegisterTemplate("GlobalSettings", [](engine::SceneObject& root) { root.AddComponent<GlobalSettingsManager>(); });
+    eng.RegisterTemplate("GlobalSettings",
+                         [](engine::SceneObject& root) { root.AddComponent<GlobalSettingsManager>(); });
     engine::SceneObject* o = engine::Instantiate("GlobalSettings");
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->Name(), "GlobalSettings");

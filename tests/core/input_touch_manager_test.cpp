@@ -52,12 +52,15 @@ struct Flags {
     bool operator==(const Flags&) const = default;
 };
 
-Flags FlagsOf(const InputTouchManager& t) { return {t.IsAnyTouch(), t.IsAnyTouchDown(), t.IsAnyTouchUp(), t.IsTouchUp()}; }
+Flags FlagsOf(const InputTouchManager& t)
+{
+    return {t.IsAnyTouch(), t.IsAnyTouchDown(), t.IsAnyTouchUp(), t.IsTouchUp()};
+}
 
 std::string Describe(const Flags& f)
 {
-    return std::string("any=") + (f.any ? "1" : "0") + " down=" + (f.anyDown ? "1" : "0") + " up=" + (f.anyUp ? "1" : "0") +
-           " lastUp=" + (f.lastUp ? "1" : "0");
+    return std::string("any=") + (f.any ? "1" : "0") + " down=" + (f.anyDown ? "1" : "0") +
+        " up=" + (f.anyUp ? "1" : "0") + " lastUp=" + (f.lastUp ? "1" : "0");
 }
 
 // ---------------------------------------------------------------------------
@@ -117,16 +120,28 @@ TEST(InputTouchManagerTap, EveryWayOfEndingATapLiftsInTheNextFrameAndFreesInTheO
     struct Case {
         const char* name;
         void (*script)(TouchScript&);
-        Vector2 liftPos;  // GetTouchPos in the lift frame
+        Vector2 liftPos; // GetTouchPos in the lift frame
     };
     const Case cases[] = {
-        {"began, then ended next frame", [](TouchScript& s) { s.Finger(0).Down(1, {100, 200}).Up(2, {110, 200}); },
+        {"began, then ended next frame",
+         [](TouchScript& s) {
+             s.Finger(0).Down(1, {100, 200}).Up(2, {110, 200});
+         },
          {110, 200}},
-        {"began, then cancelled next frame", [](TouchScript& s) { s.Finger(0).Down(1, {100, 200}).Cancel(2); },
+        {"began, then cancelled next frame",
+         [](TouchScript& s) {
+             s.Finger(0).Down(1, {100, 200}).Cancel(2);
+         },
          {100, 200}},
-        {"began, then gone without an end phase", [](TouchScript& s) { s.Finger(0).Down(1, {100, 200}).Vanish(2); },
+        {"began, then gone without an end phase",
+         [](TouchScript& s) {
+             s.Finger(0).Down(1, {100, 200}).Vanish(2);
+         },
          {100, 200}},
-        {"began and ended between two updates", [](TouchScript& s) { s.Finger(0).Down(1, {100, 200}).Up(1); },
+        {"began and ended between two updates",
+         [](TouchScript& s) {
+             s.Finger(0).Down(1, {100, 200}).Up(1);
+         },
          {100, 200}},
     };
     for (const Case& c : cases) {
@@ -138,7 +153,7 @@ TEST(InputTouchManagerTap, EveryWayOfEndingATapLiftsInTheNextFrameAndFreesInTheO
         const InputTouchManager& t = *rig.tracker;
         const TouchInfo& slot = rig.Slot(0);
 
-        player.Step();  // down
+        player.Step(); // down
         EXPECT_EQ(FlagsOf(t), (Flags{.any = true, .anyDown = true})) << Describe(FlagsOf(t));
         EXPECT_TRUE(slot.m_IsBusy && slot.m_IsTouch && slot.m_IsTouchDown && !slot.m_IsTouchUp);
         EXPECT_TRUE(t.IsTouchDown());
@@ -146,7 +161,7 @@ TEST(InputTouchManagerTap, EveryWayOfEndingATapLiftsInTheNextFrameAndFreesInTheO
         EXPECT_EQ(t.GetTouchPos(), (Vector2{100, 200}));
         EXPECT_EQ(t.GetTouchInfo(0), &slot);
 
-        player.Step();  // lifted: still busy, up for one frame, history emptied
+        player.Step(); // lifted: still busy, up for one frame, history emptied
         EXPECT_EQ(FlagsOf(t), (Flags{.anyUp = true, .lastUp = true})) << Describe(FlagsOf(t));
         EXPECT_TRUE(slot.m_IsBusy && !slot.m_IsTouch && !slot.m_IsTouchDown && slot.m_IsTouchUp);
         EXPECT_EQ(t.GetTouchNum(), 0);
@@ -157,7 +172,7 @@ TEST(InputTouchManagerTap, EveryWayOfEndingATapLiftsInTheNextFrameAndFreesInTheO
         EXPECT_FALSE(t.GetPosition(pos));
         EXPECT_EQ(pos, (Vector2{}));
 
-        player.Step();  // freed
+        player.Step(); // freed
         EXPECT_EQ(FlagsOf(t), Flags{}) << Describe(FlagsOf(t));
         EXPECT_FALSE(slot.m_IsBusy);
         EXPECT_EQ(t.GetTouchPos(), (Vector2{}));
@@ -236,7 +251,7 @@ TEST(InputTouchManagerTap, SampleIndicesOutsideTheHistoryGiveNoSample)
     TouchPlayer player(rig.eng, script);
     const TouchInfo& slot = rig.Slot(0);
 
-    EXPECT_EQ(slot.GetPosInfoData(0), nullptr);  // nothing recorded yet
+    EXPECT_EQ(slot.GetPosInfoData(0), nullptr); // nothing recorded yet
     EXPECT_EQ(slot.GetRecentPosition(), (Vector2{}));
     player.StepTo(3);
     for (int index : {-1, 3, 4, 90}) {
@@ -320,7 +335,7 @@ TEST(InputTouchManagerFingers, WithMultiTouchOffOnlyTheFirstReportedFingerIsTrac
 TEST(InputTouchManagerFingers, TheEarliestFingerAnswersPositionsAndTheLastOneToLeaveRaisesTouchUp)
 {
     Rig rig;
-    engine::Input::SetMultiTouchEnabled(true);  // a device that reports every finger
+    engine::Input::SetMultiTouchEnabled(true); // a device that reports every finger
     TouchScript script;
     script.Finger(0).Down(1, {100, 100}).MoveTo(2, {120, 100}).Up(3);
     script.Finger(1).Down(2, {900, 500}).MoveTo(4, {910, 500}).Up(5);
@@ -328,22 +343,22 @@ TEST(InputTouchManagerFingers, TheEarliestFingerAnswersPositionsAndTheLastOneToL
     const InputTouchManager& t = *rig.tracker;
     Vector2 pos;
 
-    player.StepTo(2);  // finger 1 goes down while finger 0 is held
+    player.StepTo(2); // finger 1 goes down while finger 0 is held
     EXPECT_EQ(FlagsOf(t), (Flags{.any = true, .anyDown = true}));
-    EXPECT_FALSE(t.IsTouchDown());  // finger 0 touches but went down earlier
+    EXPECT_FALSE(t.IsTouchDown()); // finger 0 touches but went down earlier
     EXPECT_EQ(t.GetTouchNum(), 2);
     EXPECT_EQ(t.GetTouchInfo(1), &rig.Slot(1));
     EXPECT_EQ(t.PastTouchInfo(), &rig.Slot(0));
     // Both samples carry this frame's time: the first slot wins the tie.
     EXPECT_EQ(t.GetTouchPos(), (Vector2{120, 100}));
 
-    player.Step();  // the earliest finger is lifted while the other still touches
+    player.Step(); // the earliest finger is lifted while the other still touches
     EXPECT_EQ(FlagsOf(t), (Flags{.any = true, .anyUp = true}));
     EXPECT_EQ(t.PastTouchInfo(), &rig.Slot(0));
-    EXPECT_FALSE(t.GetPosition(pos));  // its history is already emptied
+    EXPECT_FALSE(t.GetPosition(pos)); // its history is already emptied
     EXPECT_EQ(t.GetTouchPos(), (Vector2{120, 100}));
 
-    player.Step();  // freed: the other finger is now the earliest
+    player.Step(); // freed: the other finger is now the earliest
     EXPECT_EQ(t.PastTouchInfo(), &rig.Slot(1));
     EXPECT_TRUE(t.GetPosition(pos));
     EXPECT_EQ(pos, (Vector2{910, 500}));
@@ -364,7 +379,7 @@ TEST(InputTouchManagerFingers, FingersGoingDownTogetherMakeTouchDown)
 
     player.Step();
     EXPECT_TRUE(rig.tracker->IsTouchDown());
-    EXPECT_EQ(rig.tracker->PastTouchInfo()->m_FingerId, 3);  // same start time: slot order
+    EXPECT_EQ(rig.tracker->PastTouchInfo()->m_FingerId, 3); // same start time: slot order
     player.Step();
     EXPECT_FALSE(rig.tracker->IsTouchDown());
 }
@@ -423,7 +438,7 @@ TEST(InputTouchManagerWithoutButton, FlagsFollowTheFingerInAndOutOfTheUi)
     engine::Input::SetPointerOverUiQuery(&LeftHalfIsUi);
     TouchScript script;
     script.Finger(0).Down(1, {1500, 500}).MoveTo(3, {400, 500}).MoveTo(4, {1200, 500}).Up(6);
-    script.Finger(0).Down(8, {100, 100}).Up(9);  // only ever over the UI
+    script.Finger(0).Down(8, {100, 100}).Up(9); // only ever over the UI
     TouchPlayer player(rig.eng, script);
     const InputTouchManager& t = *rig.tracker;
 
@@ -433,15 +448,15 @@ TEST(InputTouchManagerWithoutButton, FlagsFollowTheFingerInAndOutOfTheUi)
         bool up;
     };
     const Expect frames[] = {
-        {true, true, false},    // 1: down outside the UI
-        {true, false, false},   // 2: held
-        {false, false, true},   // 3: moved over the UI
-        {true, true, false},    // 4: out again
-        {true, false, false},   // 5
-        {false, false, true},   // 6: lifted
-        {false, false, false},  // 7
-        {false, false, false},  // 8: a touch on the UI
-        {false, false, false},  // 9
+        {true, true, false},   // 1: down outside the UI
+        {true, false, false},  // 2: held
+        {false, false, true},  // 3: moved over the UI
+        {true, true, false},   // 4: out again
+        {true, false, false},  // 5
+        {false, false, true},  // 6: lifted
+        {false, false, false}, // 7
+        {false, false, false}, // 8: a touch on the UI
+        {false, false, false}, // 9
     };
     player.StepTo(9, [&](int frame) {
         const Expect& e = frames[frame - 1];
@@ -454,7 +469,7 @@ TEST(InputTouchManagerWithoutButton, FlagsFollowTheFingerInAndOutOfTheUi)
 TEST(InputTouchManagerWithoutButton, OffMeansAlwaysFalseAndNoUiMeansEveryTouchCounts)
 {
     {
-        Rig rig;  // the setting is off by default
+        Rig rig; // the setting is off by default
         TouchScript script;
         script.Finger(0).Down(1, {1500, 500}).Up(3);
         TouchPlayer player(rig.eng, script);
@@ -488,7 +503,7 @@ TEST(InputTouchManagerLongTouch, SixtyUpdatesMakeALongTouchThatEndsWithTheTouch)
 {
     Rig rig;
     TouchScript script;
-    script.Finger(0).Down(1, {100, 100}).Vanish(81);  // reported on frames 1..80
+    script.Finger(0).Down(1, {100, 100}).Vanish(81); // reported on frames 1..80
     TouchPlayer player(rig.eng, script);
     const InputTouchManager& t = *rig.tracker;
 
@@ -506,13 +521,13 @@ TEST(InputTouchManagerLongTouch, ATouchShorterThanSixtyUpdatesNeverCounts)
 {
     Rig rig;
     TouchScript script;
-    script.Finger(0).Down(1, {100, 100}).Vanish(60);  // 59 frames
+    script.Finger(0).Down(1, {100, 100}).Vanish(60); // 59 frames
     script.Finger(0).Down(61, {100, 100});
     TouchPlayer player(rig.eng, script);
     player.StepTo(119, [&](int frame) {
         EXPECT_FALSE(rig.tracker->IsMultiLongTouch(1) || rig.tracker->IsMultiLongTouchUp(1)) << "frame " << frame;
     });
-    player.Step();  // the second touch's 60th frame
+    player.Step(); // the second touch's 60th frame
     EXPECT_TRUE(rig.tracker->IsMultiLongTouchDown(1));
 }
 
@@ -527,7 +542,7 @@ TEST(InputTouchManagerLongTouch, ClearingRestartsTheCount)
     player.StepTo(65);
     ASSERT_TRUE(t.IsMultiLongTouch(1));
     t.ClearMultiLongTouch(1);
-    t.ClearMultiLongTouch(9);  // no such counter: nothing happens
+    t.ClearMultiLongTouch(9); // no such counter: nothing happens
     EXPECT_FALSE(t.IsMultiLongTouch(1));
     player.StepTo(125, [&](int frame) {
         EXPECT_EQ(t.IsMultiLongTouchDown(1), frame == 125) << "frame " << frame;
@@ -590,17 +605,11 @@ TEST(InputTouchManagerCorners, TheTopCornerSquaresAreHalfOpen)
         bool left;
     };
     const Case cases[] = {
-        {{1664, 824}, true, false},       // the right square's lower-left corner is inside
-        {{1919.5f, 1079.5f}, true, false},
-        {{1663.5f, 900}, false, false},
-        {{1700, 823.5f}, false, false},
-        {{1920, 900}, false, false},      // the screen's edges are outside
-        {{1700, 1080}, false, false},
-        {{0, 824}, false, true},
-        {{255.5f, 1079}, false, true},
-        {{256, 900}, false, false},
-        {{-1, 900}, false, false},
-        {{960, 1000}, false, false},
+        {{1664, 824}, true, false}, // the right square's lower-left corner is inside
+        {{1919.5f, 1079.5f}, true, false}, {{1663.5f, 900}, false, false}, {{1700, 823.5f}, false, false},
+        {{1920, 900}, false, false}, // the screen's edges are outside
+        {{1700, 1080}, false, false},      {{0, 824}, false, true},        {{255.5f, 1079}, false, true},
+        {{256, 900}, false, false},        {{-1, 900}, false, false},      {{960, 1000}, false, false},
     };
     for (bool byTouch : {false, true}) {
         for (const Case& c : cases) {

@@ -13,7 +13,8 @@ class JumpSceneTest : public ::testing::Test, public scenetest::SceneChangeFixtu
 protected:
     void SetUp() override
     {
-        eng.RegisterScene("JumpScene", [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
+        eng.RegisterScene("JumpScene",
+                          [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
     }
 };
 

@@ -23,7 +23,7 @@ using ::testing::IsEmpty;
 struct Owner {
     std::map<int, int> counts;
     std::vector<std::string> calls;
-    std::string tag;  // prefixes the journal lines, to tell two owners apart
+    std::string tag; // prefixes the journal lines, to tell two owners apart
 
     MissionController::CallbackParams Callbacks(bool withGetCount = true)
     {
@@ -53,7 +53,7 @@ protected:
         missions = engine::CreateObject("Missions")->AddComponent<MissionController>();
     }
 
-    Owner owner;  // outlives the engine, whose teardown still runs hooks
+    Owner owner; // outlives the engine, whose teardown still runs hooks
     engine::Engine eng;
     MissionController* missions = nullptr;
 };
@@ -65,15 +65,20 @@ protected:
 struct IncCase {
     const char* name;
     int target;
-    int count;  // before the call
-    int id;     // 7 is registered
+    int count; // before the call
+    int id;    // 7 is registered
     int inc;
     bool isSave;
     std::vector<std::string> calls;
 };
 
 const IncCase kIncCases[] = {
-    {"passing the target caps, completes, then saves", 3, 2, 7, 5, true,
+    {"passing the target caps, completes, then saves",
+     3,
+     2,
+     7,
+     5,
+     true,
      {"set 7 3", "complete 7 target 3", "save 7 3"}},
     {"reaching the target exactly", 3, 0, 7, 3, true, {"set 7 3", "complete 7 target 3", "save 7 3"}},
     {"reaching the target without saving", 3, 2, 7, 1, false, {"set 7 3", "complete 7 target 3"}},
@@ -85,7 +90,12 @@ const IncCase kIncCases[] = {
     {"zero increment", 3, 0, 7, 0, true, {}},
     {"negative increment", 3, 0, 7, -1, true, {}},
     {"unregistered id", 3, 0, 99, 1, true, {}},
-    {"a sum beyond the int range still caps at the target", INT_MAX, INT_MAX - 1, 7, INT_MAX, true,
+    {"a sum beyond the int range still caps at the target",
+     INT_MAX,
+     INT_MAX - 1,
+     7,
+     INT_MAX,
+     true,
      {"set 7 2147483647", "complete 7 target 2147483647", "save 7 2147483647"}},
 };
 
@@ -99,7 +109,7 @@ TEST_F(MissionControllerTest, IncCountFollowsTheCountingRules)
         m->Setup({{.ID = 7, .UnlockType = 0, .TargetCount = c.target}}, o.Callbacks());
         m->IncCount(c.id, c.inc, c.isSave);
         EXPECT_EQ(o.calls, c.calls);
-        engine::Destroy(&m->GetSceneObject());  // its callbacks refer to this owner
+        engine::Destroy(&m->GetSceneObject()); // its callbacks refer to this owner
     }
 }
 
@@ -187,8 +197,8 @@ TEST_F(MissionControllerTest, SecondSetupAddsToTheTableAndReplacesListAndCallbac
     Owner second{.counts = {}, .calls = {}, .tag = "second "};
     {
         // The list lives only for the call: the table must not refer to it.
-        const MissionDataList content{{{.ID = 1, .UnlockType = 0, .TargetCount = 3},
-                                       {.ID = 2, .UnlockType = 0, .TargetCount = 5}}};
+        const MissionDataList content{
+            {{.ID = 1, .UnlockType = 0, .TargetCount = 3}, {.ID = 2, .UnlockType = 0, .TargetCount = 5}}};
         missions->Setup(content.m_MissionDataList, first.Callbacks());
     }
     const MissionData* earlier = missions->SearchMissionData(1);

@@ -39,7 +39,12 @@ struct Journal {
 // A panel whose "animation" ends after a number of frames (0: never).
 template <class Base>
 struct TimedPanel : Base {
-    TimedPanel(Journal* j, std::string name, int frames) : journal(j), label(std::move(name)), left(frames) {}
+    TimedPanel(Journal* j, std::string name, int frames)
+        : journal(j)
+        , label(std::move(name))
+        , left(frames)
+    {
+    }
     Journal* journal;
     std::string label;
     int left;
@@ -61,7 +66,10 @@ using TimedFadeOut = TimedPanel<QX::ZLFade::FadeOutPanel>;
 using TimedFadeIn = TimedPanel<QX::ZLFade::FadeInPanel>;
 
 struct JournalIcon : QX::ZLLoading::LoadingIcon {
-    explicit JournalIcon(Journal* j) : journal(j) {}
+    explicit JournalIcon(Journal* j)
+        : journal(j)
+    {
+    }
     Journal* journal;
     void Show() override
     {
@@ -78,7 +86,11 @@ struct JournalIcon : QX::ZLLoading::LoadingIcon {
 
 // Notes its creation and destruction: "<scene> loaded" / "<scene> unloaded".
 struct SceneMarker : engine::Component {
-    SceneMarker(Journal* j, std::string s) : journal(j), scene(std::move(s)) {}
+    SceneMarker(Journal* j, std::string s)
+        : journal(j)
+        , scene(std::move(s))
+    {
+    }
     Journal* journal;
     std::string scene;
     void OnCreate() override { journal->Note(scene + " loaded"); }

@@ -21,8 +21,8 @@ TEST_F(SceneControllerTest, ChangeRunsItsStepsInOrder)
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_THAT(journal.entries,
                 ElementsAre("fade-out panel", "fade-out played", "icon shown", "A unloaded", "unloaded event",
-                            "B loaded", "loaded event B from 'A'", "icon hidden", "fade-in panel", "fade-out panel gone",
-                            "fade-in played", "fade-in panel gone"));
+                            "B loaded", "loaded event B from 'A'", "icon hidden", "fade-in panel",
+                            "fade-out panel gone", "fade-in played", "fade-in panel gone"));
     EXPECT_EQ(eng.ActiveScene()->Name(), "B");
     EXPECT_EQ(SceneController::Instance()->CurrentSceneName(), "B");
     EXPECT_EQ(SceneController::Instance()->PreSceneName(), "A");
@@ -38,7 +38,7 @@ TEST_F(SceneControllerTest, DefaultProcessStartsTheLoadNoEarlierThanOneAndAHalfS
     ASSERT_TRUE(RunUntilIdle());
     const int64_t icon = journal.FrameOf("icon shown");
     const int64_t loaded = journal.FrameOf("B loaded");
-    EXPECT_GE(loaded - icon, 90);  // 1.5 s at 60 frames a second
+    EXPECT_GE(loaded - icon, 90); // 1.5 s at 60 frames a second
     EXPECT_LE(loaded - icon, 95);
     // The fade-in waits 0.5 s after the icon is hidden.
     EXPECT_GE(journal.FrameOf("fade-in panel") - journal.FrameOf("icon hidden"), 30);
@@ -167,6 +167,5 @@ TEST_F(SceneControllerTest, StaticRequestsWithoutAControllerDoNothing)
     EXPECT_FALSE(eng.IsSceneLoaded("B"));
     EXPECT_TRUE(SceneController::IsLoadedScene("A"));
 }
-
 
 } // namespace

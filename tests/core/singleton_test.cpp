@@ -13,9 +13,9 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using enginetest::Journal;
 using enginetest::Of;
+using ::testing::ElementsAre;
 
 // A manager built on either form. `Kind` makes distinct manager classes of
 // the same form, to show that each class has its own slot.
@@ -24,7 +24,11 @@ class Manager : public Form<Manager<Form, Kind>> {
     using Base = Form<Manager<Form, Kind>>;
 
 public:
-    Manager(Journal* journal, std::string label) : m_journal(journal), m_label(std::move(label)) {}
+    Manager(Journal* journal, std::string label)
+        : m_journal(journal)
+        , m_label(std::move(label))
+    {
+    }
 
     const std::string& Label() const { return m_label; }
     bool ownerAtCreate = false;
@@ -80,7 +84,7 @@ protected:
         return o->template AddComponent<M>(&journal, name);
     }
 
-    Journal journal;  // outlives the engine, whose teardown still runs hooks
+    Journal journal; // outlives the engine, whose teardown still runs hooks
     std::optional<engine::Engine> eng;
 };
 

@@ -23,7 +23,11 @@ struct Screen {
 // inside Enter, Execute, LateExecute or Exit (to request changes there).
 class SpyState : public State<Screen> {
 public:
-    SpyState(Screen* owner, std::string name) : State<Screen>(owner), m_name(std::move(name)) {}
+    SpyState(Screen* owner, std::string name)
+        : State<Screen>(owner)
+        , m_name(std::move(name))
+    {
+    }
 
     void Enter() override { Step("Enter", m_onEnter); }
     void Execute() override { Step("Execute", m_onExecute); }
@@ -52,7 +56,12 @@ private:
     std::string m_name;
 };
 
-enum class Phase { A, B, C, Count };
+enum class Phase {
+    A,
+    B,
+    C,
+    Count
+};
 
 class StateMachineTest : public ::testing::Test {
 protected:
@@ -220,8 +229,8 @@ TEST_F(StateMachineQueueTest, ChangesRequestedInExecuteApplyInOrderAfterItReturn
         m_owner.log.push_back(m_states->IsCurrentState(Phase::A) ? "still A" : "not A");
     };
     m_states->Update();
-    EXPECT_THAT(m_owner.log, ElementsAre("A.Execute", "still A", "A.Execute returns", "A.Exit", "B.Enter",
-                                         "B.Exit", "C.Enter"));
+    EXPECT_THAT(m_owner.log,
+                ElementsAre("A.Execute", "still A", "A.Execute returns", "A.Exit", "B.Enter", "B.Exit", "C.Enter"));
     EXPECT_TRUE(m_states->IsCurrentState(Phase::C));
     EXPECT_TRUE(m_states->IsPrevState(Phase::B));
 }
@@ -300,8 +309,8 @@ TEST_F(StateMachineTest, TwoArgumentFormQueuesInDirectModeToo)
     m_a->m_onEnter = [&] { machine.ChangeState(m_c, false); };
     machine.ChangeState(m_b, false);
     machine.ChangeState(m_a, false);
-    EXPECT_THAT(m_owner.log, ElementsAre("A.Exit", "B.Enter", "B.Exit", "A.Enter", "A.Enter returns", "A.Exit",
-                                         "C.Enter"));
+    EXPECT_THAT(m_owner.log,
+                ElementsAre("A.Exit", "B.Enter", "B.Exit", "A.Enter", "A.Enter returns", "A.Exit", "C.Enter"));
 }
 
 TEST_F(StateMachineQueueTest, UpdateWithoutACurrentStateDoesNothing)
@@ -408,7 +417,11 @@ TEST(StateListTest, ValuesOutsideTheEnumerationAreIgnored)
 }
 
 // An enumeration without a Count enumerator names its size through the trait.
-enum class Light : unsigned char { Red, Amber, Green };
+enum class Light : unsigned char {
+    Red,
+    Amber,
+    Green
+};
 
 } // namespace
 
@@ -440,7 +453,10 @@ TEST(StateListTest, TraitGivesTheSizeOfAnEnumerationWithoutCount)
 TEST(StateObjectEnum, EnumerationFormsCallTheIntegerForms)
 {
     struct Counting : StateObjectBase<Screen, Phase> {
-        explicit Counting(const StateList<Screen, Phase>& list) : StateObjectBase<Screen, Phase>(list) {}
+        explicit Counting(const StateList<Screen, Phase>& list)
+            : StateObjectBase<Screen, Phase>(list)
+        {
+        }
         void ChangeState(int id) override
         {
             changes.push_back(id);

@@ -57,7 +57,7 @@ TEST(SwipeAxis, ValueGrowsWithDistanceUpToFullScaleAndThenDragsTheAnchor)
         int width, height;
         bool useScale;
         float pointScale;
-        Vector2 move;  // from (500, 500), in raw pixels, in one frame
+        Vector2 move; // from (500, 500), in raw pixels, in one frame
         float horizontal, vertical;
         Vector2 anchor;
         Dir hDir, vDir;
@@ -107,7 +107,11 @@ TEST(SwipeAxis, AReversalCountsFromTheTrailingAnchorAndTheAnchorItselfChangesNot
 {
     Rig rig;
     TouchScript script;
-    script.Finger(0).Down(1, {500, 500}).MoveTo(2, {700, 500}).MoveTo(3, {636, 500}).MoveTo(4, {572, 500})
+    script.Finger(0)
+        .Down(1, {500, 500})
+        .MoveTo(2, {700, 500})
+        .MoveTo(3, {636, 500})
+        .MoveTo(4, {572, 500})
         .MoveTo(5, {508, 500});
     TouchPlayer player(rig.eng, script);
     const TouchInfo& slot = rig.Slot(0);
@@ -147,7 +151,7 @@ TEST(SwipeAxis, AFoundValueIsKeptWhileTheFingerRestsOnThatAxis)
     const TouchInfo& slot = rig.Slot(0);
 
     player.StepTo(12);
-    EXPECT_FLOAT_EQ(slot.m_Horizontal, 0.5f);  // drift ignored: not 64.0625 / 128
+    EXPECT_FLOAT_EQ(slot.m_Horizontal, 0.5f); // drift ignored: not 64.0625 / 128
     player.StepTo(14);
     EXPECT_FLOAT_EQ(slot.m_Horizontal, 65.0625f / 128.0f);
 }
@@ -176,7 +180,7 @@ TEST(SwipeAxis, TheGateZeroesTheGatedValuesButNotTheDirectOnes)
 {
     Rig rig;
     TouchScript script;
-    script.Finger(0).Down(1, {500, 500}).MoveTo(2, {532, 436});  // 0.25 right, 0.5 down
+    script.Finger(0).Down(1, {500, 500}).MoveTo(2, {532, 436}); // 0.25 right, 0.5 down
     TouchPlayer player(rig.eng, script);
     player.StepTo(2);
     ASSERT_FLOAT_EQ(rig.tracker->Vertical(), -0.5f);
@@ -198,15 +202,15 @@ TEST(SwipeAxis, DownCutKeepsOnlyDownwardSwipesNearStraightDown)
         float cut;
     };
     const Case cases[] = {
-        {{0, -64}, 40, -0.5f, -0.5f},    // straight down
-        {{32, -64}, 40, -0.5f, -0.5f},   // about -63 degrees: inside -130..-50
-        {{-32, -64}, 40, -0.5f, -0.5f},  // about -117 degrees
-        {{64, -64}, 40, -0.5f, 0},       // -45 degrees: outside
-        {{-64, -64}, 40, -0.5f, 0},      // -135 degrees
-        {{64, -48}, 40, -0.375f, 0},     // about -37 degrees
-        {{64, -64}, 50, -0.5f, -0.5f},   // a wider cone takes -45
-        {{-64, -32}, 90, -0.25f, -0.25f},  // the widest cone takes every downward swipe
-        {{64, 64}, 40, 0.5f, 0.5f},      // upward values pass unchanged
+        {{0, -64}, 40, -0.5f, -0.5f},     // straight down
+        {{32, -64}, 40, -0.5f, -0.5f},    // about -63 degrees: inside -130..-50
+        {{-32, -64}, 40, -0.5f, -0.5f},   // about -117 degrees
+        {{64, -64}, 40, -0.5f, 0},        // -45 degrees: outside
+        {{-64, -64}, 40, -0.5f, 0},       // -135 degrees
+        {{64, -48}, 40, -0.375f, 0},      // about -37 degrees
+        {{64, -64}, 50, -0.5f, -0.5f},    // a wider cone takes -45
+        {{-64, -32}, 90, -0.25f, -0.25f}, // the widest cone takes every downward swipe
+        {{64, 64}, 40, 0.5f, 0.5f},       // upward values pass unchanged
         {{128, 0}, 40, 0, 0},
     };
     for (const Case& c : cases) {
@@ -246,17 +250,14 @@ TEST(SwipeAxis, SettersRefuseOrClampValuesOutOfRange)
 TEST(SwipeAxis, FingersAggregateAsTheGreatestPositivePlusTheMostNegative)
 {
     struct Case {
-        float a;  // finger values, in 1/128 steps
+        float a; // finger values, in 1/128 steps
         float b;
         float c;
         float sum;
     };
     const Case cases[] = {
-        {0.75f, -0.25f, 0, 0.5f},      // opposite fingers cancel
-        {0.75f, 0.25f, 0, 0.75f},
-        {-0.75f, -0.25f, 0, -0.75f},
-        {0.5f, -0.25f, -0.75f, -0.25f},
-        {0, -0.25f, 0, -0.25f},
+        {0.75f, -0.25f, 0, 0.5f}, // opposite fingers cancel
+        {0.75f, 0.25f, 0, 0.75f}, {-0.75f, -0.25f, 0, -0.75f}, {0.5f, -0.25f, -0.75f, -0.25f}, {0, -0.25f, 0, -0.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
@@ -291,7 +292,7 @@ TEST(Flick, AQuickStrokeFlicksUntilItsStartLeavesTheWindow)
     player.StepTo(30, [&](int frame) {
         const Dir flick = rig.tracker->FlickHorizontal();
         if (frame == 13) {
-            return;  // the stroke's first pair lies exactly 0.2 s back: float rounding decides
+            return; // the stroke's first pair lies exactly 0.2 s back: float rounding decides
         }
         // Right once more than 128 units are covered, and while the stroke's
         // start is less than 0.2 s back.
@@ -308,25 +309,21 @@ TEST(Flick, ASlowStrokeOfTheSameLengthNeverFlicks)
     // 150 units over 0.5 s: only the last 0.2 s (about 60 units) count.
     script.Finger(0).Down(1, {0, 500}).GlideTo(31, {150, 500});
     TouchPlayer player(rig.eng, script);
-    player.StepTo(45, [&](int frame) {
-        EXPECT_EQ(rig.tracker->FlickHorizontal(), Dir::None) << "frame " << frame;
-    });
+    player.StepTo(45, [&](int frame) { EXPECT_EQ(rig.tracker->FlickHorizontal(), Dir::None) << "frame " << frame; });
 }
 
 TEST(Flick, TheDistanceMustExceedTheThreshold)
 {
     struct Case {
-        Vector2 stroke;  // over four frames
+        Vector2 stroke; // over four frames
         Dir horizontal;
         Dir vertical;
     };
     const Case cases[] = {
-        {{128, 0}, Dir::None, Dir::None},  // exactly the horizontal threshold
-        {{129, 0}, Dir::Right, Dir::None},
-        {{-129, 0}, Dir::Left, Dir::None},
-        {{0, 96}, Dir::None, Dir::None},   // exactly the vertical threshold
-        {{0, 97}, Dir::None, Dir::Up},
-        {{0, -97}, Dir::None, Dir::Down},
+        {{128, 0}, Dir::None, Dir::None}, // exactly the horizontal threshold
+        {{129, 0}, Dir::Right, Dir::None}, {{-129, 0}, Dir::Left, Dir::None},
+        {{0, 96}, Dir::None, Dir::None}, // exactly the vertical threshold
+        {{0, 97}, Dir::None, Dir::Up},     {{0, -97}, Dir::None, Dir::Down},
         {{-200, 100}, Dir::Left, Dir::Up},
     };
     for (const Case& c : cases) {
@@ -350,8 +347,8 @@ TEST(Flick, TheDistanceIsScaledToTheReferenceScreen)
         Dir expected;
     };
     // On a 960 x 540 screen a raw pixel is two reference units.
-    const Case cases[] = {{true, 64, Dir::None}, {true, 64.5f, Dir::Right}, {false, 64.5f, Dir::None},
-                          {false, 129, Dir::Right}};
+    const Case cases[] = {
+        {true, 64, Dir::None}, {true, 64.5f, Dir::Right}, {false, 64.5f, Dir::None}, {false, 129, Dir::Right}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.useScale ? "scaled " : "raw ") << c.stroke);
         Rig rig(960, 540);
@@ -421,7 +418,7 @@ TEST(Flick, MovesBelowTheZeroMoveThresholdCountAsRest)
 TEST(Flick, AReversedStrokeIsMeasuredFromTheTurningPoint)
 {
     struct Case {
-        float down;  // after 200 up
+        float down; // after 200 up
         Dir expected;
     };
     // From the stroke's start, 200 up and 120 down would leave 80 up: no flick
@@ -446,9 +443,9 @@ TEST(Flick, AFingerWithoutMovementOrHistoryHasNoFlick)
     TouchScript script;
     script.Finger(0).Down(1, {500, 500}).Up(1);
     TouchPlayer player(rig.eng, script);
-    player.Step();  // a single sample
+    player.Step(); // a single sample
     EXPECT_EQ(rig.tracker->FlickHorizontal(), Dir::None);
-    player.Step();  // lifted without a sample this frame
+    player.Step(); // lifted without a sample this frame
     EXPECT_EQ(rig.tracker->FlickHorizontal(), Dir::None);
     EXPECT_EQ(rig.tracker->FlickVertical(), Dir::None);
 }

@@ -62,7 +62,8 @@ TEST(SaveRecordFuzzCorpus, SealedSeedsAreWhatTheySay)
     ASSERT_TRUE(record.ok && record.record);
     EXPECT_EQ(record.record->infoId, 42);
     EXPECT_EQ(P::Unprotect(Seed("sealed_nil.sealed"), vesk_fuzz::SealKey()).bytes, std::vector<uint8_t>{0xC0});
-    for (const char* broken : {"sealed_lead_damaged.sealed", "sealed_truncated.sealed", "sealed_other_version.sealed"}) {
+    for (const char* broken :
+         {"sealed_lead_damaged.sealed", "sealed_truncated.sealed", "sealed_other_version.sealed"}) {
         EXPECT_EQ(P::Unprotect(Seed(broken), vesk_fuzz::SealKey()).result, P::Result::Broken) << broken;
     }
 }

@@ -22,18 +22,18 @@ using M = TrellSaveDataManager;
 
 namespace {
 
-constexpr int kPower = 801001001;        // LOCAL, Max 99
-constexpr int kBarrier = 801003001;      // LOCAL, Max 99
-constexpr int kCloudItem = 803001001;    // SERVER
-constexpr int kCrystal = 804100001;      // LOCAL, Max 500
-constexpr int kExpansion = 901000001;    // LOCAL, Limit 2
-constexpr int kChair = 107000001;        // Rare 1, colours 3,1
-constexpr int kLamp = 106000003;         // Rare 3, ConvertNum 10: cap 30
-constexpr int kStatue = 106000004;       // Rare 4, ConvertNum 5: cap 15
-constexpr int kRug = 108000001;          // Rare 2, no colours
+constexpr int kPower = 801001001;     // LOCAL, Max 99
+constexpr int kBarrier = 801003001;   // LOCAL, Max 99
+constexpr int kCloudItem = 803001001; // SERVER
+constexpr int kCrystal = 804100001;   // LOCAL, Max 500
+constexpr int kExpansion = 901000001; // LOCAL, Limit 2
+constexpr int kChair = 107000001;     // Rare 1, colours 3,1
+constexpr int kLamp = 106000003;      // Rare 3, ConvertNum 10: cap 30
+constexpr int kStatue = 106000004;    // Rare 4, ConvertNum 5: cap 15
+constexpr int kRug = 108000001;       // Rare 2, no colours
 constexpr int kPiece = 1000000000;
-constexpr int kCloudConstant = 902000001;  // SERVER, Limit 5
-constexpr int kCloudRoom = 109000001;      // SERVER, Rare 3, ConvertNum 10, colours 3,5
+constexpr int kCloudConstant = 902000001; // SERVER, Limit 5
+constexpr int kCloudRoom = 109000001;     // SERVER, Rare 3, ConvertNum 10, colours 3,5
 
 class ItemRulesTest : public testdata::MasterDataFixture {
 protected:
@@ -48,15 +48,14 @@ protected:
         vesktest::ResetCloud();
         packTable = Table({"ID", "ShopType", "Limit", "Item1", "Item1Num", "Item2", "Item2Num"},
                           json::array({{1, 1, 1, kPower, 3, kChair, 1},
-                                      {2, 2, 3, kPower, 1, 0, 0},
-                                      {3, 2, 0, kPower, 1, 0, 0},
-                                      {4, 1, 1, kCloudItem, 2, kPower, 1}}));
-        tables["MasterGameItem"] = {Table({"ID", "Genre", "Destination", "Max"},
-                                          json::array({{kPower, 8, 0, 99},
-                                                       {kBarrier, 8, 0, 99},
-                                                       {kCloudItem, 8, 1, 99},
-                                                       {kCrystal, 8, 0, 500}}))};
-        tables["MasterConstantItem"] = {Table({"ID", "Genre", "Destination", "Limit"}, json::array({{kExpansion, 9, 0, 2}, {kCloudConstant, 9, 1, 5}}))};
+                                       {2, 2, 3, kPower, 1, 0, 0},
+                                       {3, 2, 0, kPower, 1, 0, 0},
+                                       {4, 1, 1, kCloudItem, 2, kPower, 1}}));
+        tables["MasterGameItem"] = {Table(
+            {"ID", "Genre", "Destination", "Max"},
+            json::array({{kPower, 8, 0, 99}, {kBarrier, 8, 0, 99}, {kCloudItem, 8, 1, 99}, {kCrystal, 8, 0, 500}}))};
+        tables["MasterConstantItem"] = {Table({"ID", "Genre", "Destination", "Limit"},
+                                              json::array({{kExpansion, 9, 0, 2}, {kCloudConstant, 9, 1, 5}}))};
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "SubCategory", "ConvertNum", "Colors", "Rare", "Destination"},
                                           json::array({{kChair, 1, 7, 1, "3,1", 1, 0},
                                                        {kLamp, 1, 6, 10, "", 3, 0},
@@ -195,7 +194,7 @@ TEST_F(ItemRulesTest, PiecesByPieceIdCreateOrGrowTheRoomItem)
 
 struct RoomLimitCase {
     int item;
-    int held;  // pieces held; -1 not owned
+    int held; // pieces held; -1 not owned
     int grant;
     bool limit;
     int surplus;
@@ -227,13 +226,13 @@ TEST_F(ItemRulesTest, PieceMaximaCrystalRatesAndHoldingLimits)
     EXPECT_EQ(RoomUtility::GetConvertCrystalNum(3, kStatue), 900);
     EXPECT_EQ(RoomUtility::GetConvertCrystalNum(3, kChair), 3);
     EXPECT_EQ(RoomUtility::GetConvertCrystalNum(3, kPower), 3);
-    EXPECT_TRUE(RoomUtility::IsGameItemLimit(802999999, 1));  // no row: cap 0
+    EXPECT_TRUE(RoomUtility::IsGameItemLimit(802999999, 1)); // no row: cap 0
     EXPECT_FALSE(RoomUtility::IsGameItemLimit(kExpansion, 1));
     EXPECT_EQ(RoomUtility::GetCategoryMessageKey(0), "");
     EXPECT_EQ(RoomUtility::GetCategoryMessageKey(9), "");
     EXPECT_EQ(RoomUtility::GetCategoryMessageKey(4), "UI_OUTGAME_ROOM_ITEM_LIST_WALL_PANEL");
     M::AddRoomItem(kLamp, 29);
-    EXPECT_FALSE(RoomUtility::CheckLimitItem(kLamp, 5));  // only an item already at its cap blocks
+    EXPECT_FALSE(RoomUtility::CheckLimitItem(kLamp, 5)); // only an item already at its cap blocks
 }
 
 struct CrystalCase {
@@ -281,8 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeartTest,
                          ::testing::Values(HeartCase{1100, 300, 20, 20, 99},   // at the cap
                                            HeartCase{5, 10, 1, 2, 10},         // an ordinary grant
                                            HeartCase{180, 5000, 19, 20, 1019}, // a jump past the cap stops below it
-                                           HeartCase{1199, 10, 20, 20, 0},
-                                           HeartCase{0, 0, 1, 1, 0}));
+                                           HeartCase{1199, 10, 20, 20, 0}, HeartCase{0, 0, 1, 1, 0}));
 
 // ---------------------------------------------------------------- grants
 
@@ -290,8 +288,13 @@ TEST_F(ItemRulesTest, ALocalRoutedGrantChangesAtOnceAndCallsBackNextFrame)
 {
     int calls = 0;
     ConnectionErrorCode code = ConnectionErrorCode::None;
-    auto grant = M::AddGameItem(kPower, 2, [&](const ConnectionResponse& r) { ++calls; code = r.code; },
-                                [&](const ConnectionResponse&) { calls += 100; });
+    auto grant = M::AddGameItem(
+        kPower, 2,
+        [&](const ConnectionResponse& r) {
+            ++calls;
+            code = r.code;
+        },
+        [&](const ConnectionResponse&) { calls += 100; });
     EXPECT_EQ(M::GetGameItemNum(kPower), 2);
     EXPECT_EQ(calls, 0);
     Frame();
@@ -303,7 +306,8 @@ TEST_F(ItemRulesTest, ALocalRoutedGrantChangesAtOnceAndCallsBackNextFrame)
 TEST_F(ItemRulesTest, AnyItemIsGivenOneFrameLaterAndSaved)
 {
     int calls = 0;
-    M::AddAnyItem(kExpansion, 2, /*isSave=*/true, [&](const ConnectionResponse* r) { calls += r == nullptr; }, nullptr);
+    M::AddAnyItem(
+        kExpansion, 2, /*isSave=*/true, [&](const ConnectionResponse* r) { calls += r == nullptr; }, nullptr);
     EXPECT_EQ(M::GetConstantItemNum(kExpansion), 0);
     Frame();
     EXPECT_EQ(M::GetConstantItemNum(kExpansion), 2);
@@ -318,10 +322,10 @@ TEST_F(ItemRulesTest, GrantingAnOwnedRoomItemKeepsItsColourAndAddsPiecesWithinTh
     M::AddAnyItem(kLamp, 1, false, nullptr, nullptr);
     Frame();
     EXPECT_EQ(M::GetRoomItem(kLamp)->Color(), 7);
-    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);  // 10 more would pass the cap of 30
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30); // 10 more would pass the cap of 30
     M::AddAnyItem(kLamp + kPiece, 5, false, nullptr, nullptr);
     Frame();
-    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);  // at the cap nothing more is added
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30); // at the cap nothing more is added
 }
 
 TEST_F(ItemRulesTest, AMixedTableGivesOnlyWhatLivesOnTheDevice)
@@ -330,7 +334,7 @@ TEST_F(ItemRulesTest, AMixedTableGivesOnlyWhatLivesOnTheDevice)
     M::AddFreeAnyItemList({{kCloudItem, 3}, {601000002, 1}, {kPower, 4}, {kLamp + kPiece, 10}, {1001001001, 1}});
     EXPECT_EQ(M::GetGameItemNum(kPower), 4);
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 0);
-    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);  // 2 of the 10 fit
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30); // 2 of the 10 fit
 }
 
 TEST_F(ItemRulesTest, ACrystalExchangeNeedsThePriceHeld)
@@ -346,7 +350,7 @@ TEST_F(ItemRulesTest, ACrystalExchangeNeedsThePriceHeld)
     EXPECT_TRUE(M::ConvertCrystalToItem(row));
     EXPECT_EQ(M::GetConstantItemNum(kExpansion), 1);
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 50);
-    row.Item = 1001001001;  // music: no kind the exchange gives
+    row.Item = 1001001001; // music: no kind the exchange gives
     EXPECT_FALSE(M::ConvertCrystalToItem(row));
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 50);
 }
@@ -354,26 +358,28 @@ TEST_F(ItemRulesTest, ACrystalExchangeNeedsThePriceHeld)
 TEST_F(ItemRulesTest, ACloudHeldGrantGoesThroughTheConnection)
 {
     int successes = 0;
-    auto grant = M::AddGameItem(kCloudItem, 2, [&](const ConnectionResponse& r) {
-        successes += r.code == ConnectionErrorCode::Success;
-    }, nullptr);
-    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 0);  // the cloud has not answered yet
+    auto grant = M::AddGameItem(
+        kCloudItem, 2, [&](const ConnectionResponse& r) { successes += r.code == ConnectionErrorCode::Success; },
+        nullptr);
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 0); // the cloud has not answered yet
     Frame();
     Frame();
     EXPECT_TRUE(grant.IsCompleted());
     EXPECT_EQ(successes, 1);
-    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 2);  // the all-list shows the cloud's count
+    EXPECT_EQ(M::GetGameItemNum(kCloudItem), 2); // the all-list shows the cloud's count
     EXPECT_EQ(M::SaveData()->playerGameItemDataList->freeItemList.count(kCloudItem), 0u);
 }
 
 TEST_F(ItemRulesTest, AnyCloudHeldItemOrCostumeIsGivenByTheCloud)
 {
     int answers = 0;
-    M::AddAnyItem(kCloudItem, 1, false, [&](const ConnectionResponse* r) { answers += r != nullptr; }, nullptr);
+    M::AddAnyItem(
+        kCloudItem, 1, false, [&](const ConnectionResponse* r) { answers += r != nullptr; }, nullptr);
     Frame();
     Frame();
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 1);
-    M::AddAnyItem(601000002, 1, false, [&](const ConnectionResponse* r) { answers += r != nullptr; }, nullptr);
+    M::AddAnyItem(
+        601000002, 1, false, [&](const ConnectionResponse* r) { answers += r != nullptr; }, nullptr);
     Frame();
     Frame();
     EXPECT_TRUE(M::HaveClothItem(601000002));
@@ -387,9 +393,8 @@ TEST_F(ItemRulesTest, AFreePackIsGivenOnlyOnceItsClaimIsRecorded)
     // A claim the cloud refuses gives nothing and leaves the pack claimable.
     vesktest::FailNextWrites(1);
     int failures = 0;
-    auto refused = M::AddItemFromPurchaseShopId(1, nullptr, [&](const ConnectionResponse* r) {
-        failures += r && r->code == ConnectionErrorCode::ReturnTitle;
-    });
+    auto refused = M::AddItemFromPurchaseShopId(
+        1, nullptr, [&](const ConnectionResponse* r) { failures += r && r->code == ConnectionErrorCode::ReturnTitle; });
     Frame();
     Frame();
     EXPECT_EQ(failures, 1);
@@ -398,9 +403,8 @@ TEST_F(ItemRulesTest, AFreePackIsGivenOnlyOnceItsClaimIsRecorded)
     EXPECT_TRUE(M::CheckShopDisplay(1));
 
     int successes = 0;
-    auto claimed = M::AddItemFromPurchaseShopId(1, [&](const ConnectionResponse* r) {
-        successes += r && r->code == ConnectionErrorCode::Success;
-    }, nullptr);
+    auto claimed = M::AddItemFromPurchaseShopId(
+        1, [&](const ConnectionResponse* r) { successes += r && r->code == ConnectionErrorCode::Success; }, nullptr);
     Frame();
     Frame();
     EXPECT_EQ(successes, 1);
@@ -412,14 +416,15 @@ TEST_F(ItemRulesTest, AFreePackIsGivenOnlyOnceItsClaimIsRecorded)
 
 TEST_F(ItemRulesTest, PackShopRulesByTypeAndLimit)
 {
-    EXPECT_TRUE(M::CheckShopDisplay(3));   // no limit
-    EXPECT_TRUE(M::CheckShopDisplay(99));  // no row
+    EXPECT_TRUE(M::CheckShopDisplay(3));  // no limit
+    EXPECT_TRUE(M::CheckShopDisplay(99)); // no row
     EXPECT_EQ(M::GetBuyRemainNum(99), 0);
     M::SaveData()->buyShopItemList->buyShopItemList[2] = 3;
     EXPECT_FALSE(M::CheckShopDisplay(2));
     EXPECT_EQ(M::GetBuyRemainNum(2), 0);
     bool noRow = false;
-    auto missing = M::AddItemFromPurchaseShopId(99, nullptr, [&](const ConnectionResponse* r) { noRow = r == nullptr; });
+    auto missing = M::AddItemFromPurchaseShopId(99, nullptr,
+                                                [&](const ConnectionResponse* r) { noRow = r == nullptr; });
     EXPECT_TRUE(noRow);
 }
 
@@ -472,9 +477,9 @@ TEST_P(CloudExchangeTest, IsGivenByTheCloudAndChargedOnlyOnceTheCloudAnswered)
 
     int successes = 0;
     int failures = 0;
-    auto exchange = M::ConvertCrystalToItem(row, [&](const ConnectionResponse&) { ++successes; },
-                                            [&](const ConnectionResponse&) { ++failures; });
-    EXPECT_EQ(successes, 0);  // the cloud has not answered yet
+    auto exchange = M::ConvertCrystalToItem(
+        row, [&](const ConnectionResponse&) { ++successes; }, [&](const ConnectionResponse&) { ++failures; });
+    EXPECT_EQ(successes, 0); // the cloud has not answered yet
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
     Frames(3);
     EXPECT_TRUE(exchange.IsCompleted());
@@ -495,9 +500,9 @@ TEST_P(CloudExchangeTest, ARefusedCloudWriteCallsTheFailureCallbackAndCostsNothi
     vesktest::FailNextWrites(1);
     int successes = 0;
     int failures = 0;
-    auto exchange = M::ConvertCrystalToItem(ExchangeRow(c.item, c.getNum, 30),
-                                            [&](const ConnectionResponse&) { ++successes; },
-                                            [&](const ConnectionResponse&) { ++failures; });
+    auto exchange = M::ConvertCrystalToItem(
+        ExchangeRow(c.item, c.getNum, 30), [&](const ConnectionResponse&) { ++successes; },
+        [&](const ConnectionResponse&) { ++failures; });
     Frames(3);
     EXPECT_TRUE(exchange.IsCompleted());
     EXPECT_EQ(successes, 0);
@@ -540,18 +545,18 @@ TEST_F(ItemRulesTest, ACrystalExchangeOfAnOwnedRoomItemKeepsItsLevelsAndColour)
     M::AddGameItem(kCrystal, 100);
     EXPECT_TRUE(M::ConvertCrystalToItem(ExchangeRow(kLamp, 1, 10)));
     EXPECT_EQ(M::GetRoomItem(kLamp)->Color(), 7);
-    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 25);  // its ten pieces added
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 25); // its ten pieces added
     EXPECT_TRUE(M::ConvertCrystalToItem(ExchangeRow(kLamp, 1, 10)));
-    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);  // within the cap of 30
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30); // within the cap of 30
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 80);
 }
 
 TEST_F(ItemRulesTest, AnyCloudHeldConstantItemIsGivenByTheCloudAndKeptOverASave)
 {
     int answers = 0;
-    M::AddAnyItem(kCloudConstant, 2, /*isSave=*/true, [&](const ConnectionResponse* r) {
-        answers += r && r->code == ConnectionErrorCode::Success;
-    }, nullptr);
+    M::AddAnyItem(
+        kCloudConstant, 2, /*isSave=*/true,
+        [&](const ConnectionResponse* r) { answers += r && r->code == ConnectionErrorCode::Success; }, nullptr);
     Frames(3);
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(M::GetConstantItemNum(kCloudConstant), 2);
@@ -575,9 +580,9 @@ TEST_F(ItemRulesTest, ChangesToACloudHeldRoomItemAreWrittenToTheCloudAndSurviveA
     EXPECT_EQ(M::GetRoomItem(kCloudRoom)->GetPiece(), 14);
     // The callback form answers once the cloud wrote it.
     int successes = 0;
-    auto set = M::SetRoomItemPiece(kCloudRoom, 12, [&](const ConnectionResponse& r) {
-        successes += r.code == ConnectionErrorCode::Success;
-    }, nullptr);
+    auto set = M::SetRoomItemPiece(
+        kCloudRoom, 12, [&](const ConnectionResponse& r) { successes += r.code == ConnectionErrorCode::Success; },
+        nullptr);
     EXPECT_EQ(successes, 0);
     Frames(2);
     EXPECT_EQ(successes, 1);
@@ -628,9 +633,8 @@ TEST_F(ItemRulesTest, AFreePackGivesItsCloudHeldItemsInTheClaimsWrite)
     EXPECT_EQ(M::GetGameItemNum(kPower), 0);
 
     int successes = 0;
-    auto claimed = M::AddItemFromPurchaseShopId(4, [&](const ConnectionResponse* r) {
-        successes += r && r->code == ConnectionErrorCode::Success;
-    }, nullptr);
+    auto claimed = M::AddItemFromPurchaseShopId(
+        4, [&](const ConnectionResponse* r) { successes += r && r->code == ConnectionErrorCode::Success; }, nullptr);
     Frames(3);
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(M::GetGameItemNum(kCloudItem), 2);

@@ -39,14 +39,20 @@ public:
 
     // label -> documents; every label the database reads starts empty.
     std::map<std::string, std::vector<json>> tables = {
-        {"MasterRoomItem", {EmptyTable()}},   {"MasterPieceItem", {EmptyTable()}},
-        {"MasterGameItem", {EmptyTable()}},   {"MasterConstantItem", {EmptyTable()}},
-        {"MasterBGMItem", {EmptyTable()}},    {"MasterRoomColor", {EmptyTable()}},
+        {"MasterRoomItem", {EmptyTable()}},
+        {"MasterPieceItem", {EmptyTable()}},
+        {"MasterGameItem", {EmptyTable()}},
+        {"MasterConstantItem", {EmptyTable()}},
+        {"MasterBGMItem", {EmptyTable()}},
+        {"MasterRoomColor", {EmptyTable()}},
         {"MasterCrystalShop", {Table({"ID"}, json::array(), 1)}},
         {"MasterGacha", {Table({"ID", "Weight"}, json::array({{1, 1}}), 1)}},
-        {"MasterRunCourse", {EmptyTable()}},  {"MasterVeskEvent", {EmptyTable()}},
-        {"MasterBootEvent", {EmptyTable()}},  {"MasterMainAdvertising", {EmptyTable()}},
-        {"MasterZoomEvent", {EmptyTable()}},  {"MasterPlayerLevel", {EmptyTable()}},
+        {"MasterRunCourse", {EmptyTable()}},
+        {"MasterVeskEvent", {EmptyTable()}},
+        {"MasterBootEvent", {EmptyTable()}},
+        {"MasterMainAdvertising", {EmptyTable()}},
+        {"MasterZoomEvent", {EmptyTable()}},
+        {"MasterPlayerLevel", {EmptyTable()}},
     };
     json clothTable = EmptyTable();
     json packTable = EmptyTable();
@@ -54,13 +60,13 @@ public:
     std::vector<std::pair<std::string, std::string>> content;
 
     static inline const std::map<std::string, std::string> kTypeOfLabel = {
-        {"MasterRoomItem", "RoomItemData"},         {"MasterPieceItem", "PieceItemData"},
-        {"MasterGameItem", "GameItemData"},         {"MasterConstantItem", "ConstantItemData"},
-        {"MasterBGMItem", "BGMItemData"},           {"MasterRoomColor", "RoomColorData"},
-        {"MasterCrystalShop", "CrystalShopData"},   {"MasterGacha", "GachaData"},
-        {"MasterRunCourse", "RunCourseData"},       {"MasterVeskEvent", "VeskEventData"},
-        {"MasterBootEvent", "BootEventData"},       {"MasterMainAdvertising", "MainAdvertisingData"},
-        {"MasterZoomEvent", "ZoomEventData"},       {"MasterPlayerLevel", "PlayerLevelData"},
+        {"MasterRoomItem", "RoomItemData"},       {"MasterPieceItem", "PieceItemData"},
+        {"MasterGameItem", "GameItemData"},       {"MasterConstantItem", "ConstantItemData"},
+        {"MasterBGMItem", "BGMItemData"},         {"MasterRoomColor", "RoomColorData"},
+        {"MasterCrystalShop", "CrystalShopData"}, {"MasterGacha", "GachaData"},
+        {"MasterRunCourse", "RunCourseData"},     {"MasterVeskEvent", "VeskEventData"},
+        {"MasterBootEvent", "BootEventData"},     {"MasterMainAdvertising", "MainAdvertisingData"},
+        {"MasterZoomEvent", "ZoomEventData"},     {"MasterPlayerLevel", "PlayerLevelData"},
     };
 
     void SetUp() override

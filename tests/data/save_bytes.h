@@ -14,7 +14,10 @@ namespace vesk_test {
 class Bytes {
 public:
     Bytes() = default;
-    Bytes(std::initializer_list<uint8_t> raw) : m_bytes(raw) {}
+    Bytes(std::initializer_list<uint8_t> raw)
+        : m_bytes(raw)
+    {
+    }
 
     Bytes& Raw(std::initializer_list<uint8_t> raw)
     {

@@ -198,9 +198,9 @@ TEST_F(SaveFileLayerTest, WhatStandsInAFilesPlaceIsBrokenNotAFirstStart)
 {
     struct Case {
         const char* name;
-        std::function<std::string()> make;  // makes the obstacle, answers the path
+        std::function<std::string()> make; // makes the obstacle, answers the path
         const char* problem;
-        bool saveRefused;  // a pipe may be renamed over; the others cannot be
+        bool saveRefused; // a pipe may be renamed over; the others cannot be
     };
     const Case cases[] = {
         {"a folder in the file's place",
@@ -237,7 +237,8 @@ TEST_F(SaveFileLayerTest, WhatStandsInAFilesPlaceIsBrokenNotAFirstStart)
             EXPECT_EQ(MessagePackSaveDataController::Save(path, &record, SaveType::BINARY), DataError::Unknown);
         }
     }
-    EXPECT_EQ(SaveDataUtility::Delete(PathOf("folder.dat")), DataError::Unknown) << "a folder is not deleted as the file";
+    EXPECT_EQ(SaveDataUtility::Delete(PathOf("folder.dat")), DataError::Unknown)
+        << "a folder is not deleted as the file";
     EXPECT_TRUE(os::FileSystem::DirectoryExists(PathOf("folder.dat/inside"))) << "the folder is left as it was";
     EXPECT_TRUE(SaveDataUtility::Problem(PathOf("nothing-here.dat")).empty());
 }
@@ -469,12 +470,12 @@ TEST_F(SaveFileLayerTest, TwoSaversAtOnceLeaveEveryFileWhole)
     auto isOneOf = [&](const std::string& which) {
         if (which == "kpi") {
             std::unique_ptr<TrellKPIData> read;
-            return MessagePackSaveDataController::Load(kpiPath, read, SaveType::BINARY) == DataError::NoError &&
-                   read && (*read == kpi[0] || *read == kpi[1]);
+            return MessagePackSaveDataController::Load(kpiPath, read, SaveType::BINARY) == DataError::NoError && read &&
+                (*read == kpi[0] || *read == kpi[1]);
         }
         std::unique_ptr<Trell::TrellUserInfoData> read;
         return UserInfoProtection::Load(userPath, read) == DataError::NoError && read &&
-               (*read == user[0] || *read == user[1]);
+            (*read == user[0] || *read == user[1]);
     };
 
     constexpr int kSaves = 150;
@@ -546,7 +547,7 @@ TEST_F(SaveFileLayerTest, FilesAboveTheCapAreNeitherWrittenNorRead)
     EXPECT_EQ(FileBytes(path), Bytes{0xC0}) << "the old file is kept";
 
     for (const std::uintmax_t size : {std::uintmax_t{SaveDataUtility::MAX_FILE_SIZE} + 1, std::uintmax_t{1} << 40}) {
-        fs::resize_file(path, size);  // sparse: no disk is used
+        fs::resize_file(path, size); // sparse: no disk is used
         const SaveDataUtility::LoadResult read = SaveDataUtility::Load(path);
         EXPECT_EQ(read.result, DataError::Unknown) << size;
         EXPECT_TRUE(read.bytes.empty());
@@ -602,8 +603,7 @@ TEST_F(SaveFileLayerTest, SavesThatCannotBeMadeAreUnknown)
     };
     TrellPermissionData record;
     for (const Case& c : cases) {
-        EXPECT_EQ(MessagePackSaveDataController::Save(c.path, &record, SaveType::BINARY), DataError::Unknown)
-            << c.name;
+        EXPECT_EQ(MessagePackSaveDataController::Save(c.path, &record, SaveType::BINARY), DataError::Unknown) << c.name;
         EXPECT_EQ(SaveDataUtility::Save(c.path, {0xC0}), DataError::Unknown) << c.name;
     }
     EXPECT_EQ(FileBytes(PathOf("blocker")), Bytes{7}) << "the file in the way is left alone";

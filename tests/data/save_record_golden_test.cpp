@@ -42,14 +42,9 @@ TEST(SaveRecordGolden, PlayerDataWithHeartsAndRanks)
     TrellPlayerData player;
     player.heart = 300;
     player.rewardReceivedRankList = std::vector<int32_t>{1, 2};
-    ExpectBytes(player, Bytes()
-                            .Map(2)
-                            .Key("heart")
-                            .Raw({0xCD, 0x01, 0x2C})
-                            .Key("rewardReceivedRankList")
-                            .Array(2)
-                            .Fix(1)
-                            .Fix(2));
+    ExpectBytes(
+        player,
+        Bytes().Map(2).Key("heart").Raw({0xCD, 0x01, 0x2C}).Key("rewardReceivedRankList").Array(2).Fix(1).Fix(2));
 }
 
 TEST(SaveRecordGolden, GridCellIsTwoFiveByteIntegers)
@@ -59,22 +54,23 @@ TEST(SaveRecordGolden, GridCellIsTwoFiveByteIntegers)
     item.m_ID = 5;
     item.m_RotatedCount = 1;
     item.m_AccessoryList = std::vector<std::optional<Room::DataAccessory>>{std::nullopt, Room::DataAccessory{7, 0}};
-    ExpectBytes(item, Bytes()
-                          .Map(4)
-                          .Key("m_Indices")
-                          .Raw({0x92, 0xD2, 0x00, 0x00, 0x00, 0x01, 0xD2, 0x00, 0x00, 0x00, 0x02})
-                          .Key("m_ID")
-                          .Fix(5)
-                          .Key("m_RotatedCount")
-                          .Fix(1)
-                          .Key("m_AccessoryList")
-                          .Array(2)
-                          .Nil()
-                          .Map(2)
-                          .Key("m_ID")
-                          .Fix(7)
-                          .Key("m_RotatedCount")
-                          .Fix(0));
+    ExpectBytes(item,
+                Bytes()
+                    .Map(4)
+                    .Key("m_Indices")
+                    .Raw({0x92, 0xD2, 0x00, 0x00, 0x00, 0x01, 0xD2, 0x00, 0x00, 0x00, 0x02})
+                    .Key("m_ID")
+                    .Fix(5)
+                    .Key("m_RotatedCount")
+                    .Fix(1)
+                    .Key("m_AccessoryList")
+                    .Array(2)
+                    .Nil()
+                    .Map(2)
+                    .Key("m_ID")
+                    .Fix(7)
+                    .Key("m_RotatedCount")
+                    .Fix(0));
 }
 
 TEST(SaveRecordGolden, GridCellKeepsTheLongFormForNegativeAndLargeValues)
@@ -190,8 +186,8 @@ TEST(SaveRecordGolden, MainSaveWithItemsAndRoom)
 {
     TrellSaveData save;
     save.playerGameItemDataList->allItemList = {{804100001, 250}, {804100002, -5}};
-    save.playerRoomItemDataList->allItemList[100000001] =
-        std::make_shared<TrellRooomPlayerItemData>(100000001, 3, -1, 1700000000);
+    save.playerRoomItemDataList->allItemList[100000001] = std::make_shared<TrellRooomPlayerItemData>(100000001, 3, -1,
+                                                                                                     1700000000);
     save.playerConstantItemDataList->allConstantItemList = {{901000001, 2}};
     save.playerRoomData->m_Version = 5;
     Room::DataGridTarget target;
@@ -247,26 +243,27 @@ TEST(SaveRecordGolden, MainSaveWithItemsAndRoom)
 
 TEST(SaveRecordGolden, NewOptions)
 {
-    ExpectBytes(TrellOptionData{}, Bytes()
-                                       .Map(3)
-                                       .Key("SoundData")
-                                       .Map(3)
-                                       .Key("Volume_BGM")
-                                       .Fix(3)
-                                       .Key("Volume_SE")
-                                       .Fix(3)
-                                       .Key("Volume_Voice")
-                                       .Fix(3)
-                                       .Key("LanguageData")
-                                       .Map(2)
-                                       .Key("Language")
-                                       .Fix(0)
-                                       .Key("VoiceLanguage")
-                                       .Fix(0)
-                                       .Key("GraphicsData")
-                                       .Map(1)
-                                       .Key("GraphicsLevel")
-                                       .Fix(2));
+    ExpectBytes(TrellOptionData{},
+                Bytes()
+                    .Map(3)
+                    .Key("SoundData")
+                    .Map(3)
+                    .Key("Volume_BGM")
+                    .Fix(3)
+                    .Key("Volume_SE")
+                    .Fix(3)
+                    .Key("Volume_Voice")
+                    .Fix(3)
+                    .Key("LanguageData")
+                    .Map(2)
+                    .Key("Language")
+                    .Fix(0)
+                    .Key("VoiceLanguage")
+                    .Fix(0)
+                    .Key("GraphicsData")
+                    .Map(1)
+                    .Key("GraphicsLevel")
+                    .Fix(2));
 }
 
 TEST(SaveRecordGolden, UserInfoNeverWritesThePassword)
@@ -289,15 +286,9 @@ TEST(SaveRecordGolden, KpiIds)
 
 TEST(SaveRecordGolden, RecordsStoredInNoFile)
 {
-    ExpectBytes(AdMovieData{Const::AdMovieScene::Gacha, 804100001, 3},
-                Bytes()
-                    .Map(3)
-                    .Key("type")
-                    .Fix(3)
-                    .Key("commonId")
-                    .Raw({0xCE, 0x2F, 0xED, 0x97, 0xA1})
-                    .Key("num")
-                    .Fix(3));
+    ExpectBytes(
+        AdMovieData{Const::AdMovieScene::Gacha, 804100001, 3},
+        Bytes().Map(3).Key("type").Fix(3).Key("commonId").Raw({0xCE, 0x2F, 0xED, 0x97, 0xA1}).Key("num").Fix(3));
     ExpectBytes(TrellPlayerClothData{}, Bytes().Map(1).Key("commonId").Raw({0xCE, 0x23, 0xD2, 0x88, 0x41}));
     ExpectBytes(TrellPlayerGameItemData{1, 2, 3},
                 Bytes().Map(3).Key("commonID").Fix(1).Key("num").Fix(2).Key("order").Fix(3));

@@ -54,8 +54,8 @@ TEST(SaveRecordHooks, NullCollectionsBecomeEmpty)
     ASSERT_TRUE(tricks.ok);
     EXPECT_EQ(tricks.record->m_TricksIDList, std::vector<int32_t>{});
 
-    for (const Bytes& file : {Bytes().Map(1).Key("sendKPIId").Nil(), Bytes().Map(1).Key("sendKPIId").Array(0),
-                              Bytes().Map(0)}) {
+    for (const Bytes& file :
+         {Bytes().Map(1).Key("sendKPIId").Nil(), Bytes().Map(1).Key("sendKPIId").Array(0), Bytes().Map(0)}) {
         const auto kpi = Decode<TrellKPIData>(file);
         ASSERT_TRUE(kpi.ok);
         EXPECT_EQ(kpi.record->sendKPIId, std::vector<int32_t>{});
@@ -129,15 +129,16 @@ TEST(SaveRecordHooks, WritingAddsTheDefaultMusicToTheRecord)
     nulls.m_BGMIDList.reset();
     nulls.m_RoomBGM.reset();
     const std::vector<uint8_t> bytes = Encode(&nulls);
-    EXPECT_EQ(vesk_test::Hex(bytes), vesk_test::Hex(Bytes()
-                                                        .Map(3)
-                                                        .Key("m_BGMIDList")
-                                                        .Array(1)
-                                                        .Raw({0xCE, 0x3B, 0xAA, 0x10, 0x29})
-                                                        .Key("m_RoomBGM")
-                                                        .Map(0)
-                                                        .Key("m_DisplaydLastAppVer")
-                                                        .Fix(0)));
+    EXPECT_EQ(vesk_test::Hex(bytes),
+              vesk_test::Hex(Bytes()
+                                 .Map(3)
+                                 .Key("m_BGMIDList")
+                                 .Array(1)
+                                 .Raw({0xCE, 0x3B, 0xAA, 0x10, 0x29})
+                                 .Key("m_RoomBGM")
+                                 .Map(0)
+                                 .Key("m_DisplaydLastAppVer")
+                                 .Fix(0)));
     // Reading runs no music hook: a stored list without the default stays so.
     const auto read = Decode<TrellBGMItemData>(Bytes().Map(1).Key("m_BGMIDList").Array(1).Fix(7));
     ASSERT_TRUE(read.ok);

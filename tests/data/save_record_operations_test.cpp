@@ -288,7 +288,9 @@ TEST(PlayerRoomData, IsPlacedLooksAtDesignsGridItemsAndAccessories)
     room.m_FloorList[1].m_BaseSetTarget.m_ID = 150000001;
     Room::DataGridTarget target;
     target.m_ItemList = std::vector<Room::DataGridItem>{
-        Room::DataGridItem{{0, 0}, 100000001, 0,
+        Room::DataGridItem{{0, 0},
+                           100000001,
+                           0,
                            std::vector<std::optional<Room::DataAccessory>>{std::nullopt, Room::DataAccessory{601, 0}}}};
     room.m_FloorList[1].m_GridTargetList = {Room::DataGridTarget{}, target};
     EXPECT_TRUE(room.IsPlaced(150000001));

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <span>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,11 +61,9 @@ Bytes RoomWith(std::string_view key, std::initializer_list<uint8_t> value)
 INSTANTIATE_TEST_SUITE_P(
     Reader, MainSaveReadFailures,
     ::testing::Values(
-        FailCase{"EmptyInput", {}, "empty"},
-        FailCase{"TruncatedMap", {0x82, 0xA5, 'h', 'e'}, "ends early"},
+        FailCase{"EmptyInput", {}, "empty"}, FailCase{"TruncatedMap", {0x82, 0xA5, 'h', 'e'}, "ends early"},
         FailCase{"TruncatedInteger", PlayerWithHeart({0xCD, 0x01}), "ends early"},
-        FailCase{"NotMessagePack", {0xC1}, "not MessagePack"},
-        FailCase{"RootIsAnArray", {0x90}, "expected a map"},
+        FailCase{"NotMessagePack", {0xC1}, "not MessagePack"}, FailCase{"RootIsAnArray", {0x90}, "expected a map"},
         FailCase{"RootIsAnInteger", {0x05}, "expected a map"},
         FailCase{"StringForAnInt32", RoomWith("m_Version", {0xA1, '5'}), "found a string at playerRoomData.m_Version"},
         FailCase{"Int32Above2To31", RoomWith("m_SelectFloor", {0xCE, 0x80, 0x00, 0x00, 0x00}), "out of range"},
@@ -90,12 +88,35 @@ INSTANTIATE_TEST_SUITE_P(
                  Bytes().Map(1).Key("trickDataList").Map(1).Key("m_TricksIDList").Array(2).Fix(1).Str("x"),
                  "at trickDataList.m_TricksIDList[1]"},
         FailCase{"BinaryForAString",
-                 Bytes().Map(1).Key("playerRoomData").Map(1).Key("m_FloorList").Array(1).Map(1).Key(
-                     "m_GridTargetList").Array(1).Map(1).Key("m_Category").Raw({0xC4, 0x01, 'x'}),
+                 Bytes()
+                     .Map(1)
+                     .Key("playerRoomData")
+                     .Map(1)
+                     .Key("m_FloorList")
+                     .Array(1)
+                     .Map(1)
+                     .Key("m_GridTargetList")
+                     .Array(1)
+                     .Map(1)
+                     .Key("m_Category")
+                     .Raw({0xC4, 0x01, 'x'}),
                  "expected a string"},
         FailCase{"NilGridCell",
-                 Bytes().Map(1).Key("playerRoomData").Map(1).Key("m_FloorList").Array(1).Map(1).Key(
-                     "m_GridTargetList").Array(1).Map(1).Key("m_ItemList").Array(1).Map(1).Key("m_Indices").Nil(),
+                 Bytes()
+                     .Map(1)
+                     .Key("playerRoomData")
+                     .Map(1)
+                     .Key("m_FloorList")
+                     .Array(1)
+                     .Map(1)
+                     .Key("m_GridTargetList")
+                     .Array(1)
+                     .Map(1)
+                     .Key("m_ItemList")
+                     .Array(1)
+                     .Map(1)
+                     .Key("m_Indices")
+                     .Nil(),
                  "expected a grid cell"},
         FailCase{"HugeDeclaredArray", {0xDD, 0xFF, 0xFF, 0xFF, 0xFF}, "larger than allowed"},
         FailCase{"HugeDeclaredMap", {0xDF, 0x7F, 0xFF, 0xFF, 0xFF, 0xC0}, "larger than allowed"},
@@ -154,16 +175,8 @@ TEST(SaveRecordReader, KeysInAnyOrderReadTheSame)
     EXPECT_EQ(*written.record, *reversed.record);
     EXPECT_EQ(reversed.record->heart, 300);
 
-    const auto shuffled = Decode<Room::DataGridItem>(Bytes()
-                                                         .Map(3)
-                                                         .Key("m_RotatedCount")
-                                                         .Fix(2)
-                                                         .Key("m_Indices")
-                                                         .Array(2)
-                                                         .Fix(5)
-                                                         .Fix(6)
-                                                         .Key("m_ID")
-                                                         .Fix(9));
+    const auto shuffled = Decode<Room::DataGridItem>(
+        Bytes().Map(3).Key("m_RotatedCount").Fix(2).Key("m_Indices").Array(2).Fix(5).Fix(6).Key("m_ID").Fix(9));
     ASSERT_TRUE(shuffled.ok);
     EXPECT_EQ(shuffled.record->m_Indices, (engine::Vector2Int{5, 6}));
     EXPECT_EQ(shuffled.record->m_ID, 9);
@@ -263,7 +276,8 @@ TEST(SaveRecordReader, RoomVersionComesFromMVersionOnly)
     EXPECT_EQ(room.record->m_Version, 3);
     EXPECT_FALSE(room.record->IsValidVersion());
 
-    const auto noVersion = Decode<TrellPlayerRoomData>(Bytes().Map(2).Key("Version").Fix(5).Key("IsValidVersion").True());
+    const auto noVersion = Decode<TrellPlayerRoomData>(
+        Bytes().Map(2).Key("Version").Fix(5).Key("IsValidVersion").True());
     ASSERT_TRUE(noVersion.ok);
     EXPECT_EQ(noVersion.record->m_Version, 0);
 }

@@ -146,8 +146,7 @@ Room::DataGridItem Sample()
     item.m_Indices = {-3, 12};
     item.m_ID = 100000002;
     item.m_RotatedCount = 2;
-    item.m_AccessoryList = std::vector<std::optional<Room::DataAccessory>>{Sample<Room::DataAccessory>(),
-                                                                             std::nullopt};
+    item.m_AccessoryList = std::vector<std::optional<Room::DataAccessory>>{Sample<Room::DataAccessory>(), std::nullopt};
     return item;
 }
 
@@ -276,17 +275,16 @@ TrellPlayerGameItemData Sample()
 // ---------------------------------------------------------------- the round trips
 
 template <class T>
-class SaveRecordRoundTrip : public ::testing::Test {};
+class SaveRecordRoundTrip : public ::testing::Test {
+};
 
-using AllRecords = ::testing::Types<TrellSaveData, TrellPlayerData, TrellPlayerGameItemDataList,
-                                    TrellPlayerRooomItemDataList, TrellRooomPlayerItemData,
-                                    TrellPlayerConstantItemData, BuyShopItemList, NewIconData, GameData,
-                                    TrellTutorialData, TrellTricksData, TrellBGMItemData, TrellPlayerRoomData,
-                                    Room::DataFloor, Room::DataBaseSetTarget, Room::DataGridTarget,
-                                    Room::DataGridItem, Room::DataAccessory, TrellOptionData, TrellOptionSoundData,
-                                    TrellOptionLanguageData, TrellOptionGraphicsData, TrellUserInfoData,
-                                    TrellPermissionData, TrellKPIData, AdMovieData, TrellPlayerClothData,
-                                    TrellPlayerGameItemData>;
+using AllRecords = ::testing::Types<
+    TrellSaveData, TrellPlayerData, TrellPlayerGameItemDataList, TrellPlayerRooomItemDataList, TrellRooomPlayerItemData,
+    TrellPlayerConstantItemData, BuyShopItemList, NewIconData, GameData, TrellTutorialData, TrellTricksData,
+    TrellBGMItemData, TrellPlayerRoomData, Room::DataFloor, Room::DataBaseSetTarget, Room::DataGridTarget,
+    Room::DataGridItem, Room::DataAccessory, TrellOptionData, TrellOptionSoundData, TrellOptionLanguageData,
+    TrellOptionGraphicsData, TrellUserInfoData, TrellPermissionData, TrellKPIData, AdMovieData, TrellPlayerClothData,
+    TrellPlayerGameItemData>;
 TYPED_TEST_SUITE(SaveRecordRoundTrip, AllRecords);
 
 TYPED_TEST(SaveRecordRoundTrip, BinaryGivesBackTheValuesWritten)

@@ -16,8 +16,8 @@ using ResourceType = TrellDatabase::ResourceType;
 
 namespace {
 
-const std::vector<std::string> kRoomColumns = {"ID", "Genre", "SubCategory", "Address", "ConvertNum",
-                                               "Colors", "Rare", "VeskActionAnimator", "Destination"};
+const std::vector<std::string> kRoomColumns = {"ID",     "Genre", "SubCategory",        "Address",    "ConvertNum",
+                                               "Colors", "Rare",  "VeskActionAnimator", "Destination"};
 const std::vector<std::string> kGameColumns = {"ID", "Genre", "Address", "Destination", "Max"};
 
 class DatabaseTest : public testdata::MasterDataFixture {
@@ -25,26 +25,30 @@ protected:
     void SetUp() override
     {
         MasterDataFixture::SetUp();
-        tables["MasterRoomItem"] = {Table(kRoomColumns, json::array({
-                                                            {101000001, 1, 1, "Room/A", 1, "", 1, "", 0},
-                                                            {104000002, 1, 4, "Room/Panel", 10, "3,1", 3, "Anim/Look", 0},
-                                                        }))};
-        tables["MasterGameItem"] = {Table(kGameColumns, json::array({
-                                                            {804100001, 8, "Item/Crystal", 0, 500},
-                                                            {801001001, 8, "Item/Power", 0, 99},
-                                                            {801001001, 8, "Item/PowerSecond", 0, 5},
-                                                        }))};
+        tables["MasterRoomItem"] = {Table(kRoomColumns,
+                                          json::array({
+                                              {101000001, 1, 1, "Room/A", 1, "", 1, "", 0},
+                                              {104000002, 1, 4, "Room/Panel", 10, "3,1", 3, "Anim/Look", 0},
+                                          }))};
+        tables["MasterGameItem"] = {Table(kGameColumns,
+                                          json::array({
+                                              {804100001, 8, "Item/Crystal", 0, 500},
+                                              {801001001, 8, "Item/Power", 0, 99},
+                                              {801001001, 8, "Item/PowerSecond", 0, 5},
+                                          }))};
         tables["MasterPlayerLevel"] = {Table({"ID", "Exp"}, json::array({{1, 0}, {2, 100}, {3, 300}}))};
-        tables["MasterRunCourse"] = {Table({"ID", "GachaID", "ItemID", "ItemPlaced"},
-                                           json::array({{10001, 1, json::array(), json::array()},
-                                                        {10002, 9, json::array(), json::array()}}))};
+        tables["MasterRunCourse"] = {
+            Table({"ID", "GachaID", "ItemID", "ItemPlaced"},
+                  json::array({{10001, 1, json::array(), json::array()}, {10002, 9, json::array(), json::array()}}))};
         tables["MasterCrystalShop"] = {Table({"ID", "Lineup", "Item", "GetNum", "Crystal", "Limit"},
                                              json::array({{1, 1, 801001001, 1, 10, 3}}), 1),
                                        Table({"ID", "Lineup", "Item", "GetNum", "Crystal", "Limit"},
-                                             json::array({{1, 2, 804100001, 5, 1, 1}, {2, 2, 801001001, 2, 30, 1}}), 2)};
-        tables["MasterGacha"] = {Table({"ID", "Weight", "SWeight", "Reward", "RewardNum"},
-                                       json::array({{1, 10, 0, 804100001, 1}}), 1)};
-        clothTable = Table({"ID", "Genre", "Address"}, json::array({{601000001, 6, "Cloth/Default"}, {601000002, 6, ""}}));
+                                             json::array({{1, 2, 804100001, 5, 1, 1}, {2, 2, 801001001, 2, 30, 1}}),
+                                             2)};
+        tables["MasterGacha"] = {
+            Table({"ID", "Weight", "SWeight", "Reward", "RewardNum"}, json::array({{1, 10, 0, 804100001, 1}}), 1)};
+        clothTable = Table({"ID", "Genre", "Address"},
+                           json::array({{601000001, 6, "Cloth/Default"}, {601000002, 6, ""}}));
     }
 };
 
@@ -52,7 +56,7 @@ protected:
 
 TEST_F(DatabaseTest, IsReadyOnlyOnceEveryLabelLoadAndTheCachesFinished)
 {
-    EXPECT_FALSE(TrellDatabase::IsReady());  // no instance yet
+    EXPECT_FALSE(TrellDatabase::IsReady()); // no instance yet
     Start(/*waitReady=*/false);
     EXPECT_FALSE(TrellDatabase::IsReady());
     // The two shipped tables are copied in the frame the loads start; the
@@ -76,7 +80,7 @@ TEST_F(DatabaseTest, LineupsAreKeyedByTheirAssetsDataIndex)
     EXPECT_EQ(TrellDatabase::GetCrystalShopData(1, 2), nullptr);
     EXPECT_EQ(TrellDatabase::Debug_GetCrystalShopData(), TrellDatabase::GetCrystalShopDataList(1));
     EXPECT_EQ(TrellDatabase::GetGachaDataByCourseID(10001), TrellDatabase::GetGachaData(1));
-    EXPECT_EQ(TrellDatabase::GetGachaDataByCourseID(10002), nullptr);  // its line-up has no asset
+    EXPECT_EQ(TrellDatabase::GetGachaDataByCourseID(10002), nullptr); // its line-up has no asset
     EXPECT_EQ(TrellDatabase::GetGachaDataByCourseID(99999), nullptr);
     EXPECT_EQ(TrellDatabase::Instance()->RowCount(TrellDatabase::CrystalShop), 3);
 }
@@ -110,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DatabaseFailureTest,
     ::testing::Values(
         FailureCase{"LabelMissing", [](auto& f) { f.tables.erase("MasterGameItem"); }, "GameItemData: "},
-        FailureCase{"LabelLoadFails",
-                    [](auto&) { engine::catalogue::Catalogue::FailLabel("MasterPlayerLevel"); }, "PlayerLevelData: "},
+        FailureCase{"LabelLoadFails", [](auto&) { engine::catalogue::Catalogue::FailLabel("MasterPlayerLevel"); },
+                    "PlayerLevelData: "},
         FailureCase{"RowBreaksItsRule",
                     [](auto& f) {
                         f.tables["MasterGameItem"] = {Table(kGameColumns, json::array({{804100001, 8, "", 0, -1}}))};
@@ -130,9 +134,10 @@ TEST_F(DatabaseTest, SampleContentLoadsEverySlot)
     ASSERT_TRUE(Catalogue::LoadIndex().ok);
     auto* object = engine::CreateObject("TrellDatabase");
     db = object->AddComponent<TrellDatabase>();
-    db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(Catalogue::ReadAssetNow("Tables/ClothItem").asset);
-    db->emmbededAsset_PurchaseShopData =
-        std::dynamic_pointer_cast<PurchaseShopData>(Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
+    db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
+        Catalogue::ReadAssetNow("Tables/ClothItem").asset);
+    db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
+        Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
     StepUntilSettled();
     ASSERT_TRUE(TrellDatabase::IsReady()) << TrellDatabase::LoadError();
     for (int slot = 0; slot < TrellDatabase::Max; ++slot) {
@@ -163,8 +168,8 @@ TEST_F(DatabaseTest, LookupsWithoutAnInstanceAnswerNone)
     EXPECT_EQ(TrellDatabase::GetRankFromExp(10), -1);
     EXPECT_EQ(TrellDatabase::GetExpFromRank(1), -1);
     bool answered = false;
-    TrellDatabase::LoadAsset("Room/A", [&](std::shared_ptr<engine::DataAsset> r) { answered = (r == nullptr); },
-                             ResourceType::Template);
+    TrellDatabase::LoadAsset(
+        "Room/A", [&](std::shared_ptr<engine::DataAsset> r) { answered = (r == nullptr); }, ResourceType::Template);
     EXPECT_TRUE(answered);
 }
 
@@ -237,7 +242,7 @@ TEST_F(DatabaseTest, KeysAreGatheredOnceAndUnknownKeysAreMarkedNotRegistered)
     ASSERT_NE(unknown, nullptr);
     EXPECT_TRUE(unknown->m_NoRegisteredAddress);
     EXPECT_EQ(TrellDatabase::GetResourceData("Never/Listed", ResourceType::Template), nullptr);
-    EXPECT_NE(TrellDatabase::GetResourceData("_icon", ResourceType::Sprite), nullptr);  // the unnamed costume's icon
+    EXPECT_NE(TrellDatabase::GetResourceData("_icon", ResourceType::Sprite), nullptr); // the unnamed costume's icon
 }
 
 TEST_F(DatabaseTest, ALoadedResourceIsSharedAndOneUnloadReleasesItForEveryone)
@@ -245,16 +250,16 @@ TEST_F(DatabaseTest, ALoadedResourceIsSharedAndOneUnloadReleasesItForEveryone)
     content = {{"Room/A", "Template"}};
     Start();
     std::shared_ptr<engine::DataAsset> first;
-    TrellDatabase::LoadAsset("Room/A", [&](std::shared_ptr<engine::DataAsset> r) { first = std::move(r); },
-                             ResourceType::Template);
-    EXPECT_EQ(first, nullptr);  // answered when the load completes
+    TrellDatabase::LoadAsset(
+        "Room/A", [&](std::shared_ptr<engine::DataAsset> r) { first = std::move(r); }, ResourceType::Template);
+    EXPECT_EQ(first, nullptr); // answered when the load completes
     eng.Step(1.0f / 60.0f);
     eng.Step(1.0f / 60.0f);
     ASSERT_NE(first, nullptr);
     std::shared_ptr<engine::DataAsset> second;
-    TrellDatabase::LoadAsset("Room/A", [&](std::shared_ptr<engine::DataAsset> r) { second = std::move(r); },
-                             ResourceType::Template);
-    EXPECT_EQ(second, first);  // at once, the same object
+    TrellDatabase::LoadAsset(
+        "Room/A", [&](std::shared_ptr<engine::DataAsset> r) { second = std::move(r); }, ResourceType::Template);
+    EXPECT_EQ(second, first); // at once, the same object
     EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 1u);
     TrellDatabase::UnloadAsset("Room/A", ResourceType::Template);
     EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 0u);
@@ -275,7 +280,7 @@ TEST_F(DatabaseTest, RequestsWhileALoadRunsShareItsAnswer)
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_NE(answers[0], nullptr);
     EXPECT_EQ(answers[0], answers[1]);
-    EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 1u);  // one load, one hold
+    EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 1u); // one load, one hold
 }
 
 TEST_F(DatabaseTest, AnUnloadDuringALoadAnswersItsRequestsWithNone)
@@ -283,13 +288,13 @@ TEST_F(DatabaseTest, AnUnloadDuringALoadAnswersItsRequestsWithNone)
     content = {{"Room/A", "Template"}};
     Start();
     int nones = 0;
-    TrellDatabase::LoadAsset("Room/A", [&](std::shared_ptr<engine::DataAsset> r) { nones += r == nullptr; },
-                             ResourceType::Template);
+    TrellDatabase::LoadAsset(
+        "Room/A", [&](std::shared_ptr<engine::DataAsset> r) { nones += r == nullptr; }, ResourceType::Template);
     TrellDatabase::UnloadAsset("Room/A", ResourceType::Template);
     EXPECT_EQ(nones, 1);
     eng.Step(1.0f / 60.0f);
     eng.Step(1.0f / 60.0f);
-    EXPECT_EQ(nones, 1);  // answered once
+    EXPECT_EQ(nones, 1); // answered once
     EXPECT_FALSE(TrellDatabase::GetResourceData("Room/A", ResourceType::Template)->m_IsLoaded);
     EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 0u);
 }
@@ -329,7 +334,7 @@ TEST_F(DatabaseTest, MasterDataAssetsCallBackOnceEverythingListedHasAnswered)
     const auto* plain = TrellDatabase::GetGameItemData(804100001);
     TrellDatabase::UnloadMasterDataAssets(*panel);
     EXPECT_FALSE(TrellDatabase::GetResourceData("Anim/Look", ResourceType::Animator)->m_IsLoaded);
-    TrellDatabase::LoadMasterDataAssets(*plain, [&] { ++calls; });  // a never-registered icon: none at once
+    TrellDatabase::LoadMasterDataAssets(*plain, [&] { ++calls; }); // a never-registered icon: none at once
     EXPECT_EQ(calls, 3);
 }
 

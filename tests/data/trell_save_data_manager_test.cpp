@@ -31,12 +31,15 @@ protected:
     {
         ASSERT_TRUE(os::FileSystem::WriteAllBytes(PathOf(base), bytes));
     }
-    std::vector<uint8_t> Read(const std::string& base) { return os::FileSystem::ReadAllBytes(PathOf(base)).value_or(std::vector<uint8_t>{}); }
+    std::vector<uint8_t> Read(const std::string& base)
+    {
+        return os::FileSystem::ReadAllBytes(PathOf(base)).value_or(std::vector<uint8_t>{});
+    }
 };
 
 TEST_F(SaveManagerTest, FirstStartGivesDefaultsEverywhere)
 {
-    EXPECT_EQ(M::UserInfoDataLoadResult(), DataError::NoError);  // before any load
+    EXPECT_EQ(M::UserInfoDataLoadResult(), DataError::NoError); // before any load
     EXPECT_EQ(M::LoadOption(), DataError::FileNotFound);
     EXPECT_EQ(M::LoadUserInfo(), DataError::FileNotFound);
     EXPECT_EQ(M::LoadPermission(), DataError::FileNotFound);
@@ -60,8 +63,8 @@ TEST_F(SaveManagerTest, BrokenMainSaveIsReportedAndNeverOverwritten)
     EXPECT_EQ(M::Load(), DataError::Unknown);
     EXPECT_TRUE(M::IsDataCorrupted(DataError::Unknown));
     EXPECT_EQ(M::SaveData(), nullptr);
-    EXPECT_EQ(M::GetMainSceneWebviewUnixTime(), 0);  // neutral answer while absent
-    EXPECT_EQ(M::Save(), DataError::Unknown);        // refused
+    EXPECT_EQ(M::GetMainSceneWebviewUnixTime(), 0); // neutral answer while absent
+    EXPECT_EQ(M::Save(), DataError::Unknown);       // refused
     EXPECT_EQ(Read(M::SaveName), garbage);
 }
 
@@ -83,7 +86,7 @@ TEST_F(SaveManagerTest, WhatCannotBeReadAsASaveIsNeverAFirstStart)
 
     std::filesystem::remove_all(PathOf(M::SaveName));
     Write(M::SaveName, {0xC0});
-    std::filesystem::resize_file(PathOf(M::SaveName), std::uintmax_t{1} << 40);  // sparse: no disk used
+    std::filesystem::resize_file(PathOf(M::SaveName), std::uintmax_t{1} << 40); // sparse: no disk used
     EXPECT_EQ(M::Load(), DataError::Unknown) << "refused by its size, not an abort";
     EXPECT_EQ(M::SaveData(), nullptr);
     EXPECT_NE(QX::ZLSaveData::SaveDataUtility::Problem(PathOf(M::SaveName)).find("64 MiB"), std::string::npos);
@@ -92,7 +95,7 @@ TEST_F(SaveManagerTest, WhatCannotBeReadAsASaveIsNeverAFirstStart)
 
 TEST_F(SaveManagerTest, BrokenOptionsFileFallsBackToDefaults)
 {
-    Write(M::OptionName, {0x93});  // an array header with nothing after it
+    Write(M::OptionName, {0x93}); // an array header with nothing after it
     M::SetSoundGraphicsLevel(0, 0, 0, 1);
     EXPECT_EQ(M::LoadOption(), DataError::Unknown);
     EXPECT_EQ(M::GetBGMVolume(), 3);
@@ -135,7 +138,7 @@ TEST_F(SaveManagerTest, ResetWithoutAFileStillStartsAFreshRecord)
     ASSERT_EQ(M::SaveData(), nullptr);
     EXPECT_EQ(M::Reset(), DataError::NoError);
     EXPECT_NE(M::SaveData(), nullptr);
-    EXPECT_EQ(M::Reset(), DataError::NoError);  // no file now
+    EXPECT_EQ(M::Reset(), DataError::NoError); // no file now
 }
 
 TEST_F(SaveManagerTest, UserInfoIsProtectedAtRestAndAPlainFileIsStillRead)
@@ -168,7 +171,7 @@ TEST_F(SaveManagerTest, BrokenUserInfoIsReportedAndItsSettersAreRefused)
     M::SetInfoId(7);
     ASSERT_EQ(M::SaveUserInfo(), DataError::NoError);
     auto bytes = Read(M::UserInfoName);
-    bytes.back() ^= 0x01;  // the tag no longer checks out
+    bytes.back() ^= 0x01; // the tag no longer checks out
     Write(M::UserInfoName, bytes);
     EXPECT_EQ(M::LoadUserInfo(), DataError::Unknown);
     EXPECT_EQ(M::UserInfoDataLoadResult(), DataError::Unknown);
@@ -271,8 +274,8 @@ TEST_F(ProgressTest, DayTurnsAtFourInTheMorningJapanTime)
     EXPECT_FALSE(M::isChangeDay());
     os::SetDeviceClock([] { return os::DateTime(2026, 12, 26, 19, 1, 0, os::DateTimeKind::Utc); });
     EXPECT_TRUE(M::isChangeDay());
-    EXPECT_FALSE(M::isChangeDay());  // the launch time moved on
-    EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName)));  // and was saved
+    EXPECT_FALSE(M::isChangeDay());                           // the launch time moved on
+    EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName))); // and was saved
     os::SetDeviceClock(nullptr);
 }
 

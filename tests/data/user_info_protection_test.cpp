@@ -151,12 +151,7 @@ TEST_F(UserInfoProtectionTest, BytesWithoutTheMagicAreThePlainForm)
 {
     TrellUserInfoData nullGuid;
     const Bytes cases[] = {
-        m_plain,
-        Trell::Formatters::Encode(&nullGuid),
-        {0xC0},
-        {},
-        {0x83},
-        {'h', 'e', 'l', 'l', 'o'},
+        m_plain, Trell::Formatters::Encode(&nullGuid), {0xC0}, {}, {0x83}, {'h', 'e', 'l', 'l', 'o'},
     };
     for (const Bytes& bytes : cases) {
         const UserInfoProtection::Unprotected opened = UserInfoProtection::Unprotect(bytes);
@@ -210,7 +205,8 @@ TEST_F(UserInfoProtectionTest, AMissingKeyIsNoKeyAndReadingMakesNone)
 TEST_F(UserInfoProtectionTest, DamagedLeadBytesAreBrokenNeverPlain)
 {
     const Bytes sealed = Sealed();
-    const std::vector<std::vector<size_t>> damagedBytes = {{0}, {1}, {0, 1}, {0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
+    const std::vector<std::vector<size_t>> damagedBytes = {{0},       {1},       {0, 1},   {0, 1, 2},
+                                                           {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
     for (const std::vector<size_t>& positions : damagedBytes) {
         for (const uint8_t value : {uint8_t{0x00}, uint8_t{0x83}, uint8_t{0xFF}}) {
             Bytes damaged = sealed;
@@ -219,7 +215,8 @@ TEST_F(UserInfoProtectionTest, DamagedLeadBytesAreBrokenNeverPlain)
                 damaged[i] = value;
                 where += std::to_string(i) + " ";
             }
-            EXPECT_EQ(UserInfoProtection::Unprotect(damaged).result, Result::Broken) << "bytes " << where << "= " << int(value);
+            EXPECT_EQ(UserInfoProtection::Unprotect(damaged).result, Result::Broken)
+                << "bytes " << where << "= " << int(value);
         }
     }
 }

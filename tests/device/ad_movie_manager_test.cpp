@@ -13,9 +13,14 @@ TEST(AdMovieAllowances, EachScreenAllowsOneVideoADay)
 TEST(AdMovieAllowances, OnlyTheThreeFirstRunItemsAreOfferedByVideo)
 {
     const std::pair<int32_t, int32_t> cases[] = {
-        {801001001, 1}, {801002001, 1}, {801003001, 1},
+        {801001001, 1},
+        {801002001, 1},
+        {801003001, 1},
         // The larger run items, the crystal and no item at all.
-        {802001001, -1}, {803003001, -1}, {804100001, -1}, {0, -1},
+        {802001001, -1},
+        {803003001, -1},
+        {804100001, -1},
+        {0, -1},
     };
     for (const auto& [item, allowance] : cases) {
         EXPECT_EQ(AdMovieManager::GetRunAdMovieItemNum(item), allowance) << item;

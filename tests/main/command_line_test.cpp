@@ -61,8 +61,8 @@ protected:
         // One folder per test and process: CTest runs the tests of a binary in
         // parallel, and other checkouts may run them at the same time.
         dir = std::filesystem::temp_directory_path() /
-              (std::string("vesk-command-line-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-               "-" + std::to_string(getpid()));
+            (std::string("vesk-command-line-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+             std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -215,7 +215,8 @@ TEST_F(CommandLineTest, EveryScriptLineIsCheckedBeforeTheFirstFrame)
         {"widget-a marquee sideways", "line 3: widget-a marquee takes long or short, not 'sideways'"},
         {"widget-a scroll 1e9", "line 3: widget-a scroll takes a whole number of pixels"},
         {"widget-a open now", "line 3: expected 'widget-a open'"},
-        {"widgets-b rankup 2147483647 -2147483648", "line 3: widgets-b rankup takes ranks from 1 to 999, not '2147483647'"},
+        {"widgets-b rankup 2147483647 -2147483648",
+         "line 3: widgets-b rankup takes ranks from 1 to 999, not '2147483647'"},
         {"widgets-b rankup 5 99999999999", "line 3: widgets-b rankup takes ranks from 1 to 999"},
         {"widgets-b rankup 5", "line 3: expected 'widgets-b rankup SRC DST'"},
         {"widgets-b birth 0 0 0", "line 3: widgets-b birth takes a year from 1 to 9999, not '0'"},
@@ -227,7 +228,8 @@ TEST_F(CommandLineTest, EveryScriptLineIsCheckedBeforeTheFirstFrame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const std::string script = WriteFile("bad.script", "until-scene Title 600\nframes 30\n" + std::string(c.line) + "\n");
+        const std::string script = WriteFile("bad.script",
+                                             "until-scene Title 600\nframes 30\n" + std::string(c.line) + "\n");
         const Ran ran = Vesk(Run({"--script", script}));
         EXPECT_EQ(ran.code, 2);
         EXPECT_THAT(ran.err, HasSubstr(c.message));
@@ -235,9 +237,10 @@ TEST_F(CommandLineTest, EveryScriptLineIsCheckedBeforeTheFirstFrame)
         EXPECT_EQ(ran.out, "");
     }
     // The lines the checks allow run.
-    const std::string good = WriteFile("good.script", "until-scene Title 600\nframes 90\nwidgets-b open\n"
-                                                      "until-scene WidgetSampleB 600\nframes 30\nwidgets-b birth 2001 2 31\n"
-                                                      "widgets-b rankup 1 999\n");
+    const std::string good = WriteFile("good.script",
+                                       "until-scene Title 600\nframes 90\nwidgets-b open\n"
+                                       "until-scene WidgetSampleB 600\nframes 30\nwidgets-b birth 2001 2 31\n"
+                                       "widgets-b rankup 1 999\n");
     const Ran ran = Vesk(Run({"--script", good}));
     EXPECT_EQ(ran.code, 0) << ran.err;
     EXPECT_THAT(ran.out, HasSubstr("birth date \"2001/02/31\" (no such date)"));
@@ -294,7 +297,8 @@ TEST_F(CommandLineTest, TheSystemLanguageIsTheLocales)
         std::string line;
     } cases[] = {
         {{{"LANG", "ja_JP.UTF-8"}}, "texts in language ja (from the system language, LANG 'ja_JP.UTF-8')"},
-        {{{"LC_ALL", "ja_JP.UTF-8"}, {"LANG", "fr_FR.UTF-8"}}, "texts in language ja (from the system language, LC_ALL"},
+        {{{"LC_ALL", "ja_JP.UTF-8"}, {"LANG", "fr_FR.UTF-8"}},
+         "texts in language ja (from the system language, LC_ALL"},
         {{{"LC_MESSAGES", "fr_FR"}, {"LANG", "ja_JP"}}, "texts in language fr (from the system language, LC_MESSAGES"},
         {{{"LANG", "C.UTF-8"}}, "texts in language en_us (from the system language, LANG 'C.UTF-8')"},
         {{}, "texts in language en_us (from the system language, no locale set)"},

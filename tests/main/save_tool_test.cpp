@@ -156,8 +156,12 @@ TEST_F(SaveToolTest, AGuessedKindIsSaid)
 
 TEST_F(SaveToolTest, UsageErrorsExitTwo)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"show", "x"}, {"dump"}, {"dump", "plain.bin"}, {"dump", "x.dat", "--as", "nope"}, {"check", "x.dat", "--bogus"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{},
+                                                                                      {"show", "x"},
+                                                                                      {"dump"},
+                                                                                      {"dump", "plain.bin"},
+                                                                                      {"dump", "x.dat", "--as", "nope"},
+                                                                                      {"check", "x.dat", "--bogus"}}) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(RunSaveTool(args), 2);
         ::testing::internal::GetCapturedStderr();

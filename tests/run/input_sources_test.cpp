@@ -60,14 +60,13 @@ protected:
 TEST_F(InputSourcesTest, ASwipeIsClassifiedOnceItPassesOnePercentOfTheShorterSide)
 {
     struct Case {
-        Vector2 move;  // pixels from where the finger landed
+        Vector2 move; // pixels from where the finger landed
         std::string action;
     };
     // 1 % of 1080 is 10.8 pixels.
     const Case cases[] = {
-        {{10.8f, 0}, ""},      {{10.9f, 0}, "R"},   {{-10.9f, 0}, "L"}, {{0, 11}, "J"},
-        {{0, -11}, "S"},       {{20, 20}, "R"},     {{-20, 20}, "L"},   {{5, 30}, "J"},
-        {{7.6f, 7.6f}, ""},    {{7.7f, -7.8f}, "S"},
+        {{10.8f, 0}, ""}, {{10.9f, 0}, "R"}, {{-10.9f, 0}, "L"}, {{0, 11}, "J"},     {{0, -11}, "S"},
+        {{20, 20}, "R"},  {{-20, 20}, "L"},  {{5, 30}, "J"},     {{7.6f, 7.6f}, ""}, {{7.7f, -7.8f}, "S"},
     };
     for (const Case& c : cases) {
         Trell::DefaultInput input;
@@ -85,7 +84,7 @@ TEST_F(InputSourcesTest, ExactlyOnePercentIsNotYetASwipe)
     engine::Screen::SetResolution(2000, 1000);
     Trell::TouchInput input;
     Frame(input, {At(0, 0, TouchPhase::Began)});
-    Frame(input, {At(0, 10, TouchPhase::Moved)});  // 10 / 1000: exactly 1 %
+    Frame(input, {At(0, 10, TouchPhase::Moved)}); // 10 / 1000: exactly 1 %
     EXPECT_EQ(Read(input), "");
     Frame(input, {At(0, 10.01f, TouchPhase::Moved)});
     EXPECT_EQ(Read(input), "J");
@@ -116,7 +115,7 @@ TEST_F(InputSourcesTest, ASecondFingerCancelsTheSwipeUntilANewSingleTouch)
     Trell::TouchInput input;
     Frame(input, {At(0, 0, TouchPhase::Began)});
     Frame(input, {At(0, 0, TouchPhase::Stationary), At(300, 300, TouchPhase::Began, 1)});
-    Frame(input, {At(100, 0, TouchPhase::Moved)});  // the second finger lifted
+    Frame(input, {At(100, 0, TouchPhase::Moved)}); // the second finger lifted
     EXPECT_EQ(Read(input), "");
     Frame(input, {At(100, 0, TouchPhase::Ended)});
     Frame(input, {At(0, 0, TouchPhase::Began)});
@@ -143,7 +142,7 @@ TEST_F(InputSourcesTest, MouseKeysRandomAutoAndEmptySources)
     eng.Step();
     EXPECT_EQ(Read(keys), "R");
     EXPECT_TRUE(keys.CheckAnyInput());
-    eng.Step();  // held, not newly down
+    eng.Step(); // held, not newly down
     EXPECT_EQ(Read(keys), "");
     InputInjector::SetKey(engine::KeyCode::RightArrow, false);
 

@@ -51,7 +51,7 @@ TEST(RunContentTest, TemplateChecksRefuseWhatTheRunCannotWorkWith)
 {
     struct Case {
         const char* what;
-        const char* patch;  // JSON merge patch applied to the fixture's description
+        const char* patch; // JSON merge patch applied to the fixture's description
         const char* message;
     };
     const Case cases[] = {

@@ -35,16 +35,16 @@ TEST_F(RunnerContactsTest, AFrontalHitCostsALifeAndASideBumpCostsNothing)
     struct Case {
         const char* name;
         float blockX, blockAhead, blockLength;
-        Press press;  // made on the first frame
-        int hit;      // published on the hit stream
+        Press press; // made on the first frame
+        int hit;     // published on the hit stream
         int life;
         const char* cue;
-        float laneAfter;  // where the push-out sends the runner
+        float laneAfter; // where the push-out sends the runner
     };
     const Case cases[] = {
         {"into the middle lane's obstacle", 0.0f, 2.0f, 0.5f, Press::Slide, 1, 2, "Player_SE_ObstacleHit", 99.0f},
-        {"sideways into an obstacle alongside", 1.0f, -2.0f, 6.0f, Press::Right, 0, 3,
-         "Player_SE_LeftRightMoveWallHit", 0.0f},
+        {"sideways into an obstacle alongside", 1.0f, -2.0f, 6.0f, Press::Right, 0, 3, "Player_SE_LeftRightMoveWallHit",
+         0.0f},
     };
     for (const Case& c : cases) {
         StartRunner();
@@ -66,7 +66,7 @@ TEST_F(RunnerContactsTest, AFrontalHitCostsALifeAndASideBumpCostsNothing)
         eng.StepFrames(2);
         EXPECT_EQ(State(), "Run") << c.name;
         if (c.laneAfter == 99.0f) {
-            EXPECT_NE(runner->TargetLane(), 0.0f) << c.name;  // off to a free side lane
+            EXPECT_NE(runner->TargetLane(), 0.0f) << c.name; // off to a free side lane
         } else {
             EXPECT_EQ(runner->TargetLane(), c.laneAfter) << c.name;
         }
@@ -91,9 +91,9 @@ TEST_F(RunnerContactsTest, ThePushOutTakesTheNearestFreeLaneAndEquallyNearLanesA
     StartRunner();
     auto* animator = GiveAnimator();
     struct Case {
-        std::vector<float> blocked;  // lane x of the obstacles at the runner
+        std::vector<float> blocked; // lane x of the obstacles at the runner
         float runnerX;
-        const char* expect;  // "-1", "1", "seeded" (by the draws) or "none"
+        const char* expect; // "-1", "1", "seeded" (by the draws) or "none"
     };
     const Case cases[] = {
         {{0.0f}, 0.3f, "1"},

@@ -26,7 +26,12 @@ public:
     bool CheckSlideInput() override { return slide; }
 };
 
-enum class Press { Left, Right, Jump, Slide };
+enum class Press {
+    Left,
+    Right,
+    Jump,
+    Slide
+};
 
 class RunnerFixture : public TrackFixture {
 protected:
@@ -127,7 +132,7 @@ protected:
     }
 
     PressInput* press = nullptr;
-    std::vector<engine::SceneObject*> made;  // removed when a case starts afresh
+    std::vector<engine::SceneObject*> made; // removed when a case starts afresh
     std::vector<std::string> cues;
     std::vector<int> hits;
     std::vector<int> tricks;

@@ -18,8 +18,8 @@ TEST_F(RunnerMovementTest, LaneChangesStopAtTheEdgesAndASwipeDuringAChangeIsDrop
 {
     struct Case {
         const char* name;
-        std::vector<Press> swipes;  // one frame each, back to back
-        float target;               // lane the runner heads for
+        std::vector<Press> swipes; // one frame each, back to back
+        float target;              // lane the runner heads for
         int moveCues;
     };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST_F(RunnerMovementTest, TheJumpArcFollowsHeightAndDurationAndTheBigJumpDouble
 {
     struct Case {
         float multiplier;
-        float speed;  // the track's speed: 5 is ratio 0, 10 ratio 1
+        float speed; // the track's speed: 5 is ratio 0, 10 ratio 1
         float apex;
         float apexTime;
     };
@@ -91,7 +91,7 @@ TEST_F(RunnerMovementTest, AJumpReachesItsApexAfterTwentyOneFramesAndLandsAfterF
     Do(Press::Jump);
     EXPECT_EQ(State(), "Jump");
     EXPECT_TRUE(Played("In_Player_SE/Player_SE_Jump"));
-    eng.StepFrames(20);  // 21 frames of 1/60 s: 0.35 s
+    eng.StepFrames(20); // 21 frames of 1/60 s: 0.35 s
     EXPECT_NEAR(Y(), 1.5f, 1e-3f);
     // No second jump in the air.
     Do(Press::Jump);
@@ -140,7 +140,7 @@ TEST_F(RunnerMovementTest, ASlideLastsTenUnitsAtTheLowestSpeedAndTwentyAtTheHigh
         StartRunner();
         track->m_Acceleration = 0.0f;
         track->SetSpeedForTesting(c.speed);
-        eng.Step();  // the ratio follows the speed
+        eng.Step(); // the ratio follows the speed
         Do(Press::Slide);
         ASSERT_EQ(State(), "Slide");
         const float from = track->worldDistance();
@@ -161,12 +161,12 @@ TEST_F(RunnerMovementTest, RunningOffAnEdgeFallsWithoutAJump)
     EXPECT_EQ(State(), "Run");
     cues.clear();
     top->SetActive(false);
-    Do(Press::Jump);  // not grounded any more: the jump is ignored
+    Do(Press::Jump); // not grounded any more: the jump is ignored
     EXPECT_EQ(State(), "Jump");
     EXPECT_TRUE(runner->jumpState.freeFall);
     EXPECT_FALSE(Played("Player_SE_Jump"));
     EXPECT_EQ(runner->VerticalVelocity(), 0.0f);
-    EXPECT_EQ(Y(), 1.0f);  // the fall starts from the edge's height
+    EXPECT_EQ(Y(), 1.0f); // the fall starts from the edge's height
     eng.Step();
     EXPECT_LT(Y(), 1.0f);
     ASSERT_TRUE(eng.StepUntil([this] { return State() == "Run"; }, 120));

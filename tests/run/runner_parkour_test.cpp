@@ -77,7 +77,7 @@ TEST_F(RunnerParkourTest, LeavingAWallRunReturnsToTheOuterLaneWhateverTheWallOff
     };
     const Case cases[] = {
         {Press::Right, Press::Left, 0.5f, 1.5f, 1.0f},
-        {Press::Right, Press::Left, 1.0f, 2.0f, 1.0f},  // truncating 2 would keep the runner on the wall
+        {Press::Right, Press::Left, 1.0f, 2.0f, 1.0f}, // truncating 2 would keep the runner on the wall
         {Press::Right, Press::Left, 2.0f, 3.0f, 1.0f},
         {Press::Left, Press::Right, 1.0f, -2.0f, -1.0f},
     };
@@ -140,7 +140,8 @@ TEST_F(RunnerParkourTest, AJumpIntoAnObstacleClimbsOntoItsTopWithoutATrick)
                         .to = "ClimbUp",
                         .conditions = {engine::AnimatorCondition::Bool("ClimbUp", true)},
                         .canTransitionToSelf = false})
-        .AddTransition({.from = "ClimbUp", .to = "Run", .conditions = {engine::AnimatorCondition::Bool("ClimbUp", false)}});
+        .AddTransition(
+            {.from = "ClimbUp", .to = "Run", .conditions = {engine::AnimatorCondition::Bool("ClimbUp", false)}});
     animator->SetController(body);
     runner->SetCharacter(model);
     // Met low in the jump, little more than a unit ahead.
@@ -192,7 +193,7 @@ TEST_F(RunnerParkourTest, TheMagnetPullsNotesByTheirDistanceAheadAndASecondMagne
     EXPECT_NEAR(locked->GetTransform().Position().x, target.x + 2.0f, 1e-6f);
     auto& timer = Trell::Magnet::MagnetTimer::Instance();
     EXPECT_TRUE(timer.active.Value());
-    eng.StepFrames(600);  // 10 s
+    eng.StepFrames(600); // 10 s
     auto* second = eng.CreateObject("Magnet")->AddComponent<Trell::Magnet>();
     runner->UseConsumable(*second);
     eng.StepFrames(14 * 60);

@@ -66,7 +66,7 @@ TEST(TrackSegmentTest, ThePoseIsSpreadEvenlyOverThePathPoints)
         float z;
         float yaw;
     };
-    const Case cases[] = {{-1.0f, 0, 0},  {0.0f, 0, 0},    {0.25f, 5, 5},   {0.5f, 10, 10},
+    const Case cases[] = {{-1.0f, 0, 0},   {0.0f, 0, 0},   {0.25f, 5, 5}, {0.5f, 10, 10},
                           {0.75f, 25, 15}, {1.0f, 40, 20}, {2.0f, 40, 20}};
     for (const Case& c : cases) {
         Vector3 p;
@@ -77,7 +77,7 @@ TEST(TrackSegmentTest, ThePoseIsSpreadEvenlyOverThePathPoints)
     }
     Vector3 p;
     Quaternion r;
-    s->GetPointAtInWorldUnit(20.0f, p, r);  // half the length is half the parameter
+    s->GetPointAtInWorldUnit(20.0f, p, r); // half the length is half the parameter
     EXPECT_NEAR(p.z, 10.0f, 1e-4f);
 
     TrackSegment* one = MakeSegment(eng, {{1, 2, 3}});
@@ -147,12 +147,12 @@ TEST_F(GameManagerTest, EnablingEntersTheFirstStateAndOnlyTheTopIsTicked)
     EXPECT_THAT(log, ::testing::ElementsAre("Game tick"));
     log.clear();
     m->PushState("Other");
-    m->PushState("Nobody");  // unknown names change nothing
+    m->PushState("Nobody"); // unknown names change nothing
     eng.Step();
     EXPECT_THAT(log, ::testing::ElementsAre("Game exit to Other", "Other enter from Game", "Other tick"));
     log.clear();
     m->PopState();
-    m->PopState();  // one state left: nothing
+    m->PopState(); // one state left: nothing
     EXPECT_THAT(log, ::testing::ElementsAre("Other exit to Game", "Game enter from Other"));
     EXPECT_EQ(m->StackDepth(), 1u);
 }

@@ -44,8 +44,8 @@ TEST_F(SpawnerTest, TheTurnstileServesOneStepPerFrameInTicketOrder)
     auto* parent = eng.CreateObject("Parent");
     std::vector<engine::Task<engine::Handle<engine::SceneObject>>> requests;
     for (int i = 0; i < 4; ++i) {
-        requests.push_back(Trell::Spawner::InstantiateAsync(Trell::LoadedTemplate{"Thing"}, &parent->GetTransform(),
-                                                            false, {}));
+        requests.push_back(
+            Trell::Spawner::InstantiateAsync(Trell::LoadedTemplate{"Thing"}, &parent->GetTransform(), false, {}));
     }
     std::vector<int64_t> servedAt(4, -1);
     for (int frame = 0; frame < 20; ++frame) {
@@ -76,7 +76,7 @@ TEST_F(SpawnerTest, AFreshTurnstileServesItsFirstTicketAtOnce)
     EXPECT_EQ(second, 1);
     EXPECT_FALSE(next.IsCompleted());
     Trell::Spawner::SpawnTrigger::NotifySpawned(trigger, 0);
-    eng.Step();  // finished in the late step
+    eng.Step(); // finished in the late step
     EXPECT_EQ(trigger->spawnId, 1);
     eng.Step();
     EXPECT_TRUE(next.IsSucceeded());
@@ -90,7 +90,7 @@ TEST_F(SpawnerTest, ACancelledStepCreatesNothingAndDoesNotBlockTheNext)
     auto b = Trell::Spawner::InstantiateAsync(Trell::LoadedTemplate{"Thing"}, &parent->GetTransform(), false,
                                               cancel.Token());
     auto c = Trell::Spawner::InstantiateAsync(Trell::LoadedTemplate{"Thing"}, &parent->GetTransform(), false, {});
-    eng.Step();  // all three take tickets; the first is served
+    eng.Step(); // all three take tickets; the first is served
     cancel.Cancel();
     eng.StepFrames(10);
     EXPECT_TRUE(a.IsSucceeded());
@@ -167,7 +167,7 @@ TEST_F(SpawnerTest, ParticlesAppearAtOnceWhilePreparingAndThroughTheTurnstileLat
     auto* gone = make("Gone");
     eng.Step();
     EXPECT_EQ(late->GetTransform().ChildCount(), 0);
-    engine::Destroy(gone);  // destroyed while waiting: no copy, its ticket passes on
+    engine::Destroy(gone); // destroyed while waiting: no copy, its ticket passes on
     eng.StepFrames(6);
     EXPECT_EQ(late->GetTransform().ChildCount(), 1);
     EXPECT_EQ(Trell::Spawner::GetSpawnTrigger()->requestId, Trell::Spawner::GetSpawnTrigger()->spawnId);
@@ -180,7 +180,7 @@ TEST(SpawnerDrawTest, TheChanceRollComparesWithTheDrawModuloOne)
         float draw;
         bool success;
     };
-    const Case cases[] = {{1.0f, 0.999f, true}, {1.0f, 1.0f, true}, {0.0f, 0.0f, false}, {0.0f, 1.0f, false},
+    const Case cases[] = {{1.0f, 0.999f, true}, {1.0f, 1.0f, true},  {0.0f, 0.0f, false}, {0.0f, 1.0f, false},
                           {0.5f, 0.49f, true},  {0.5f, 0.5f, false}, {0.5f, 1.0f, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(Trell::ChanceRoll(c.probability, c.draw), c.success) << c.probability << " at " << c.draw;
@@ -238,7 +238,7 @@ TEST_F(SpawnerTest, MirroredObstaclesAreTurnedBackEachHoldingObjectOnce)
         auto* instance = eng.CreateObject("Obstacle", &segment->GetTransform());
         auto* holder = eng.CreateObject("Holder", &instance->GetTransform());
         holder->AddComponent<engine::physics::BoxCollider>();
-        holder->AddComponent<engine::physics::BoxCollider>();  // two colliders, one object
+        holder->AddComponent<engine::physics::BoxCollider>(); // two colliders, one object
         Trell::UnmirrorObstacle(*instance, c.allowMirror);
         EXPECT_FLOAT_EQ(instance->GetTransform().LossyScale().x, c.instanceWorldX) << c.what;
         EXPECT_FLOAT_EQ(holder->GetTransform().LossyScale().x, c.holderWorldX) << c.what;
@@ -287,12 +287,12 @@ TEST_F(SpawnerTest, NotePoolsPreloadSixteenAFrameAndRentTheOldestIdleFirst)
     a->GetTransform().SetParent(&segment->GetTransform(), true);
     pool.Return(b);
     pool.Return(a);
-    EXPECT_EQ(a->GetTransform().Parent(), &holder->GetTransform());  // survives its segment
+    EXPECT_EQ(a->GetTransform().Parent(), &holder->GetTransform()); // survives its segment
     EXPECT_FALSE(a->GetSceneObject().ActiveSelf());
     for (int i = 0; i < 126; ++i) {
         pool.Rent();
     }
-    EXPECT_EQ(pool.Rent(), b);  // returned first, rented first
+    EXPECT_EQ(pool.Rent(), b); // returned first, rented first
     EXPECT_EQ(pool.Rent(), a);
 }
 
@@ -308,7 +308,7 @@ TEST_F(SpawnerTest, ASpecialNoteRentedAgainIsLockedAgain)
     Trell::PkNotePool pool("Pk", nullptr, holder);
     Trell::PkNote* note = pool.Rent();
     ASSERT_NE(note, nullptr);
-    note->Unlock();  // before its effects exist
+    note->Unlock(); // before its effects exist
     eng.StepFrames(6);
     ASSERT_TRUE(note->lockParticle && note->unlockParticle);
     EXPECT_FALSE(note->lockParticle->ActiveSelf());
@@ -330,7 +330,7 @@ TEST_F(SpawnerTest, LayerCullingHandsAllThirtyTwoDistancesAndFollowsChanges)
     auto* culling = o->AddComponent<LayerCulling>();
     culling->camera = camera;
     LayerCulling::CullDistance entry;
-    entry.layer = "Water";  // layer 4
+    entry.layer = "Water"; // layer 4
     entry.distance->SetValue(30.0f);
     LayerCulling::CullDistance unknown;
     unknown.layer = "NoSuchLayer";

@@ -80,8 +80,9 @@ std::vector<std::string> Roads(ThemeData::Sequence& seq, int n)
 TEST(ThemeSequenceTest, RunsFillTheZoneBudgetAndTheNextZoneStartsShort)
 {
     // No start; an end of 10; runs of 30, 50 and 95; a zone budget of 100.
-    const json doc = ThemeDoc({Zone(100, {Group({RunOf({Seg("R30", 30)}), RunOf({Seg("R50", 50)}), RunOf({Seg("R95", 95)})},
-                                                nullptr, Seg("End", 10))})},
+    const json doc = ThemeDoc({Zone(100,
+                                    {Group({RunOf({Seg("R30", 30)}), RunOf({Seg("R50", 50)}), RunOf({Seg("R95", 95)})},
+                                           nullptr, Seg("End", 10))})},
                               100000);
     int fiftyFirst = 0;
     for (uint64_t seed = 1; seed <= 40; ++seed) {
@@ -91,8 +92,9 @@ TEST(ThemeSequenceTest, RunsFillTheZoneBudgetAndTheNextZoneStartsShort)
         const auto roads = Roads(*seq, 4);
         // Either order of the first two; the 95-run never fits; the same run
         // never twice in a row while another fits.
-        EXPECT_THAT(roads, ::testing::AnyOf(::testing::ElementsAre("R50", "R30", "R30", "End"),
-                                            ::testing::ElementsAre("R30", "R50", "R30", "End")))
+        EXPECT_THAT(roads,
+                    ::testing::AnyOf(::testing::ElementsAre("R50", "R30", "R30", "End"),
+                                     ::testing::ElementsAre("R30", "R50", "R30", "End")))
             << "seed " << seed;
         fiftyFirst += roads[0] == "R50";
         // -10 after the runs, -20 after the end: the next zone starts 20 short.

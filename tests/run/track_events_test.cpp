@@ -38,7 +38,7 @@ TEST_F(TrackEventsTest, TheRunCameraComesOnAfterFourSegmentsAndHearsEveryShift)
     track->Begin(false);
     track->SetSpeedForTesting(10.0f);
     track->StartMove();
-    eng.StepFrames(60 * 20);  // 200 units: two shifts
+    eng.StepFrames(60 * 20); // 200 units: two shifts
     ASSERT_EQ(camera->Warps().size(), 2u);
     EXPECT_EQ(camera->Warps()[0].delta, engine::Vector3(0, 0, -90));
     EXPECT_EQ(camera->Warps()[0].target.Get(), &runner->GetSceneObject());
@@ -89,7 +89,7 @@ TEST_F(TrackEventsTest, TheFirstTrickOnAnObstacleUnlocksItsSpecialNote)
     obstacle->SetTrickCount(1);
     EXPECT_FALSE(note->IsLock());
     note->Lock();
-    obstacle->SetTrickCount(2);  // later tricks unlock nothing
+    obstacle->SetTrickCount(2); // later tricks unlock nothing
     EXPECT_TRUE(note->IsLock());
 
     // A failed roll links nothing.

@@ -134,8 +134,8 @@ protected:
             list[i]->GetPointAt(0.0f, entry, r);
             if ((end - entry).Magnitude() > 1e-3f) {
                 return ::testing::AssertionFailure()
-                       << "segment " << list[i]->SegmentId << " starts " << (end - entry).Magnitude()
-                       << " away from the end of segment " << list[i - 1]->SegmentId;
+                    << "segment " << list[i]->SegmentId << " starts " << (end - entry).Magnitude()
+                    << " away from the end of segment " << list[i - 1]->SegmentId;
             }
         }
         return ::testing::AssertionSuccess();

@@ -8,9 +8,9 @@
 #include "run/note.h"
 #include "track_fixture.h"
 
-using ::testing::ElementsAre;
 using runtest::Segment;
 using runtest::Theme;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST_F(TrackStreamingTest, SpeedRisesFromMinimumToItsCapAfterTwentyFiveSeconds)
     track->Begin(false);
     track->StartMove();
     struct Case {
-        int frames;  // at 60 frames a second, counted from the start
+        int frames; // at 60 frames a second, counted from the start
         float speed;
         float ratio;
     };
@@ -163,7 +163,10 @@ TEST_F(TrackStreamingTest, StreamingRulesHoldEveryFrameUnderShuffledLatencies)
         });
         eng.Step();
         engine::catalogue::Templates::SetTemplateLatency(1, 15, seed);
-        configure = [](Trell::TrackManager& t) { t.maxSpeed = 40.0f; t.m_Acceleration = 4.0f; };
+        configure = [](Trell::TrackManager& t) {
+            t.maxSpeed = 40.0f;
+            t.m_Acceleration = 4.0f;
+        };
         Start(Theme({Segment("T/Busy30", 30), Segment("T/Road30", 30)}));
         track->Begin(false);
         track->StartMove();
@@ -211,22 +214,21 @@ TEST_F(TrackStreamingTest, AboutHalfTheSegmentsAreMirrored)
 TEST_F(TrackStreamingTest, AFailedSpawnStillCountsAndTheOthersJoinEndToEnd)
 {
     // The third segment of every five names no template.
-    Start(Theme({Segment("T/Road30", 30), Segment("T/Road30", 30), Segment("T/Missing", 30),
-                 Segment("T/Road30", 30), Segment("T/Road30", 30)}));
+    Start(Theme({Segment("T/Road30", 30), Segment("T/Road30", 30), Segment("T/Missing", 30), Segment("T/Road30", 30),
+                 Segment("T/Road30", 30)}));
     eng.StepFrames(60);
     EXPECT_THAT(PlacedIds(), ElementsAre(1, 2, 4, 5));
     EXPECT_GE(track->segmentId().spawn, 5);
     EXPECT_TRUE(EndToEnd());
-    EXPECT_EQ(LiveSegments(), 5);  // the sixth request waits at its parking place
+    EXPECT_EQ(LiveSegments(), 5); // the sixth request waits at its parking place
 }
 
 TEST_F(TrackStreamingTest, TheRunnerWaitsAtTheEndOfTheLastPlacedSegment)
 {
     engine::ScopedLogCapture log;
     configure = [](Trell::TrackManager& t) { t.m_Acceleration = 0.0f; };
-    Start(Theme({Segment("T/Road30", 30), Segment("T/Missing", 30), Segment("T/Missing", 30),
-                 Segment("T/Missing", 30), Segment("T/Missing", 30), Segment("T/Missing", 30),
-                 Segment("T/Missing", 30)}));
+    Start(Theme({Segment("T/Road30", 30), Segment("T/Missing", 30), Segment("T/Missing", 30), Segment("T/Missing", 30),
+                 Segment("T/Missing", 30), Segment("T/Missing", 30), Segment("T/Missing", 30)}));
     track->Begin(false);
     track->SetSpeedForTesting(10.0f);
     track->StartMove();
@@ -256,7 +258,7 @@ TEST_F(TrackStreamingTest, AFailedRemovalDoesNotStopTheStreaming)
 TEST_F(TrackStreamingTest, RemovalReturnsTheSegmentsNotesToTheirPool)
 {
     Start(Theme({Segment("T/Busy30", 30)}));
-    eng.StepFrames(30);  // pools preloaded, notes placed
+    eng.StepFrames(30); // pools preloaded, notes placed
     ASSERT_NE(track->GetNotePool(), nullptr);
     EXPECT_TRUE(track->GetNotePool()->IsPreloaded);
     EXPECT_GT(track->GetNotePool()->RentCount, 0);

@@ -41,7 +41,8 @@ protected:
         bool drawn = false;
         GachaRoot::StepHook = [&](std::string_view step) {
             drawn = drawn || step == "Drawn";
-            if (steps++ == k) _exit(drawn ? kStoppedAfterTheDraw : kStoppedBeforeTheDraw);
+            if (steps++ == k)
+                _exit(drawn ? kStoppedAfterTheDraw : kStoppedBeforeTheDraw);
         };
         HandOver(300);
         auto* root = engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>();
@@ -49,7 +50,8 @@ protected:
             root->RequestSkip();
             root->RequestNext();
             Frame();
-            if (root->GetMode() == GachaRoot::Mode::End) _exit(kRanToTheEnd);
+            if (root->GetMode() == GachaRoot::Mode::End)
+                _exit(kRanToTheEnd);
         }
         _exit(1);
     }
@@ -97,8 +99,8 @@ TEST_F(GachaCrashTest, AFreshStartFindsTheDrawExactlyOnceWhereverTheProcessEnded
         ++drawnRuns;
         EXPECT_EQ(GachaRoot::SavedDrawSerial(), 1) << "step " << k;
         // Three boxes, each 5 crystals or 4 pieces, applied once.
-        EXPECT_EQ(crystals / 5 + (pieces - 2) / 4, 3) << "step " << k << ": " << crystals << " crystals, "
-                                                      << pieces << " pieces";
+        EXPECT_EQ(crystals / 5 + (pieces - 2) / 4, 3)
+            << "step " << k << ": " << crystals << " crystals, " << pieces << " pieces";
         EXPECT_EQ(crystals % 5, 0) << "step " << k;
         EXPECT_EQ((pieces - 2) % 4, 0) << "step " << k;
     }

@@ -65,7 +65,8 @@ TEST_P(GachaSpecialWeights, OnlyTheLastBoxDrawsFromTheSpecialWeights)
     Begin();
     auto* root = Draw(c.notes);
     std::vector<int> ids;
-    for (const auto& box : root->m_BoxInfoList) ids.push_back(box.m_GachaDataID);
+    for (const auto& box : root->m_BoxInfoList)
+        ids.push_back(box.m_GachaDataID);
     EXPECT_EQ(ids, c.ids);
 }
 
@@ -121,7 +122,8 @@ TEST_P(GachaPieceTally, PiecesStopAtTheTopLevelAndTheSurplusBecomesCrystals)
     const PieceCase c = GetParam();
     lineUp = json::array({Row(1, 1, 0, c.item, c.piecesPerBox)});
     Begin();
-    if (c.held > 0) M::AddRoomItem(c.item, c.held);
+    if (c.held > 0)
+        M::AddRoomItem(c.item, c.held);
     auto* root = Draw(c.boxes * 100);
     EXPECT_EQ(root->m_ResultCrystalNum, c.surplusCrystals);
     ASSERT_EQ(root->m_ResultItemDataList.size(), 1u);
@@ -192,7 +194,8 @@ TEST_F(GachaFixture, TheDrawIsSavedOnceWithItsMarkerAndOneEventBeforeAnythingIsS
     });
     bool fileHeldTheDraw = false;
     GachaRoot::StepHook = [&](std::string_view step) {
-        if (step != "Drawn") return;
+        if (step != "Drawn")
+            return;
         // The file already holds the outcome when the presentation starts.
         const int crystals = M::GetGameItemNum(kCrystal);
         M::ResetForTesting();
@@ -211,8 +214,8 @@ TEST_F(GachaFixture, TheDrawIsSavedOnceWithItsMarkerAndOneEventBeforeAnythingIsS
     EXPECT_TRUE(root->IsDrawApplied());
     const auto* event = LastGachaEvent();
     ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->text.at("gacha_result00"), std::to_string(kCrystal) + "_" +
-                                                    std::to_string(root->m_Applied.m_GrantedCrystalNum));
+    EXPECT_EQ(event->text.at("gacha_result00"),
+              std::to_string(kCrystal) + "_" + std::to_string(root->m_Applied.m_GrantedCrystalNum));
 }
 
 TEST_F(GachaFixture, EachDrawTakesTheNextSerial)
@@ -250,8 +253,7 @@ TEST_P(GachaCrystalCap, TheGrantStopsAtTheCapAndTheEventCarriesWhatWasGranted)
     EXPECT_EQ(event->text.at("gacha_result00"), std::to_string(kCrystal) + "_" + std::to_string(c.granted));
 }
 
-INSTANTIATE_TEST_SUITE_P(Held, GachaCrystalCap,
-                         ::testing::Values(CapCase{0, 5}, CapCase{998, 2}, CapCase{1000, 0}));
+INSTANTIATE_TEST_SUITE_P(Held, GachaCrystalCap, ::testing::Values(CapCase{0, 5}, CapCase{998, 2}, CapCase{1000, 0}));
 
 struct HeartCase {
     const char* name;
@@ -267,7 +269,8 @@ TEST_P(GachaLevelUpHearts, TheHeartsOfTheLevelReachedAreSavedWithTheDraw)
     const HeartCase c = GetParam();
     lineUp = json::array({Row(1, 1, 0, kLamp, c.pieces)});
     Begin();
-    if (c.held > 0) M::AddRoomItem(kLamp, c.held);
+    if (c.held > 0)
+        M::AddRoomItem(kLamp, c.held);
     auto* root = Draw(100);
     EXPECT_EQ(root->m_Applied.m_HeartAfter - root->m_Applied.m_HeartBefore, c.hearts);
     Reload();

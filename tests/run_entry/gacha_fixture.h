@@ -26,12 +26,12 @@ using testdata::json;
 using testdata::Table;
 using M = TrellSaveDataManager;
 
-constexpr int kCrystal = 804100001;  // Max 1000
-constexpr int kTicket = 802004001;   // Max 5
-constexpr int kChair = 107000001;    // rarity 1, 1 piece a level
-constexpr int kLamp = 106000003;     // rarity 3, 10 pieces a level
-constexpr int kStatue = 106000004;   // rarity 4, 5 pieces a level
-constexpr int kCourse = 10001;       // line-up 1
+constexpr int kCrystal = 804100001; // Max 1000
+constexpr int kTicket = 802004001;  // Max 5
+constexpr int kChair = 107000001;   // rarity 1, 1 piece a level
+constexpr int kLamp = 106000003;    // rarity 3, 10 pieces a level
+constexpr int kStatue = 106000004;  // rarity 4, 5 pieces a level
+constexpr int kCourse = 10001;      // line-up 1
 constexpr int kNoLineUpCourse = 10009;
 
 // A line-up row: (ID, Weight, SWeight, Reward, RewardNum).
@@ -53,12 +53,11 @@ protected:
         GachaRoot::StepHook = nullptr;
         GachaRoot::LastRequestedScene.clear();
         GachaResult::ShowVideo = nullptr;
-        tables["MasterGameItem"] = {Table({"ID", "Genre", "Destination", "Max"},
-                                          json::array({{kCrystal, 8, 0, 1000}, {kTicket, 8, 0, 5}}))};
-        tables["MasterRoomItem"] = {Table({"ID", "Genre", "SubCategory", "ConvertNum", "Colors", "Rare", "Destination"},
-                                          json::array({{kChair, 1, 7, 1, "", 1, 0},
-                                                       {kLamp, 1, 6, 10, "", 3, 0},
-                                                       {kStatue, 1, 6, 5, "", 4, 0}}))};
+        tables["MasterGameItem"] = {
+            Table({"ID", "Genre", "Destination", "Max"}, json::array({{kCrystal, 8, 0, 1000}, {kTicket, 8, 0, 5}}))};
+        tables["MasterRoomItem"] = {Table(
+            {"ID", "Genre", "SubCategory", "ConvertNum", "Colors", "Rare", "Destination"},
+            json::array({{kChair, 1, 7, 1, "", 1, 0}, {kLamp, 1, 6, 10, "", 3, 0}, {kStatue, 1, 6, 5, "", 4, 0}}))};
         tables["MasterRunCourse"] = {Table({"ID", "GachaID"}, json::array({{kCourse, 1}, {kNoLineUpCourse, 99}}))};
         json levels = json::array();
         for (int rank = 1; rank <= 30; ++rank) {
@@ -113,7 +112,8 @@ protected:
     {
         const backend::AnalyticsEvent* last = nullptr;
         for (const auto& e : vesktest::CloudStore().Events()) {
-            if (e.name == Connection::KPI_EVENT_GACHA_RESULT) last = &e;
+            if (e.name == Connection::KPI_EVENT_GACHA_RESULT)
+                last = &e;
         }
         return last;
     }

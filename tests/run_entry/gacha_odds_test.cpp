@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShareCase{"ThreeToOneCrystals", {R(1, 3, kCrystal, 1), R(2, 1, kCrystal, 5)}, 75, 25, 0, 0},
         ShareCase{"AThirdShows33Point3", {R(1, 1, kLamp, 1), R(2, 2, kStatue, 1)}, 0, 0, 33.3f, 66.7f},
         ShareCase{"ATenthShows10", {R(1, 1, kCrystal, 1), R(2, 9, kStatue, 1)}, 10, 0, 0, 90},
-        ShareCase{"OtherPrizesCountNowhere", {R(1, 1, kCrystal, 1), R(2, 50, kTicket, 1), R(3, 50, kChair, 1)},
-                  100, 0, 0, 0},
+        ShareCase{
+            "OtherPrizesCountNowhere", {R(1, 1, kCrystal, 1), R(2, 50, kTicket, 1), R(3, 50, kChair, 1)}, 100, 0, 0, 0},
         ShareCase{"SpecialWeightsAreNotOdds", {R(1, 1, kCrystal, 1, 99), R(2, 1, kLamp, 1, 0)}, 50, 0, 50, 0},
         ShareCase{"NothingCountedShowsZero", {R(1, 5, kTicket, 1), R(2, 5, kChair, 1)}, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -98,10 +98,9 @@ TEST_F(GachaFixture, TheBuiltInEventListPlacesItsPieceRowsByTheirRoomItems)
 {
     // The event list's pieces: 1103700001 rarity 3 with an event, 1103700002
     // rarity 3 without, 1104600001 rarity 4 with an event.
-    tables["MasterRoomItem"] = {Table({"ID", "Genre", "ConvertNum", "Rare", "EventID", "Destination"},
-                                      json::array({{103700001, 1, 10, 3, 5, 0},
-                                                   {103700002, 1, 10, 3, 0, 0},
-                                                   {104600001, 1, 10, 4, 5, 0}}))};
+    tables["MasterRoomItem"] = {
+        Table({"ID", "Genre", "ConvertNum", "Rare", "EventID", "Destination"},
+              json::array({{103700001, 1, 10, 3, 5, 0}, {103700002, 1, 10, 3, 0, 0}, {104600001, 1, 10, 4, 5, 0}}))};
     Begin();
     UIDialogMenuGachaRate dialogData;
     const auto info = Rate::CalcGachaRate(&dialogData.GetAllEventGachaDataList());

@@ -29,8 +29,10 @@ protected:
     {
         float t = 0.0f;
         while (root->GetMode() != mode && t < limit) {
-            if (skip) root->RequestSkip();
-            if (next) root->RequestNext();
+            if (skip)
+                root->RequestSkip();
+            if (next)
+                root->RequestNext();
             Frame(kDt);
             t += kDt;
         }
@@ -40,7 +42,8 @@ protected:
     template <class T>
     T* Screen()
     {
-        auto* obj = root->GetTransform().ChildCount() > 0 ? &root->GetTransform().GetChild(0)->GetSceneObject() : nullptr;
+        auto* obj = root->GetTransform().ChildCount() > 0 ? &root->GetTransform().GetChild(0)->GetSceneObject()
+                                                          : nullptr;
         return obj ? obj->GetComponent<T>() : nullptr;
     }
     // Skips and presses Next until the result screen shows.
@@ -49,7 +52,8 @@ protected:
         float t = 0.0f;
         while (root->GetMode() != Mode::GachaResult && t < 120.0f) {
             root->RequestSkip();
-            if (root->GetMode() == Mode::GachaList || root->GetMode() == Mode::GachaPieceGet) root->RequestNext();
+            if (root->GetMode() == Mode::GachaList || root->GetMode() == Mode::GachaPieceGet)
+                root->RequestNext();
             Frame(kDt);
             t += kDt;
         }
@@ -79,11 +83,14 @@ TEST_F(GachaPresentationTest, TheCountDownShootsAPointEveryFifthOfASecondAndEnds
     StepUntil(Mode::GachaAppearance, 1.0f);
     auto* appearance = Screen<GachaAppearance>();
     ASSERT_NE(appearance, nullptr);
-    while (appearance->GetMode() != GachaAppearance::Mode::MovePoint) Frame(kDt);
+    while (appearance->GetMode() != GachaAppearance::Mode::MovePoint)
+        Frame(kDt);
     EXPECT_EQ(appearance->ShownNoteNum(), 300);
-    for (int i = 0; i < 90; ++i) Frame(kDt);
+    for (int i = 0; i < 90; ++i)
+        Frame(kDt);
     EXPECT_NEAR(appearance->ShownNoteNum(), 150, 3);
-    while (appearance->GetMode() == GachaAppearance::Mode::MovePoint) Frame(kDt);
+    while (appearance->GetMode() == GachaAppearance::Mode::MovePoint)
+        Frame(kDt);
     EXPECT_EQ(appearance->ShownNoteNum(), 0);
     EXPECT_NEAR(appearance->PointsShot(), 15, 1);
 }
@@ -93,7 +100,8 @@ TEST_F(GachaPresentationTest, SkipEndsTheAppearanceAtOnceAndTwiceDoesNothing)
     Open(300);
     StepUntil(Mode::GachaAppearance, 1.0f);
     EXPECT_TRUE(root->IsSkipShown());
-    for (int i = 0; i < 30; ++i) Frame(kDt);
+    for (int i = 0; i < 30; ++i)
+        Frame(kDt);
     root->RequestSkip();
     Frame(kDt);
     EXPECT_EQ(root->GetMode(), Mode::WhiteOut);
@@ -136,7 +144,8 @@ TEST_F(GachaPresentationTest, ATapDuringTheLineUpShowsEveryBoxAtOnce)
     StepUntil(Mode::GachaList, 20.0f, true);
     auto* list = Screen<GachaList>();
     ASSERT_NE(list, nullptr);
-    for (int i = 0; i < 12; ++i) Frame(kDt);
+    for (int i = 0; i < 12; ++i)
+        Frame(kDt);
     ASSERT_EQ(list->GetMode(), GachaList::Mode::Appearance);
     EXPECT_LT(list->ShownBoxNum(), 9);
     list->Tap();
@@ -192,7 +201,8 @@ TEST_F(GachaPieceGetTest, EachItemTakesItsTimedStepsAndALevelUpWaitsForNext)
         t += kDt;
     }
     ASSERT_EQ(pieceGet->GetMode(), GachaPieceGet::Mode::ShowCompleteRotation);
-    for (int i = 0; i < 120; ++i) Frame(kDt);
+    for (int i = 0; i < 120; ++i)
+        Frame(kDt);
     EXPECT_EQ(pieceGet->GetMode(), GachaPieceGet::Mode::ShowCompleteRotation);
     root->RequestNext();
     Frame(kDt);
@@ -231,8 +241,10 @@ TEST_P(GachaPieceGetSkip, TheHeartsOfEveryLevelUpAreKeptWhetherTheScreenIsSkippe
     }
     float t = 0.0f;
     while (root->GetMode() != Mode::GachaResult && t < 120.0f) {
-        if (auto* pieceGet = Screen<GachaPieceGet>()) pieceGet->Tap();
-        if (root->GetMode() == Mode::GachaPieceGet) root->RequestNext();
+        if (auto* pieceGet = Screen<GachaPieceGet>())
+            pieceGet->Tap();
+        if (root->GetMode() == Mode::GachaPieceGet)
+            root->RequestNext();
         Frame(kDt);
         t += kDt;
     }
@@ -241,7 +253,8 @@ TEST_P(GachaPieceGetSkip, TheHeartsOfEveryLevelUpAreKeptWhetherTheScreenIsSkippe
     EXPECT_EQ(M::GetHeart(), 900);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, GachaPieceGetSkip, ::testing::Values(SkipCase{"Skipped", true}, SkipCase{"Watched", false}),
+INSTANTIATE_TEST_SUITE_P(Screen, GachaPieceGetSkip,
+                         ::testing::Values(SkipCase{"Skipped", true}, SkipCase{"Watched", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- result and one more draw
@@ -272,7 +285,8 @@ TEST_F(GachaPresentationTest, OneMoreDrawByTicketUsesOneTicketAndRelaysToTheGach
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->FooterLabel(), "UI_OUTGAME_GACHA_ONE_MORE_TEXT");
     EXPECT_TRUE(result->OnClickOneMoreGacha());
-    for (int i = 0; i < 5 && root->GetMode() != Mode::End; ++i) Frame(kDt);
+    for (int i = 0; i < 5 && root->GetMode() != Mode::End; ++i)
+        Frame(kDt);
     EXPECT_EQ(root->GetMode(), Mode::End);
     EXPECT_EQ(GachaRoot::LastRequestedScene, "JumpScene");
     EXPECT_TRUE(GachaRoot::DoneOnceOneMore);
@@ -318,7 +332,8 @@ TEST_P(GachaOneMoreByVideo, AWatchedVideoRelaysToTheGachaAndAnUnwatchedOneChange
     ASSERT_NE(result, nullptr);
     ASSERT_GT(GachaResult::GetUseAdMovie(), 0);
     EXPECT_TRUE(result->OnClickVideo());
-    for (int i = 0; i < 30 && root->GetMode() != Mode::End; ++i) Frame(kDt);
+    for (int i = 0; i < 30 && root->GetMode() != Mode::End; ++i)
+        Frame(kDt);
     EXPECT_EQ(GachaRoot::LastRequestedScene, c.scene);
     EXPECT_EQ(GachaRoot::DoneOnceOneMore, c.rewarded);
     if (!c.rewarded) {
@@ -329,7 +344,8 @@ TEST_P(GachaOneMoreByVideo, AWatchedVideoRelaysToTheGachaAndAnUnwatchedOneChange
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, GachaOneMoreByVideo,
-                         ::testing::Values(VideoCase{"Rewarded", true, "JumpScene"}, VideoCase{"NotRewarded", false, ""}),
+                         ::testing::Values(VideoCase{"Rewarded", true, "JumpScene"},
+                                           VideoCase{"NotRewarded", false, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GachaPresentationTest, WithoutAnAdServiceNoVideoIsShownAndTheScreenStays)

@@ -38,7 +38,10 @@ class TouchScript {
 public:
     class FingerTouch {
     public:
-        explicit FingerTouch(int fingerId) : m_fingerId(fingerId) {}
+        explicit FingerTouch(int fingerId)
+            : m_fingerId(fingerId)
+        {
+        }
 
         FingerTouch& Down(int frame, engine::Vector2 position)
         {
@@ -94,8 +97,9 @@ public:
                 }
                 if (key.glide) {
                     // Multiplying before dividing keeps whole-pixel steps exact.
-                    return at + (key.position - at) * static_cast<float>(frame - atFrame) /
-                                    static_cast<float>(key.frame - atFrame);
+                    return at +
+                        (key.position - at) * static_cast<float>(frame - atFrame) /
+                        static_cast<float>(key.frame - atFrame);
                 }
                 break;
             }
@@ -180,7 +184,9 @@ private:
 class TouchPlayer {
 public:
     TouchPlayer(engine::Engine& eng, const TouchScript& script, double frameStep = engine::Engine::kDefaultFrameStep)
-        : m_engine(eng), m_script(script), m_frameStep(frameStep)
+        : m_engine(eng)
+        , m_script(script)
+        , m_frameStep(frameStep)
     {
     }
 

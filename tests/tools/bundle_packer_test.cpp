@@ -28,8 +28,9 @@ class BundlePackerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_out = fs::temp_directory_path() / ("vesk_pack_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_out = fs::temp_directory_path() /
+            ("vesk_pack_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_out);
         m_request.assetsRoot = VESK_ASSETS_DIR;
         m_request.outDir = m_out.string();
@@ -56,8 +57,10 @@ TEST_F(BundlePackerTest, EveryAuthoredFileComesBackFromItsBundle)
     const tools::PackResult packed = tools::PackContent(m_request);
     ASSERT_TRUE(packed.ok) << packed.error;
     // The catalogue on disk is the one answered.
-    const auto reread = ParseRemoteCatalogue(
-        [&] { auto b = ReadAll(m_out / tools::kRemoteCatalogueFile); return std::string(b.begin(), b.end()); }());
+    const auto reread = ParseRemoteCatalogue([&] {
+        auto b = ReadAll(m_out / tools::kRemoteCatalogueFile);
+        return std::string(b.begin(), b.end());
+    }());
     ASSERT_TRUE(reread.ok) << reread.error;
     EXPECT_EQ(reread.catalogue, packed.catalogue);
     ASSERT_GE(packed.catalogue.bundles.size(), 3u);
@@ -86,9 +89,11 @@ TEST_F(BundlePackerTest, EveryAuthoredFileComesBackFromItsBundle)
         }
     }
     ASSERT_EQ(tables->address, "Tables/GameItem");
-    const auto opened = Open(ReadAll(m_out / tables->bundle), tables->bundle, packed.catalogue.FindBundle(tables->bundle)->options.crc);
+    const auto opened = Open(ReadAll(m_out / tables->bundle), tables->bundle,
+                             packed.catalogue.FindBundle(tables->bundle)->options.crc);
     ASSERT_TRUE(opened.bundle);
-    EXPECT_EQ(opened.bundle->Find("Tables/GameItem")->data, ReadAll(fs::path(VESK_ASSETS_DIR) / "tables/game_item.json"));
+    EXPECT_EQ(opened.bundle->Find("Tables/GameItem")->data,
+              ReadAll(fs::path(VESK_ASSETS_DIR) / "tables/game_item.json"));
 }
 
 TEST_F(BundlePackerTest, NamesFollowTheContentAndPackingAgainGivesTheSameBundles)
@@ -117,7 +122,7 @@ TEST_F(BundlePackerTest, DamagedTruncatedOrWronglyKeyedBundlesAreRefused)
     const auto& bundle = packed.catalogue.bundles.front();
     const std::vector<uint8_t> stored = ReadAll(m_out / bundle.name);
     std::vector<uint8_t> flipped = stored;
-    flipped[flipped.size() - 1] ^= 0x01;  // the last data byte: the layout still reads
+    flipped[flipped.size() - 1] ^= 0x01; // the last data byte: the layout still reads
     std::vector<uint8_t> truncated(stored.begin(), stored.end() - 1);
     EXPECT_FALSE(Open(flipped, bundle.name, bundle.options.crc).bundle);
     EXPECT_TRUE(Open(flipped, bundle.name, 0).bundle) << "only the CRC catches a changed data byte";
@@ -133,7 +138,8 @@ TEST_F(BundlePackerTest, AnIndexNamingAFileOutsideTheAssetsIsRefused)
 {
     const fs::path root = m_out / "assets";
     fs::create_directories(root);
-    std::ofstream(root / "catalogue.json") << R"({"entries": [{"address": "A", "type": "T", "file": "../secret.json"}]})";
+    std::ofstream(root / "catalogue.json")
+        << R"({"entries": [{"address": "A", "type": "T", "file": "../secret.json"}]})";
     m_request.assetsRoot = root.string();
     m_request.indexFiles = {"catalogue.json"};
     m_request.outDir = (m_out / "out").string();

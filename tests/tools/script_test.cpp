@@ -12,7 +12,8 @@ namespace {
 
 TEST(ScriptParseTest, ReadsCommandsAndSkipsCommentsAndBlankLines)
 {
-    auto p = ParseScript("# boot\n\nframes 10\ntap Canvas/Dialog/Button OK\necho hello there\nuntil-scene Main 600\r\n");
+    auto p = ParseScript(
+        "# boot\n\nframes 10\ntap Canvas/Dialog/Button OK\necho hello there\nuntil-scene Main 600\r\n");
     ASSERT_EQ(p.error, "");
     ASSERT_EQ(p.commands.size(), 4u);
     EXPECT_EQ(p.commands[0].line, 3);

@@ -19,20 +19,20 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/data/master_data_fixture.h"
+#include "tests/support/cloud_backend.h"
+#include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 #include "ui/data_widget_templates.h"
 #include "ui/ui_sound.h"
-#include "tests/support/cloud_backend.h"
-#include "tests/support/save_folder.h"
 
 namespace uitest {
 
 using testdata::json;
 using testdata::Table;
 
-inline constexpr int kChair = 107000001;       // colours 3,1
-inline constexpr int kRug = 108000001;         // no colours
-inline constexpr int kLamp = 106000003;        // row present, no picture in the catalogue
+inline constexpr int kChair = 107000001; // colours 3,1
+inline constexpr int kRug = 108000001;   // no colours
+inline constexpr int kLamp = 106000003;  // row present, no picture in the catalogue
 inline constexpr int kChairPiece = 1107000001;
 inline constexpr int kPower = 801001001;
 inline constexpr int kCrystal = 804100001;
@@ -58,7 +58,8 @@ protected:
                                           json::array({{kChair, 1, 1, "3,1", 1, "RoomItem/107000001"},
                                                        {kRug, 1, 1, "", 2, "RoomItem/108000001"},
                                                        {kLamp, 1, 10, "", 3, "RoomItem/106000003"}}))};
-        tables["MasterPieceItem"] = {Table({"ID", "Genre", "Address"}, json::array({{kChairPiece, 11, "RoomItem/107000001"}}))};
+        tables["MasterPieceItem"] = {
+            Table({"ID", "Genre", "Address"}, json::array({{kChairPiece, 11, "RoomItem/107000001"}}))};
         tables["MasterGameItem"] = {Table({"ID", "Genre", "Destination", "Max", "Address"},
                                           json::array({{kPower, 8, 0, 99, "Item/GameItem/801001001"},
                                                        {kCrystal, 8, 0, 500, "Item/GameItem/804100001"}}))};
@@ -71,10 +72,9 @@ protected:
             levels.push_back({rank, (rank - 1) * 10});
         }
         tables["MasterPlayerLevel"] = {Table({"ID", "Exp"}, levels)};
-        for (const char* address :
-             {"RoomItem/107000001_3_icon", "RoomItem/107000001_1_icon", "RoomItem/108000001_icon",
-              "Item/GameItem/801001001_icon", "Item/GameItem/804100001_icon", "Item/ConstantItem/901000001_icon",
-              "Cloth/601000001_icon"}) {
+        for (const char* address : {"RoomItem/107000001_3_icon", "RoomItem/107000001_1_icon", "RoomItem/108000001_icon",
+                                    "Item/GameItem/801001001_icon", "Item/GameItem/804100001_icon",
+                                    "Item/ConstantItem/901000001_icon", "Cloth/601000001_icon"}) {
             content.emplace_back(address, "Sprite");
         }
         content.emplace_back("RoomItem/107000001_icon", "Template");

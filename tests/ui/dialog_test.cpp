@@ -55,7 +55,10 @@ protected:
     void UntilSelectable(UIDialogBase* d)
     {
         ASSERT_TRUE(driver.StepUntil(
-            [d] { return d->GetMode() == UIDialogBase::Mode::Select && d->GetComponent<engine::Animator>()->IsInState(0, "Idle"); },
+            [d] {
+                return d->GetMode() == UIDialogBase::Mode::Select &&
+                    d->GetComponent<engine::Animator>()->IsInState(0, "Idle");
+            },
             120));
     }
 
@@ -145,13 +148,15 @@ TEST_F(DialogTest, AYesNoDialogIgnoresADecisionOutsideItsSelectMode)
     dialog->SelectDecide();
     driver.StepUntil([&] { return dialog->GetMode() == UIDialogBase::Mode::WaitEnd; }, 120);
     dialog->SelectDecide();
-    driver.StepUntil([h = engine::Handle<UIDialogBase>(dialog)] { return !h || h->GetMode() == UIDialogBase::Mode::End; }, 600);
+    driver.StepUntil(
+        [h = engine::Handle<UIDialogBase>(dialog)] { return !h || h->GetMode() == UIDialogBase::Mode::End; }, 600);
     EXPECT_THAT(journal, ElementsAre("yn decided Yes", "yn closed Yes"));
 }
 
 TEST_F(DialogTest, ATouchDownSelectsAndAClickDecidesEvenAgainstTheSelection)
 {
-    auto* dialog = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalYN, "yn"))->GetComponent<UIDialogNormalYN>();
+    auto* dialog =
+        manager->CreateDialog(Params(UIDialogManager::DialogType::NormalYN, "yn"))->GetComponent<UIDialogNormalYN>();
     UntilSelectable(dialog);
     auto* no = driver.Find("Test:DialogCanvas/UIDialogNormalYN(Clone)/ButtonNo");
     auto* yes = driver.Find("Test:DialogCanvas/UIDialogNormalYN(Clone)/ButtonYes");
@@ -163,7 +168,8 @@ TEST_F(DialogTest, ATouchDownSelectsAndAClickDecidesEvenAgainstTheSelection)
     driver.Step();
     EXPECT_EQ(dialog->GetMode(), UIDialogBase::Mode::DecideAnim);
     (void)yes;
-    driver.StepUntil([h = engine::Handle<UIDialogBase>(dialog)] { return !h || h->GetMode() == UIDialogBase::Mode::End; }, 600);
+    driver.StepUntil(
+        [h = engine::Handle<UIDialogBase>(dialog)] { return !h || h->GetMode() == UIDialogBase::Mode::End; }, 600);
     EXPECT_THAT(journal, ElementsAre("yn decided No", "yn closed No"));
 }
 
@@ -220,10 +226,12 @@ class DialogFrontCheckTest : public DialogTest, public ::testing::WithParamInter
 
 TEST_P(DialogFrontCheckTest, ADialogBehindTheFrontOneTakesInputOnlyWhenItIgnoresTheCheck)
 {
-    auto* back = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "back"))->GetComponent<UIDialogNormalOK>();
+    auto* back =
+        manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "back"))->GetComponent<UIDialogNormalOK>();
     back->m_IgnoreFrontCheck = GetParam().ignoreFrontCheck;
     UntilSelectable(back);
-    auto* front = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "front"))->GetComponent<UIDialogNormalOK>();
+    auto* front =
+        manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "front"))->GetComponent<UIDialogNormalOK>();
     UntilSelectable(front);
     ASSERT_EQ(manager->FrontDialog(), &front->GetSceneObject());
     Click(*back->m_ButtonInfoOK.m_TouchButton);
@@ -236,10 +244,11 @@ TEST_P(DialogFrontCheckTest, ADialogBehindTheFrontOneTakesInputOnlyWhenItIgnores
     EXPECT_THAT(journal, ElementsAre("front decided OK", "front closed OK"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DialogFrontCheckTest,
-                         ::testing::Values(FrontCheckCase{"FrontCheckOn", false, {}},
-                                           FrontCheckCase{"FrontCheckIgnored", true, {"back decided OK", "back closed OK"}}),
-                         [](const ::testing::TestParamInfo<FrontCheckCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogFrontCheckTest,
+    ::testing::Values(FrontCheckCase{"FrontCheckOn", false, {}},
+                      FrontCheckCase{"FrontCheckIgnored", true, {"back decided OK", "back closed OK"}}),
+    [](const ::testing::TestParamInfo<FrontCheckCase>& info) { return std::string(info.param.name); });
 
 // A collector that completes a set time (unscaled) after its collection starts.
 class SlowCollector : public DialogCollectDataBase {
@@ -294,8 +303,8 @@ private:
 // the first UpdateSelect come once the slowest one is complete, never before.
 struct CollectorCase {
     const char* name;
-    std::vector<float> collectors;  // seconds each takes
-    double selectAfter;             // seconds from Show to FirstUpdateSelect
+    std::vector<float> collectors; // seconds each takes
+    double selectAfter;            // seconds from Show to FirstUpdateSelect
 };
 void PrintTo(const CollectorCase& c, std::ostream* os) { *os << c.name; }
 class DialogCollectorTest : public DialogTest, public ::testing::WithParamInterface<CollectorCase> {};
@@ -338,7 +347,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogCollectorTest,
                                            CollectorCase{"OneDoneWithinTheFirstWait", {0.05f}, 0.1},
                                            CollectorCase{"OneTakingTwoSeconds", {2.0f}, 2.0},
                                            CollectorCase{"TheSlowestOfThreeDecides", {0.5f, 2.0f, 1.0f}, 2.0}),
-                         [](const ::testing::TestParamInfo<CollectorCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CollectorCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // After a touch-down changes the selection, a dialog with m_IsWaitSelected
 // takes no input for m_WaitTimeMax (0.1 s); without it the next touch-down
@@ -354,7 +365,8 @@ class DialogWaitSelectedTest : public DialogTest, public ::testing::WithParamInt
 TEST_P(DialogWaitSelectedTest, ASecondTouchDownRightAfterASelectionChange)
 {
     using Select = UIDialogBase::SelectType;
-    auto* dialog = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalYN, "yn"))->GetComponent<UIDialogNormalYN>();
+    auto* dialog =
+        manager->CreateDialog(Params(UIDialogManager::DialogType::NormalYN, "yn"))->GetComponent<UIDialogNormalYN>();
     dialog->m_IsWaitSelected = GetParam().waitSelected;
     UntilSelectable(dialog);
     const engine::Vector2 yes = CenterOf("UIDialogNormalYN", "ButtonYes");
@@ -391,7 +403,9 @@ TEST_P(DialogWaitSelectedTest, ASecondTouchDownRightAfterASelectionChange)
 INSTANTIATE_TEST_SUITE_P(Cases, DialogWaitSelectedTest,
                          ::testing::Values(WaitSelectedCase{"WaitSelected", true, UIDialogBase::SelectType::Yes},
                                            WaitSelectedCase{"NoWait", false, UIDialogBase::SelectType::No}),
-                         [](const ::testing::TestParamInfo<WaitSelectedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WaitSelectedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // SelectCancel reports No at once and closes; the closed callback follows the
 // close animation. The decided callback runs once, however often the dialog
@@ -422,40 +436,38 @@ TEST_P(DialogCancelTest, TheDecidedCallbackRunsOnce)
     EXPECT_EQ(journal, GetParam().journal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DialogCancelTest,
-    ::testing::Values(
-        CancelCase{"TwiceInOneFrame",
-                   [](DialogTest&, UIDialogNormalYN& d) {
-                       d.SelectCancel();
-                       d.SelectCancel();
-                   },
-                   {"yn decided No", "yn closed No"}},
-        CancelCase{"AgainWhileClosing",
-                   [](DialogTest& t, UIDialogNormalYN& d) {
-                       d.SelectCancel();
-                       static_cast<DialogCancelTest&>(t).StepFrames(5);
-                       d.SelectCancel();
-                   },
-                   {"yn decided No", "yn closed No"}},
-        CancelCase{"AfterAYesThatIsClosing",
-                   [](DialogTest& t, UIDialogNormalYN& d) {
-                       auto& c = static_cast<DialogCancelTest&>(t);
-                       ASSERT_TRUE(c.TapButton("ButtonYes"));
-                       c.UntilMode(d, UIDialogBase::Mode::WaitEnd);
-                       d.SelectCancel();
-                   },
-                   {"yn decided Yes", "yn closed Yes"}},
-        CancelCase{"DuringTheDecideWaitOfAYes",
-                   [](DialogTest& t, UIDialogNormalYN& d) {
-                       auto& c = static_cast<DialogCancelTest&>(t);
-                       ASSERT_TRUE(c.TapButton("ButtonYes"));
-                       ASSERT_EQ(d.GetMode(), UIDialogBase::Mode::DecideAnim);
-                       d.SelectCancel();
-                       d.SelectCancel();
-                   },
-                   {"yn decided No", "yn closed No"}}),
-    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DialogCancelTest,
+                         ::testing::Values(CancelCase{"TwiceInOneFrame",
+                                                      [](DialogTest&, UIDialogNormalYN& d) {
+                                                          d.SelectCancel();
+                                                          d.SelectCancel();
+                                                      },
+                                                      {"yn decided No", "yn closed No"}},
+                                           CancelCase{"AgainWhileClosing",
+                                                      [](DialogTest& t, UIDialogNormalYN& d) {
+                                                          d.SelectCancel();
+                                                          static_cast<DialogCancelTest&>(t).StepFrames(5);
+                                                          d.SelectCancel();
+                                                      },
+                                                      {"yn decided No", "yn closed No"}},
+                                           CancelCase{"AfterAYesThatIsClosing",
+                                                      [](DialogTest& t, UIDialogNormalYN& d) {
+                                                          auto& c = static_cast<DialogCancelTest&>(t);
+                                                          ASSERT_TRUE(c.TapButton("ButtonYes"));
+                                                          c.UntilMode(d, UIDialogBase::Mode::WaitEnd);
+                                                          d.SelectCancel();
+                                                      },
+                                                      {"yn decided Yes", "yn closed Yes"}},
+                                           CancelCase{"DuringTheDecideWaitOfAYes",
+                                                      [](DialogTest& t, UIDialogNormalYN& d) {
+                                                          auto& c = static_cast<DialogCancelTest&>(t);
+                                                          ASSERT_TRUE(c.TapButton("ButtonYes"));
+                                                          ASSERT_EQ(d.GetMode(), UIDialogBase::Mode::DecideAnim);
+                                                          d.SelectCancel();
+                                                          d.SelectCancel();
+                                                      },
+                                                      {"yn decided No", "yn closed No"}}),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, SelectCancelDecidesNoAtOnceAndClosesAfterTheCloseAnimation)
 {
@@ -477,10 +489,14 @@ TEST_F(DialogTest, SelectCancelDecidesNoAtOnceAndClosesAfterTheCloseAnimation)
 
 TEST_F(DialogTest, RemoveForceBackDialogsDestroysTheBackOnesAndKeepsTheFront)
 {
-    engine::Handle<engine::SceneObject> first = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "1"));
-    engine::Handle<engine::SceneObject> second = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "2"));
-    engine::Handle<engine::SceneObject> third = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalYN, "3"));
-    engine::Handle<engine::SceneObject> front = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "4"));
+    engine::Handle<engine::SceneObject> first = manager->CreateDialog(
+        Params(UIDialogManager::DialogType::NormalOK, "1"));
+    engine::Handle<engine::SceneObject> second = manager->CreateDialog(
+        Params(UIDialogManager::DialogType::NormalOK, "2"));
+    engine::Handle<engine::SceneObject> third = manager->CreateDialog(
+        Params(UIDialogManager::DialogType::NormalYN, "3"));
+    engine::Handle<engine::SceneObject> front = manager->CreateDialog(
+        Params(UIDialogManager::DialogType::NormalOK, "4"));
     // A back dialog already gone leaves an empty entry, which is skipped.
     engine::Destroy(second.Get());
     driver.Step();
@@ -571,7 +587,9 @@ TEST_F(DialogTest, ADialogOpenedFromTheDecidedCallbackBecomesFront)
     auto params = Params(UIDialogManager::DialogType::NormalOK, "first");
     engine::SceneObject* second = nullptr;
     engine::SceneObject* first = manager->CreateDialog(params);
-    params->m_DecidedCallback = [&](Result) { second = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "second")); };
+    params->m_DecidedCallback = [&](Result) {
+        second = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalOK, "second"));
+    };
     UntilSelectable(first->GetComponent<UIDialogBase>());
     ASSERT_TRUE(Tap("UIDialogNormalOK", "ButtonOK"));
     ASSERT_TRUE(driver.StepUntil([&] { return second != nullptr; }, 120));
@@ -589,9 +607,11 @@ TEST_F(DialogTest, ADialogOpenedFromTheClosedCallbackKeepsThePlate)
     auto params = Params(UIDialogManager::DialogType::NormalOK, "first");
     engine::SceneObject* second = nullptr;
     engine::SceneObject* first = manager->CreateDialog(params);
-    params->m_ClosedCallback = [&](Result) { second = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalYN, "second")); };
+    params->m_ClosedCallback = [&](Result) {
+        second = manager->CreateDialog(Params(UIDialogManager::DialogType::NormalYN, "second"));
+    };
     UntilSelectable(first->GetComponent<UIDialogBase>());
-    driver.Step(60);  // the plate is fully in
+    driver.Step(60); // the plate is fully in
     ASSERT_TRUE(Tap("UIDialogNormalOK", "ButtonOK"));
     ASSERT_TRUE(driver.StepUntil([h = engine::Handle<engine::SceneObject>(first)] { return !h; }, 600));
     ASSERT_NE(second, nullptr);
@@ -670,9 +690,13 @@ struct AddressCase {
     bool openable;
 };
 class WebAddressTest : public ::testing::TestWithParam<AddressCase> {};
-TEST_P(WebAddressTest, OnlyHttpAndHttpsOpen) { EXPECT_EQ(engine::WebView::IsOpenableAddress(GetParam().url), GetParam().openable); }
+TEST_P(WebAddressTest, OnlyHttpAndHttpsOpen)
+{
+    EXPECT_EQ(engine::WebView::IsOpenableAddress(GetParam().url), GetParam().openable);
+}
 INSTANTIATE_TEST_SUITE_P(Cases, WebAddressTest,
-                         ::testing::Values(AddressCase{"https://a.example/", true}, AddressCase{"HTTP://a.example", true},
+                         ::testing::Values(AddressCase{"https://a.example/", true},
+                                           AddressCase{"HTTP://a.example", true},
                                            AddressCase{"file:///etc/passwd", false}, AddressCase{"javascript:x", false},
                                            AddressCase{"http:relative", false}, AddressCase{"", false},
                                            AddressCase{"intent://x", false}));

@@ -35,7 +35,7 @@ TEST_F(DialogWidgetTest, IntOptionsRunFromBeginByStep)
         const char* what;
         int begin, end, step;
         int stepNum;
-        std::vector<std::string> first;  // the first options
+        std::vector<std::string> first; // the first options
         std::string last;
     };
     const Case cases[] = {
@@ -135,9 +135,8 @@ TEST_F(BirthDateTest, TheDateCheckRefusesDaysTheCalendarHasNot)
         const char* date;
         bool real;
     };
-    const Case cases[] = {{"2001/02/03", true}, {"2001/02/31", false}, {"2000/02/29", true},
-                          {"1900/02/29", false}, {"2001/13/01", false}, {"2001/04/31", false},
-                          {"2001-02-03", true},  {"not a date", false}};
+    const Case cases[] = {{"2001/02/03", true},  {"2001/02/31", false}, {"2000/02/29", true}, {"1900/02/29", false},
+                          {"2001/13/01", false}, {"2001/04/31", false}, {"2001-02-03", true}, {"not a date", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(w->CheckExistDate(c.date), c.real) << c.date;
     }
@@ -154,13 +153,13 @@ TEST_F(BirthDateTest, ChangesAreReportedOnlyWhileEnabledAndNotBySetup)
     w->Setup("", 2001, 2, 3);
     EXPECT_TRUE(reported.empty()) << "the initial values report nothing";
     const int sounds = QX::ZLUI::UISound::PlayCount();
-    w->m_DropdownDay->SetValue(4);  // disabled
+    w->m_DropdownDay->SetValue(4); // disabled
     EXPECT_TRUE(reported.empty());
     w->SetEnable(true);
-    w->m_DropdownDay->SetValue(9);  // "10"
+    w->m_DropdownDay->SetValue(9); // "10"
     EXPECT_EQ(reported, std::vector<std::string>{"2001/02/10"});
     EXPECT_EQ(QX::ZLUI::UISound::PlayCount(), sounds + 1);
-    w->m_DropdownMonth->SetValue(w->m_DropdownMonth->OptionCount() - 1);  // the placeholder
+    w->m_DropdownMonth->SetValue(w->m_DropdownMonth->OptionCount() - 1); // the placeholder
     EXPECT_EQ(reported.back(), "");
     // A second Setup does not double the listeners.
     w->Setup("", 2001, 2, 3);
@@ -272,7 +271,7 @@ TEST_F(DialogWidgetTest, IntSliderStepsReportAndShowTheModifyIcon)
     EXPECT_FLOAT_EQ(w->m_Slider->MaxValue(), 9.0f);
     EXPECT_FALSE(w->IsChanged());
     EXPECT_EQ(w->GetValue(), "5");
-    w->m_Slider->SetValue(7);  // disabled: not reported
+    w->m_Slider->SetValue(7); // disabled: not reported
     EXPECT_TRUE(reported.empty());
     w->SetResetValue();
     EXPECT_EQ(w->GetValue(), "7") << "a disabled slider does not reset";
@@ -336,7 +335,7 @@ TEST_F(DialogWidgetTest, BeforeAfterLineShowsThePictureOfTheKind)
     struct Case {
         const char* what;
         int id;
-        const char* sprite;  // nullptr: hidden
+        const char* sprite; // nullptr: hidden
     };
     const Case cases[] = {
         {"the rank", static_cast<int>(DialogNumAtoB::ItemType::Rank), "ui_icon_piece"},
@@ -392,13 +391,21 @@ TEST_F(DialogWidgetTest, OpenedListScrollsToTheSelection)
 
 TEST(DataWidgetContentTest, EnglishAndJapaneseHoldTheWidgetLabels)
 {
-    const char* labels[] = {
-        "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM", "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM_WARNING",
-        "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM_DECREASE", "UI_OUTGAME_ROOM_ITEM_LIST_HAVE_NO",
-        "UI_OUTGAME_ROOM_LIST_COMPLETE", "UI_OUTGAME_PLUS_HEART", "UI_OUTGAME_RANKUP_LEVEL_CAP_HEADER",
-        "UI_OUTGAME_RANKUP_LEVEL_CAP", "UI_OUTGAME_GACHA_BEFORE_USE_ITEM_NUM", "UI_OUTGAME_GACHA_AFTER_USE_ITEM_NUM",
-        "UI_OUTGAME_RANKUP_TITLE", "UI_WIDGET_SAMPLE_BIRTH_DATE", "UI_WIDGET_SAMPLE_VOLUME", "UI_WIDGET_SAMPLE_SPEED",
-        "UI_WIDGET_SAMPLE_BANNER"};
+    const char* labels[] = {"UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM",
+                            "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM_WARNING",
+                            "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM_DECREASE",
+                            "UI_OUTGAME_ROOM_ITEM_LIST_HAVE_NO",
+                            "UI_OUTGAME_ROOM_LIST_COMPLETE",
+                            "UI_OUTGAME_PLUS_HEART",
+                            "UI_OUTGAME_RANKUP_LEVEL_CAP_HEADER",
+                            "UI_OUTGAME_RANKUP_LEVEL_CAP",
+                            "UI_OUTGAME_GACHA_BEFORE_USE_ITEM_NUM",
+                            "UI_OUTGAME_GACHA_AFTER_USE_ITEM_NUM",
+                            "UI_OUTGAME_RANKUP_TITLE",
+                            "UI_WIDGET_SAMPLE_BIRTH_DATE",
+                            "UI_WIDGET_SAMPLE_VOLUME",
+                            "UI_WIDGET_SAMPLE_SPEED",
+                            "UI_WIDGET_SAMPLE_BANNER"};
     for (const char* file : {"messages/en.tsv", "messages/ja.tsv"}) {
         auto db = QX::ZLMess::MessDatabase::FromFile(os::FileSystem::Combine(VESK_ASSETS_DIR, file));
         ASSERT_NE(db, nullptr) << file;

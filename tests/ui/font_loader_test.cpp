@@ -48,7 +48,7 @@ TEST_F(FontLoaderTest, OnlyTheFirstOfTwoObjectsWithOneAddressGetsTheFont)
 
 TEST_F(FontLoaderTest, AFailedFontEndsTheBootWaitAndIsNotRetriedUntilReleased)
 {
-    EXPECT_TRUE(loader->isBootWait());  // nothing tracked
+    EXPECT_TRUE(loader->isBootWait()); // nothing tracked
     Catalogue::FailAddress("Fonts/A");
     Font("Fonts/A");
     eng.Step();
@@ -89,7 +89,7 @@ TEST_F(FontLoaderTest, DestroyingAFontObjectReleasesItsFont)
 // abandoned load arrives.
 struct AbandonedLoadCase {
     const char* name;
-    int framesBeforeSecond;  // after the first object is destroyed
+    int framesBeforeSecond; // after the first object is destroyed
 };
 void PrintTo(const AbandonedLoadCase& c, std::ostream* os) { *os << c.name; }
 class FontLoaderAbandonedTest : public FontLoaderTest, public ::testing::WithParamInterface<AbandonedLoadCase> {};
@@ -98,7 +98,7 @@ TEST_P(FontLoaderAbandonedTest, AFontObjectDestroyedWhileLoadingLeavesTheAddress
 {
     Catalogue::SetLatencyFrames(4);
     auto* first = Font("Fonts/A");
-    eng.Step();  // its start: the load begins
+    eng.Step(); // its start: the load begins
     ASSERT_TRUE(loader->FindState(FontLoader::State::Loading));
     engine::Destroy(&first->GetSceneObject());
     eng.Step();

@@ -67,9 +67,9 @@ TEST_F(ItemIconTest, PictureStaysHiddenUntilItArrives)
     Catalogue::SetLatencyFrames(2);
     icon->Setup(kPower, 3);
     EXPECT_FALSE(icon->IsPictureShown());
-    Frames(2);  // the location query
+    Frames(2); // the location query
     EXPECT_FALSE(icon->IsPictureShown());
-    Frames(3);  // the sprite load
+    Frames(3); // the sprite load
     EXPECT_TRUE(icon->IsPictureShown());
     EXPECT_EQ(Sprite(icon), "Item/GameItem/801001001_icon");
     EXPECT_EQ(icon->m_NumText->Text(), "x 3");
@@ -115,7 +115,7 @@ TEST_F(ItemIconTest, NegativeIdHidesThePictureAndLoadsNothing)
     icon->Setup(-1, 0);
     EXPECT_FALSE(icon->IsPictureShown());
     EXPECT_EQ(Catalogue::PendingOperationCount(), 0u);
-    EXPECT_EQ(Catalogue::LoadedAssetCount(), 0u);  // the earlier picture was released
+    EXPECT_EQ(Catalogue::LoadedAssetCount(), 0u); // the earlier picture was released
     EXPECT_FALSE(icon->m_NumText->GetSceneObject().ActiveSelf());
 }
 
@@ -150,7 +150,7 @@ TEST_F(ItemIconTest, DestroyedWhileLoadingNothingArrives)
     auto* icon = MakeWidget<UIItemIcon>("UIItemIcon");
     Catalogue::SetLatencyFrames(3);
     icon->Setup(kPower, 1);
-    Frames(4);  // the query is done, the sprite load pending
+    Frames(4); // the query is done, the sprite load pending
     engine::Destroy(&icon->GetSceneObject());
     Frames(10);
     EXPECT_EQ(Catalogue::LoadedAssetCount(), 0u);
@@ -205,7 +205,8 @@ TEST_F(ItemIconTest, CrystalCellStillShowsItsPicture)
 
 TEST_F(ItemIconTest, MessageKeyOfPattern)
 {
-    EXPECT_STREQ(UINumIcon::GetMessageKeyFromPattern(UINumIcon::Pattern::Normal), "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM");
+    EXPECT_STREQ(UINumIcon::GetMessageKeyFromPattern(UINumIcon::Pattern::Normal),
+                 "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM");
     EXPECT_STREQ(UINumIcon::GetMessageKeyFromPattern(UINumIcon::Pattern::Red),
                  "UI_OUTGAME_ICON_CONSUME_ITEM_999_NUM_WARNING");
     EXPECT_STREQ(UINumIcon::GetMessageKeyFromPattern(UINumIcon::Pattern::Blue),
@@ -235,7 +236,8 @@ TEST_F(ItemIconTest, ClickedCellReportsItsItemAndIndex)
 {
     auto* cell = MakeWidget<UIGameItemIcon>("UIGameItemIcon");
     std::vector<std::pair<int, int>> clicks;
-    cell->Setup(kPower, 3, [&clicks](int id, int index) { clicks.emplace_back(id, index); }, 5);
+    cell->Setup(
+        kPower, 3, [&clicks](int id, int index) { clicks.emplace_back(id, index); }, 5);
     Frames(2);
     ASSERT_TRUE(driver().Tap("Canvas/UIGameItemIcon(Clone)"));
     Frames(2);
@@ -274,7 +276,7 @@ TEST_F(ItemIconTest, StarsShowTheRarity)
 struct PipCase {
     const char* what;
     int level, now, need, rarity;
-    const char* pips;  // per pip: '-' hidden, 'o' enabled, 'x' disabled
+    const char* pips; // per pip: '-' hidden, 'o' enabled, 'x' disabled
 };
 
 TEST_F(ItemIconTest, UnlockPipsShowOnlyForCompleteRareItems)
@@ -301,15 +303,15 @@ TEST_F(ItemIconTest, UnlockPipsShowOnlyForCompleteRareItems)
 struct MeterCase {
     int now, need;
     bool maxIsZero;
-    int shown;  // -1: no count
+    int shown; // -1: no count
 };
 
 TEST_F(ItemIconTest, MeterValueCountsUpAgainPerLevel)
 {
     const MeterCase cases[] = {
-        {15, 10, true, 5},  {10, 10, true, 0},  {10, 10, false, 10}, {30, 10, true, 10}, {45, 10, true, 10},
-        {29, 10, true, 9},  {0, 10, true, 0},   {-3, 10, false, 0},  {7, 10, true, 7},   {5, 0, true, -1},
-        {5, -2, false, -1}, {20, 10, false, 10},
+        {15, 10, true, 5},  {10, 10, true, 0}, {10, 10, false, 10}, {30, 10, true, 10},
+        {45, 10, true, 10}, {29, 10, true, 9}, {0, 10, true, 0},    {-3, 10, false, 0},
+        {7, 10, true, 7},   {5, 0, true, -1},  {5, -2, false, -1},  {20, 10, false, 10},
     };
     for (const MeterCase& c : cases) {
         EXPECT_EQ(UIPieceMeter::ShownValue(c.now, c.need, c.maxIsZero), c.shown)
@@ -323,7 +325,7 @@ TEST_F(ItemIconTest, MeterFillAndTextFollowTheShownValue)
     auto fillWidth = [meter] { return engine::ui::RectTransform::Of(meter->m_MeterFront->GetSceneObject()).Size().x; };
     meter->SetupMeter(15, 10, true);
     EXPECT_EQ(meter->m_MeterText->Text(), "5/10");
-    EXPECT_FLOAT_EQ(fillWidth(), 100.0f);  // half of the 200-wide back
+    EXPECT_FLOAT_EQ(fillWidth(), 100.0f); // half of the 200-wide back
     EXPECT_TRUE(meter->m_MeterFront->GetSceneObject().ActiveSelf());
     meter->SetupMeter(10, 10, true);
     EXPECT_EQ(meter->m_MeterText->Text(), "0/10");
@@ -356,7 +358,7 @@ TEST_F(ItemIconTest, MeterModesShowTheirParts)
     meter->SetupImage(1);
     EXPECT_EQ(parts(), "P---");
     EXPECT_EQ(meter->m_OverImage->Sprite(), "ui_meter_max");
-    meter->SetupImage(5);  // outside the table: the picture stays
+    meter->SetupImage(5); // outside the table: the picture stays
     EXPECT_EQ(meter->m_OverImage->Sprite(), "ui_meter_max");
     meter->SetupMeter(3, 10, true);
     EXPECT_EQ(parts(), "-BFT");

@@ -237,7 +237,7 @@ TEST_F(LocalizeTextTest, TheFontChoiceFollowsTheLoadedFontFamily)
     for (const Case c : {Case{FontType::other, "B"}, Case{FontType::ja, "A"}, Case{FontType::ko, "A"}}) {
         SCOPED_TRACE(static_cast<int>(c.family));
         auto* manager = MakeManager(LanguageCode::en_us, "Table", c.family, {"A", "B"});
-        eng.Step();  // the fonts start and load
+        eng.Step(); // the fonts start and load
         auto* text = NewText();
         text->m_fontSelectIndexs = {0, 0, 0, 0, 1, 0};
         text->SetLabel("M");
@@ -272,10 +272,10 @@ TEST_F(LocalizeTextTest, TextsLabelledBeforeTheirFontArrivedTakeItWhenItLoads)
 
 TEST(MessageContentTest, EnglishAndJapaneseHoldEveryLabelTheTemplatesAndSamplesUse)
 {
-    const char* labels[] = {"UI_OUTGAME_COMMON_OK_BUTTON",     "UI_OUTGAME_COMMON_YES_BUTTON",
-                            "UI_OUTGAME_COMMON_NO_BUTTON",     "UI_OUTGAME_COMMON_CONFIRM_TITLE",
-                            "UI_OUTGAME_COMMON_NOTICE_TITLE",  "UI_DIALOG_SAMPLE_OK_MESSAGE",
-                            "UI_DIALOG_SAMPLE_YN_MESSAGE",     "UI_DIALOG_SAMPLE_WEB_MESSAGE"};
+    const char* labels[] = {"UI_OUTGAME_COMMON_OK_BUTTON",    "UI_OUTGAME_COMMON_YES_BUTTON",
+                            "UI_OUTGAME_COMMON_NO_BUTTON",    "UI_OUTGAME_COMMON_CONFIRM_TITLE",
+                            "UI_OUTGAME_COMMON_NOTICE_TITLE", "UI_DIALOG_SAMPLE_OK_MESSAGE",
+                            "UI_DIALOG_SAMPLE_YN_MESSAGE",    "UI_DIALOG_SAMPLE_WEB_MESSAGE"};
     for (auto code : {LanguageCode::en_us, LanguageCode::ja}) {
         const std::string file = QX::ZLUI::MessageTableFileOf(code);
         auto db = MessDatabase::FromFile(os::FileSystem::Combine(VESK_ASSETS_DIR, file));

@@ -62,7 +62,7 @@ TEST_F(PopUpTest, QueuedToastsShowOneAfterAnotherWithoutOverlap)
         ASSERT_TRUE(t);
         EXPECT_FALSE(t->GetSceneObject().ActiveSelf()) << "a queued toast waits hidden";
     }
-    constexpr double kDt = 0.125;  // exact in binary: phase ends fall on frames
+    constexpr double kDt = 0.125; // exact in binary: phase ends fall on frames
     std::vector<int> inFrame(3, -1), endFrame(3, -1);
     for (int frame = 0; frame < 60; ++frame) {
         eng.Step(kDt);
@@ -76,7 +76,8 @@ TEST_F(PopUpTest, QueuedToastsShowOneAfterAnotherWithoutOverlap)
             if ((!live || mode == UIPopUpBase::Mode::End) && endFrame[i] < 0 && inFrame[i] >= 0) {
                 endFrame[i] = frame;
             }
-            if (live && (mode == UIPopUpBase::Mode::In || mode == UIPopUpBase::Mode::Show || mode == UIPopUpBase::Mode::Out)) {
+            if (live &&
+                (mode == UIPopUpBase::Mode::In || mode == UIPopUpBase::Mode::Show || mode == UIPopUpBase::Mode::Out)) {
                 ++shown;
             }
         }
@@ -103,13 +104,13 @@ TEST_F(PopUpTest, SlideTimelineAndArrivalCallback)
     toast->m_CustomOfsHideY = 50.0f;
     engine::Handle<UIPopUpBase> t(toast);
     auto y = [&] { return engine::ui::RectTransform::Of(t->GetSceneObject()).AnchoredPosition().y; };
-    eng.Step(0.125);  // the manager shows it
+    eng.Step(0.125); // the manager shows it
     ASSERT_EQ(t->GetMode(), UIPopUpBase::Mode::In);
     EXPECT_FLOAT_EQ(t->HidePos().y, 500.0f);
     EXPECT_FLOAT_EQ(t->ShowPos().y, 300.0f);
     EXPECT_FLOAT_EQ(y(), 500.0f);
     EXPECT_TRUE(arrivals.empty()) << "called when queued or shown, not on arrival";
-    eng.Step(0.125);  // the toast's first step: a quarter of the slide
+    eng.Step(0.125); // the toast's first step: a quarter of the slide
     EXPECT_FLOAT_EQ(y(), 450.0f);
     eng.Step(0.125);
     eng.Step(0.125);
@@ -187,7 +188,8 @@ TEST_F(PopUpTest, TemplatesThatCannotMakeAToast)
 TEST_F(PopUpTest, AppToastPlaysItsCues)
 {
     std::vector<std::string> cues;
-    UISound::SetMenuSEPlayer([&](const std::string& sheet, const std::string& cue) { cues.push_back(sheet + "/" + cue); });
+    UISound::SetMenuSEPlayer(
+        [&](const std::string& sheet, const std::string& cue) { cues.push_back(sheet + "/" + cue); });
     engine::Handle<UIPopUpBase> t(Queue("A"));
     eng.Step(0.125);
     EXPECT_EQ(cues, std::vector<std::string>{"MenuCommon_SE/Menu_SE_Achievement"});

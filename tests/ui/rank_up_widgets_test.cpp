@@ -55,9 +55,10 @@ protected:
 
 std::string Digits(const UIVeskRankHeart& heart)
 {
-    const std::vector<engine::Handle<engine::ui::Image>>* images = heart.m_NumTop == heart.m_Num3Top   ? &heart.m_Num3Images
-                                                                  : heart.m_NumTop == heart.m_Num2Top ? &heart.m_Num2Images
-                                                                                                      : &heart.m_Num1Images;
+    const std::vector<engine::Handle<engine::ui::Image>>* images = heart.m_NumTop == heart.m_Num3Top
+        ? &heart.m_Num3Images
+        : heart.m_NumTop == heart.m_Num2Top ? &heart.m_Num2Images
+                                            : &heart.m_Num1Images;
     std::string out;
     for (auto it = images->rbegin(); it != images->rend(); ++it) {
         out += (*it)->Sprite().back();
@@ -74,7 +75,7 @@ TEST_F(RankWidgetTest, HeartDrawsTheRankWithTheRightGroup)
         const char* group;
         const char* digits;
     };
-    const Case cases[] = {{7, "Num1", "7"}, {0, "Num1", "0"}, {42, "Num2", "42"}, {10, "Num2", "10"},
+    const Case cases[] = {{7, "Num1", "7"},     {0, "Num1", "0"},     {42, "Num2", "42"},   {10, "Num2", "10"},
                           {100, "Num3", "100"}, {999, "Num3", "999"}, {1000, "Num3", "999"}};
     auto* heart = MakeWidget<UIVeskRankHeart>("UIVeskRankHeart");
     for (const Case& c : cases) {
@@ -99,7 +100,7 @@ TEST_F(RankWidgetTest, HeartVisibility)
     auto* heart = MakeWidget<UIVeskRankHeart>("UIVeskRankHeart");
     heart->Initialize();
     EXPECT_FALSE(heart->IsVisibleImage());
-    heart->SetVisibleNumbers(false);  // before any Setup: nothing to switch
+    heart->SetVisibleNumbers(false); // before any Setup: nothing to switch
     EXPECT_TRUE(heart->m_Num1Top->ActiveSelf());
     heart->Setup(12, false);
     EXPECT_FALSE(heart->IsVisibleNumbers());
@@ -186,8 +187,8 @@ TEST_F(RankWidgetTest, RankArgumentsAreParsedAndCapped)
         int src, dst;
     };
     const Case cases[] = {
-        {{"4", "5"}, 4, 5},   {{}, 0, 0},           {{"", "7"}, 0, 7},        {{"x", "5y"}, 0, 0},
-        {{"3"}, 3, 0},        {{"30", "99"}, 20, 20}, {{" 4", "5 "}, 0, 0},
+        {{"4", "5"}, 4, 5},     {{}, 0, 0},           {{"", "7"}, 0, 7}, {{"x", "5y"}, 0, 0}, {{"3"}, 3, 0},
+        {{"30", "99"}, 20, 20}, {{" 4", "5 "}, 0, 0},
     };
     for (const Case& c : cases) {
         UIDialogRankUp* d = OpenRankUp(c.args);
@@ -206,7 +207,8 @@ TEST_F(RankWidgetTest, HeartPopupWithZeroSecondsEndsInItsFirstFrame)
 {
     auto* popup = MakeWidget<UIHeartCountCtrl>("UIHeartCountCtrl");
     int ends = 0;
-    popup->Setup(8, 150, 0.0f, [&ends] { ++ends; }, false);
+    popup->Setup(
+        8, 150, 0.0f, [&ends] { ++ends; }, false);
     EXPECT_EQ(QX::ZLUI::UISound::LastGameSECue(), "Menu_SE_Heart_Appearance");
     EXPECT_EQ(*popup->m_ExpText->label(), "UI_OUTGAME_PLUS_HEART");
     EXPECT_EQ(popup->m_ExpText->m_args, std::vector<std::string>{"150"});
@@ -225,7 +227,8 @@ TEST_F(RankWidgetTest, HeartPopupCountsUnscaledTimeAndMayDestroyItself)
     auto* popup = MakeWidget<UIHeartCountCtrl>("UIHeartCountCtrl");
     engine::Handle<engine::SceneObject> object(&popup->GetSceneObject());
     int ends = 0;
-    popup->Setup(3, 20, 1.0f, [&ends] { ++ends; }, true);
+    popup->Setup(
+        3, 20, 1.0f, [&ends] { ++ends; }, true);
     Frames(58);
     EXPECT_EQ(ends, 0);
     Frames(4);
@@ -259,7 +262,8 @@ TEST_F(HeartFlightTest, PointsStartEveryIntervalAndTheEndWaitsForTheLast)
 {
     UIHeartMoveCtrl* ctrl = MakeShower();
     int ends = 0;
-    ctrl->Setup(3.0f, 0.5f, 0.2f, [&ends] { ++ends; }, 40.0f);
+    ctrl->Setup(
+        3.0f, 0.5f, 0.2f, [&ends] { ++ends; }, 40.0f);
     Frames(1);
     EXPECT_EQ(ctrl->ShotCount(), 1) << "the first point starts in the first frame";
     EXPECT_FALSE(ctrl->IsEndShot());

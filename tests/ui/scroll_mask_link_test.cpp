@@ -81,7 +81,7 @@ protected:
 TEST_F(MarqueeTest, WideTextScrollsThenRestsThenRepeats)
 {
     engine::Time::SetTimeScale(0.0f);
-    const std::string label(70, 'W');  // 700 wide
+    const std::string label(70, 'W'); // 700 wide
     scroll->StartMessage(label);
     Run(0.25f);
     EXPECT_EQ(scroll->GetMode(), Mode::StartScroll);
@@ -134,7 +134,7 @@ TEST_F(MarqueeTest, FittingOrForbiddenTextStandsStill)
 TEST_F(MarqueeTest, EndWithDisableSwitchesOffAfterOneScroll)
 {
     scroll->m_EndWithDisable = true;
-    scroll->StartMessage(std::string(50, 'W'));  // 100 over: 1 s of scroll
+    scroll->StartMessage(std::string(50, 'W')); // 100 over: 1 s of scroll
     Run(0.35f + 2.05f + 1.05f);
     EXPECT_EQ(scroll->GetMode(), Mode::Wait);
     Run(2.05f);
@@ -180,9 +180,9 @@ protected:
 
 TEST_F(ScrollCheckTest, ReportsEachChangeOnceAndTouchingEdgesCountAsInto)
 {
-    eng.Step();  // start (measured), then the frame waited for the layout
+    eng.Step(); // start (measured), then the frame waited for the layout
     EXPECT_TRUE(calls.empty());
-    eng.Step();  // first evaluation: every row reports
+    eng.Step(); // first evaluation: every row reports
     // Row 3 spans 300..400 and touches the band [0, 300].
     EXPECT_EQ(calls, (std::vector<std::string>{"0+", "1+", "2+", "3+", "4-"}));
     calls.clear();
@@ -322,15 +322,15 @@ TEST_F(LinkTest, OnlyHttpAndHttpsLinksOpen)
         bool opens;
     };
     const Case cases[] = {
-        {"https://example.com/help", true},  {"http://example.com/a?b=c", true}, {"HTTPS://EXAMPLE.COM", true},
-        {"javascript:alert(1)", false},      {"file:///etc/passwd", false},      {"intent://x#Intent;end", false},
-        {"vesk://debug/reset", false},       {"https:example.com", false},       {"", false},
+        {"https://example.com/help", true}, {"http://example.com/a?b=c", true}, {"HTTPS://EXAMPLE.COM", true},
+        {"javascript:alert(1)", false},     {"file:///etc/passwd", false},      {"intent://x#Intent;end", false},
+        {"vesk://debug/reset", false},      {"https:example.com", false},       {"", false},
     };
     const auto sink = engine::Log::SetSink([](const engine::LogEntry&) {});
     for (const Case& c : cases) {
         engine::UrlOpener::ClearHistory();
         label->SetLabel("ab <link=" + std::string(c.target) + ">go</link> cd");
-        TapAtCharacter(3);  // 'g'
+        TapAtCharacter(3); // 'g'
         const auto& opened = engine::UrlOpener::OpenedHistory();
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.target;
         if (c.opens && !opened.empty()) {
@@ -352,7 +352,7 @@ TEST_F(LinkTest, PlainTextOpensNothing)
     }
     EXPECT_TRUE(engine::UrlOpener::OpenedHistory().empty());
     EXPECT_TRUE(engine::UrlOpener::RefusedHistory().empty());
-    TapAtCharacter(4);  // 'o'
+    TapAtCharacter(4); // 'o'
     EXPECT_EQ(engine::UrlOpener::OpenedHistory().size(), 1u);
 }
 

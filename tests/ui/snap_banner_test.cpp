@@ -17,7 +17,7 @@ using Few = UISnapBannerController::FewBannerMode;
 
 namespace {
 
-constexpr int64_t kNow = 1767225600;  // 2026-01-01 00:00:00 UTC
+constexpr int64_t kNow = 1767225600; // 2026-01-01 00:00:00 UTC
 
 class SnapBannerTest : public DataWidgetTest {
 protected:
@@ -61,7 +61,8 @@ protected:
         for (int i = 0; i < count; ++i) {
             list.push_back(Banner());
         }
-        carousel->Setup(&list, [this](int index) { changes.push_back(index); }, first, nullptr);
+        carousel->Setup(
+            &list, [this](int index) { changes.push_back(index); }, first, nullptr);
     }
     std::vector<int> SelectedMarkers() const
     {
@@ -92,7 +93,7 @@ protected:
             driver().TouchMove(0, {x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(steps), 540});
             Frames(1);
         }
-        Frames(1);  // the tracker's position reaches the drag a frame late
+        Frames(1); // the tracker's position reaches the drag a frame late
         if (release) {
             driver().TouchUp(0);
             Frames(1);
@@ -112,7 +113,7 @@ TEST_F(SnapBannerTest, OnlyBannersInTheirWindowAreKeptAndShortListsAreCopied)
         const char* what;
         std::vector<std::pair<int64_t, int64_t>> windows;
         Few mode;
-        std::vector<int> order;  // indexes into the windows
+        std::vector<int> order; // indexes into the windows
     };
     const Case cases[] = {
         {"none in its window", {{kNow + 1, kNow + 9}, {kNow - 9, kNow - 1}}, Few::Normal, {}},
@@ -292,7 +293,7 @@ TEST_F(SnapBannerTest, ClickingWhileIdleRestartsTheCountdown)
 TEST_F(SnapBannerTest, ASwipeOfAQuarterWidthChangesThePage)
 {
     Build(3);
-    Drag(1200, 850, 7);  // 350 px to the left: more than 300
+    Drag(1200, 850, 7); // 350 px to the left: more than 300
     EXPECT_EQ(carousel->GetMode(), Mode::MoveNext);
     EXPECT_EQ(carousel->SelectIndex(), 1);
     // The move continues from where the finger left the content.
@@ -316,7 +317,7 @@ TEST_F(SnapBannerTest, ASwipeToTheRightGoesBack)
 TEST_F(SnapBannerTest, AShortSwipeReturnsToThePage)
 {
     Build(3);
-    Drag(1200, 960, 6, false);  // 240 px: below the threshold
+    Drag(1200, 960, 6, false); // 240 px: below the threshold
     ASSERT_EQ(carousel->GetMode(), Mode::Drag);
     const float s = -carousel->ContentPosition().x / 1200.0f;
     EXPECT_GT(s, 0.1f);
@@ -345,9 +346,9 @@ TEST_F(SnapBannerTest, ADragFartherThanTheLimitStopsMovingTheContent)
     moveTo(1000);
     EXPECT_EQ(carousel->GetMode(), Mode::Drag);
     EXPECT_NEAR(carousel->ContentPosition().x, -500.0f, 1.0f);
-    moveTo(300);  // 1200 px from the start: beyond 0.9 widths
+    moveTo(300); // 1200 px from the start: beyond 0.9 widths
     EXPECT_NEAR(carousel->ContentPosition().x, -500.0f, 1.0f);
-    moveTo(900);  // back within the limit
+    moveTo(900); // back within the limit
     EXPECT_NEAR(carousel->ContentPosition().x, -600.0f, 1.0f);
     driver().TouchUp(0);
     Frames(1);

@@ -31,12 +31,18 @@ protected:
 private:
     void Note(const char* phase)
     {
-        if (button->DidTouchDown()) seen.push_back(std::string(phase) + ":down");
-        if (button->DidTouchUp()) seen.push_back(std::string(phase) + ":up");
-        if (button->DidTouchClicked()) seen.push_back(std::string(phase) + ":click");
-        if (button->DidTouchLong()) seen.push_back(std::string(phase) + ":long");
-        if (button->DidTouchEnter()) seen.push_back(std::string(phase) + ":enter");
-        if (button->DidTouchExit()) seen.push_back(std::string(phase) + ":exit");
+        if (button->DidTouchDown())
+            seen.push_back(std::string(phase) + ":down");
+        if (button->DidTouchUp())
+            seen.push_back(std::string(phase) + ":up");
+        if (button->DidTouchClicked())
+            seen.push_back(std::string(phase) + ":click");
+        if (button->DidTouchLong())
+            seen.push_back(std::string(phase) + ":long");
+        if (button->DidTouchEnter())
+            seen.push_back(std::string(phase) + ":enter");
+        if (button->DidTouchExit())
+            seen.push_back(std::string(phase) + ":exit");
     }
 };
 
@@ -56,8 +62,10 @@ protected:
         button->m_RaycastImages.emplace_back(image);
         reader = engine::CreateObject("Reader")->AddComponent<FlagReader>();
         reader->button = button;
-        button->onClicked.Add([this](engine::SceneObject*, const engine::ui::PointerEventData*) { events.push_back("clicked"); });
-        button->onIsClicked.Add([this](engine::SceneObject*, const engine::ui::PointerEventData*) { events.push_back("isClicked"); });
+        button->onClicked.Add(
+            [this](engine::SceneObject*, const engine::ui::PointerEventData*) { events.push_back("clicked"); });
+        button->onIsClicked.Add(
+            [this](engine::SceneObject*, const engine::ui::PointerEventData*) { events.push_back("isClicked"); });
         button->onLong.Add([this](engine::SceneObject*, const engine::ui::PointerEventData* d) {
             events.push_back(d == nullptr ? "long" : "long?");
         });
@@ -118,7 +126,8 @@ TEST_F(TouchButtonTest, FlagsLiveOneFrameAndEveryStepOfThatFrameSeesThem)
     EXPECT_FALSE(button->DidTouchEvent());
     driver.TouchUp(0);
     Frame();
-    EXPECT_THAT(reader->seen, ElementsAre("update:up", "update:click", "update:exit", "late:up", "late:click", "late:exit"));
+    EXPECT_THAT(reader->seen,
+                ElementsAre("update:up", "update:click", "update:exit", "late:up", "late:click", "late:exit"));
     EXPECT_THAT(events, ElementsAre("isClicked", "clicked"));
     EXPECT_EQ(UISound::PlayCount(), sounds + 1);
     Frame();
@@ -156,7 +165,7 @@ TEST_F(TouchButtonTest, ALongTouchRepeatsEveryFrameAndSwallowsTheClick)
     driver.TouchUp(0);
     Frame();
     EXPECT_THAT(reader->seen, ElementsAre("update:up", "update:exit", "late:up", "late:exit"));
-    EXPECT_TRUE(events.empty());  // no click, no isClicked
+    EXPECT_TRUE(events.empty()); // no click, no isClicked
     EXPECT_EQ(UISound::PlayCount(), sounds);
     EXPECT_FALSE(button->DidTouchLong());
 }
@@ -185,33 +194,32 @@ TEST_P(TouchButtonToggleTest, SwitchingTheButtonOffAndOnKeepsOneLongTouchPerFram
     EXPECT_FALSE(button->DidTouchEvent());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Toggles, TouchButtonToggleTest,
-    ::testing::Values(ToggleCase{"ComponentOffAndOn",
-                                 [](TouchButton& b) {
-                                     b.SetEnabled(false);
-                                     b.SetEnabled(true);
-                                 }},
-                      ToggleCase{"ComponentOffAndOnThreeTimes",
-                                 [](TouchButton& b) {
-                                     for (int i = 0; i < 3; ++i) {
-                                         b.SetEnabled(false);
-                                         b.SetEnabled(true);
-                                     }
-                                 }},
-                      ToggleCase{"ObjectOffAndOn",
-                                 [](TouchButton& b) {
-                                     b.GetSceneObject().SetActive(false);
-                                     b.GetSceneObject().SetActive(true);
-                                 }},
-                      ToggleCase{"ComponentOffObjectOffBothOn",
-                                 [](TouchButton& b) {
-                                     b.SetEnabled(false);
-                                     b.GetSceneObject().SetActive(false);
-                                     b.SetEnabled(true);
-                                     b.GetSceneObject().SetActive(true);
-                                 }}),
-    [](const ::testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Toggles, TouchButtonToggleTest,
+                         ::testing::Values(ToggleCase{"ComponentOffAndOn",
+                                                      [](TouchButton& b) {
+                                                          b.SetEnabled(false);
+                                                          b.SetEnabled(true);
+                                                      }},
+                                           ToggleCase{"ComponentOffAndOnThreeTimes",
+                                                      [](TouchButton& b) {
+                                                          for (int i = 0; i < 3; ++i) {
+                                                              b.SetEnabled(false);
+                                                              b.SetEnabled(true);
+                                                          }
+                                                      }},
+                                           ToggleCase{"ObjectOffAndOn",
+                                                      [](TouchButton& b) {
+                                                          b.GetSceneObject().SetActive(false);
+                                                          b.GetSceneObject().SetActive(true);
+                                                      }},
+                                           ToggleCase{"ComponentOffObjectOffBothOn",
+                                                      [](TouchButton& b) {
+                                                          b.SetEnabled(false);
+                                                          b.GetSceneObject().SetActive(false);
+                                                          b.SetEnabled(true);
+                                                          b.GetSceneObject().SetActive(true);
+                                                      }}),
+                         [](const ::testing::TestParamInfo<ToggleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TouchButtonTest, ALongTouchReleasedOutsideLeavesTheNextClickIntact)
 {
@@ -304,8 +312,8 @@ struct IdleFallbackCase {
     bool exitAnimation;
     bool fingerElsewhere;
     float timeScale;
-    int framesDown;       // the animation is still "Down" after these frames
-    int framesIdle;       // and "Idle" after these (0: never within 120)
+    int framesDown; // the animation is still "Down" after these frames
+    int framesIdle; // and "Idle" after these (0: never within 120)
 };
 void PrintTo(const IdleFallbackCase& c, std::ostream* os) { *os << c.name; }
 class TouchButtonIdleFallbackTest : public TouchButtonTest, public ::testing::WithParamInterface<IdleFallbackCase> {};
@@ -339,16 +347,17 @@ TEST_P(TouchButtonIdleFallbackTest, APressAnimationLeftDownReturnsToIdle)
     engine::Time::SetTimeScale(1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TouchButtonIdleFallbackTest,
-    ::testing::Values(
-        // 0.5 s at 1/60 s is 30 frames (31 by float rounding).
-        IdleFallbackCase{"NoTouchReturnsToIdleAfterHalfASecond", false, false, 1.0f, 28, 32},
-        IdleFallbackCase{"AFingerHeldAnywhereKeepsItDown", false, true, 1.0f, 120, 0},
-        IdleFallbackCase{"ExitEndsThePressNoFallback", true, false, 1.0f, 120, 0},
-        IdleFallbackCase{"ScaledTimeStoppedNoFallback", false, false, 0.0f, 120, 0},
-        IdleFallbackCase{"ScaledTimeHalvedTakesTwiceAsLong", false, false, 0.5f, 58, 63}),
-    [](const ::testing::TestParamInfo<IdleFallbackCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TouchButtonIdleFallbackTest,
+                         ::testing::Values(
+                             // 0.5 s at 1/60 s is 30 frames (31 by float rounding).
+                             IdleFallbackCase{"NoTouchReturnsToIdleAfterHalfASecond", false, false, 1.0f, 28, 32},
+                             IdleFallbackCase{"AFingerHeldAnywhereKeepsItDown", false, true, 1.0f, 120, 0},
+                             IdleFallbackCase{"ExitEndsThePressNoFallback", true, false, 1.0f, 120, 0},
+                             IdleFallbackCase{"ScaledTimeStoppedNoFallback", false, false, 0.0f, 120, 0},
+                             IdleFallbackCase{"ScaledTimeHalvedTakesTwiceAsLong", false, false, 0.5f, 58, 63}),
+                         [](const ::testing::TestParamInfo<IdleFallbackCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(TouchButtonTest, UIButtonCtrlShowsOnlyWhenEnabled)
 {
@@ -379,7 +388,8 @@ TEST_F(TouchButtonTest, UIButtonCtrlShowsOnlyWhenEnabled)
 // taps; awake again, it is white and clickable.
 TEST_F(TouchButtonTest, UIButtonCtrlAsleepIsGreyAndUntouchable)
 {
-    auto* label = engine::CreateObject("Label", &button->GetTransform())->AddComponent<QX::ZLMess::LocalizeRichTextUI>();
+    auto* label =
+        engine::CreateObject("Label", &button->GetTransform())->AddComponent<QX::ZLMess::LocalizeRichTextUI>();
     auto* icon = engine::CreateObject("Icon", &button->GetTransform())->AddComponent<engine::ui::Image>();
     UIButtonCtrl* ctrl = nullptr;
     eng.Build([&] {

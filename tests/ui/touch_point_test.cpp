@@ -73,7 +73,7 @@ TEST_F(TouchPointTest, TheManagerNamesItselfAndRaisesItsCanvas)
     EXPECT_EQ(manager->GetSceneObject().Name(), "TouchPointCanvas");
     EXPECT_EQ(manager->m_Canvas->SortingOrder(), 800);
     eng.Step(1.0f / 60.0f);
-    EXPECT_TRUE(manager->IsVisible());  // visible on start
+    EXPECT_TRUE(manager->IsVisible()); // visible on start
 }
 
 TEST_F(TouchPointTest, AOneFrameTapStillGetsAnEffectThatPlaysOut)
@@ -86,11 +86,11 @@ TEST_F(TouchPointTest, AOneFrameTapStillGetsAnEffectThatPlaysOut)
     ASSERT_EQ(manager->InfoList().size(), 1u);
     EXPECT_TRUE(manager->InfoList()[0].m_IsBusy);
     auto* effect = manager->InfoList()[0].m_UITouchPoint.Get();
-    player.StepTo(4);  // the tracker frees the slot; the end animation starts
+    player.StepTo(4); // the tracker frees the slot; the end animation starts
     EXPECT_FALSE(manager->InfoList()[0].m_IsBusy);
     EXPECT_EQ(effect->GetMode(), Mode::WaitEnd);
     EXPECT_TRUE(effect->GetSceneObject().ActiveSelf());
-    player.StepTo(30);  // past the 0.25 s tap animation
+    player.StepTo(30); // past the 0.25 s tap animation
     EXPECT_EQ(effect->GetMode(), Mode::Disable);
     EXPECT_FALSE(effect->GetSceneObject().ActiveSelf());
 }
@@ -123,7 +123,7 @@ TEST_F(TouchPointTest, HidingAndShowingWhileTwoFingersTouchReusesTheEffects)
     player.StepTo(5);
     manager->SetIsVisible(true);
     player.StepTo(7);
-    EXPECT_EQ(manager->InfoList().size(), 2u);  // the same two objects
+    EXPECT_EQ(manager->InfoList().size(), 2u); // the same two objects
     EXPECT_TRUE(manager->InfoList()[0].m_IsBusy);
     EXPECT_TRUE(manager->InfoList()[1].m_IsBusy);
     EXPECT_EQ(Modes(*manager), (std::vector<Mode>{Mode::Normal, Mode::Normal}));

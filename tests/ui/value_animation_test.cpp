@@ -38,7 +38,7 @@ protected:
 TEST_F(ValueAnimationTest, SwingsBetweenTheBoundsWithoutBias)
 {
     group->SetAlpha(0.5f);
-    swing->StartAnimation();  // the first step runs at once
+    swing->StartAnimation(); // the first step runs at once
     EXPECT_FLOAT_EQ(group->Alpha(), 0.625f);
     eng.StepFrames(3, 0.125);
     EXPECT_FLOAT_EQ(group->Alpha(), 1.0f) << "0.5 s after the start";
@@ -148,7 +148,7 @@ TEST_F(MoveTargetTest, BulgesSidewaysAndFacesItsMotion)
     const engine::Vector3 curve = mover->CurvePos();
     EXPECT_NEAR(curve.x, 0.0f, 1e-4f) << "at right angles to the way";
     EXPECT_LE(std::fabs(curve.y), 40.0f);
-    eng.StepFrames(4, 0.125);  // half way: the full bulge
+    eng.StepFrames(4, 0.125); // half way: the full bulge
     EXPECT_NEAR(Pos().x, 50.0f, 1e-3f);
     EXPECT_NEAR(Pos().y, curve.y, 1e-3f);
     // Facing the motion: up-right or down-right depending on the side.
@@ -174,10 +174,10 @@ TEST_F(ValueAnimationTest, ParticleStopReachesTheCallbacks)
     auto* watcher = engine::CreateObject("Watcher")->AddComponent<UtilParticalSystem>();
     watcher->m_ParticleSystemTop = particles;
     int watchCalls = 0;
-    eng.Step(0.125);  // starts: stop action set, relay added
+    eng.Step(0.125); // starts: stop action set, relay added
     ASSERT_NE(watcher->StopActionCallback(), nullptr);
     EXPECT_EQ(particles->Main().stopAction, engine::ParticleSystemStopAction::Callback);
-    watcher->Setup([&] { ++watchCalls; });  // a later Setup still counts
+    watcher->Setup([&] { ++watchCalls; }); // a later Setup still counts
     eng.StepFrames(3, 0.125);
     EXPECT_EQ(particles->StopCount(), 1);
     EXPECT_EQ(eventCalls, 1);

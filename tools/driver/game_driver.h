@@ -15,7 +15,10 @@ namespace tools {
 
 class GameDriver {
 public:
-    explicit GameDriver(engine::Engine& eng) : m_engine(eng) {}
+    explicit GameDriver(engine::Engine& eng)
+        : m_engine(eng)
+    {
+    }
 
     // Runs frames; the fingers held are injected into each of them.
     void Step(int frames = 1);

@@ -79,9 +79,9 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         }
     }
     const ScriptArgCheck* game = c.verb == "open-dialog" ? &checks.openDialog
-                                 : c.verb == "widget-a"  ? &checks.widgetA
-                                 : c.verb == "widgets-b" ? &checks.widgetsB
-                                 : c.verb == "gacha"     ? &checks.gacha
+        : c.verb == "widget-a"                           ? &checks.widgetA
+        : c.verb == "widgets-b"                          ? &checks.widgetsB
+        : c.verb == "gacha"                              ? &checks.gacha
                                                          : nullptr;
     if (game != nullptr && *game) {
         return (*game)(a);
@@ -161,8 +161,9 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
                 ToInt(a[1], max);
             }
             if (!driver.StepUntilScene(a[0], max)) {
-                return fail(c, "scene " + Q(a[0]) + " not active within " + std::to_string(max) + " frames (active: " +
-                                   Q(driver.ActiveScene()) + ")");
+                return fail(c,
+                            "scene " + Q(a[0]) + " not active within " + std::to_string(max) +
+                                " frames (active: " + Q(driver.ActiveScene()) + ")");
             }
         } else if (c.verb == "expect-scene") {
             if (driver.ActiveScene() != a[0]) {
@@ -211,8 +212,9 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "expect-dialog") {
             const auto open = driver.OpenDialogs();
             if (open.empty() || open.back() != a[0]) {
-                return fail(c, "expected front dialog " + Q(a[0]) + ", front is " +
-                                   (open.empty() ? std::string("(none)") : Q(open.back())));
+                return fail(c,
+                            "expected front dialog " + Q(a[0]) + ", front is " +
+                                (open.empty() ? std::string("(none)") : Q(open.back())));
             }
         }
     }

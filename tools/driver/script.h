@@ -37,12 +37,12 @@ namespace tools {
 struct ScriptCommand {
     int line = 0;
     std::string verb;
-    std::vector<std::string> args;  // for tap and echo: the rest of the line
+    std::vector<std::string> args; // for tap and echo: the rest of the line
 };
 
 struct ScriptParse {
     std::vector<ScriptCommand> commands;
-    std::string error;  // "line N: ..." when the script is bad
+    std::string error; // "line N: ..." when the script is bad
 };
 
 // The game's checks of the commands it runs (open-dialog, widget-a,
@@ -51,7 +51,7 @@ struct ScriptParse {
 using ScriptArgCheck = std::function<std::string(const std::vector<std::string>& args)>;
 struct ScriptChecks {
     ScriptArgCheck openDialog;
-    ScriptArgCheck widgetA;   // its one argument: the rest of the line
+    ScriptArgCheck widgetA; // its one argument: the rest of the line
     ScriptArgCheck widgetsB;
     ScriptArgCheck gacha;
 };

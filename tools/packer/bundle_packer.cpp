@@ -92,12 +92,13 @@ PackResult PackContent(const PackRequest& request)
                 result.error = "'" + indexPath.string() + "': the file '" + file + "' is outside the assets folder";
                 return result;
             }
-            const std::string folder = std::next(relative.begin()) == relative.end() ? "root" : relative.begin()->string();
+            const std::string folder = std::next(relative.begin()) == relative.end() ? "root"
+                                                                                     : relative.begin()->string();
             ContentBundle::Item item;
             item.type = entry.type;
             if (!ReadFile(fs::path(request.assetsRoot) / relative, item.data)) {
                 result.error = "cannot read '" + (fs::path(request.assetsRoot) / relative).string() + "' (entry '" +
-                               entry.address + "')";
+                    entry.address + "')";
                 return result;
             }
             Group& group = groups[folder];
@@ -152,7 +153,8 @@ PackResult PackContent(const PackRequest& request)
     }
     catalogue.version = Hex8(version);
     const std::string text = engine::catalogue::WriteRemoteCatalogue(catalogue);
-    if (!WriteFileAtomic(fs::path(request.outDir) / kRemoteCatalogueFile, std::vector<uint8_t>(text.begin(), text.end()))) {
+    if (!WriteFileAtomic(fs::path(request.outDir) / kRemoteCatalogueFile,
+                         std::vector<uint8_t>(text.begin(), text.end()))) {
         result.error = "cannot write the remote catalogue in '" + request.outDir + "'";
         return result;
     }

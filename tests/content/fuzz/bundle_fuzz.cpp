@@ -12,7 +12,8 @@
 //   CXX=clang++-14 cmake -S . -B build-fuzz -DVESK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_BUILD_BENCH=OFF
 //   cmake --build build-fuzz --target bundle_fuzz -j8
 //   mkdir -p /tmp/bundle-corpus
-//   build-fuzz/tests/content/bundle_fuzz /tmp/bundle-corpus tests/content/fuzz/corpus -max_len=65536 -max_total_time=120
+//   build-fuzz/tests/content/bundle_fuzz /tmp/bundle-corpus tests/content/fuzz/corpus -max_len=65536
+//   -max_total_time=120
 //
 // Copy a crash's file into tests/content/fuzz/corpus/ once it is fixed.
 #include <cstddef>
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 Broken();
             }
         }
-        const auto again = engine::catalogue::ParseRemoteCatalogue(engine::catalogue::WriteRemoteCatalogue(read.catalogue));
+        const auto again = engine::catalogue::ParseRemoteCatalogue(
+            engine::catalogue::WriteRemoteCatalogue(read.catalogue));
         if (!again.ok || !(again.catalogue == read.catalogue)) {
             Broken();
         }

@@ -56,7 +56,7 @@ struct RuleRow {
 struct LayerCase {
     const char* name;
     const AnimatorStateInfo* current;
-    const AnimatorStateInfo* next;  // nullptr: not in a transition
+    const AnimatorStateInfo* next; // nullptr: not in a transition
     RuleRow current_;
     RuleRow next_;
     RuleRow state;
@@ -90,8 +90,8 @@ TEST_F(AnimatorExtensionsTest, TheFourRulesAgreeAcrossNamesArraysAndTags)
          AnimatorExtensions::IsNextStateTags, &LayerCase::next_},
         {"State", AnimatorExtensions::IsState, AnimatorExtensions::IsStates, AnimatorExtensions::IsStateTag,
          AnimatorExtensions::IsStateTags, &LayerCase::state},
-        {"AllState", AnimatorExtensions::IsAllState, AnimatorExtensions::IsAllStates,
-         AnimatorExtensions::IsAllStateTag, AnimatorExtensions::IsAllStateTags, &LayerCase::allState},
+        {"AllState", AnimatorExtensions::IsAllState, AnimatorExtensions::IsAllStates, AnimatorExtensions::IsAllStateTag,
+         AnimatorExtensions::IsAllStateTags, &LayerCase::allState},
     };
     const int32_t unrelated = H("Jump");
     for (const LayerCase& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(AnimatorExtensionsTest, TheInTransitionFormsAreFalseUnlessTheFlagMatches)
         const char* name;
         const AnimatorStateInfo* next;
         bool flag;
-        bool expected;  // asking whether the layer is in Idle
+        bool expected; // asking whether the layer is in Idle
     };
     const Case cases[] = {
         {"no transition, flag false", nullptr, false, true},
@@ -247,7 +247,7 @@ TEST_F(AnimatorExtensionsTest, GetBehaviourAnswersTheFirstOfThatTypeOnThatStateA
     auto* upperSteps = animator->AddBehaviour<Footsteps>(kRun.fullPathHash, upper);
 
     EXPECT_EQ(AnimatorExtensions::GetBehaviour<Sparkle>(animator, kRun.fullPathHash, 0), sparkle);
-    EXPECT_EQ(AnimatorExtensions::GetBehaviour<Footsteps>(animator, kRun.fullPathHash, 0), loud);  // derived counts
+    EXPECT_EQ(AnimatorExtensions::GetBehaviour<Footsteps>(animator, kRun.fullPathHash, 0), loud); // derived counts
     EXPECT_EQ(AnimatorExtensions::GetBehaviour<LoudFootsteps>(animator, kRun.fullPathHash, 0), loud);
     EXPECT_EQ(AnimatorExtensions::GetBehaviour<Footsteps>(animator, kRun.fullPathHash, upper), upperSteps);
     EXPECT_EQ(AnimatorExtensions::GetBehaviour<Sparkle>(animator, kRun.fullPathHash, upper), nullptr);
@@ -259,8 +259,8 @@ TEST_F(AnimatorExtensionsTest, ANullOrDestroyedAnimatorAnswersFalseAndSaysSo)
 {
     engine::ScopedLogCapture log;
     EXPECT_FALSE(AnimatorExtensions::IsState(nullptr, 0, kIdle.fullPathHash));
-    EXPECT_TRUE(log.Contains("QX::AnimatorExtensions::IsState: the subject is null or destroyed",
-                             engine::LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("QX::AnimatorExtensions::IsState: the subject is null or destroyed", engine::LogLevel::Error));
     Put(kIdle, nullptr);
     engine::Destroy(animator);
     EXPECT_FALSE(AnimatorExtensions::IsCurrentState(animator, 0, kIdle.fullPathHash));

@@ -44,8 +44,7 @@ TEST_F(CameraExtensionsTest, ShowHideAndToggleChangeExactlyTheBitsOfTheirLayers)
         {"show a name", Bit(0), [](Camera* c) { CameraExtensions::CullingLayerShow(c, "Water"); }, Bit(0) | Bit(4)},
         {"show a game layer", 0, [](Camera* c) { CameraExtensions::CullingLayerShow(c, "RoomItem"); },
          Bit(engine::LayerMask::kRoomItemLayer)},
-        {"show an unknown name: bit 31", 0, [](Camera* c) { CameraExtensions::CullingLayerShow(c, "Nope"); },
-         Bit(31)},
+        {"show an unknown name: bit 31", 0, [](Camera* c) { CameraExtensions::CullingLayerShow(c, "Nope"); }, Bit(31)},
         {"show a shown layer", Bit(3), [](Camera* c) { CameraExtensions::CullingLayerShow(c, 3); }, Bit(3)},
         {"show a mask", Bit(1), [](Camera* c) { CameraExtensions::CullingLayerShowMask(c, Bit(2) | Bit(9)); },
          Bit(1) | Bit(2) | Bit(9)},
@@ -84,12 +83,10 @@ TEST_F(CameraExtensionsTest, ToggleWithAFlagTreatsTheMaskAsOneGroup)
         {"off, none shown: nothing changes", Bit(7),
          [=](Camera* c) { CameraExtensions::CullingLayerToggleMask(c, group, false); }, Bit(7)},
         {"a layer on", 0, [](Camera* c) { CameraExtensions::CullingLayerToggle(c, 6, true); }, Bit(6)},
-        {"a layer on when shown", Bit(6), [](Camera* c) { CameraExtensions::CullingLayerToggle(c, 6, true); },
-         Bit(6)},
+        {"a layer on when shown", Bit(6), [](Camera* c) { CameraExtensions::CullingLayerToggle(c, 6, true); }, Bit(6)},
         {"a name off", Bit(4) | Bit(1), [](Camera* c) { CameraExtensions::CullingLayerToggle(c, "Water", false); },
          Bit(1)},
-        {"an unknown name on", 0, [](Camera* c) { CameraExtensions::CullingLayerToggle(c, "Nope", true); },
-         Bit(31)},
+        {"an unknown name on", 0, [](Camera* c) { CameraExtensions::CullingLayerToggle(c, "Nope", true); }, Bit(31)},
     };
     for (const MaskCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +112,7 @@ TEST_F(CameraExtensionsTest, MembershipIsAnyBitOfTheMask)
     EXPECT_TRUE(CameraExtensions::IsInCullingLayer(cam, 4));
     EXPECT_TRUE(CameraExtensions::IsInCullingLayer(cam, "Water"));
     EXPECT_FALSE(CameraExtensions::IsInCullingLayer(cam, "Default"));
-    EXPECT_TRUE(CameraExtensions::IsInCullingLayer(cam, "Nope"));  // an unknown name reads bit 31
+    EXPECT_TRUE(CameraExtensions::IsInCullingLayer(cam, "Nope")); // an unknown name reads bit 31
     EXPECT_TRUE(CameraExtensions::IsInCullingLayerMask(cam, engine::LayerMask::GetMask("Default", "Water")));
 }
 

@@ -36,8 +36,9 @@ TEST(DictionaryExtensionsTest, ForEachActionVisitsEveryEntryInTheDictionarysOwnO
     std::vector<std::pair<int, std::string>> seen;
     DictionaryExtensions::ForEachAction(ordered,
                                         [&](int key, const std::string& value) { seen.emplace_back(key, value); });
-    EXPECT_THAT(seen, ElementsAre(std::pair{1, std::string("a")}, std::pair{2, std::string("b")},
-                                  std::pair{3, std::string("c")}));
+    EXPECT_THAT(
+        seen,
+        ElementsAre(std::pair{1, std::string("a")}, std::pair{2, std::string("b")}, std::pair{3, std::string("c")}));
 
     // A hashed dictionary is visited in its iteration order.
     std::unordered_map<std::string, int> hashed{{"x", 1}, {"y", 2}, {"z", 3}, {"w", 4}};

@@ -74,12 +74,10 @@ struct SwapCase {
 TEST(ListExtensionsTest, SwapExchangesTwoValidIndexesAndRefusesAnyOther)
 {
     const SwapCase cases[] = {
-        {"abc", 0, 2, true, "cba"},
-        {"abc", 2, 0, true, "cba"},
-        {"abc", 2, 2, true, "abc"},   // the same index: true, nothing moves
-        {"abc", 0, 3, false, "abc"},  // one index past the end: nothing moves
-        {"abc", -1, 1, false, "abc"},
-        {"", 0, 0, false, ""},
+        {"abc", 0, 2, true, "cba"},   {"abc", 2, 0, true, "cba"},
+        {"abc", 2, 2, true, "abc"},  // the same index: true, nothing moves
+        {"abc", 0, 3, false, "abc"}, // one index past the end: nothing moves
+        {"abc", -1, 1, false, "abc"}, {"", 0, 0, false, ""},
     };
     for (const SwapCase& c : cases) {
         SCOPED_TRACE("Swap(" + std::to_string(c.left) + ", " + std::to_string(c.right) + ")");
@@ -103,12 +101,9 @@ struct MoveCase {
 TEST(ListExtensionsTest, ToHeadMovesOneItemToTheFrontAndShiftsThoseBeforeIt)
 {
     const MoveCase cases[] = {
-        {"abcd", 2, true, "cabd"},
-        {"abcd", 3, true, "dabc"},
-        {"abcd", 0, true, "abcd"},
-        {"abcd", 4, false, "abcd"},  // `from` equal to the count
-        {"abcd", -1, false, "abcd"},
-        {"a", 0, true, "a"},
+        {"abcd", 2, true, "cabd"},   {"abcd", 3, true, "dabc"},
+        {"abcd", 0, true, "abcd"},   {"abcd", 4, false, "abcd"}, // `from` equal to the count
+        {"abcd", -1, false, "abcd"}, {"a", 0, true, "a"},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE("ToHead(" + std::to_string(c.from) + ")");
@@ -124,11 +119,8 @@ TEST(ListExtensionsTest, ToHeadMovesOneItemToTheFrontAndShiftsThoseBeforeIt)
 TEST(ListExtensionsTest, ToTailMovesOneItemToTheEndAndShiftsThoseAfterIt)
 {
     const MoveCase cases[] = {
-        {"abcd", 1, true, "acdb"},
-        {"abcd", 0, true, "bcda"},
-        {"abcd", 3, true, "abcd"},
-        {"abcd", 4, false, "abcd"},
-        {"abcd", -1, false, "abcd"},
+        {"abcd", 1, true, "acdb"},  {"abcd", 0, true, "bcda"},   {"abcd", 3, true, "abcd"},
+        {"abcd", 4, false, "abcd"}, {"abcd", -1, false, "abcd"},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE("ToTail(" + std::to_string(c.from) + ")");
@@ -197,11 +189,8 @@ struct PredicateCase {
 TEST(ListExtensionsTest, ForActionWithAPredicateStopsRightAfterTheFirstTrue)
 {
     const PredicateCase cases[] = {
-        {"abc", 'b', "ab"},
-        {"abc", 'a', "a"},
-        {"abc", 'c', "abc"},
-        {"abc", 'z', "abc"},  // never true: every item
-        {"abcb", 'b', "ab"},  // only the first true counts
+        {"abc", 'b', "ab"},  {"abc", 'a', "a"}, {"abc", 'c', "abc"}, {"abc", 'z', "abc"}, // never true: every item
+        {"abcb", 'b', "ab"},                                                              // only the first true counts
         {"", 'a', ""},
     };
     for (const PredicateCase& c : cases) {
@@ -234,7 +223,7 @@ TEST(ListExtensionsTest, ForActionReadsTheCountBeforeEveryStep)
     std::vector<int> growing{0};
     std::vector<int> seen;
     ListExtensions::ForAction(growing, [&](int& item) {
-        const int value = item;  // read before the list may reallocate
+        const int value = item; // read before the list may reallocate
         seen.push_back(value);
         if (growing.size() < 4) {
             growing.push_back(value + 1);

@@ -81,7 +81,7 @@ protected:
 TEST_F(SceneObjectExtensionsTest, SafeSetActiveChangesTheFlagOnlyWhenItDiffers)
 {
     auto* counter = a1->AddComponent<Counter>();
-    SceneObjectExtensions::SafeSetActive(a1, true);  // already active: no hook
+    SceneObjectExtensions::SafeSetActive(a1, true); // already active: no hook
     EXPECT_EQ(counter->enables, 1);
     SceneObjectExtensions::SafeSetActive(a1, false);
     EXPECT_FALSE(a1->ActiveSelf());
@@ -104,7 +104,7 @@ TEST_F(SceneObjectExtensionsTest, SafeGetComponentAddsTheComponentOnlyWhenMissin
 {
     auto* added = SceneObjectExtensions::SafeGetComponent<Counter>(a1);
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(added->creates, 1);  // a real AddComponent: its hooks ran
+    EXPECT_EQ(added->creates, 1); // a real AddComponent: its hooks ran
     EXPECT_EQ(SceneObjectExtensions::SafeGetComponent<Counter>(a1), added);
     EXPECT_EQ(SceneObjectExtensions::SafeGetComponent<Counter>(rootCounter), rootCounter);
     EXPECT_EQ(a1->GetComponents<Counter>().size(), 1u);
@@ -124,8 +124,7 @@ TEST_F(SceneObjectExtensionsTest, ComponentLookupsFollowTheEngineSearches)
     EXPECT_EQ(SceneObjectExtensions::GetComponentIfNotNull<IReceiver>(a1), static_cast<IReceiver*>(receiver));
     EXPECT_EQ(SceneObjectExtensions::GetComponentIfNotNull<Counter>(a1), nullptr);
 
-    EXPECT_THAT(SceneObjectExtensions::GetComponentsInChildrenIfNotNull<Counter>(root),
-                ElementsAre(rootCounter, deep));
+    EXPECT_THAT(SceneObjectExtensions::GetComponentsInChildrenIfNotNull<Counter>(root), ElementsAre(rootCounter, deep));
     EXPECT_EQ(SceneObjectExtensions::GetComponentInChildrenIfNotNull<Counter>(b), deep);
     EXPECT_EQ(SceneObjectExtensions::GetComponentInParentIfNotNull<Counter>(deep), deep);
     EXPECT_THAT(SceneObjectExtensions::GetComponentsInParentIfNotNull<Counter>(shownTarget),
@@ -157,7 +156,7 @@ TEST_F(SceneObjectExtensionsTest, GetParentAndGetRootParentWalkUpTheHierarchy)
         bool hasParent;
     };
     const Case cases[] = {
-        {root, nullptr, root, false},  // no parent: the root parent is the object itself
+        {root, nullptr, root, false}, // no parent: the root parent is the object itself
         {a, root, root, true},
         {hiddenTarget, a2, root, true},
     };
@@ -264,7 +263,7 @@ TEST_F(SceneObjectExtensionsTest, SetParentUnderANullOrDestroyedParentDoesNothin
     SceneObjectExtensions::SetParent(a1, doomed, true);
     SceneObjectExtensions::SetParent(a1, b, false);
     EXPECT_EQ(a1->GetTransform().Parent(), &a->GetTransform());
-    EXPECT_TRUE(log.Entries().empty());  // a null parent is an ordinary case, not misuse
+    EXPECT_TRUE(log.Entries().empty()); // a null parent is an ordinary case, not misuse
 }
 
 TEST_F(SceneObjectExtensionsTest, RemoveParentMovesToTheRootKeepingTheWorldPose)
@@ -286,7 +285,7 @@ TEST_F(SceneObjectExtensionsTest, IdentityQueriesOfALiveObject)
     EXPECT_EQ(SceneObjectExtensions::ToStringIfNotNull(a), "A (SceneObject)");
     EXPECT_TRUE(SceneObjectExtensions::EqualsIfNotNull(a, a));
     EXPECT_FALSE(SceneObjectExtensions::EqualsIfNotNull(a, b));
-    EXPECT_FALSE(SceneObjectExtensions::EqualsIfNotNull(root, rootCounter));  // its component is another object
+    EXPECT_FALSE(SceneObjectExtensions::EqualsIfNotNull(root, rootCounter)); // its component is another object
     EXPECT_FALSE(SceneObjectExtensions::EqualsIfNotNull(a, nullptr));
     EXPECT_EQ(SceneObjectExtensions::GetInstanceIDIfNotNull(a), a->GetInstanceID());
     EXPECT_NE(SceneObjectExtensions::GetHashCodeIfNotNull(a), SceneObjectExtensions::GetHashCodeIfNotNull(b));
@@ -300,11 +299,10 @@ TEST_F(SceneObjectExtensionsTest, SetLayerReachesEveryDescendantOnlyWithIncludeC
 {
     struct Case {
         bool includeChildren;
-        std::vector<int> layers;  // Root, A, A1, A2, A2/Target, B, B/Target
+        std::vector<int> layers; // Root, A, A1, A2, A2/Target, B, B/Target
     };
     const Case cases[] = {
-        {false, {0, 5, 0, 0, 0, 0, 0}},
-        {true, {0, 5, 5, 5, 5, 0, 0}},  // inactive descendants too
+        {false, {0, 5, 0, 0, 0, 0, 0}}, {true, {0, 5, 5, 5, 5, 0, 0}}, // inactive descendants too
     };
     SceneObject* all[] = {root, a, a1, a2, hiddenTarget, b, shownTarget};
     for (const Case& c : cases) {
@@ -323,7 +321,7 @@ TEST_F(SceneObjectExtensionsTest, SetLayerReachesEveryDescendantOnlyWithIncludeC
 
 TEST_F(SceneObjectExtensionsTest, SetLayerIfNotNullSkipsADestroyedDescendantAndItsSubtree)
 {
-    engine::Destroy(a2);  // still in A's child list until the frame ends
+    engine::Destroy(a2); // still in A's child list until the frame ends
     SceneObjectExtensions::SetLayerIfNotNull(a, 7, true);
     EXPECT_EQ(a->Layer(), 7);
     EXPECT_EQ(a1->Layer(), 7);

@@ -30,7 +30,7 @@ TEST(StringExtensionsTest, IsNullOrEmptyIsTrueOnlyForNullOrZeroLength)
     EXPECT_TRUE(StringExtensions::IsNullOrEmpty(std::string_view{}));
     EXPECT_TRUE(StringExtensions::IsNullOrEmpty(std::string_view(text).substr(1)));
     EXPECT_FALSE(StringExtensions::IsNullOrEmpty(std::string_view(text)));
-    EXPECT_FALSE(StringExtensions::IsNullOrEmpty(text));  // a std::string goes through the view form
+    EXPECT_FALSE(StringExtensions::IsNullOrEmpty(text)); // a std::string goes through the view form
 
     EXPECT_TRUE(StringExtensions::IsNullOrEmpty(nullptr));
 }

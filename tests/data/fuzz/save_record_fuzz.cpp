@@ -15,14 +15,15 @@
 //   CXX=clang++-14 cmake -S . -B build-fuzz -DVESK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_BUILD_BENCH=OFF
 //   cmake --build build-fuzz --target save_record_fuzz -j8
 //   mkdir -p /tmp/save-corpus
-//   build-fuzz/tests/data/save_record_fuzz /tmp/save-corpus tests/data/fuzz/corpus -max_len=65536 -rss_limit_mb=2048 -max_total_time=120
+//   build-fuzz/tests/data/save_record_fuzz /tmp/save-corpus tests/data/fuzz/corpus -max_len=65536 -rss_limit_mb=2048
+//   -max_total_time=120
 //
 // New inputs land in the first folder; copy a crash's file into
 // tests/data/fuzz/corpus/ once it is fixed, so the replay keeps it covered.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -84,7 +85,8 @@ void CheckReseal(std::span<const uint8_t> plain)
         BrokenRoundTrip();
     }
     const P::Unprotected again = P::Unprotect(*sealed, vesk_fuzz::SealKey());
-    if (again.result != P::Result::Opened || !std::equal(again.bytes.begin(), again.bytes.end(), plain.begin(), plain.end())) {
+    if (again.result != P::Result::Opened ||
+        !std::equal(again.bytes.begin(), again.bytes.end(), plain.begin(), plain.end())) {
         BrokenRoundTrip();
     }
 }

@@ -25,8 +25,9 @@ constexpr uint8_t kCloth = ZoomEventData::TRIGGER_CLOTH;
 
 json ZoomRows(json rows)
 {
-    return {{"columns", {"ID", "VeskVoice", "VeskActionAnimator", "Trigger", "VeskEffectEvent1", "VeskEffectEvent2",
-                         "VeskEffectEvent3", "VeskEffectEvent4"}},
+    return {{"columns",
+             {"ID", "VeskVoice", "VeskActionAnimator", "Trigger", "VeskEffectEvent1", "VeskEffectEvent2",
+              "VeskEffectEvent3", "VeskEffectEvent4"}},
             {"rows", std::move(rows)}};
 }
 
@@ -56,7 +57,9 @@ TEST(ZoomEventRowKeys, AnimatorKeysFollowTheTriggerAndEffectsSkipTheEmptyOnes)
         KeyList templates;
     };
     const Case cases[] = {
-        {"a default row: the plain pair", ZoomRow(1, kDefault, "A/wave", {"E/a", "", "E/c", ""}), {"A/wave", "A/wave_head"},
+        {"a default row: the plain pair",
+         ZoomRow(1, kDefault, "A/wave", {"E/a", "", "E/c", ""}),
+         {"A/wave", "A/wave_head"},
          {"E/a", "E/c"}},
         {"a costume row: one pair per costume",
          ZoomRow(2, kCloth, "A/pose", {"", "", "", "E/d"}),
@@ -86,9 +89,11 @@ TEST(ZoomEventRowKeys, TheCostumesComeFromTheCostumeTableInRowOrderOncePerId)
 
 TEST(ZoomEventRowKeys, TheTableListsEveryRowsKeysInRowOrderAndNoSprites)
 {
-    auto table = Build<ZoomEventData>(ZoomRows({ZoomRow(1, kDefault, "A/x", {"E/1"}), ZoomRow(2, kDefault, "A/y", {"E/2"})}));
+    auto table = Build<ZoomEventData>(
+        ZoomRows({ZoomRow(1, kDefault, "A/x", {"E/1"}), ZoomRow(2, kDefault, "A/y", {"E/2"})}));
     table->Initialize();
-    EXPECT_EQ(table->GetAddressableLoadKeyList(ResourceType::Animator), (KeyList{"A/x", "A/x_head", "A/y", "A/y_head"}));
+    EXPECT_EQ(table->GetAddressableLoadKeyList(ResourceType::Animator),
+              (KeyList{"A/x", "A/x_head", "A/y", "A/y_head"}));
     EXPECT_EQ(table->GetAddressableLoadKeyList(ResourceType::Template), (KeyList{"E/1", "E/2"}));
     EXPECT_TRUE(table->GetAddressableLoadKeyList(ResourceType::Sprite).empty());
 }
@@ -192,7 +197,8 @@ TEST(MainZoomDataKeys, ACostumeRowTakesTheWornCostumesVariant)
         std::string action, head, voice;
     };
     const Case cases[] = {
-        {"costume row, costume worn", kCloth, 601000002, "A/pose_601000002", "A/pose_head_601000002", "V/pose_601000002"},
+        {"costume row, costume worn", kCloth, 601000002, "A/pose_601000002", "A/pose_head_601000002",
+         "V/pose_601000002"},
         {"costume row, no costume", kCloth, 0, "A/pose", "A/pose_head", "V/pose"},
         {"default row, costume worn", kDefault, 601000002, "A/pose", "A/pose_head", "V/pose"},
     };
@@ -208,7 +214,8 @@ TEST(MainZoomDataKeys, ACostumeRowTakesTheWornCostumesVariant)
         EXPECT_EQ(action.HeadActionAnimatorKey(), c.head) << c.name;
         EXPECT_EQ(action.VoiceName(), c.voice) << c.name;
         EXPECT_EQ(*action.GetAddressableLoadKeyList(ResourceType::Animator), (KeyList{c.action, c.head})) << c.name;
-        EXPECT_EQ(*action.GetAddressableLoadKeyList(ResourceType::Template), (KeyList{"E/flash", "E/petals"})) << c.name;
+        EXPECT_EQ(*action.GetAddressableLoadKeyList(ResourceType::Template), (KeyList{"E/flash", "E/petals"}))
+            << c.name;
         EXPECT_EQ(action.GetAddressableLoadKeyList(ResourceType::Sprite), nullptr) << c.name;
     }
 }

@@ -14,7 +14,8 @@ using nlohmann::json;
 
 json LineUp(json rows)
 {
-    return {{"DataIndex", 2}, {"columns", {"ID", "Weight", "SWeight", "Reward", "RewardNum"}}, {"rows", std::move(rows)}};
+    return {
+        {"DataIndex", 2}, {"columns", {"ID", "Weight", "SWeight", "Reward", "RewardNum"}}, {"rows", std::move(rows)}};
 }
 
 TEST(GachaDataSpecial, IsSpecialWhenAnyRowHasASpecialWeightAboveZero)
@@ -48,7 +49,8 @@ TEST(GachaDataIndex, TheFirstRowOfAnIdWinsAndBothStayInTheList)
 
 TEST(GachaDataIndex, TheLotteryTotalCountsIndexedRowsOnlyNegativeWeightsIncluded)
 {
-    auto table = Build<GachaData>(LineUp({{1, 10, 0, 804100001, 1}, {2, -4, 0, 101000001, 1}, {1, 500, 0, 101000002, 1}}));
+    auto table = Build<GachaData>(
+        LineUp({{1, 10, 0, 804100001, 1}, {2, -4, 0, 101000001, 1}, {1, 500, 0, 101000002, 1}}));
     table->InitLottery();
     EXPECT_EQ(table->TotalWeight(), 6);
     EXPECT_EQ(table->DrawLot(), nullptr);

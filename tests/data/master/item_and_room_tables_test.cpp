@@ -39,12 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"UnknownColumn", Doc({"ID", "Maxx"}, json::array()), "column 2 \"Maxx\" is not a column"},
         RefusalCase{"RepeatedColumn", Doc({"ID", "ID"}, json::array()), "column \"ID\" is listed twice"},
-        RefusalCase{"ShortRow", Doc({"ID", "Max"}, json::array({{1}})), "GameItemData row 1: expected 2 cells, found 1"},
+        RefusalCase{"ShortRow", Doc({"ID", "Max"}, json::array({{1}})),
+                    "GameItemData row 1: expected 2 cells, found 1"},
         RefusalCase{"TextForANumber", Doc({"ID"}, json::array({{1}, {"2"}})), "row 2, column ID: expected an integer"},
-        RefusalCase{"ByteOutOfRange", Doc({"ID", "GetLocation"}, json::array({{1, 256}})), "column GetLocation: 256 is out of range 0..255"},
+        RefusalCase{"ByteOutOfRange", Doc({"ID", "GetLocation"}, json::array({{1, 256}})),
+                    "column GetLocation: 256 is out of range 0..255"},
         RefusalCase{"NoRows", json{{"columns", {"ID"}}}, "needs the arrays"},
-        RefusalCase{"NegativeCap", Doc({"ID", "Max"}, json::array({{7, -1}})), "GameItemData row 1 (ID 7): Max -1 is below 0"},
-        RefusalCase{"UnknownDestination", Doc({"ID", "Destination"}, json::array({{7, 2}})), "Destination 2 is neither"}),
+        RefusalCase{"NegativeCap", Doc({"ID", "Max"}, json::array({{7, -1}})),
+                    "GameItemData row 1 (ID 7): Max -1 is below 0"},
+        RefusalCase{"UnknownDestination", Doc({"ID", "Destination"}, json::array({{7, 2}})),
+                    "Destination 2 is neither"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableReaderTest, ColumnsInAnyOrderAndDefaultsForTheOthers)
@@ -76,9 +80,10 @@ TEST(ItemTablesTest, IconKeysAreListedRowByRowAndOnlyAsPictures)
 {
     auto table = Build<GameItemData>(Doc({"ID", "Address"}, json::array({{1, "Item/A"}, {1, "Item/B"}, {2, ""}})));
     table->Initialize();
-    EXPECT_THAT(table->GetAddressableLoadKeyList(ResourceType::Sprite), ElementsAre("Item/A_icon", "Item/B_icon", "_icon"));
+    EXPECT_THAT(table->GetAddressableLoadKeyList(ResourceType::Sprite),
+                ElementsAre("Item/A_icon", "Item/B_icon", "_icon"));
     EXPECT_TRUE(table->GetAddressableLoadKeyList(ResourceType::Template).empty());
-    table->Initialize();  // twice: every key twice
+    table->Initialize(); // twice: every key twice
     EXPECT_EQ(table->GetAddressableLoadKeyList(ResourceType::Sprite).size(), 6u);
 }
 
@@ -220,7 +225,7 @@ TEST(VeskEventTest, RunningEventsAreOrderedByPriority)
     const auto rows = SortVeskEventsByPriority(*table, {3, 99, 1, 2});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]->ID, 2);
-    EXPECT_EQ(rows[1]->ID, 3);  // equal priorities keep the offered order
+    EXPECT_EQ(rows[1]->ID, 3); // equal priorities keep the offered order
     EXPECT_EQ(rows[2]->ID, 1);
 }
 

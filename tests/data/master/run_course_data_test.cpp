@@ -57,8 +57,8 @@ TEST(RunCourseDataItems, DeleteEmptiesEveryRowSoAReloadDoesNotListItemsTwice)
 
 TEST(RunCourseDataIndex, TheFirstRowOfAnIdWinsAndAnUnknownIdIsNone)
 {
-    auto table = Build<RunCourseData>(
-        Courses({{10001, 1, "Course/first", json::array(), json::array()}, {10001, 2, "Course/second", json::array(), json::array()}}));
+    auto table = Build<RunCourseData>(Courses({{10001, 1, "Course/first", json::array(), json::array()},
+                                               {10001, 2, "Course/second", json::array(), json::array()}}));
     ASSERT_NE(table->Get(10001), nullptr);
     EXPECT_EQ(table->Get(10001)->GachaID, 1);
     EXPECT_EQ(table->Get(10001)->GetIconAddress(), "Course/first_icon");

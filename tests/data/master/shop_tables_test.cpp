@@ -21,7 +21,8 @@ TEST(CrystalShopRows, InitializeReadsTheTimesAsUtcTextAndUnreadableGivesZero)
 {
     auto table = Build<CrystalShopData>({
         {"DataIndex", 2},
-        {"columns", {"ID", "Crystal", "Item", "GetNum", "Limit", "StartTime", "EndTime", "Kind", "Tab", "Priority", "Lineup"}},
+        {"columns",
+         {"ID", "Crystal", "Item", "GetNum", "Limit", "StartTime", "EndTime", "Kind", "Tab", "Priority", "Lineup"}},
         {"rows",
          {{1, 30, 801001001, 1, 999, "2024/03/01 12:00:00", "2037/12/30 18:59:59", 1, 0, 1, 2},
           {2, 100, 101000002, 1, 1, "20240301120000", "", 2, 1, 1, 2}}},
@@ -39,9 +40,9 @@ TEST(CrystalShopRows, InitializeReadsTheTimesAsUtcTextAndUnreadableGivesZero)
 
 json Packs(json rows)
 {
-    return {{"columns", {"ID", "Limit", "ShopType", "StartTime", "EndTime", "Item1", "Item2", "Item3", "Item4", "Item5",
-                         "Item6", "Item7", "Item8", "Item1Num", "Item2Num", "Item3Num", "Item4Num", "Item5Num",
-                         "Item6Num", "Item7Num", "Item8Num"}},
+    return {{"columns", {"ID",       "Limit",    "ShopType", "StartTime", "EndTime",  "Item1",    "Item2",
+                         "Item3",    "Item4",    "Item5",    "Item6",     "Item7",    "Item8",    "Item1Num",
+                         "Item2Num", "Item3Num", "Item4Num", "Item5Num",  "Item6Num", "Item7Num", "Item8Num"}},
             {"rows", std::move(rows)}};
 }
 
@@ -68,9 +69,13 @@ TEST(PurchaseShopContents, SlotsBuildTheItemMapSkippingZeroIdsAndKeepingTheFirst
         std::map<int32_t, int32_t> expected;
     };
     const Case cases[] = {
-        {"a repeated id keeps its first count", {801001001, 0, 802004001, 0, 802004001}, {1, 0, 1, 0, 2},
+        {"a repeated id keeps its first count",
+         {801001001, 0, 802004001, 0, 802004001},
+         {1, 0, 1, 0, 2},
          {{801001001, 1}, {802004001, 1}}},
-        {"a zero id between used slots", {0, 804100001, 0, 0, 0, 0, 0, 101000001}, {5, 10, 0, 0, 0, 0, 0, 1},
+        {"a zero id between used slots",
+         {0, 804100001, 0, 0, 0, 0, 0, 101000001},
+         {5, 10, 0, 0, 0, 0, 0, 1},
          {{804100001, 10}, {101000001, 1}}},
         {"no items", {}, {}, {}},
     };
@@ -93,8 +98,8 @@ TEST(PurchaseShopContents, InitializingTwiceDoesNotChangeTheCounts)
 
 TEST(PurchaseShopTimes, RowTimesAreFourteenDigitUtcAndTheWindowIsHalfOpen)
 {
-    auto table = Build<PurchaseShopData>(Packs({Pack(1, {}, {}, "20240301120000", "20371230185959"),
-                                                Pack(2, {}, {}, "", "2024/03/01 12:00:00")}));
+    auto table = Build<PurchaseShopData>(
+        Packs({Pack(1, {}, {}, "20240301120000", "20371230185959"), Pack(2, {}, {}, "", "2024/03/01 12:00:00")}));
     auto* row = table->GetMutable(1);
     row->Initialize();
     EXPECT_EQ(row->StartTimeUnixTime, 1709294400);
@@ -131,10 +136,7 @@ TEST(PurchaseShopRules, AStartTimeThatIsNotASixtyFourBitNumberIsRefused)
 
 // ---------------------------------------------------------------- rewarded-video rewards
 
-json Rewards(json rows)
-{
-    return {{"columns", {"ID", "Category", "Condition", "ItemID"}}, {"rows", std::move(rows)}};
-}
+json Rewards(json rows) { return {{"columns", {"ID", "Category", "Condition", "ItemID"}}, {"rows", std::move(rows)}}; }
 
 std::vector<int32_t> RowIds(const std::vector<MainAdvertisingDataRow>* rows)
 {

@@ -36,15 +36,15 @@ TEST_F(AnimatorClipDataTest, RootMotionFollowsTheAuthoredCurveAndStopsAtTheEndOf
 {
     animator->Play("Vault", 0, 0.0f);
     struct Case {
-        int frames;        // updates of kFrame seconds so far
-        Vector3 moved;     // summed root motion
-        float leftHand;    // bone height now
+        int frames;     // updates of kFrame seconds so far
+        Vector3 moved;  // summed root motion
+        float leftHand; // bone height now
     };
     const Case cases[] = {
         {2, {0, 0.5f, 1.0f}, 1.25f},
         {4, {0, 1.0f, 2.0f}, 1.5f},
         {8, {0, 0.0f, 4.0f}, 2.0f},
-        {12, {0, 0.0f, 4.0f}, 2.0f},  // held at the end: no more motion
+        {12, {0, 0.0f, 4.0f}, 2.0f}, // held at the end: no more motion
     };
     int done = 0;
     for (const Case& c : cases) {
@@ -89,7 +89,7 @@ TEST(AnimatorSpeedParameterTest, AStatePlaysAtItsSpeedParametersValue)
     animator->Play("Climb", 0, 0.0f);
     struct Step {
         float speed;
-        float time;  // normalised time after a further 1/8 s
+        float time; // normalised time after a further 1/8 s
     };
     for (const Step s : {Step{1.0f, 0.125f}, Step{4.0f, 0.625f}, Step{0.0f, 0.625f}}) {
         animator->SetFloat("ClimbSpeed", s.speed);

@@ -74,10 +74,8 @@ TEST_F(AnimatorFrameUpdateTest, TheUpdateModeChoosesTheClock)
         float timeAfterTwoFrames;
     };
     const Case cases[] = {
-        {AnimatorUpdateMode::Normal, 1.0f, 0.25f},
-        {AnimatorUpdateMode::Normal, 0.5f, 0.125f},
-        {AnimatorUpdateMode::Normal, 0.0f, 0.0f},
-        {AnimatorUpdateMode::UnscaledTime, 0.5f, 0.25f},
+        {AnimatorUpdateMode::Normal, 1.0f, 0.25f},       {AnimatorUpdateMode::Normal, 0.5f, 0.125f},
+        {AnimatorUpdateMode::Normal, 0.0f, 0.0f},        {AnimatorUpdateMode::UnscaledTime, 0.5f, 0.25f},
         {AnimatorUpdateMode::UnscaledTime, 0.0f, 0.25f},
     };
     for (const Case& c : cases) {
@@ -100,7 +98,7 @@ TEST_F(AnimatorFrameUpdateTest, AnUnscaledFadePlaysToItsEndDuringAPause)
     EXPECT_TRUE(animator->IsInState(0, "In"));
     eng.StepFrames(3, kFrame);
     EXPECT_THAT(events->heard, IsEmpty());
-    eng.Step(kFrame);  // 4 x 1/8 s: the end of the 0.5 s state
+    eng.Step(kFrame); // 4 x 1/8 s: the end of the 0.5 s state
     EXPECT_THAT(events->heard, ElementsAre("OnFadeFinish@In"));
     EXPECT_TRUE(animator->IsInState(0, "End"));
 }
@@ -189,7 +187,7 @@ TEST_F(AnimatorFrameUpdateTest, AnimatorsAdvanceInTheOrderTheyWereEnabled)
         animators.push_back(a);
     }
     animators[0]->SetEnabled(false);
-    animators[0]->SetEnabled(true);  // A now joins after B
+    animators[0]->SetEnabled(true); // A now joins after B
     eng.Step(kFrame);
     EXPECT_THAT(order, ElementsAre("B", "A"));
 }

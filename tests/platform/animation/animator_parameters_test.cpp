@@ -133,8 +133,8 @@ TEST(AnimatorNoControllerTest, AnAnimatorWithoutControllerWarnsOnceAndIgnoresPar
     animator->SetTrigger("Open");
     EXPECT_FALSE(animator->GetBool("OnShow"));
     ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_TRUE(log.Contains("'Icon': the animator has no controller; give it one with SetController",
-                             LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("'Icon': the animator has no controller; give it one with SetController", LogLevel::Warning));
     eng.StepFrames(3);
     EXPECT_EQ(animator->GetCurrentStateName(0), "");
     EXPECT_EQ(log.Entries().size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(AnimatorParameterTest, ControllerMistakesAreLoggedOnceAndLeftOutWhileTheR
         const char* what;
         Build build;
         const char* warning;
-        const char* stateAfterGo;  // after SetTrigger("Go") and one update
+        const char* stateAfterGo; // after SetTrigger("Go") and one update
     };
     const Case cases[] = {
         {"unknown destination",
@@ -183,9 +183,8 @@ TEST_F(AnimatorParameterTest, ControllerMistakesAreLoggedOnceAndLeftOutWhileTheR
          "state 'Next' exists twice; the first one is used", "Next"},
         {"unknown default state", [](AnimatorController& c) { c.SetDefaultState("Ghost"); },
          "default state 'Ghost' does not exist; the first state, 'Idle', is used", "Idle"},
-        {"a state named like the any-state source",
-         [](AnimatorController& c) { c.AddState({.name = "AnyState"}); }, "a state may not be called 'AnyState'",
-         "Idle"},
+        {"a state named like the any-state source", [](AnimatorController& c) { c.AddState({.name = "AnyState"}); },
+         "a state may not be called 'AnyState'", "Idle"},
         {"parameter twice", [](AnimatorController& c) { c.AddInt("Count", 99); },
          "parameter 'Count' is declared twice; the first declaration is used", "Idle"},
         {"event outside one pass",

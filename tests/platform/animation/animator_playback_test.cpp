@@ -88,7 +88,8 @@ TEST_F(AnimatorPlaybackTest, ConditionsCompareParametersAsAuthored)
     auto setInt = [](int v) { return [v](Animator& a) { a.SetInteger("I", v); }; };
     auto setFloat = [](float v) { return [v](Animator& a) { a.SetFloat("F", v); }; };
     const Case cases[] = {
-        {"bool equals true, is true", AnimatorCondition::Bool("B", true), [](Animator& a) { a.SetBool("B", true); }, true},
+        {"bool equals true, is true", AnimatorCondition::Bool("B", true), [](Animator& a) { a.SetBool("B", true); },
+         true},
         {"bool equals true, is false", AnimatorCondition::Bool("B", true), [](Animator&) {}, false},
         {"bool equals false, is false", AnimatorCondition::Bool("B", false), [](Animator&) {}, true},
         {"int > 3 with 4", AnimatorCondition::Int("I", IntCompare::Greater, 3), setInt(4), true},
@@ -122,7 +123,10 @@ TEST_F(AnimatorPlaybackTest, TheFirstTransitionThatHoldsIsTakenAndAnyStateComesF
 {
     AnimatorController c("Order");
     c.AddTrigger("Go").AddBool("Alt");
-    c.AddState({.name = "Idle", .loop = true}).AddState({.name = "A"}).AddState({.name = "B"}).AddState({.name = "Hit"});
+    c.AddState({.name = "Idle", .loop = true})
+        .AddState({.name = "A"})
+        .AddState({.name = "B"})
+        .AddState({.name = "Hit"});
     c.AddTransition({.from = "Idle", .to = "A", .conditions = {AnimatorCondition::Trigger("Go")}});
     c.AddTransition({.from = "Idle", .to = "B", .conditions = {AnimatorCondition::Trigger("Go")}});
     c.AddTransition({.from = "AnyState", .to = "Hit", .conditions = {AnimatorCondition::Bool("Alt", true)}});
@@ -171,7 +175,7 @@ TEST_F(AnimatorPlaybackTest, AnExitTimeIsReachedOnceWithoutLoopAndOncePerPassInA
 {
     struct Case {
         bool loop;
-        float takenAtTime;  // the state's time on the update that leaves it
+        float takenAtTime; // the state's time on the update that leaves it
     };
     // Exit time 0.5; "Leave" goes true at time 0.75, after the first pass's 0.5.
     const Case cases[] = {{false, 1.0f}, {true, 1.5f}};
@@ -246,12 +250,16 @@ TEST_F(AnimatorPlaybackTest, EventsFireOncePerPassCrossedInTimeOrder)
         const char* what;
         bool loop;
         std::vector<float> updates;
-        std::vector<std::string> heard;  // "<update>:<event>"
+        std::vector<std::string> heard; // "<update>:<event>"
     };
     const Case cases[] = {
-        {"looping, quarter steps", true, {0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
+        {"looping, quarter steps",
+         true,
+         {0.25f, 0.25f, 0.25f, 0.25f, 0.25f},
          {"0:start", "1:half", "3:end", "3:start"}},
-        {"looping, one long update", true, {2.25f},
+        {"looping, one long update",
+         true,
+         {2.25f},
          {"0:start", "0:half", "0:end", "0:start", "0:half", "0:end", "0:start"}},
         {"once, then past the end", false, {0.5f, 0.5f, 1.0f, 1.0f}, {"0:start", "0:half", "1:end"}},
         {"frozen", true, {0.0f, 0.0f}, {"0:start"}},
@@ -293,10 +301,11 @@ public:
 TEST_F(AnimatorPlaybackTest, EveryReceiverOnTheObjectHearsAnEventAndAnUnhandledOneIsReported)
 {
     auto* second = object->AddComponent<Second>();
-    second->SetEnabled(false);  // disabled components still hear events
+    second->SetEnabled(false); // disabled components still hear events
     AnimatorController c("Receivers");
-    c.AddState({.name = "Pose",
-                .events = {{.normalizedTime = 0.0f, .functionName = "Known", .stringParameter = "x", .intParameter = 7}}});
+    c.AddState(
+        {.name = "Pose",
+         .events = {{.normalizedTime = 0.0f, .functionName = "Known", .stringParameter = "x", .intParameter = 7}}});
     engine::ScopedLogCapture log;
     animator->SetController(c);
     animator->Update(0.25f);
@@ -310,8 +319,8 @@ TEST_F(AnimatorPlaybackTest, EveryReceiverOnTheObjectHearsAnEventAndAnUnhandledO
     lonely.AddState({.name = "Pose", .events = {{.normalizedTime = 0.0f, .functionName = "Unknown"}}});
     animator->SetController(lonely);
     animator->Update(0.25f);
-    EXPECT_TRUE(log.Contains("animation event 'Unknown' of state 'Pose' on 'Panel' has no receiver",
-                             LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("animation event 'Unknown' of state 'Pose' on 'Panel' has no receiver", LogLevel::Warning));
 }
 
 // ---- Play and CrossFade ----------------------------------------------------------------------
@@ -439,7 +448,8 @@ TEST_F(AnimatorPlaybackTest, SpeedScalesTimeAndZeroFreezesItWhileParametersStill
 TEST_F(AnimatorPlaybackTest, AStateOfLengthZeroReachesItsEndOnItsFirstUpdate)
 {
     AnimatorController c("Instant");
-    c.AddState({.name = "Pop", .length = 0.0f, .loop = true, .events = {{.normalizedTime = 1.0f, .functionName = "popped"}}})
+    c.AddState(
+         {.name = "Pop", .length = 0.0f, .loop = true, .events = {{.normalizedTime = 1.0f, .functionName = "popped"}}})
         .AddState({.name = "After"})
         .AddTransition({.from = "Pop", .to = "After", .hasExitTime = true});
     animator->SetController(c);
@@ -461,7 +471,7 @@ TEST_F(AnimatorPlaybackTest, LayersPlayTheirOwnStatesSideBySide)
     ASSERT_EQ(animator->LayerCount(), 2);
     EXPECT_EQ(animator->GetLayerName(1), "Upper");
 
-    animator->Play("Wave");  // found on the layer that has it
+    animator->Play("Wave"); // found on the layer that has it
     animator->Update(0.25f);
     EXPECT_TRUE(animator->IsInState(0, "Walk"));
     EXPECT_TRUE(animator->IsInState(1, "Wave"));
@@ -498,7 +508,11 @@ TEST_F(AnimatorPlaybackTest, AStateInfoSetFromOutsidePlaysOnWhenTheControllerHas
 
 class Journal : public engine::StateMachineBehaviour {
 public:
-    Journal(std::vector<std::string>* out, std::string state) : m_out(out), m_state(std::move(state)) {}
+    Journal(std::vector<std::string>* out, std::string state)
+        : m_out(out)
+        , m_state(std::move(state))
+    {
+    }
     void OnStateEnter(Animator&, const AnimatorStateInfo&, int layer) override { Note("enter", layer); }
     void OnStateUpdate(Animator&, const AnimatorStateInfo&, int layer) override { Note("update", layer); }
     void OnStateExit(Animator&, const AnimatorStateInfo&, int layer) override { Note("exit", layer); }
@@ -529,8 +543,9 @@ TEST_F(AnimatorPlaybackTest, StateBehavioursHearEnterUpdateAndExitAlongTheFade)
     animator->Update(0.25f);
     animator->Update(0.25f);
     animator->Update(0.25f);
-    EXPECT_THAT(journal, ElementsAre("enter Idle", "update Idle", "exit Idle", "enter In", "update In", "exit In",
-                                     "enter End", "update End"));
+    EXPECT_THAT(journal,
+                ElementsAre("enter Idle", "update Idle", "exit Idle", "enter In", "update In", "exit In", "enter End",
+                            "update End"));
 }
 
 // ---- callbacks that change the animator -----------------------------------------------------------------

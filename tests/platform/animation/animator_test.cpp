@@ -125,7 +125,10 @@ TEST_F(AnimatorTest, ALayerIndexOutOfRangeReadsZeroWritesNothingAndSaysSo)
 
 class Marker : public engine::StateMachineBehaviour {
 public:
-    explicit Marker(int id) : m_id(id) {}
+    explicit Marker(int id)
+        : m_id(id)
+    {
+    }
     int Id() const { return m_id; }
 
 private:

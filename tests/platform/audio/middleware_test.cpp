@@ -21,12 +21,14 @@ protected:
     MiddlewareTest()
     {
         Catalogue::ResetForTesting();
-        Catalogue::AddDocument("Sound/Fx.acb", {}, "CueSheetFile",
-                               {{"categories", {"SE_Action"}},
-                                {"cues", {{{"name", "Short"}, {"length", 500}}, {{"name", "Loop"}, {"length", 100}, {"loop", true}}}}});
+        Catalogue::AddDocument(
+            "Sound/Fx.acb", {}, "CueSheetFile",
+            {{"categories", {"SE_Action"}},
+             {"cues", {{{"name", "Short"}, {"length", 500}}, {{"name", "Loop"}, {"length", 100}, {"loop", true}}}}});
         Catalogue::AddDocument("Sound/Slow.acb", {}, "CueSheetFile",
                                {{"loadFrames", 3}, {"cues", {{{"name", "Late"}, {"length", 200}}}}});
-        Catalogue::AddDocument("Sound/Music.acb", {}, "CueSheetFile", {{"cues", {{{"name", "Song"}, {"length", 9000}}}}});
+        Catalogue::AddDocument("Sound/Music.acb", {}, "CueSheetFile",
+                               {{"cues", {{{"name", "Song"}, {"length", 9000}}}}});
         Catalogue::AddDocument("Sound/Music.awb", {}, "WaveFile", nlohmann::json::object());
         eng.CreateScene("Audio");
         eng.Build([&] {
@@ -86,7 +88,7 @@ TEST_F(MiddlewareTest, APlaybackPreparesThenPlaysThenEndsAfterItsLength)
     EXPECT_EQ(source->GetStatus(), SoundSource::Status::Prep);
     eng.Step(0.1);
     EXPECT_EQ(p.Status(), PlaybackStatus::Playing);
-    eng.StepFrames(3, 0.1);  // 0.4 s of the 0.5 s cue, counted from the call
+    eng.StepFrames(3, 0.1); // 0.4 s of the 0.5 s cue, counted from the call
     EXPECT_EQ(p.Status(), PlaybackStatus::Playing);
     eng.Step(0.1);
     EXPECT_EQ(p.Status(), PlaybackStatus::Removed);

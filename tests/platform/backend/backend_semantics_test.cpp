@@ -131,12 +131,9 @@ TYPED_TEST(BackendSemantics, AddGeneratesDistinctNonEmptyIds)
 TYPED_TEST(BackendSemantics, FiltersAreTypeSensitiveRangesExactAndOrReallyOrs)
 {
     const std::vector<json> docs = {
-        {{"name", "a"}, {"app_ver", 0}, {"to", 5}},
-        {{"name", "b"}, {"app_ver", 1}, {"to", "5"}},
-        {{"name", "c"}, {"app_ver", 10700}, {"to", 7}},
-        {{"name", "d"}, {"app_ver", 10701}, {"to", 0}},
-        {{"name", "e"}, {"app_ver", "10700"}, {"to", true}},
-        {{"name", "f"}, {"to", int64_t{5}}},
+        {{"name", "a"}, {"app_ver", 0}, {"to", 5}},          {{"name", "b"}, {"app_ver", 1}, {"to", "5"}},
+        {{"name", "c"}, {"app_ver", 10700}, {"to", 7}},      {{"name", "d"}, {"app_ver", 10701}, {"to", 0}},
+        {{"name", "e"}, {"app_ver", "10700"}, {"to", true}}, {{"name", "f"}, {"to", int64_t{5}}},
     };
     // Written out of name order, under ids that sort in name order.
     for (int i = static_cast<int>(docs.size()) - 1; i >= 0; --i) {
@@ -156,11 +153,14 @@ TYPED_TEST(BackendSemantics, FiltersAreTypeSensitiveRangesExactAndOrReallyOrs)
         {"range (0, 10700], numbers only",
          {{{"app_ver", Compare::Greater, 0}, {"app_ver", Compare::LessOrEqual, 10700}}, {}},
          V{"b", "c"}},
-        {"range [0, 10700)", {{{"app_ver", Compare::GreaterOrEqual, 0}, {"app_ver", Compare::Less, 10700}}, {}},
+        {"range [0, 10700)",
+         {{{"app_ver", Compare::GreaterOrEqual, 0}, {"app_ver", Compare::Less, 10700}}, {}},
          V{"a", "b"}},
-        {"OR of three", {{}, {{"to", Compare::Equal, 7}, {"to", Compare::Equal, "5"}, {"app_ver", Compare::Equal, 0}}},
+        {"OR of three",
+         {{}, {{"to", Compare::Equal, 7}, {"to", Compare::Equal, "5"}, {"app_ver", Compare::Equal, 0}}},
          V{"a", "b", "c"}},
-        {"AND with OR", {{{"app_ver", Compare::Greater, 0}}, {{"to", Compare::Equal, 0}, {"to", Compare::Equal, 7}}},
+        {"AND with OR",
+         {{{"app_ver", Compare::Greater, 0}}, {{"to", Compare::Equal, 0}, {"to", Compare::Equal, 7}}},
          V{"c", "d"}},
         {"zero documents is an answer", {{{"to", Compare::Equal, 99}}, {}}, V{}},
         {"a missing field never matches", {{{"missing", Compare::Less, 1}}, {}}, V{}},
@@ -256,7 +256,7 @@ TYPED_TEST(BackendSemantics, TheAnonymousUserAndTheDocumentsOutliveAReopen)
 
 TYPED_TEST(BackendSemantics, TheServerTimeIsUtcWithTheZDesignator)
 {
-    this->fixture.SetClock(1740801599);  // 2025-03-01 03:59:59 UTC
+    this->fixture.SetClock(1740801599); // 2025-03-01 03:59:59 UTC
     const auto reply = this->Now(this->store().GetServerTime());
     EXPECT_TRUE(reply.answered);
     EXPECT_EQ(reply.body, "2025-03-01T03:59:59.0000000Z");

@@ -66,10 +66,10 @@ TEST_F(InMemoryBackendTest, AddGeneratesDistinctIdsAndQueriesMatchByTypeAndValue
         std::vector<std::string> ids;
     };
     const std::vector<Case> cases = {
-        {{{"to", 5}}, {first.id, third.id}},            // the number, not the text
+        {{{"to", 5}}, {first.id, third.id}}, // the number, not the text
         {{{"to", "5"}}, {second.id}},
-        {{{"to", 5}, {"kind", "notice"}}, {third.id}},  // every filter must hold
-        {{{"to", 7}}, {}},                              // zero documents is an answer
+        {{{"to", 5}, {"kind", "notice"}}, {third.id}}, // every filter must hold
+        {{{"to", 7}}, {}},                             // zero documents is an answer
         {{{"missing", true}}, {}},
     };
     for (const auto& c : cases) {

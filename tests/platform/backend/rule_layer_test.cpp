@@ -41,7 +41,9 @@ protected:
         store->Put({"mail_boxes", "m0"}, {{"user_info_id", 0}, {"category", 1}});
         store->Put({"mail_boxes", "ma"}, {{"user_info_id", 101}, {"category", 4}});
         store->Put({"savedata_migrations", "ta"},
-                   {{"previous_infoId", 101}, {"previous_uuid", 11}, {"previous_user_name", "aaaaaaaaaaaaaaaa"},
+                   {{"previous_infoId", 101},
+                    {"previous_uuid", 11},
+                    {"previous_user_name", "aaaaaaaaaaaaaaaa"},
                     {"migration_code", "secretcode"}});
         store->Put({"migrate_usernames", "x"}, {{"user_name", "aaaaaaaaaaaaaaaa"}, {"new_user_name", "cccc"}});
         store->Put({"game_info", "g"}, {{"app_ver", 10700}});
@@ -71,15 +73,15 @@ TEST_F(RuleLayerTest, ASecondPlayerReadsNothingOfTheFirsts)
     EXPECT_EQ(Count(second, "savedata_migrations"), 0u);
     EXPECT_EQ(Count(second, "savedata_migrations", {{{"migration_code", Compare::Equal, "secretcode"}}, {}}), 0u);
     EXPECT_EQ(Count(second, "migrate_usernames", {{{"user_name", Compare::Equal, "aaaaaaaaaaaaaaaa"}}, {}}), 0u);
-    EXPECT_EQ(Count(second, "mail_boxes", {{}, {{"user_info_id", Compare::Equal, 0},
-                                                {"user_info_id", Compare::Equal, 101}}}),
-              1u)
+    EXPECT_EQ(
+        Count(second, "mail_boxes", {{}, {{"user_info_id", Compare::Equal, 0}, {"user_info_id", Compare::Equal, 101}}}),
+        1u)
         << "mail for everyone, not the first player's";
     EXPECT_EQ(Now(second.GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
 
     // The clash query tells only which asked values are taken.
-    const auto clash = Now(second.Select("user_info", {{}, {{"uuid", Compare::Equal, 11},
-                                                             {"user_name", Compare::Equal, "zzzz"}}}));
+    const auto clash = Now(
+        second.Select("user_info", {{}, {{"uuid", Compare::Equal, 11}, {"user_name", Compare::Equal, "zzzz"}}}));
     ASSERT_EQ(clash.documents.size(), 1u);
     EXPECT_EQ(clash.documents[0].second, json({{"uuid", 11}}));
 
@@ -99,27 +101,44 @@ TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
         std::function<Outcome()> write;
     };
     const std::vector<Case> cases = {
-        {"update another's status", [&] { return Now(second.Update({"user_statuses", "sa"}, {{"power", 99}})); }},
+        {"update another's status",
+         [&] {
+             return Now(second.Update({"user_statuses", "sa"}, {{"power", 99}}));
+         }},
         {"replace another's transfer entry",
          [&] {
-             return Now(second.Set({"savedata_migrations", "ta"},
-                                   {{"previous_infoId", 202}, {"previous_uuid", 22},
-                                    {"previous_user_name", "bbbbbbbbbbbbbbbb"}}));
+             return Now(second.Set(
+                 {"savedata_migrations", "ta"},
+                 {{"previous_infoId", 202}, {"previous_uuid", 22}, {"previous_user_name", "bbbbbbbbbbbbbbbb"}}));
          }},
         {"a transfer entry in another's name",
          [&] {
-             return Now(second.Set({"savedata_migrations", "new"},
-                                   {{"previous_infoId", 101}, {"previous_uuid", 11},
-                                    {"previous_user_name", "aaaaaaaaaaaaaaaa"}}));
+             return Now(second.Set(
+                 {"savedata_migrations", "new"},
+                 {{"previous_infoId", 101}, {"previous_uuid", 11}, {"previous_user_name", "aaaaaaaaaaaaaaaa"}}));
          }},
-        {"mail to another", [&] { return Now(second.Add("mail_boxes", {{"user_info_id", 101}, {"category", 4}})).outcome; }},
+        {"mail to another",
+         [&] {
+             return Now(second.Add("mail_boxes", {{"user_info_id", 101}, {"category", 4}})).outcome;
+         }},
         {"another's storage name", [&] { return Now(second.PutFile("101_SNGBe0bFVFi.dat", {9})); }},
         {"a name outside the save files", [&] { return Now(second.PutFile("202_../x.dat", {9})); }},
-        {"its own is_admin", [&] { return Now(second.Update({"user_statuses", "sb"}, {{"is_admin", 1}})); }},
-        {"its own user_uuid", [&] { return Now(second.Update({"user_statuses", "sb"}, {{"user_uuid", 11}})); }},
-        {"content", [&] { return Now(second.Set({"game_info", "g"}, {{"app_ver", 1}})); }},
+        {"its own is_admin",
+         [&] {
+             return Now(second.Update({"user_statuses", "sb"}, {{"is_admin", 1}}));
+         }},
+        {"its own user_uuid",
+         [&] {
+             return Now(second.Update({"user_statuses", "sb"}, {{"user_uuid", 11}}));
+         }},
+        {"content",
+         [&] {
+             return Now(second.Set({"game_info", "g"}, {{"app_ver", 1}}));
+         }},
         {"the transferred-names record",
-         [&] { return Now(second.Add("migrate_usernames", {{"user_name", "aaaaaaaaaaaaaaaa"}})).outcome; }},
+         [&] {
+             return Now(second.Add("migrate_usernames", {{"user_name", "aaaaaaaaaaaaaaaa"}})).outcome;
+         }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.write(), Outcome::Refused) << c.what;

@@ -82,7 +82,7 @@ class DoneProbe : public Component {
 public:
     std::function<bool()> isDone;
     std::vector<std::string> seen;
-    int64_t base = 0;  // frames are counted from here
+    int64_t base = 0; // frames are counted from here
     void OnUpdate() override { seen.push_back("update@" + Frame() + (isDone() ? ":done" : ":pending")); }
     void OnLateUpdate() override { seen.push_back("late@" + Frame() + (isDone() ? ":done" : ":pending")); }
 
@@ -98,8 +98,8 @@ protected:
         Catalogue::RegisterAssetType<ItemTable>("GameItemData");
         eng.CreateScene("S");
         root = std::filesystem::temp_directory_path() /
-               ("vesk-catalogue-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
+            ("vesk-catalogue-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+             std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "tables");
         Catalogue::SetRoot(root.string());
@@ -163,7 +163,7 @@ TEST_F(CatalogueTest, BadIndexFilesAreRefusedWithTheFileNamed)
 {
     struct Case {
         const char* name;
-        const char* text;  // nullptr: no index file at all
+        const char* text; // nullptr: no index file at all
         std::vector<std::string> fragments;
     };
     const std::vector<Case> cases = {
@@ -171,7 +171,8 @@ TEST_F(CatalogueTest, BadIndexFilesAreRefusedWithTheFileNamed)
         {"malformed", "{\"entries\": [\n  {\"address\": }\n]}", {"catalogue.json", "line 2", "byte"}},
         {"not an entries object", "[1, 2]", {"catalogue.json", "\"entries\""}},
         {"entry without a type", R"({"entries": [{"address": "A", "file": "a.json"}]})", {"entry 0", "type"}},
-        {"labels not strings", R"({"entries": [{"address": "A", "type": "T", "file": "a.json", "labels": [3]}]})",
+        {"labels not strings",
+         R"({"entries": [{"address": "A", "type": "T", "file": "a.json", "labels": [3]}]})",
          {"entry 0"}},
     };
     for (const Case& c : cases) {
@@ -199,8 +200,8 @@ TEST_F(CatalogueTest, FilesOutsideTheContentFolderAreRefused)
         const char* file;
         bool inside;
     } cases[] = {
-        {"tables/a.json", true},       {"./tables/a.json", true},    {"tables/../tables/a.json", true},
-        {"tables//a.json", true},      {"/etc/hostname", false},     {"../../..", false},
+        {"tables/a.json", true},       {"./tables/a.json", true},      {"tables/../tables/a.json", true},
+        {"tables//a.json", true},      {"/etc/hostname", false},       {"../../..", false},
         {"../outside.json", false},    {"tables/../../x.json", false}, {"..\\..\\x.json", false},
         {"C:/Windows/win.ini", false}, {"\\\\server\\share", false},
     };
@@ -209,8 +210,9 @@ TEST_F(CatalogueTest, FilesOutsideTheContentFolderAreRefused)
         // Through the index, as content arrives...
         Catalogue::ResetForTesting();
         Catalogue::SetRoot(root.string());
-        Write("catalogue.json", std::string(R"({"entries": [{"address": "A", "type": "GameItemData", "file": )") +
-                                    nlohmann::json(c.file).dump() + "}]}");
+        Write("catalogue.json",
+              std::string(R"({"entries": [{"address": "A", "type": "GameItemData", "file": )") +
+                  nlohmann::json(c.file).dump() + "}]}");
         IndexResult index = Catalogue::LoadIndex();
         EXPECT_EQ(index.ok, c.inside) << index.error;
         if (!c.inside) {
@@ -246,7 +248,7 @@ TEST_F(CatalogueTest, OperationsCompleteAtTheUpdatePointAfterTheChosenFrames)
 {
     struct Case {
         int latency;
-        std::vector<std::string> expected;  // the probe's view, frame by frame
+        std::vector<std::string> expected; // the probe's view, frame by frame
     };
     const std::vector<Case> cases = {
         {0, {"update@1:done", "late@1:done"}},
@@ -283,7 +285,7 @@ Task<void> AwaitLoad(AssetHandle handle, std::vector<std::string>& log)
 {
     OperationStatus status = co_await handle;
     log.push_back((status == OperationStatus::Succeeded ? "ok@" : "failed@") + std::to_string(Time::FrameCount()));
-    Task<OperationStatus> again = handle.AsTask();  // already done: answers at once
+    Task<OperationStatus> again = handle.AsTask(); // already done: answers at once
     log.push_back(again.IsCompleted() && again.Result() == status ? "again" : "again-pending");
 }
 
@@ -299,7 +301,7 @@ TEST_F(CatalogueTest, AwaitingAHandleResumesWhenItCompletes)
     eng.Step();
     EXPECT_THAT(log, ElementsAre("ok@3", "again", "failed@3", "again"));
     EXPECT_TRUE(ok.IsSucceeded());
-    EXPECT_TRUE(failed.IsSucceeded());  // a failed load is a value, not a thrown error
+    EXPECT_TRUE(failed.IsSucceeded()); // a failed load is a value, not a thrown error
 }
 
 // ---------------------------------------------------------------------------
@@ -323,7 +325,7 @@ TEST_F(CatalogueTest, LocationsAreAUnionOverAddressesAndLabelsInCatalogueOrder)
     const std::vector<Case> cases = {
         {{"Shop", "Tables/D", "Icons", "Icons/B"}, {"Icons/A", "Icons/B", "Icons/C", "Tables/D"}},
         {{"Icons/C"}, {"Icons/C"}},
-        {{"Nothing", "Icons/"}, {}},  // a prefix of an address is no match
+        {{"Nothing", "Icons/"}, {}}, // a prefix of an address is no match
         {{}, {}},
     };
     for (const Case& c : cases) {
@@ -361,7 +363,10 @@ TEST_F(CatalogueTest, FailuresAreValuesWithAClearMessage)
     Write("tables/no_rows.json", R"({"columns": []})");
     Write("tables/no_id.json", R"({"rows": [{"name": "x"}]})");
 
-    enum class Kind { Address, Label };
+    enum class Kind {
+        Address,
+        Label
+    };
     struct Case {
         const char* name;
         std::function<void()> inject;
@@ -371,14 +376,23 @@ TEST_F(CatalogueTest, FailuresAreValuesWithAClearMessage)
     };
     const std::vector<Case> cases = {
         {"injected address", [] { Catalogue::FailAddress("Good"); }, Kind::Address, "Good", {"'Good'", "FailAddress"}},
-        {"injected address within a label", [] { Catalogue::FailAddress("Bad"); }, Kind::Label, "Mixed",
+        {"injected address within a label",
+         [] { Catalogue::FailAddress("Bad"); },
+         Kind::Label,
+         "Mixed",
          {"'Bad'", "FailAddress", "label 'Mixed'"}},
         {"injected label", [] { Catalogue::FailLabel("Good"); }, Kind::Label, "Good", {"'Good'", "FailLabel"}},
         {"missing file", [] {}, Kind::Address, "Missing", {"'Missing'", "tables/missing.json", "missing"}},
         {"malformed JSON", [] {}, Kind::Address, "Bad", {"'Bad'", "tables/bad.json", "line 2", "byte"}},
-        {"malformed JSON after a good asset in a label", [] {}, Kind::Label, "Mixed",
+        {"malformed JSON after a good asset in a label",
+         [] {},
+         Kind::Label,
+         "Mixed",
          {"tables/bad.json", "label 'Mixed'"}},
-        {"factory refuses the document", [] {}, Kind::Address, "NoRows",
+        {"factory refuses the document",
+         [] {},
+         Kind::Address,
+         "NoRows",
          {"'NoRows'", "\"rows\"", "tables/no_rows.json"}},
         {"document of the wrong shape", [] {}, Kind::Address, "NoId", {"'NoId'", "tables/no_id.json", "id"}},
         {"unknown type", [] {}, Kind::Address, "Sprite", {"'Sprite'", "'SpriteData'", "RegisterAssetType"}},
@@ -456,10 +470,10 @@ TEST_F(CatalogueTest, LoadedAssetsAreSharedUntilEveryHandleIsReleased)
 
     const auto copyOfFirst = first;
     EXPECT_TRUE(Catalogue::Release(first));
-    EXPECT_FALSE(copyOfFirst.IsValid());  // copies share the release
+    EXPECT_FALSE(copyOfFirst.IsValid()); // copies share the release
     EXPECT_EQ(copyOfFirst.Result(), nullptr);
     EXPECT_TRUE(copyOfFirst.Failed());
-    EXPECT_EQ(Catalogue::LoadedAssetCount(), 1u);  // the label handle still holds it
+    EXPECT_EQ(Catalogue::LoadedAssetCount(), 1u); // the label handle still holds it
 
     EXPECT_TRUE(Catalogue::Release(byLabel));
     EXPECT_TRUE(byLabel.Result().empty());
@@ -503,7 +517,7 @@ TEST_F(CatalogueTest, ReleasingOrResettingAPendingOperationEndsItsWait)
     EXPECT_THAT(log[1], HasSubstr("reset"));
 
     eng.StepFrames(3);
-    EXPECT_EQ(Catalogue::LoadedAssetCount(), 0u);  // neither load ran later
+    EXPECT_EQ(Catalogue::LoadedAssetCount(), 0u); // neither load ran later
     EXPECT_EQ(log.size(), 2u);
 }
 
@@ -515,8 +529,9 @@ TEST_F(CatalogueTest, LoadingAndCopyingADataAssetRunItsCreationStep)
 {
     Catalogue::SetLatencyFrames(0);
     // Two rows share an id: the index keeps the first.
-    Catalogue::AddDocument("Tables/Items", {}, "GameItemData",
-                           json{{"rows", json::array({{{"id", 7}, {"name", "first"}}, {{"id", 7}, {"name", "second"}}})}});
+    Catalogue::AddDocument(
+        "Tables/Items", {}, "GameItemData",
+        json{{"rows", json::array({{{"id", 7}, {"name", "first"}}, {{"id", 7}, {"name", "second"}}})}});
     auto handle = Catalogue::LoadAsset("Tables/Items");
     ASSERT_TRUE(handle.Succeeded()) << handle.Error();
     auto table = std::dynamic_pointer_cast<ItemTable>(handle.Result());
@@ -524,7 +539,7 @@ TEST_F(CatalogueTest, LoadingAndCopyingADataAssetRunItsCreationStep)
     EXPECT_EQ(table->m_createCount, 1);
     EXPECT_EQ(table->m_index.at(7), "first");
 
-    table->m_index.clear();  // the copy must rebuild it, not inherit it
+    table->m_index.clear(); // the copy must rebuild it, not inherit it
     auto copy = InstantiateAsset(*table);
     EXPECT_EQ(copy->m_createCount, 2);
     EXPECT_EQ(copy->m_index.at(7), "first");

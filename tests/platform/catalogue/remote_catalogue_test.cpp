@@ -13,9 +13,19 @@ using namespace engine::catalogue;
 TEST(RemoteCatalogueNames, OnlyPlainFileNamesAreSafe)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"tables_1a2b3c4d", true}, {"run-theme.v2_ff", true}, {"A", true},
-        {"", false}, {"../x", false}, {"..", false}, {".hidden", false}, {"/etc/passwd", false},
-        {"a/b", false}, {"a\\b", false}, {"C:x", false}, {"name with space", false}, {"caf\xc3\xa9", false},
+        {"tables_1a2b3c4d", true},
+        {"run-theme.v2_ff", true},
+        {"A", true},
+        {"", false},
+        {"../x", false},
+        {"..", false},
+        {".hidden", false},
+        {"/etc/passwd", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"C:x", false},
+        {"name with space", false},
+        {"caf\xc3\xa9", false},
     };
     for (const auto& [name, safe] : cases) {
         EXPECT_EQ(IsSafeBundleName(name), safe) << name;
@@ -47,8 +57,16 @@ TEST(RemoteCatalogueReading, ReadsWhatItWrites)
 TEST(RemoteCatalogueReading, RefusesUnsafeOrInconsistentCatalogues)
 {
     const std::pair<const char*, std::function<void(nlohmann::json&)>> cases[] = {
-        {"dot-dot name", [](auto& d) { d["bundles"][0]["name"] = "../x"; d["entries"][0]["bundle"] = "../x"; }},
-        {"absolute name", [](auto& d) { d["bundles"][0]["name"] = "/tmp/x"; d["entries"][0]["bundle"] = "/tmp/x"; }},
+        {"dot-dot name",
+         [](auto& d) {
+             d["bundles"][0]["name"] = "../x";
+             d["entries"][0]["bundle"] = "../x";
+         }},
+        {"absolute name",
+         [](auto& d) {
+             d["bundles"][0]["name"] = "/tmp/x";
+             d["entries"][0]["bundle"] = "/tmp/x";
+         }},
         {"unknown bundle", [](auto& d) { d["entries"][0]["bundle"] = "other"; }},
         {"repeated bundle", [](auto& d) { d["bundles"].push_back(d["bundles"][0]); }},
         {"repeated address", [](auto& d) { d["entries"].push_back(d["entries"][0]); }},

@@ -58,7 +58,7 @@ TEST_F(AwaitTest, TaskAwaitedBySeveralResumesEveryAwaiterWithTheValue)
     auto plain = AwaitShared(shared, log, "c");
     eng.StepFrames(3);
     EXPECT_THAT(log, ElementsAre("a got 42@2", "b got 42@2", "c got 42@2"));
-    EXPECT_EQ(shared.Result(), 42);  // the owner still reads it
+    EXPECT_EQ(shared.Result(), 42); // the owner still reads it
 }
 
 TEST_F(AwaitTest, AwaiterWhoseObjectIsDestroyedMidWaitIsNeverResumed)
@@ -70,7 +70,7 @@ TEST_F(AwaitTest, AwaiterWhoseObjectIsDestroyedMidWaitIsNeverResumed)
     NewHost("Other")->StartRoutine(AwaitShared(shared, log, "other"));
     eng.Step();
     Destroy(&doomed->GetSceneObject());
-    eng.StepFrames(4);  // the doomed frame is freed; the task ends later
+    eng.StepFrames(4); // the doomed frame is freed; the task ends later
     EXPECT_THAT(log, ElementsAre("other got 42@3"));
     EXPECT_TRUE(shared.IsSucceeded());
 }
@@ -92,7 +92,7 @@ TEST_F(AwaitTest, TaskDroppedByItsOwnerEndsItsAwaitersWithAClearError)
     NewHost("A")->StartRoutine(AwaitShared(*owned, log, "a"));
     NewHost("B")->StartRoutine(AwaitShared(*owned, log, "b"));
     eng.Step();
-    owned.reset();  // the owner drops it at frame 1, before it ends
+    owned.reset(); // the owner drops it at frame 1, before it ends
     eng.StepFrames(2);
     // Both end at the Update point of the next frame, instead of hanging.
     EXPECT_THAT(log, ElementsAre("a abandoned@2", "b abandoned@2"));
@@ -167,7 +167,7 @@ TEST_F(AwaitTest, AwaitOnACompletionSourceEndsWhenItsTokenIsCanceled)
     eng.Step();
     cts.Cancel();
     eng.Step();
-    source.TrySetResult(7);  // only the one still waiting resumes
+    source.TrySetResult(7); // only the one still waiting resumes
     EXPECT_THAT(log, ElementsAre("a canceled@2", "b got 7@2"));
 }
 
@@ -180,7 +180,7 @@ TEST_F(AwaitTest, CanceledTokenEndsEvenAWaitWhoseResultIsReady)
     cts.Cancel();
     NewHost("A")->StartRoutine(AwaitSource(source, cts.Token(), log, "source"));
     NewHost("B")->StartRoutine(AwaitUntilCanceled(done, cts.Token(), log));
-    EXPECT_THAT(log, IsEmpty());  // never past the wait in the call
+    EXPECT_THAT(log, IsEmpty()); // never past the wait in the call
     eng.Step();
     EXPECT_THAT(log, UnorderedElementsAre("source canceled@1", "canceled@1"));
 }
@@ -220,7 +220,7 @@ TEST_F(AwaitTest, FirstAwaiterStoppedByTheAwaitedTaskItselfIsNotResumed)
     Component* victim = NewHost("Victim");
     auto killer = [](Component* v) -> Task<int> {
         co_await NextFrame();
-        Destroy(v);  // runs on behalf of its first awaiter, the victim
+        Destroy(v); // runs on behalf of its first awaiter, the victim
         co_return 42;
     };
     Task<int> shared = killer(victim);

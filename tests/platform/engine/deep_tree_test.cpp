@@ -25,7 +25,7 @@ TEST(DeepTreeTest, HundredThousandDeepChainWorksEndToEnd)
         tip->GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
     }
     auto* leaf = tip->AddComponent<Leaf>();
-    eng.Step();  // builds the per-frame lists
+    eng.Step(); // builds the per-frame lists
     EXPECT_EQ(leaf->updates, 1);
 
     // Searches and world poses.

@@ -21,7 +21,10 @@ namespace {
 
 // Counts its own frees.
 struct Counted : Component {
-    explicit Counted(int* freed) : m_freed(freed) {}
+    explicit Counted(int* freed)
+        : m_freed(freed)
+    {
+    }
     ~Counted() override { ++*m_freed; }
     int* m_freed;
 };
@@ -42,7 +45,10 @@ protected:
 
 TEST_F(DestructionTest, ObjectMadeUnderADestroyedParentIsDestroyedAndFreed)
 {
-    enum class When { SameFrame, InTheParentsDestroyHook };
+    enum class When {
+        SameFrame,
+        InTheParentsDestroyHook
+    };
     for (When when : {When::SameFrame, When::InTheParentsDestroyHook}) {
         SCOPED_TRACE(when == When::SameFrame ? "same frame" : "destroy hook");
         ScopedLogCapture log;
@@ -55,7 +61,7 @@ TEST_F(DestructionTest, ObjectMadeUnderADestroyedParentIsDestroyedAndFreed)
             child = c;
             ASSERT_NE(c, nullptr);
             EXPECT_TRUE(IsNull(c));
-            EXPECT_EQ(c->GetTransform().Parent(), nullptr);  // never linked to the dying parent
+            EXPECT_EQ(c->GetTransform().Parent(), nullptr); // never linked to the dying parent
             childComponent = c->AddComponent<Counted>(&freed);
         };
         if (when == When::SameFrame) {
@@ -106,7 +112,7 @@ TEST_F(DestructionTest, LiveObjectCannotMoveUnderADestroyedParent)
     Destroy(parent);
     other->GetTransform().SetParent(&parent->GetTransform());
     eng.Step();
-    EXPECT_TRUE(other->IsAlive());  // not freed with the parent
+    EXPECT_TRUE(other->IsAlive()); // not freed with the parent
     EXPECT_EQ(other->GetTransform().Parent(), nullptr);
     EXPECT_EQ(Of(journal, "other").back(), "late");
 }

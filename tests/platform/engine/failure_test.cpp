@@ -21,7 +21,11 @@ using namespace engine;
 
 namespace {
 
-enum class Throw { None, Int, Standard };
+enum class Throw {
+    None,
+    Int,
+    Standard
+};
 
 void Raise(Throw kind)
 {
@@ -65,8 +69,8 @@ TEST(HookFailureTest, AnyThrowFromAnyHookIsLoggedAndTheRestOfTheFrameRuns)
         const char* hook;
         Throw kind;
     } cases[] = {
-        {"start", Throw::Int},  {"fixed", Throw::Int},      {"update", Throw::Int},
-        {"late", Throw::Int},   {"update", Throw::Standard}, {"fixed", Throw::Standard},
+        {"start", Throw::Int}, {"fixed", Throw::Int},       {"update", Throw::Int},
+        {"late", Throw::Int},  {"update", Throw::Standard}, {"fixed", Throw::Standard},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.hook) + (c.kind == Throw::Int ? " int" : " std"));
@@ -87,14 +91,14 @@ TEST(HookFailureTest, AnyThrowFromAnyHookIsLoggedAndTheRestOfTheFrameRuns)
         local.CreateObject("R")->AddComponent<Component>()->StartRoutine(routine(resumed));
         Destroy(doomed);
         ASSERT_NO_THROW(local.Step());
-        EXPECT_TRUE(log.Contains(c.hook == std::string("fixed")    ? "OnFixedUpdate"
-                                 : c.hook == std::string("update") ? "OnUpdate"
-                                 : c.hook == std::string("late")   ? "OnLateUpdate"
-                                                                   : "OnStart",
+        EXPECT_TRUE(log.Contains(c.hook == std::string("fixed")        ? "OnFixedUpdate"
+                                     : c.hook == std::string("update") ? "OnUpdate"
+                                     : c.hook == std::string("late")   ? "OnLateUpdate"
+                                                                       : "OnStart",
                                  LogLevel::Error));
-        EXPECT_EQ(Of(journal, "Good").back(), "late");       // later hooks ran
-        EXPECT_TRUE(resumed);                                // resume points ran
-        EXPECT_EQ(Of(journal, "Doomed").back(), "destroy");  // destroys ran
+        EXPECT_EQ(Of(journal, "Good").back(), "late");      // later hooks ran
+        EXPECT_TRUE(resumed);                               // resume points ran
+        EXPECT_EQ(Of(journal, "Doomed").back(), "destroy"); // destroys ran
     }
 }
 
@@ -138,11 +142,11 @@ TEST_F(FailureTest, RoutineFailingAfterItsFirstWaitIsReportedInTheFrameItFails)
         throw std::runtime_error("late failure");
     }());
     eng.StepFrames(2);
-    EXPECT_THAT(reportedAt, ElementsAre(2));  // while its component still lives
+    EXPECT_THAT(reportedAt, ElementsAre(2)); // while its component still lives
     eng.StepFrames(2);
     Destroy(host);
     eng.Step();
-    EXPECT_THAT(reportedAt, ElementsAre(2));  // and only once
+    EXPECT_THAT(reportedAt, ElementsAre(2)); // and only once
 }
 
 TEST_F(FailureTest, WaitConditionThatThrowsFailsItsRoutineNotTheFrame)
@@ -151,10 +155,10 @@ TEST_F(FailureTest, WaitConditionThatThrowsFailsItsRoutineNotTheFrame)
     std::string caught;
     eng.CreateObject("Good")->AddComponent<Spy>(&journal);
     auto* host = eng.CreateObject("Host")->AddComponent<Component>();
-    auto poll = [] () -> bool { throw std::runtime_error("bad predicate"); };
+    auto poll = []() -> bool { throw std::runtime_error("bad predicate"); };
     host->StartRoutine([](std::string& out, std::function<bool()> p) -> Task<void> {
         try {
-            co_await NextFrame();  // tested once a frame from here on
+            co_await NextFrame(); // tested once a frame from here on
             co_await WaitUntil(p);
         } catch (const std::exception& e) {
             out = e.what();
@@ -192,13 +196,13 @@ protected:
     {
         EXPECT_EQ(eng.FindObject("Half"), nullptr);
         EXPECT_EQ(eng.FindObject("HalfChild"), nullptr);
-        eng.Instantiate("Good");  // must not run leftovers' creation hooks
+        eng.Instantiate("Good"); // must not run leftovers' creation hooks
         eng.StepFrames(2);
         EXPECT_THAT(Of(journal, "half"), IsEmpty());
         EXPECT_THAT(Of(journal, "half-child"), IsEmpty());
         EXPECT_THAT(Of(journal, "clone-root"), IsEmpty());
         EXPECT_EQ(Of(journal, "good").front(), "create");
-        EXPECT_EQ(eng.GetSceneByName("Base")->ObjectCount(), 1);  // the good clone only
+        EXPECT_EQ(eng.GetSceneByName("Base")->ObjectCount(), 1); // the good clone only
     }
 };
 
@@ -236,7 +240,7 @@ TEST_F(FailingBuildTest, InstantiateUnwindsAndAnswersNull)
     EXPECT_EQ(eng.Instantiate("BrokenPrefab"), nullptr);
     EXPECT_TRUE(log.Contains("builder broke", LogLevel::Error));
     EXPECT_EQ(eng.FindObject("BrokenPrefab(Clone)"), nullptr);
-    eng.Step();  // frees what it made
+    eng.Step(); // frees what it made
     ExpectNothingLeft();
 }
 

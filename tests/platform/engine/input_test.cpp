@@ -57,7 +57,7 @@ TEST(InputTest, SettingTheResolutionResetsTheSafeArea)
     EXPECT_EQ(Screen::SafeArea().x, 100);
     Screen::SetResolution(1920, 1080);
     EXPECT_EQ(Screen::SafeArea(), (Rect{0, 0, 1920, 1080}));
-    EXPECT_FALSE(Input::IsPointerOverUi({5, 5}));  // no UI layer installed
+    EXPECT_FALSE(Input::IsPointerOverUi({5, 5})); // no UI layer installed
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 
 class LifecycleTest : public ::testing::Test {
 protected:
-    Journal journal;  // outlives the engine, whose teardown still writes to it
+    Journal journal; // outlives the engine, whose teardown still writes to it
     engine::Engine eng;
 };
 
@@ -30,8 +30,9 @@ TEST_F(LifecycleTest, OneComponentSeesTheDocumentedHookOrder)
     eng.Step();
     engine::Destroy(o);
     eng.Step();
-    EXPECT_THAT(journal, ElementsAre("A:create", "A:enable", "A:start", "A:fixed", "A:update", "A:late", "A:fixed",
-                                     "A:update", "A:late", "A:disable", "A:destroy"));
+    EXPECT_THAT(journal,
+                ElementsAre("A:create", "A:enable", "A:start", "A:fixed", "A:update", "A:late", "A:fixed", "A:update",
+                            "A:late", "A:disable", "A:destroy"));
 }
 
 TEST_F(LifecycleTest, SceneLoadRunsEveryCreationHookBeforeAnyStart)
@@ -48,13 +49,14 @@ TEST_F(LifecycleTest, SceneLoadRunsEveryCreationHookBeforeAnyStart)
     });
     auto op = eng.LoadSceneAsync("Level");
     EXPECT_FALSE(op.IsDone());
-    eng.Step();  // the load completes at the end of this frame
+    eng.Step(); // the load completes at the end of this frame
     EXPECT_TRUE(op.IsDone());
     EXPECT_THAT(journal, ElementsAre("A:create", "A:enable", "B:create", "B:enable", "C:create", "C:enable"));
     journal.clear();
     eng.Step();
-    EXPECT_THAT(journal, ElementsAre("A:start", "B:start", "C:start", "A:fixed", "B:fixed", "C:fixed", "A:update",
-                                     "B:update", "C:update", "A:late", "B:late", "C:late"));
+    EXPECT_THAT(journal,
+                ElementsAre("A:start", "B:start", "C:start", "A:fixed", "B:fixed", "C:fixed", "A:update", "B:update",
+                            "C:update", "A:late", "B:late", "C:late"));
 }
 
 TEST_F(LifecycleTest, ComponentDestroyedInItsCreationHookGetsNoStartAndNoUpdate)
@@ -89,8 +91,9 @@ TEST_F(LifecycleTest, InactiveObjectDefersCreationToItsFirstActivation)
     o->SetActive(false);
     o->SetActive(true);
     eng.Step();
-    EXPECT_THAT(journal, ElementsAre("A:create", "A:enable", "A:disable", "A:enable", "A:start", "A:fixed", "A:update",
-                                     "A:late"));
+    EXPECT_THAT(
+        journal,
+        ElementsAre("A:create", "A:enable", "A:disable", "A:enable", "A:start", "A:fixed", "A:update", "A:late"));
 }
 
 TEST_F(LifecycleTest, ChildUnderInactiveParentWaitsForTheParent)
@@ -150,8 +153,8 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObjectAndItsOtherComponents
     eng.Step();
     EXPECT_EQ(o->Components().size(), 1u);
     EXPECT_EQ(o->GetComponent<Spy>(), keep);
-    EXPECT_THAT(Of(journal, "drop"), ElementsAre("create", "enable", "start", "fixed", "update", "late", "disable",
-                                                 "destroy"));
+    EXPECT_THAT(Of(journal, "drop"),
+                ElementsAre("create", "enable", "start", "fixed", "update", "late", "disable", "destroy"));
     EXPECT_EQ(Of(journal, "keep").back(), "late");
 }
 

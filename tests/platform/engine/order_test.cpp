@@ -20,7 +20,9 @@ namespace {
 
 struct Ordered : Component {
     Ordered(std::vector<std::string>* log, std::string label, int order)
-        : m_log(log), m_label(std::move(label)), m_order(order)
+        : m_log(log)
+        , m_label(std::move(label))
+        , m_order(order)
     {
     }
     int ExecutionOrder() const override { return m_order; }
@@ -106,7 +108,8 @@ TEST(OrderTest, EveryStructuralChangeKeepsTheDocumentedOrder)
     } cases[] = {
         {"nothing", [](OrderTest&) {}},
         {"object made deep inside", [](OrderTest& t) { t.Make("A1c", "A1", -5); }},
-        {"object made first child", [](OrderTest& t) {
+        {"object made first child",
+         [](OrderTest& t) {
              t.Make("A0", "A");
              t.T("A0").SetAsFirstSibling();
          }},
@@ -116,13 +119,15 @@ TEST(OrderTest, EveryStructuralChangeKeepsTheDocumentedOrder)
         {"deep object moved to another root", [](OrderTest& t) { t.T("A1a").SetParent(&t.T("B1")); }},
         {"child of a root becomes a root", [](OrderTest& t) { t.T("A1").SetParent(nullptr); }},
         {"root moved deep", [](OrderTest& t) { t.T("B").SetParent(&t.T("A1b")); }},
-        {"root moved deep and back", [](OrderTest& t) {
+        {"root moved deep and back",
+         [](OrderTest& t) {
              t.T("A").SetParent(&t.T("B1a"));
              t.T("A").SetParent(nullptr);
              t.T("A").SetAsFirstSibling();
              t.Make("A1d", "A1");
          }},
-        {"child of a root moves down and its children change", [](OrderTest& t) {
+        {"child of a root moves down and its children change",
+         [](OrderTest& t) {
              t.T("A1").SetParent(&t.T("A2"));
              t.Make("A1e", "A1a");
              t.T("A1").SetParent(&t.T("A"));
@@ -131,17 +136,18 @@ TEST(OrderTest, EveryStructuralChangeKeepsTheDocumentedOrder)
         {"sibling order of children", [](OrderTest& t) { t.T("A2").SetAsFirstSibling(); }},
         {"sibling order deep", [](OrderTest& t) { t.T("A1b").SetSiblingIndex(0); }},
         {"sibling order of roots", [](OrderTest& t) { t.T("B").SetAsFirstSibling(); }},
-        {"component added in the middle", [](OrderTest& t) {
+        {"component added in the middle",
+         [](OrderTest& t) {
              t.objects.at("A1")->AddComponent<Ordered>(&t.log, "A1-second", 0);
              t.objects.at("B1")->AddComponent<Ordered>(&t.log, "B1-early", -5);
          }},
-        {"component destroyed in the middle", [](OrderTest& t) {
-             Destroy(t.objects.at("A1")->GetComponent<Ordered>());
-         }},
+        {"component destroyed in the middle",
+         [](OrderTest& t) { Destroy(t.objects.at("A1")->GetComponent<Ordered>()); }},
         {"subtree moved to another scene", [](OrderTest& t) { t.T("A1").SetParent(&t.T("C1")); }},
         {"template made deep inside", [](OrderTest& t) { t.eng.Instantiate("T", &t.T("A1")); }},
         {"template made at the root", [](OrderTest& t) { t.eng.Instantiate("T"); }},
-        {"inactive then active again", [](OrderTest& t) {
+        {"inactive then active again",
+         [](OrderTest& t) {
              t.objects.at("A")->SetActive(false);
              t.eng.Step();
              t.objects.at("A")->SetActive(true);
@@ -151,7 +157,7 @@ TEST(OrderTest, EveryStructuralChangeKeepsTheDocumentedOrder)
         SCOPED_TRACE(c.name);
         auto world = std::make_unique<World>();
         c.change(*world);
-        world->eng.Step();  // starts what was made
+        world->eng.Step(); // starts what was made
         world->log.clear();
         world->eng.Step();
         EXPECT_EQ(world->log, DocumentedOrder(world->eng));

@@ -86,7 +86,7 @@ TEST_F(ReactiveTest, BrokerDeliversSynchronouslyByType)
     MessageBroker broker;
     auto sub = broker.Receive<Ping>([&](const Ping& p) { seen.push_back(p.n); });
     broker.Publish(Ping{7});
-    broker.Publish(42);  // nobody receives ints
+    broker.Publish(42); // nobody receives ints
     EXPECT_THAT(seen, ElementsAre(7));
     sub.Dispose();
     broker.Publish(Ping{8});
@@ -107,9 +107,9 @@ TEST_F(ReactiveTest, IntervalTimerCountsScaledTimeAndNeverLosesTicks)
 {
     int ticks = 0;
     auto sub = Timers::Interval(0.3, TimeKind::Scaled, FramePoint::AfterUpdate, [&] { ++ticks; });
-    eng.StepFrames(18);  // 0.3 s
+    eng.StepFrames(18); // 0.3 s
     EXPECT_EQ(ticks, 1);
-    eng.Step(1.0);  // one long frame covers three more periods
+    eng.Step(1.0); // one long frame covers three more periods
     EXPECT_EQ(ticks, 4);
     Time::SetTimeScale(0.0f);
     eng.StepFrames(60);
@@ -140,7 +140,7 @@ TEST_F(ReactiveTest, EventCallsListenersInOrderAndRemovesByIdOrByObjectAndMethod
         void On(int v) { out->push_back(v * 10); }
     } listener{&seen};
     Event<int> e;
-    e.Invoke(0);  // no listener: nothing happens
+    e.Invoke(0); // no listener: nothing happens
     const auto id = e.Add([&](int v) { seen.push_back(v); });
     e.Add(&listener, &Listener::On);
     e.Invoke(1);

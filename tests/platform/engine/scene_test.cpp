@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"Boot", "GlobalReference", "Logo"}) {
-            eng.RegisterScene(name, [this, name](Scene&) { CreateObject(std::string(name) + "Root")->AddComponent<Spy>(&journal); });
+            eng.RegisterScene(
+                name, [this, name](Scene&) { CreateObject(std::string(name) + "Root")->AddComponent<Spy>(&journal); });
         }
     }
 };
@@ -66,8 +67,9 @@ TEST_F(SceneTest, UnloadDestroysTheScenesObjectsAndLeavesTheOthers)
     EXPECT_TRUE(op.IsDone());
     EXPECT_FALSE(eng.IsSceneLoaded("Logo"));
     EXPECT_EQ(eng.ActiveScene()->Name(), "Boot");
-    EXPECT_THAT(Of(journal, "LogoRoot"), ElementsAre("create", "enable", "start", "fixed", "update", "late",
-                                                     "fixed", "update", "late", "disable", "destroy"));
+    EXPECT_THAT(Of(journal, "LogoRoot"),
+                ElementsAre("create", "enable", "start", "fixed", "update", "late", "fixed", "update", "late",
+                            "disable", "destroy"));
     EXPECT_NE(eng.FindObject("BootRoot"), nullptr);
 }
 

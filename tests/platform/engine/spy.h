@@ -12,7 +12,11 @@ using Journal = std::vector<std::string>;
 
 class Spy : public engine::Component {
 public:
-    explicit Spy(Journal* journal, std::string label = "") : m_journal(journal), m_label(std::move(label)) {}
+    explicit Spy(Journal* journal, std::string label = "")
+        : m_journal(journal)
+        , m_label(std::move(label))
+    {
+    }
 
     std::function<void(Spy&)> onCreate;
     std::function<void(Spy&)> onStart;

@@ -161,7 +161,7 @@ TEST_F(TaskTest, CancellationEndsATaskAtItsNextResumePoint)
     auto task = CancellableWait(cts.Token(), log);
     eng.StepFrames(2);
     cts.Cancel();
-    EXPECT_TRUE(log.empty());  // nothing runs inside Cancel()
+    EXPECT_TRUE(log.empty()); // nothing runs inside Cancel()
     eng.Step();
     EXPECT_THAT(log, ElementsAre("canceled@3"));
     EXPECT_TRUE(task.IsCanceled());
@@ -178,7 +178,7 @@ TEST_F(TaskTest, LinkedTokenIsCanceledByEitherParent)
     EXPECT_FALSE(a.IsCancellationRequested());
     int calls = 0;
     linked.Token().Register([&] { ++calls; });
-    EXPECT_EQ(calls, 1);  // already cancelled: runs at once
+    EXPECT_EQ(calls, 1); // already cancelled: runs at once
 }
 
 TEST_F(TaskTest, DestroyTokenCancelsWaitsOfTheComponent)
@@ -342,8 +342,8 @@ TEST_F(TaskTest, ResumePointsFollowThePhaseOrderOfAFrame)
     auto t3 = at(FramePoint::Update, "update-point");
     auto t4 = physics();
     eng.Step();
-    EXPECT_THAT(log, ElementsAre("fixed", "after-physics", "update", "update-point", "after-update", "late",
-                                 "end-of-late"));
+    EXPECT_THAT(log,
+                ElementsAre("fixed", "after-physics", "update", "update-point", "after-update", "late", "end-of-late"));
 }
 
 struct Yielder : Component {

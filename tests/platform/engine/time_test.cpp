@@ -14,8 +14,7 @@ using namespace engine;
 
 namespace {
 
-Task<void> WaitAndNote(double seconds, TimeKind kind, FramePoint point, std::vector<std::string>& log,
-                       std::string tag)
+Task<void> WaitAndNote(double seconds, TimeKind kind, FramePoint point, std::vector<std::string>& log, std::string tag)
 {
     co_await Delay(seconds, kind, point);
     log.push_back(tag + "@" + std::to_string(Time::FrameCount()));

@@ -71,10 +71,10 @@ TEST_F(DateTimeTest, KnownInstantsHaveTheCommonTickCounts)
 TEST_F(DateTimeTest, FieldsRoundTripThroughTheConstructor)
 {
     const Fields cases[] = {
-        {1, 1, 1, 0, 0, 0, 0},          {1, 12, 31, 23, 59, 59, 999}, {4, 2, 29, 12, 0, 0, 0},
-        {100, 2, 28, 1, 2, 3, 4},        {400, 2, 29, 0, 0, 0, 1},     {1600, 2, 29, 6, 30, 0, 0},
-        {1900, 2, 28, 23, 59, 59, 999}, {1900, 3, 1, 0, 0, 0, 0},     {1969, 12, 31, 23, 59, 59, 999},
-        {2000, 2, 29, 4, 0, 0, 0},       {2024, 2, 29, 3, 59, 59, 500}, {9999, 12, 31, 23, 59, 59, 999},
+        {1, 1, 1, 0, 0, 0, 0},          {1, 12, 31, 23, 59, 59, 999},  {4, 2, 29, 12, 0, 0, 0},
+        {100, 2, 28, 1, 2, 3, 4},       {400, 2, 29, 0, 0, 0, 1},      {1600, 2, 29, 6, 30, 0, 0},
+        {1900, 2, 28, 23, 59, 59, 999}, {1900, 3, 1, 0, 0, 0, 0},      {1969, 12, 31, 23, 59, 59, 999},
+        {2000, 2, 29, 4, 0, 0, 0},      {2024, 2, 29, 3, 59, 59, 500}, {9999, 12, 31, 23, 59, 59, 999},
     };
     for (const Fields& f : cases) {
         const DateTime value(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond, DateTimeKind::Local);
@@ -114,17 +114,17 @@ TEST_F(DateTimeTest, CalendarFieldsAgreeWithTheCLibraryAcrossTheRange)
 TEST_F(DateTimeTest, InvalidFieldsGiveMinValueAndNoTryCreate)
 {
     const Fields cases[] = {
-        {2023, 2, 29, 0, 0, 0, 0}, {2024, 2, 30, 0, 0, 0, 0}, {1900, 2, 29, 0, 0, 0, 0}, {2024, 4, 31, 0, 0, 0, 0},
-        {0, 1, 1, 0, 0, 0, 0},     {10000, 1, 1, 0, 0, 0, 0}, {2024, 0, 1, 0, 0, 0, 0},  {2024, 13, 1, 0, 0, 0, 0},
-        {2024, 1, 0, 0, 0, 0, 0},  {2024, 1, 1, 24, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0}, {2024, 1, 1, 0, 0, 60, 0},
+        {2023, 2, 29, 0, 0, 0, 0},   {2024, 2, 30, 0, 0, 0, 0}, {1900, 2, 29, 0, 0, 0, 0}, {2024, 4, 31, 0, 0, 0, 0},
+        {0, 1, 1, 0, 0, 0, 0},       {10000, 1, 1, 0, 0, 0, 0}, {2024, 0, 1, 0, 0, 0, 0},  {2024, 13, 1, 0, 0, 0, 0},
+        {2024, 1, 0, 0, 0, 0, 0},    {2024, 1, 1, 24, 0, 0, 0}, {2024, 1, 1, 0, 60, 0, 0}, {2024, 1, 1, 0, 0, 60, 0},
         {2024, 1, 1, 0, 0, 0, 1000}, {2024, 1, 1, -1, 0, 0, 0},
     };
     for (const Fields& f : cases) {
         const DateTime value(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond, DateTimeKind::Utc);
         EXPECT_EQ(value.Ticks(), 0) << f.year << "-" << f.month << "-" << f.day;
         EXPECT_EQ(value.Kind(), DateTimeKind::Unspecified);
-        EXPECT_FALSE(DateTime::TryCreate(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond,
-                                         DateTimeKind::Utc));
+        EXPECT_FALSE(
+            DateTime::TryCreate(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond, DateTimeKind::Utc));
     }
     const std::optional<DateTime> valid = DateTime::TryCreate(2024, 2, 29, 4, 1, 0, 0, DateTimeKind::Utc);
     ASSERT_TRUE(valid);
@@ -173,14 +173,10 @@ TEST_F(DateTimeTest, AddMonthsClampsTheDayToTheTargetMonth)
         DateTime expected;
     };
     const Case cases[] = {
-        {DateTime(2024, 1, 31), 1, DateTime(2024, 2, 29)},
-        {DateTime(2023, 1, 31), 1, DateTime(2023, 2, 28)},
-        {DateTime(2024, 3, 31), -1, DateTime(2024, 2, 29)},
-        {DateTime(2024, 5, 31), 1, DateTime(2024, 6, 30)},
-        {DateTime(2024, 12, 15), 1, DateTime(2025, 1, 15)},
-        {DateTime(2024, 1, 15), -1, DateTime(2023, 12, 15)},
-        {DateTime(2024, 1, 31), 13, DateTime(2025, 2, 28)},
-        {DateTime(2024, 1, 31), -25, DateTime(2021, 12, 31)},
+        {DateTime(2024, 1, 31), 1, DateTime(2024, 2, 29)},  {DateTime(2023, 1, 31), 1, DateTime(2023, 2, 28)},
+        {DateTime(2024, 3, 31), -1, DateTime(2024, 2, 29)}, {DateTime(2024, 5, 31), 1, DateTime(2024, 6, 30)},
+        {DateTime(2024, 12, 15), 1, DateTime(2025, 1, 15)}, {DateTime(2024, 1, 15), -1, DateTime(2023, 12, 15)},
+        {DateTime(2024, 1, 31), 13, DateTime(2025, 2, 28)}, {DateTime(2024, 1, 31), -25, DateTime(2021, 12, 31)},
         {DateTime(2024, 2, 29), 0, DateTime(2024, 2, 29)},
     };
     for (const Case& c : cases) {
@@ -205,7 +201,7 @@ TEST_F(DateTimeTest, FractionalAddsRoundToTheNearestTickAndKeepTheKind)
 {
     const DateTime start(2024, 2, 29, 0, 0, 0, DateTimeKind::Local);
     EXPECT_EQ(start.AddSeconds(1.5).Ticks() - start.Ticks(), 15'000'000);
-    EXPECT_EQ(start.AddMilliseconds(0.00005).Ticks() - start.Ticks(), 1);   // half a tick rounds away from zero
+    EXPECT_EQ(start.AddMilliseconds(0.00005).Ticks() - start.Ticks(), 1); // half a tick rounds away from zero
     EXPECT_EQ(start.AddMilliseconds(-0.00005).Ticks() - start.Ticks(), -1);
     EXPECT_EQ(start.AddMilliseconds(0.00004).Ticks() - start.Ticks(), 0);
     EXPECT_EQ(start.AddHours(-9), DateTime(2024, 2, 28, 15, 0, 0));
@@ -488,8 +484,8 @@ TEST_F(DateTimeTest, FormatThenParseGivesTheValueBack)
                                DateTime(1969, 12, 31, 23, 59, 59, 999)};
     for (const char* format : formats) {
         for (const DateTime& value : values) {
-            const std::optional<DateTime> parsed =
-                DateTime::ParseExact(value.Format(format), format, DateTimeKind::Utc);
+            const std::optional<DateTime> parsed = DateTime::ParseExact(value.Format(format), format,
+                                                                        DateTimeKind::Utc);
             ASSERT_TRUE(parsed) << value << " with " << format;
             EXPECT_EQ(parsed->Ticks(), value.Ticks()) << format;
         }

@@ -4,13 +4,13 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <vector>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/os/file_system.h"
 
@@ -84,8 +84,8 @@ TEST_F(FolderLockTest, TheHolderClearsTemporaryFilesOfSavesCutShort)
     const std::string folder = m_root + "/data";
     ASSERT_TRUE(os::FileSystem::CreateDirectory(folder + "/kept.dat.tmp-0123456789ab"));
     const char* left[] = {"SNGBe0bFVFi.dat.tmp-0123456789ab", "OEF3YTericG.dat.tmp-fedcba987654"};
-    const char* kept[] = {"SNGBe0bFVFi.dat", "notes.tmp-0123", "x.tmp-0123456789abc", "x.tmp-0123456789AB",
-                          "x.tmp-0123456789ag", "x.tmp"};
+    const char* kept[] = {"SNGBe0bFVFi.dat",    "notes.tmp-0123",     "x.tmp-0123456789abc",
+                          "x.tmp-0123456789AB", "x.tmp-0123456789ag", "x.tmp"};
     for (const char* name : left) {
         ASSERT_TRUE(os::FileSystem::WriteAllBytes(folder + "/" + name, {1}));
     }
@@ -168,9 +168,9 @@ TEST_F(FolderLockTest, AFolderThatCannotBeUsedSaysWhy)
         FolderLock child;
         const FolderLock::Result result = child.Acquire(folder);
         return result.status == FolderLock::Status::Unusable &&
-                       result.problem.find("cannot be searched") != std::string::npos
-                   ? 0
-                   : 1;
+                result.problem.find("cannot be searched") != std::string::npos
+            ? 0
+            : 1;
     });
     EXPECT_EQ(seen, 0);
 }

@@ -191,7 +191,8 @@ TEST_F(KeyStoreTest, AFolderThatCannotBeMadeGivesNoKey)
 // Sets (or, with nullptr, removes) an environment variable for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
     {
         if (const char* old = std::getenv(name)) {
             m_old = old;

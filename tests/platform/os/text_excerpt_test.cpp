@@ -19,10 +19,10 @@ TEST(QuotedExcerptTest, EscapesWhatATerminalShouldNotSee)
         {"a\\b", "'a\\\\b'"},
         {"a\nb\tc\rd", "'a\\nb\\tc\\rd'"},
         {std::string("\0\x1b[2J\x7f", 6), "'\\x00\\x1B[2J\\x7F'"},
-        {"\xE6\x97\xA5\xE6\x9C\xAC", "'\xE6\x97\xA5\xE6\x9C\xAC'"},  // valid UTF-8 stays
-        {"\xFF\xFE", "'\\xFF\\xFE'"},                                // never valid
-        {"\xE6\x97", "'\\xE6\\x97'"},                                // a cut character
-        {"\xC0\xAF", "'\\xC0\\xAF'"},                                // overlong
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "'\xE6\x97\xA5\xE6\x9C\xAC'"}, // valid UTF-8 stays
+        {"\xFF\xFE", "'\\xFF\\xFE'"},                               // never valid
+        {"\xE6\x97", "'\\xE6\\x97'"},                               // a cut character
+        {"\xC0\xAF", "'\\xC0\\xAF'"},                               // overlong
         {"\xED\xA0\x80", "'\\xED\\xA0\\x80'"},                      // a surrogate
     };
     for (const auto& c : cases) {

@@ -22,9 +22,9 @@ const EscapeCase kEscapeCases[] = {
     {"100%", "100%25"},
     {":/?#[]@!$&'()*,;=", "%3A%2F%3F%23%5B%5D%40%21%24%26%27%28%29%2A%2C%3B%3D"},
     {"\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
-    {"\xC3\xA9", "%C3%A9"},                                  // é
-    {"\xE6\x97\xA5\xE6\x9C\xAC", "%E6%97%A5%E6%9C%AC"},      // 日本
-    {"\xF0\x9F\x8E\xB5", "%F0%9F%8E%B5"},                    // a four-byte character
+    {"\xC3\xA9", "%C3%A9"},                             // é
+    {"\xE6\x97\xA5\xE6\x9C\xAC", "%E6%97%A5%E6%9C%AC"}, // 日本
+    {"\xF0\x9F\x8E\xB5", "%F0%9F%8E%B5"},               // a four-byte character
     {std::string("a\0b", 3), "a%00b"},
     {"\t\n", "%09%0A"},
     {"player id=12&os=Android 14", "player%20id%3D12%26os%3DAndroid%2014"},
@@ -41,8 +41,8 @@ TEST(UriTest, EscapeDataStringTouchesOnlyTheUnreservedSet)
 {
     for (int b = 0; b < 256; ++b) {
         const std::string one(1, static_cast<char>(b));
-        const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-'
-            || b == '.' || b == '_' || b == '~';
+        const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+            b == '-' || b == '.' || b == '_' || b == '~';
         const std::string escaped = Uri::EscapeDataString(one);
         if (unreserved) {
             EXPECT_EQ(escaped, one) << b;
@@ -78,15 +78,15 @@ TEST(UriTest, UnescapeDataStringKeepsMalformedEscapes)
         {"%4", "%4"},
         {"%G1", "%G1"},
         {"%%41", "%A"},
-        {"%FF", "%FF"},                   // never a UTF-8 byte
-        {"%ff", "%ff"},                   // kept exactly as written
-        {"%C3", "%C3"},                   // a lead byte without its continuation
+        {"%FF", "%FF"}, // never a UTF-8 byte
+        {"%ff", "%ff"}, // kept exactly as written
+        {"%C3", "%C3"}, // a lead byte without its continuation
         {"%C3x", "%C3x"},
-        {"%A9", "%A9"},                   // a lone continuation byte
+        {"%A9", "%A9"}, // a lone continuation byte
         {"%C3%A9%FF", "\xC3\xA9%FF"},
-        {"%C0%AF", "%C0%AF"},             // overlong form of '/'
-        {"%ED%A0%80", "%ED%A0%80"},       // a surrogate
-        {"%E6%97", "%E6%97"},             // cut short
+        {"%C0%AF", "%C0%AF"},       // overlong form of '/'
+        {"%ED%A0%80", "%ED%A0%80"}, // a surrogate
+        {"%E6%97", "%E6%97"},       // cut short
         {"%E6%97%A5%E6", "\xE6\x97\xA5%E6"},
     };
     for (const Case& c : cases) {

@@ -69,8 +69,10 @@ TEST(OrientedBoxTest, OverlapFollowsRotation)
         {"turned corner reaches", unit, {{1.15f, 0, 0}, Quaternion::Euler(0, 45, 0), {0.5f, 0.5f, 0.5f}}, true},
         {"turned corner short", unit, {{1.25f, 0, 0}, Quaternion::Euler(0, 45, 0), {0.5f, 0.5f, 0.5f}}, false},
         // Diagonal gap that only an edge-cross axis separates.
-        {"edge axis separates", {{0, 0, 0}, Quaternion::Euler(45, 0, 0), {0.5f, 0.5f, 0.5f}},
-         {{0, 1.3f, 1.3f}, Quaternion::Euler(0, 45, 0), {0.5f, 0.5f, 0.5f}}, false},
+        {"edge axis separates",
+         {{0, 0, 0}, Quaternion::Euler(45, 0, 0), {0.5f, 0.5f, 0.5f}},
+         {{0, 1.3f, 1.3f}, Quaternion::Euler(0, 45, 0), {0.5f, 0.5f, 0.5f}},
+         false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a.Overlaps(c.b), c.overlaps) << c.what;
@@ -118,7 +120,7 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestBoxOfTheMaskWithinTheDistance)
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-5f);
 
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 0));
-    EXPECT_EQ(hit.collider->Name(), "trigger");  // triggers are hit unless ignored
+    EXPECT_EQ(hit.collider->Name(), "trigger"); // triggers are hit unless ignored
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
     EXPECT_EQ(hit.collider->Name(), "other layer");
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.4f, 1u << 0, QueryTriggers::Ignore));
@@ -176,7 +178,7 @@ TEST_F(PhysicsTest, TriggerEventsAreEdgeTriggeredInThePhysicsStep)
     auto* note = Box("note", {0, 0, 5}, Vector3::One(), 8, true);
     note->GetSceneObject().AddComponent<Recorder>()->log = &log;
     auto* wall = Box("wall", {0, 0, 10}, Vector3::One(), 9, false);
-    Box("wall2", {0, 0, 10.2f});  // two solids never pair
+    Box("wall2", {0, 0, 10.2f}); // two solids never pair
 
     eng.Step();
     EXPECT_TRUE(log.empty());
@@ -184,7 +186,7 @@ TEST_F(PhysicsTest, TriggerEventsAreEdgeTriggeredInThePhysicsStep)
     eng.Step();
     EXPECT_THAT(log, ElementsAre("runner enter note", "note enter runner"));
     log.clear();
-    eng.Step();  // still overlapping: nothing new
+    eng.Step(); // still overlapping: nothing new
     EXPECT_TRUE(log.empty());
     runner->GetTransform().SetPosition({0, 0, 10});
     eng.Step();

@@ -43,7 +43,7 @@ TEST_F(LayerMaskTest, TheBuiltInAndGameLayersHaveTheirNumbers)
 TEST_F(LayerMaskTest, UnknownNamesAndNumbersAnswerMinusOneAndEmpty)
 {
     EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
-    EXPECT_EQ(LayerMask::NameToLayer(""), -1);  // unnamed layers are not "named empty"
+    EXPECT_EQ(LayerMask::NameToLayer(""), -1); // unnamed layers are not "named empty"
     EXPECT_EQ(LayerMask::NameToLayer("water"), -1);
     EXPECT_EQ(LayerMask::LayerToName(3), "");
     EXPECT_EQ(LayerMask::LayerToName(-1), "");
@@ -56,8 +56,7 @@ TEST_F(LayerMaskTest, GetMaskSetsTheBitOfEachKnownName)
     EXPECT_EQ(LayerMask::GetMask("Default"), 1u);
     EXPECT_EQ(LayerMask::GetMask("Water", "UI"), (1u << 4) | (1u << 5));
     const std::string owned = "RoomItem";
-    EXPECT_EQ(LayerMask::GetMask(owned, "Nope", std::string_view("UI")),
-              (1u << LayerMask::kRoomItemLayer) | (1u << 5));
+    EXPECT_EQ(LayerMask::GetMask(owned, "Nope", std::string_view("UI")), (1u << LayerMask::kRoomItemLayer) | (1u << 5));
 }
 
 TEST_F(LayerMaskTest, SetLayerNameDefinesRenamesAndClearsNames)

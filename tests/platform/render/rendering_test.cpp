@@ -90,10 +90,10 @@ TEST_F(RenderingTest, TheRenderStepSeesWhetherItsOwnFrameRenders)
     engine::Engine eng;
     Rendering::Install(eng);
     Rendering::SetFrameInterval(2);
-    eng.Step();  // frame 1
+    eng.Step(); // frame 1
     EXPECT_FALSE(Rendering::WillCurrentFrameRender());
     EXPECT_EQ(Rendering::RenderedFrameCount(), 0);
-    eng.Step();  // frame 2
+    eng.Step(); // frame 2
     EXPECT_TRUE(Rendering::WillCurrentFrameRender());
     EXPECT_EQ(Rendering::RenderedFrameCount(), 1);
 }

@@ -27,7 +27,10 @@ class PressRecorder : public Component,
                       public IPointerUpHandler,
                       public IPointerClickHandler {
 public:
-    explicit PressRecorder(Journal* journal) : m_journal(journal) {}
+    explicit PressRecorder(Journal* journal)
+        : m_journal(journal)
+    {
+    }
     void OnPointerDown(const PointerEventData&) override { Note("down"); }
     void OnPointerUp(const PointerEventData&) override { Note("up"); }
     void OnPointerClick(const PointerEventData&) override { Note("click"); }
@@ -40,7 +43,10 @@ private:
 // Enter and exit only.
 class HoverRecorder : public Component, public IPointerEnterHandler, public IPointerExitHandler {
 public:
-    explicit HoverRecorder(Journal* journal) : m_journal(journal) {}
+    explicit HoverRecorder(Journal* journal)
+        : m_journal(journal)
+    {
+    }
     void OnPointerEnter(const PointerEventData&) override { m_journal->push_back(GetSceneObject().Name() + ":enter"); }
     void OnPointerExit(const PointerEventData&) override { m_journal->push_back(GetSceneObject().Name() + ":exit"); }
 
@@ -82,13 +88,16 @@ struct CandidateCase {
 
 const CandidateCase kCandidateCases[] = {
     {"a plain image", [](SceneObject&, SceneObject&, Canvas&) {}, true},
-    {"not a raycast target", [](SceneObject& e, SceneObject&, Canvas&) { e.GetComponent<Image>()->SetRaycastTarget(false); }, false},
-    {"image disabled", [](SceneObject& e, SceneObject&, Canvas&) { e.GetComponent<Image>()->SetEnabled(false); }, false},
+    {"not a raycast target",
+     [](SceneObject& e, SceneObject&, Canvas&) { e.GetComponent<Image>()->SetRaycastTarget(false); }, false},
+    {"image disabled", [](SceneObject& e, SceneObject&, Canvas&) { e.GetComponent<Image>()->SetEnabled(false); },
+     false},
     {"object inactive", [](SceneObject& e, SceneObject&, Canvas&) { e.SetActive(false); }, false},
     {"parent inactive", [](SceneObject&, SceneObject& p, Canvas&) { p.SetActive(false); }, false},
     {"canvas raycaster off", [](SceneObject&, SceneObject&, Canvas& c) { c.SetRaycasterEnabled(false); }, false},
     {"canvas disabled", [](SceneObject&, SceneObject&, Canvas& c) { c.SetEnabled(false); }, false},
-    {"group above blocks nothing", [](SceneObject&, SceneObject& p, Canvas&) { p.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }, false},
+    {"group above blocks nothing",
+     [](SceneObject&, SceneObject& p, Canvas&) { p.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }, false},
     {"group above blocks, but is disabled",
      [](SceneObject&, SceneObject& p, Canvas&) {
          auto* g = p.AddComponent<CanvasGroup>();
@@ -96,8 +105,10 @@ const CandidateCase kCandidateCases[] = {
          g->SetEnabled(false);
      },
      true},
-    {"transparent group still blocks", [](SceneObject&, SceneObject& p, Canvas&) { p.AddComponent<CanvasGroup>()->SetAlpha(0); }, true},
-    {"no rect transform", [](SceneObject& e, SceneObject&, Canvas&) { Destroy(e.GetComponent<RectTransform>()); }, false},
+    {"transparent group still blocks",
+     [](SceneObject&, SceneObject& p, Canvas&) { p.AddComponent<CanvasGroup>()->SetAlpha(0); }, true},
+    {"no rect transform", [](SceneObject& e, SceneObject&, Canvas&) { Destroy(e.GetComponent<RectTransform>()); },
+     false},
 };
 
 void PrintTo(const CandidateCase& c, std::ostream* os) { *os << c.what; }
@@ -116,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HitCandidateTest, ::testing::ValuesIn(kCandidate
 
 TEST_F(HitTest, LeftAndBottomEdgesAreInsideRightAndTopOutside)
 {
-    Element("Box", canvasObject, {0, 0}, {100, 100});  // 910..1010 x 490..590
+    Element("Box", canvasObject, {0, 0}, {100, 100}); // 910..1010 x 490..590
     EXPECT_EQ(RaycastAll({910, 490}).size(), 1u);
     EXPECT_EQ(RaycastAll({1009.5f, 589.5f}).size(), 1u);
     EXPECT_EQ(RaycastAll({1010, 540}).size(), 0u);
@@ -140,7 +151,16 @@ TEST_F(HitTest, PointerOverUiNeedsAnEventSystem)
 // Down, up and click
 // ---------------------------------------------------------------------------
 
-enum class Act { FingerBegan, FingerMoved, FingerEnded, FingerCanceled, NoInput, MouseDown, MouseMove, MouseUp };
+enum class Act {
+    FingerBegan,
+    FingerMoved,
+    FingerEnded,
+    FingerCanceled,
+    NoInput,
+    MouseDown,
+    MouseMove,
+    MouseUp
+};
 struct Step {
     Act act;
     Vector2 at;
@@ -161,9 +181,15 @@ struct ClickCase {
 
 const ClickCase kClickCases[] = {
     {"tap", {{Act::FingerBegan, kA}, {Act::FingerEnded, kA}}, {"A:down", "A:up", "A:click"}},
-    {"tap on a child without handlers reaches the button", {{Act::FingerBegan, kIcon}, {Act::FingerEnded, kIcon}}, {"A:down", "A:up", "A:click"}},
-    {"released over another button", {{Act::FingerBegan, kA}, {Act::FingerMoved, kB}, {Act::FingerEnded, kB}}, {"A:down", "A:up"}},
-    {"left and came back", {{Act::FingerBegan, kA}, {Act::FingerMoved, kB}, {Act::FingerMoved, kA}, {Act::FingerEnded, kA}}, {"A:down", "A:up", "A:click"}},
+    {"tap on a child without handlers reaches the button",
+     {{Act::FingerBegan, kIcon}, {Act::FingerEnded, kIcon}},
+     {"A:down", "A:up", "A:click"}},
+    {"released over another button",
+     {{Act::FingerBegan, kA}, {Act::FingerMoved, kB}, {Act::FingerEnded, kB}},
+     {"A:down", "A:up"}},
+    {"left and came back",
+     {{Act::FingerBegan, kA}, {Act::FingerMoved, kB}, {Act::FingerMoved, kA}, {Act::FingerEnded, kA}},
+     {"A:down", "A:up", "A:click"}},
     {"released over nothing", {{Act::FingerBegan, kA}, {Act::FingerEnded, kNowhere}}, {"A:down", "A:up"}},
     {"pressed outside, released on the button", {{Act::FingerBegan, kNowhere}, {Act::FingerEnded, kA}}, {}},
     {"cancelled", {{Act::FingerBegan, kA}, {Act::FingerCanceled, kA}}, {"A:down", "A:up"}},
@@ -238,7 +264,7 @@ TEST_F(PointerEventTest, EnterAndExitFollowTheHoveredObjectUpToTheCommonParent)
     Finger(kB, TouchPhase::Moved);
     EXPECT_THAT(journal, ElementsAre("A:exit", "B:enter"));
     journal.clear();
-    Finger({960, 540}, TouchPhase::Moved);  // the panel only
+    Finger({960, 540}, TouchPhase::Moved); // the panel only
     EXPECT_THAT(journal, ElementsAre("B:exit"));
     journal.clear();
     Finger({960, 540}, TouchPhase::Ended);
@@ -309,8 +335,8 @@ TEST_P(DragThresholdTest, DragBeginsOnceThePointerMovedTheThreshold)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DragThresholdTest,
                          ::testing::Values(DragCase{10, {9, 0}, false}, DragCase{10, {10, 0}, true},
-                                           DragCase{10, {6, -8}, true},   // 10 pixels diagonally
-                                           DragCase{10, {6, 7}, false},   // 9.2 pixels
+                                           DragCase{10, {6, -8}, true}, // 10 pixels diagonally
+                                           DragCase{10, {6, 7}, false}, // 9.2 pixels
                                            DragCase{20, {15, 0}, false}, DragCase{0, {1, 0}, true}));
 
 TEST_F(PointerEventTest, DragsContinueWhileMovingAndStopWhenStill)
@@ -319,8 +345,8 @@ TEST_F(PointerEventTest, DragsContinueWhileMovingAndStopWhenStill)
     AddEventSystem();
     Element("D", canvasObject, {0, 0}, {400, 400})->AddComponent<uitest::DragRecorder>(&journal);
     Finger({960, 540}, TouchPhase::Began);
-    Finger({964, 540}, TouchPhase::Moved);  // under the threshold
-    Finger({975, 540}, TouchPhase::Moved);  // 15 from the press
+    Finger({964, 540}, TouchPhase::Moved); // under the threshold
+    Finger({975, 540}, TouchPhase::Moved); // 15 from the press
     Finger({975, 540}, TouchPhase::Stationary);
     Finger({990, 540}, TouchPhase::Moved);
     Finger({990, 540}, TouchPhase::Ended);
@@ -336,7 +362,7 @@ TEST_F(PointerEventTest, ADragOfTheParentTakesThePressFromAButtonInside)
     Element("Button", scroll, {0, 0}, {100, 100})->AddComponent<PressRecorder>(&journal);
     Finger({960, 540}, TouchPhase::Began);
     Finger({960, 570}, TouchPhase::Moved);
-    Finger({960, 540}, TouchPhase::Ended);  // back over the button: still no click
+    Finger({960, 540}, TouchPhase::Ended); // back over the button: still no click
     EXPECT_THAT(journal, ElementsAre("Button:down", "Scroll:begin", "Button:up", "Scroll:drag", "Scroll:end"));
 }
 
@@ -393,7 +419,10 @@ TEST_F(PointerEventTest, ASecondEventSystemStaysIdle)
 // Destroys its own object when pressed.
 class Vanisher : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
 public:
-    explicit Vanisher(Journal* journal) : m_journal(journal) {}
+    explicit Vanisher(Journal* journal)
+        : m_journal(journal)
+    {
+    }
     void OnPointerDown(const PointerEventData&) override
     {
         m_journal->push_back("down");

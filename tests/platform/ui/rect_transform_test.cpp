@@ -26,8 +26,8 @@ struct LayoutCase {
     Vector2 pivot;
     Vector2 sizeDelta;
     Vector2 anchoredPosition;
-    Rect rect;           // in the element's own space
-    Vector2 local;       // local position in the parent (origin at its pivot)
+    Rect rect;     // in the element's own space
+    Vector2 local; // local position in the parent (origin at its pivot)
 };
 
 // The parent is 400 x 200 with a centred pivot: its rectangle is (-200, -100, 400, 200).
@@ -59,7 +59,8 @@ TEST_P(AnchorLayoutTest, RectAndPositionFollowAnchorsPivotAndSize)
     EXPECT_EQ(o->GetTransform().LocalPosition(), (Vector3{c.local.x, c.local.y, 0})) << c.what;
     EXPECT_EQ(rt.AnchoredPosition(), c.anchoredPosition) << c.what;
     // The canvas's centre is the screen's (960, 540).
-    EXPECT_EQ(ScreenRectOf(*o), (Rect{960 + c.local.x + c.rect.x, 540 + c.local.y + c.rect.y, c.rect.width, c.rect.height}))
+    EXPECT_EQ(ScreenRectOf(*o),
+              (Rect{960 + c.local.x + c.rect.x, 540 + c.local.y + c.rect.y, c.rect.width, c.rect.height}))
         << c.what;
 }
 
@@ -74,8 +75,8 @@ TEST_F(LayoutTest, ScaleAndParentScaleEnterTheScreenRect)
     EXPECT_EQ(ScreenRectOf(*child), (Rect{1060, 540, 40, 20}));
     EXPECT_EQ(ScreenCenterOf(*child), (Vector2{1080, 550}));
     const auto corners = child->GetComponent<RectTransform>()->GetWorldCorners();
-    EXPECT_EQ(corners[0], (Vector3{1060, 540, 0}));  // bottom-left
-    EXPECT_EQ(corners[2], (Vector3{1100, 560, 0}));  // top-right
+    EXPECT_EQ(corners[0], (Vector3{1060, 540, 0})); // bottom-left
+    EXPECT_EQ(corners[2], (Vector3{1100, 560, 0})); // top-right
     EXPECT_EQ(ScreenPointToLocalPoint(*child->GetComponent<RectTransform>(), {1100, 560}), (Vector2{10, 5}));
 }
 
@@ -153,7 +154,7 @@ TEST_F(LayoutTest, RootCanvasCoversTheScreenDividedByItsScaleFactor)
     auto* scaler = canvasObject->AddComponent<CanvasScaler>();
     scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler->SetReferenceResolution({1920, 1080});
-    scaler->SetMatchWidthOrHeight(0);  // fit the width: 2400 / 1920 = 1.25
+    scaler->SetMatchWidthOrHeight(0); // fit the width: 2400 / 1920 = 1.25
 
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.25f);
     EXPECT_FLOAT_EQ(rt->Size().x, 1920);
@@ -211,7 +212,7 @@ TEST_F(LayoutTest, SizeChangedFiresWhenTheScreenOrTheScaleChangesTheSize)
     canvas->SetScaleFactor(2.0f);
     EXPECT_EQ(root, 2);
     EXPECT_EQ(rt->Size(), (Vector2{1200, 540}));
-    canvas->SetScaleFactor(-3.0f);  // not a usable factor: taken as 1
+    canvas->SetScaleFactor(-3.0f); // not a usable factor: taken as 1
     EXPECT_EQ(canvas->ScaleFactor(), 1.0f);
     EXPECT_EQ(rt->Size(), (Vector2{2400, 1080}));
 }

@@ -23,8 +23,14 @@ using Journal = std::vector<std::string>;
 // Only clicks.
 class ClickRecorder : public engine::Component, public engine::ui::IPointerClickHandler {
 public:
-    explicit ClickRecorder(Journal* journal) : m_journal(journal) {}
-    void OnPointerClick(const engine::ui::PointerEventData&) override { m_journal->push_back(GetSceneObject().Name() + ":click"); }
+    explicit ClickRecorder(Journal* journal)
+        : m_journal(journal)
+    {
+    }
+    void OnPointerClick(const engine::ui::PointerEventData&) override
+    {
+        m_journal->push_back(GetSceneObject().Name() + ":click");
+    }
 
 private:
     Journal* m_journal;
@@ -36,7 +42,10 @@ class DragRecorder : public engine::Component,
                      public engine::ui::IDragHandler,
                      public engine::ui::IEndDragHandler {
 public:
-    explicit DragRecorder(Journal* journal) : m_journal(journal) {}
+    explicit DragRecorder(Journal* journal)
+        : m_journal(journal)
+    {
+    }
     void OnBeginDrag(const engine::ui::PointerEventData&) override { Note("begin"); }
     void OnDrag(const engine::ui::PointerEventData& d) override
     {
