@@ -1,7 +1,7 @@
 #pragma once
 // The cloud connection over its in-memory store, for tests: a fresh store
-// with a new player's status, the save manager wired in as the app wires it,
-// and direct access to what the store holds.
+// holding the test player (the session signed in as it), the save manager
+// wired in as the app wires it, and direct access to what the store holds.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
