@@ -16,6 +16,9 @@ public:
     bool SendCheck(int kpiId) override;
     void RecordSent(int kpiId) override;
     int GetInfoId() override;
+    std::string GetGUID() override;
+    void SetGUID(const std::string& name) override;
+    void SetInfoId(int infoId) override;
 };
 
 // Installs the save manager into the connection.

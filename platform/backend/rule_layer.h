@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/backend.h"
 
@@ -63,7 +65,15 @@ public:
     // The collections players only read.
     static bool IsContentCollection(const std::string& collection);
 
+    // A new player's status document as registration must create it.
+    static Document InitialStatus(int64_t uuid);
+
 private:
+    // The registration's staged writes checked against the store as it is;
+    // the new account when they are exactly a registration.
+    static std::optional<Account> CheckRegistration(Transaction& inner,
+                                                    const std::vector<std::pair<DocumentPath, Document>>& writes);
+    void BindRegistered(Outcome outcome, const std::optional<Account>& registered);
     bool OwnsStatus(const Document& document) const;
     bool OwnsFileName(const std::string& name) const;
 
