@@ -1,6 +1,8 @@
 #include "main/content_update_trace.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "app/asset_dl_manager.h"
@@ -69,6 +71,12 @@ void ContentUpdateTrace::TraceState()
 {
     if (!m_installed) {
         return;
+    }
+    // Headless frames run far faster than a device's; while the loader
+    // talks to the server they take a device's time, so the network's
+    // seconds (and time-outs) span the frames they would on a device.
+    if (AssetLoader::operationInProgress()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
     const AssetDLManager::State state = AssetDLManager::GetState();
     if (static_cast<int>(state) != m_lastState) {

@@ -5,6 +5,9 @@
 // In a run without a script it answers the content dialogs the way a player
 // who accepts them would (OK to the guidance, Yes to the download, OK to an
 // error), by tapping their buttons; after an error the run cannot go on.
+// While the loader talks to the server, each frame takes a device's time
+// (1/60 s of the wall clock), so downloads and time-outs span as many frames
+// as they would on a device.
 #include <functional>
 #include <string>
 
