@@ -95,6 +95,7 @@ public:
     static int64_t UpdateSize() { return m_UpdateSize; }
     static bool LastCheckFailed() { return m_LastCheckFailed; }
     static bool DownloadFinished() { return m_isDonwloadDependenciesFinished; }
+    static void SetDownloadFinishedForTesting(bool finished) { m_isDonwloadDependenciesFinished = finished; }
     static const ChangeSceneData& QueuedChange() { return m_ChangeSceneData; }
     static size_t PendingCheckHandlers() { return m_CheckForUpdatesFinished.size(); }
     static size_t PendingLoadFinishedHandlers() { return m_AssetLoadFinished.size(); }
