@@ -179,8 +179,11 @@ engine::Task<void> AssetDLManager::DownloadingMoveBarCR()
     // Shared with the character's callback, which may outlive this routine.
     auto characterOut = std::make_shared<bool>(false);
     engine::ui::Image* fill = m_DownloadBar != nullptr ? m_DownloadBar->GetComponent<engine::ui::Image>() : nullptr;
+    // Callables are named before use: g++ 12 mishandles temporaries with a
+    // destructor in a coroutine body (see platform/engine/task.h).
+    std::function<void()> onOut = [characterOut] { *characterOut = true; };
     if (m_AssetDLCharacter) {
-        m_AssetDLCharacter->StartCharacterRun(m_DownloadBar, [characterOut] { *characterOut = true; });
+        m_AssetDLCharacter->StartCharacterRun(m_DownloadBar, onOut);
     }
     while (true) {
         const engine::catalogue::DownloadStatus status = AssetLoader::GetDownloadStatus();
@@ -198,7 +201,8 @@ engine::Task<void> AssetDLManager::DownloadingMoveBarCR()
         if (m_PercentText) {
             char text[32];
             std::snprintf(text, sizeof text, "%.2f", static_cast<double>(shown) * 100.0);
-            m_PercentText->SetLabel(std::string(kPercentLabel), {text});
+            std::vector<std::string> args{text};
+            m_PercentText->SetLabel(std::string(kPercentLabel), std::move(args));
         }
         if (fraction >= 1.0) {
             break;
@@ -209,7 +213,8 @@ engine::Task<void> AssetDLManager::DownloadingMoveBarCR()
         QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, m_CompleteSE.AudioName, false, 0.0f,
                                                   -1.0f, 0.0f, 0, m_CompleteSE.AudioBundle);
     }
-    co_await engine::WaitUntil([characterOut] { return *characterOut; });
+    std::function<bool()> out = [characterOut] { return *characterOut; };
+    co_await engine::WaitUntil(out);
     InvokeAssetLoadFinished();
 }
 

@@ -47,12 +47,15 @@ engine::Task<void> AssetDLCharacter::CharacterRun(engine::SceneObject* bar, std:
     const float targetX = barX - barWidth / 2.0f + canvasWidth + pictureWidth / 2.0f;
     auto fillAmount = [fill] { return fill != nullptr ? fill->FillAmount() : 1.0f; };
     while (fillAmount() < 1.0f) {
-        self.SetAnchoredPosition({startX + (endX - startX) * fillAmount(), y});
+        const engine::Vector2 at{startX + (endX - startX) * fillAmount(), y};
+        self.SetAnchoredPosition(at);
         co_await engine::NextFrame();
     }
     self.SetAnchoredPosition({endX, y});
     co_await engine::Delay(m_CharacterWaitforScecond);
-    co_await engine::WaitUntil([] { return AssetDLManager::DownloadFinished(); });
+    // Named before it is awaited (see platform/engine/task.h).
+    std::function<bool()> finished = [] { return AssetDLManager::DownloadFinished(); };
+    co_await engine::WaitUntil(finished);
     float x = endX;
     while (x < targetX) {
         x += m_CharacterOutRunSpeed * engine::Time::DeltaTime();
