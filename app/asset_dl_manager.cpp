@@ -2,18 +2,24 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
+#include "app/asset_dl_scene.h"
 #include "content/bundles/asset_loader.h"
+#include "content/global_audio_player.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/image.h"
 
 using QX::ZLDialog::UIDialogManager;
 
 namespace {
 
 engine::Handle<AssetDLManager::RoutineHandler> g_runner;
+// The manager of the download scene while it is up.
+engine::Handle<AssetDLManager> g_manager;
 
 std::string CurrentScene()
 {
@@ -121,13 +127,95 @@ void AssetDLManager::CreateUpdateAvailable()
                });
 }
 
+bool AssetDLManager::isCheckForUpdatesForSceneChange() { return !tutorialAllowsCheck || tutorialAllowsCheck(); }
+
 void AssetDLManager::StartDownload()
 {
     // This download's own end, not an earlier one's, lets the character go.
     m_isDonwloadDependenciesFinished = false;
-    m_State = State::DownloadingUpdate;
+    if (g_manager) {
+        g_manager->ShowProgress(true);
+    }
     AssetLoader::downloadDependenciesFinished.push_back(&AssetDLManager::OnDownloadDependenciesFinished);
     AssetLoader::DownloadDependencies();
+    if (g_manager) {
+        g_manager->StartRoutine(g_manager->DownloadingMoveBarCR());
+    }
+    m_State = State::DownloadingUpdate;
+}
+
+void AssetDLManager::OnStart()
+{
+    g_manager = engine::Handle<AssetDLManager>(this);
+    AddContentDialogTemplates(true);
+    ShowProgress(false);
+    CreateUpdateAvailable();
+    if (m_BGM.EnablePlay()) {
+        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::BGM, m_BGM.AudioName, false, 0.0f, -1.0f,
+                                                  1.0f, 0, m_BGM.AudioBundle);
+    }
+}
+
+void AssetDLManager::OnDestroy()
+{
+    if (m_BGM.EnablePlay()) {
+        QX::ZLAudio::GlobalAudioPlayer::StopBGM(2.0f);
+    }
+    AddContentDialogTemplates(false);
+    if (g_manager.Get() == this) {
+        g_manager = {};
+    }
+}
+
+void AssetDLManager::ShowProgress(bool shown)
+{
+    if (m_LoadingUIGroups) {
+        m_LoadingUIGroups->SetAlpha(shown ? 1.0f : 0.0f);
+    }
+}
+
+engine::Task<void> AssetDLManager::DownloadingMoveBarCR()
+{
+    // Shared with the character's callback, which may outlive this routine.
+    auto characterOut = std::make_shared<bool>(false);
+    engine::ui::Image* fill = m_DownloadBar != nullptr ? m_DownloadBar->GetComponent<engine::ui::Image>() : nullptr;
+    // Callables are named before use: g++ 12 mishandles temporaries with a
+    // destructor in a coroutine body (see platform/engine/task.h).
+    std::function<void()> onOut = [characterOut] { *characterOut = true; };
+    if (m_AssetDLCharacter) {
+        m_AssetDLCharacter->StartCharacterRun(m_DownloadBar, onOut);
+    }
+    while (true) {
+        const engine::catalogue::DownloadStatus status = AssetLoader::GetDownloadStatus();
+        // A download that ended between two frames reads as none running:
+        // its successful end is a full bar, or the bar would wait for ever.
+        const double fraction = m_isDonwloadDependenciesFinished ? 1.0
+            : status.totalBytes > 0
+            ? static_cast<double>(status.downloadedBytes) / static_cast<double>(status.totalBytes)
+            : 0.0;
+        float shown = static_cast<float>(fraction);
+        if (fill != nullptr) {
+            fill->SetFillAmount(shown);
+            shown = fill->FillAmount();
+        }
+        if (m_PercentText) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", static_cast<double>(shown) * 100.0);
+            std::vector<std::string> args{text};
+            m_PercentText->SetLabel(std::string(kPercentLabel), std::move(args));
+        }
+        if (fraction >= 1.0) {
+            break;
+        }
+        co_await engine::NextFrame();
+    }
+    if (m_CompleteSE.EnablePlay()) {
+        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, m_CompleteSE.AudioName, false, 0.0f,
+                                                  -1.0f, 0.0f, 0, m_CompleteSE.AudioBundle);
+    }
+    std::function<bool()> out = [characterOut] { return *characterOut; };
+    co_await engine::WaitUntil(out);
+    InvokeAssetLoadFinished();
 }
 
 void AssetDLManager::OnDownloadDependenciesFinished(bool success)
@@ -137,6 +225,12 @@ void AssetDLManager::OnDownloadDependenciesFinished(bool success)
         m_isDonwloadDependenciesFinished = true;
         return;
     }
+    OpenDownloadErrorDialog();
+}
+
+void AssetDLManager::OpenDownloadErrorDialog()
+{
+    ++m_ErrorDialogCount;
     OpenDialog("UIDialogSmallOKDateChange", "UI_DATADOWNLOAD_ERROR_HEADER", "UI_DATADOWNLOAD_ERROR_TEXT", {},
                [](UIDialogManager::ResultType r) {
                    if (r == UIDialogManager::ResultType::OK) {
@@ -184,6 +278,7 @@ void AssetDLManager::OpenDialog(const std::string& templateName, const std::stri
     params->m_DialogTemplateName = templateName;
     params->m_TitleMesKey = title;
     params->m_MessageKey = message;
+    params->m_MessageArgs = args;
     params->m_StringArgs = std::move(args);
     params->m_ClosedCallback = std::move(closed);
     if (dialogOpener) {
@@ -207,7 +302,10 @@ void AssetDLManager::ResetForTesting()
     m_NextDialog = true;
     m_isDonwloadDependenciesFinished = false;
     m_LastCheckFailed = false;
+    m_ErrorDialogCount = 0;
     m_ChangeSceneData = {};
+    m_DownloadBar = nullptr;
+    tutorialAllowsCheck = nullptr;
     dialogOpener = nullptr;
     currentSceneName = nullptr;
 }

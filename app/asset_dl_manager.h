@@ -8,6 +8,13 @@
 // changes are handed to the scene controller by a runner object that
 // survives scene changes, once the controller is idle.
 //
+// In the scene, the manager's component hides the progress UI, asks for
+// confirmation and plays the music; Yes shows the progress UI, starts the
+// download and the bar routine, which follows the download's status each
+// frame (fill and percentage), plays the complete sound at a full bar, waits
+// for the character to leave and then runs the "done" handlers (the change
+// to "Main"). Its end stops the music with a 2 s fade.
+//
 // Unlike a check that would wait for ever, a failed size query answers false
 // with LastCheckFailed() set and puts the flow back to None; the check looks
 // for the loader before it adds any handler to the static events; the
@@ -19,9 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "content/audio_scene_components.h"
 #include "core/scene_controller.h"
 #include "platform/engine/component.h"
+#include "platform/engine/task.h"
+#include "platform/ui/canvas_group.h"
 #include "ui/dialog_manager.h"
+#include "ui/localize_text.h"
+
+class AssetDLCharacter;
 
 class AssetDLManager : public engine::Component {
 public:
@@ -35,6 +48,20 @@ public:
     };
 
     using CheckForUpdatesFinishedEvent = std::function<void(bool isUpdate)>;
+
+    static constexpr const char* PERCENT_FORMAT = "f2";
+    // The percentage label's message.
+    static constexpr const char* kPercentLabel = "UI_DATADOWNLOAD_PERCENT_TEXT";
+
+    // Set on the component in the scene.
+    engine::Handle<AssetDLCharacter> m_AssetDLCharacter;
+    engine::Handle<engine::ui::CanvasGroup> m_LoadingUIGroups;
+    engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_PercentText;
+    QX::ZLAudio::AudioSetting m_BGM;
+    QX::ZLAudio::AudioSetting m_CompleteSE;
+
+    // The progress bar, registered by AssetDLBar when it wakes.
+    static inline engine::SceneObject* m_DownloadBar = nullptr;
 
     struct ChangeSceneData {
         std::string SceneName;
@@ -53,6 +80,10 @@ public:
     static SizeText DownloadSizeText(int64_t bytes);
 
     static void CheckForUpdates(CheckForUpdatesFinishedEvent checkFinishedEvent, bool nextDialog);
+    // True when no tutorial stands in the way of the check before a scene
+    // change. Without a tutorial service installed nothing does.
+    static bool isCheckForUpdatesForSceneChange();
+    static inline std::function<bool()> tutorialAllowsCheck;
     static void StartSceneChangeTitle();
     static void Initialize() { m_UpdateSize = 0; }
 
@@ -64,9 +95,13 @@ public:
     static int64_t UpdateSize() { return m_UpdateSize; }
     static bool LastCheckFailed() { return m_LastCheckFailed; }
     static bool DownloadFinished() { return m_isDonwloadDependenciesFinished; }
+    static void SetDownloadFinishedForTesting(bool finished) { m_isDonwloadDependenciesFinished = finished; }
     static const ChangeSceneData& QueuedChange() { return m_ChangeSceneData; }
     static size_t PendingCheckHandlers() { return m_CheckForUpdatesFinished.size(); }
     static size_t PendingLoadFinishedHandlers() { return m_AssetLoadFinished.size(); }
+    // Error dialogs opened in this app run (a download or a check that failed).
+    static int ErrorDialogCount() { return m_ErrorDialogCount; }
+    static void OpenDownloadErrorDialog();
     // Runs the "done" handlers (the bar's end: full bar, character gone).
     static void InvokeAssetLoadFinished();
 
@@ -83,7 +118,14 @@ public:
         void OnUpdate() override;
     };
 
+protected:
+    void OnStart() override;
+    void OnDestroy() override;
+
 private:
+    engine::Task<void> DownloadingMoveBarCR();
+    void ShowProgress(bool shown);
+
     static void CheckForUpdatesFinished(bool isUpdate);
     static void OnUpdateCatalogsFinished(bool success, int32_t updatedCount);
     static void OnQueryDownloadSizeFinished(bool success, int64_t downloadSize);
@@ -101,5 +143,6 @@ private:
     static inline bool m_NextDialog = true;
     static inline bool m_isDonwloadDependenciesFinished = false;
     static inline bool m_LastCheckFailed = false;
+    static inline int m_ErrorDialogCount = 0;
     static inline ChangeSceneData m_ChangeSceneData;
 };

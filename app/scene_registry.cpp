@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/asset_dl_scene.h"
 #include "app/boot.h"
 #include "app/placeholder_scenes.h"
 #include "app/resident_content.h"
@@ -43,6 +44,9 @@ void RegisterGameScenes(engine::Engine& eng)
                       [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
     // The home screen is not built yet: a bare scene to return to.
     eng.RegisterScene(std::string(SceneNameList::MAIN), [](engine::Scene&) { engine::CreateObject("Main"); });
+
+    // The content download scene and its dialogs.
+    RegisterAssetDLScene(eng);
 
     // The toolkit's widget sample (vesk's "widget-a" script command).
     RegisterWidgetSampleA(eng);

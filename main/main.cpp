@@ -28,6 +28,7 @@
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "main/audio_trace.h"
+#include "main/content_update_trace.h"
 #include "main/options.h"
 #include "main/save_tool.h"
 #include "main/trace.h"
@@ -390,6 +391,12 @@ int main(int argc, char** argv)
     SetGachaTrace([](const std::string& line) { TraceLine(line); });
 
     RegisterGameScenes(eng);
+    // --content-server: the check before "Main" and its download.
+    ContentUpdateTrace contentUpdate;
+    if (!opt.contentServer.empty()) {
+        contentUpdate.Install(eng, opt.contentServer, [](const std::string& line) { TraceLine(line); });
+        eng.AddSystem(engine::SystemPhase::Render, [&contentUpdate] { contentUpdate.TraceState(); });
+    }
     eng.LoadSceneImmediate(QX::ZLScene::SceneNameList::BOOT);
 
     // --course: once the database is ready, change to the run and trace it.
@@ -406,8 +413,11 @@ int main(int argc, char** argv)
         // A course runs until it ends (bounded by --frames when given); a
         // trace that cannot be written stops any run.
         const int frames = opt.course != 0 && !opt.framesGiven ? 100000 : opt.frames;
-        for (int i = 0; i < frames && !contentFailed && !runTrace.Ended() && OutputWriteError() == 0; ++i) {
+        for (int i = 0; i < frames && !contentFailed && !runTrace.Ended() && !contentUpdate.CannotGoOn() &&
+             OutputWriteError() == 0;
+             ++i) {
             driver.Step(1);
+            contentUpdate.Answer(driver);
         }
         if (opt.course != 0) {
             runTrace.Report();
@@ -422,6 +432,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), run.message.c_str());
             exitCode = 1;
         }
+    }
+    if (contentUpdate.CannotGoOn()) {
+        std::fprintf(stderr, "vesk: the content update from %s failed\n", opt.contentServer.c_str());
+        exitCode = 7;
     }
     if (contentFailed) {
         std::fprintf(stderr, "vesk: the master database could not load: %s\n", TrellDatabase::LoadError().c_str());

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/http/http_client.h"
 #include "platform/os/text_excerpt.h"
 
 namespace {
@@ -128,6 +129,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
                 return r;
             }
             r.options.assetsDir = v;
+        } else if (a == "--content-server") {
+            if (!value(v)) {
+                return r;
+            }
+            if (!engine::http::IsAllowedRemoteUrl(v)) {
+                r.error = "--content-server takes an https address (plain http only to 127.0.0.1, localhost or "
+                          "[::1]), not " +
+                    os::QuotedExcerpt(v);
+                return r;
+            }
+            r.options.contentServer = v;
         } else {
             r.error = "unknown option " + os::QuotedExcerpt(a);
             return r;
@@ -171,10 +183,14 @@ const char* HelpText()
            "                  from LC_ALL, LC_MESSAGES or LANG)\n"
            "  --assets D      the content folder holding catalogue.json (default: the\n"
            "                  assets folder of the source tree)\n"
+           "  --content-server URL  check this content server for new content before\n"
+           "                  \"Main\" and download it into ContentBundleCache in the data\n"
+           "                  folder (https; plain http only to loopback)\n"
            "  --help          show this help\n"
            "\n"
            "exit codes: 0 done, 1 a script expectation failed, 2 bad command line or script,\n"
            "            3 the content could not be loaded, 4 the data folder (or its cloud store)\n"
            "            is in use by another vesk or cannot be used, 5 a --course run did not reach\n"
-           "            its end, 6 the output could not be written\n";
+           "            its end, 6 the output could not be written, 7 the content update failed\n"
+           "            and the run could not go on\n";
 }

@@ -21,6 +21,8 @@ struct Options {
     // --backend: "embedded" (the SQLite store in the data folder) or "memory"
     // (kept for this run only).
     std::string backend = "embedded";
+    // --content-server: the content server checked before "Main" (empty: none).
+    std::string contentServer;
     bool help = false;
 };
 

@@ -56,7 +56,12 @@ void AssetLoader::OnCreate()
     }
 }
 
-void AssetLoader::OnDestroy() { resourceList.reset(); }
+void AssetLoader::OnDestroy()
+{
+    resourceList.reset();
+    downloadOperation.reset();
+    currentOperation = false;
+}
 
 AssetLoader& AssetLoader::CheckOperation()
 {
@@ -85,11 +90,12 @@ void AssetLoader::UpdateCatalogs()
 {
     AssetLoader& loader = CheckOperation();
     loader.currentOperation = true;
-    loader.UpdateCatalogsOperation();
+    loader.currentRoutine = loader.StartRoutine(loader.UpdateCatalogsOperation());
 }
 
-void AssetLoader::UpdateCatalogsOperation()
+engine::Task<void> AssetLoader::UpdateCatalogsOperation()
 {
+    co_await engine::NextFrame();
     InitializeOperation();
     bool success = false;
     int32_t updatedCount = 0;
@@ -123,11 +129,12 @@ void AssetLoader::QueryDownloadSize()
         return;
     }
     loader.currentOperation = true;
-    loader.QueryDownloadSizeOperation();
+    loader.currentRoutine = loader.StartRoutine(loader.QueryDownloadSizeOperation());
 }
 
-void AssetLoader::QueryDownloadSizeOperation()
+engine::Task<void> AssetLoader::QueryDownloadSizeOperation()
 {
+    co_await engine::NextFrame();
     InitializeOperation();
     bool success = false;
     std::vector<engine::catalogue::BundleLocation> locations;
@@ -161,26 +168,32 @@ void AssetLoader::DownloadDependencies()
         throw std::runtime_error("Download size must be queried before downloading depencies");
     }
     loader.currentOperation = true;
-    loader.DownloadDependenciesOperation();
+    loader.currentRoutine = loader.StartRoutine(loader.DownloadDependenciesOperation());
 }
 
-void AssetLoader::DownloadDependenciesOperation()
+engine::Task<void> AssetLoader::DownloadDependenciesOperation()
 {
+    co_await engine::NextFrame();
     InitializeOperation();
     Log("Downloading dependencies...");
-    downloadOperation = engine::catalogue::DownloadStatus{};
-    std::string error;
-    const bool success = BundleCatalogue::DownloadDependencies(
-        *resourceList,
-        [this](const engine::catalogue::DownloadStatus& status) {
-            downloadOperation = status;
+    downloadOperation = BundleCatalogue::StartDownloadDependencies(*resourceList);
+    int64_t reported = -1;
+    // One step a frame; a step never waits for the network.
+    while (!downloadOperation->Step(0)) {
+        if (downloadOperation->Status().downloadedBytes != reported) {
+            reported = downloadOperation->Status().downloadedBytes;
             if (downloadStatusChanged) {
-                downloadStatusChanged(status);
+                downloadStatusChanged(downloadOperation->Status());
             }
-        },
-        error);
+        }
+        co_await engine::NextFrame();
+    }
+    if (downloadStatusChanged) {
+        downloadStatusChanged(downloadOperation->Status());
+    }
+    const bool success = downloadOperation->Succeeded();
     if (!success) {
-        engine::Log::Warning("content: the download failed: " + error);
+        engine::Log::Warning("content: the download failed: " + downloadOperation->Error());
     }
     downloadOperation.reset();
     resourceList.reset();
@@ -192,7 +205,7 @@ void AssetLoader::DownloadDependenciesOperation()
 engine::catalogue::DownloadStatus AssetLoader::GetDownloadStatus()
 {
     AssetLoader* loader = Instance();
-    return loader != nullptr && loader->downloadOperation ? *loader->downloadOperation
+    return loader != nullptr && loader->downloadOperation ? loader->downloadOperation->Status()
                                                           : engine::catalogue::DownloadStatus{};
 }
 

@@ -10,6 +10,11 @@
 // once and empties it. The operation has ended (operationInProgress false)
 // before its event runs, so a handler may start the next one.
 //
+// Each operation is a routine on the loader's component: it starts on the
+// frame after its call and a download goes on over the frames (its status
+// readable each frame), so the caller's handler never runs inside the call.
+// A loader destroyed mid-operation cancels the running download.
+//
 // Misuse throws: std::runtime_error "AssetLoader instance not set" without a
 // loader, "Another operation is already in progress" during an operation,
 // "Download size must be queried before downloading depencies" for a download
@@ -17,6 +22,7 @@
 // they end the operation with success false.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +30,7 @@
 #include "content/bundles/bundle_cipher.h"
 #include "core/singleton.h"
 #include "platform/catalogue/bundle_catalogue.h"
+#include "platform/engine/task.h"
 
 class AssetLoader : public QX::SimpleSingletonComponent<AssetLoader> {
 public:
@@ -64,12 +71,13 @@ public:
 private:
     static AssetLoader& CheckOperation();
     void InitializeOperation();
-    void UpdateCatalogsOperation();
-    void QueryDownloadSizeOperation();
-    void DownloadDependenciesOperation();
+    engine::Task<void> UpdateCatalogsOperation();
+    engine::Task<void> QueryDownloadSizeOperation();
+    engine::Task<void> DownloadDependenciesOperation();
 
     bool currentOperation = false;
+    engine::RoutineHandle currentRoutine;
     int64_t downloadSize = 0;
     std::optional<std::vector<engine::catalogue::BundleLocation>> resourceList;
-    std::optional<engine::catalogue::DownloadStatus> downloadOperation;
+    std::unique_ptr<engine::catalogue::DependencyDownload> downloadOperation;
 };

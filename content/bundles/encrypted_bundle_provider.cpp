@@ -266,6 +266,100 @@ int64_t ComputeEncryptedBundleSize(const BundleLocation& location)
 
 // ---- providers -------------------------------------------------------------
 
+namespace {
+
+// A file-cache provide stepped with the frames: the checks and a cache hit
+// finish at once; a download goes on over the steps, retried the options'
+// retry count, and the bundle opens once it is complete.
+class FileCacheProvide final : public engine::catalogue::ProvideOperation {
+public:
+    explicit FileCacheProvide(BundleLocation location)
+        : m_location(std::move(location))
+        , m_name(EncryptedContentBundleResource::BundleNameOf(m_location.internalId))
+        , m_cachePath(os::FileSystem::Combine(EncryptedContentBundleResourceFilestream::cacheDir(), m_name))
+    {
+        const bool download = CheckLocation(m_location, m_name).empty() && IsWeb(m_location.internalId) &&
+            !os::FileSystem::Exists(m_cachePath);
+        if (!download) {
+            // Refused, cached or local: nothing to wait for.
+            Finish(EncryptedContentBundleResourceFilestream::Load(m_location, {}));
+            return;
+        }
+        os::FileSystem::CreateDirectory(EncryptedContentBundleResourceFilestream::cacheDir());
+        StartAttempt();
+    }
+
+    bool Step(int waitMs) override
+    {
+        if (m_done) {
+            return true;
+        }
+        if (!m_transfer->Poll(waitMs)) {
+            m_received = m_transfer->Received();
+            return false;
+        }
+        engine::http::GetResult got = m_transfer->TakeResult();
+        m_transfer.reset();
+        if (!got.ok) {
+            if (m_attempt < std::max(0, m_location.options.retryCount)) {
+                ++m_attempt;
+                StartAttempt();
+                return false;
+            }
+            Finish({nullptr, got.error});
+            return true;
+        }
+        m_received = got.received;
+        EncryptedContentBundleResource::Loaded opened = EncryptedContentBundleResource::OpenFromFile(
+            m_cachePath, m_name, m_location.options.crc);
+        if (!opened.bundle) {
+            std::error_code ec;
+            fs::remove(m_cachePath, ec);
+        } else if (std::find(Downloaded().begin(), Downloaded().end(), m_name) == Downloaded().end()) {
+            Downloaded().push_back(m_name);
+        }
+        Finish(std::move(opened));
+        return true;
+    }
+
+    int64_t Received() const override { return m_received; }
+    ProvideResult Result() const override { return m_result; }
+
+private:
+    void StartAttempt()
+    {
+        m_received = 0;
+        m_transfer = engine::http::Transfer::StartToFile(m_location.internalId, m_cachePath, OptionsOf(m_location, {}));
+    }
+    void Finish(EncryptedContentBundleResource::Loaded loaded)
+    {
+        m_done = true;
+        if (loaded.bundle) {
+            OpenedBundles::Put(loaded.bundle);
+            m_result = {true, {}};
+        } else {
+            m_result = {false, loaded.error};
+        }
+    }
+
+    BundleLocation m_location;
+    std::string m_name;
+    std::string m_cachePath;
+    std::unique_ptr<engine::http::Transfer> m_transfer;
+    int m_attempt = 0;
+    int64_t m_received = 0;
+    bool m_done = false;
+    ProvideResult m_result;
+};
+
+} // namespace
+
+std::unique_ptr<engine::catalogue::ProvideOperation> EncryptedContentBundleProviderFilestream::ProvideAsync(
+    const BundleLocation& location)
+{
+    return std::make_unique<FileCacheProvide>(location);
+}
+
 ProvideResult EncryptedContentBundleProviderFilestream::Provide(const BundleLocation& location,
                                                                 const std::function<void(int64_t)>& progress)
 {

@@ -85,6 +85,9 @@ public:
     {
         return ComputeEncryptedBundleSize(location);
     }
+    // The download goes on over the steps; the cache rules are Provide's.
+    std::unique_ptr<engine::catalogue::ProvideOperation> ProvideAsync(
+        const engine::catalogue::BundleLocation& location) override;
 };
 
 class EncryptedContentBundleProviderMemorystream final : public engine::catalogue::IBundleProvider {

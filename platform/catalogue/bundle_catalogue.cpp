@@ -33,7 +33,7 @@ std::string Join(const std::string& base, const std::string& name)
     return base.back() == '/' ? base + name : base + "/" + name;
 }
 
-IBundleProvider* FindProvider(const std::string& id)
+IBundleProvider* FindRegisteredProvider(const std::string& id)
 {
     for (auto& p : S().providers) {
         if (p->ProviderId() == id) {
@@ -174,47 +174,123 @@ bool BundleCatalogue::GetDownloadSize(const std::vector<BundleLocation>& locatio
     return true;
 }
 
+namespace {
+
+// Runs a provider's blocking Provide in its first step.
+class WholeProvide final : public ProvideOperation {
+public:
+    WholeProvide(IBundleProvider& provider, BundleLocation location)
+        : m_provider(provider)
+        , m_location(std::move(location))
+    {
+    }
+    bool Step(int) override
+    {
+        if (!m_done) {
+            m_result = m_provider.Provide(m_location, [this](int64_t received) { m_received = received; });
+            m_done = true;
+        }
+        return true;
+    }
+    int64_t Received() const override { return m_received; }
+    ProvideResult Result() const override { return m_result; }
+
+private:
+    IBundleProvider& m_provider;
+    BundleLocation m_location;
+    ProvideResult m_result;
+    int64_t m_received = 0;
+    bool m_done = false;
+};
+
+} // namespace
+
+std::unique_ptr<ProvideOperation> IBundleProvider::ProvideAsync(const BundleLocation& location)
+{
+    return std::make_unique<WholeProvide>(*this, location);
+}
+
+DependencyDownload::DependencyDownload(std::vector<BundleLocation> locations)
+    : m_locations(std::move(locations))
+{
+    for (const BundleLocation& l : m_locations) {
+        IBundleProvider* provider = BundleCatalogue::FindProvider(l.providerId);
+        m_sizes.push_back(provider != nullptr ? provider->ComputeSize(l) : 0);
+        m_status.totalBytes += m_sizes.back();
+    }
+}
+
+bool DependencyDownload::Step(int waitMs)
+{
+    if (m_done) {
+        return true;
+    }
+    if (!m_running) {
+        if (m_next == m_locations.size()) {
+            m_done = true;
+            m_status.isDone = true;
+            return true;
+        }
+        const BundleLocation& l = m_locations[m_next];
+        IBundleProvider* provider = BundleCatalogue::FindProvider(l.providerId);
+        if (provider == nullptr) {
+            m_error = "no provider '" + l.providerId + "' is registered for '" + l.primaryKey + "'";
+            m_done = true;
+            m_status.isDone = true;
+            return true;
+        }
+        m_running = provider->ProvideAsync(l);
+    }
+    const bool finished = m_running->Step(waitMs);
+    m_status.downloadedBytes = m_before + std::min(m_running->Received(), m_sizes[m_next]);
+    if (!finished) {
+        return false;
+    }
+    const ProvideResult provided = m_running->Result();
+    m_running.reset();
+    if (!provided.ok) {
+        m_error = provided.error.empty() ? "'" + m_locations[m_next].primaryKey + "' could not be provided"
+                                         : provided.error;
+        m_done = true;
+        m_status.isDone = true;
+        return true;
+    }
+    m_before += m_sizes[m_next];
+    m_status.downloadedBytes = m_before;
+    ++m_next;
+    if (m_next == m_locations.size()) {
+        m_done = true;
+        m_status.isDone = true;
+    }
+    return m_done;
+}
+
+IBundleProvider* BundleCatalogue::FindProvider(const std::string& id) { return FindRegisteredProvider(id); }
+
+std::unique_ptr<DependencyDownload> BundleCatalogue::StartDownloadDependencies(std::vector<BundleLocation> locations)
+{
+    return std::make_unique<DependencyDownload>(std::move(locations));
+}
+
 bool BundleCatalogue::DownloadDependencies(const std::vector<BundleLocation>& locations,
                                            const std::function<void(const DownloadStatus&)>& status, std::string& error)
 {
-    DownloadStatus total;
-    std::vector<int64_t> sizes;
-    for (const BundleLocation& l : locations) {
-        IBundleProvider* provider = FindProvider(l.providerId);
-        sizes.push_back(provider != nullptr ? provider->ComputeSize(l) : 0);
-        total.totalBytes += sizes.back();
-    }
-    int64_t before = 0;
-    bool ok = true;
-    for (size_t i = 0; i < locations.size(); ++i) {
-        IBundleProvider* provider = FindProvider(locations[i].providerId);
-        if (provider == nullptr) {
-            error = "no provider '" + locations[i].providerId + "' is registered for '" + locations[i].primaryKey + "'";
-            ok = false;
-            break;
-        }
-        const ProvideResult provided = provider->Provide(locations[i], [&](int64_t received) {
-            total.downloadedBytes = before + std::min(received, sizes[i]);
-            if (status) {
-                status(total);
-            }
-        });
-        if (!provided.ok) {
-            error = provided.error;
-            ok = false;
-            break;
-        }
-        before += sizes[i];
-        total.downloadedBytes = before;
-        if (status) {
-            status(total);
+    DependencyDownload download(locations);
+    int64_t reported = -1;
+    while (!download.Step(100)) {
+        if (status && download.Status().downloadedBytes != reported) {
+            reported = download.Status().downloadedBytes;
+            status(download.Status());
         }
     }
-    total.isDone = true;
     if (status) {
-        status(total);
+        status(download.Status());
     }
-    return ok;
+    if (!download.Succeeded()) {
+        error = download.Error();
+        return false;
+    }
+    return true;
 }
 
 void BundleCatalogue::ResetForTesting() { S() = State{}; }

@@ -11,7 +11,10 @@
 // cache folder ("ContentCatalogs" under the persistent data folder), so the
 // next app run starts from it.
 //
-// Blocking, main thread. Errors are values.
+// Main thread. Errors are values. A dependency download is an operation the
+// caller steps (each frame): a step never waits for the network unless asked
+// to, so the frames go on while bundles arrive. The blocking forms step the
+// same operation to its end.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +52,18 @@ struct ProvideResult {
     std::string error;
 };
 
+// One location being provided, stepped by its owner.
+class ProvideOperation {
+public:
+    virtual ~ProvideOperation() = default;
+    // Moves on, waiting at most `waitMs` for the network; true once done.
+    virtual bool Step(int waitMs) = 0;
+    // The bytes of this location received so far.
+    virtual int64_t Received() const = 0;
+    // The outcome, once done.
+    virtual ProvideResult Result() const = 0;
+};
+
 class IBundleProvider {
 public:
     virtual ~IBundleProvider() = default;
@@ -58,6 +73,32 @@ public:
     virtual ProvideResult Provide(const BundleLocation& location, const std::function<void(int64_t)>& progress) = 0;
     // The bytes this location still needs to download.
     virtual int64_t ComputeSize(const BundleLocation& location) = 0;
+    // The same as Provide, stepped; by default the whole Provide runs in the
+    // first step.
+    virtual std::unique_ptr<ProvideOperation> ProvideAsync(const BundleLocation& location);
+};
+
+// The download of a list of locations, one after another, stepped by its
+// owner. Stops at the first failure.
+class DependencyDownload {
+public:
+    explicit DependencyDownload(std::vector<BundleLocation> locations);
+    // Moves on, waiting at most `waitMs` for the network; true once done.
+    bool Step(int waitMs = 0);
+    bool Done() const { return m_done; }
+    bool Succeeded() const { return m_done && m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+    const DownloadStatus& Status() const { return m_status; }
+
+private:
+    std::vector<BundleLocation> m_locations;
+    std::vector<int64_t> m_sizes;
+    size_t m_next = 0;
+    int64_t m_before = 0;
+    std::unique_ptr<ProvideOperation> m_running;
+    DownloadStatus m_status;
+    bool m_done = false;
+    std::string m_error;
 };
 
 class BundleCatalogue {
@@ -101,6 +142,8 @@ public:
     // running totals.
     static bool DownloadDependencies(const std::vector<BundleLocation>& locations,
                                      const std::function<void(const DownloadStatus&)>& status, std::string& error);
+    static std::unique_ptr<DependencyDownload> StartDownloadDependencies(std::vector<BundleLocation> locations);
+    static IBundleProvider* FindProvider(const std::string& id);
 
     static void ResetForTesting();
 };

@@ -7,9 +7,12 @@
 // total time-out, so a stalled server ends in an error instead of a hang.
 // A body goes to memory or, through a temporary file, to a file: the final
 // name appears only once the whole body arrived (a failed or cut transfer
-// leaves nothing there). Blocking; main thread.
+// leaves nothing there). GetToMemory and GetToFile block; a Transfer is the
+// same request stepped by its owner (each frame), never waiting inside a
+// step. Main thread.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,41 @@ GetResult GetToMemory(const std::string& url, const GetOptions& options);
 // Downloads into `path` + ".part" and renames it to `path` when complete; a
 // failure removes the temporary file and leaves `path` as it was.
 GetResult GetToFile(const std::string& url, const std::string& path, const GetOptions& options);
+
+// One request in flight, advanced by Poll. It owns its libcurl handles and
+// its temporary file; destroying it mid-transfer cancels the request and
+// removes the temporary file.
+class Transfer {
+public:
+    // Starts a GET into memory, or into `path` (through `path` + ".part").
+    // A refused address or a file that cannot be written gives a transfer
+    // that is already done with its error.
+    static std::unique_ptr<Transfer> StartToMemory(const std::string& url, const GetOptions& options);
+    static std::unique_ptr<Transfer> StartToFile(const std::string& url, const std::string& path,
+                                                 const GetOptions& options);
+    ~Transfer();
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Moves the request on: waits at most `waitMs` for the network (0: not
+    // at all) and answers true once the transfer is done.
+    bool Poll(int waitMs = 0);
+    bool Done() const { return m_done; }
+    int64_t Received() const;
+    int64_t Expected() const; // 0 while unknown
+    // The outcome, once done.
+    const GetResult& Result() const { return m_result; }
+    GetResult TakeResult() { return std::move(m_result); }
+
+    struct Impl;
+
+private:
+    Transfer() = default;
+    void Finish(int code);
+    std::unique_ptr<Impl> m_impl;
+    bool m_done = false;
+    GetResult m_result;
+};
 
 // Requests made since the process started or the last reset (tests).
 int64_t RequestCount();

@@ -5,8 +5,12 @@
 // finished flag belongs to the running download).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 #include "app/asset_dl_manager.h"
@@ -104,7 +108,25 @@ protected:
                 }
             },
             nextDialog);
+        StepUntil([&] { return answer.has_value(); });
         return answer;
+    }
+    // Runs frames until `done`, bounded by the wall clock (time-outs are
+    // real seconds).
+    void StepUntil(const std::function<bool()>& done)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            m_eng.Step(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    // Yes in the confirmation: the download runs over the frames.
+    void AcceptDownload(size_t dialog)
+    {
+        Close(dialog, UIDialogManager::ResultType::Yes);
+        EXPECT_EQ(AssetDLManager::GetState(), State::DownloadingUpdate);
+        StepUntil([] { return AssetDLManager::GetState() == State::Finished; });
     }
     void Close(size_t dialog, UIDialogManager::ResultType result) { m_dialogs.at(dialog)->m_ClosedCallback(result); }
 
@@ -136,7 +158,7 @@ TEST_F(AssetDLFlowTest, AFoundUpdateDownloadsBehindTheConfirmationAndGoesToMain)
     EXPECT_EQ(m_dialogs[0]->m_StringArgs,
               std::vector<std::string>{AssetDLManager::DownloadSizeText(AssetDLManager::UpdateSize()).value});
     EXPECT_EQ(m_dialogs[0]->m_MessageKey, "UI_DATADOWNLOAD_CONFIRMATION_KB_TEXT");
-    Close(0, UIDialogManager::ResultType::Yes);
+    AcceptDownload(0);
     EXPECT_EQ(AssetDLManager::GetState(), State::Finished);
     EXPECT_TRUE(AssetDLManager::DownloadFinished());
     EXPECT_EQ(m_dialogs.size(), 1u) << "no error dialog";
@@ -206,7 +228,7 @@ TEST_F(AssetDLFlowTest, AStalledServerEndsInTheErrorDialogAndBackToTitle)
     ASSERT_EQ(Check(false), std::optional<bool>(true));
     m_server->SetMode(m_catalogue.bundles[0].name, Mode::Stall);
     AssetDLManager::CreateUpdateAvailable();
-    Close(0, UIDialogManager::ResultType::Yes);
+    AcceptDownload(0);
     EXPECT_EQ(AssetDLManager::GetState(), State::Finished);
     EXPECT_FALSE(AssetDLManager::DownloadFinished());
     ASSERT_EQ(m_dialogs.size(), 2u);
@@ -223,14 +245,14 @@ TEST_F(AssetDLFlowTest, TheFinishedFlagBelongsToTheRunningDownload)
 {
     ASSERT_EQ(Check(false), std::optional<bool>(true));
     AssetDLManager::CreateUpdateAvailable();
-    Close(0, UIDialogManager::ResultType::Yes);
+    AcceptDownload(0);
     ASSERT_TRUE(AssetDLManager::DownloadFinished());
     // A second download in the same app run starts with the flag down.
     AssetLoader::DeleteCache();
     ASSERT_EQ(Check(false), std::optional<bool>(true));
     m_server->SetMode(m_catalogue.bundles[0].name, Mode::Fail);
     AssetDLManager::CreateUpdateAvailable();
-    Close(1, UIDialogManager::ResultType::Yes);
+    AcceptDownload(1);
     EXPECT_FALSE(AssetDLManager::DownloadFinished());
 }
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <unistd.h>
 
 #include "content/bundles/content_bundle_bucket.h"
@@ -80,9 +82,104 @@ TEST_F(ContentBundleBucketTest, EachSchemeOpensItsOwnFile)
     EXPECT_EQ(ContentBundleBucket::LoadFromMemory("off"), nullptr);
     EXPECT_EQ(ContentBundleBucket::LoadFromFile("abc"), nullptr);
     EXPECT_EQ(ContentBundleBucket::LoadFromStream("missing"), nullptr);
-    std::shared_ptr<ContentBundle> async;
-    EXPECT_TRUE(ContentBundleBucket::LoadFromStreamAsync("abc", [&](std::shared_ptr<ContentBundle> b) { async = b; }));
-    EXPECT_NE(async, nullptr);
+}
+
+TEST_F(ContentBundleBucketTest, AsynchronousLoadsAnswerOnALaterFrameWithTheBundleOrNone)
+{
+    std::vector<uint8_t> aes = m_plain;
+    EncryptionInfoAES::Create("16909060", BundleSalt("BUCKET-TEST-SALT!", "abc"))
+        .info->Cipher(aes.data(), 0, static_cast<int32_t>(aes.size()), 0);
+    Put("enabc.pmr", aes);
+    int calls = 0;
+    std::shared_ptr<ContentBundle> opened;
+    std::shared_ptr<ContentBundle> missing = ContentBundle::Parse(m_plain, 0, "placeholder").bundle;
+    EXPECT_TRUE(ContentBundleBucket::LoadFromStreamAsync("abc", [&](std::shared_ptr<ContentBundle> b) {
+        ++calls;
+        opened = b;
+    }));
+    EXPECT_TRUE(ContentBundleBucket::LoadFromMemoryAsync("missing", [&](std::shared_ptr<ContentBundle> b) {
+        ++calls;
+        missing = b;
+    }));
+    EXPECT_EQ(calls, 0) << "nothing answers inside the call";
+    m_eng.StepFrames(3);
+    EXPECT_EQ(calls, 2) << "each answers once";
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened->Find("A/x"), nullptr);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(ContentBundleDebugging::Lines().size(), 2u);
+    EXPECT_NE(ContentBundleDebugging::Lines()[0].text.find("非同期"), std::string::npos);
+    // A bucket destroyed with a load under way never calls back.
+    bool late = false;
+    ContentBundleBucket::LoadFromStreamAsync("abc", [&](std::shared_ptr<ContentBundle>) { late = true; });
+    engine::Destroy(&m_bucket->GetSceneObject());
+    m_eng.StepFrames(3);
+    EXPECT_FALSE(late);
+}
+
+TEST_F(ContentBundleBucketTest, AssetWorkersKeepTheAssetsThatExistInRequestOrder)
+{
+    Put("enoff.pmr", [&] {
+        std::vector<uint8_t> bytes = ContentBundle::Write({{"A/x", {"T", {1}}}, {"B/y", {"U", {2}}}});
+        bytes.insert(bytes.begin(), 16, uint8_t{0});
+        return bytes;
+    }());
+    using Type = ContentBundleBucket::LoadContentBundleType;
+    using Assets = std::optional<std::vector<std::shared_ptr<const ContentAsset>>>;
+    auto names = [](const Assets& a) {
+        std::vector<std::string> out;
+        for (const auto& x : a.value_or(std::vector<std::shared_ptr<const ContentAsset>>{})) {
+            out.push_back(x->name);
+        }
+        return out;
+    };
+    Assets block;
+    ContentBundleBucket::AssetLoadWorkerBlock("off", Type::LoadFromFile, {"B/y", "Z/none", "A/x"}, [&](Assets a) {
+        block = std::move(a);
+    }).Run();
+    EXPECT_EQ(names(block), (std::vector<std::string>{"B/y", "A/x"}));
+    Assets none = Assets(std::vector<std::shared_ptr<const ContentAsset>>{});
+    ContentBundleBucket::AssetLoadWorkerBlock("missing", Type::LoadFromFile, {}, [&](Assets a) { none = a; }).Run();
+    EXPECT_FALSE(none.has_value()) << "no bundle, no assets";
+
+    Assets async;
+    bool finished = false;
+    auto worker = std::make_shared<ContentBundleBucket::AssetLoadWorkerAsync>(
+        "off", Type::LoadFromFile, std::vector<std::string>{"B/y", "A/x"}, [&](Assets a) { async = std::move(a); });
+    worker->m_onFinishEvent = [&](ContentBundleBucket::AssetLoadWorkerAsync&) { finished = async.has_value(); };
+    auto task = worker->Run();
+    EXPECT_FALSE(worker->IsComplete(false));
+    m_eng.StepFrames(5);
+    EXPECT_TRUE(worker->IsComplete(false));
+    EXPECT_TRUE(finished) << "the callback runs before the finish";
+    EXPECT_EQ(names(async), (std::vector<std::string>{"B/y", "A/x"}));
+}
+
+TEST_F(ContentBundleBucketTest, TheAssetCentreAddsEachNameOnceAndAnswersByType)
+{
+    ContentBundleBucket::AssetCentre centre;
+    auto asset = [](const char* name, const char* type) {
+        return std::make_shared<const ContentAsset>(ContentAsset{name, type, {}});
+    };
+    EXPECT_FALSE(centre.PushAsset("b", nullptr));
+    EXPECT_TRUE(centre.PushAsset("b", asset("x", "T")));
+    EXPECT_FALSE(centre.PushAsset("b", asset("x", "U"))) << "the name is held";
+    EXPECT_FALSE(centre.PushAssets("b", {}));
+    EXPECT_FALSE(centre.PushAssets("b", {asset("y", "T"), asset("x", "T")})) << "one of them was held";
+    EXPECT_NE(centre.GetAsset("y", "b"), nullptr) << "the new one went in";
+    EXPECT_EQ(centre.GetAsset("x", "b")->type, "T");
+    EXPECT_EQ(centre.GetAsset("x", "b", "U"), nullptr);
+    EXPECT_NE(centre.GetAsset("x", "b", "T"), nullptr);
+    EXPECT_EQ(centre.GetAsset("x", "other"), nullptr);
+    EXPECT_EQ(centre.GetLoadedAssetNames(), (std::map<std::string, std::vector<std::string>>{{"b", {"x", "y"}}}));
+    EXPECT_FALSE(centre.RemoveAsset("b", "none"));
+    EXPECT_FALSE(centre.RemoveAsset("none", "x"));
+    EXPECT_TRUE(centre.RemoveAsset("b", "x"));
+    EXPECT_TRUE(centre.RemoveAllAssets());
+    EXPECT_TRUE(centre.GetLoadedAssetNames().empty());
+    // The bucket holds no cache: its queries answer none.
+    EXPECT_FALSE(m_bucket->_GetCachedAssetNames().has_value());
+    EXPECT_EQ(m_bucket->GetCachedAsset("x", "b"), nullptr);
 }
 
 TEST_F(ContentBundleBucketTest, EveryLoadGoesToTheDebugLogWithItsResult)
@@ -111,6 +208,10 @@ TEST_F(ContentBundleBucketTest, TheEmptyOperationsGiveTheirFixedAnswers)
     bool called = false;
     EXPECT_TRUE(ContentBundleBucket::RequestContentBundleManifestAsync([&] { called = true; }));
     EXPECT_FALSE(called);
+    EXPECT_FALSE(ContentBundleBucket::LoadAssetAsync("b", "x"));
+    EXPECT_FALSE(ContentBundleBucket::CacheAllAssetsAsync("b"));
+    EXPECT_EQ(ContentBundleBucket::LoadAssetBlock("b", "x"), nullptr);
+    EXPECT_TRUE(ContentBundleBucket::ContentBundleUnloadWorker().IsComplete(true));
 }
 
 } // namespace

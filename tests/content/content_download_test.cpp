@@ -5,9 +5,14 @@
 // addresses refused, retries and time-outs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 #include "content/bundles/asset_loader.h"
@@ -108,27 +113,44 @@ protected:
     }
     fs::path CacheDir() const { return EncryptedContentBundleResourceFilestream::cacheDir(); }
 
+    // Runs frames until `done` (bounded by the wall clock: a download's
+    // time-outs are real seconds). Answers the frames it took.
+    int StepUntil(const std::function<bool()>& done)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        int frames = 0;
+        while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            m_eng.Step(1.0 / 60);
+            ++frames;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return frames;
+    }
     std::pair<bool, int32_t> Update()
     {
-        std::pair<bool, int32_t> answer{false, -1};
+        std::optional<std::pair<bool, int32_t>> answer;
         AssetLoader::updateCatalogsFinished.push_back([&](bool ok, int32_t n) { answer = {ok, n}; });
         AssetLoader::UpdateCatalogs();
-        return answer;
+        StepUntil([&] { return answer.has_value(); });
+        return answer.value_or(std::pair<bool, int32_t>{false, -1});
     }
     std::pair<bool, int64_t> QuerySize()
     {
-        std::pair<bool, int64_t> answer{false, -1};
+        std::optional<std::pair<bool, int64_t>> answer;
         AssetLoader::queryDownloadSizeFinished.push_back([&](bool ok, int64_t n) { answer = {ok, n}; });
         AssetLoader::QueryDownloadSize();
-        return answer;
+        StepUntil([&] { return answer.has_value(); });
+        return answer.value_or(std::pair<bool, int64_t>{false, -1});
     }
     bool Download()
     {
-        bool answer = false;
+        std::optional<bool> answer;
         AssetLoader::downloadDependenciesFinished.push_back([&](bool ok) { answer = ok; });
         AssetLoader::DownloadDependencies();
-        return answer;
+        m_downloadFrames = StepUntil([&] { return answer.has_value(); });
+        return answer.value_or(false);
     }
+    int m_downloadFrames = 0;
 
     fs::path m_root;
     BundleCipherConfig m_cipher;
@@ -178,6 +200,54 @@ TEST_F(ContentDownloadTest, AnEmptyCacheDownloadsEverythingWithProgressThenOpens
     ASSERT_EQ(locations.size(), 3u);
     EXPECT_TRUE(provider.Provide(locations[0], nullptr).ok);
     EXPECT_EQ(m_server->TotalRequests(), before + 1) << "only the catalogue was fetched";
+}
+
+TEST_F(ContentDownloadTest, OperationsAnswerOverTheFramesNotInsideTheirCall)
+{
+    std::optional<bool> updated;
+    AssetLoader::updateCatalogsFinished.push_back([&](bool ok, int32_t) { updated = ok; });
+    AssetLoader::UpdateCatalogs();
+    EXPECT_FALSE(updated.has_value()) << "the update answers on a later frame";
+    EXPECT_TRUE(AssetLoader::operationInProgress());
+    EXPECT_THROW(AssetLoader::QueryDownloadSize(), std::runtime_error);
+    StepUntil([&] { return updated.has_value(); });
+    ASSERT_EQ(updated, std::optional<bool>(true));
+    ASSERT_EQ(QuerySize().second, TotalSize());
+
+    // The download's status moves while the frames run; the server sends a
+    // bundle in small pieces, so it takes several frames.
+    m_server->SetChunkDelay(std::chrono::milliseconds(5));
+    std::optional<bool> done;
+    std::vector<int64_t> statusSeenByFrames;
+    AssetLoader::downloadDependenciesFinished.push_back([&](bool ok) { done = ok; });
+    AssetLoader::DownloadDependencies();
+    EXPECT_FALSE(done.has_value());
+    StepUntil([&] {
+        statusSeenByFrames.push_back(AssetLoader::GetDownloadStatus().downloadedBytes);
+        return done.has_value();
+    });
+    ASSERT_EQ(done, std::optional<bool>(true)) << m_log;
+    std::sort(statusSeenByFrames.begin(), statusSeenByFrames.end());
+    statusSeenByFrames.erase(std::unique(statusSeenByFrames.begin(), statusSeenByFrames.end()),
+                             statusSeenByFrames.end());
+    EXPECT_GT(statusSeenByFrames.size(), 3u) << "the frames saw the bytes arrive";
+    EXPECT_EQ(AssetLoader::GetDownloadStatus().totalBytes, 0) << "no download runs";
+}
+
+TEST_F(ContentDownloadTest, ALoaderDestroyedMidDownloadCancelsItAndLeavesNoTemporaryFile)
+{
+    ASSERT_TRUE(Update().first);
+    ASSERT_GT(QuerySize().second, 0);
+    const std::string a = BundleName('a');
+    m_server->SetMode(a, Mode::Stall);
+    AssetLoader::DownloadDependencies();
+    StepUntil([&] { return fs::exists(CacheDir() / (a + ".part")); });
+    ASSERT_TRUE(fs::exists(CacheDir() / (a + ".part")));
+    engine::Destroy(&m_loader->GetSceneObject());
+    m_eng.Step(1.0 / 60);
+    EXPECT_FALSE(fs::exists(CacheDir() / (a + ".part")));
+    EXPECT_FALSE(fs::exists(CacheDir() / a));
+    EXPECT_FALSE(AssetLoader::operationInProgress());
 }
 
 TEST_F(ContentDownloadTest, AFailingBundleIsAskedRetryCountPlusOneTimesAndTheNextCheckFetchesItAgain)

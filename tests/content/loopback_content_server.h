@@ -2,6 +2,7 @@
 // A content server on loopback for the download tests: serves the files of a
 // folder (the packed bundles and their catalogue) and, on request, fails,
 // stalls or cuts its answers. Counts the requests per path.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -67,6 +68,21 @@ public:
                                               });
                 return;
             }
+            const auto delay = m_chunkDelay.load();
+            if (delay.count() > 0) {
+                // Small pieces with a pause each, so a download spans frames.
+                response.set_content_provider(body.size(), "application/octet-stream",
+                                              [this, body, delay](size_t offset, size_t, httplib::DataSink& sink) {
+                                                  if (m_stopping) {
+                                                      return false;
+                                                  }
+                                                  std::this_thread::sleep_for(delay);
+                                                  sink.write(body.data() + offset,
+                                                             std::min<size_t>(512, body.size() - offset));
+                                                  return true;
+                                              });
+                return;
+            }
             response.set_content(body, "application/octet-stream");
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -88,6 +104,8 @@ public:
         std::lock_guard lock(m_mutex);
         m_modes[name] = mode;
     }
+    // A pause before each 512-byte piece of a served file (0: all at once).
+    void SetChunkDelay(std::chrono::milliseconds delay) { m_chunkDelay = delay; }
     int Requests(const std::string& name)
     {
         std::lock_guard lock(m_mutex);
@@ -109,6 +127,7 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::atomic<bool> m_stopping = false;
+    std::atomic<std::chrono::milliseconds> m_chunkDelay{std::chrono::milliseconds(0)};
     std::mutex m_mutex;
     std::map<std::string, Mode> m_modes;
     std::map<std::string, int> m_requests;

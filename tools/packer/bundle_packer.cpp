@@ -1,5 +1,6 @@
 #include "tools/packer/bundle_packer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,10 @@ PackResult PackContent(const PackRequest& request)
             } catch (const nlohmann::json::exception& ex) {
                 result.error = "'" + indexPath.string() + "': " + ex.what();
                 return result;
+            }
+            if (!request.preloadLabel.empty() &&
+                std::find(entry.labels.begin(), entry.labels.end(), request.preloadLabel) == entry.labels.end()) {
+                entry.labels.push_back(request.preloadLabel);
             }
             const fs::path relative(file);
             if (relative.is_absolute() || file.find("..") != std::string::npos || relative.begin() == relative.end()) {

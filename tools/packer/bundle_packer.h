@@ -29,6 +29,9 @@ struct PackRequest {
     int timeout = 10;
     int redirectLimit = 4;
     int retryCount = 2;
+    // Added to every entry: the label the game downloads before "Main"
+    // (empty: none added).
+    std::string preloadLabel = "Preload";
 };
 
 struct PackResult {
