@@ -4,6 +4,7 @@
 // count-up and the artist windows of a level-up, and the gacha's tutorial.
 #include <gtest/gtest.h>
 
+#include "content/global_audio_player.h"
 #include "content/resident_audio.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"
@@ -46,7 +47,7 @@ class GachaScreensTest : public GachaFixture {
 protected:
     GachaRoot* root = nullptr;
     std::vector<std::string> cues;
-    engine::EventHandle m_Started;
+    engine::ListenerId m_Started = 0;
 
     void SetUp() override
     {
@@ -189,3 +190,213 @@ TEST_F(GachaScreensTest, ADrawOfCrystalsOnlyPlaysNoItemVoice)
     EXPECT_TRUE(result->m_NoPiecesArea->ActiveSelf());
     EXPECT_TRUE(result->ItemIcons().empty());
 }
+
+// ---------------------------------------------------------------- the result's icons
+
+TEST_F(GachaScreensTest, TheResultListsOneRoomItemIconPerItemBoxAndATapSelectsIt)
+{
+    // Two lamp boxes (one by its piece id) and a chair box.
+    lineUp = json::array({Row(1, 1, 0, kLamp, 2), Row(2, 1, 0, kLampPiece, 3), Row(3, 1, 0, kChair, 1)});
+    Open(900);
+    Hurry(Mode::GachaResult);
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    const auto& boxes = root->m_ResultRoomOrPieceItemList;
+    ASSERT_EQ(result->ItemIcons().size(), boxes.size());
+    ASSERT_EQ(boxes.size(), 9u);
+    EXPECT_FALSE(result->m_NoPiecesArea->ActiveSelf());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        UIRoomItemIcon* icon = result->ItemIcons()[i].Get();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetSceneObject().Name(), "RoomItem_" + std::to_string(boxes[i].m_ItemId));
+        // A piece id resolves to its room item's row and shows the piece look.
+        const int room = boxes[i].m_ItemId == kLampPiece ? kLamp : boxes[i].m_ItemId;
+        EXPECT_EQ(icon->GetData().m_ItemId, room);
+        EXPECT_EQ(icon->GetData().m_PieceNow, boxes[i].m_PartsNum);
+        // The piece mark: a piece, or an owned lamp short of its 10 pieces;
+        // never a chair, which is complete once owned.
+        EXPECT_EQ(icon->m_PartsIconTop->ActiveSelf(), room == kLamp) << i;
+        ASSERT_TRUE(icon->m_UIItemIcon);
+        EXPECT_EQ(icon->m_UIItemIcon->RequestedAddress(), UIItemIcon::GetIconAddress(room));
+    }
+    result->OnItemClick(2);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(result->ItemIcons()[i]->IsSelect(), i == 2) << i;
+    EXPECT_TRUE(result->m_ItemNameText->GetSceneObject().ActiveSelf());
+    EXPECT_EQ(result->m_ItemNameText->label(), boxes[2].m_ItemName);
+}
+
+// ---------------------------------------------------------------- the piece-get screen
+
+TEST_F(GachaScreensTest, ALevelUpShowsTheModelByItsAddressWithTheRowsScaleAndHeight)
+{
+    // A rug lamp: 10 pieces take it from nothing to level 1.
+    lineUp = json::array({Row(1, 1, 0, kLamp, 10)});
+    Open(100);
+    Hurry(Mode::GachaPieceGet);
+    ASSERT_TRUE(PieceGetUntil(GachaPieceGet::Mode::ShowCompleteRotation));
+    auto* pieceGet = Screen<GachaPieceGet>();
+    EXPECT_EQ(pieceGet->Requested3DAddress(), "RoomItem/106000003");
+    engine::SceneObject* model = root->PieceGet3DObject();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Name(), "RoomItem/106000003");
+    EXPECT_EQ(model->GetTransform().Parent(), &root->GetPieceGet3DObjectTransform()->GetTransform());
+    EXPECT_FLOAT_EQ(model->GetTransform().LocalScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(model->GetTransform().LocalPosition().y, 0.2f);
+    // A rug lies flat and turns.
+    EXPECT_FLOAT_EQ(pieceGet->Tilt(), -45.0f);
+    EXPECT_TRUE(pieceGet->CanRotate());
+    // Level 1: the complete mark, no artist window, no hearts, Next at once.
+    EXPECT_TRUE(pieceGet->m_CompleteNewMark->ActiveSelf());
+    EXPECT_FALSE(pieceGet->m_MessageWindow->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(pieceGet->m_VoiceWindow->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(pieceGet->IsHeartProc());
+    EXPECT_TRUE(root->IsNextShown());
+    EXPECT_EQ(pieceGet->m_CompleteMessage->label(), "UI_OUTGAME_GACHA_ROOM_ITEM_COMPLETE");
+}
+
+TEST_F(GachaScreensTest, AModelTheCatalogueDoesNotListShowsNothingAndTheDisplayGoesOn)
+{
+    lineUp = json::array({Row(1, 1, 0, kStatue, 5)});
+    Open(100);
+    Hurry(Mode::GachaPieceGet);
+    ASSERT_TRUE(PieceGetUntil(GachaPieceGet::Mode::ShowCompleteRotation));
+    EXPECT_EQ(Screen<GachaPieceGet>()->Requested3DAddress(), "RoomItem/106000004");
+    EXPECT_EQ(root->PieceGet3DObject(), nullptr);
+    EXPECT_TRUE(root->IsNextShown());
+}
+
+TEST_F(GachaScreensTest, ALoadSupersededByTheNextItemNeverShows)
+{
+    // Two lamp boxes of 10: level 1, then level 2; each shows the model.
+    lineUp = json::array({Row(1, 1, 0, kLamp, 10)});
+    Open(200);
+    Hurry(Mode::GachaPieceGet);
+    // Loads take a second: longer than the first level-up is watched here.
+    Catalogue::SetLatencyFrames(60);
+    ASSERT_TRUE(PieceGetUntil(GachaPieceGet::Mode::ShowCompleteRotation));
+    EXPECT_EQ(root->PieceGet3DObject(), nullptr);
+    // Next moves on to the second box before the first model arrives.
+    root->RequestNext();
+    // The first load would land during the second box's ring and icon; it
+    // must not show there.
+    bool shownEarly = false;
+    ASSERT_TRUE(StepUntil([&] {
+        auto* p = Screen<GachaPieceGet>();
+        if (p->CurrentBoxIndex() == 1 && p->GetMode() != GachaPieceGet::Mode::WhiteOut &&
+            p->GetMode() != GachaPieceGet::Mode::ShowCompleteZoomIn &&
+            p->GetMode() != GachaPieceGet::Mode::ShowCompleteRotation)
+            shownEarly = shownEarly || root->PieceGet3DObject() != nullptr;
+        return p->CurrentBoxIndex() == 1 && p->GetMode() == GachaPieceGet::Mode::ShowItemName;
+    }));
+    EXPECT_FALSE(shownEarly);
+    EXPECT_EQ(root->PieceGet3DObject(), nullptr);
+    // The second box's own load shows its model.
+    ASSERT_TRUE(PieceGetUntil(GachaPieceGet::Mode::ShowCompleteRotation));
+    ASSERT_TRUE(StepUntil([&] { return root->PieceGet3DObject() != nullptr; }, 3.0f));
+}
+
+TEST_F(GachaScreensTest, LevelTwoAndThreeCountTheirHeartsUpAndOpenTheirArtistWindows)
+{
+    // Three lamp boxes of 10: levels 1, 2 (300 hearts), 3 (600 hearts).
+    lineUp = json::array({Row(1, 1, 0, kLamp, 10)});
+    Open(300);
+    Hurry(Mode::GachaPieceGet);
+    struct Shown {
+        bool message, voice, messageLocked, voiceLocked;
+        int hearts;
+        const char* label;
+    };
+    const Shown expected[] = {{false, false, true, true, 0, "UI_OUTGAME_GACHA_ROOM_ITEM_COMPLETE"},
+                              {true, false, false, true, 300, "UI_OUTGAME_GACHA_GET_VESK_MESSAGE"},
+                              {false, true, false, false, 900, "UI_OUTGAME_GACHA_GET_VESK_VOICE"}};
+    for (int box = 0; box < 3; ++box) {
+        ASSERT_TRUE(StepUntil([&] {
+            auto* p = Screen<GachaPieceGet>();
+            if (p && p->CurrentBoxIndex() == box && p->GetMode() == GachaPieceGet::Mode::ShowCompleteRotation)
+                return true;
+            if (p && p->GetMode() == GachaPieceGet::Mode::ShowItemName)
+                p->Tap();
+            return false;
+        })) << box;
+        auto* p = Screen<GachaPieceGet>();
+        const Shown& e = expected[box];
+        EXPECT_EQ(p->m_MessageWindow->GetSceneObject().ActiveSelf(), e.message) << box;
+        EXPECT_EQ(p->m_VoiceWindow->GetSceneObject().ActiveSelf(), e.voice) << box;
+        EXPECT_EQ(p->m_MessageWindow->IsLock(), e.messageLocked) << box;
+        EXPECT_EQ(p->m_VoiceWindow->IsLock(), e.voiceLocked) << box;
+        EXPECT_EQ(p->ShownHearts(), e.hearts) << box;
+        EXPECT_EQ(p->m_CompleteMessage->label(), e.label) << box;
+        if (box > 0) {
+            // The count-up runs under its root and Next waits for its end.
+            ASSERT_EQ(p->m_HeartRoot->GetTransform().ChildCount(), 1) << box;
+            auto* heart = p->m_HeartRoot->GetTransform().GetChild(0)->GetSceneObject().GetComponent<UIHeartCountCtrl>();
+            ASSERT_NE(heart, nullptr);
+            EXPECT_TRUE(p->IsHeartProc());
+            EXPECT_FALSE(root->IsNextShown());
+            ASSERT_TRUE(StepUntil([&] {
+                CloseFrontDialog();
+                return !p->IsHeartProc();
+            }));
+        }
+        EXPECT_TRUE(root->IsNextShown());
+        root->RequestNext();
+        Frame();
+    }
+    EXPECT_EQ(Screen<GachaPieceGet>()->m_MessageWindow->MessageKey(), "VESK_MESSAGE_LAMP");
+}
+
+// ---------------------------------------------------------------- the tutorial
+
+TEST_F(GachaScreensTest, TheTutorialGachaWaitsForATouchShowsNoSkipAndOffersNoOneMore)
+{
+    lineUp = json::array({Row(1, 1, 0, kCrystal, 1)});
+    Open(300, true);
+    M::AddGameItem(kTicket, 2);
+    ASSERT_TRUE(StepUntil([&] { return root->GetMode() == Mode::GachaAppearance; }));
+    auto* appearance = Screen<GachaAppearance>();
+    EXPECT_EQ(appearance->GetMode(), GachaAppearance::Mode::WaitTutorialFirst);
+    EXPECT_FALSE(root->IsSkipShown());
+    // A touch before the first second (unscaled) is not taken.
+    root->RequestAnyTouch();
+    Frame();
+    EXPECT_EQ(appearance->GetMode(), GachaAppearance::Mode::WaitTutorialFirst);
+    ASSERT_TRUE(StepUntil([&] { return root->IsAnyTouchRaycast(); }, 2.0f));
+    root->RequestAnyTouch();
+    Frame();
+    EXPECT_EQ(appearance->GetMode(), GachaAppearance::Mode::Wait3D);
+    EXPECT_FALSE(root->IsAnyTouchRaycast());
+    ASSERT_TRUE(StepUntil(
+        [&] { return Screen<GachaList>() && Screen<GachaList>()->GetMode() == GachaList::Mode::Appearance; }));
+    // A tap does not hurry the tutorial's line-up.
+    Screen<GachaList>()->Tap();
+    Frame();
+    Frame();
+    EXPECT_EQ(Screen<GachaList>()->GetMode(), GachaList::Mode::Appearance);
+    Hurry(Mode::GachaResult);
+    auto* result = Screen<GachaResult>();
+    EXPECT_EQ(result->FooterLabel(), "UI_OUTGAME_GACHA_ONE_MORE_DONT_TEXT");
+    ASSERT_NE(result->TicketIcon(), nullptr);
+    EXPECT_TRUE(result->TicketIcon()->m_GrayItemMaskObject->ActiveSelf());
+    EXPECT_FALSE(result->OnClickOneMoreGacha());
+    EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstGacha_));
+    root->RequestNext();
+    Frame();
+    const std::vector<Step> steps = {Step::First, Step::FirstAnyTouched, Step::ListDispEnd, Step::ResultStart,
+                                     Step::End};
+    EXPECT_EQ(root->TutorialSteps(), steps);
+    // The chapter's end is in the file.
+    Reload();
+    EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstGacha_));
+}
+
+TEST_F(GachaScreensTest, TheSecondGachaChapterIsSavedWithTheDrawOnlyBetweenItsNeighbours)
+{
+    Open(100);
+    M::AddTutorialOutData(Const::TutorialOut::BigStep::MaintoRun_, true);
+    ASSERT_TRUE(StepUntil([&] { return root->m_IsGetGachaDatas; }));
+    Reload();
+    EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::ScecondGacha_));
+}
+
+} // namespace
