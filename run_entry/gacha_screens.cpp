@@ -232,6 +232,14 @@ void GachaAppearance::OnDestroy()
 
 // ---------------------------------------------------------------- list
 
+void GachaRingIcon::SetRemoveEffect(bool on) { Show(m_RemoveEffectObject, on); }
+
+void GachaRingIcon::SetDispMainObjects(bool on)
+{
+    for (auto& o : m_MainObjects)
+        Show(o, on);
+}
+
 const char* GachaList::GetCrystalOrRingTemplate(int32_t itemType, int32_t rarity)
 {
     switch (static_cast<GachaRoot::ItemType>(itemType)) {
@@ -266,8 +274,11 @@ void GachaList::ShowBox(bool withCue)
     info.m_Box = StandIn(GetCrystalOrRingTemplate(static_cast<int32_t>(box.m_ItemType), rarity), &GetSceneObject());
     info.m_IsCrystal = box.m_ItemType != GachaRoot::ItemType::Item;
     if (!info.m_IsCrystal && info.m_Box) {
-        info.m_RemoveEffect = StandIn("RemoveEffect", info.m_Box.Get());
-        Show(info.m_RemoveEffect, false);
+        auto* ring = info.m_Box->AddComponent<GachaRingIcon>();
+        ring->m_MainObjects.push_back(StandIn("RingMain", info.m_Box.Get()));
+        ring->m_RemoveEffectObject = StandIn("RemoveEffect", info.m_Box.Get());
+        ring->SetRemoveEffect(false);
+        info.m_RingIcon = ring;
     }
     m_InfoList.push_back(info);
     ++m_Index;
@@ -349,9 +360,10 @@ void GachaList::RemoveRing()
 {
     m_RemoveTime = 0.0f;
     for (auto& info : m_InfoList) {
-        if (info.m_IsCrystal)
-            continue;
-        Show(info.m_RemoveEffect, true);
+        if (GachaRingIcon* ring = info.m_RingIcon.Get()) {
+            ring->SetRemoveEffect(true);
+            ring->SetDispMainObjects(false);
+        }
     }
     m_Root->PlayGameSE("Menu_SE_Gacha_Jewel_Disappear");
 }

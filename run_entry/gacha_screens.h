@@ -110,6 +110,17 @@ private:
 // 2. GachaList
 // ======================================================================
 
+// The ring of an item box in the list: its visible parts and the effect that
+// plays when the rings vanish.
+class GachaRingIcon : public engine::Component {
+public:
+    std::vector<engine::Handle<engine::SceneObject>> m_MainObjects;
+    engine::Handle<engine::SceneObject> m_RemoveEffectObject;
+
+    void SetRemoveEffect(bool on);
+    void SetDispMainObjects(bool on);
+};
+
 class GachaList : public engine::Component {
 public:
     enum class Mode {
@@ -123,12 +134,11 @@ public:
         End = 7
     };
 
-    // One box shown: its stand-in and, for an item box, its ring's removal
-    // effect.
+    // One box shown: its stand-in and, for an item box, its ring.
     struct Info {
         engine::Handle<engine::SceneObject> m_Box;
         bool m_IsCrystal = false;
-        engine::Handle<engine::SceneObject> m_RemoveEffect;
+        engine::Handle<GachaRingIcon> m_RingIcon;
     };
 
     float m_FirstWaitSec = 0.1f;

@@ -191,6 +191,35 @@ TEST_F(GachaScreensTest, ADrawOfCrystalsOnlyPlaysNoItemVoice)
     EXPECT_TRUE(result->ItemIcons().empty());
 }
 
+// ---------------------------------------------------------------- the list's boxes
+
+TEST_F(GachaScreensTest, TheListShowsEachBoxByItsKindAndOnlyTheRingsVanish)
+{
+    lineUp = json::array(
+        {Row(1, 1, 0, kCrystal, 1), Row(2, 1, 0, kCrystal, 5), Row(3, 1, 0, kLamp, 1), Row(4, 1, 0, kStatue, 1)});
+    Open(1200);
+    ASSERT_TRUE(StepUntil([&] {
+        root->RequestSkip();
+        return root->GetMode() == Mode::GachaList && root->IsNextShown();
+    }));
+    auto* list = Screen<GachaList>();
+    ASSERT_EQ(list->Infos().size(), root->m_BoxInfoList.size());
+    root->RequestNext();
+    ASSERT_TRUE(StepUntil([&] { return list->GetMode() == GachaList::Mode::RemoveRing; }));
+    const char* kinds[] = {"CrystalSmall", "CrystalLarge", "Ring"};
+    for (size_t i = 0; i < root->m_BoxInfoList.size(); ++i) {
+        const auto& box = root->m_BoxInfoList[i];
+        const auto& info = list->Infos()[i];
+        const bool statue = box.m_ItemId == kStatue;
+        EXPECT_EQ(info.m_Box->Name(), statue ? "RingRare4" : kinds[static_cast<int>(box.m_ItemType)]) << i;
+        ASSERT_EQ(static_cast<bool>(info.m_RingIcon), box.m_ItemType == GachaRoot::ItemType::Item) << i;
+        if (GachaRingIcon* ring = info.m_RingIcon.Get()) {
+            EXPECT_TRUE(ring->m_RemoveEffectObject->ActiveSelf()) << i;
+            EXPECT_FALSE(ring->m_MainObjects.front()->ActiveSelf()) << i;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- the result's icons
 
 TEST_F(GachaScreensTest, TheResultListsOneRoomItemIconPerItemBoxAndATapSelectsIt)
