@@ -419,13 +419,33 @@ TEST_F(GachaScreensTest, TheTutorialGachaWaitsForATouchShowsNoSkipAndOffersNoOne
     EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstGacha_));
 }
 
-TEST_F(GachaScreensTest, TheSecondGachaChapterIsSavedWithTheDrawOnlyBetweenItsNeighbours)
+struct SecondGachaCase {
+    const char* name;
+    bool runShown;
+    bool rankShown;
+    bool saved;
+};
+
+class GachaSecondChapter : public GachaScreensTest, public ::testing::WithParamInterface<SecondGachaCase> {};
+
+TEST_P(GachaSecondChapter, TheSecondGachaChapterIsSavedWithTheDrawOnlyBetweenItsNeighbours)
 {
+    using Big = Const::TutorialOut::BigStep;
+    const SecondGachaCase& c = GetParam();
     Open(100);
-    M::AddTutorialOutData(Const::TutorialOut::BigStep::MaintoRun_, true);
+    if (c.runShown)
+        M::AddTutorialOutData(Big::MaintoRun_, true);
+    if (c.rankShown)
+        M::AddTutorialOutData(Big::ScecondMaintoVeskRank_, true);
     ASSERT_TRUE(StepUntil([&] { return root->m_IsGetGachaDatas; }));
     Reload();
-    EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::ScecondGacha_));
+    EXPECT_EQ(M::CheckTutorialOutDataEndFlag(Big::ScecondGacha_), c.saved);
 }
+
+INSTANTIATE_TEST_SUITE_P(Chapters, GachaSecondChapter,
+                         ::testing::Values(SecondGachaCase{"AfterTheWayBackIntoARun", true, false, true},
+                                           SecondGachaCase{"BeforeIt", false, false, false},
+                                           SecondGachaCase{"AfterTheRankChapter", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
