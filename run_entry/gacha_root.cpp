@@ -1,11 +1,14 @@
 #include "run_entry/gacha_root.h"
 
-// Sections: the piece rules; the draw; the save step; lookups; the modes and
-// the white fade; the screen sequence.
+// Sections: the piece rules; the draw; the save step; lookups; sounds; 3D
+// objects and icons; the tutorial; the modes and the white fade; the screen
+// sequence.
 
 #include <algorithm>
 
 #include "cloud/connection.h"
+#include "content/audio_cue_source.h"
+#include "content/global_audio_player.h"
 #include "core/const.h"
 #include "core/jump_scene.h"
 #include "core/scene_controller.h"
@@ -15,6 +18,7 @@
 #include "data/master/gacha_data.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/audio/sound_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -22,9 +26,16 @@
 #include "run/scene_to_run.h"
 #include "run_entry/gacha_screens.h"
 #include "run_entry/scene_to_gacha.h"
+#include "ui/dialog_manager.h"
+#include "ui/ui_room_item_icon.h"
 
+using QX::ZLAudio::AudioCueSource;
+using QX::ZLAudio::GlobalAudioPlayer;
+using QX::ZLAudio::SoundType;
+using QX::ZLDialog::UIDialogManager;
 using QX::ZLScene::SceneController;
 using QX::ZLScene::SceneNameList;
+using BigStep = Const::TutorialOut::BigStep;
 
 namespace {
 
@@ -270,6 +281,12 @@ void GachaRoot::ApplyDrawToSave()
     }
     out.m_HeartAfter = TrellSaveDataManager::GetHeart();
 
+    // The second gacha's chapter is done once the way back into a run has
+    // been shown and the rank chapter after it has not; part of this write.
+    if (TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::MaintoRun_) &&
+        !TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::ScecondMaintoVeskRank_)) {
+        TrellSaveDataManager::AddTutorialOutData(BigStep::ScecondGacha_, true);
+    }
     save->gameData->gachaAppliedDrawSerial = out.m_DrawSerial;
     const auto error = TrellSaveDataManager::Save();
     out.m_Saved = error == TrellSaveDataManager::DataError::NoError;
@@ -338,21 +355,217 @@ int32_t GachaRoot::CrystalMax()
     return m_CrystalMax;
 }
 
+// ---------------------------------------------------------------- sounds
+
+namespace {
+
+void PlayOn(const engine::Handle<AudioCueSource>& source, const std::string& cue, const std::string& sheet, bool force)
+{
+    if (AudioCueSource* s = source.Get()) {
+        s->Play(cue, sheet, -1.0f, force, 0.0f, 0.0f, 0);
+    }
+}
+
+void StopOn(const engine::Handle<AudioCueSource>& source, const std::string& name)
+{
+    if (AudioCueSource* s = source.Get()) {
+        s->Stop(0.0f, name);
+    }
+}
+
+} // namespace
+
+void GachaRoot::PlayGameSE(const std::string& cue, const std::string& sheet)
+{
+    PlayOn(m_SoundEffect, cue, sheet, true);
+}
+void GachaRoot::PlayFadeSE(const std::string& cue, const std::string& sheet) { PlayOn(m_SoundFade, cue, sheet, false); }
+void GachaRoot::PlayLoopSE(const std::string& cue, const std::string& sheet) { PlayOn(m_SoundLoop, cue, sheet, false); }
+void GachaRoot::PlayEnvSE(const std::string& cue, const std::string& sheet) { PlayOn(m_SoundEnv, cue, sheet, false); }
+void GachaRoot::StopGameSE(const std::string& name) { StopOn(m_SoundEffect, name); }
+void GachaRoot::StopFadeSE(const std::string& name) { StopOn(m_SoundFade, name); }
+void GachaRoot::StopLoopSE(const std::string& name) { StopOn(m_SoundLoop, name); }
+void GachaRoot::StopEnvSE(const std::string& name) { StopOn(m_SoundEnv, name); }
+
+void GachaRoot::PlayVoice(const std::string& cue, const std::string& sheet)
+{
+    GlobalAudioPlayer::PlaySound(SoundType::VOICE, cue, true, 0.0f, -1.0f, 0.0f, 0, sheet);
+}
+
+void GachaRoot::PlayBGM()
+{
+    GlobalAudioPlayer::PlaySound(SoundType::BGM, m_BGMCue, true, 0.0f, -1.0f, 0.0f, 0, m_BGMSheet);
+}
+
+void GachaRoot::StopBGM() { GlobalAudioPlayer::StopBGM(0.0f); }
+
+// ---------------------------------------------------------------- 3D objects and icons
+
+namespace {
+
+engine::SceneObject* StandIn(const std::string& name, engine::SceneObject* parent)
+{
+    return parent ? engine::CreateObject(name, &parent->GetTransform()) : nullptr;
+}
+
+} // namespace
+
+engine::SceneObject* GachaRoot::CreatePieceGet3DObject(const std::string& model, float scale, float y)
+{
+    if (model.empty()) {
+        return nullptr;
+    }
+    DeletePieceGet3DObject();
+    engine::SceneObject* o = StandIn(model, m_PieceGet3DObjectTop.Get());
+    if (o) {
+        o->GetTransform().SetLocalScale({scale, scale, scale});
+        o->GetTransform().SetLocalPosition({0.0f, y, 0.0f});
+    }
+    m_3DObject = o;
+    return o;
+}
+
+void GachaRoot::DeletePieceGet3DObject()
+{
+    if (m_3DObject) {
+        engine::Destroy(m_3DObject.Get());
+    }
+    m_3DObject = {};
+}
+
+engine::SceneObject* GachaRoot::CreatePieceEffect3DObject(const std::string& effect)
+{
+    if (effect.empty()) {
+        return nullptr;
+    }
+    DeletePieceEffect3D();
+    m_EffectObject = StandIn(effect, m_Effect3DTop.Get());
+    return m_EffectObject.Get();
+}
+
+engine::SceneObject* GachaRoot::CreatePieceCompleteEffect3DObject(const std::string& effect)
+{
+    if (effect.empty()) {
+        return nullptr;
+    }
+    DeletePieceEffect3D();
+    m_EffectObject = StandIn(effect, m_PieceGet3DObjectTop.Get());
+    return m_EffectObject.Get();
+}
+
+void GachaRoot::DeletePieceEffect3D()
+{
+    if (m_EffectObject) {
+        engine::Destroy(m_EffectObject.Get());
+    }
+    m_EffectObject = {};
+}
+
+const RoomItemDataRow* GachaRoot::GetRoomItemData(int32_t itemId) { return RoomUtility::GetRoomItemDataEx(itemId); }
+
+UIRoomItemIcon* GachaRoot::GetItemIcon(int32_t itemId, int32_t num, engine::SceneObject& parent)
+{
+    const RoomItemDataRow* row = GetRoomItemData(itemId);
+    if (!row) {
+        return nullptr;
+    }
+    engine::SceneObject* o = engine::Instantiate("UIRoomItemIcon", &parent.GetTransform());
+    UIRoomItemIcon* icon = o ? o->GetComponent<UIRoomItemIcon>() : nullptr;
+    if (!icon) {
+        return nullptr;
+    }
+    icon->Setup(row, nullptr, num, 0, true, 0, false);
+    icon->SetTouchable(false);
+    icon->SetRarityIcon(false);
+    icon->SetPieceItemIcon(true);
+    return icon;
+}
+
+// ---------------------------------------------------------------- the tutorial
+
+bool GachaRoot::IsTutorial()
+{
+    // Without a save there is no tutorial to run.
+    const auto* save = TrellSaveDataManager::SaveData();
+    if (!save || !save->gameData) {
+        return false;
+    }
+    return !TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::FirstMaintoVeskRank_);
+}
+
+void GachaRoot::SendTutorial(TutorialStep step)
+{
+    static constexpr const char* kNames[] = {"Unknown",     "First",       "FirstAnyTouched",
+                                             "ListDispEnd", "ResultStart", "End"};
+    m_TutorialStep = step;
+    m_TutorialSteps.push_back(step);
+    Step(std::string("Tutorial ") + kNames[static_cast<int>(step)]);
+    if (step == TutorialStep::ResultStart && !TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::FirstGacha_)) {
+        TrellSaveDataManager::AddTutorialOutData(BigStep::FirstGacha_, true);
+        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+            engine::Log::Error("gacha: the first gacha's tutorial chapter could not be saved");
+        }
+    }
+}
+
 // ---------------------------------------------------------------- modes
+
+namespace {
+
+// A source of the scene's own: a few middleware sources under one front.
+engine::Handle<AudioCueSource> MakeSource(engine::SceneObject& parent, const char* name)
+{
+    engine::SceneObject* o = engine::CreateObject(name, &parent.GetTransform());
+    for (int i = 0; i < 4; ++i) {
+        o->AddComponent<engine::audio::SoundSource>();
+    }
+    auto* source = o->AddComponent<AudioCueSource>();
+    source->m_SoundType = SoundType::GameSE;
+    return source;
+}
+
+} // namespace
 
 void GachaRoot::OnCreate()
 {
     s_Current = this;
     m_WhiteFadeShown = false;
     m_Mode = Mode::FirstFade;
+    // The stage: the 3D roots and the four sound sources, made once.
+    engine::SceneObject* stage = engine::CreateObject("Stage", &GetTransform());
+    m_Appearance3DTop = engine::CreateObject("Appearance3D", &stage->GetTransform());
+    m_PieceGet3DTop = engine::CreateObject("PieceGet3D", &stage->GetTransform());
+    m_PieceGet3DObjectTop = engine::CreateObject("PieceGet3DObject", &m_PieceGet3DTop->GetTransform());
+    m_Effect3DTop = engine::CreateObject("Effect3D", &stage->GetTransform());
+    m_SoundEnv = MakeSource(*stage, "SoundEnvironment");
+    m_SoundEffect = MakeSource(*stage, "SoundEffect");
+    m_SoundFade = MakeSource(*stage, "SoundFade");
+    m_SoundLoop = MakeSource(*stage, "SoundLoop");
 }
 
 void GachaRoot::OnStart()
 {
-    // Sound: "BGM_Gacha" starts here once the audio front end is wired.
+    PlayBGM();
     m_RequstAnyTouch = m_RequestRateButton = m_RequestSkipButton = m_RequestNextButton = false;
     m_NextShown = false;
+    if (UIDialogManager* manager = UIDialogManager::Instance()) {
+        for (const auto& name : m_AddTemplates) {
+            manager->AddTemplate(name, name);
+            m_RegisteredTemplates.push_back(name);
+        }
+    }
     Step(ModeName(m_Mode));
+}
+
+void GachaRoot::OnDestroy()
+{
+    if (UIDialogManager* manager = UIDialogManager::Instance()) {
+        for (const auto& name : m_RegisteredTemplates) {
+            manager->RemoveTemplate(name, false);
+        }
+    }
+    m_RegisteredTemplates.clear();
+    StopBGM();
 }
 
 void GachaRoot::SetMode(Mode mode)
@@ -406,8 +619,11 @@ void GachaRoot::OnUpdate()
     m_RequestRateButton = m_RequestSkipButton = m_RequestNextButton = false;
 }
 
-void GachaRoot::StartWhiteOut(std::function<void()> funcOut, std::function<void()> funcEnd)
+void GachaRoot::StartWhiteOut(std::function<void()> funcOut, std::function<void()> funcEnd, bool useDefaultSE)
 {
+    if (useDefaultSE) {
+        PlayFadeSE(CueWhiteOut1());
+    }
     m_WhiteFadeRate = 0.0f;
     m_WhiteFadeSpeed = m_WhiteFadeSec > 0.0f ? 1.0f / m_WhiteFadeSec : 1e9f;
     m_WhiteFadeShown = true;
@@ -452,6 +668,9 @@ void GachaRoot::DestroyScreen()
 
 void GachaRoot::StartAppearance()
 {
+    PlayGameSE("Menu_SE_Gacha_Subspace");
+    PlayBGM();
+    SetAnyTouchRaycast(false);
     auto* obj = engine::Instantiate("GachaAppearance", &GetTransform());
     m_Screen = obj;
     SetMode(Mode::GachaAppearance);
@@ -474,13 +693,15 @@ void GachaRoot::StartGachaList()
     SetMode(Mode::GachaList);
     if (auto* screen = obj ? obj->GetComponent<GachaList>() : nullptr) {
         screen->Setup(this, [this] {
+            PlayFadeSE("Menu_SE_Gacha_WhiteOut_2");
             StartWhiteOut([this] { DestroyScreen(); },
                           [this] {
                               if (!m_ResultRoomOrPieceItemList.empty())
                                   StartPieceGet();
                               else
                                   StartResult();
-                          });
+                          },
+                          false);
         });
     }
 }
@@ -504,6 +725,7 @@ void GachaRoot::StartPieceGet()
 
 void GachaRoot::StartResult()
 {
+    SetAnyTouchRaycast(false);
     auto* obj = engine::Instantiate("GachaResult", &GetTransform());
     m_Screen = obj;
     SetMode(Mode::GachaResult);

@@ -8,7 +8,9 @@
 // Sections:
 //   1. Draw records (boxes, item piece states, one box's effect).
 //   2. The applied outcome (what went into the save).
-//   3. GachaRoot: the draw, the save step, the modes and the white fade.
+//   3. GachaRoot: the draw, the save step, the modes and the white fade,
+//      and what the screens ask of it (sounds, 3D objects, icons, buttons,
+//      tutorial reports).
 //
 // Why the save comes first: the player has paid for the run before the gacha
 // opens, and a presentation takes a minute; a crash in between must lose
@@ -28,6 +30,11 @@
 #include "platform/engine/component.h"
 
 struct GachaDataRow;
+struct RoomItemDataRow;
+class UIRoomItemIcon;
+namespace QX::ZLAudio {
+class AudioCueSource;
+}
 
 // ======================================================================
 // 1. Draw records
@@ -119,7 +126,18 @@ public:
         End = 7
     };
 
+    enum class TutorialStep {
+        Unknown = 0,
+        First = 1,
+        FirstAnyTouched = 2,
+        ListDispEnd = 3,
+        ResultStart = 4,
+        End = 5
+    };
+
     static constexpr int32_t LevelMax = 3;
+    static constexpr const char* SE_SHEET = "Out_Gacha_SE";
+    static constexpr const char* VOICE_SHEET = "JA_Voice_Vesk_Gacha";
 
     // ======================================================================
     // 3. GachaRoot
@@ -138,6 +156,24 @@ public:
 
     // Scene settings.
     float m_WhiteFadeSec = 0.25f;
+    std::string m_BGMCue = "BGM_Gacha";
+    std::string m_BGMSheet = "BGM_Gacha";
+    // Cue pairs: the first for a rarity up to 3, the second for rarity 4.
+    std::string m_CueGoalEffectBlight_3 = "Menu_SE_Gacha_GoalEffect_Blight";
+    std::string m_CueGoalEffectBlight_4 = "Menu_SE_Gacha_GoalEffect_Blight";
+    std::string m_CueGoalEffectMax_3 = "Menu_SE_Gacha_GoalEffect_MAX";
+    std::string m_CueGoalEffectMax_4 = "Menu_SE_Gacha_GoalEffect_MAX";
+    std::string m_CueLightScatter_3 = "Menu_SE_Gacha_Light_Scatter";
+    std::string m_CueLightScatter_4 = "Menu_SE_Gacha_Light_Scatter";
+    std::string m_CueWhiteOut1_3 = "Menu_SE_Gacha_WhiteOut_1";
+    std::string m_CueWhiteOut1_4 = "Menu_SE_Gacha_WhiteOut_1";
+    std::string m_CueStarPop3 = "Menu_SE_Gacha_Star_Pop";
+    std::string m_CueStarPop4 = "Menu_SE_Gacha_Star_Pop";
+    std::string m_CueLightTurn3 = "Menu_SE_Gacha_Light_Turn";
+    std::string m_CueLightTurn4 = "Menu_SE_Gacha_Light_Turn";
+    // The dialog templates the screens open, registered while the scene runs.
+    std::vector<std::string> m_AddTemplates = {"UIDialogUseGameItem", "UIDialogGameItemNothing",
+                                               "UIDialogTrellNormalOK", "UIDialogRankUp"};
     int32_t m_CrystalSmallGetNum = 1;
     int32_t m_CrystalLargeGetNum = 5;
 
@@ -190,19 +226,98 @@ public:
     Mode GetMode() const { return m_Mode; }
     float WhiteFadeRate() const { return m_WhiteFadeRate; }
     bool IsWhiteFadeShown() const { return m_WhiteFadeShown; }
-    void StartWhiteOut(std::function<void()> funcOut, std::function<void()> funcEnd);
-    // The player's buttons: each sets its request for this frame.
-    void RequestNext() { m_RequestNextButton = true; }
-    void RequestSkip() { m_RequestSkipButton = true; }
-    void RequestAnyTouch() { m_RequstAnyTouch = true; }
+    // With `useDefaultSE` the white-out cue of the draw's rarity plays on
+    // the fade source.
+    void StartWhiteOut(std::function<void()> funcOut, std::function<void()> funcEnd, bool useDefaultSE = true);
+    // The player's buttons: a click on a shown button sets its request for
+    // this frame; a hidden button takes no touch.
+    void RequestNext()
+    {
+        if (m_NextShown)
+            m_RequestNextButton = true;
+    }
+    void RequestSkip()
+    {
+        if (m_SkipShown)
+            m_RequestSkipButton = true;
+    }
+    // A touch on the full-screen area; taken only while it is touchable.
+    void RequestAnyTouch()
+    {
+        if (m_AnyTouchRaycast)
+            m_RequstAnyTouch = true;
+    }
     bool IsAnyTouch() const { return m_RequstAnyTouch; }
     void ClearAnyTouch() { m_RequstAnyTouch = false; }
     bool IsSkipShown() const { return m_SkipShown; }
     bool IsNextShown() const { return m_NextShown; }
-    void SetTouchButtonSkip(bool on) { m_SkipShown = on; }
+    // Skip shows only when asked and the gacha tutorial is not running.
+    void SetTouchButtonSkip(bool on) { m_SkipShown = on && !IsTutorial(); }
     void SetTouchButtonNext(bool on) { m_NextShown = on; }
-    // The screen now showing: its object's name, empty in between.
+    void SetAnyTouchRaycast(bool on) { m_AnyTouchRaycast = on; }
+    bool IsAnyTouchRaycast() const { return m_AnyTouchRaycast; }
+    // The screen now showing (null in between) and its object's name.
+    engine::SceneObject* CurrentScreen() const { return m_Screen.Get(); }
     std::string CurrentScreenName() const;
+
+    // Sounds. Game effects play on the effect source, forced; the fade, loop
+    // and environment sources are not forced. A stop with an empty name
+    // stops whatever the source plays.
+    void PlayGameSE(const std::string& cue, const std::string& sheet = SE_SHEET);
+    void PlayFadeSE(const std::string& cue, const std::string& sheet = SE_SHEET);
+    void PlayLoopSE(const std::string& cue, const std::string& sheet = SE_SHEET);
+    void PlayEnvSE(const std::string& cue, const std::string& sheet = SE_SHEET);
+    void StopGameSE(const std::string& name = {});
+    void StopFadeSE(const std::string& name = {});
+    void StopLoopSE(const std::string& name = {});
+    void StopEnvSE(const std::string& name = {});
+    // A voice through the audio front end, forced.
+    static void PlayVoice(const std::string& cue, const std::string& sheet = VOICE_SHEET);
+    void PlayBGM();
+    static void StopBGM();
+    const std::string& CueWhiteOut1() const { return m_MaxRarity < 4 ? m_CueWhiteOut1_3 : m_CueWhiteOut1_4; }
+    const std::string& CueGoalEffectBlight() const
+    {
+        return m_MaxRarity < 4 ? m_CueGoalEffectBlight_3 : m_CueGoalEffectBlight_4;
+    }
+    const std::string& CueGoalEffectMax() const
+    {
+        return m_MaxRarity < 4 ? m_CueGoalEffectMax_3 : m_CueGoalEffectMax_4;
+    }
+    const std::string& CueLightScatter() const { return m_MaxRarity < 4 ? m_CueLightScatter_3 : m_CueLightScatter_4; }
+    const std::string& GetCueStarPop(int32_t rarity) const { return rarity < 4 ? m_CueStarPop3 : m_CueStarPop4; }
+    const std::string& GetCueLightTurn(int32_t rarity) const { return rarity < 4 ? m_CueLightTurn3 : m_CueLightTurn4; }
+
+    // 3D objects: stand-ins named after what they show, under the scene's
+    // 3D roots. The piece-get screen's model is the current 3D object; each
+    // effect made through these is the current effect object.
+    engine::SceneObject* GachaAppearance3DTop() const { return m_Appearance3DTop.Get(); }
+    engine::SceneObject* GetPieceGet3DTransform() const { return m_PieceGet3DTop.Get(); }
+    engine::SceneObject* GetPieceGet3DObjectTransform() const { return m_PieceGet3DObjectTop.Get(); }
+    engine::SceneObject* Effect3DTop() const { return m_Effect3DTop.Get(); }
+    engine::SceneObject* CreatePieceGet3DObject(const std::string& model, float scale, float y);
+    void DeletePieceGet3DObject();
+    engine::SceneObject* CreatePieceEffect3DObject(const std::string& effect);
+    engine::SceneObject* CreatePieceCompleteEffect3DObject(const std::string& effect);
+    void DeletePieceEffect3D();
+    engine::SceneObject* PieceGet3DObject() const { return m_3DObject.Get(); }
+    engine::SceneObject* PieceEffect3DObject() const { return m_EffectObject.Get(); }
+
+    // The room-item icon of an item under `parent`: set up from its row, no
+    // click, untouchable, without stars, shown as a piece. Null without a
+    // row or a template.
+    static UIRoomItemIcon* GetItemIcon(int32_t itemId, int32_t num, engine::SceneObject& parent);
+    static const RoomItemDataRow* GetRoomItemData(int32_t itemId);
+
+    // The gacha tutorial runs: the save has not yet the chapter done that
+    // follows the first gacha.
+    static bool IsTutorial();
+    // Stores the step and reports it: First begins the first gacha's chapter
+    // when it is not done; ResultStart saves that chapter done.
+    void SendTutorial(TutorialStep step);
+    TutorialStep GetTutorialStep() const { return m_TutorialStep; }
+    // Every step reported in this scene, in order.
+    const std::vector<TutorialStep>& TutorialSteps() const { return m_TutorialSteps; }
 
     // Where the result screen goes: "Main", or "JumpScene" for one more
     // draw. Set by the scene change it asks for.
@@ -212,6 +327,7 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnDestroy() override;
 
 private:
     void SetMode(Mode mode);
@@ -231,6 +347,7 @@ private:
     bool m_RequestNextButton = false;
     bool m_SkipShown = false;
     bool m_NextShown = false;
+    bool m_AnyTouchRaycast = false;
     float m_WhiteFadeRate = 0.0f;
     float m_WhiteFadeSpeed = 4.0f;
     bool m_WhiteFadeShown = false;
@@ -243,6 +360,19 @@ private:
     UtilCalcRate m_NormalCalcRate;
     UtilCalcRate m_SpecialCalcRate;
     engine::Handle<engine::SceneObject> m_Screen;
+    engine::Handle<engine::SceneObject> m_Appearance3DTop;
+    engine::Handle<engine::SceneObject> m_PieceGet3DTop;
+    engine::Handle<engine::SceneObject> m_PieceGet3DObjectTop;
+    engine::Handle<engine::SceneObject> m_Effect3DTop;
+    engine::Handle<engine::SceneObject> m_3DObject;
+    engine::Handle<engine::SceneObject> m_EffectObject;
+    engine::Handle<QX::ZLAudio::AudioCueSource> m_SoundEnv;
+    engine::Handle<QX::ZLAudio::AudioCueSource> m_SoundEffect;
+    engine::Handle<QX::ZLAudio::AudioCueSource> m_SoundFade;
+    engine::Handle<QX::ZLAudio::AudioCueSource> m_SoundLoop;
+    std::vector<std::string> m_RegisteredTemplates;
+    TutorialStep m_TutorialStep = TutorialStep::Unknown;
+    std::vector<TutorialStep> m_TutorialSteps;
 
     friend class GachaAppearance;
     friend class GachaList;

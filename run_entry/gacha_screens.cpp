@@ -1,35 +1,117 @@
 #include "run_entry/gacha_screens.h"
 
-// Sections: appearance; list; piece-get; result; templates and the scene.
+// Sections: shared helpers; appearance; list; piece-get; result; templates
+// and the scene.
 
 #include <algorithm>
 
+#include "cloud/connection.h"
 #include "core/const.h"
 #include "data/item/room_utility.h"
+#include "data/master/room_tables.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "run_entry/gacha_root.h"
+#include "run_entry/ui_dialog_use_game_item.h"
+#include "run_entry/vesk_message_window.h"
+#include "ui/dialog_manager.h"
+#include "ui/item_icons.h"
+#include "ui/rank_up_widgets.h"
+#include "ui/template_parts.h"
+#include "ui/ui_room_item_icon.h"
+
+using QX::ZLDialog::UIDialogManager;
+
+// ---------------------------------------------------------------- shared helpers
 
 namespace {
 
 float Dt() { return engine::Time::DeltaTime(); }
 
+void Show(engine::SceneObject* o, bool on)
+{
+    if (o)
+        o->SetActive(on);
+}
+
+template <class T>
+void Show(const engine::Handle<T>& c, bool on)
+{
+    if (c)
+        c->GetSceneObject().SetActive(on);
+}
+
+void Show(const engine::Handle<engine::SceneObject>& o, bool on) { Show(o.Get(), on); }
+
+void Kill(engine::Handle<engine::SceneObject>& o)
+{
+    if (o)
+        engine::Destroy(o.Get());
+    o = {};
+}
+
+// A stand-in for a content object: an object named after what it shows.
+engine::Handle<engine::SceneObject> StandIn(const std::string& name, engine::SceneObject* parent)
+{
+    return parent ? engine::CreateObject(name, &parent->GetTransform()) : nullptr;
+}
+
+void SetText(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text, const std::string& label,
+             std::vector<std::string> args = {})
+{
+    if (text)
+        text->SetLabel(label, std::move(args));
+}
+
+void DestroyChildren(engine::SceneObject* parent)
+{
+    if (!parent)
+        return;
+    auto& t = parent->GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i)
+        engine::Destroy(&t.GetChild(i)->GetSceneObject());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- appearance
+
+int32_t GachaAppearance::TemplateNoByRarity(int32_t maxRarity) { return maxRarity == 4 ? 3 : maxRarity == 3 ? 2 : 1; }
 
 void GachaAppearance::Setup(GachaRoot* root, int32_t noteNum, std::function<void()> endFunc)
 {
     m_Root = root;
     m_EndFunc = std::move(endFunc);
     m_NoteNum = noteNum;
+    m_MaxRarity = root->m_MaxRarity;
     m_NoteDecOnce = m_AppearanceMoveSec > 0.0f ? static_cast<float>(noteNum) / m_AppearanceMoveSec : 0.0f;
+    SetNoteNumText(noteNum);
+    Show(m_NoteDisp, false);
     m_Root->SetTouchButtonSkip(true);
-    // Sound: "Menu_SE_Gacha_Subspace_Environment" on the environment source.
+    if (GachaRoot::IsTutorial()) {
+        m_WaitTimer = m_TutorialFirstSec;
+        m_Mode = Mode::WaitTutorialFirst;
+        m_Root->SendTutorial(GachaRoot::TutorialStep::First);
+        return;
+    }
+    Start3D();
+}
+
+void GachaAppearance::Start3D()
+{
+    m_Root->PlayEnvSE("Menu_SE_Gacha_Subspace_Environment");
+    m_3DScene = StandIn("GachaAppearance3D_" + std::to_string(TemplateNoByRarity(m_MaxRarity)),
+                        m_Root->GachaAppearance3DTop());
     m_WaitTimer = m_Appearance3DWaitSec;
     m_Mode = Mode::Wait3D;
+}
+
+void GachaAppearance::SetNoteNumText(int32_t num)
+{
+    SetText(m_NoteNumText, NOTE_SCORE_MESSAGE_KEY, {std::to_string(num)});
 }
 
 void GachaAppearance::ShotPoint()
@@ -51,9 +133,29 @@ void GachaAppearance::OnUpdate()
     const float dt = Dt();
     for (float& t : m_PointsInFlight)
         t -= dt;
-    // A point that arrived is gone (the first one lights the goal's blast).
-    std::erase_if(m_PointsInFlight, [](float t) { return t <= 0.0f; });
+    const auto arrived = std::count_if(m_PointsInFlight.begin(), m_PointsInFlight.end(),
+                                       [](float t) { return t <= 0.0f; });
+    if (arrived > 0) {
+        std::erase_if(m_PointsInFlight, [](float t) { return t <= 0.0f; });
+        // The first point to arrive lights the goal.
+        if (!m_BlastEffect && m_Mode != Mode::End) {
+            m_BlastEffect = StandIn("GachaBlastEffect", m_Root->GachaAppearance3DTop());
+            m_Root->PlayGameSE(m_Root->CueGoalEffectBlight());
+        }
+    }
     switch (m_Mode) {
+    case Mode::WaitTutorialFirst:
+        m_WaitTimer -= engine::Time::UnscaledDeltaTime();
+        if (m_WaitTimer > 0.0f)
+            break;
+        m_Root->SetAnyTouchRaycast(true);
+        if (m_Root->IsAnyTouch()) {
+            m_Root->SetAnyTouchRaycast(false);
+            m_Root->ClearAnyTouch();
+            Start3D();
+            m_Root->SendTutorial(GachaRoot::TutorialStep::FirstAnyTouched);
+        }
+        break;
     case Mode::Wait3D:
         m_WaitTimer -= dt;
         if (m_WaitTimer <= 0.0f) {
@@ -65,7 +167,9 @@ void GachaAppearance::OnUpdate()
     case Mode::WaitNoteDisp:
         m_WaitTimer -= dt;
         if (m_WaitTimer <= 0.0f) {
-            // Sound: "Menu_SE_Gacha_NoteNumbers" and "Menu_SE_Gacha_CountDown".
+            m_Root->PlayGameSE("Menu_SE_Gacha_NoteNumbers");
+            m_Root->PlayGameSE("Menu_SE_Gacha_CountDown");
+            Show(m_NoteDisp, true);
             m_NoteNumWork = static_cast<float>(m_NoteNum);
             m_WaitTimer = m_AppearanceMoveSec;
             m_Mode = Mode::MovePoint;
@@ -83,9 +187,15 @@ void GachaAppearance::OnUpdate()
             m_NoteNumWork = 0.0f;
             m_Mode = Mode::MovePointWaitEnd;
         }
+        SetNoteNumText(ShownNoteNum());
         break;
     case Mode::MovePointWaitEnd:
         if (m_PointsInFlight.empty()) {
+            Kill(m_BlastEffect);
+            m_Root->PlayGameSE(m_Root->CueLightScatter());
+            Show(m_NoteDisp, false);
+            m_LastEffect = StandIn("GachaLastEffect_" + std::to_string(TemplateNoByRarity(m_MaxRarity)),
+                                   m_Root->GachaAppearance3DTop());
             m_WaitTimer = m_AppearanceLastEffectSec;
             m_Mode = Mode::LastEffect;
         }
@@ -105,11 +215,40 @@ bool GachaAppearance::DoSkip()
         return false;
     }
     m_Root->SetTouchButtonSkip(false);
+    m_Root->StopGameSE("Menu_SE_Gacha_CountDown");
+    m_Root->StopGameSE("Menu_SE_Gacha_Subspace");
+    m_Root->StopGameSE(m_Root->CueLightScatter());
+    m_Root->StopGameSE(m_Root->CueGoalEffectBlight());
     End();
     return true;
 }
 
+void GachaAppearance::OnDestroy()
+{
+    Kill(m_3DScene);
+    Kill(m_LastEffect);
+    Kill(m_BlastEffect);
+}
+
 // ---------------------------------------------------------------- list
+
+void GachaRingIcon::SetRemoveEffect(bool on) { Show(m_RemoveEffectObject, on); }
+
+void GachaRingIcon::SetDispMainObjects(bool on)
+{
+    for (auto& o : m_MainObjects)
+        Show(o, on);
+}
+
+const char* GachaList::GetCrystalOrRingTemplate(int32_t itemType, int32_t rarity)
+{
+    switch (static_cast<GachaRoot::ItemType>(itemType)) {
+    case GachaRoot::ItemType::CrystalSmall: return "CrystalSmall";
+    case GachaRoot::ItemType::CrystalLarge: return "CrystalLarge";
+    case GachaRoot::ItemType::Item: return rarity > 3 ? "RingRare4" : "Ring";
+    }
+    return "";
+}
 
 void GachaList::Setup(GachaRoot* root, std::function<void()> endFunc)
 {
@@ -125,9 +264,32 @@ void GachaList::Setup(GachaRoot* root, std::function<void()> endFunc)
 
 void GachaList::Tap() { m_Tapped = true; }
 
+void GachaList::ShowBox(bool withCue)
+{
+    const auto& box = m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)];
+    int32_t rarity = 0;
+    if (const GachaRoot::ItemData* d = m_Root->GetItemData(box.m_ItemId))
+        rarity = d->m_Rarity;
+    Info info;
+    info.m_Box = StandIn(GetCrystalOrRingTemplate(static_cast<int32_t>(box.m_ItemType), rarity), &GetSceneObject());
+    info.m_IsCrystal = box.m_ItemType != GachaRoot::ItemType::Item;
+    if (!info.m_IsCrystal && info.m_Box) {
+        auto* ring = info.m_Box->AddComponent<GachaRingIcon>();
+        ring->m_MainObjects.push_back(StandIn("RingMain", info.m_Box.Get()));
+        ring->m_RemoveEffectObject = StandIn("RemoveEffect", info.m_Box.Get());
+        ring->SetRemoveEffect(false);
+        info.m_RingIcon = ring;
+    }
+    m_InfoList.push_back(info);
+    ++m_Index;
+    if (withCue)
+        m_Root->PlayGameSE("Menu_SE_Gacha_LineUp");
+}
+
 void GachaList::SkipAppearance()
 {
-    m_Index = static_cast<int32_t>(m_Root->m_BoxInfoList.size());
+    while (m_Index < static_cast<int32_t>(m_Root->m_BoxInfoList.size()))
+        ShowBox(false);
     m_Root->SetTouchButtonNext(true);
     m_Mode = Mode::SkipAppearance;
 }
@@ -146,16 +308,20 @@ void GachaList::OnUpdate()
     case Mode::Appearance:
         if (m_Tapped) {
             m_Tapped = false;
-            SkipAppearance();
-            break;
+            // The tutorial explains the line-up: a tap does not hurry it.
+            if (!GachaRoot::IsTutorial()) {
+                SkipAppearance();
+                break;
+            }
         }
         m_AppearanceTime -= dt / m_AppearanceSec;
         if (m_AppearanceTime <= 0.0f) {
             if (m_Index < boxes) {
-                // Sound: "Menu_SE_Gacha_LineUp" as each box appears.
-                ++m_Index;
+                ShowBox(true);
                 m_AppearanceTime = 1.0f;
             } else {
+                if (GachaRoot::IsTutorial())
+                    m_Root->SendTutorial(GachaRoot::TutorialStep::ListDispEnd);
                 m_Root->SetTouchButtonNext(true);
                 m_Mode = Mode::Normal;
             }
@@ -165,8 +331,7 @@ void GachaList::OnUpdate()
     case Mode::Flash:
         m_FlashTime += dt / m_FlashSec;
         if (m_FlashTime >= 1.0f) {
-            // Sound: "Menu_SE_Gacha_Jewel_Disappear" as the rings go.
-            m_RemoveTime = 0.0f;
+            RemoveRing();
             m_Mode = Mode::RemoveRing;
         }
         break;
@@ -183,29 +348,78 @@ void GachaList::OnUpdate()
     }
 }
 
+void GachaList::StartFlash()
+{
+    m_FlashTime = 0.0f;
+    m_Root->PlayGameSE("Menu_SE_Gacha_Jewel_Blight");
+    if (!m_Root->m_ResultRoomOrPieceItemList.empty())
+        GachaRoot::PlayVoice("Voice_Vesk_Gacha_Start");
+}
+
+void GachaList::RemoveRing()
+{
+    m_RemoveTime = 0.0f;
+    for (auto& info : m_InfoList) {
+        if (GachaRingIcon* ring = info.m_RingIcon.Get()) {
+            ring->SetRemoveEffect(true);
+            ring->SetDispMainObjects(false);
+        }
+    }
+    m_Root->PlayGameSE("Menu_SE_Gacha_Jewel_Disappear");
+}
+
 bool GachaList::DoNext()
 {
     if (m_Mode != Mode::Normal) {
         return false;
     }
     m_Root->SetTouchButtonNext(false);
-    // Sound: "Menu_SE_Gacha_Jewel_Blight"; the voice "Voice_Vesk_Gacha_Start"
-    // when an item box was drawn.
-    m_FlashTime = 0.0f;
+    StartFlash();
     m_Mode = Mode::Flash;
     return true;
 }
 
 // ---------------------------------------------------------------- piece-get
 
+float GachaPieceGet::GetRotXFromSubCategory(int32_t subCategory)
+{
+    // Floors and rugs lie flat; every other kind faces the camera.
+    return subCategory == 5 || subCategory == 8 ? -45.0f : 0.0f;
+}
+
+bool GachaPieceGet::CheckRotateSubCategory(int32_t subCategory)
+{
+    return subCategory != 1 && subCategory != 3 && subCategory != 4;
+}
+
+int32_t GachaPieceGet::EffectNoByRarity(int32_t rarity) { return rarity == 4 ? 3 : rarity == 3 ? 2 : 1; }
+
 void GachaPieceGet::Setup(GachaRoot* root, std::function<void()> endFunc)
 {
     m_Root = root;
     m_EndFunc = std::move(endFunc);
     m_Root->SetTouchButtonSkip(true);
+    HideAll();
     m_Index = GetNextItemBox(0);
     SetupDatas();
     StartRingZoomIn();
+}
+
+void GachaPieceGet::HideAll()
+{
+    Show(m_ItemIconRoot, false);
+    Show(m_NewMark, false);
+    Show(m_PieceNameText, false);
+    Show(m_PieceNumText, false);
+    Show(m_PieceMeter, false);
+    Show(m_UnlockLevel, false);
+    Show(m_ItemNameText, false);
+    Show(m_CompleteMessage, false);
+    Show(m_CompleteStars, false);
+    Show(m_CompleteNewMark, false);
+    Show(m_ConvertCrystalArea, false);
+    Show(m_MessageWindow, false);
+    Show(m_VoiceWindow, false);
 }
 
 int32_t GachaPieceGet::GetNextItemBox(int32_t startIdx) const
@@ -230,24 +444,83 @@ void GachaPieceGet::SetupDatas()
     m_IsNowLevelUp = effect.m_IsNowLevelUp;
     m_ToLevel = effect.m_ToLevel;
     m_OverPiece = effect.m_OverPiece;
+    m_Rarity = record->m_Rarity;
+    if (m_RarityStars)
+        m_RarityStars->Setup(m_Rarity, true);
+    SetText(m_PieceNumText, "UI_OUTGAME_GACHA_AFTER_GET_PIECE_NUM",
+            {std::to_string(effect.m_FromPiece), std::to_string(effect.m_ToPiece)});
+    if (UIPieceMeter* meter = m_PieceMeter.Get()) {
+        if (effect.m_ToLevel > 2)
+            meter->SetupMeterComplete();
+        else
+            meter->SetupMeter(effect.m_ToPiece, record->m_PieceNeed, false);
+    }
+    if (m_UnlockLevel)
+        m_UnlockLevel->Setup(effect.m_UnlockLevel, effect.m_ToTotalPiece, record->m_PieceNeed, m_Rarity);
+    SetText(m_PieceNameText, box.m_ItemName);
+    SetText(m_ItemNameText, box.m_ItemName);
+    if (engine::SceneObject* iconRoot = m_ItemIconRoot.Get()) {
+        DestroyChildren(iconRoot);
+        GachaRoot::GetItemIcon(box.m_ItemId, effect.m_ToTotalPiece, *iconRoot);
+    }
     record->AddPieceNow(box.m_PartsNum);
 }
 
 void GachaPieceGet::StartRingZoomIn()
 {
-    // Sound: "Menu_SE_Gacha_Jewel_Move".
+    Kill(m_Ring);
+    Kill(m_RingEffect);
+    m_Ring = StandIn(m_Rarity == 4 ? "RingRare4" : "Ring", m_RingRoot ? m_RingRoot.Get() : &GetSceneObject());
+    if (m_Ring)
+        m_Ring->GetTransform().SetLocalScale({m_RingIconBeginScale, m_RingIconBeginScale, 1.0f});
+    m_Root->PlayGameSE("Menu_SE_Gacha_Jewel_Move");
     m_Touched = false;
-    m_WaitTimer = m_RingIconScaleSec;
+    m_WaitTimer = 1.0f;
     m_Mode = Mode::RingZoomIn;
+}
+
+void GachaPieceGet::ChangeRingToIcon()
+{
+    Kill(m_Ring);
+    if (m_Index >= 0) {
+        const int32_t itemId = m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId;
+        Show(m_NewMark, m_Root->IsNewIcon(itemId));
+        m_Root->EntryNewIcon(itemId);
+    }
+    Show(m_ItemIconRoot, true);
+}
+
+void GachaPieceGet::ShowPieceAppearance()
+{
+    Show(m_PieceNameText, true);
+    m_Root->PlayGameSE("Menu_SE_Gacha_Piece_Appearance");
+    m_Root->PlayLoopSE(m_Root->GetCueStarPop(m_Rarity));
+    m_Root->CreatePieceEffect3DObject("GachaShowEffect_" + std::to_string(EffectNoByRarity(m_Rarity)));
+    Kill(m_FrameEffect);
+    m_FrameEffect = StandIn(m_Rarity == 4 ? "IconFrameEffect_2" : "IconFrameEffect_1", &GetSceneObject());
 }
 
 void GachaPieceGet::SkipStartShowItemName()
 {
     m_Touched = false;
-    if (m_Index >= 0)
-        m_Root->EntryNewIcon(m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
+    Kill(m_RingEffect);
+    ChangeRingToIcon();
+    ShowPieceAppearance();
+    Show(m_PieceNumText, true);
+    Show(m_PieceMeter, true);
+    Show(m_UnlockLevel, true);
+    Show(m_ItemNameText, true);
     m_WaitTimer = m_ItemNameSec;
     m_Mode = Mode::ShowItemName;
+}
+
+void GachaPieceGet::ClearObjects()
+{
+    m_Load.Release();
+    m_Root->DeletePieceGet3DObject();
+    m_Root->DeletePieceEffect3D();
+    Kill(m_FrameEffect);
+    m_Root->StopLoopSE();
 }
 
 bool GachaPieceGet::SetupNext()
@@ -260,29 +533,18 @@ bool GachaPieceGet::SetupNext()
     m_Index = next;
     m_Root->SetTouchButtonSkip(false);
     m_Mode = Mode::WhiteOut;
-    m_Root->StartWhiteOut([this] { SetupDatas(); },
-                          [this] {
-                              m_Root->SetTouchButtonSkip(true);
-                              StartRingZoomIn();
-                              m_Root->SetMode(GachaRoot::Mode::GachaPieceGet);
-                          });
-    return true;
-}
-
-void GachaPieceGet::StartConvertThroughFade()
-{
-    m_Mode = Mode::WhiteOut;
     m_Root->StartWhiteOut(
         [this] {
-            m_GetCrystalNum = RoomUtility::GetConvertCrystalNum(
-                m_OverPiece, m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
+            HideAll();
+            ClearObjects();
+            SetupDatas();
         },
         [this] {
-            // Sound: "Menu_SE_Gacha_CountDown" while the crystals count up.
-            m_WaitTimer = m_ConvertCrystalSec;
-            m_Mode = Mode::ShowConvertCrystal;
+            m_Root->SetTouchButtonSkip(true);
+            StartRingZoomIn();
             m_Root->SetMode(GachaRoot::Mode::GachaPieceGet);
         });
+    return true;
 }
 
 void GachaPieceGet::AfterItemName()
@@ -290,25 +552,183 @@ void GachaPieceGet::AfterItemName()
     m_Touched = false;
     if (m_IsNowLevelUp) {
         m_Mode = Mode::WhiteOut;
-        m_Root->StartWhiteOut([] {},
-                              [this] {
-                                  m_Rate = 0.0f;
-                                  m_RequestShowCompleteEnd = false;
-                                  m_Mode = Mode::ShowCompleteZoomIn;
-                                  m_Root->SetMode(GachaRoot::Mode::GachaPieceGet);
-                              });
+        m_Root->StartWhiteOut(
+            [this] {
+                ClearObjects();
+                StartShowComplete();
+            },
+            [this] {
+                m_Mode = Mode::ShowCompleteZoomIn;
+                m_Root->SetMode(GachaRoot::Mode::GachaPieceGet);
+            });
     } else if (m_ToLevel == GachaRoot::LevelMax && m_OverPiece > 0) {
         StartConvertThroughFade();
     } else if (!SetupNext()) {
         m_Mode = Mode::End;
-        m_Root->SetTouchButtonNext(true);
+        // The tutorial goes on by itself once the last item has shown.
+        if (GachaRoot::IsTutorial())
+            DoNext();
+        else
+            m_Root->SetTouchButtonNext(true);
     }
+}
+
+void GachaPieceGet::Load3DObjectWithExist(const RoomItemDataRow& row)
+{
+    m_Requested3DAddress = row.GetAddress(-1);
+    const float scale = static_cast<float>(row.PreviewScale) / 100.0f;
+    const float y = static_cast<float>(row.PreviewPositionY) / 100.0f;
+    const std::string address = m_Requested3DAddress;
+    // An address the catalogue does not list shows no model; a load that a
+    // later item superseded is dropped (and released) by the load record.
+    m_Load.Start(*this, address, [this, address, scale, y](bool ok) {
+        if (ok)
+            m_Root->CreatePieceGet3DObject(address, scale, y);
+    });
+}
+
+void GachaPieceGet::StartShowComplete()
+{
+    m_Root->DeletePieceGet3DObject();
+    m_Root->StopLoopSE();
+    const auto& box = m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)];
+    m_SubCategory = 0;
+    if (const RoomItemDataRow* row = GachaRoot::GetRoomItemData(box.m_ItemId)) {
+        Load3DObjectWithExist(*row);
+        m_SubCategory = row->SubCategory;
+    }
+    m_3DRotX = GetRotXFromSubCategory(m_SubCategory);
+    m_CanRotate = CheckRotateSubCategory(m_SubCategory);
+    Show(m_ItemIconRoot, false);
+    Show(m_NewMark, false);
+    Show(m_PieceNameText, false);
+    Show(m_PieceNumText, false);
+    Show(m_PieceMeter, false);
+    Show(m_UnlockLevel, false);
+    m_RequestShowCompleteEnd = false;
+    m_3DRotYNow = m_3DRotY;
+    if (engine::SceneObject* objectTop = m_Root->GetPieceGet3DObjectTransform())
+        objectTop->GetTransform().SetLocalEulerAngles({0.0f, m_3DRotYNow, 0.0f});
+    if (engine::SceneObject* top = m_Root->GetPieceGet3DTransform()) {
+        top->GetTransform().SetLocalEulerAngles({m_3DRotX, 0.0f, 0.0f});
+        top->GetTransform().SetLocalPosition(m_3DStartPos);
+    }
+    m_Rate = 0.0f;
+}
+
+void GachaPieceGet::EndCompleteZoomIn()
+{
+    const auto& box = m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)];
+    const RoomItemDataRow* row = GachaRoot::GetRoomItemData(box.m_ItemId);
+    const std::string messageKey = row ? row->VeskMessage : std::string();
+    const std::string voiceKey = row ? row->VeskVoice : std::string();
+    // The hearts of this level-up went into the save with the draw; the
+    // count-up and the rank-up show them.
+    const GachaRoot::LevelUp* up = nullptr;
+    for (const auto& u : m_Root->m_Applied.m_LevelUps) {
+        if (u.m_BoxIndex == m_Index)
+            up = &u;
+    }
+    bool heart = false;
+    std::string label = "UI_OUTGAME_GACHA_ROOM_ITEM_COMPLETE";
+    if (m_ToLevel == 3) {
+        if (m_MessageWindow) {
+            m_MessageWindow->Setup(messageKey, false);
+            Show(m_MessageWindow, false);
+        }
+        if (m_VoiceWindow) {
+            m_VoiceWindow->Setup(voiceKey, false);
+            Show(m_VoiceWindow, true);
+        }
+        Show(m_CompleteNewMark, false);
+        heart = true;
+        m_Root->PlayGameSE("Menu_SE_Gacha_Voice_Unlock");
+        label = "UI_OUTGAME_GACHA_GET_VESK_VOICE";
+    } else if (m_ToLevel == 2) {
+        if (m_MessageWindow) {
+            m_MessageWindow->Setup(messageKey, false);
+            Show(m_MessageWindow, true);
+        }
+        if (m_VoiceWindow) {
+            m_VoiceWindow->Setup(voiceKey, true);
+            Show(m_VoiceWindow, false);
+        }
+        Show(m_CompleteNewMark, false);
+        heart = true;
+        m_Root->PlayGameSE("Menu_SE_Gacha_Message_Unlock");
+        label = "UI_OUTGAME_GACHA_GET_VESK_MESSAGE";
+    } else if (m_ToLevel == 1) {
+        if (m_MessageWindow) {
+            m_MessageWindow->Setup(messageKey, true);
+            Show(m_MessageWindow, false);
+        }
+        if (m_VoiceWindow) {
+            m_VoiceWindow->Setup(voiceKey, true);
+            Show(m_VoiceWindow, false);
+        }
+        Show(m_CompleteNewMark, true);
+        m_Root->PlayGameSE("Menu_SE_Gacha_RoomItem_Get");
+    }
+    SetText(m_CompleteMessage, label);
+    if (m_CompleteStars)
+        m_CompleteStars->Setup(m_Rarity, true);
+    Show(m_CompleteMessage, true);
+    Show(m_CompleteStars, true);
+    if (engine::SceneObject* top = m_Root->GetPieceGet3DTransform())
+        top->GetTransform().SetLocalPosition(m_3DEndPos);
+    m_Root->PlayLoopSE(m_Root->GetCueLightTurn(m_Rarity));
+    m_Root->CreatePieceCompleteEffect3DObject("GachaCompleteEffect_" + std::to_string(EffectNoByRarity(m_Rarity)));
+    m_Mode = Mode::ShowCompleteRotation;
+    if (!heart || !up) {
+        m_Root->SetTouchButtonNext(true);
+        return;
+    }
+    m_IsNowHeartProc = true;
+    m_ShownHearts += up->m_AddExp;
+    const int32_t before = up->m_RankBefore;
+    const int32_t after = up->m_RankAfter;
+    engine::Handle<GachaPieceGet> self(this);
+    auto counted = [self, before, after] {
+        if (!self)
+            return;
+        if (after <= before) {
+            self->EndHeartProc();
+            return;
+        }
+        auto params = std::make_shared<UIDialogManager::DialogParams>();
+        params->m_DialogTemplateName = "UIDialogRankUp";
+        params->m_StringArgs = {std::to_string(before), std::to_string(after)};
+        params->m_ClosedCallback = [self](UIDialogManager::ResultType) {
+            if (self)
+                self->EndHeartProc();
+        };
+        UIDialogManager* manager = UIDialogManager::Instance();
+        if (!manager || !manager->CreateDialog(params))
+            self->EndHeartProc();
+    };
+    engine::SceneObject* heartRoot = m_HeartRoot ? m_HeartRoot.Get() : &GetSceneObject();
+    engine::SceneObject* o = engine::Instantiate("UIHeartCountCtrl", &heartRoot->GetTransform());
+    UIHeartCountCtrl* ctrl = o ? o->GetComponent<UIHeartCountCtrl>() : nullptr;
+    if (ctrl)
+        ctrl->Setup(before, up->m_AddExp, m_HeartTotalSec, counted, true);
+    else
+        counted();
+}
+
+void GachaPieceGet::EndHeartProc()
+{
+    m_IsNowHeartProc = false;
+    m_Root->SetTouchButtonNext(true);
 }
 
 void GachaPieceGet::AfterComplete()
 {
     m_Root->SetTouchButtonNext(false);
     m_RequestShowCompleteEnd = false;
+    if (m_MessageWindow)
+        m_MessageWindow->Finish();
+    if (m_VoiceWindow)
+        m_VoiceWindow->Finish();
     if (m_ToLevel == GachaRoot::LevelMax && m_OverPiece > 0) {
         StartConvertThroughFade();
     } else if (!SetupNext()) {
@@ -317,10 +737,56 @@ void GachaPieceGet::AfterComplete()
     }
 }
 
+void GachaPieceGet::SetCrystalNum(int32_t num)
+{
+    SetText(m_CrystalNumText, GACHA_PIECEGET_CRYSTAL_NUM_FORMAT_MESSAGE_KEY,
+            {std::to_string(std::min(num, m_Root->CrystalMax()))});
+}
+
+void GachaPieceGet::SetupShowConvertCrystal()
+{
+    Show(m_ItemIconRoot, true);
+    Show(m_PieceMeter, true);
+    Show(m_UnlockLevel, true);
+    Show(m_PieceNameText, false);
+    Show(m_PieceNumText, false);
+    Show(m_CompleteMessage, false);
+    Show(m_CompleteStars, false);
+    Show(m_ConvertCrystalArea, true);
+    Show(m_MessageWindow, false);
+    Show(m_VoiceWindow, false);
+    m_RequestShowCompleteEnd = false;
+    ClearObjects();
+    m_GetCrystalNum = RoomUtility::GetConvertCrystalNum(m_OverPiece,
+                                                        m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
+    m_ConvertCrystalInc = m_ConvertCrystalSec > 0.0f ? static_cast<float>(m_GetCrystalNum) / m_ConvertCrystalSec : 0.0f;
+    m_CrystalNumWork = 0.0f;
+    SetCrystalNum(m_Root->m_CrystalNum);
+}
+
+void GachaPieceGet::StartShowConvertCrystal()
+{
+    Kill(m_ConvertEffect);
+    m_ConvertEffect = StandIn("ConvertCrystalEffect", &GetSceneObject());
+    m_WaitTimer = m_ConvertCrystalSec;
+    m_ConvertCrystalMoveTimer = m_ConvertCrystalMoveIntervalSec;
+    m_CrystalPointsInFlight.push_back(m_ConvertCrystalMoveSec);
+    m_Root->PlayGameSE("Menu_SE_Gacha_CountDown");
+    m_Mode = Mode::ShowConvertCrystal;
+    m_Root->SetMode(GachaRoot::Mode::GachaPieceGet);
+}
+
+void GachaPieceGet::StartConvertThroughFade()
+{
+    m_Mode = Mode::WhiteOut;
+    m_Root->StartWhiteOut([this] { SetupShowConvertCrystal(); }, [this] { StartShowConvertCrystal(); });
+}
+
 void GachaPieceGet::Finish()
 {
     m_Mode = Mode::End;
     m_Root->SetTouchButtonNext(false);
+    ClearObjects();
     auto end = m_EndFunc;
     if (end)
         end();
@@ -330,26 +796,54 @@ void GachaPieceGet::OnUpdate()
 {
     const float dt = Dt();
     const bool touched = m_Touched;
+    for (float& t : m_CrystalPointsInFlight)
+        t -= dt;
+    std::erase_if(m_CrystalPointsInFlight, [](float t) { return t <= 0.0f; });
     switch (m_Mode) {
     case Mode::RingZoomIn:
+        if (touched) {
+            SkipStartShowItemName();
+            break;
+        }
+        m_WaitTimer -= m_RingIconScaleSec > 0.0f ? dt / m_RingIconScaleSec : 1.0f;
+        if (m_Ring) {
+            const float s = std::max(m_WaitTimer, 0.0f) * (m_RingIconBeginScale - 1.0f) + 1.0f;
+            m_Ring->GetTransform().SetLocalScale({s, s, 1.0f});
+        }
+        if (m_WaitTimer <= 0.0f) {
+            m_Root->PlayGameSE("Menu_SE_Gacha_Jewel_Change");
+            m_RingEffect = StandIn("RingToIconEffect", &GetSceneObject());
+            m_WaitTimer = m_ChangeRingToIconEffectSec;
+            m_Mode = Mode::ChangeRingToIconEffect;
+        }
+        break;
     case Mode::ChangeRingToIconEffect:
+        if (touched) {
+            SkipStartShowItemName();
+            break;
+        }
+        m_WaitTimer -= dt;
+        if (m_WaitTimer <= m_ChangeRingToIconOffSec && m_Ring)
+            ChangeRingToIcon();
+        if (m_WaitTimer <= 0.0f) {
+            if (m_Ring)
+                ChangeRingToIcon();
+            m_Root->PlayGameSE("Menu_SE_Gacha_Piece_Blight");
+            Kill(m_RingEffect);
+            m_RingEffect = StandIn("IconFlashEffect", &GetSceneObject());
+            m_WaitTimer = m_ChangeIconFlashEffectSec;
+            m_Mode = Mode::ChangeIconFlashEffect;
+        }
+        break;
     case Mode::ChangeIconFlashEffect:
         if (touched) {
             SkipStartShowItemName();
             break;
         }
         m_WaitTimer -= dt;
-        if (m_WaitTimer > 0.0f)
-            break;
-        if (m_Mode == Mode::RingZoomIn) {
-            m_WaitTimer = m_ChangeRingToIconEffectSec;
-            m_Mode = Mode::ChangeRingToIconEffect;
-        } else if (m_Mode == Mode::ChangeRingToIconEffect) {
-            if (m_Index >= 0)
-                m_Root->EntryNewIcon(m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId);
-            m_WaitTimer = m_ChangeIconFlashEffectSec;
-            m_Mode = Mode::ChangeIconFlashEffect;
-        } else {
+        if (m_WaitTimer <= 0.0f) {
+            Kill(m_RingEffect);
+            ShowPieceAppearance();
             m_WaitTimer = m_PieceNameSec;
             m_Mode = Mode::ShowPieceName;
         }
@@ -357,6 +851,9 @@ void GachaPieceGet::OnUpdate()
     case Mode::ShowPieceName:
         m_WaitTimer -= dt;
         if (m_WaitTimer <= 0.0f) {
+            Show(m_PieceNumText, true);
+            Show(m_PieceMeter, true);
+            Show(m_UnlockLevel, true);
             m_WaitTimer = m_PieceGetNumSec;
             m_Mode = Mode::ShowPieceGetNum;
         }
@@ -364,6 +861,8 @@ void GachaPieceGet::OnUpdate()
     case Mode::ShowPieceGetNum:
         m_WaitTimer -= dt;
         if (m_WaitTimer <= 0.0f) {
+            Show(m_ItemNameText, true);
+            m_Root->PlayGameSE("Menu_SE_Gacha_Piece_Get");
             m_Touched = false;
             m_WaitTimer = m_ItemNameSec;
             m_Mode = Mode::ShowItemName;
@@ -374,37 +873,54 @@ void GachaPieceGet::OnUpdate()
         if (m_WaitTimer <= 0.0f || touched)
             AfterItemName();
         break;
-    case Mode::ShowCompleteZoomIn:
-        m_Rate += dt / m_3DZoomInSec;
-        if (m_Rate >= 1.0f) {
-            // The hearts of this level-up were saved with the draw; the
-            // count-up shows them.
-            for (const auto& up : m_Root->m_Applied.m_LevelUps) {
-                if (up.m_BoxIndex == m_Index)
-                    m_ShownHearts += up.m_AddExp;
-            }
-            m_Root->SetTouchButtonNext(true);
-            m_Mode = Mode::ShowCompleteRotation;
+    case Mode::ShowCompleteZoomIn: {
+        m_Rate += m_3DZoomInSec > 0.0f ? dt / m_3DZoomInSec : 1.0f;
+        const float r = std::clamp(m_Rate, 0.0f, 1.0f);
+        if (engine::SceneObject* top = m_Root->GetPieceGet3DTransform()) {
+            top->GetTransform().SetLocalPosition({m_3DStartPos.x + (m_3DEndPos.x - m_3DStartPos.x) * r,
+                                                  m_3DStartPos.y + (m_3DEndPos.y - m_3DStartPos.y) * r,
+                                                  m_3DStartPos.z + (m_3DEndPos.z - m_3DStartPos.z) * r});
         }
+        if (m_Rate >= 1.0f)
+            EndCompleteZoomIn();
         break;
+    }
     case Mode::ShowCompleteRotation:
-        if (m_RequestShowCompleteEnd)
+        if (m_CanRotate && m_3DIncRotYSpeedSec > 0.0f) {
+            m_3DRotYNow += dt * 360.0f / m_3DIncRotYSpeedSec;
+            if (engine::SceneObject* objectTop = m_Root->GetPieceGet3DObjectTransform())
+                objectTop->GetTransform().SetLocalEulerAngles({0.0f, m_3DRotYNow, 0.0f});
+        }
+        if (!m_IsNowHeartProc && m_RequestShowCompleteEnd)
             AfterComplete();
         break;
     case Mode::ShowConvertCrystal:
         m_WaitTimer -= dt;
+        m_CrystalNumWork = std::min(m_CrystalNumWork + dt * m_ConvertCrystalInc, static_cast<float>(m_GetCrystalNum));
+        m_ConvertCrystalMoveTimer -= dt;
+        if (m_ConvertCrystalMoveTimer <= 0.0f && m_WaitTimer > 0.0f) {
+            m_ConvertCrystalMoveTimer += m_ConvertCrystalMoveIntervalSec;
+            m_CrystalPointsInFlight.push_back(m_ConvertCrystalMoveSec);
+        }
+        SetCrystalNum(m_Root->m_CrystalNum + static_cast<int32_t>(m_CrystalNumWork));
         if (m_WaitTimer <= 0.0f) {
-            // Sound: "Menu_SE_Gacha_Piece_Disappear".
+            m_Root->PlayGameSE("Menu_SE_Gacha_Piece_Disappear");
+            DestroyChildren(m_ItemIconRoot.Get());
+            Show(m_PieceMeter, false);
+            Show(m_UnlockLevel, false);
+            Show(m_ItemNameText, false);
+            m_CrystalNumWork = static_cast<float>(m_GetCrystalNum);
             m_Root->m_CrystalNum += m_GetCrystalNum;
-            m_WaitTimer = m_ConvertCrystalMoveSec;
             m_Mode = Mode::WaitEndConvertCrystal;
         }
         break;
     case Mode::WaitEndConvertCrystal:
-        m_WaitTimer -= dt;
-        if (m_WaitTimer <= 0.0f && !SetupNext()) {
-            m_Root->SetTouchButtonNext(true);
-            m_Mode = Mode::End;
+        if (m_CrystalPointsInFlight.empty()) {
+            Kill(m_ConvertEffect);
+            if (!SetupNext()) {
+                m_Root->SetTouchButtonNext(true);
+                m_Mode = Mode::End;
+            }
         }
         break;
     default: break;
@@ -431,13 +947,16 @@ bool GachaPieceGet::DoSkip()
         return false;
     }
     m_Root->SetTouchButtonSkip(false);
+    m_Root->StopGameSE("Menu_SE_Gacha_CountDown");
     Finish();
     return true;
 }
 
+void GachaPieceGet::OnDestroy() { m_Load.Release(); }
+
 // ---------------------------------------------------------------- result
 
-bool GachaResult::CanDisplayOneMore() { return !GachaRoot::DoneOnceOneMore; }
+bool GachaResult::CanDisplayOneMore() { return !GachaRoot::IsTutorial() && !GachaRoot::DoneOnceOneMore; }
 
 int32_t GachaResult::GetOneMoreGachaNum()
 {
@@ -455,51 +974,188 @@ void GachaResult::Setup(GachaRoot* root, std::function<void(const std::string&)>
     // The outcome was written right after the draw; this screen shows it
     // from there and writes nothing of it again.
     m_NowGetCrytalNum = m_Root->m_Applied.m_GrantedCrystalNum;
-    m_ItemIconNames.clear();
-    for (const auto& box : m_Root->m_ResultRoomOrPieceItemList) {
-        m_ItemIconNames.push_back("RoomItem_" + std::to_string(box.m_ItemId));
-    }
-    // Sound: "Voice_Vesk_Gacha_Result" when an item box was drawn.
+    SetText(m_CrystalNumText, GachaPieceGet::GACHA_PIECEGET_CRYSTAL_NUM_FORMAT_MESSAGE_KEY,
+            {std::to_string(m_NowGetCrytalNum)});
+    Show(m_ItemNameText, false);
+    CreateItemList();
+    SetupTicketIcon();
     CheckVisibleFooter();
     // SendResult has nothing left to send: the save and the analytics event
     // went with the draw.
     m_Mode = Mode::Normal;
+    if (GachaRoot::IsTutorial())
+        m_Root->SendTutorial(GachaRoot::TutorialStep::ResultStart);
+}
+
+void GachaResult::OnStart()
+{
+    // A video is ready by the time the player asks for one.
+}
+
+void GachaResult::CreateItemList()
+{
+    m_ItemIconList.clear();
+    m_ItemIconIds.clear();
+    m_SelectIndex = -1;
+    const auto& boxes = m_Root->m_ResultRoomOrPieceItemList;
+    Show(m_NoPiecesArea, boxes.empty());
+    if (boxes.empty())
+        return;
+    GachaRoot::PlayVoice("Voice_Vesk_Gacha_Result");
+    engine::SceneObject* content = m_ListContent ? m_ListContent.Get() : &GetSceneObject();
+    engine::Handle<GachaResult> self(this);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const auto& box = boxes[i];
+        m_ItemIconIds.push_back(box.m_ItemId);
+        engine::SceneObject* o = engine::Instantiate("UIRoomItemIcon", &content->GetTransform());
+        UIRoomItemIcon* icon = o ? o->GetComponent<UIRoomItemIcon>() : nullptr;
+        m_ItemIconList.emplace_back(icon);
+        if (!icon)
+            continue;
+        o->SetName("RoomItem_" + std::to_string(box.m_ItemId));
+        icon->Setup(
+            GachaRoot::GetRoomItemData(box.m_ItemId),
+            [self](const UIRoomItemIcon::Data&, int index) {
+                if (self)
+                    self->OnItemClick(index);
+            },
+            box.m_PartsNum, static_cast<int>(i), true, 0, false);
+        if (GachaRoot::IsPieceItem(box.m_ItemId))
+            icon->SetPieceItemIcon(true);
+    }
+}
+
+std::vector<std::string> GachaResult::ItemIconNames() const
+{
+    std::vector<std::string> names;
+    for (int32_t id : m_ItemIconIds)
+        names.push_back("RoomItem_" + std::to_string(id));
+    return names;
+}
+
+void GachaResult::OnItemClick(int32_t selectIndex)
+{
+    m_SelectIndex = selectIndex;
+    for (size_t i = 0; i < m_ItemIconList.size(); ++i) {
+        if (UIRoomItemIcon* icon = m_ItemIconList[i].Get())
+            icon->SetSelect(static_cast<int32_t>(i) == selectIndex);
+    }
+    const auto& boxes = m_Root->m_ResultRoomOrPieceItemList;
+    if (selectIndex < 0 || static_cast<size_t>(selectIndex) >= boxes.size())
+        return;
+    const std::string& name = boxes[static_cast<size_t>(selectIndex)].m_ItemName;
+    SetText(m_ItemNameText, name);
+    Show(m_ItemNameText, !name.empty());
+}
+
+UIGameItemIcon* GachaResult::TicketIcon() const { return m_TicketIcon.Get(); }
+
+void GachaResult::SetupTicketIcon()
+{
+    if (!m_TicketIconRoot)
+        return;
+    engine::SceneObject* o = engine::Instantiate("UIGameItemIcon", &m_TicketIconRoot->GetTransform());
+    m_TicketIcon = o ? o->GetComponent<UIGameItemIcon>() : nullptr;
+    if (UIGameItemIcon* icon = m_TicketIcon.Get()) {
+        engine::Handle<GachaResult> self(this);
+        icon->Setup(
+            Const::GameItem::ONEMORE_GACHA_ITEM_ID, GetOneMoreGachaNum(),
+            [self](int, int) {
+                if (self)
+                    self->OnClickOneMoreGacha();
+            },
+            0);
+    }
 }
 
 void GachaResult::CheckVisibleFooter()
 {
-    m_FooterLabel = CanDisplayOneMore() ? "UI_OUTGAME_GACHA_ONE_MORE_TEXT" : "UI_OUTGAME_GACHA_ONE_MORE_DONT_TEXT";
+    Show(m_FooterText, true);
+    m_UseAdMovieNum = GetUseAdMovie();
+    const std::vector<std::string> args = {std::to_string(m_UseAdMovieNum)};
+    if (CanDisplayOneMore()) {
+        m_FooterLabel = "UI_OUTGAME_GACHA_ONE_MORE_TEXT";
+        m_VideoButtonLook = m_UseAdMovieNum > 0 ? "Idle" : "Disable";
+    } else {
+        m_FooterLabel = "UI_OUTGAME_GACHA_ONE_MORE_DONT_TEXT";
+        if (UIGameItemIcon* icon = m_TicketIcon.Get()) {
+            icon->SetGrayMask(true);
+            icon->SetTouchable(false);
+        }
+        m_VideoButtonLook = "Disable";
+    }
+    SetText(m_FooterText, m_FooterLabel, args);
 }
 
-bool GachaResult::DoNext()
+bool GachaResult::OpenDialog(const std::string& templateName, std::vector<std::string> args, const std::string& title,
+                             const std::string& message, std::function<void(bool yes)> closed)
 {
-    if (m_Mode != Mode::Normal) {
+    UIDialogManager* manager = UIDialogManager::Instance();
+    if (!manager) {
+        engine::Log::Error("gacha: no dialog manager to open \"" + templateName + "\"");
         return false;
     }
-    m_Mode = Mode::End;
-    auto end = m_EndFunc;
-    if (end)
-        end("Main");
-    return true;
+    auto params = std::make_shared<UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = templateName;
+    params->m_StringArgs = std::move(args);
+    params->m_TitleMesKey = title;
+    params->m_MessageKey = message;
+    engine::Handle<GachaResult> self(this);
+    params->m_ClosedCallback = [self, closed](UIDialogManager::ResultType result) {
+        if (self && closed)
+            closed(result == UIDialogManager::ResultType::Yes);
+    };
+    return manager->CreateDialog(params) != nullptr;
 }
 
 bool GachaResult::OnClickOneMoreGacha()
 {
-    if (m_Mode != Mode::Normal || !CanDisplayOneMore() || GetOneMoreGachaNum() < m_OneMoreGachaCost) {
+    // The ticket icon takes no touch when one more draw is not offered.
+    if (m_Mode != Mode::Normal || !CanDisplayOneMore()) {
         return false;
     }
-    m_Mode = Mode::OneMoreGacha;
-    TrellSaveDataManager::SubGameItem(Const::GameItem::ONEMORE_GACHA_ITEM_ID, m_OneMoreGachaCost, OnOneMoreSpent(),
+    const int32_t held = GetOneMoreGachaNum();
+    if (held <= 0) {
+        if (!OpenDialog("UIDialogGameItemNothing", {}, {}, "UI_OUTGAME_GACHA_ITEM_NOTHING_TEXT",
+                        [this](bool) { m_Mode = Mode::Normal; })) {
+            return false;
+        }
+        m_Mode = Mode::ShowDialog;
+        return true;
+    }
+    const std::vector<std::string> args = {"yes", std::to_string(Const::GameItem::ONEMORE_GACHA_ITEM_ID),
+                                           std::to_string(held), std::to_string(held - m_OneMoreGachaCost),
+                                           "UI_OUTGAME_GACHA_ITEM_USE_CONFIRM"};
+    if (!OpenDialog("UIDialogUseGameItem", args, {}, {}, [this](bool yes) {
+            if (!yes) {
+                m_Mode = Mode::Normal;
+                return;
+            }
+            m_Mode = Mode::OneMoreGacha;
+            SendUseOneMoreGacha();
+        })) {
+        return false;
+    }
+    m_Mode = Mode::ShowDialog;
+    return true;
+}
+
+void GachaResult::SendUseOneMoreGacha()
+{
+    TrellSaveDataManager::SubGameItem(Const::GameItem::ONEMORE_GACHA_ITEM_ID, m_OneMoreGachaCost, OnOneMoreSpent(false),
                                       OnOneMoreRefused())
         .Forget();
-    return true;
 }
 
 bool GachaResult::OnClickVideo()
 {
-    if (m_Mode != Mode::Normal || !CanDisplayOneMore() || GetUseAdMovie() <= 0 ||
-        RoomUtility::IsGameItemLimit(Const::GameItem::ONEMORE_GACHA_ITEM_ID, 1)) {
+    if (m_Mode != Mode::Normal || !CanDisplayOneMore() || GetUseAdMovie() <= 0) {
         return false;
+    }
+    if (RoomUtility::IsGameItemLimit(Const::GameItem::ONEMORE_GACHA_ITEM_ID, 1)) {
+        // The video's reward would pass the ticket's cap: say so, show none.
+        return OpenDialog("UIDialogTrellNormalOK", {}, "UI_OUTGAME_COMMON_ITEM_OVER_HEADER",
+                          "UI_OUTGAME_COMMON_CM_ITEM_OVER_TEXT", nullptr);
     }
     m_AdMovieShown = false;
     m_AdMovieResult = false;
@@ -518,13 +1174,18 @@ bool GachaResult::OnClickVideo()
     return true;
 }
 
-std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreSpent()
+std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreSpent(bool byVideo)
 {
     engine::Handle<GachaResult> self(this);
-    return [self](const ConnectionResponse&) {
+    return [self, byVideo](const ConnectionResponse&) {
         if (!self)
             return;
-        TrellSaveDataManager::Save();
+        if (byVideo)
+            Connection::SendKPILogAdImpressionEvent(Const::KPI::AdMovieScene::Gacha, 0);
+        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError)
+            engine::Log::Error("gacha: the save after one more draw's spend failed");
+        if (UIGameItemIcon* icon = self->m_TicketIcon.Get())
+            icon->SetNum(GetOneMoreGachaNum());
         self->m_Mode = Mode::ChangeSceneOneMore;
     };
 }
@@ -547,6 +1208,20 @@ void GachaResult::ChangeSceneOneMore()
         end("JumpScene");
 }
 
+bool GachaResult::DoNext()
+{
+    if (m_Mode != Mode::Normal) {
+        return false;
+    }
+    m_Mode = Mode::End;
+    if (GachaRoot::IsTutorial())
+        m_Root->SendTutorial(GachaRoot::TutorialStep::End);
+    auto end = m_EndFunc;
+    if (end)
+        end("Main");
+    return true;
+}
+
 void GachaResult::OnUpdate()
 {
     switch (m_Mode) {
@@ -558,7 +1233,7 @@ void GachaResult::OnUpdate()
             break;
         }
         m_Mode = Mode::SendAdMovieCount;
-        TrellSaveDataManager::SubGachaAdMovieNum(OnOneMoreSpent(), OnOneMoreRefused()).Forget();
+        TrellSaveDataManager::SubGachaAdMovieNum(OnOneMoreSpent(true), OnOneMoreRefused()).Forget();
         break;
     case Mode::ChangeSceneOneMore: ChangeSceneOneMore(); break;
     default: break;
@@ -569,10 +1244,57 @@ void GachaResult::OnUpdate()
 
 void RegisterGachaTemplates(engine::Engine& eng)
 {
-    eng.RegisterTemplate("GachaAppearance", [](engine::SceneObject& root) { root.AddComponent<GachaAppearance>(); });
+    namespace parts = QX::ZLUI::parts;
+    RegisterGachaDialogTemplates(eng);
+    eng.RegisterTemplate("GachaAppearance", [](engine::SceneObject& root) {
+        auto* a = root.AddComponent<GachaAppearance>();
+        a->m_NoteDisp = engine::CreateObject("NoteDisp", &root.GetTransform());
+        a->m_NoteNumText = parts::Text(*a->m_NoteDisp, "NoteNum", {0, 0}, {600, 100});
+    });
     eng.RegisterTemplate("GachaList", [](engine::SceneObject& root) { root.AddComponent<GachaList>(); });
-    eng.RegisterTemplate("GachaPieceGet", [](engine::SceneObject& root) { root.AddComponent<GachaPieceGet>(); });
-    eng.RegisterTemplate("GachaResult", [](engine::SceneObject& root) { root.AddComponent<GachaResult>(); });
+    eng.RegisterTemplate("GachaPieceGet", [](engine::SceneObject& root) {
+        auto* p = root.AddComponent<GachaPieceGet>();
+        auto child = [&root](const char* name) { return engine::CreateObject(name, &root.GetTransform()); };
+        auto widget = [&root]<class T>(const char* templateName, T*) -> engine::Handle<T> {
+            engine::SceneObject* o = engine::Instantiate(templateName, &root.GetTransform());
+            return o ? o->GetComponent<T>() : nullptr;
+        };
+        p->m_RingRoot = child("RingRoot");
+        p->m_ItemIconRoot = child("ItemIconRoot");
+        p->m_NewMark = child("NewMark");
+        p->m_PieceNameText = parts::Text(root, "PieceName", {0, 300}, {800, 80});
+        p->m_PieceNumText = parts::Text(root, "PieceNum", {0, 220}, {800, 80});
+        p->m_PieceMeter = widget("UIPieceMeter", static_cast<UIPieceMeter*>(nullptr));
+        p->m_RarityStars = widget("UIRarityIconCtrl", static_cast<UIRarityIconCtrl*>(nullptr));
+        p->m_UnlockLevel = widget("UIUnlockLevelIcon", static_cast<UIUnlockLevelIcon*>(nullptr));
+        p->m_ItemNameText = parts::Text(root, "ItemName", {0, -220}, {800, 80});
+        p->m_CompleteMessage = parts::Text(root, "CompleteMessage", {0, 300}, {800, 80});
+        p->m_CompleteNewMark = child("CompleteNewMark");
+        p->m_CompleteStars = widget("UIRarityIconCtrl", static_cast<UIRarityIconCtrl*>(nullptr));
+        engine::SceneObject* message = child("MessageWindow");
+        auto* window = message->AddComponent<VeskMessageWindow>();
+        window->m_MessageText = parts::Text(*message, "Text", {0, 0}, {800, 120});
+        window->m_LockObject = engine::CreateObject("Lock", &message->GetTransform());
+        p->m_MessageWindow = window;
+        engine::SceneObject* voice = child("VoiceWindow");
+        auto* voiceWindow = voice->AddComponent<VeskMessageVoiceWindow>();
+        voiceWindow->m_MessageText = parts::Text(*voice, "Text", {0, 0}, {800, 120});
+        voiceWindow->m_LockObject = engine::CreateObject("Lock", &voice->GetTransform());
+        voiceWindow->m_VoiceButton = engine::CreateObject("VoiceButton", &voice->GetTransform());
+        p->m_VoiceWindow = voiceWindow;
+        p->m_ConvertCrystalArea = child("ConvertCrystal");
+        p->m_CrystalNumText = parts::Text(*p->m_ConvertCrystalArea, "CrystalNum", {0, 0}, {600, 80});
+        p->m_HeartRoot = child("HeartRoot");
+    });
+    eng.RegisterTemplate("GachaResult", [](engine::SceneObject& root) {
+        auto* r = root.AddComponent<GachaResult>();
+        r->m_TicketIconRoot = engine::CreateObject("TicketIconRoot", &root.GetTransform());
+        r->m_ListContent = engine::CreateObject("ItemList", &root.GetTransform());
+        r->m_NoPiecesArea = engine::CreateObject("NoPieces", &root.GetTransform());
+        r->m_CrystalNumText = parts::Text(root, "CrystalNum", {0, 300}, {600, 80});
+        r->m_ItemNameText = parts::Text(root, "ItemName", {0, -200}, {800, 80});
+        r->m_FooterText = parts::Text(root, "Footer", {0, -300}, {1000, 80});
+    });
 }
 
 void BuildGachaScene() { engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>(); }

@@ -15,6 +15,7 @@
 #include "ui/rank_up_widgets.h"
 #include "ui/snap_banner.h"
 #include "ui/template_parts.h"
+#include "ui/ui_room_item_icon.h"
 #include "ui/ui_templates.h"
 
 namespace QX::ZLUI {
@@ -317,6 +318,7 @@ void RegisterDataWidgetTemplates(engine::Engine& eng)
         input->m_Image->SetSprite("ui_input_field");
         w->m_InputField = input;
     });
+    RegisterRoomItemIconTemplate(eng);
 }
 
 } // namespace QX::ZLUI

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cloud/connection.h"
+#include "core/const.h"
 #include "core/scene_data_temporary.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene_object.h"
@@ -74,13 +75,19 @@ protected:
         MasterDataFixture::TearDown();
     }
 
-    // Starts the database with `lineUp` as line-up 1 and a new main save.
-    void Begin()
+    // Starts the database with `lineUp` as line-up 1 and a new main save of
+    // a player past the first gacha's tutorial (with `inTutorial`, one
+    // before it).
+    void Begin(bool inTutorial = false)
     {
         tables["MasterGacha"] = {Table({"ID", "Weight", "SWeight", "Reward", "RewardNum"}, lineUp, 1)};
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);
         ASSERT_NE(M::SaveData(), nullptr);
+        if (!inTutorial) {
+            M::AddTutorialOutData(Const::TutorialOut::BigStep::FirstGacha_, true);
+            M::AddTutorialOutData(Const::TutorialOut::BigStep::FirstMaintoVeskRank_, true);
+        }
     }
 
     // The hand-over records of a cleared run.

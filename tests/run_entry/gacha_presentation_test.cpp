@@ -4,7 +4,11 @@
 // draw, once per run, by ticket or by video.
 #include <gtest/gtest.h>
 
+#include "run_entry/ui_dialog_use_game_item.h"
 #include "tests/run_entry/gacha_fixture.h"
+#include "ui/dialog_manager.h"
+#include "ui/dialog_standard.h"
+#include "ui/ui_templates.h"
 
 namespace {
 
@@ -20,9 +24,39 @@ protected:
     void Open(int notes)
     {
         Begin();
+        QX::ZLUI::RegisterUiTemplates(eng);
+        QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
         RegisterGachaTemplates(eng);
+        Frame(kDt);
         HandOver(notes);
         root = engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>();
+    }
+    // The front dialog once it takes a decision; null when none comes.
+    template <class D>
+    D* FrontDialog(const std::string& name)
+    {
+        for (int i = 0; i < 120; ++i) {
+            auto* manager = QX::ZLDialog::UIDialogManager::Instance();
+            engine::SceneObject* front = manager ? manager->FrontDialog() : nullptr;
+            D* d = front && front->Name() == name + "(Clone)" ? front->GetComponent<D>() : nullptr;
+            if (d && d->GetMode() == QX::ZLDialog::UIDialogBase::Mode::Select)
+                return d;
+            Frame(kDt);
+        }
+        return nullptr;
+    }
+    // Answers the Yes/No dialog in front and waits for it to close.
+    void Answer(const std::string& name, bool yes)
+    {
+        auto* d = FrontDialog<QX::ZLDialog::UIDialogNormalYN>(name);
+        ASSERT_NE(d, nullptr) << name;
+        if (yes)
+            d->SelectYes();
+        else
+            d->SelectNo();
+        d->SelectDecide();
+        for (int i = 0; i < 120 && QX::ZLDialog::UIDialogManager::Instance()->FrontDialog(); ++i)
+            Frame(kDt);
     }
     // Steps until the controller is in `mode`; the scaled seconds it took.
     float StepUntil(Mode mode, float limit = 60.0f, bool skip = false, bool next = false)
@@ -42,8 +76,7 @@ protected:
     template <class T>
     T* Screen()
     {
-        auto* obj = root->GetTransform().ChildCount() > 0 ? &root->GetTransform().GetChild(0)->GetSceneObject()
-                                                          : nullptr;
+        auto* obj = root->CurrentScreen();
         return obj ? obj->GetComponent<T>() : nullptr;
     }
     // Skips and presses Next until the result screen shows.
@@ -240,15 +273,25 @@ TEST_P(GachaPieceGetSkip, TheHeartsOfEveryLevelUpAreKeptWhetherTheScreenIsSkippe
         EXPECT_EQ(root->GetMode(), Mode::WhiteOut);
     }
     float t = 0.0f;
+    int rankUps = 0;
     while (root->GetMode() != Mode::GachaResult && t < 120.0f) {
         if (auto* pieceGet = Screen<GachaPieceGet>())
             pieceGet->Tap();
         if (root->GetMode() == Mode::GachaPieceGet)
             root->RequestNext();
+        // The rank-up dialog of a shown level-up waits for its OK.
+        engine::SceneObject* front = QX::ZLDialog::UIDialogManager::Instance()->FrontDialog();
+        auto* ok = front ? front->GetComponent<QX::ZLDialog::UIDialogNormalOK>() : nullptr;
+        if (ok && ok->GetMode() == QX::ZLDialog::UIDialogBase::Mode::Select) {
+            rankUps += front->Name() == "UIDialogRankUp(Clone)";
+            ok->SelectDecide();
+        }
         Frame(kDt);
         t += kDt;
     }
     ASSERT_EQ(root->GetMode(), Mode::GachaResult);
+    // Rank 1 to 2 at 300 hearts, 2 to 5 at 900: one dialog each when shown.
+    EXPECT_EQ(rankUps, GetParam().skip ? 0 : 2);
     Reload();
     EXPECT_EQ(M::GetHeart(), 900);
 }
@@ -284,7 +327,15 @@ TEST_F(GachaPresentationTest, OneMoreDrawByTicketUsesOneTicketAndRelaysToTheGach
     auto* result = Screen<GachaResult>();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->FooterLabel(), "UI_OUTGAME_GACHA_ONE_MORE_TEXT");
+    // No keeps the ticket and the screen.
     EXPECT_TRUE(result->OnClickOneMoreGacha());
+    EXPECT_EQ(result->GetMode(), GachaResult::Mode::ShowDialog);
+    Answer("UIDialogUseGameItem", false);
+    EXPECT_EQ(result->GetMode(), GachaResult::Mode::Normal);
+    EXPECT_EQ(M::GetGameItemNum(kTicket), 2);
+    // Yes spends one and relays.
+    EXPECT_TRUE(result->OnClickOneMoreGacha());
+    Answer("UIDialogUseGameItem", true);
     for (int i = 0; i < 5 && root->GetMode() != Mode::End; ++i)
         Frame(kDt);
     EXPECT_EQ(root->GetMode(), Mode::End);
@@ -304,14 +355,66 @@ TEST_F(GachaPresentationTest, OneMoreDrawByTicketUsesOneTicketAndRelaysToTheGach
     EXPECT_EQ(M::GetGameItemNum(kTicket), 1);
 }
 
-TEST_F(GachaPresentationTest, WithoutATicketTheTicketIsRefused)
+TEST_F(GachaPresentationTest, WithoutATicketTheNoTicketNoticeOpensAndNothingIsSpent)
 {
     Open(100);
     ToResult();
     auto* result = Screen<GachaResult>();
     ASSERT_NE(result, nullptr);
-    EXPECT_FALSE(result->OnClickOneMoreGacha());
+    EXPECT_TRUE(result->OnClickOneMoreGacha());
+    EXPECT_EQ(result->GetMode(), GachaResult::Mode::ShowDialog);
+    auto* notice = FrontDialog<QX::ZLDialog::UIDialogNormalOK>("UIDialogGameItemNothing");
+    ASSERT_NE(notice, nullptr);
+    // No confirmation is asked for a ticket the player does not hold.
+    EXPECT_FALSE(QX::ZLDialog::UIDialogManager::Instance()->IsCreatedDialog("UIDialogUseGameItem(Clone)"));
+    notice->SelectDecide();
+    for (int i = 0; i < 120 && result->GetMode() != GachaResult::Mode::Normal; ++i)
+        Frame(kDt);
     EXPECT_EQ(result->GetMode(), GachaResult::Mode::Normal);
+    EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
+    EXPECT_EQ(root->GetMode(), Mode::GachaResult);
+}
+
+TEST_F(GachaPresentationTest, TheConfirmationShowsTheTicketAndItsCountBeforeAndAfter)
+{
+    Open(100);
+    M::AddGameItem(kTicket, 3);
+    ToResult();
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(result->OnClickOneMoreGacha());
+    auto* d = FrontDialog<UIDialogUseGameItem>("UIDialogUseGameItem");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->m_ItemId, kTicket);
+    EXPECT_EQ(d->m_SrcItemNum, 3);
+    EXPECT_EQ(d->m_DstItemNum, 2);
+    ASSERT_NE(d->ItemIcon(), nullptr);
+    EXPECT_EQ(d->ItemIcon()->m_ItemId, kTicket);
+    EXPECT_EQ(d->ItemIcon()->m_ItemNum, 3);
+}
+
+TEST_F(GachaPresentationTest, WithTheTicketsAtTheirCapTheVideoPathShowsTheItemOverNoticeAndNoVideo)
+{
+    int videos = 0;
+    GachaResult::ShowVideo = [&videos](std::function<void(bool, int)> done) {
+        ++videos;
+        done(true, 0);
+    };
+    Open(100);
+    M::AddGameItem(kTicket, 5);
+    ToResult();
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->OnClickVideo());
+    auto* notice = FrontDialog<QX::ZLDialog::UIDialogNormalOK>("UIDialogTrellNormalOK");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetDialogParams()->m_TitleMesKey, "UI_OUTGAME_COMMON_ITEM_OVER_HEADER");
+    EXPECT_EQ(notice->GetDialogParams()->m_MessageKey, "UI_OUTGAME_COMMON_CM_ITEM_OVER_TEXT");
+    EXPECT_EQ(result->GetMode(), GachaResult::Mode::Normal);
+    for (int i = 0; i < 30; ++i)
+        Frame(kDt);
+    EXPECT_EQ(videos, 0);
+    EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
 }
 
 struct VideoCase {
