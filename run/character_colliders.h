@@ -58,8 +58,13 @@ class CharacterObstacleCollider : public CharacterBox {};
 // The note box also spans the path travelled since the last physics step.
 class CharacterNoteCollider : public CharacterBox {
 public:
+    // Also turns the box's forward axis along the summed displacement.
     void SetDeltaPosition(engine::Vector3 value);
     engine::Vector3 TotalDeltaPosition() const { return deltaPosition; }
+    // The world rotation whose forward axis is `direction`: none for zero,
+    // -90 / +90 degrees about x for straight up / down, else a look rotation
+    // with world up kept up.
+    static engine::Quaternion LookAlong(engine::Vector3 direction);
 
 protected:
     void Apply() override;

@@ -6,12 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/audio_cue_source.h"
+#include "platform/animation/animator.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/scene_render.h"
+#include "run/character_animation.h"
 #include "run/character_colliders.h"
 #include "run/character_input_controller.h"
 #include "run/consumable.h"
@@ -87,13 +90,21 @@ void AddSpawner(SceneObject& root, const json& s)
         o->SetLayer(CharacterInputController::Layer::Powerup);
         AddBox(*o, {0.8f, 0.8f, 0.8f}, Vector3(0.0f, 0.5f, 0.0f), true);
         const std::string which = s.value("powerup", std::string("Magnet"));
+        Trell::Consumable* c = nullptr;
         if (which == "Barrier") {
-            o->AddComponent<Trell::Barrier>()->life = s.value("life", 1);
+            auto* b = o->AddComponent<Trell::Barrier>();
+            b->life = s.value("life", 1);
+            b->particleTemplates = s.value("pips", std::vector<std::string>{});
+            b->breakParticleTemplate = s.value("break", std::string());
+            c = b;
         } else if (which == "BigJump") {
-            o->AddComponent<Trell::BigJump>();
+            c = o->AddComponent<Trell::BigJump>();
         } else {
-            o->AddComponent<Trell::Magnet>();
+            auto* m = o->AddComponent<Trell::Magnet>();
+            m->particleTemplate = s.value("particle", std::string());
+            c = m;
         }
+        c->powerupParticleTemplate = s.value("effect", std::string());
     } else if (kind == "Particle") {
         o->AddComponent<Trell::ParticleInstantiator>()->particleTemplate = {s.value("particle", std::string())};
     }
@@ -105,7 +116,11 @@ bool IsParkourLayer(int layer) { return layer == 23 || layer == 24 || layer == 2
 
 const RunSceneValues& RunScene() { return Values(); }
 
-void RegisterRunAssetTypes() { engine::catalogue::Catalogue::RegisterAssetType<ThemeData>("ThemeData"); }
+void RegisterRunAssetTypes()
+{
+    engine::catalogue::Catalogue::RegisterAssetType<ThemeData>("ThemeData");
+    Trell::RegisterCharacterAssetTypes();
+}
 
 bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& error)
 {
@@ -116,6 +131,8 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
         Values().runnerBox = Vec(scene.value("runnerBox", json()), {0.5f, 1.5f, 0.5f});
         Values().slideHeight = scene.value("slideHeight", 0.5f);
         Values().vaultLift = scene.value("vaultLift", 1.2f);
+        Values().runnerController = scene.value("runnerController", std::string());
+        Values().damageEffect = scene.value("damageEffect", std::string());
         const Vector3 noteBox = Vec(scene.value("noteBox", json()), {0.5f, 0.5f, 0.5f});
 
         std::set<std::string> names;
@@ -138,6 +155,9 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
             pk->unlockParticleTemplate = {effect};
         });
         names.insert({note, pkNote, effect});
+        if (!Trell::RegisterPowerups(eng, doc, Trell::RunConsumables(), error)) {
+            return false;
+        }
 
         for (const json& b : doc.at("backdrops")) {
             const std::string address = b.get<std::string>();
@@ -298,6 +318,49 @@ void BuildRunner(CharacterInputController& controller)
     parkour->maxCenter = {0.0f, 0.5f, 2.0f};
     parkour->maxSize = {0.5f, 1.0f, 4.0f};
     controller.parkourCollider = parkour;
+
+    // The model: a body animator, the head bone with the face animator below
+    // it, and the left hand. A costume loaded for the run replaces it.
+    auto* model = engine::CreateObject("RunnerModel", &offset->GetTransform());
+    model->AddComponent<engine::Animator>();
+    auto* head = engine::CreateObject(Trell::kHeadBone, &model->GetTransform());
+    engine::CreateObject("Face", &head->GetTransform())->AddComponent<engine::Animator>();
+    engine::CreateObject(Trell::kLeftHandBone, &model->GetTransform());
+    controller.SetCharacter(model);
+    controller.animatorControllerReference = RunScene().runnerController;
+    auto face = std::make_shared<engine::AnimatorController>("RunnerFace");
+    face->AddTrigger("Blink")
+        .AddState({.name = "Default", .length = 3.0f, .loop = true})
+        .AddState({.name = "Blink", .length = 0.2f})
+        .AddTransition({.from = "Default", .to = "Blink", .conditions = {engine::AnimatorCondition::Trigger("Blink")}})
+        .AddTransition({.from = "Blink", .to = "Default", .hasExitTime = true});
+    controller.faceAnimatorControllerAsset = face;
+
+    // Effects and the two sound sources.
+    auto effect = [&](const char* name) {
+        auto* o = engine::CreateObject(name, &offset->GetTransform());
+        auto* ps = o->AddComponent<engine::ParticleSystem>();
+        ps->Main().loop = false;
+        ps->Main().playOnAwake = false;
+        ps->Main().duration = 0.4f;
+        return ps;
+    };
+    controller.moveParticle = effect("MoveEffect");
+    controller.noteParticle = effect("NoteEffect");
+    controller.pkNoteParticle = effect("PkNoteEffect");
+    controller.timingParticle = effect("TimingEffect");
+    controller.damageParticleTemplate = RunScene().damageEffect;
+    auto source = [&](const char* name, int slots, QX::ZLAudio::SoundType type) {
+        auto* o = engine::CreateObject(name, &offset->GetTransform());
+        for (int i = 0; i < slots; ++i) {
+            o->AddComponent<engine::audio::SoundSource>();
+        }
+        auto* s = o->AddComponent<QX::ZLAudio::AudioCueSource>();
+        s->m_SoundType = type;
+        return s;
+    };
+    controller.cueSource = source("CueSource", 4, QX::ZLAudio::SoundType::GameSE);
+    controller.voice = source("Voice", 2, QX::ZLAudio::SoundType::VOICE);
 }
 
 void BuildRunScene(engine::Scene&)
