@@ -227,6 +227,15 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
                         return false;
                     }
                 }
+                if (s.value("kind", std::string()) == "Powerup" && s.value("powerup", std::string()) == "Barrier") {
+                    const int life = s.value("life", 1);
+                    const int pips = static_cast<int>(s.value("pips", std::vector<std::string>{}).size());
+                    if (life < 1 || life > pips) {
+                        error = "road '" + address + "': a barrier pickup has life " + std::to_string(life) + " but " +
+                            std::to_string(pips) + " pip effect(s); its life must lie between 1 and that";
+                        return false;
+                    }
+                }
                 for (const auto& ref : s.value("obstacles", std::vector<std::string>{})) {
                     if (names.count(ref) == 0) {
                         error = "road '" + address + "': a spawner names '" + ref + "', which is not registered";
