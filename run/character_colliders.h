@@ -26,6 +26,13 @@ struct CharacterBoxShapes {
 class CharacterBox : public engine::Component, public engine::physics::ITriggerHandler {
 public:
     CharacterBoxShapes shapes;
+    // Sets the shapes and applies the current one at once (the box may
+    // already exist when its shapes are chosen).
+    void SetShapes(const CharacterBoxShapes& value)
+    {
+        shapes = value;
+        Apply();
+    }
     uint32_t layerMask = engine::physics::Physics::kAllLayers;
     engine::physics::BoxCollider* Collider() const { return collider.Get(); }
     engine::Subject<engine::physics::BoxCollider*>& OnEnter() { return onEnter; }

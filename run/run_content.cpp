@@ -291,32 +291,38 @@ bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::st
     return true;
 }
 
+// How far the runner's obstacle box floats above its feet.
+constexpr float kFootLift = 0.05f;
+
 void BuildRunner(CharacterInputController& controller)
 {
     auto& root = controller.GetTransform();
     auto* offset = engine::CreateObject("CharacterOffset", &root);
     controller.characterOffset = offset;
     controller.laneChangeSpeed = RunScene().laneChangeSpeed;
-    auto shapes = [](Vector3 size, float slideHeight) {
+    // `lift` raises a box's bottom off the feet: boxes that only touch
+    // overlap, so the obstacle box would otherwise meet every top the
+    // runner stands on after a climb-up.
+    auto shapes = [](Vector3 size, float slideHeight, float lift) {
         Trell::CharacterBoxShapes s;
-        s.size = size;
-        s.center = {0.0f, size.y * 0.5f, 0.0f};
-        s.vaultSize = size;
-        s.vaultCenter = {0.0f, size.y * 0.5f + RunScene().vaultLift, 0.0f};
-        s.slideSize = {size.x, slideHeight, size.z};
-        s.slideCenter = {0.0f, slideHeight * 0.5f, 0.0f};
+        s.size = {size.x, size.y - lift, size.z};
+        s.center = {0.0f, (size.y + lift) * 0.5f, 0.0f};
+        s.vaultSize = s.size;
+        s.vaultCenter = {0.0f, s.center.y + RunScene().vaultLift, 0.0f};
+        s.slideSize = {size.x, slideHeight - lift, size.z};
+        s.slideCenter = {0.0f, (slideHeight + lift) * 0.5f, 0.0f};
         s.rollSize = s.slideSize;
         s.rollCenter = s.slideCenter;
         return s;
     };
     auto* noteBox = engine::CreateObject("NoteBox", &offset->GetTransform());
     auto* notes = noteBox->AddComponent<Trell::CharacterNoteCollider>();
-    notes->shapes = shapes(RunScene().runnerBox, RunScene().slideHeight);
+    notes->SetShapes(shapes(RunScene().runnerBox, RunScene().slideHeight, 0.0f));
     notes->layerMask = CharacterInputController::LayerMask::Note | CharacterInputController::LayerMask::Powerup;
     controller.noteCollider = notes;
     auto* obstacleBox = engine::CreateObject("ObstacleBox", &offset->GetTransform());
     auto* obstacles = obstacleBox->AddComponent<Trell::CharacterObstacleCollider>();
-    obstacles->shapes = shapes(RunScene().runnerBox, RunScene().slideHeight);
+    obstacles->SetShapes(shapes(RunScene().runnerBox, RunScene().slideHeight, kFootLift));
     obstacles->layerMask = CharacterInputController::LayerMask::Obstacle |
         CharacterInputController::LayerMask::Tutorial;
     controller.obstacleCollider = obstacles;

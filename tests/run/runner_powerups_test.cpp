@@ -548,4 +548,45 @@ TEST_F(RunnerClipsTest, AVaultWaitsForItsClipsLandmarksAndRisesOnItsRootMotion)
     EXPECT_NEAR(Y(), 0.0f, 1e-4f);
 }
 
+TEST_F(RunnerClipsTest, AClimbOntoAHighTopFollowsTheClipsLeftHandUntilItsLandmark)
+{
+    StartWithController("Run/Runner/Body");
+    Start(runtest::Theme({runtest::Segment("T/Road100", 100.0f), runtest::Segment("T/Road100", 100.0f),
+                          runtest::Segment("T/Road100", 100.0f), runtest::Segment("T/Road100", 100.0f)}));
+    auto owned = std::make_unique<runtest::PressInput>();
+    press = owned.get();
+    runner->SetInput(std::move(owned));
+    track->Begin(false);
+    track->StartMove();
+    runner->StartRunning();
+    track->m_Acceleration = 0.0f;
+    eng.Step();
+    // A top 2 high, met in the jump: the body is pulled down by the hand
+    // until the clip's 0.45, and is back on the offset afterwards.
+    Block(0.0f, 1.6f, {1.0f, 2.0f, 60.0f});
+    Do(Press::Jump);
+    ASSERT_TRUE(eng.StepUntil([this] { return State() == "ClimbUp"; }, 60));
+    auto* body = runner->Animator();
+    auto* model = runner->Character();
+    ASSERT_NE(model, nullptr);
+    float lowest = 0.0f;
+    float lowestAt = -1.0f;
+    while (State() == "ClimbUp" && body->GetCurrentAnimatorStateInfo(0).normalizedTime < 0.6f) {
+        eng.Step();
+        const float y = model->GetTransform().LocalPosition().y;
+        if (y < lowest) {
+            lowest = y;
+            lowestAt = body->GetCurrentAnimatorStateInfo(0).normalizedTime;
+        }
+    }
+    EXPECT_LT(lowest, -0.3f) << "the model sinks while the hand reaches the ledge";
+    EXPECT_GE(lowestAt, 0.2f);
+    EXPECT_LE(lowestAt, 0.46f);
+    EXPECT_NEAR(model->GetTransform().LocalPosition().y, 0.0f, 1e-4f) << "after 0.45 the model is back";
+    ASSERT_TRUE(eng.StepUntil([this] { return State() != "ClimbUp"; }, 600));
+    EXPECT_EQ(State(), "Run");
+    EXPECT_NEAR(Y(), 2.0f, 1e-3f) << "the runner ends on the top";
+    EXPECT_EQ(runner->Life, 3) << "standing on the top is no hit";
+}
+
 } // namespace
