@@ -100,10 +100,30 @@ void CharacterNoteCollider::Apply()
     collider->SetSize({s.x, s.y, s.z + m});
 }
 
+engine::Quaternion CharacterNoteCollider::LookAlong(Vector3 direction)
+{
+    if (direction.x == 0.0f && direction.z == 0.0f) {
+        if (direction.y == 0.0f) {
+            return engine::Quaternion::Identity();
+        }
+        return engine::Quaternion::Euler(direction.y > 0.0f ? -90.0f : 90.0f, 0.0f, 0.0f);
+    }
+    // Forward (+z) turned onto the direction with world up kept up: pitch
+    // about x, then yaw about y.
+    const Vector3 d = direction * (1.0f / direction.Magnitude());
+    constexpr float kDegrees = 57.29577951308232f;
+    const float pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f)) * kDegrees;
+    const float yaw = std::atan2(d.x, d.z) * kDegrees;
+    return engine::Quaternion::Euler(pitch, yaw, 0.0f);
+}
+
 void CharacterNoteCollider::SetDeltaPosition(Vector3 value)
 {
     deltaPosition = accumulated + value;
     accumulated = accumulated + value;
+    // The box spans the path travelled since the last physics step, also on
+    // a road that turns or climbs.
+    GetTransform().SetRotation(LookAlong(deltaPosition));
     Apply();
     if (!clear) {
         clear = true;

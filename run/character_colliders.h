@@ -26,6 +26,13 @@ struct CharacterBoxShapes {
 class CharacterBox : public engine::Component, public engine::physics::ITriggerHandler {
 public:
     CharacterBoxShapes shapes;
+    // Sets the shapes and applies the current one at once (the box may
+    // already exist when its shapes are chosen).
+    void SetShapes(const CharacterBoxShapes& value)
+    {
+        shapes = value;
+        Apply();
+    }
     uint32_t layerMask = engine::physics::Physics::kAllLayers;
     engine::physics::BoxCollider* Collider() const { return collider.Get(); }
     engine::Subject<engine::physics::BoxCollider*>& OnEnter() { return onEnter; }
@@ -58,8 +65,13 @@ class CharacterObstacleCollider : public CharacterBox {};
 // The note box also spans the path travelled since the last physics step.
 class CharacterNoteCollider : public CharacterBox {
 public:
+    // Also turns the box's forward axis along the summed displacement.
     void SetDeltaPosition(engine::Vector3 value);
     engine::Vector3 TotalDeltaPosition() const { return deltaPosition; }
+    // The world rotation whose forward axis is `direction`: none for zero,
+    // -90 / +90 degrees about x for straight up / down, else a look rotation
+    // with world up kept up.
+    static engine::Quaternion LookAlong(engine::Vector3 direction);
 
 protected:
     void Apply() override;

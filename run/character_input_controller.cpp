@@ -8,15 +8,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "content/audio_cue_source.h"
 #include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
 #include "platform/animation/spring_bone.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/object_pool.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/os/random.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
+#include "run/character_animation.h"
 #include "run/consumable.h"
 #include "run/note.h"
 #include "run/obstacle.h"
@@ -69,9 +74,39 @@ engine::Animator* CharacterInputController::FaceAnimator() const { return faceAn
 
 void CharacterInputController::PlayCue(const std::string& sheet, const std::string& cue)
 {
-    // Audio: the runner's effects and voice sources take these over.
-    if (!cue.empty()) {
-        onCue.OnNext(sheet + "/" + cue);
+    if (cue.empty()) {
+        return;
+    }
+    const bool isVoice = sheet == voiceSheet.action || sheet == voiceSheet.damage || sheet == voiceSheet.goal ||
+        sheet == voiceSheet.gameOver;
+    if (QX::ZLAudio::AudioCueSource* source = isVoice ? voice.Get() : cueSource.Get()) {
+        // The sheet is named with the cue: the source loads it if need be.
+        source->Play(cue, sheet, -1.0f, true);
+    }
+    onCue.OnNext(sheet + "/" + cue);
+}
+
+void CharacterInputController::PlayParticle(const engine::Handle<engine::ParticleSystem>& particle)
+{
+    if (engine::ParticleSystem* p = particle.Get()) {
+        p->Play();
+    }
+}
+
+void CharacterInputController::RentDamageParticle(BoxCollider& other)
+{
+    BoxCollider* box = obstacleCollider ? obstacleCollider->Collider() : nullptr;
+    if (!damageParticles || box == nullptr) {
+        return;
+    }
+    engine::SceneObject* effect = damageParticles->Rent();
+    if (effect == nullptr) {
+        return;
+    }
+    const Vector3 at = box->ClosestPoint(other.GetBounds().center);
+    effect->GetTransform().SetPosition(at);
+    if (auto* ps = effect->GetComponent<engine::ParticleSystem>()) {
+        ps->Play();
     }
 }
 
@@ -127,12 +162,16 @@ CharacterInputController::CharacterInputController()
         s->owner = this;
     }
     Life = maxLife;
+    powerupTimers = std::make_shared<Trell::PowerupTimers>();
 }
 
 CharacterInputController::~CharacterInputController() = default;
 
 void CharacterInputController::SetCharacter(engine::SceneObject* model)
 {
+    // The old body stops reporting its root motion; the new one reports it
+    // while the runner is enabled.
+    HookRootMotion(false);
     character = model;
     animator = model ? model->GetComponentInChildren<engine::Animator>(true) : nullptr;
     springManagers.clear();
@@ -141,12 +180,25 @@ void CharacterInputController::SetCharacter(engine::SceneObject* model)
         for (auto* s : model->GetComponentsInChildren<engine::SpringBoneManager>(true)) {
             springManagers.emplace_back(s);
         }
-        for (auto* a : model->GetComponentsInChildren<engine::Animator>(true)) {
+        // The face animator is the first animator on the head bone or below
+        // it; a model without a head bone gives the first other animator.
+        engine::SceneObject* head = Trell::FindBone(*model, Trell::kHeadBone);
+        for (auto* a : (head ? head : model)->GetComponentsInChildren<engine::Animator>(true)) {
             if (a != animator.Get()) {
                 faceAnimator = a;
                 break;
             }
         }
+    }
+    if (IsActiveAndEnabled()) {
+        HookRootMotion(true);
+    }
+    // A model that comes after the controllers were loaded plays them too.
+    if (animatorController && engine::Animator::IsUsable(animator)) {
+        animator->SetController(std::shared_ptr<const engine::AnimatorController>(animatorController));
+    }
+    if (faceAnimatorController && engine::Animator::IsUsable(faceAnimator)) {
+        faceAnimator->SetController(std::shared_ptr<const engine::AnimatorController>(faceAnimatorController));
     }
 }
 
@@ -161,26 +213,58 @@ engine::Task<void> CharacterInputController::InitializeAsync(engine::Cancellatio
     currentLaneChangeSpeed = laneChangeSpeed;
     totalDeltaPosition = Vector3::Zero();
     cancellationToken.ThrowIfCancellationRequested();
-    co_return;
-}
-
-void CharacterInputController::OnEnable()
-{
+    if (animatorControllerReference.empty()) {
+        co_return;
+    }
+    engine::catalogue::AssetHandle handle = engine::catalogue::Catalogue::LoadAsset(animatorControllerReference);
+    co_await handle;
+    if (cancellationToken.IsCancellationRequested()) {
+        engine::catalogue::Catalogue::Release(handle);
+        throw engine::OperationCanceled();
+    }
+    auto* loaded = dynamic_cast<Trell::AnimatorControllerAsset*>(handle.Result().get());
+    if (!handle.Succeeded() || loaded == nullptr || !loaded->controller) {
+        const std::string why = handle.Succeeded() ? "it is not an animator controller" : handle.Error();
+        engine::catalogue::Catalogue::Release(handle);
+        throw std::runtime_error("the runner's controller \"" + animatorControllerReference +
+                                 "\" could not be loaded: " + why);
+    }
+    if (animatorControllerHandle.IsValid()) {
+        engine::catalogue::Catalogue::Release(animatorControllerHandle);
+    }
+    animatorControllerHandle = handle;
+    animatorControllerAsset = loaded->controller;
+    animatorController = std::make_shared<engine::AnimatorController>(*animatorControllerAsset);
     if (engine::Animator::IsUsable(animator)) {
-        animator->SetRootMotionCallback([this] {
-            if (currentState != nullptr && currentState->applyRootMotion) {
-                currentState->OnAnimatorMove();
-            }
-        });
+        animator->SetController(std::shared_ptr<const engine::AnimatorController>(animatorController));
+    }
+    if (faceAnimatorControllerAsset) {
+        faceAnimatorController = std::make_shared<engine::AnimatorController>(*faceAnimatorControllerAsset);
+        if (engine::Animator::IsUsable(faceAnimator)) {
+            faceAnimator->SetController(std::shared_ptr<const engine::AnimatorController>(faceAnimatorController));
+        }
     }
 }
 
-void CharacterInputController::OnDisable()
+void CharacterInputController::HookRootMotion(bool on)
 {
-    if (engine::Animator::IsUsable(animator)) {
+    if (!engine::Animator::IsUsable(animator)) {
+        return;
+    }
+    if (!on) {
         animator->SetRootMotionCallback({});
+        return;
     }
+    animator->SetRootMotionCallback([this] {
+        if (currentState != nullptr && currentState->applyRootMotion) {
+            currentState->OnAnimatorMove();
+        }
+    });
 }
+
+void CharacterInputController::OnEnable() { HookRootMotion(true); }
+
+void CharacterInputController::OnDisable() { HookRootMotion(false); }
 
 void CharacterInputController::SubscribeTrack()
 {
@@ -203,6 +287,31 @@ void CharacterInputController::SubscribeTrack()
 void CharacterInputController::OnStart()
 {
     SubscribeTrack();
+    if (!damageParticleTemplate.empty() && !damageParticles) {
+        // An effect returns itself when its object is disabled (its stop
+        // action), so the pool reuses it.
+        const std::string name = damageParticleTemplate;
+        engine::Handle<engine::SceneObject> parent = damageParticleParent ? damageParticleParent : characterOffset;
+        std::weak_ptr<bool> alive = damagePoolAlive;
+        damageParticles = std::make_unique<engine::ObjectPool>([this, name, parent, alive]() -> engine::SceneObject* {
+            engine::SceneObject* o = engine::Instantiate(
+                name, parent ? &parent->GetTransform() : &GetSceneObject().GetTransform());
+            if (o == nullptr) {
+                return nullptr;
+            }
+            if (auto* ps = o->GetComponent<engine::ParticleSystem>()) {
+                ps->Main().stopAction = engine::ParticleSystemStopAction::Disable;
+                ps->Main().loop = false;
+                ps->Main().playOnAwake = false;
+            }
+            o->AddComponent<Trell::ReturnOnDisable>()->onDisabled = [this, alive](engine::SceneObject& self) {
+                if (!alive.expired() && damageParticles) {
+                    damageParticles->Return(&self);
+                }
+            };
+            return o;
+        });
+    }
     if (noteCollider) {
         subscriptions.push_back(noteCollider->OnEnter().Subscribe([this](BoxCollider* const& c) {
             if (c != nullptr) {
@@ -250,6 +359,17 @@ void CharacterInputController::OnDestroy()
     onUseConsumable.OnCompleted();
     onHit.OnCompleted();
     CancelConsumables();
+    damagePoolAlive.reset();
+    if (damageParticles) {
+        damageParticles->Clear();
+        damageParticles.reset();
+    }
+    if (animatorControllerHandle.IsValid()) {
+        engine::catalogue::Catalogue::Release(animatorControllerHandle);
+    }
+    animatorControllerAsset.reset();
+    animatorController.reset();
+    faceAnimatorController.reset();
     if (currentState != nullptr) {
         // A routine of a parkour move ends with the runner.
         currentState->Exit(&emptyState);
@@ -821,6 +941,7 @@ void CharacterInputController::OnNoteTriggerEnter(BoxCollider& other)
             return;
         }
         Note += pk->Value();
+        PlayParticle(pkNoteParticle);
         PlayCue(noteSheet, pkNoteCue);
         if (auto* pool = Track() ? Track()->GetPkNotePool() : nullptr) {
             pool->Return(pk);
@@ -836,6 +957,7 @@ void CharacterInputController::OnNoteTriggerEnter(BoxCollider& other)
         o.SetActive(false);
     }
     Note += 1;
+    PlayParticle(noteParticle);
     PlayCue(noteSheet, cue);
 }
 
@@ -844,7 +966,7 @@ void CharacterInputController::OnObstacleTriggerEnter(BoxCollider& other)
     if (other.GetSceneObject().Layer() == Layer::Tutorial || !obstacleCollider) {
         return;
     }
-    // Damage effect: pooled effects at the box's point nearest the obstacle.
+    RentDamageParticle(other);
     const Bounds b = other.GetBounds();
     const Vector3 q = obstacleCollider->GetTransform().Position() - totalDeltaPosition;
     const bool frontal = b.Min().z > q.z && b.Min().x <= q.x && q.x <= b.Max().x;
@@ -958,6 +1080,7 @@ void CharacterInputController::OnParkourTriggerEnter(BoxCollider& other)
         return;
     }
     enteredParkourTrigger = &other;
+    PlayParticle(timingParticle);
     PlayCue(playerSheet, timingCue);
 }
 

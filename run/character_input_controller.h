@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/catalogue/catalogue.h"
 #include "platform/engine/cancellation.h"
 #include "platform/engine/component.h"
 #include "platform/engine/reactive.h"
@@ -39,7 +40,15 @@ struct Bounds;
 namespace Trell {
 class TrackManager;
 class Consumable;
+struct PowerupTimers;
 } // namespace Trell
+namespace QX::ZLAudio {
+class AudioCueSource;
+}
+namespace engine {
+class AnimatorController;
+class ObjectPool;
+} // namespace engine
 
 class CharacterInputController : public engine::Component {
 public:
@@ -283,6 +292,21 @@ public:
     engine::Handle<Trell::CharacterObstacleCollider> obstacleCollider;
     engine::Handle<Trell::CharacterParkourCollider> parkourCollider;
     engine::Handle<engine::ParticleSystem> moveParticle;
+    // Played on a plain note, a special note and on entering a parkour zone.
+    engine::Handle<engine::ParticleSystem> noteParticle;
+    engine::Handle<engine::ParticleSystem> pkNoteParticle;
+    engine::Handle<engine::ParticleSystem> timingParticle;
+    // The damage effect rented from the pool on every obstacle contact; the
+    // pool's instances go under `damageParticleParent` (or the root).
+    std::string damageParticleTemplate;
+    engine::Handle<engine::SceneObject> damageParticleParent;
+    // The body controller's catalogue address, loaded at initialisation; the
+    // face controller, given to the face animator.
+    std::string animatorControllerReference;
+    std::shared_ptr<const engine::AnimatorController> faceAnimatorControllerAsset;
+    // The effects and voice sources; read through CueSource and Voice.
+    engine::Handle<QX::ZLAudio::AudioCueSource> cueSource;
+    engine::Handle<QX::ZLAudio::AudioCueSource> voice;
     float groundRaycastDistance = 25.0f;
     std::string moveCue = "Player_SE_LeftRightMove";
     std::string noteCue = "Item_SE_Note_Get";
@@ -330,6 +354,19 @@ public:
     const std::vector<engine::Handle<engine::SpringBoneManager>>& SpringManagers() const { return springManagers; }
     engine::Transform* CharacterOffset() const;
     Trell::CharacterNoteCollider* NoteCollider() const { return noteCollider.Get(); }
+    QX::ZLAudio::AudioCueSource* CueSource() const { return cueSource.Get(); }
+    QX::ZLAudio::AudioCueSource* Voice() const { return voice.Get(); }
+    // The magnet and barrier timers of this runner; the routines running on
+    // them hold them too.
+    Trell::PowerupTimers& Powerups() { return *powerupTimers; }
+    // The loaded body controller and the working copies (null until loaded).
+    const engine::AnimatorController* AnimatorControllerAsset() const { return animatorControllerAsset.get(); }
+    // The current power-up effect, and the damage effects made so far.
+    engine::SceneObject* PowerupParticle() const { return powerupParticle.Get(); }
+    engine::ObjectPool* DamageParticles() const { return damageParticles.get(); }
+    // Plays `cue` with `sheet` on the voice source when `sheet` is one of the
+    // voice sheets, else on the effects source; also publishes it on onCue.
+    void PlayCue(const std::string& sheet, const std::string& cue);
     const std::string& GoalVoiceSheet() const { return voiceSheet.goal; }
     const std::string& GameOverVoiceSheet() const { return voiceSheet.gameOver; }
 
@@ -371,8 +408,8 @@ public:
     engine::Subject<Trell::Consumable*> onUseConsumable;
     engine::Subject<int> onHit;
     engine::Subject<int> onTrick;
-    // Every cue and voice the runner plays, as "<sheet>/<cue>" (the audio
-    // sources take them over; until then tests and the trace read them).
+    // Every cue and voice the runner plays, as "<sheet>/<cue>", whether or
+    // not a source plays it (the trace and tests read them).
     engine::Subject<std::string> onCue;
 
     // After the game state and the track.
@@ -394,7 +431,9 @@ private:
     float LaneOffset() const;
     bool SlopeProbe() const;
     float GroundProbe(bool slope) const;
-    void PlayCue(const std::string& sheet, const std::string& cue);
+    void PlayParticle(const engine::Handle<engine::ParticleSystem>& particle);
+    void HookRootMotion(bool on);
+    void RentDamageParticle(engine::physics::BoxCollider& other);
     void SetBool(const char* name, bool value);
     void SetFloat(const char* name, float value);
     void SetTrigger(const char* name);
@@ -443,6 +482,14 @@ private:
     std::vector<std::string> inventory;
     std::unique_ptr<engine::CancellationTokenSource> consumableTokenSource;
     engine::Handle<engine::SceneObject> powerupParticle;
+    std::shared_ptr<Trell::PowerupTimers> powerupTimers;
+    std::unique_ptr<engine::ObjectPool> damageParticles;
+    // Ends with the runner: instances that outlive it stop returning.
+    std::shared_ptr<bool> damagePoolAlive = std::make_shared<bool>(true);
+    engine::catalogue::AssetHandle animatorControllerHandle;
+    std::shared_ptr<engine::AnimatorController> animatorControllerAsset;
+    std::shared_ptr<engine::AnimatorController> animatorController;
+    std::shared_ptr<engine::AnimatorController> faceAnimatorController;
     engine::Handle<engine::physics::BoxCollider> hitCollider;
     struct LaneEntry {
         float x = 0.0f;

@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "data/master/item_tables.h"
+#include "data/master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
 #include "run/character_input_controller.h"
 #include "run/note.h"
@@ -70,51 +76,81 @@ void Consumable::Timer::Restart(float due)
     dueTime = std::max(due, 0.0f);
 }
 
-// ---- magnet -------------------------------------------------------------------------
+// ---- helpers ------------------------------------------------------------------------
 
-Magnet::MagnetTimer& Magnet::MagnetTimer::Instance()
+namespace {
+
+// Destroys the effect's object, if it is still there.
+void DestroyEffect(engine::Handle<engine::SceneObject>& effect)
 {
-    static MagnetTimer timer;
-    return timer;
+    if (engine::SceneObject* o = effect.Get(); o != nullptr && engine::Engine::Current() != nullptr) {
+        engine::Destroy(o);
+    }
+    effect = nullptr;
 }
 
-engine::ReactiveProperty<bool>& Magnet::IsActive() { return MagnetTimer::Instance().active; }
-engine::ReactiveProperty<float>& Magnet::Progress() { return MagnetTimer::Instance().progress; }
+// Runs `cleanup` when the routine holding it ends in any way: normally, by
+// cancellation, or destroyed at its wait when the engine goes.
+struct AtExit {
+    std::function<void()> cleanup;
+    ~AtExit()
+    {
+        if (cleanup) {
+            cleanup();
+        }
+    }
+};
+
+} // namespace
+
+// ---- magnet -------------------------------------------------------------------------
+
+engine::ReactiveProperty<bool>& Magnet::IsActive() { return m_timer ? m_timer->active : m_idleActive; }
+engine::ReactiveProperty<float>& Magnet::Progress() { return m_timer ? m_timer->progress : m_idleProgress; }
 
 void Magnet::Use(CharacterInputController& controller, engine::CancellationToken token)
 {
-    auto& t = MagnetTimer::Instance();
+    m_timer = controller.Powerups().magnet;
+    auto& t = *m_timer;
     t.target = controller.characterOffset;
     t.duration = duration;
     t.halfExtents = halfExtents;
     t.attraction = attraction;
-    t.Start(controller, token).Forget();
+    t.particleTemplate = particleTemplate;
+    MagnetTimer::Start(m_timer, controller, token).Forget();
 }
 
-engine::Task<void> Magnet::MagnetTimer::Start(CharacterInputController& controller, engine::CancellationToken token)
+engine::Task<void> Magnet::MagnetTimer::Start(std::shared_ptr<MagnetTimer> self, CharacterInputController& controller,
+                                              engine::CancellationToken token)
 {
-    if (active.Value()) {
-        Restart(duration);
+    MagnetTimer& t = *self;
+    if (t.active.Value()) {
+        t.Restart(t.duration);
         co_return;
     }
     engine::Subscription entries;
     if (auto* box = controller.NoteCollider()) {
-        entries = box->OnEnter().Subscribe([this](engine::physics::BoxCollider* const& other) {
+        entries = box->OnEnter().Subscribe([&t](engine::physics::BoxCollider* const& other) {
             if (other != nullptr && other->GetSceneObject().Layer() == CharacterInputController::Layer::Note) {
-                std::erase_if(lastNotes, [other](const auto& h) { return h.Get() == &other->GetSceneObject(); });
+                std::erase_if(t.lastNotes, [other](const auto& h) { return h.Get() == &other->GetSceneObject(); });
             }
         });
     }
-    // Effect: the magnet's particle goes under the target here.
-    try {
-        co_await StartAsync(duration, engine::FramePoint::AfterUpdate, token);
-    } catch (...) {
-        entries.Dispose();
-        lastNotes.clear();
-        throw;
+    if (!t.particleTemplate.empty()) {
+        if (engine::SceneObject* target = t.target.Get()) {
+            t.particle = engine::Instantiate(t.particleTemplate, &target->GetTransform());
+        }
     }
-    entries.Dispose();
-    lastNotes.clear();
+    AtExit end{[&t, entries]() mutable {
+        entries.Dispose();
+        t.lastNotes.clear();
+        t.notes.clear();
+        DestroyEffect(t.particle);
+        // A routine destroyed at its wait never reaches the loop's own end.
+        t.progress.SetValue(1.0f);
+        t.active.SetValue(false);
+    }};
+    co_await t.StartAsync(t.duration, engine::FramePoint::AfterUpdate, token);
 }
 
 bool Magnet::MagnetTimer::Update(float p)
@@ -170,42 +206,72 @@ bool Magnet::MagnetTimer::Update(float p)
 
 // ---- barrier ------------------------------------------------------------------------
 
-Barrier::BarrierTimer& Barrier::BarrierTimer::Instance()
-{
-    static BarrierTimer timer;
-    return timer;
-}
-
-engine::ReactiveProperty<bool>& Barrier::IsActive() { return BarrierTimer::Instance().active; }
-engine::ReactiveProperty<float>& Barrier::Progress() { return BarrierTimer::Instance().progress; }
+engine::ReactiveProperty<bool>& Barrier::IsActive() { return m_timer ? m_timer->active : m_idleActive; }
+engine::ReactiveProperty<float>& Barrier::Progress() { return m_timer ? m_timer->progress : m_idleProgress; }
 
 void Barrier::Use(CharacterInputController& controller, engine::CancellationToken token)
 {
-    auto& t = BarrierTimer::Instance();
+    m_timer = controller.Powerups().barrier;
+    if (m_timer->active.Value()) {
+        // A second barrier during a barrier adds nothing, and leaves the
+        // running one's settings alone.
+        return;
+    }
+    auto& t = *m_timer;
     t.life = life;
+    t.particleTemplates = particleTemplates;
+    t.breakParticleTemplate = breakParticleTemplate;
     t.breakCue = breakCue;
-    t.Start(controller, token).Forget();
+    BarrierTimer::Start(m_timer, controller, token).Forget();
 }
 
-engine::Task<void> Barrier::BarrierTimer::Start(CharacterInputController& c, engine::CancellationToken token)
+void Barrier::BarrierTimer::ShowPips(bool on)
 {
-    if (active.Value()) {
+    if (count >= 1 && static_cast<size_t>(count) <= particles.size()) {
+        if (engine::SceneObject* o = particles[static_cast<size_t>(count - 1)].Get()) {
+            o->SetActive(on);
+        }
+    }
+}
+
+engine::Task<void> Barrier::BarrierTimer::Start(std::shared_ptr<BarrierTimer> self, CharacterInputController& c,
+                                                engine::CancellationToken token)
+{
+    BarrierTimer& t = *self;
+    if (t.active.Value()) {
         co_return;
     }
-    engine::Subscription hits = c.onHit.Subscribe([this](const int& damage) { OnHit(damage); });
-    controller = &c;
-    c.Life += life;
-    count = life;
-    // Effect: the pip effect for `count` pips shows here.
-    try {
-        co_await StartAsync(std::numeric_limits<float>::infinity(), engine::FramePoint::Update, token);
-    } catch (...) {
-        hits.Dispose();
-        controller = nullptr;
-        throw;
+    engine::Subscription hits = c.onHit.Subscribe([&t](const int& damage) { t.OnHit(damage); });
+    t.controller = &c;
+    engine::Transform* offset = c.CharacterOffset();
+    for (const std::string& name : t.particleTemplates) {
+        engine::SceneObject* pip = name.empty() ? nullptr : engine::Instantiate(name, offset);
+        if (pip != nullptr) {
+            pip->SetActive(false);
+        }
+        t.particles.emplace_back(pip);
     }
-    hits.Dispose();
-    controller = nullptr;
+    if (!t.breakParticleTemplate.empty()) {
+        t.breakParticle = engine::Instantiate(t.breakParticleTemplate, offset);
+        if (auto* ps = t.breakParticle ? t.breakParticle->GetComponent<engine::ParticleSystem>() : nullptr) {
+            ps->Stop();
+        }
+    }
+    c.Life += t.life;
+    t.count = t.life;
+    t.ShowPips(true);
+    AtExit end{[&t, hits]() mutable {
+        hits.Dispose();
+        for (auto& pip : t.particles) {
+            DestroyEffect(pip);
+        }
+        t.particles.clear();
+        DestroyEffect(t.breakParticle);
+        t.controller = nullptr;
+        t.progress.SetValue(1.0f);
+        t.active.SetValue(false);
+    }};
+    co_await t.StartAsync(std::numeric_limits<float>::infinity(), engine::FramePoint::Update, token);
 }
 
 void Barrier::BarrierTimer::OnHit(int damage)
@@ -213,30 +279,22 @@ void Barrier::BarrierTimer::OnHit(int damage)
     if (damage < 1) {
         return;
     }
-    // Effect: the pip goes and the break effect plays.
+    ShowPips(false);
+    if (auto* ps = breakParticle ? breakParticle->GetComponent<engine::ParticleSystem>() : nullptr) {
+        ps->Play();
+    }
     if (auto* c = controller.Get()) {
-        c->onCue.OnNext(std::string(CharacterInputController::itemSheet) + "/" + breakCue);
+        c->PlayCue(CharacterInputController::itemSheet, breakCue);
     }
     count -= damage;
+    ShowPips(true);
 }
 
 // ---- big jump -----------------------------------------------------------------------
 
-namespace {
-engine::ReactiveProperty<bool>& NeverActive()
-{
-    static engine::ReactiveProperty<bool> value{false};
-    return value;
-}
-engine::ReactiveProperty<float>& NoProgress()
-{
-    static engine::ReactiveProperty<float> value{0.0f};
-    return value;
-}
-} // namespace
-
-engine::ReactiveProperty<bool>& BigJump::IsActive() { return NeverActive(); }
-engine::ReactiveProperty<float>& BigJump::Progress() { return NoProgress(); }
+// Never active: a big jump has no end cue and no gauge.
+engine::ReactiveProperty<bool>& BigJump::IsActive() { return m_idleActive; }
+engine::ReactiveProperty<float>& BigJump::Progress() { return m_idleProgress; }
 
 void BigJump::Use(CharacterInputController& controller, engine::CancellationToken token)
 {
@@ -246,6 +304,136 @@ void BigJump::Use(CharacterInputController& controller, engine::CancellationToke
     controller.SetJumpMultiplier(1.0f);
 }
 
+// ---- chosen items ---------------------------------------------------------------------
+
+std::pair<int, int> Consumables::GetKey(const Entry& entry)
+{
+    return entry.kind == "Barrier" ? std::make_pair(kBarrierUseType, entry.life) : std::make_pair(0, 0);
+}
+
+bool Consumables::ToDictionary(std::string& error)
+{
+    m_table.clear();
+    m_built = true;
+    for (const Entry& e : consumables) {
+        const auto key = GetKey(e);
+        if (key == std::make_pair(0, 0)) {
+            continue;
+        }
+        if (e.life < 1 || e.life > e.pipEffects) {
+            error = "barrier \"" + e.templateName + "\" has life " + std::to_string(e.life) + " but " +
+                std::to_string(e.pipEffects) + " pip effect(s); its life must lie between 1 and that";
+            m_table.clear();
+            return false;
+        }
+        if (!m_table.emplace(key, e.templateName).second) {
+            error = "barriers \"" + m_table[key] + "\" and \"" + e.templateName + "\" share the key (3, " +
+                std::to_string(e.life) + "); each barrier life may appear once";
+            m_table.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Consumables::TryGet(int useType, int gain, std::string& templateName)
+{
+    if (!m_built) {
+        std::string ignored;
+        ToDictionary(ignored);
+    }
+    const auto it = m_table.find({useType, gain});
+    if (it == m_table.end()) {
+        return false;
+    }
+    templateName = it->second;
+    return true;
+}
+
+Consumables& RunConsumables()
+{
+    static Consumables table;
+    return table;
+}
+
+bool RegisterPowerups(engine::Engine& eng, const nlohmann::json& doc, Consumables& table, std::string& error)
+{
+    using nlohmann::json;
+    try {
+        for (const json& e : doc.value("effects", json::array())) {
+            const std::string address = e.at("address").get<std::string>();
+            const float duration = e.value("duration", 1.0f);
+            const bool loop = e.value("loop", false);
+            eng.RegisterTemplate(address, [duration, loop](engine::SceneObject& root) {
+                auto* ps = root.AddComponent<engine::ParticleSystem>();
+                ps->Main().duration = duration;
+                ps->Main().loop = loop;
+            });
+        }
+        Consumables made;
+        for (const json& p : doc.value("powerups", json::array())) {
+            const std::string address = p.at("address").get<std::string>();
+            const std::string kind = p.at("kind").get<std::string>();
+            const std::string effect = p.value("effect", std::string());
+            Consumables::Entry entry{address, kind, 0, 0};
+            if (kind == "Magnet") {
+                const float duration = p.value("duration", 15.0f);
+                const std::string particle = p.value("particle", std::string());
+                eng.RegisterTemplate(address, [effect, duration, particle](engine::SceneObject& root) {
+                    auto* m = root.AddComponent<Magnet>();
+                    m->powerupParticleTemplate = effect;
+                    m->duration = duration;
+                    m->particleTemplate = particle;
+                });
+            } else if (kind == "Barrier") {
+                entry.life = p.value("life", 1);
+                const auto pips = p.value("pips", std::vector<std::string>{});
+                entry.pipEffects = static_cast<int>(pips.size());
+                const int life = entry.life;
+                const std::string breakEffect = p.value("break", std::string());
+                eng.RegisterTemplate(address, [effect, life, pips, breakEffect](engine::SceneObject& root) {
+                    auto* b = root.AddComponent<Barrier>();
+                    b->powerupParticleTemplate = effect;
+                    b->life = life;
+                    b->particleTemplates = pips;
+                    b->breakParticleTemplate = breakEffect;
+                });
+            } else if (kind == "BigJump") {
+                eng.RegisterTemplate(address, [effect](engine::SceneObject& root) {
+                    root.AddComponent<BigJump>()->powerupParticleTemplate = effect;
+                });
+            } else {
+                error = "power-up '" + address + "' has the unknown kind '" + kind + "' (Magnet, Barrier, BigJump)";
+                return false;
+            }
+            made.consumables.push_back(entry);
+        }
+        if (!made.ToDictionary(error)) {
+            return false;
+        }
+        table = std::move(made);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("malformed power-ups: ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+int AddChosenItems(CharacterInputController& controller, Consumables& table, const std::vector<int>& itemIds,
+                   const std::function<const GameItemDataRow*(int)>& lookup)
+{
+    int added = 0;
+    for (const int id : itemIds) {
+        const GameItemDataRow* row = lookup ? lookup(id) : TrellDatabase::GetGameItemData(id);
+        std::string name;
+        if (row != nullptr && table.TryGet(row->SubCategory, row->Gain, name)) {
+            controller.Inventory().push_back(name);
+            ++added;
+        }
+    }
+    return added;
+}
+
 } // namespace Trell
 
 // ---- the runner's use -----------------------------------------------------------------
@@ -253,7 +441,13 @@ void BigJump::Use(CharacterInputController& controller, engine::CancellationToke
 void CharacterInputController::UseConsumable(Trell::Consumable& consumable)
 {
     engine::Handle<Trell::Consumable> handle(&consumable);
-    // Effect: a template replaces the current power-up effect here.
+    if (!consumable.powerupParticleTemplate.empty()) {
+        // An effect stays until the next power-up with an effect replaces it.
+        if (engine::SceneObject* old = powerupParticle.Get()) {
+            engine::Destroy(old);
+        }
+        powerupParticle = engine::Instantiate(consumable.powerupParticleTemplate, CharacterOffset());
+    }
     PlayCue(itemSheet, consumable.powerupCue);
     if (!consumableTokenSource) {
         consumableTokenSource = std::make_unique<engine::CancellationTokenSource>();

@@ -7,6 +7,7 @@
 #include "data/master/trell_database.h"
 #include "platform/engine/log.h"
 #include "run/character_input_controller.h"
+#include "run/consumable.h"
 #include "run/goal.h"
 #include "run/scene_to_run.h"
 #include "run/track_manager.h"
@@ -68,6 +69,9 @@ engine::Task<void> GameState::StartAsync()
         character->Life = character->MaxLife();
         character->Note = 0;
         character->Trick = 0;
+        // The chosen items that are power-ups (barriers) go to the runner.
+        Trell::AddChosenItems(*character, Trell::RunConsumables(),
+                              QX::ZLScene::SceneDataTemporary::SceneToRun().UseItems);
     }
     trackManager->Begin(false);
     m_isGameStart = true;

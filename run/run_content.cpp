@@ -6,12 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/audio_cue_source.h"
+#include "platform/animation/animator.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/scene_render.h"
+#include "run/character_animation.h"
 #include "run/character_colliders.h"
 #include "run/character_input_controller.h"
 #include "run/consumable.h"
@@ -87,13 +90,21 @@ void AddSpawner(SceneObject& root, const json& s)
         o->SetLayer(CharacterInputController::Layer::Powerup);
         AddBox(*o, {0.8f, 0.8f, 0.8f}, Vector3(0.0f, 0.5f, 0.0f), true);
         const std::string which = s.value("powerup", std::string("Magnet"));
+        Trell::Consumable* c = nullptr;
         if (which == "Barrier") {
-            o->AddComponent<Trell::Barrier>()->life = s.value("life", 1);
+            auto* b = o->AddComponent<Trell::Barrier>();
+            b->life = s.value("life", 1);
+            b->particleTemplates = s.value("pips", std::vector<std::string>{});
+            b->breakParticleTemplate = s.value("break", std::string());
+            c = b;
         } else if (which == "BigJump") {
-            o->AddComponent<Trell::BigJump>();
+            c = o->AddComponent<Trell::BigJump>();
         } else {
-            o->AddComponent<Trell::Magnet>();
+            auto* m = o->AddComponent<Trell::Magnet>();
+            m->particleTemplate = s.value("particle", std::string());
+            c = m;
         }
+        c->powerupParticleTemplate = s.value("effect", std::string());
     } else if (kind == "Particle") {
         o->AddComponent<Trell::ParticleInstantiator>()->particleTemplate = {s.value("particle", std::string())};
     }
@@ -105,7 +116,11 @@ bool IsParkourLayer(int layer) { return layer == 23 || layer == 24 || layer == 2
 
 const RunSceneValues& RunScene() { return Values(); }
 
-void RegisterRunAssetTypes() { engine::catalogue::Catalogue::RegisterAssetType<ThemeData>("ThemeData"); }
+void RegisterRunAssetTypes()
+{
+    engine::catalogue::Catalogue::RegisterAssetType<ThemeData>("ThemeData");
+    Trell::RegisterCharacterAssetTypes();
+}
 
 bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& error)
 {
@@ -116,6 +131,8 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
         Values().runnerBox = Vec(scene.value("runnerBox", json()), {0.5f, 1.5f, 0.5f});
         Values().slideHeight = scene.value("slideHeight", 0.5f);
         Values().vaultLift = scene.value("vaultLift", 1.2f);
+        Values().runnerController = scene.value("runnerController", std::string());
+        Values().damageEffect = scene.value("damageEffect", std::string());
         const Vector3 noteBox = Vec(scene.value("noteBox", json()), {0.5f, 0.5f, 0.5f});
 
         std::set<std::string> names;
@@ -138,6 +155,9 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
             pk->unlockParticleTemplate = {effect};
         });
         names.insert({note, pkNote, effect});
+        if (!Trell::RegisterPowerups(eng, doc, Trell::RunConsumables(), error)) {
+            return false;
+        }
 
         for (const json& b : doc.at("backdrops")) {
             const std::string address = b.get<std::string>();
@@ -207,6 +227,15 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
                         return false;
                     }
                 }
+                if (s.value("kind", std::string()) == "Powerup" && s.value("powerup", std::string()) == "Barrier") {
+                    const int life = s.value("life", 1);
+                    const int pips = static_cast<int>(s.value("pips", std::vector<std::string>{}).size());
+                    if (life < 1 || life > pips) {
+                        error = "road '" + address + "': a barrier pickup has life " + std::to_string(life) + " but " +
+                            std::to_string(pips) + " pip effect(s); its life must lie between 1 and that";
+                        return false;
+                    }
+                }
                 for (const auto& ref : s.value("obstacles", std::vector<std::string>{})) {
                     if (names.count(ref) == 0) {
                         error = "road '" + address + "': a spawner names '" + ref + "', which is not registered";
@@ -262,32 +291,38 @@ bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::st
     return true;
 }
 
+// How far the runner's obstacle box floats above its feet.
+constexpr float kFootLift = 0.05f;
+
 void BuildRunner(CharacterInputController& controller)
 {
     auto& root = controller.GetTransform();
     auto* offset = engine::CreateObject("CharacterOffset", &root);
     controller.characterOffset = offset;
     controller.laneChangeSpeed = RunScene().laneChangeSpeed;
-    auto shapes = [](Vector3 size, float slideHeight) {
+    // `lift` raises a box's bottom off the feet: boxes that only touch
+    // overlap, so the obstacle box would otherwise meet every top the
+    // runner stands on after a climb-up.
+    auto shapes = [](Vector3 size, float slideHeight, float lift) {
         Trell::CharacterBoxShapes s;
-        s.size = size;
-        s.center = {0.0f, size.y * 0.5f, 0.0f};
-        s.vaultSize = size;
-        s.vaultCenter = {0.0f, size.y * 0.5f + RunScene().vaultLift, 0.0f};
-        s.slideSize = {size.x, slideHeight, size.z};
-        s.slideCenter = {0.0f, slideHeight * 0.5f, 0.0f};
+        s.size = {size.x, size.y - lift, size.z};
+        s.center = {0.0f, (size.y + lift) * 0.5f, 0.0f};
+        s.vaultSize = s.size;
+        s.vaultCenter = {0.0f, s.center.y + RunScene().vaultLift, 0.0f};
+        s.slideSize = {size.x, slideHeight - lift, size.z};
+        s.slideCenter = {0.0f, (slideHeight + lift) * 0.5f, 0.0f};
         s.rollSize = s.slideSize;
         s.rollCenter = s.slideCenter;
         return s;
     };
     auto* noteBox = engine::CreateObject("NoteBox", &offset->GetTransform());
     auto* notes = noteBox->AddComponent<Trell::CharacterNoteCollider>();
-    notes->shapes = shapes(RunScene().runnerBox, RunScene().slideHeight);
+    notes->SetShapes(shapes(RunScene().runnerBox, RunScene().slideHeight, 0.0f));
     notes->layerMask = CharacterInputController::LayerMask::Note | CharacterInputController::LayerMask::Powerup;
     controller.noteCollider = notes;
     auto* obstacleBox = engine::CreateObject("ObstacleBox", &offset->GetTransform());
     auto* obstacles = obstacleBox->AddComponent<Trell::CharacterObstacleCollider>();
-    obstacles->shapes = shapes(RunScene().runnerBox, RunScene().slideHeight);
+    obstacles->SetShapes(shapes(RunScene().runnerBox, RunScene().slideHeight, kFootLift));
     obstacles->layerMask = CharacterInputController::LayerMask::Obstacle |
         CharacterInputController::LayerMask::Tutorial;
     controller.obstacleCollider = obstacles;
@@ -298,6 +333,49 @@ void BuildRunner(CharacterInputController& controller)
     parkour->maxCenter = {0.0f, 0.5f, 2.0f};
     parkour->maxSize = {0.5f, 1.0f, 4.0f};
     controller.parkourCollider = parkour;
+
+    // The model: a body animator, the head bone with the face animator below
+    // it, and the left hand. A costume loaded for the run replaces it.
+    auto* model = engine::CreateObject("RunnerModel", &offset->GetTransform());
+    model->AddComponent<engine::Animator>();
+    auto* head = engine::CreateObject(Trell::kHeadBone, &model->GetTransform());
+    engine::CreateObject("Face", &head->GetTransform())->AddComponent<engine::Animator>();
+    engine::CreateObject(Trell::kLeftHandBone, &model->GetTransform());
+    controller.SetCharacter(model);
+    controller.animatorControllerReference = RunScene().runnerController;
+    auto face = std::make_shared<engine::AnimatorController>("RunnerFace");
+    face->AddTrigger("Blink")
+        .AddState({.name = "Default", .length = 3.0f, .loop = true})
+        .AddState({.name = "Blink", .length = 0.2f})
+        .AddTransition({.from = "Default", .to = "Blink", .conditions = {engine::AnimatorCondition::Trigger("Blink")}})
+        .AddTransition({.from = "Blink", .to = "Default", .hasExitTime = true});
+    controller.faceAnimatorControllerAsset = face;
+
+    // Effects and the two sound sources.
+    auto effect = [&](const char* name) {
+        auto* o = engine::CreateObject(name, &offset->GetTransform());
+        auto* ps = o->AddComponent<engine::ParticleSystem>();
+        ps->Main().loop = false;
+        ps->Main().playOnAwake = false;
+        ps->Main().duration = 0.4f;
+        return ps;
+    };
+    controller.moveParticle = effect("MoveEffect");
+    controller.noteParticle = effect("NoteEffect");
+    controller.pkNoteParticle = effect("PkNoteEffect");
+    controller.timingParticle = effect("TimingEffect");
+    controller.damageParticleTemplate = RunScene().damageEffect;
+    auto source = [&](const char* name, int slots, QX::ZLAudio::SoundType type) {
+        auto* o = engine::CreateObject(name, &offset->GetTransform());
+        for (int i = 0; i < slots; ++i) {
+            o->AddComponent<engine::audio::SoundSource>();
+        }
+        auto* s = o->AddComponent<QX::ZLAudio::AudioCueSource>();
+        s->m_SoundType = type;
+        return s;
+    };
+    controller.cueSource = source("CueSource", 4, QX::ZLAudio::SoundType::GameSE);
+    controller.voice = source("Voice", 2, QX::ZLAudio::SoundType::VOICE);
 }
 
 void BuildRunScene(engine::Scene&)

@@ -44,5 +44,9 @@ struct RunSceneValues {
     engine::Vector3 runnerBox{0.5f, 1.5f, 0.5f};
     float slideHeight = 0.5f;
     float vaultLift = 1.2f;
+    // The runner's body controller (a catalogue address; empty: the model
+    // plays no clips) and its damage effect template (empty: none).
+    std::string runnerController;
+    std::string damageEffect;
 };
 const RunSceneValues& RunScene();

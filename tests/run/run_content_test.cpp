@@ -63,6 +63,14 @@ TEST(RunContentTest, TemplateChecksRefuseWhatTheRunCannotWorkWith)
         {"a spawner naming nothing",
          R"({"roads": [{"address": "X", "length": 10, "points": 2, "spawners": [{"kind": "Obstacle", "obstacle": "Nope"}]}]})",
          "not registered"},
+        {"a barrier pickup above its pips",
+         R"({"roads": [{"address": "X", "length": 10, "points": 2,
+                        "spawners": [{"kind": "Powerup", "powerup": "Barrier", "life": 2, "pips": ["E"]}]}]})",
+         "life 2 but 1 pip"},
+        {"two barrier items of one life",
+         R"({"powerups": [{"address": "P1", "kind": "Barrier", "life": 1, "pips": ["E"]},
+                          {"address": "P2", "kind": "Barrier", "life": 1, "pips": ["E"]}]})",
+         "share the key (3, 1)"},
     };
     for (const Case& c : cases) {
         engine::Engine eng;

@@ -162,7 +162,7 @@ TEST_F(RunnerContactsTest, ABarrierAddsPipsThatFrontalHitsTakeFirst)
         ASSERT_TRUE(eng.StepUntil([&] { return hits.size() > before; }, 120)) << i;
         EXPECT_EQ(runner->Life, lifeAfter[i]) << i;
         eng.StepFrames(2);
-        EXPECT_EQ(Trell::Barrier::BarrierTimer::Instance().active.Value(), i < 2) << i;
+        EXPECT_EQ(barrier->IsActive().Value(), i < 2) << i;
     }
     EXPECT_TRUE(Played("In_Item_01_SE/Item_SE_BarrierBreak"));
     EXPECT_TRUE(Played("In_Item_01_SE/Item_SE_PowerUp_Release"));

@@ -191,7 +191,7 @@ TEST_F(RunnerParkourTest, TheMagnetPullsNotesByTheirDistanceAheadAndASecondMagne
     EXPECT_NEAR(ahead->GetTransform().Position().z, target.z + 2.7f, 1e-4f);
     EXPECT_NEAR(behind->GetTransform().Position().x, target.x, 1e-4f);
     EXPECT_NEAR(locked->GetTransform().Position().x, target.x + 2.0f, 1e-6f);
-    auto& timer = Trell::Magnet::MagnetTimer::Instance();
+    auto& timer = *runner->Powerups().magnet;
     EXPECT_TRUE(timer.active.Value());
     eng.StepFrames(600); // 10 s
     auto* second = eng.CreateObject("Magnet")->AddComponent<Trell::Magnet>();
