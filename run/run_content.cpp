@@ -21,6 +21,8 @@
 #include "run/note.h"
 #include "run/note_spawners.h"
 #include "run/obstacle.h"
+#include "run/power_up_table.h"
+#include "run/ui_dialog_pause.h"
 #include "run/theme_data.h"
 #include "run/track_manager.h"
 #include "run/track_segment.h"
@@ -28,6 +30,8 @@
 using engine::SceneObject;
 using engine::Vector3;
 using nlohmann::json;
+
+void BuildRunSceneUi(GameState& state, CharacterInputController& runner);
 
 namespace {
 
@@ -235,6 +239,9 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
         error = std::string("malformed run templates: ") + e.what();
         return false;
     }
+    // The power-ups a chosen item becomes, and the pause dialogs.
+    Trell::Consumables().RegisterTemplates(eng);
+    RegisterPauseDialogTemplates(eng);
     return true;
 }
 
@@ -326,4 +333,5 @@ void BuildRunScene(engine::Scene&)
     state->character = controller;
     auto* manager = managerObject->AddComponent<GameManager>();
     manager->states.push_back(state);
+    BuildRunSceneUi(*state, *controller);
 }
