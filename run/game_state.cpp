@@ -167,13 +167,12 @@ void GameState::OnStart()
     m_subscriptions.push_back(
         m_isCategoryPaused.SubscribeSkipCurrent([this](const bool& x) { OnCategoryPausedChanged(x); }));
     m_subscriptions.push_back(m_isActionSEMuted.SubscribeSkipCurrent([](const bool& muted) {
-        engine::audio::AudioCategories::SetVolume(
-            "SE_Action", muted ? 0.0f : SeLevelVolume(TrellSaveDataManager::GetSEVolume()));
+        engine::audio::AudioCategories::SetVolume("SE_Action",
+                                                  muted ? 0.0f : SeLevelVolume(TrellSaveDataManager::GetSEVolume()));
     }));
     m_subscriptions.push_back(m_isPaused.SubscribeSkipCurrent([this](const bool& x) { OnPausedChanged(x); }));
-    m_subscriptions.push_back(startCount.active.SubscribeSkipCurrent([this](const bool& shown) {
-        SetActive(startCount.startCount, shown);
-    }));
+    m_subscriptions.push_back(
+        startCount.active.SubscribeSkipCurrent([this](const bool& shown) { SetActive(startCount.startCount, shown); }));
     m_subscriptions.push_back(startCount.count.SubscribeSkipCurrent([this](const int& value) {
         if (engine::Animator* a = startCount.animator.Get()) {
             a->SetTrigger(Hash("CountTrigger"));
@@ -184,7 +183,8 @@ void GameState::OnStart()
     m_keepHudActive = false;
     m_canPause = true;
     auto& broker = engine::MessageBroker::Default();
-    m_subscriptions.push_back(broker.Receive<RunTutorialStart>([this](const RunTutorialStart& m) { StartTutorial(m); }));
+    m_subscriptions.push_back(
+        broker.Receive<RunTutorialStart>([this](const RunTutorialStart& m) { StartTutorial(m); }));
     m_subscriptions.push_back(broker.Receive<RunTutorialEnd>([this](const RunTutorialEnd& m) { EndTutorial(m); }));
     m_subscriptions.push_back(broker.Receive<RunInputUnlock>([this](const RunInputUnlock&) { ShowCountZero(); }));
     m_eventListeners.emplace_back(0, GameEvent::applicationPauseEvent.Add([this] { OnApplicationPause(true); }));

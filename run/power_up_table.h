@@ -22,8 +22,8 @@ public:
         int life = 1;
     };
     // The barrier templates "Run/Powerup/Barrier<life>", lives 1 to 3.
-    std::vector<Entry> barriers = {{"Run/Powerup/Barrier1", 1}, {"Run/Powerup/Barrier2", 2},
-                                   {"Run/Powerup/Barrier3", 3}};
+    std::vector<Entry> barriers = {
+        {"Run/Powerup/Barrier1", 1}, {"Run/Powerup/Barrier2", 2}, {"Run/Powerup/Barrier3", 3}};
 
     // The template for (use type, gain); false when none.
     bool TryGet(int useType, int gain, std::string& templateName) const;

@@ -22,10 +22,10 @@
 #include "run/note_spawners.h"
 #include "run/obstacle.h"
 #include "run/power_up_table.h"
-#include "run/ui_dialog_pause.h"
 #include "run/theme_data.h"
 #include "run/track_manager.h"
 #include "run/track_segment.h"
+#include "run/ui_dialog_pause.h"
 
 using engine::SceneObject;
 using engine::Vector3;

@@ -57,8 +57,8 @@ void UIDialogPause::SetParamsExtra(const DialogParamsExtra& extra)
 
 engine::SceneObject* UIDialogPause::GetItemIcon(int itemId, int num, engine::SceneObject* parent)
 {
-    engine::SceneObject* icon =
-        engine::Instantiate(m_TestItemIcon, parent != nullptr ? &parent->GetTransform() : nullptr);
+    engine::SceneObject* icon = engine::Instantiate(m_TestItemIcon,
+                                                    parent != nullptr ? &parent->GetTransform() : nullptr);
     if (icon == nullptr) {
         return nullptr;
     }
@@ -106,7 +106,8 @@ void RegisterPauseDialogTemplates(engine::Engine& eng)
         auto* strip = top->AddComponent<Trell::RunItemIcon>();
         for (int i = 0; i < 3; ++i) {
             const std::string name = "Slot" + std::to_string(i);
-            engine::SceneObject* slot = QX::ZLUI::parts::Child(*top, name.c_str(), {-300.0f + 300.0f * i, 0}, {140, 140});
+            engine::SceneObject* slot = QX::ZLUI::parts::Child(*top, name.c_str(), {-300.0f + 300.0f * i, 0},
+                                                               {140, 140});
             auto* icon = QX::ZLUI::parts::Picture(*slot, "Icon", {0, 0}, {128, 128}, "");
             strip->itemIcons.push_back({&engine::ui::RectTransform::Of(*slot), icon});
         }

@@ -27,8 +27,8 @@
 #include "run/run_content.h"
 #include "run/scene_to_run.h"
 #include "run/spawner.h"
-#include "run/track_manager.h"
 #include "run/theme_data.h"
+#include "run/track_manager.h"
 #include "run/track_segment.h"
 #include "run/tutorial_trigger.h"
 #include "tests/data/master_data_fixture.h"
@@ -91,8 +91,8 @@ protected:
         tables["MasterGameItem"] = {ReadJson("tables/game_item.json")};
         json courses = ReadJson("tables/run_course.json");
         // AppVer, DataVer, ID, CourseKind, StageID, Power, GachaID, Experience, LifeBonus, Address, ItemID, ItemPlaced
-        courses["rows"].push_back({10000, 1, kShortCourse, 1, 9, 1, 1, 100, 20, "Course/test_short", json::array(),
-                                   json::array()});
+        courses["rows"].push_back(
+            {10000, 1, kShortCourse, 1, 9, 1, 1, 100, 20, "Course/test_short", json::array(), json::array()});
         tables["MasterRunCourse"] = {courses};
         json levels = json::array();
         for (int rank = 1; rank <= 30; ++rank) {
@@ -110,9 +110,7 @@ protected:
         std::string error;
         ASSERT_TRUE(LoadRunTemplates(eng, VESK_ASSETS_DIR, error)) << error;
         eng.RegisterScene("Run", &BuildRunScene);
-        GameState::inputOverride = [](CharacterInputController&) {
-            return std::make_unique<Trell::ScriptedInput>();
-        };
+        GameState::inputOverride = [](CharacterInputController&) { return std::make_unique<Trell::ScriptedInput>(); };
     }
 
     void TearDown() override
