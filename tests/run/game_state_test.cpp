@@ -3,6 +3,7 @@
 // charge at the end of a run and the continues.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "core/game_event.h"
@@ -175,6 +176,8 @@ struct ScoreCase {
     int expectedTotal;
 };
 
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+
 class ScoringTest : public RunFixture, public ::testing::WithParamInterface<ScoreCase> {};
 
 TEST_P(ScoringTest, TheTotalIsTheGainTimesNotesAndBonusesRoundedUpInSinglePrecision)
@@ -237,6 +240,8 @@ struct ChargeFailureCase {
     const char* expectedScene;
     bool charged;
 };
+
+void PrintTo(const ChargeFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ChargeFailureTest : public RunFixture, public ::testing::WithParamInterface<ChargeFailureCase> {};
 
