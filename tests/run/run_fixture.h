@@ -115,6 +115,10 @@ protected:
 
     void TearDown() override
     {
+        // Leave the run as the game does, so the app-wide power-up timers end.
+        if (state != nullptr) {
+            UnloadRun();
+        }
         GameState::inputOverride = nullptr;
         GameState::chargeErrorPrompt = nullptr;
         engine::Time::SetTimeScale(1.0f);
