@@ -206,6 +206,12 @@ void GameState::OnDestroy()
             manager->RemoveTemplate(name, false);
         }
     }
+    // The dialogs live in the resident scene: one still open must not call
+    // back into the run once it is gone.
+    for (auto* params : {pauseMenu.pause.get(), pauseMenu.tutorialPause.get(), pauseMenu.confirm.get()}) {
+        params->m_DecidedCallback = nullptr;
+        params->m_ClosedCallback = nullptr;
+    }
     // Sound back as the player set it.
     m_isBgmMuted.SetValue(false);
     m_isCategoryPaused.SetValue(false);
