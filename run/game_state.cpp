@@ -282,6 +282,8 @@ engine::Task<void> GameState::InitializeAsync(engine::CancellationToken token)
     } catch (...) {
         failure = std::current_exception();
     }
+    // A start-up cancelled with the run touches nothing of it.
+    token.ThrowIfCancellationRequested();
     // Whatever way the start-up ended, the icon goes and later effects go
     // through the turnstile.
     m_loadingIcon = false;
@@ -827,6 +829,7 @@ engine::Task<void> GameState::GameOverAsync(engine::CancellationToken token)
     engine::Task<void> wait = DelaySeconds(3.0, token);
     PlayCue(menuSheet, exitCue);
     co_await FadeController::FadeOutProcess(std::string());
+    token.ThrowIfCancellationRequested();
     co_await wait;
     RequestScene(std::string(SceneNameList::MAIN), false);
 }
@@ -933,6 +936,7 @@ engine::Task<void> GameState::ReviveAsync(engine::CancellationToken token)
         runner->PlayStart();
     }
     co_await FadeController::FadeInProcess(std::string());
+    token.ThrowIfCancellationRequested();
     m_isBgmMuted.SetValue(false);
     m_isActionSEMuted.SetValue(false);
     startCount.active.SetValue(true);
@@ -996,6 +1000,7 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
     GlobalAudioPlayer::StopBGM(1.0f);
     FadeController::SetColor(engine::Color{1, 1, 1, 1});
     co_await FadeController::FadeOutProcess(std::string());
+    token.ThrowIfCancellationRequested();
     SetHudShown(false);
     Trell::TrackManager* track = trackManager.Get();
     if (track != nullptr) {
@@ -1013,6 +1018,7 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
     m_isActionSEMuted.SetValue(true);
     FadeController::SetColor(engine::Color{1, 1, 1, 1});
     co_await FadeController::FadeInProcess(std::string());
+    token.ThrowIfCancellationRequested();
     m_skipTokenSource = std::make_unique<engine::CancellationTokenSource>(
         engine::CancellationTokenSource::CreateLinked({token}));
     const auto skipToken = m_skipTokenSource->Token();
@@ -1028,8 +1034,7 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
         co_await engine::Delay(3.0, engine::TimeKind::Scaled, skipToken);
     } catch (const engine::OperationCanceled&) {
         if (token.IsCancellationRequested()) {
-            m_skipTokenSource.reset();
-            throw;
+            throw; // the run is gone: nothing of it is touched
         }
         skipped = true;
     }
@@ -1209,6 +1214,7 @@ engine::Task<void> GameState::GiveUpAsync(engine::CancellationToken token)
     // Nothing of the run goes on while it is being left.
     m_isGameStart = false;
     co_await FadeController::FadeOutProcess(std::string("unscaledTimeFadeOut"));
+    token.ThrowIfCancellationRequested();
     GlobalAudioPlayer::StopBGM(0.0f);
     engine::Time::SetTimeScale(1.0f);
     co_await ChargeAsync(static_cast<int>(Const::KPI::RunResult::Retired), token);

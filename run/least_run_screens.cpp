@@ -188,11 +188,16 @@ engine::Task<bool> GameOverMenu::ShowAsync(engine::CancellationToken token)
         m_canExecute = true;
         engine::CompletionSource<Choice> source = *m_choice;
         Choice choice = Choice::None;
+        // The wait ends cancelled also when the panel is gone with its scene:
+        // only a live panel is touched then.
+        engine::Handle<GameOverMenu> self(this);
         try {
             choice = co_await source.WithCancellation(token);
         } catch (...) {
-            m_canExecute = false;
-            m_choice.reset();
+            if (self) {
+                m_canExecute = false;
+                m_choice.reset();
+            }
             throw;
         }
         m_choice.reset();
@@ -258,9 +263,12 @@ engine::Task<void> GameOverMenu::OnContinueAsync(engine::CancellationToken token
 engine::Task<void> GameOverMenu::OnAdAsync(engine::CancellationToken token)
 {
     engine::CompletionSource<void> shown;
-    TrellAdsManager::Show([this, shown](bool, AdsErrorCode) mutable {
-        ++m_adsContinueNum;
-        CheckAdsContinueButton();
+    engine::Handle<GameOverMenu> self(this);
+    TrellAdsManager::Show([self, shown](bool, AdsErrorCode) mutable {
+        if (GameOverMenu* panel = self.Get()) {
+            ++panel->m_adsContinueNum;
+            panel->CheckAdsContinueButton();
+        }
         shown.TrySetResult();
     });
     co_await shown.WithCancellation(token);
