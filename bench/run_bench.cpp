@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/os/file_system.h"
 #include "platform/os/random.h"
 #include "platform/physics/physics.h"
 #include "platform/render/scene_render.h"
@@ -73,6 +75,10 @@ RunTimes PlayOnce()
     if (!SetUpContent(VESK_BENCH_ASSETS_DIR, error)) {
         return out;
     }
+    // The hearts of the result are saved: into a folder of the benchmark's own.
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-run-bench";
+    std::filesystem::create_directories(data);
+    os::FileSystem::SetPersistentDataPath(data.string());
     engine::Engine eng;
     auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
     db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
