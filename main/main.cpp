@@ -15,6 +15,7 @@
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
 #include "app/resident_content.h"
+#include "app/run_script.h"
 #include "app/scene_registry.h"
 #include "app/trell_core.h"
 #include "app/widget_sample_a.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv)
         checks.widgetA = [](const std::vector<std::string>& a) { return CheckWidgetSampleACommand(a.at(0)); };
         checks.widgetsB = &CheckWidgetSampleBCommand;
         checks.gacha = &CheckGachaScriptCommand;
+        checks.run = &CheckRunScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -389,6 +391,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetWidgetRunner(&RunWidgetSampleACommand);
     tools::GameDriver::SetGachaRunner(&RunGachaScriptCommand);
     SetGachaTrace([](const std::string& line) { TraceLine(line); });
+    tools::GameDriver::SetRunRunner(&RunRunScriptCommand);
+    SetRunTrace([](const std::string& line) { TraceLine(line); });
 
     RegisterGameScenes(eng);
     // --content-server: the check before "Main" and its download.
@@ -452,6 +456,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetWidgetSampleBRunner({});
     tools::GameDriver::SetGachaRunner({});
     SetGachaTrace({});
+    tools::GameDriver::SetRunRunner({});
+    SetRunTrace({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return CheckedExit(exitCode, "the trace");

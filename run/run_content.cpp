@@ -27,10 +27,13 @@
 #include "run/theme_data.h"
 #include "run/track_manager.h"
 #include "run/track_segment.h"
+#include "run/ui_dialog_pause.h"
 
 using engine::SceneObject;
 using engine::Vector3;
 using nlohmann::json;
+
+void BuildRunSceneUi(GameState& state, CharacterInputController& runner);
 
 namespace {
 
@@ -264,6 +267,8 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
         error = std::string("malformed run templates: ") + e.what();
         return false;
     }
+    // The power-ups a chosen item becomes, and the pause dialogs.
+    RegisterPauseDialogTemplates(eng);
     return true;
 }
 
@@ -404,4 +409,5 @@ void BuildRunScene(engine::Scene&)
     state->character = controller;
     auto* manager = managerObject->AddComponent<GameManager>();
     manager->states.push_back(state);
+    BuildRunSceneUi(*state, *controller);
 }

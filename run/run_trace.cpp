@@ -68,6 +68,11 @@ void RunTrace::Install(engine::Engine& eng, int courseId, bool autoplay, Line li
         if (!m_track && !m_ended) {
             Attach();
         }
+        // Nobody answers the game-over panel in a headless course run.
+        if (m_state && m_state->IsGameOver() && !m_ended) {
+            m_ended = true;
+            m_line("run: game over at frame " + std::to_string(m_state->EndFrame()));
+        }
     });
 }
 
@@ -118,6 +123,9 @@ void RunTrace::Attach()
         if (!finished && m_state && !m_state->IsGameOver()) {
             m_line("run: could not start: " + m_state->Failure());
         }
+        if (finished && m_state && m_state->LastScore()) {
+            m_line("run: finish at frame " + std::to_string(m_state->EndFrame()) + ", the result opens");
+        }
     }));
 }
 
@@ -138,6 +146,14 @@ void RunTrace::Report()
            " at distance " + Fixed(m_track->worldDistance()) + " of " + Fixed(total) + "; segments placed " +
            std::to_string(m_placed) + ", removed " + std::to_string(m_removed) + "; origin shifts " +
            std::to_string(m_shifts) + "; notes spawned " + std::to_string(notes));
+    if (m_state && m_state->LastScore()) {
+        const GameState::Score& r = *m_state->LastScore();
+        m_line("run: result: notes " + std::to_string(r.note) + ", tricks " + std::to_string(r.trick) + ", life " +
+               std::to_string(r.life) + " (bonus " + std::to_string(r.lifeBonus) + "), barrier " +
+               std::to_string(r.barrier) + " (bonus " + std::to_string(r.barrierBonus) + "), total " +
+               std::to_string(r.total) + ", hearts " + std::to_string(r.heart) + ", frame of finish " +
+               std::to_string(m_state->EndFrame()));
+    }
     if (m_runner) {
         m_line("run: notes " + std::to_string(m_runner->Note) + ", tricks " + std::to_string(m_runner->Trick) +
                ", hits " + std::to_string(m_hits) + ", life " + std::to_string(m_runner->Life) + " of " +

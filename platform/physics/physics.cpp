@@ -4,8 +4,11 @@
 // 4. queries.
 #include "platform/physics/physics.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
@@ -75,25 +78,24 @@ Vector3 OrientedBox::ClosestPoint(Vector3 p) const
     return out;
 }
 
-// Separating axis test of two rotated boxes: the 3 + 3 face axes and the 9
-// edge cross products. Touching boxes overlap.
-bool OrientedBox::Overlaps(const OrientedBox& other) const
+namespace {
+
+// Separating axis test of two rotated boxes given their axes: the 3 + 3
+// face axes and the 9 edge cross products. Touching boxes overlap.
+bool OverlapsOnAxes(const OrientedBox& A, const Vector3 a[3], const OrientedBox& B, const Vector3 b[3])
 {
-    Vector3 a[3];
-    Vector3 b[3];
-    Axes(rotation, a);
-    Axes(other.rotation, b);
-    const Vector3 t = other.center - center;
+    const Vector3 t = B.center - A.center;
     auto separated = [&](Vector3 axis) {
         const float len = axis.SqrMagnitude();
         if (len < 1e-10f) {
             return false; // parallel edges: covered by the face axes
         }
-        const float ra = halfExtents.x * std::fabs(Vector3::Dot(a[0], axis)) +
-            halfExtents.y * std::fabs(Vector3::Dot(a[1], axis)) + halfExtents.z * std::fabs(Vector3::Dot(a[2], axis));
-        const float rb = other.halfExtents.x * std::fabs(Vector3::Dot(b[0], axis)) +
-            other.halfExtents.y * std::fabs(Vector3::Dot(b[1], axis)) +
-            other.halfExtents.z * std::fabs(Vector3::Dot(b[2], axis));
+        const float ra = A.halfExtents.x * std::fabs(Vector3::Dot(a[0], axis)) +
+            A.halfExtents.y * std::fabs(Vector3::Dot(a[1], axis)) +
+            A.halfExtents.z * std::fabs(Vector3::Dot(a[2], axis));
+        const float rb = B.halfExtents.x * std::fabs(Vector3::Dot(b[0], axis)) +
+            B.halfExtents.y * std::fabs(Vector3::Dot(b[1], axis)) +
+            B.halfExtents.z * std::fabs(Vector3::Dot(b[2], axis));
         // A small tolerance keeps touching faces together despite rounding.
         return std::fabs(Vector3::Dot(t, axis)) > ra + rb + 1e-5f * std::sqrt(len);
     };
@@ -112,9 +114,39 @@ bool OrientedBox::Overlaps(const OrientedBox& other) const
     return true;
 }
 
+} // namespace
+
+bool OrientedBox::Overlaps(const OrientedBox& other) const
+{
+    Vector3 a[3];
+    Vector3 b[3];
+    Axes(rotation, a);
+    Axes(other.rotation, b);
+    return OverlapsOnAxes(*this, a, other, b);
+}
+
 // ===========================================================================
 // 2. Colliders
 // ===========================================================================
+
+void BoxCollider::Sync()
+{
+    const OrientedBox now = CurrentBox();
+    // Most boxes of a scene stand still: an unchanged box (bit for bit)
+    // keeps its axes and bounds.
+    if (m_synced && std::memcmp(&now.center, &m_box.center, sizeof now.center) == 0 &&
+        std::memcmp(&now.rotation, &m_box.rotation, sizeof now.rotation) == 0 &&
+        std::memcmp(&now.halfExtents, &m_box.halfExtents, sizeof now.halfExtents) == 0) {
+        return;
+    }
+    m_synced = true;
+    m_box = now;
+    Axes(m_box.rotation, m_axes.data());
+    // As AxisAligned() works it out, from the same axes.
+    const Vector3 ext = Abs(m_axes[0]) * m_box.halfExtents.x + Abs(m_axes[1]) * m_box.halfExtents.y +
+        Abs(m_axes[2]) * m_box.halfExtents.z;
+    m_bounds = {m_box.center, ext};
+}
 
 OrientedBox BoxCollider::CurrentBox() const
 {
@@ -261,19 +293,54 @@ void Physics::Step()
     std::vector<Pair> now;
     std::set<std::pair<uint64_t, uint64_t>> nowKeys;
     const auto list = w.colliders;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Bounds bi = list[i]->GetBounds();
-        for (size_t j = i + 1; j < list.size(); ++j) {
+    // Candidate pairs from a sweep along z (the boxes sorted by their lowest
+    // z, each paired with those that start before it ends), then taken in
+    // world order and tested exactly as every pair would be: the same pairs,
+    // in the same order, without comparing boxes far apart on the track.
+    const size_t count = list.size();
+    std::vector<size_t> byStart(count);
+    for (size_t i = 0; i < count; ++i) {
+        byStart[i] = i;
+    }
+    // A margin well above the test's tolerance keeps every pair it could pass.
+    constexpr float kSweepMargin = 1e-3f;
+    // A box with a non-finite place meets every box, as the full test has it.
+    auto lowZ = [&list](size_t i) {
+        const float z = list[i]->m_bounds.center.z - list[i]->m_bounds.extents.z;
+        return std::isfinite(z) ? z : -std::numeric_limits<float>::infinity();
+    };
+    auto highZ = [&list](size_t i) {
+        const float z = list[i]->m_bounds.center.z + list[i]->m_bounds.extents.z;
+        return std::isfinite(z) ? z : std::numeric_limits<float>::infinity();
+    };
+    std::sort(byStart.begin(), byStart.end(), [&](size_t a, size_t b) {
+        const float za = lowZ(a);
+        const float zb = lowZ(b);
+        return za < zb || (za == zb && a < b);
+    });
+    std::vector<std::pair<size_t, size_t>> candidates;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = byStart[k];
+        const float end = highZ(i) + kSweepMargin;
+        for (size_t m = k + 1; m < count && lowZ(byStart[m]) <= end; ++m) {
+            const size_t j = byStart[m];
+            candidates.emplace_back(std::min(i, j), std::max(i, j));
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [i, j] : candidates) {
+        const Bounds& bi = list[i]->m_bounds;
+        {
             if (!list[i]->IsTrigger() && !list[j]->IsTrigger()) {
                 continue;
             }
-            const Bounds bj = list[j]->GetBounds();
+            const Bounds& bj = list[j]->m_bounds;
             const Vector3 d = Abs(bi.center - bj.center);
             const Vector3 r = bi.extents + bj.extents;
             if (d.x > r.x + 1e-5f || d.y > r.y + 1e-5f || d.z > r.z + 1e-5f) {
                 continue;
             }
-            if (!list[i]->WorldBox().Overlaps(list[j]->WorldBox())) {
+            if (!OverlapsOnAxes(list[i]->m_box, list[i]->m_axes.data(), list[j]->m_box, list[j]->m_axes.data())) {
                 continue;
             }
             auto key = Key(*list[i], list[i]->m_order, *list[j], list[j]->m_order);
@@ -427,12 +494,25 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
                                 Quaternion rotation, uint32_t layerMask, QueryTriggers triggers)
 {
     const OrientedBox query{center, rotation, Abs(halfExtents)};
+    Vector3 queryAxes[3];
+    Axes(query.rotation, queryAxes);
+    const Vector3 queryExtents = Abs(queryAxes[0]) * query.halfExtents.x + Abs(queryAxes[1]) * query.halfExtents.y +
+        Abs(queryAxes[2]) * query.halfExtents.z;
+    // Boxes whose bounds are apart by more than a margin well above the
+    // exact test's tolerance cannot overlap; only the others are tested.
+    constexpr float kMargin = 1e-3f;
+    auto apart = [&](const Bounds& b) {
+        const Vector3 d = Abs(b.center - query.center);
+        const Vector3 r = b.extents + queryExtents;
+        return d.x > r.x + kMargin || d.y > r.y + kMargin || d.z > r.z + kMargin;
+    };
     size_t n = 0;
     for (BoxCollider* c : W().colliders) {
         if (n >= results.size()) {
             break;
         }
-        if (Passes(*c, layerMask, triggers) && query.Overlaps(c->WorldBox())) {
+        if (Passes(*c, layerMask, triggers) && !apart(c->m_bounds) &&
+            OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data())) {
             results[n++] = c;
         }
     }

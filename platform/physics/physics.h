@@ -19,6 +19,7 @@
 // does. A pair whose collider was disabled or destroyed is dropped without an
 // exit. Boxes that only touch count as overlapping. Pairs are handled in the
 // order their colliders were enabled. Main thread only.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -73,13 +74,13 @@ public:
     // The physics-side box (as of the last applied transform changes).
     const OrientedBox& WorldBox() const { return m_box; }
     // Its axis-aligned world bounds.
-    Bounds GetBounds() const { return m_box.AxisAligned(); }
+    Bounds GetBounds() const { return m_bounds; }
     // The point of the box nearest to `p` (p itself when inside).
     Vector3 ClosestPoint(Vector3 p) const { return m_box.ClosestPoint(p); }
     // The box the transform describes right now.
     OrientedBox CurrentBox() const;
     // Copies the current transform into the physics-side box.
-    void Sync() { m_box = CurrentBox(); }
+    void Sync();
     // Enabled and its object active: takes part in queries and events.
     bool InWorld() const { return m_registered; }
     int Layer() const;
@@ -94,6 +95,11 @@ private:
     Vector3 m_size = Vector3::One();
     bool m_isTrigger = false;
     OrientedBox m_box;
+    // Worked out from m_box whenever it changes: every query and step reads
+    // them, and each costs rotations.
+    Bounds m_bounds = OrientedBox{}.AxisAligned();
+    std::array<Vector3, 3> m_axes = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
+    bool m_synced = false;
     bool m_registered = false;
     uint64_t m_order = 0; // when it entered the world
 };

@@ -235,4 +235,24 @@ bool GameDriver::Gacha(const std::vector<std::string>& args, std::string& error)
 
 void GameDriver::SetGachaRunner(GachaRunner runner) { GachaRunnerRef() = std::move(runner); }
 
+namespace {
+GameDriver::GachaRunner& RunRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Run(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = RunRunnerRef();
+    if (!run) {
+        error = "no run runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetRunRunner(GachaRunner runner) { RunRunnerRef() = std::move(runner); }
+
 } // namespace tools

@@ -70,6 +70,10 @@ public:
     bool Gacha(const std::vector<std::string>& args, std::string& error) const;
     using GachaRunner = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
     static void SetGachaRunner(GachaRunner runner);
+    // Hands a "run" command (its words) to the run; false, with `error` set,
+    // when it cannot be done.
+    bool Run(const std::vector<std::string>& args, std::string& error) const;
+    static void SetRunRunner(GachaRunner runner);
 
 private:
     struct Finger {

@@ -21,6 +21,8 @@
 //   gacha WORDS...           a command of the post-run gacha (enter COURSE
 //                            NOTES, skip, next, tap, one-more
 //                            ticket|video, describe)
+//   run WORDS...             a command of the run (start COURSE [autoplay],
+//                            pause, resume, give-up, confirm, ok, describe)
 //
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs. The arguments of open-dialog, widget-a and
@@ -54,6 +56,7 @@ struct ScriptChecks {
     ScriptArgCheck widgetA; // its one argument: the rest of the line
     ScriptArgCheck widgetsB;
     ScriptArgCheck gacha;
+    ScriptArgCheck run;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});

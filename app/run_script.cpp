@@ -1,0 +1,233 @@
+#include "app/run_script.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "core/scene_controller.h"
+#include "core/scene_data_temporary.h"
+#include "core/scene_name_list.h"
+#include "data/master/trell_database.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+#include "run/autoplay_input.h"
+#include "run/character_input_controller.h"
+#include "run/game_state.h"
+#include "run/least_run_screens.h"
+#include "run/scene_to_run.h"
+#include "run/track_manager.h"
+#include "run/ui_dialog_pause.h"
+#include "ui/dialog_manager.h"
+
+using QX::ZLScene::SceneController;
+using QX::ZLScene::SceneNameList;
+
+namespace {
+
+bool ToInt(const std::string& s, int& out)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+// What the run reports while a script plays it: attached to the game state
+// of the run scene once it exists, forgotten with it.
+struct RunWatch {
+    RunReport report;
+    engine::Handle<GameState> state;
+    std::vector<engine::Subscription> subscriptions;
+    uint64_t system = 0;
+    engine::Engine* engine = nullptr;
+    bool finishReported = false;
+    bool gameOverReported = false;
+    bool chargeReported = false;
+
+    void Line(const std::string& text) const
+    {
+        if (report) {
+            report(text);
+        }
+    }
+    void Frame()
+    {
+        if (!state) {
+            subscriptions.clear();
+            auto* found = engine->FindObjectOfType<GameState>(true);
+            if (found == nullptr) {
+                return;
+            }
+            state = found;
+            finishReported = gameOverReported = chargeReported = false;
+            subscriptions.push_back(found->onCount.Subscribe(
+                [this](const int& v) { Line(v > 0 ? "run: count " + std::to_string(v) : std::string("run: go")); }));
+        }
+        if (!finishReported && state->LastScore()) {
+            finishReported = true;
+            const GameState::Score& r = *state->LastScore();
+            Line("run: result: notes " + std::to_string(r.note) + ", tricks " + std::to_string(r.trick) + ", life " +
+                 std::to_string(r.life) + ", total " + std::to_string(r.total));
+        }
+        if (!gameOverReported && state->IsGameOver()) {
+            gameOverReported = true;
+            Line("run: game over");
+        }
+        if (!chargeReported && state->Charged()) {
+            chargeReported = true;
+            Line("run: power and items charged");
+        }
+    }
+};
+
+RunWatch& Watch()
+{
+    static RunWatch watch;
+    return watch;
+}
+
+GameState* CurrentState()
+{
+    auto* eng = engine::Engine::Current();
+    return eng != nullptr ? eng->FindObjectOfType<GameState>(true) : nullptr;
+}
+
+// The front dialog's Yes/No decision, as a tap on its button would make it.
+bool DecideFront(bool yes, const char* expected, std::string& error)
+{
+    auto* manager = QX::ZLDialog::UIDialogManager::Instance();
+    engine::SceneObject* front = manager != nullptr ? manager->FrontDialog() : nullptr;
+    auto* dialog = front != nullptr ? front->GetComponent<QX::ZLDialog::UIDialogNormalYN>() : nullptr;
+    if (dialog == nullptr || front->Name().find(expected) == std::string::npos) {
+        error = std::string("no ") + expected + " dialog is in front";
+        return false;
+    }
+    if (dialog->GetMode() != QX::ZLDialog::UIDialogBase::Mode::Select) {
+        error = std::string("the ") + expected + " dialog is not ready for a decision yet (step a few frames)";
+        return false;
+    }
+    if (yes) {
+        dialog->SelectYes();
+    } else {
+        dialog->SelectNo();
+    }
+    dialog->SelectDecide();
+    return true;
+}
+
+} // namespace
+
+std::string CheckRunScriptCommand(const std::vector<std::string>& args)
+{
+    const std::string& verb = args.at(0);
+    int course = 0;
+    if (verb == "start") {
+        if (args.size() < 2 || !ToInt(args[1], course) || course <= 0) {
+            return "run start takes a course id (a whole number above 0)";
+        }
+        if (args.size() == 3 && args[2] != "autoplay") {
+            return "run start COURSE takes only \"autoplay\" after the course, not \"" + args[2] + "\"";
+        }
+        return {};
+    }
+    for (const char* known : {"pause", "resume", "give-up", "confirm", "ok", "describe"}) {
+        if (verb == known) {
+            return args.size() == 1 ? std::string() : "run " + verb + " takes no arguments";
+        }
+    }
+    return "unknown run command \"" + verb + "\" (start, pause, resume, give-up, confirm, ok, describe)";
+}
+
+bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& error)
+{
+    const std::string& verb = args.at(0);
+    if (verb == "start") {
+        int course = 0;
+        ToInt(args[1], course);
+        if (!TrellDatabase::IsReady() || SceneController::IsBusy()) {
+            error = "the game is not up and idle yet";
+            return false;
+        }
+        if (TrellDatabase::GetRunCourseData(course) == nullptr) {
+            error = "no course " + std::to_string(course) + " in the course table";
+            return false;
+        }
+        if (args.size() == 3) {
+            GameState::inputOverride = [](CharacterInputController& runner) {
+                return std::make_unique<Trell::AutoplayInput>(runner);
+            };
+        } else {
+            GameState::inputOverride = nullptr;
+        }
+        auto& record = QX::ZLScene::SceneDataTemporary::SceneToRun();
+        record.Clear();
+        record.SetCourseId(course);
+        RunWatch& watch = Watch();
+        if (watch.system == 0) {
+            watch.engine = engine::Engine::Current();
+            watch.system = watch.engine->AddSystem(engine::SystemPhase::Render, [] { Watch().Frame(); });
+        }
+        watch.Line("run: course " + std::to_string(course) + (args.size() == 3 ? " with the autoplay" : "") +
+                   ", changing to \"Run\"");
+        SceneController::ChangeScene(std::string(SceneNameList::RUN), "", "", "", "");
+        return true;
+    }
+    GameState* state = CurrentState();
+    if (state == nullptr) {
+        error = "no run is up (run start COURSE first)";
+        return false;
+    }
+    if (verb == "pause") {
+        if (!state->IsGameStart() || !state->CanPause()) {
+            error = "the run cannot pause now";
+            return false;
+        }
+        state->Pause(true);
+        Watch().Line("run: paused");
+        return true;
+    }
+    if (verb == "resume") {
+        return DecideFront(true, "UIDialogPause", error);
+    }
+    if (verb == "give-up") {
+        return DecideFront(false, "UIDialogPause", error);
+    }
+    if (verb == "confirm") {
+        return DecideFront(true, "UIDialogPauseExit", error);
+    }
+    if (verb == "ok") {
+        if (!state->resultMenu || !state->resultMenu->IsReady()) {
+            error = "the result is not shown yet";
+            return false;
+        }
+        state->GoToGacha();
+        return true;
+    }
+    // describe
+    const CharacterInputController* runner = state->character.Get();
+    const Trell::TrackManager* track = state->trackManager.Get();
+    char distance[32];
+    std::snprintf(distance, sizeof distance, "%.2f", track ? static_cast<double>(track->worldDistance()) : 0.0);
+    Watch().Line(std::string("run: ") +
+                 (state->IsPaused()          ? "paused"
+                      : state->IsGameStart() ? "running"
+                                             : "stopped") +
+                 " at distance " + distance + ", notes " + std::to_string(runner ? runner->Note : 0) + ", tricks " +
+                 std::to_string(runner ? runner->Trick : 0) + ", life " + std::to_string(runner ? runner->Life : 0) +
+                 ", time scale " + (engine::Time::TimeScale() == 0.0f ? "0" : "1"));
+    return true;
+}
+
+void SetRunTrace(RunReport report)
+{
+    RunWatch& watch = Watch();
+    watch.report = std::move(report);
+    if (!watch.report) {
+        watch.subscriptions.clear();
+        watch.state = nullptr;
+        if (watch.system != 0 && watch.engine != nullptr && engine::Engine::Current() == watch.engine) {
+            watch.engine->RemoveSystem(watch.system);
+        }
+        watch.system = 0;
+        watch.engine = nullptr;
+        GameState::inputOverride = nullptr;
+    }
+}

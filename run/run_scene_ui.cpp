@@ -1,0 +1,171 @@
+// The run scene's HUD, count panel, cameras, goal and panels, with the
+// scene bindings: the pause button pauses, the pause dialog's Yes resumes and
+// its No gives up, the skip button skips the goal, the result panel's OK
+// leaves for the gacha and the game-over panel's revive continues the run.
+#include <string>
+
+#include "platform/animation/animator.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/render/scene_render.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "run/character_input_controller.h"
+#include "run/game_state.h"
+#include "run/hud_widgets.h"
+#include "run/least_run_screens.h"
+#include "run/run_content.h"
+#include "run/run_start_director.h"
+#include "ui/template_parts.h"
+
+using engine::SceneObject;
+namespace parts = QX::ZLUI::parts;
+
+namespace {
+
+std::shared_ptr<engine::AnimatorController> CounterController()
+{
+    auto c = std::make_shared<engine::AnimatorController>("RunCounter");
+    c->AddTrigger("CountTrigger").AddInt("Count").AddState({.name = "Idle", .length = 1.0f, .loop = true});
+    return c;
+}
+
+std::shared_ptr<engine::AnimatorController> PipController()
+{
+    auto c = std::make_shared<engine::AnimatorController>("RunPip");
+    c->AddBool("Enabled").AddState({.name = "Idle", .length = 1.0f, .loop = true});
+    return c;
+}
+
+std::shared_ptr<engine::AnimatorController> GoalController()
+{
+    auto c = std::make_shared<engine::AnimatorController>("RunGoal");
+    c->AddBool("Skip").AddState({.name = "Idle", .length = 1.0f, .loop = true});
+    return c;
+}
+
+Trell::ImageCounter* Digits(SceneObject& parent, const char* name, engine::Vector2 at, int length)
+{
+    SceneObject* o = parts::Child(parent, name, at, {60.0f * static_cast<float>(length), 80});
+    auto* counter = o->AddComponent<Trell::ImageCounter>();
+    for (int i = 0; i < length; ++i) {
+        const std::string digit = "Digit" + std::to_string(i);
+        counter->digits.emplace_back(parts::Picture(*o, digit.c_str(), {60.0f * static_cast<float>(i), 0}, {56, 80}));
+    }
+    for (int d = 0; d < 10; ++d) {
+        counter->digitSprites.push_back("ui_run_digit_" + std::to_string(d));
+    }
+    return counter;
+}
+
+engine::ui::Button* PlainButton(SceneObject& parent, const char* name, engine::Vector2 at)
+{
+    SceneObject* o = parts::Child(parent, name, at, {160, 100});
+    o->AddComponent<engine::ui::Image>()->SetSprite("ui_button_base");
+    return o->AddComponent<engine::ui::Button>();
+}
+
+} // namespace
+
+void BuildRunSceneUi(GameState& state, CharacterInputController& runner)
+{
+    (void)runner;
+    SceneObject* canvasObject = engine::CreateObject("RunCanvas");
+    parts::Root(*canvasObject, {1080, 1920});
+    canvasObject->AddComponent<engine::ui::Canvas>();
+
+    // The HUD: note and trick counters, life, barrier pips, progress, the
+    // power-up gauge.
+    SceneObject* hud = parts::Child(*canvasObject, "RunHud", {0, 0}, {1080, 1920});
+    state.wholeUI = hud;
+    state.noteCounter = Digits(*hud, "NoteCounter", {-300, 860}, 4);
+    Trell::ImageCounter* tricks = Digits(*hud, "TrickCounter", {200, 860}, 3);
+    state.trickCounter = tricks;
+    state.trickCounterPivot = &tricks->GetSceneObject();
+    SceneObject* life = parts::Child(*hud, "LifeCounter", {-400, 760}, {200, 80});
+    auto* lifeAnimator = life->AddComponent<engine::Animator>();
+    lifeAnimator->SetController(CounterController());
+    auto* lifeCounter = life->AddComponent<Trell::AnimatorCounter>();
+    lifeCounter->animator = lifeAnimator;
+    lifeCounter->triggerParameter = "CountTrigger";
+    lifeCounter->valueParameter = "Count";
+    lifeCounter->maxValue = 3;
+    state.lifeCounter = lifeCounter;
+    SceneObject* pips = parts::Child(*hud, "BarrierCounter", {-150, 760}, {240, 80});
+    auto* barrier = pips->AddComponent<Trell::AnimatorCountIndicator>();
+    barrier->enabledParameter = "Enabled";
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "Pip" + std::to_string(i);
+        SceneObject* pip = parts::Child(*pips, name.c_str(), {80.0f * static_cast<float>(i), 0}, {72, 72});
+        auto* a = pip->AddComponent<engine::Animator>();
+        a->SetController(PipController());
+        barrier->counts.emplace_back(a);
+    }
+    state.barrierCounter = barrier;
+    SceneObject* gaugeObject = parts::Child(*hud, "DistanceGauge", {0, 680}, {900, 40});
+    auto* gauge = gaugeObject->AddComponent<Trell::DistanceGauge>();
+    gauge->pointer = &engine::ui::RectTransform::Of(*parts::Child(*gaugeObject, "Pointer", {0, 0}, {40, 40}));
+    state.distanceGauge = gauge;
+    SceneObject* itemGauge = parts::Child(*hud, "ItemGauge", {350, 760}, {120, 120});
+    state.itemGauge.root = itemGauge;
+    state.itemGauge.gauge = parts::Picture(*itemGauge, "Fill", {0, 0}, {120, 120}, "ui_run_item_gauge");
+    itemGauge->SetActive(false);
+    hud->SetActive(false);
+
+    engine::ui::Button* pause = PlainButton(*canvasObject, "PauseButton", {440, 860});
+    pause->onClick.Add([&state] { state.Pause(true); });
+    state.pauseButton = &pause->GetSceneObject();
+    state.pauseButton->SetActive(false);
+
+    // The start and resume count.
+    SceneObject* count = parts::Child(*canvasObject, "StartCount", {0, 200}, {400, 400});
+    auto* countAnimator = count->AddComponent<engine::Animator>();
+    countAnimator->SetController(CounterController());
+    state.startCount.startCount = count;
+    state.startCount.animator = countAnimator;
+    count->SetActive(false);
+
+    // Cameras, the goal and the start cut-scene.
+    SceneObject* gameOverCamera = engine::CreateObject("GameOverCamera");
+    state.gameOverCamera = gameOverCamera->AddComponent<engine::VirtualCamera>();
+    gameOverCamera->SetActive(false);
+    SceneObject* goalCamera = engine::CreateObject("GoalCamera");
+    state.goalCamera = goalCamera->AddComponent<engine::VirtualCamera>();
+    goalCamera->SetActive(false);
+    SceneObject* goal = engine::CreateObject("Goal");
+    auto* goalAnimator = goal->AddComponent<engine::Animator>();
+    goalAnimator->SetController(GoalController());
+    state.goal = goal;
+    state.goalAnimator = goalAnimator;
+    goal->SetActive(false);
+    engine::ui::Button* skip = PlainButton(*canvasObject, "SkipButton", {440, -860});
+    skip->onClick.Add([&state] { state.SkipGoal(); });
+    state.skipButton = &skip->GetSceneObject();
+    state.skipButton->SetActive(false);
+    SceneObject* directorObject = engine::CreateObject("StartDirector");
+    auto* director = directorObject->AddComponent<Trell::RunStartDirector>();
+    SceneObject* constraint = engine::CreateObject("ConstraintSource");
+    director->constraintSource = constraint;
+    state.startDirector = director;
+    state.constraintSource = constraint;
+    directorObject->SetActive(false);
+    constraint->SetActive(false);
+
+    // The panels.
+    SceneObject* gameOver = parts::Child(*canvasObject, "GameOverMenu", {0, 0}, {1080, 1920});
+    auto* gameOverMenu = gameOver->AddComponent<Trell::GameOverMenu>();
+    gameOverMenu->onRevive = [&state](bool isFull, int itemId) { state.Revive(isFull, itemId); };
+    gameOverMenu->uiCamera = gameOverCamera->GetComponent<engine::VirtualCamera>();
+    state.gameOverMenu = gameOverMenu;
+    gameOver->SetActive(false);
+    SceneObject* result = parts::Child(*canvasObject, "ResultMenu", {0, 0}, {1080, 1920});
+    auto* resultMenu = result->AddComponent<Trell::ResultMenu>();
+    engine::ui::Button* ok = PlainButton(*result, "OKButton", {0, -700});
+    ok->onClick.Add([&state] { state.GoToGacha(); });
+    resultMenu->okButton = &ok->GetSceneObject();
+    state.resultMenu = resultMenu;
+    result->SetActive(false);
+
+    state.pauseMenu.onYes = [&state] { state.Resume(); };
+    state.pauseMenu.onNo = [&state] { state.GiveUp(); };
+}

@@ -1,0 +1,368 @@
+// The run's game state over the whole run scene: start-up, the frame loop's
+// game-over and finish checks, pause and resume with the count, scoring, the
+// charge at the end of a run and the continues.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "core/game_event.h"
+#include "device/trell_ads_manager.h"
+#include "run/hud_widgets.h"
+#include "run_entry/gacha_root.h"
+#include "run_entry/scene_to_gacha.h"
+#include "run_fixture.h"
+
+using runtest::RunFixture;
+
+namespace {
+
+int RunResultEvents()
+{
+    int n = 0;
+    for (const auto& e : vesktest::CloudStore().Events()) {
+        n += e.name == Connection::KPI_EVENT_RUN_RESULT;
+    }
+    return n;
+}
+
+// ---- start-up and the frame loop ----------------------------------------------------------
+
+TEST_F(RunFixture, StartUpCopiesTheChosenItemsAndTurnsBarriersIntoPowerUps)
+{
+    // The same barrier twice gives two entries and two power-ups; the
+    // continue item is only listed.
+    StartRun(runtest::kShortCourse, {runtest::kBarrier1, runtest::kContinueItem, runtest::kBarrier1});
+    EXPECT_EQ(state->UseItems(), (std::vector<int>{runtest::kBarrier1, runtest::kContinueItem, runtest::kBarrier1}));
+    // Running started: the two barriers were used, each adding one pip.
+    EXPECT_EQ(runner->Life, runner->MaxLife() + 1);
+    EXPECT_FALSE(state->IsTutorial());
+    // The normal start shows the go display (0) and no 3-2-1.
+    std::vector<int> counts;
+    auto sub = state->onCount.Subscribe([&counts](const int& v) { counts.push_back(v); });
+    Frames(120);
+    EXPECT_TRUE(state->wholeUI->ActiveSelf());
+    EXPECT_TRUE(state->pauseButton->ActiveSelf());
+    sub.Dispose();
+}
+
+TEST_F(RunFixture, TheGameOverStartsOnceAndTheHudIsFedInItsFrame)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(90);
+    runner->Note = 42;
+    runner->Life = 0;
+    Frames(1);
+    EXPECT_EQ(state->GameOverCount(), 1);
+    EXPECT_FALSE(state->IsGameStart());
+    EXPECT_EQ(state->noteCounter->Count(), 42);
+    Frames(600);
+    EXPECT_EQ(state->GameOverCount(), 1);
+    EXPECT_TRUE(state->gameOverMenu->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(RunFixture, TheHudShowsBarrierPipsAboveTheMaximumAndAClampedRatio)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(90);
+    runner->Life = 5;
+    Frames(1);
+    EXPECT_EQ(state->barrierCounter->Count(), 2);
+    EXPECT_EQ(state->lifeCounter->Count(), 5);
+    runner->Life = 3;
+    Frames(1);
+    EXPECT_EQ(state->barrierCounter->Count(), 0);
+    EXPECT_GE(state->distanceGauge->Ratio(), 0.0f);
+    EXPECT_LE(state->distanceGauge->Ratio(), 1.0f);
+}
+
+// ---- pause and resume -------------------------------------------------------------------
+
+TEST_F(RunFixture, PauseStopsTimeAndResumeCountsThreeTwoOneOnUnscaledTime)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(90);
+    const float distance = track->worldDistance();
+    state->Pause(false);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_FALSE(state->wholeUI->ActiveSelf());
+    Frames(30);
+    EXPECT_EQ(track->worldDistance(), distance);
+    std::vector<int> counts;
+    auto sub = state->onCount.Subscribe([&counts](const int& v) { counts.push_back(v); });
+    state->Resume();
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    // The count runs while the time scale is 0: 3 at once, 2 after 1 s, 1
+    // after 2 s, then play and the go display.
+    ASSERT_TRUE(Until([this] { return !state->IsPaused(); }, 400));
+    Frames(1);
+    EXPECT_EQ(counts, (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(state->wholeUI->ActiveSelf());
+    Frames(5);
+    EXPECT_GT(track->worldDistance(), distance);
+    sub.Dispose();
+}
+
+TEST_F(RunFixture, APauseDuringTheCountStopsItAndTheNextResumeCountsFromThree)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(90);
+    std::vector<int> counts;
+    auto sub = state->onCount.Subscribe([&counts](const int& v) { counts.push_back(v); });
+    state->Pause(false);
+    state->Resume();
+    Frames(70); // 3, then 2
+    state->Pause(false);
+    Frames(200);
+    EXPECT_TRUE(state->IsPaused());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    state->Resume();
+    ASSERT_TRUE(Until([this] { return !state->IsPaused(); }, 400));
+    Frames(1);
+    EXPECT_EQ(counts, (std::vector<int>{3, 2, 3, 2, 1, 0}));
+    sub.Dispose();
+}
+
+TEST_F(RunFixture, BackgroundPausesOnceAndIsIgnoredWhilePaused)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(90);
+    GameEvent::applicationPauseEvent.Invoke();
+    EXPECT_TRUE(state->IsPaused());
+    EXPECT_FALSE(state->CanPause());
+    // A second background while paused changes nothing; a resume still counts.
+    GameEvent::applicationPauseEvent.Invoke();
+    state->Resume();
+    ASSERT_TRUE(Until([this] { return !state->IsPaused(); }, 400));
+}
+
+TEST_F(RunFixture, APauseBeforeTheStartOrAfterTheEndDoesNothing)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(90);
+    runner->Life = 0;
+    Frames(1);
+    state->Pause(true);
+    EXPECT_FALSE(state->IsPaused());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(RunFixture, ATutorialPauseKeepsTheHudAndResumesWithoutACount)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(120);
+    std::vector<int> counts;
+    auto sub = state->onCount.Subscribe([&counts](const int& v) { counts.push_back(v); });
+    state->StartTutorial({"", "In_Menu_SE", "Tutorial_Start"});
+    EXPECT_TRUE(state->IsPaused());
+    EXPECT_TRUE(state->wholeUI->ActiveSelf());
+    EXPECT_FALSE(state->pauseButton->ActiveSelf());
+    state->EndTutorial({"In_Menu_SE", "Tutorial_End"});
+    EXPECT_FALSE(state->IsPaused());
+    EXPECT_TRUE(counts.empty());
+    sub.Dispose();
+}
+
+// ---- scoring ----------------------------------------------------------------------------
+
+struct ScoreCase {
+    const char* name;
+    int note;
+    int life;
+    std::vector<int> items;
+    int expectedLifeBonus;
+    int expectedBarrierBonus;
+    int expectedTotal;
+};
+
+void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+
+class ScoringTest : public RunFixture, public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(ScoringTest, TheTotalIsTheGainTimesNotesAndBonusesRoundedUpInSinglePrecision)
+{
+    Start();
+    const ScoreCase& c = GetParam();
+    const GameState::Score s = GameState::ComputeScore(c.note, 2, c.life, 3, 100, 10, c.items);
+    EXPECT_EQ(s.lifeBonus, c.expectedLifeBonus);
+    EXPECT_EQ(s.barrierBonus, c.expectedBarrierBonus);
+    EXPECT_EQ(s.total, c.expectedTotal);
+    EXPECT_EQ(s.heart, 102);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScoringTest,
+    ::testing::Values(
+        // Life 4 of 3: one barrier pip is worth a life.
+        ScoreCase{"BarrierPipCountsAsALife", 100, 4, {}, 30, 10, 140},
+        // 1.2f x 25 lies just above 30 in single precision.
+        ScoreCase{"Gain120OnTwentyFiveGivesThirtyOne", 25, 0, {runtest::kGain120}, 0, 0, 31},
+        ScoreCase{"Gain150IsExact", 70, 3, {runtest::kGain150}, 30, 0, 150},
+        ScoreCase{"Gain200IsExact", 70, 3, {runtest::kGain200}, 30, 0, 200},
+        // The later notes-gain item wins; a missing row counts as none.
+        ScoreCase{"TheLastGainItemWins", 70, 3, {runtest::kGain200, 999999999, runtest::kGain150}, 30, 0, 150},
+        ScoreCase{"NoGainItemIsThePlainSum", 7, 1, {runtest::kBarrier1}, 10, 0, 17}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the finish, the charge and the ways out ------------------------------------------------
+
+TEST_F(RunFixture, AClearedRunChargesOnceAndLeavesForTheGachaOnlyAfterTheCharge)
+{
+    StartRun(runtest::kShortCourse, {runtest::kGain150});
+    TrellSaveDataManager::AddGameItem(runtest::kGain150, 1); // the chosen item is held
+    const int power = Power();
+    GachaRoot::DoneOnceOneMore = true;
+    ASSERT_TRUE(UntilResult());
+    ASSERT_TRUE(state->IsFinished());
+    ASSERT_TRUE(state->LastScore());
+    EXPECT_EQ(state->resultMenu->TotalNote(), state->LastScore()->total);
+    EXPECT_EQ(state->ChargeAttempts(), 0); // nothing charged before the OK
+    EXPECT_EQ(GameState::LastRequestedScene, "");
+    state->GoToGacha();
+    state->GoToGacha(); // a second OK does nothing
+    Frames(2);
+    EXPECT_EQ(state->ChargeAttempts(), 1);
+    EXPECT_TRUE(state->Charged());
+    EXPECT_EQ(Power(), power - 1);
+    EXPECT_EQ(TrellSaveDataManager::GetGameItemNum(runtest::kGain150), 0);
+    EXPECT_EQ(RunResultEvents(), 1);
+    EXPECT_EQ(GameState::LastRequestedScene, "Gacha");
+    EXPECT_EQ(QX::ZLScene::SceneDataTemporary::SceneToGacha().RunCourseId, runtest::kShortCourse);
+    EXPECT_EQ(QX::ZLScene::SceneDataTemporary::SceneToGacha().NotesNum, state->LastScore()->total);
+    EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
+}
+
+struct ChargeFailureCase {
+    const char* name;
+    std::vector<bool> answers; // retry (true) or return to "Main" (false)
+    int expectedAttempts;
+    const char* expectedScene;
+    bool charged;
+};
+
+void PrintTo(const ChargeFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class ChargeFailureTest : public RunFixture, public ::testing::WithParamInterface<ChargeFailureCase> {};
+
+TEST_P(ChargeFailureTest, AFailedChargeAsksAndTheSceneChangesOnlyAsTheAnswerSays)
+{
+    const ChargeFailureCase& c = GetParam();
+    StartRun(runtest::kShortCourse);
+    ASSERT_TRUE(UntilResult());
+    promptAnswers = c.answers;
+    vesktest::FailNextWrites(1);
+    state->GoToGacha();
+    Frames(3);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(state->ChargeAttempts(), c.expectedAttempts);
+    EXPECT_EQ(state->Charged(), c.charged);
+    EXPECT_EQ(GameState::LastRequestedScene, c.expectedScene);
+    // The run-result event went out once, before the first charge.
+    EXPECT_EQ(RunResultEvents(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChargeFailureTest,
+                         ::testing::Values(ChargeFailureCase{"RetrySucceedsThenGacha", {true}, 2, "Gacha", true},
+                                           ChargeFailureCase{"ReturnToMain", {false}, 1, "Main", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunFixture, GivingUpFromThePauseChargesAndReturnsToMain)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(60);
+    const int power = Power();
+    state->GiveUp(); // not paused: nothing
+    Frames(2);
+    EXPECT_EQ(state->ChargeAttempts(), 0);
+    state->Pause(true);
+    state->pauseMenu.OnPauseClosed(GameState::ResultType::No); // the confirmed No
+    Frames(3);
+    EXPECT_EQ(state->ChargeAttempts(), 1);
+    EXPECT_EQ(Power(), power - 1);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(GameState::LastRequestedScene, "Main");
+}
+
+TEST_F(RunFixture, LeavingTheGameOverPanelChargesThenWaitsThreeSecondsForMain)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(60);
+    ASSERT_TRUE(UntilGameOverPanel());
+    state->gameOverMenu->OnExitButtonClick();
+    Frames(2);
+    EXPECT_TRUE(state->Charged());
+    EXPECT_EQ(GameState::LastRequestedScene, "");
+    Frames(170);
+    EXPECT_EQ(GameState::LastRequestedScene, "");
+    Frames(20);
+    EXPECT_EQ(GameState::LastRequestedScene, "Main");
+}
+
+// ---- continues --------------------------------------------------------------------------
+
+TEST_F(RunFixture, AContinueByItemRevivesWithFullLifeOnlyAfterItsCharge)
+{
+    StartRun(runtest::kShortCourse);
+    TrellSaveDataManager::AddGameItem(runtest::kContinueItem, 1);
+    Frames(60);
+    ASSERT_TRUE(UntilGameOverPanel());
+    ASSERT_TRUE(state->gameOverMenu->CanContinue());
+    state->gameOverMenu->OnContinueButtonClick();
+    Frames(160); // the 2.5 s reaction
+    EXPECT_EQ(runner->Life, runner->MaxLife());
+    EXPECT_EQ(TrellSaveDataManager::GetGameItemNum(runtest::kContinueItem), 0);
+    EXPECT_TRUE(state->IsGameStart());
+    EXPECT_FALSE(state->Charged()); // the run's own charge waits for its end
+    // The revive count runs on scaled time and the run goes on.
+    ASSERT_TRUE(Until([this] { return runner->IsRunning(); }, 400));
+}
+
+TEST_F(RunFixture, AContinueByItemWhoseChargeFailsDoesNotReviveAndGivesTheButtonsBack)
+{
+    StartRun(runtest::kShortCourse);
+    TrellSaveDataManager::AddGameItem(runtest::kContinueItem, 1);
+    Frames(60);
+    ASSERT_TRUE(UntilGameOverPanel());
+    TrellSaveDataManager::SubGameItem(runtest::kContinueItem, 1); // gone behind the panel's back
+    state->gameOverMenu->OnContinueButtonClick();
+    Frames(200);
+    EXPECT_EQ(runner->Life, 0);
+    EXPECT_FALSE(state->IsGameStart());
+    EXPECT_TRUE(state->gameOverMenu->CanExecute());
+    // Exit still works.
+    state->gameOverMenu->OnExitButtonClick();
+    Frames(2);
+    EXPECT_TRUE(state->Charged());
+}
+
+TEST_F(RunFixture, AVideoContinueRevivesWithOneLifeEvenWithoutAVideo)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(60);
+    ASSERT_TRUE(UntilGameOverPanel());
+    state->gameOverMenu->OnAdButtonClick(); // no ads headless: (false, InvalidError)
+    Frames(160);
+    EXPECT_EQ(runner->Life, 1);
+    EXPECT_FALSE(state->gameOverMenu->AdsContinueUsable());
+    ASSERT_TRUE(Until([this] { return runner->IsRunning(); }, 400));
+    // The second game over of the run offers no second video.
+    ASSERT_TRUE(UntilGameOverPanel());
+    state->gameOverMenu->OnAdButtonClick();
+    Frames(160);
+    EXPECT_EQ(runner->Life, 0);
+}
+
+TEST_F(RunFixture, AReviveWithAnItemReplacesTheItemOfItsSubCategory)
+{
+    StartRun(runtest::kShortCourse, {runtest::kBarrier1, runtest::kGain150});
+    Frames(60);
+    ASSERT_TRUE(UntilGameOverPanel());
+    state->Revive(true, runtest::kBarrier3);
+    EXPECT_EQ(state->UseItems(), (std::vector<int>{runtest::kBarrier3, runtest::kGain150}));
+    EXPECT_EQ(runner->Inventory(), (std::vector<std::string>{"Run/Powerup/Barrier3"}));
+    state->Revive(true, runtest::kContinueItem); // a new sub-category is appended
+    EXPECT_EQ(state->UseItems().back(), runtest::kContinueItem);
+}
+
+} // namespace
