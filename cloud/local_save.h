@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "cloud/content_records.h"
+
 namespace cloud {
 
 class LocalSave {
@@ -33,6 +35,22 @@ public:
     // Records the id as sent and writes the ids' file.
     virtual void RecordSent(int kpiId) = 0;
     virtual int GetInfoId() = 0;
+
+    // ---- what the login bonus reads and grants (defaults: nothing held) ----------
+    // Pieces held of a room item, wherever it is kept (0 when not owned).
+    virtual int GetRoomItemPieceNum(int roomItemId)
+    {
+        (void)roomItemId;
+        return 0;
+    }
+    // Adds heart experience by the rank rules and writes the save.
+    virtual HeartGainResult AddHeartExp(int gain)
+    {
+        (void)gain;
+        return {};
+    }
+    // No tutorial runs and the first-time tutorial is over.
+    virtual bool IsFirstTutorialDone() { return false; }
 };
 
 } // namespace cloud

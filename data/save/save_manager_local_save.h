@@ -16,6 +16,9 @@ public:
     bool SendCheck(int kpiId) override;
     void RecordSent(int kpiId) override;
     int GetInfoId() override;
+    int GetRoomItemPieceNum(int roomItemId) override;
+    HeartGainResult AddHeartExp(int gain) override;
+    bool IsFirstTutorialDone() override;
 };
 
 // Installs the save manager into the connection.
