@@ -39,10 +39,16 @@ void GuardedStatusWrites(benchmark::State& state)
     engine::Engine eng;
     const auto folder = NewFolder();
     std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
-    store->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument());
+    store->SetNow({"transaction", "counter"}, {{"value", 0}});
     Connection::ResetForTesting();
     Connection::SetBackend(store);
     int failures = 0;
+    // A registered player, as the game writes after its log-in.
+    auto registration = Connection::CreateUserAndLoginAsync(nullptr,
+                                                            [&failures](const ConnectionResponse&) { ++failures; });
+    if (!registration.IsCompleted()) {
+        ++failures;
+    }
     for (auto _ : state) {
         for (int i = 0; i < kWrites; ++i) {
             auto write = Connection::SetBirthday(20000101 + i % 28, nullptr,

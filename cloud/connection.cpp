@@ -6,6 +6,8 @@
 #include "cloud/connection_state.h"
 #include "cloud/content_common.h"
 #include "cloud/db_schema.h"
+#include "cloud/user_status.h"
+#include "platform/backend/rule_layer.h"
 
 namespace {
 
@@ -113,7 +115,10 @@ engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t c
             }
             co_return;
         }
-        staged.emplace_back(fileName, s.read ? s.read(fileName) : std::vector<uint8_t>{});
+        // Stored under the player's public id: every player's save files
+        // share their local names, and one player's must not replace another's.
+        staged.emplace_back(std::to_string(UserStatus::GetUserInfoID()) + "_" + fileName,
+                            s.read ? s.read(fileName) : std::vector<uint8_t>{});
     }
     // Stored one after another, in the listed order; the first file the
     // store does not take fails the upload.
@@ -156,24 +161,72 @@ std::atomic<bool>& cloud::detail::CloudInitialized()
 
 std::shared_ptr<backend::Backend> Connection::BackendHandle() { return State().backend; }
 
+namespace {
+
+// A new client session: nothing cached, nobody signed in.
+void StartSession(std::shared_ptr<backend::Backend> store, std::shared_ptr<backend::Backend> session)
+{
+    auto& s = State();
+    s.store = std::move(store);
+    s.backend = std::move(session);
+    s.anonymousUser.clear();
+    s.userInfoDocument.reset();
+    s.statusHeld = false;
+    s.uuid = 0;
+    s.statusDocumentId.clear();
+}
+
+} // namespace
+
 void Connection::SetBackend(std::shared_ptr<backend::Backend> store)
 {
-    State().backend = store ? std::move(store) : NewInMemoryBackend();
+    if (!store) {
+        // Back to the default: the test player's store, signed in.
+        std::shared_ptr<backend::Backend> fresh = NewInMemoryBackend();
+        StartSession(fresh, cloud::detail::TestPlayerSession(fresh));
+        State().statusDocumentId = cloud::detail::kTestStatusId;
+        return;
+    }
+    auto session = std::make_shared<backend::RuleLayer>(store);
+    StartSession(std::move(store), std::move(session));
+}
+
+void Connection::SetSessionBackend(std::shared_ptr<backend::Backend> session)
+{
+    if (!session) {
+        SetBackend(nullptr);
+        return;
+    }
+    StartSession(session, session);
 }
 
 backend::Backend& Connection::Backend() { return *State().backend; }
+backend::Backend& Connection::Store() { return *State().store; }
+
+std::shared_ptr<backend::InMemoryBackend> Connection::NewEmptyInMemoryBackend()
+{
+    auto store = std::make_shared<backend::InMemoryBackend>();
+    store->Put({"transaction", "counter"}, {{"value", 0}});
+    return store;
+}
 
 std::shared_ptr<backend::InMemoryBackend> Connection::NewInMemoryBackend()
 {
     auto store = std::make_shared<backend::InMemoryBackend>();
-    store->Put(StatusDocumentPath(), NewPlayerStatusDocument());
+    store->Put({DBTableName::USER_INFO, "test-account"},
+               {{DBColumnName::User::USER_NAME, TEST_PLAYER_NAME},
+                {DBColumnName::User::UUID, TEST_PLAYER_UUID},
+                {DBColumnName::User::INFO_ID, TEST_PLAYER_UUID}});
+    nlohmann::json status = NewPlayerStatusDocument();
+    status[DBColumnName::UserStatus::USER_UUID] = TEST_PLAYER_UUID;
+    store->Put({DBTableName::USER_STATUSES, cloud::detail::kTestStatusId}, std::move(status));
+    store->Put({"transaction", "counter"}, {{"value", 1}});
     return store;
 }
 
 backend::DocumentPath Connection::StatusDocumentPath()
 {
-    // One player per installation until sign-in names the document.
-    return {DBTableName::USER_STATUSES, "local-player"};
+    return {DBTableName::USER_STATUSES, State().statusDocumentId};
 }
 
 void Connection::SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave) { State().localSave = std::move(localSave); }
@@ -192,6 +245,9 @@ public:
     bool SendCheck(int) override { return false; }
     void RecordSent(int) override {}
     int GetInfoId() override { return 0; }
+    std::string GetGUID() override { return {}; }
+    void SetGUID(const std::string&) override {}
+    void SetInfoId(int) override {}
 };
 
 } // namespace

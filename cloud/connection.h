@@ -111,6 +111,27 @@ struct MailInfo;
 struct LoginBonus;
 struct MailResponse;
 
+// The answers of the account steps (sign-in, registration, log-in).
+struct CreateUserResponse {
+    ConnectionErrorCode ErrorCode = ConnectionErrorCode::None;
+    // The new account's "user_name", "uuid" and "infoId".
+    std::shared_ptr<CloudDocument> UserInfo;
+};
+struct UserRegistrationResponse {
+    ConnectionErrorCode ErrorCode = ConnectionErrorCode::None;
+    std::string Guid;
+    int32_t InfoId = 0;
+    std::shared_ptr<CloudDocument> UserStatus;
+};
+struct UserLoginResponse {
+    ConnectionErrorCode ErrorCode = ConnectionErrorCode::None;
+    std::shared_ptr<CloudDocument> UserStatus;
+};
+struct UserStatusResponse {
+    ConnectionErrorCode ErrorCode = ConnectionErrorCode::None;
+    std::shared_ptr<CloudDocument> UserStatus;
+};
+
 // A room item held in the cloud player status.
 class ChargeRoomItem {
 public:
@@ -150,6 +171,74 @@ public:
         RANKING = 11,
         PLAYER_NAME = 12,
     };
+
+    // ---- sign-in, registration and log-in ----------------------------------------
+    // The device's anonymous user: at once (no plate, no request) once one
+    // is signed in, else one sign-in. Failure: ReturnTitle.
+    static engine::Task<void> LoginCloud(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    // A device without a saved account name registers a new account (and the
+    // save manager learns its name and public id, in memory: the caller
+    // writes the user-info file); one with a saved name logs in by it (a name
+    // the store does not know fails, and no account is made for it); one
+    // logged in already re-reads its status. Then the status is cached and
+    // parsed. Failure: ReturnTitle, nothing cached.
+    static engine::Task<void> CreateUserAndLoginAsync(ConnectionCallback successCallback,
+                                                      ConnectionCallback failureCallback);
+    // Registration, the log-in by the new name and the status read.
+    static engine::Task<UserRegistrationResponse> UserRegistrationAsync();
+    // One transaction: the counter raised by one, a new account and a new
+    // player's status. The account name and both ids are drawn from the
+    // system's secure random source; each drawn value that an account holds
+    // already is drawn again (the clash query), and when a concurrent
+    // registration takes one before the commit, the store refuses the commit
+    // and everything is drawn anew (a few times at most).
+    static engine::Task<CreateUserResponse> CreateUserAsync();
+    // Log-in by name, then the status read.
+    static engine::Task<UserLoginResponse> UserLoginAsync(std::string name);
+    // The account of that name: cached, its player number taken, the
+    // log-in event sent; Success carries "uuid" and "infoId" as texts.
+    // ReturnTitle (player number 0) when no account has that name.
+    static engine::Task<ConnectionResponse> UserLoginAsyncProc(std::string name);
+    // The status document of the player number (the first when several).
+    static engine::Task<UserStatusResponse> GetUserStatusAsync(int32_t uuid);
+    // Forgets the cached account and status (the anonymous user stays signed
+    // in) and calls success, when given, with Success.
+    static void Logout(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    // The account, its status and a player number are cached.
+    static bool inLogged();
+    // "user_name" of the cached account; "" when none.
+    static std::string GetCurrentUserName();
+    // "infoId" of the cached account; 0 when none.
+    static int32_t GetCurrentInfoId();
+    static int32_t GetUserInfoID();
+    // The cached player number (0 when not logged in).
+    static int32_t GetUUID();
+    // `length` characters, each drawn uniformly from `alphabet` by the
+    // system's secure random source; "" when it has no randomness to give.
+    static std::string GenerateRandomId(std::string_view alphabet, size_t length);
+    static std::string GenerateGUID();
+    // Nine digits read as a decimal number (a leading 0 gives a shorter
+    // one); -1 without randomness.
+    static int32_t GenerateUUID();
+    static int32_t GenerateInfoID();
+    static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz1234567890";
+    static constexpr std::string_view numbers = "1234567890";
+    // Registrations drawn anew after a refused commit, at most.
+    static constexpr int REGISTRATION_DRAWS = 5;
+
+    // ---- daily status recovery ----------------------------------------------------
+    // The first 04:00 or 16:00 Japan time strictly after the instant.
+    static int64_t GetNextRecoveryUnixTime(int64_t previousRecoveryUnixTime);
+    // The kind of the latest recovery time at or before the instant.
+    static int GetPrevRecoveryType(int64_t serverUnixTime);
+    // NONE, or the kind of the one recovery due (the latest passed).
+    static int CheckUsetStatusRecovery(int64_t serverUnixTime, int64_t previousRecoveryUnixTime);
+    // Writes one recovery (no busy check and no gates: its caller has passed
+    // them): power 12, the video and exchange counters emptied, the free
+    // packs too when a 04:00 passed since the last recovery, the time
+    // recorded. One callback.
+    static engine::Task<void> UserStatusRecovery(int type, int64_t serverTime, ConnectionCallback successCallback,
+                                                 ConnectionCallback failureCallback);
 
     // ---- the cached player status (reads never fail) ------------------------
     static UserStatus& GetUserStatus();
@@ -233,6 +322,15 @@ public:
     // caller's to give once this succeeds.
     static engine::Task<ConnectionResponse> SubFreePurchaseItemReceivedNum(int shopId,
                                                                            std::map<int32_t, int32_t> contents = {});
+
+    // A grant routed by destination: the cloud-held part (room items and
+    // pieces and game and constant items by their rows, every costume) in
+    // one guarded write, even an empty one; once it succeeded the local part
+    // goes to the save manager and the main save is written. On failure the
+    // local save is not touched. Music items and costume pieces go nowhere.
+    static engine::Task<void> AddChargeAnyItemList(std::map<int32_t, int32_t> commonItemList,
+                                                   ConnectionCallback successCallback,
+                                                   ConnectionCallback failureCallback);
 
     // Adds the grant fields of cloud-held items (id -> count, split by genre:
     // room items, costumes, game items, constant items, room-item pieces under
@@ -415,13 +513,28 @@ public:
     static const CloudDocument* GetUserInfoDocument();
 
     // ---- the backend and the device's save ----------------------------------------
-    // The store every operation goes to. An operation in flight keeps the
-    // store it started with.
+    // The store every operation goes to, through a new client session of
+    // the access rules (backend::RuleLayer): a session is bound by
+    // registration or log-in and reaches only its own player's documents.
+    // An operation in flight keeps the session it started with.
     static void SetBackend(std::shared_ptr<backend::Backend> store);
+    // A session whose rules run elsewhere (a remote server's), used as it is.
+    static void SetSessionBackend(std::shared_ptr<backend::Backend> session);
+    // The session operations go through.
     static backend::Backend& Backend();
-    // An in-memory store holding a new player's status document (the default).
+    // The store behind the session (tests and tools seed it directly).
+    static backend::Backend& Store();
+    // An in-memory store holding one registered test player, its status
+    // document at StatusDocumentPath() and the registration counter: the
+    // default, whose session is signed in as that player.
     static std::shared_ptr<backend::InMemoryBackend> NewInMemoryBackend();
-    // Where the player's status document lives.
+    // An in-memory store holding only the registration counter, as a new
+    // deployment starts.
+    static std::shared_ptr<backend::InMemoryBackend> NewEmptyInMemoryBackend();
+    // The test player of NewInMemoryBackend.
+    static constexpr const char* TEST_PLAYER_NAME = "testplayer000001";
+    static constexpr int32_t TEST_PLAYER_UUID = 1;
+    // Where the player's status document lives (the id the log-in found).
     static backend::DocumentPath StatusDocumentPath();
     // The document a new player's registration writes.
     static nlohmann::json NewPlayerStatusDocument();
@@ -526,6 +639,10 @@ public:
     // no local save installed, the cloud not initialised, nothing in flight.
     static void ResetForTesting();
     static void SetVeskRunkMaxForTesting(int rankMax);
+    // Replaces the random source of GenerateRandomId (alphabet, length) ->
+    // id; an empty function restores the secure one.
+    using RandomIdSource = std::function<std::string(std::string_view alphabet, size_t length)>;
+    static void SetRandomIdSourceForTesting(RandomIdSource source);
     static void SetCloudInitializedForTesting(bool initialized);
     // Whether a cloud request is in flight.
     static bool IsConnecting();

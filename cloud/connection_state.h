@@ -14,8 +14,23 @@
 #include "cloud/local_save.h"
 #include "cloud/user_status.h"
 #include "platform/backend/in_memory_backend.h"
+#include "platform/backend/rule_layer.h"
 
 namespace cloud::detail {
+
+// The status document of the default store's test player.
+inline constexpr const char* kTestStatusId = "local-player";
+
+// The default session: the test player's store behind the access rules,
+// signed in as that player by its log-in query (in memory, answered within
+// the call). No account is cached: the game logs in for itself.
+inline std::shared_ptr<backend::Backend> TestPlayerSession(const std::shared_ptr<backend::Backend>& store)
+{
+    auto session = std::make_shared<backend::RuleLayer>(store);
+    auto login = session->Query("user_info", {{"user_name", Connection::TEST_PLAYER_NAME}});
+    (void)login;
+    return session;
+}
 
 struct ConnectionState {
     std::map<Connection::URLType, std::string> urls;
@@ -26,9 +41,19 @@ struct ConnectionState {
     Connection::SaveFileValidator validate;
     Connection::SaveFileReader read;
 
-    // The store behind the connection: in memory, holding a new player's
-    // status document, until one is installed.
-    std::shared_ptr<backend::Backend> backend = Connection::NewInMemoryBackend();
+    // The store behind the connection: in memory, holding the test player,
+    // until one is installed. Every operation goes through the session.
+    std::shared_ptr<backend::Backend> store = Connection::NewInMemoryBackend();
+    std::shared_ptr<backend::Backend> backend = TestPlayerSession(store);
+    // The signed-in anonymous user ("" before the sign-in).
+    std::string anonymousUser;
+    // The player number of the logged-in account (0: none).
+    int32_t uuid = 0;
+    // The id of the player's status document and whether a log-in read it.
+    std::string statusDocumentId = kTestStatusId;
+    bool statusHeld = false;
+    // Tests choose the drawn ids; empty: the secure random source.
+    Connection::RandomIdSource idSource;
     // The device's save, as the app installed it.
     std::shared_ptr<cloud::LocalSave> localSave;
 

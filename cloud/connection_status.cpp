@@ -546,6 +546,29 @@ engine::Task<void> Connection::AddRoomItem(int commonId, int num, ConnectionCall
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
+engine::Task<void> Connection::AddChargeAnyItemList(std::map<int32_t, int32_t> commonItemList,
+                                                    ConnectionCallback successCallback,
+                                                    ConnectionCallback failureCallback)
+{
+    std::map<int32_t, int32_t> cloudPart;
+    std::map<int32_t, int32_t> localPart;
+    SplitGrant(commonItemList, cloudPart, localPart);
+    GuardedWrite op;
+    // Written also when the cloud part is empty: the local part follows only
+    // a write that succeeded.
+    op.fill = [cloudPart](json& fields) {
+        CreateChargeItemUpdateList(fields, Model(), cloudPart);
+        return true;
+    };
+    op.onSuccess = [localPart] {
+        if (!localPart.empty()) {
+            cloud::detail::Local().AddFreeAnyItemList(localPart);
+            cloud::detail::Local().Save();
+        }
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
 engine::Task<void> Connection::SetRoomItemPiece(int commonId, int num, ConnectionCallback successCallback,
                                                 ConnectionCallback failureCallback)
 {

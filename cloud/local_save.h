@@ -7,6 +7,7 @@
 // empty account and changes nothing on the device.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "cloud/content_records.h"
@@ -35,6 +36,12 @@ public:
     // Records the id as sent and writes the ids' file.
     virtual void RecordSent(int kpiId) = 0;
     virtual int GetInfoId() = 0;
+
+    // ---- the account in the user-info record (in memory; the app writes the file)
+    // The saved account name; "" when the device has none.
+    virtual std::string GetGUID() = 0;
+    virtual void SetGUID(const std::string& name) = 0;
+    virtual void SetInfoId(int infoId) = 0;
 
     // ---- what the login bonus reads and grants (defaults: nothing held) ----------
     // Pieces held of a room item, wherever it is kept (0 when not owned).

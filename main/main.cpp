@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/master/trell_database.h"
+#include "data/save/trell_save_data_manager.h"
 #include "main/audio_trace.h"
 #include "main/options.h"
 #include "main/save_tool.h"
@@ -104,6 +106,56 @@ private:
 
 } // namespace
 
+namespace {
+
+// Signs the device in, registers or logs in its account, writes the
+// user-info file and traces each step (never the account name, a secret).
+engine::Task<void> SignInToTheCloud(bool keepAccount)
+{
+    bool signedIn = false;
+    auto signInOk = [&signedIn](const ConnectionResponse&) { signedIn = true; };
+    auto signInFailed = [&signedIn](const ConnectionResponse&) { signedIn = false; };
+    auto signIn = Connection::LoginCloud(signInOk, signInFailed);
+    co_await signIn;
+    if (!signedIn) {
+        TraceLine("cloud: the anonymous sign-in failed");
+        co_return;
+    }
+    if (!keepAccount) {
+        // An account saved for another store is not looked for in this one;
+        // the user-info file keeps it (it is not written in this run).
+        TrellSaveDataManager::SetGUID(std::nullopt);
+    }
+    const bool saved = !TrellSaveDataManager::GetGUID().value_or(std::string()).empty();
+    bool loggedIn = false;
+    std::string problem;
+    auto accountOk = [&loggedIn](const ConnectionResponse&) { loggedIn = true; };
+    auto accountFailed = [&problem](const ConnectionResponse& r) {
+        const auto it = r.results.find("message");
+        problem = it != r.results.end() ? it->second : std::string();
+    };
+    auto account = Connection::CreateUserAndLoginAsync(accountOk, accountFailed);
+    co_await account;
+    if (!loggedIn) {
+        TraceLine(problem.empty() ? std::string("cloud: the account could not be signed in")
+                                  : "cloud: " + problem + "; no new account is made for it");
+        co_return;
+    }
+    if (!keepAccount) {
+        // A store that keeps nothing: its account must not be remembered by
+        // the device, or the next start would look for it.
+        TraceLine("cloud: registered an account for this run only");
+    } else {
+        TraceLine(saved ? "cloud: logged in to the saved account" : "cloud: registered a new account");
+        if (TrellSaveDataManager::SaveUserInfo() != TrellSaveDataManager::DataError::NoError) {
+            TraceLine("cloud: the user-info file could not be written; the next start registers again");
+        }
+    }
+    TraceLine("cloud: player status read, power " + std::to_string(Connection::GetAllPower()));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -168,7 +220,8 @@ int main(int argc, char** argv)
     }
 
     // The cloud's store: the embedded one keeps the player's cloud documents
-    // in the data folder between runs; the in-memory one forgets them.
+    // in the data folder between runs; the in-memory one forgets them. The
+    // game reaches either through one client session of the access rules.
     std::string cloudLine;
     std::string contentLine;
     // The operators' content goes into a store once, at its first start; a
@@ -192,11 +245,12 @@ int main(int argc, char** argv)
         return true;
     };
     if (opt.backend == "memory") {
-        auto memory = Connection::NewInMemoryBackend();
-        if (!seedContent(*memory)) {
+        auto store = Connection::NewEmptyInMemoryBackend();
+        store->SetLatencyFrames(backend::InMemoryBackend::Kind::Write, 0);
+        if (!seedContent(*store)) {
             return 3;
         }
-        Connection::SetBackend(memory);
+        Connection::SetBackend(store);
         cloudLine = "cloud: in-memory store, nothing is kept";
     } else {
         const std::string path = (std::filesystem::path(opt.dataDir) / "cloud.db").string();
@@ -207,12 +261,17 @@ int main(int argc, char** argv)
                          error.c_str());
             return 4;
         }
-        // Until sign-in names the player, the store holds one player's status.
-        const auto held = store->GetNow(Connection::StatusDocumentPath());
+        // A new store is set up as a deployment is: the registration
+        // counter exists before the first account.
+        const backend::DocumentPath counter{"transaction", "counter"};
+        const auto held = store->GetNow(counter);
         bool fresh = false;
         if (held.outcome == backend::Outcome::NotFound) {
-            fresh = store->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument()) ==
-                backend::Outcome::Ok;
+            fresh = store->SetNow(counter, {{"value", 0}}) == backend::Outcome::Ok;
+            if (!fresh) {
+                std::fprintf(stderr, "vesk: the cloud store %s cannot be written\n", Quoted(path).c_str());
+                return 4;
+            }
         } else if (held.outcome != backend::Outcome::Ok) {
             std::fprintf(stderr, "vesk: the cloud store %s cannot be read\n", Quoted(path).c_str());
             return 4;
@@ -243,21 +302,17 @@ int main(int argc, char** argv)
         });
     // What the app core applied from the small save files, once it ran.
     bool startupTraced = false;
-    eng.AddSystem(engine::SystemPhase::Render, [&startupTraced] {
+    std::optional<engine::Task<void>> cloudSignIn;
+    const bool keepAccount = opt.backend != "memory";
+    eng.AddSystem(engine::SystemPhase::Render, [&startupTraced, &cloudSignIn, keepAccount] {
         const TrellCore::StartupReport& r = TrellCore::LastStartup();
         if (startupTraced || !r.ran) {
             return;
         }
         startupTraced = true;
-        // The player's cloud status as the store holds it, once the save
-        // manager can hear of its items.
-        auto read = Connection::ReadUserStatus();
-        if (read.IsCompleted()) {
-            const ConnectionErrorCode code = read.Result().code;
-            TraceLine(code == ConnectionErrorCode::Success
-                          ? "cloud: player status read, power " + std::to_string(Connection::GetAllPower())
-                          : std::string("cloud: the player status could not be read"));
-        }
+        // The player's account, once the user-info file is read: a first
+        // start registers one, a later one logs in by the saved name.
+        cloudSignIn.emplace(SignInToTheCloud(keepAccount));
         using E = TrellSaveDataManager::DataError;
         auto state = [](E e) {
             return e == E::NoError     ? std::string("loaded")

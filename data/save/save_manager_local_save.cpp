@@ -34,6 +34,9 @@ void SaveManagerLocalSave::RecordSent(int kpiId)
 }
 
 int SaveManagerLocalSave::GetInfoId() { return M::GetInfoId(); }
+std::string SaveManagerLocalSave::GetGUID() { return M::GetGUID().value_or(std::string()); }
+void SaveManagerLocalSave::SetGUID(const std::string& name) { M::SetGUID(name); }
+void SaveManagerLocalSave::SetInfoId(int infoId) { M::SetInfoId(infoId); }
 
 int SaveManagerLocalSave::GetRoomItemPieceNum(int roomItemId)
 {

@@ -16,6 +16,9 @@ public:
     bool SendCheck(int kpiId) override;
     void RecordSent(int kpiId) override;
     int GetInfoId() override;
+    std::string GetGUID() override;
+    void SetGUID(const std::string& name) override;
+    void SetInfoId(int infoId) override;
     int GetRoomItemPieceNum(int roomItemId) override;
     HeartGainResult AddHeartExp(int gain) override;
     bool IsFirstTutorialDone() override;

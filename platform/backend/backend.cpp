@@ -86,6 +86,42 @@ bool Matches(const Document& document, const QuerySpec& spec)
         (spec.any.empty() || std::any_of(spec.any.begin(), spec.any.end(), meets));
 }
 
+const std::vector<UniqueField>& UniqueFields()
+{
+    static const std::vector<UniqueField> fields = {
+        {"user_info", "user_name"}, {"user_info", "uuid"}, {"user_info", "infoId"}};
+    return fields;
+}
+
+bool KeepsUnique(const std::string& collection, const std::map<std::string, const Document*>& existing,
+                 const std::vector<std::pair<std::string, const Document*>>& writes)
+{
+    std::map<std::string, const Document*> after = existing;
+    for (const auto& [id, document] : writes) {
+        after[id] = document;
+    }
+    for (const UniqueField& unique : UniqueFields()) {
+        if (collection != unique.collection) {
+            continue;
+        }
+        // Only a written value can be new; each is looked for in every
+        // other document as the collection will hold it.
+        for (const auto& [id, document] : writes) {
+            const auto value = document->find(unique.field);
+            if (value == document->end()) {
+                continue;
+            }
+            const Condition same{unique.field, Compare::Equal, *value};
+            for (const auto& [otherId, other] : after) {
+                if (otherId != id && Meets(*other, same)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 engine::Task<QueryResult> Backend::Query(std::string collection, std::vector<EqualityFilter> filters)
 {
     QuerySpec spec;

@@ -22,6 +22,11 @@
 //   store checks that nothing the body read has changed since; when it has,
 //   the body runs again from the start on fresh reads (a few times at most,
 //   then Conflict). The staged writes land all together or not at all.
+// - Unique fields (UniqueFields()): no two documents of a collection hold an
+//   equal value of such a field (equal as a query's equality sees it). The
+//   store checks at the moment a write lands: a single write that would
+//   break it is Refused, a transaction whose commit would is Conflict (a
+//   concurrent writer took the value first), and nothing of it is written.
 // - Files are overwritten by name; a file larger than kMaxFileRead bytes is
 //   not read back (Refused).
 // - The anonymous user is the same on every call and, for a store that keeps
@@ -58,6 +63,14 @@ enum class Outcome {
     // A transaction kept meeting concurrent changes and gave up.
     Conflict,
 };
+
+// A field whose value no two documents of its collection may share.
+struct UniqueField {
+    const char* collection;
+    const char* field;
+};
+// The account's keys: name, player number and public id ("user_info").
+const std::vector<UniqueField>& UniqueFields();
 
 // The largest file a read answers (bytes).
 inline constexpr size_t kMaxFileRead = 9863168;
@@ -99,6 +112,12 @@ struct QuerySpec {
 // Whether one document meets the query (the one matcher every store uses).
 bool Matches(const Document& document, const QuerySpec& spec);
 bool Meets(const Document& document, const Condition& condition);
+
+// Whether the documents stay free of duplicate unique values once `writes`
+// land over `existing` (the collection's documents before them, by id). A
+// written document replaces the existing one of its id.
+bool KeepsUnique(const std::string& collection, const std::map<std::string, const Document*>& existing,
+                 const std::vector<std::pair<std::string, const Document*>>& writes);
 
 struct DocumentRead {
     Outcome outcome = Outcome::Unavailable;

@@ -52,6 +52,26 @@ std::string InMemoryBackend::NewId(const std::string& collection)
     return id;
 }
 
+bool InMemoryBackend::KeepsUnique(const std::vector<std::pair<DocumentPath, Document>>& writes) const
+{
+    std::map<std::string, std::vector<std::pair<std::string, const Document*>>> byCollection;
+    for (const auto& [path, document] : writes) {
+        byCollection[path.collection].emplace_back(path.id, &document);
+    }
+    for (const auto& [collection, written] : byCollection) {
+        std::map<std::string, const Document*> existing;
+        for (const auto& [path, document] : m_Documents) {
+            if (path.collection == collection) {
+                existing.emplace(path.id, &document);
+            }
+        }
+        if (!backend::KeepsUnique(collection, existing, written)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 const Document* InMemoryBackend::Find(const DocumentPath& path) const
 {
     const auto it = m_Documents.find(path);
@@ -78,7 +98,7 @@ engine::Task<Outcome> InMemoryBackend::Set(DocumentPath path, Document document)
     if (!co_await pass) {
         co_return failure;
     }
-    if (!document.is_object()) {
+    if (!document.is_object() || !KeepsUnique({{path, document}})) {
         co_return Outcome::Refused;
     }
     Write(path, std::move(document));
@@ -99,9 +119,14 @@ engine::Task<Outcome> InMemoryBackend::Update(DocumentPath path, Document fields
     if (it == m_Documents.end()) {
         co_return Outcome::NotFound;
     }
+    Document merged = it->second;
     for (auto field = fields.begin(); field != fields.end(); ++field) {
-        it->second[field.key()] = field.value();
+        merged[field.key()] = field.value();
     }
+    if (!KeepsUnique({{path, merged}})) {
+        co_return Outcome::Refused;
+    }
+    it->second = std::move(merged);
     m_Versions[path] = m_NextVersion++;
     co_return Outcome::Ok;
 }
@@ -113,10 +138,10 @@ engine::Task<AddResult> InMemoryBackend::Add(std::string collection, Document do
     if (!co_await pass) {
         co_return AddResult{failure, {}};
     }
-    if (!document.is_object()) {
+    const std::string id = NewId(collection);
+    if (!document.is_object() || !KeepsUnique({{{collection, id}, document}})) {
         co_return AddResult{Outcome::Refused, {}};
     }
-    const std::string id = NewId(collection);
     Write({std::move(collection), id}, std::move(document));
     co_return AddResult{Outcome::Ok, id};
 }
@@ -218,6 +243,9 @@ engine::Task<Outcome> InMemoryBackend::RunTransaction(TransactionBody body)
         }
         if (!tx.Unchanged()) {
             continue; // someone wrote what the body read: run it again
+        }
+        if (!KeepsUnique(tx.Writes())) {
+            co_return Outcome::Conflict; // another writer holds a value this one took
         }
         for (auto& [path, document] : tx.Writes()) {
             Write(path, std::move(document));

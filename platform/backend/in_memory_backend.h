@@ -77,6 +77,8 @@ private:
     Faults& FaultsOf(Kind kind) { return m_Faults[static_cast<int>(kind)]; }
 
     std::string NewId(const std::string& collection);
+    // Whether the writes keep every unique field unique (backend.h).
+    bool KeepsUnique(const std::vector<std::pair<DocumentPath, Document>>& writes) const;
     void Write(const DocumentPath& path, Document document);
 
     Faults m_Faults[4] = {{0, 0, 0, Outcome::Unavailable},

@@ -3,6 +3,7 @@
 //   1. Helpers
 //   2. Reads
 //   3. Writes and the registration transaction
+//   3a. Registration and the session
 //   4. Storage
 #include "platform/backend/rule_layer.h"
 
@@ -532,8 +533,8 @@ private:
 
 engine::Task<Outcome> RuleLayer::RunTransaction(TransactionBody body)
 {
-    // The one transaction players run is the registration: the counter, a
-    // new account and its status document with the initial values.
+    // The one transaction players run is the registration (see
+    // CheckRegistration); it binds the session to the account it created.
     std::optional<Account> registered;
     auto pendingoutcome = m_Store->RunTransaction([&](Transaction& inner) {
         CheckedTransaction tx(inner);
@@ -541,41 +542,88 @@ engine::Task<Outcome> RuleLayer::RunTransaction(TransactionBody body)
         if (!body(tx)) {
             return false;
         }
-        std::optional<Account> account;
-        std::optional<int64_t> statusOwner;
-        for (const auto& [path, doc] : tx.writes) {
-            if (path.collection == "transaction" && path.id == "counter") {
-                const auto before = inner.Get(path);
-                const auto old = before.outcome == Outcome::Ok ? IntField(before.document, "value") : std::nullopt;
-                if (!old || IntField(doc, "value") != *old + 1) {
-                    return false;
-                }
-            } else if (path.collection == kUserInfo && !account && inner.Get(path).outcome == Outcome::NotFound) {
-                const auto name = TextField(doc, "user_name");
-                const auto uuid = IntField(doc, "uuid");
-                const auto infoId = IntField(doc, "infoId");
-                if (!name || name->empty() || !uuid || !infoId) {
-                    return false;
-                }
-                account = Account{*name, *uuid, *infoId};
-            } else if (path.collection == kUserStatuses && !statusOwner &&
-                       inner.Get(path).outcome == Outcome::NotFound && IntField(doc, "is_admin").value_or(0) == 0) {
-                statusOwner = IntField(doc, "user_uuid");
-            } else {
-                return false;
-            }
-        }
-        if (!account || statusOwner != account->uuid) {
-            return false;
-        }
-        registered = account;
-        return true;
+        registered = CheckRegistration(inner, tx.writes);
+        return registered.has_value();
     });
     auto outcome = co_await pendingoutcome;
+    BindRegistered(outcome, registered);
+    co_return outcome;
+}
+
+// ================================================================ 3a. Registration and the session
+
+Document RuleLayer::InitialStatus(int64_t uuid)
+{
+    // A new player's status, exactly: nothing else may be created.
+    Document doc = Document::object();
+    doc["power"] = 12;
+    doc["surplus_power"] = 0;
+    doc["item_list"] = Document::array();
+    doc["ad_movie_show_list"] = Document::array();
+    doc["free_shop_list"] = Document::array();
+    doc["free_exchange_list"] = Document::array();
+    doc["select_cloth_id"] = 601000001;
+    doc["cloth_list"] = Document::array({601000001});
+    doc["constant_item_list"] = Document::array();
+    doc["birthday"] = 0;
+    doc["mail_list"] = Document::array();
+    doc["vesk_event"] = Document::array();
+    doc["is_admin"] = 0;
+    doc["previous_recovery_tiem"] = 0;
+    doc["room_item_list"] = Document::array();
+    doc["concert_list"] = Document::array();
+    doc["login_bonus_list"] = Document::array();
+    doc["login_logs"] = Document::array();
+    doc["comeback_list"] = Document::array();
+    doc["user_uuid"] = uuid;
+    return doc;
+}
+
+std::optional<RuleLayer::Account> RuleLayer::CheckRegistration(
+    Transaction& inner, const std::vector<std::pair<DocumentPath, Document>>& writes)
+{
+    // Exactly three writes: the counter raised by one, a new account with a
+    // non-empty name and both ids in range, and a new status document of the
+    // initial values for that account's player number. Uniqueness of the
+    // account's keys is the store's, at commit (UniqueFields()).
+    std::optional<Account> account;
+    std::optional<Document> status;
+    bool counted = false;
+    for (const auto& [path, doc] : writes) {
+        if (path.collection == "transaction" && path.id == "counter" && !counted) {
+            const auto before = inner.Get(path);
+            const auto old = before.outcome == Outcome::Ok ? IntField(before.document, "value") : std::nullopt;
+            if (!old || IntField(doc, "value") != *old + 1 || doc.size() != 1) {
+                return std::nullopt;
+            }
+            counted = true;
+        } else if (path.collection == kUserInfo && !account && inner.Get(path).outcome == Outcome::NotFound) {
+            const auto name = TextField(doc, "user_name");
+            const auto uuid = IntField(doc, "uuid");
+            const auto infoId = IntField(doc, "infoId");
+            constexpr int64_t kIdMax = 999999999;
+            if (!name || name->empty() || !uuid || !infoId || *uuid < 0 || *uuid > kIdMax || *infoId < 0 ||
+                *infoId > kIdMax || doc.size() != 3) {
+                return std::nullopt;
+            }
+            account = Account{*name, *uuid, *infoId};
+        } else if (path.collection == kUserStatuses && !status && inner.Get(path).outcome == Outcome::NotFound) {
+            status = doc;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!counted || !account || !status || *status != InitialStatus(account->uuid)) {
+        return std::nullopt;
+    }
+    return account;
+}
+
+void RuleLayer::BindRegistered(Outcome outcome, const std::optional<Account>& registered)
+{
     if (outcome == Outcome::Ok && registered) {
         m_Account = registered;
     }
-    co_return outcome;
 }
 
 // ================================================================ 4. Storage

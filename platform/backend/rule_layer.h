@@ -35,6 +35,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/backend.h"
 
@@ -70,7 +72,15 @@ public:
     // The collections players only read.
     static bool IsContentCollection(const std::string& collection);
 
+    // A new player's status document as registration must create it.
+    static Document InitialStatus(int64_t uuid);
+
 private:
+    // The registration's staged writes checked against the store as it is;
+    // the new account when they are exactly a registration.
+    static std::optional<Account> CheckRegistration(Transaction& inner,
+                                                    const std::vector<std::pair<DocumentPath, Document>>& writes);
+    void BindRegistered(Outcome outcome, const std::optional<Account>& registered);
     engine::Task<AddResult> AddComebackMail(Document request);
     // A status update keeps every mail flag set, and gives items with the
     // mail flags only for a mail received now for the first time.

@@ -80,7 +80,16 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS files(name TEXT PRIMARY KEY NOT NULL, bytes BLOB NOT NULL);"
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,"
-    " body TEXT NOT NULL);";
+    " body TEXT NOT NULL);"
+    // The unique fields of backend.h (UniqueFields()), held by the database
+    // itself so that no two writers, in this process or another, can commit
+    // a duplicate. A document without the field is not indexed.
+    "CREATE UNIQUE INDEX IF NOT EXISTS unique_user_info_user_name"
+    " ON documents(json_extract(body, '$.user_name')) WHERE collection = 'user_info';"
+    "CREATE UNIQUE INDEX IF NOT EXISTS unique_user_info_uuid"
+    " ON documents(json_extract(body, '$.uuid')) WHERE collection = 'user_info';"
+    "CREATE UNIQUE INDEX IF NOT EXISTS unique_user_info_info_id"
+    " ON documents(json_extract(body, '$.infoId')) WHERE collection = 'user_info';";
 
 std::optional<Document> ParseBody(const std::string& text)
 {
@@ -124,13 +133,27 @@ private:
     bool m_Open = false;
 };
 
-bool WriteDocument(sqlite3* db, const DocumentPath& path, const Document& document)
+enum class Written {
+    Ok,
+    // A unique field's value is held by another document.
+    Duplicate,
+    Failed
+};
+
+Written WriteDocument(sqlite3* db, const DocumentPath& path, const Document& document)
 {
     Statement put(db,
                   "INSERT INTO documents(collection, id, body, version) VALUES(?1, ?2, ?3, 1)"
                   " ON CONFLICT(collection, id) DO UPDATE SET body = excluded.body, version = version + 1");
-    return put.Bind(1, path.collection).Bind(2, path.id).Bind(3, document.dump()).Run();
+    const int step = put.Bind(1, path.collection).Bind(2, path.id).Bind(3, document.dump()).Step();
+    if (step == SQLITE_DONE) {
+        return Written::Ok;
+    }
+    return (step & 0xff) == SQLITE_CONSTRAINT ? Written::Duplicate : Written::Failed;
 }
+
+// A single write's outcome: a duplicate is refused.
+Outcome OutcomeOf(Written written) { return written == Written::Duplicate ? Outcome::Refused : Outcome::Unavailable; }
 
 } // namespace
 
@@ -205,10 +228,14 @@ Outcome SqliteBackend::SetNow(const DocumentPath& path, const Document& document
     }
     std::lock_guard lock(m_Lock);
     WriteSection section(m_Db);
-    if (!section.Open() || !WriteDocument(m_Db, path, document) || !section.Commit()) {
+    if (!section.Open()) {
         return Outcome::Unavailable;
     }
-    return Outcome::Ok;
+    const Written written = WriteDocument(m_Db, path, document);
+    if (written != Written::Ok) {
+        return OutcomeOf(written);
+    }
+    return section.Commit() ? Outcome::Ok : Outcome::Unavailable;
 }
 
 Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& fields)
@@ -232,10 +259,11 @@ Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& field
     for (auto field = fields.begin(); field != fields.end(); ++field) {
         merged[field.key()] = field.value();
     }
-    if (!WriteDocument(m_Db, path, merged) || !section.Commit()) {
-        return Outcome::Unavailable;
+    const Written written = WriteDocument(m_Db, path, merged);
+    if (written != Written::Ok) {
+        return OutcomeOf(written);
     }
-    return Outcome::Ok;
+    return section.Commit() ? Outcome::Ok : Outcome::Unavailable;
 }
 
 std::optional<std::string> SqliteBackend::NewId(const std::string& collection)
@@ -274,7 +302,14 @@ AddResult SqliteBackend::AddNow(const std::string& collection, const Document& d
         return {Outcome::Unavailable, {}};
     }
     auto id = NewId(collection);
-    if (!id || !WriteDocument(m_Db, {collection, *id}, document) || !section.Commit()) {
+    if (!id) {
+        return {Outcome::Unavailable, {}};
+    }
+    const Written written = WriteDocument(m_Db, {collection, *id}, document);
+    if (written != Written::Ok) {
+        return {OutcomeOf(written), {}};
+    }
+    if (!section.Commit()) {
         return {Outcome::Unavailable, {}};
     }
     return {Outcome::Ok, *id};
@@ -401,7 +436,11 @@ Outcome SqliteBackend::RunTransactionNow(const TransactionBody& body)
             continue; // the section rolls back; run the body again
         }
         for (const auto& [path, document] : tx.m_Writes) {
-            if (!WriteDocument(m_Db, path, document)) {
+            const Written written = WriteDocument(m_Db, path, document);
+            if (written == Written::Duplicate) {
+                return Outcome::Conflict; // another writer holds a value this one took
+            }
+            if (written != Written::Ok) {
                 return Outcome::Unavailable;
             }
         }

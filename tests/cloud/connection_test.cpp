@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cloud/connection.h"
+#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "tests/support/cloud_backend.h"
 
@@ -37,25 +38,39 @@ TEST(ConnectionTest, SupportFormFallsBackToTheOfficialSiteUntilPrepared)
     EXPECT_EQ(Connection::GetURL(Connection::URLType::RANKING), "");
 }
 
+// Save files by their local names; each is stored under the player's public
+// id, "_" and that name.
+const std::string kA = "SNGBe0bFVFi.dat";
+const std::string kB = "OEF3YTericG.dat";
+const std::string kC = "PZf6wkQfCJh.dat";
+const std::string kZ = "KTrNv2mpXUQ.dat";
+std::string Stored(const std::string& file) { return "1_" + file; }
+
+// The test player's save, its public id known.
+void ResetWithThePlayersId()
+{
+    vesktest::ResetCloud();
+    TrellSaveDataManager::SetInfoId(Connection::TEST_PLAYER_UUID);
+}
+
 TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
 {
     engine::Engine eng;
-    Connection::ResetForTesting();
-    std::map<std::string, int> state = {{"a.dat", 0}, {"b.dat", 1}, {"c.dat", 255}};
+    ResetWithThePlayersId();
+    std::map<std::string, int> state = {{kA, 0}, {kB, 1}, {kC, 255}};
     Connection::SetSaveFileAccess([&](const std::string& f) { return state[f]; },
                                   [](const std::string& f) { return std::vector<uint8_t>(f.begin(), f.end()); });
     std::string outcome;
     auto ok = [&](const ConnectionResponse& r) { outcome = "ok " + r.results.at("MIGRATE_CODE"); };
     auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
 
-    auto t1 = Connection::UploadSavefile("CODE", 0, {{"savefile_name", "a.dat"}, {"option_savefile_name", "b.dat"}}, ok,
-                                         fail);
+    auto t1 = Connection::UploadSavefile("CODE", 0, {{"savefile_name", kA}, {"option_savefile_name", kB}}, ok, fail);
     eng.StepFrames(2);
     EXPECT_EQ(outcome, "ok CODE");
     EXPECT_EQ(vesktest::CloudStore().Files().size(), 1u);
-    EXPECT_EQ(vesktest::CloudStore().Files().count("a.dat"), 1u);
+    EXPECT_EQ(vesktest::CloudStore().Files().count(Stored(kA)), 1u);
 
-    auto t2 = Connection::UploadSavefile("", 0, {{"savefile_name", "a.dat"}, {"kpi_savefile_name", "c.dat"}}, ok, fail);
+    auto t2 = Connection::UploadSavefile("", 0, {{"savefile_name", kA}, {"kpi_savefile_name", kC}}, ok, fail);
     eng.StepFrames(2);
     EXPECT_EQ(outcome, "fail 998");
 }
@@ -63,7 +78,7 @@ TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
 TEST(ConnectionTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRefusesOne)
 {
     engine::Engine eng;
-    Connection::ResetForTesting();
+    ResetWithThePlayersId();
     Connection::SetSaveFileAccess([](const std::string&) { return 0; },
                                   [](const std::string& f) { return std::vector<uint8_t>(f.begin(), f.end()); });
     auto& store = vesktest::CloudStore();
@@ -71,17 +86,22 @@ TEST(ConnectionTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRef
     std::string outcome;
     auto ok = [&](const ConnectionResponse&) { outcome = "ok"; };
     auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
-    auto upload = Connection::UploadSavefile("", 0, {{"z", "z.dat"}, {"a", "a.dat"}, {"m", "m.dat"}}, ok, fail);
+    auto upload = Connection::UploadSavefile("", 0, {{"z", kZ}, {"a", kA}, {"m", kC}}, ok, fail);
     eng.StepFrames(2);
     EXPECT_EQ(outcome, ""); // one file a frame: not done yet
     eng.StepFrames(3);
     EXPECT_EQ(outcome, "ok");
-    EXPECT_THAT(store.FileWriteOrder(), ::testing::ElementsAre("z.dat", "a.dat", "m.dat"));
+    EXPECT_THAT(store.FileWriteOrder(), ::testing::ElementsAre(Stored(kZ), Stored(kA), Stored(kC)));
 
     store.FailNext(backend::InMemoryBackend::Kind::Storage, 1, backend::Outcome::Unavailable);
-    auto refused = Connection::UploadSavefile("", 0, {{"z", "z.dat"}}, ok, fail);
+    auto refused = Connection::UploadSavefile("", 0, {{"z", kZ}}, ok, fail);
     eng.StepFrames(3);
     EXPECT_EQ(outcome, "fail 999");
+    // Under another player's id the rules refuse the file.
+    TrellSaveDataManager::SetInfoId(2);
+    auto foreign = Connection::UploadSavefile("", 0, {{"z", kZ}}, ok, fail);
+    eng.StepFrames(3);
+    EXPECT_EQ(outcome, "fail 12");
     Connection::ResetForTesting();
 }
 

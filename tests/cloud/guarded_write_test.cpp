@@ -72,9 +72,14 @@ struct Harness {
 
     InMemoryBackend& store() { return vesktest::CloudStore(); }
 
+    // The test player, renamed, logs in: its account is cached and the
+    // session is bound to that name.
     void CacheAccount(const std::string& name)
     {
-        Connection::SetUserInfoDocument(CloudDocument("acc", json{{"user_name", name}, {"uuid", 1}, {"infoId", 2}}));
+        store().Put({"user_info", "test-account"}, json{{"user_name", name}, {"uuid", 1}, {"infoId", 1}});
+        auto login = Connection::UserLoginAsyncProc(name);
+        ASSERT_TRUE(login.IsCompleted());
+        ASSERT_EQ(login.Result().code, ConnectionErrorCode::Success);
     }
 
     void Frames(int n)

@@ -240,6 +240,9 @@ TEST_F(LoginBonusTest, TheComebackMailComesFirstThenTheRecordAndAFailureIsRetrie
     Put("comeback", "a", Comeback(3, 2592000));
     ASSERT_TRUE(ReadComeback().ok());
     const int64_t now = Unix(20260315120000);
+    // The backend checks the absence itself, from the recorded logins.
+    M::SetInfoId(Connection::TEST_PLAYER_UUID);
+    Given({{"login_logs", {now - 2592001}}});
     const auto receive = [&] {
         return Run([now](auto s, auto f) { return ComebackManager::ReceivedLoginBonus(3, now, s, f); });
     };
@@ -258,7 +261,7 @@ TEST_F(LoginBonusTest, TheComebackMailComesFirstThenTheRecordAndAFailureIsRetrie
     EXPECT_EQ(mails(), 0u);
     EXPECT_FALSE(Connection::IsReceivedComeback(3));
 
-    // The mail lands but its record fails: the retry writes the same mail id.
+    // The mail lands but its record fails: the retry finds the same mail.
     vesktest::CloudStore().FailAfter(backend::InMemoryBackend::Kind::Write, 1, 1);
     EXPECT_EQ(receive().failures, 1);
     EXPECT_EQ(mails(), 1u);

@@ -107,11 +107,14 @@ TEST_F(MailBoxTest, PerMailTheFirstRevisionInSortOrderThatPassesIsShown)
 TEST_F(MailBoxTest, APlayerReadsMailsToEveryoneAndToItsOwnPublicIdOnly)
 {
     Put("mail_boxes", "a", Mail(1, 10700, 1, "all"));
-    Put("mail_boxes", "b", Mail(2, 10700, 1, "mine", 20260101000000, 20261231235959, 4242));
+    Put("mail_boxes", "b", Mail(2, 10700, 1, "mine", 20260101000000, 20261231235959, Connection::TEST_PLAYER_UUID));
     Put("mail_boxes", "c", Mail(3, 10700, 1, "another's", 20260101000000, 20261231235959, 777));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"1:all"})) << "public id 0 reads only the mails to everyone";
-    M::SetInfoId(4242);
+    M::SetInfoId(Connection::TEST_PLAYER_UUID);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"1:all", "2:mine"}));
+    // A client asking for another player's id still gets nothing of it.
+    M::SetInfoId(777);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"1:all"}));
 }
 
 TEST_F(MailBoxTest, ThePresentPairsTheNthNonZeroIdWithTheNthCount)

@@ -587,4 +587,117 @@ TEST_F(StatusWriteTest, UsingCloudItemsLogsSelectItem)
     EXPECT_EQ(vesktest::CloudStore().Events().size(), 2u);
 }
 
+// ---- grants routed by destination ---------------------------------------------------------
+
+TEST_F(StatusWriteTest, AGrantGoesToTheCloudOrTheLocalSaveByEachItemsDestination)
+{
+    Given({{"item_list", {"802001001_1"}}, {"room_item_list", {"100000001_2_3_1000"}}});
+    const std::map<int32_t, int32_t> grant = {{kCloudItem, 2},
+                                              {kLocalItem, 3},
+                                              {kCloudRoom + 1000000000, 4}, // pieces of a held cloud room item
+                                              {601000002, 1},               // a costume
+                                              {1001001001, 1}};             // a music item: nowhere
+    ASSERT_EQ(Run([&](auto s, auto f) { return Connection::AddChargeAnyItemList(grant, s, f); }).successes, 1);
+    EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"802001001_3"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("room_item_list"), json({"100000001_6_3_1000"}));
+    EXPECT_EQ(vesktest::StatusDocument().at("cloth_list"), json({601000001, 601000002}));
+    EXPECT_EQ(vesktest::StatusDocument().at("constant_item_list"), json::array());
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 5) << "the local part, after the write";
+    EXPECT_EQ(Connection::GetChargeGameItems().count(kLocalItem), 0u);
+
+    // A failed write grants nothing anywhere.
+    const json before = vesktest::StatusDocument();
+    vesktest::FailNextWrites(1);
+    EXPECT_EQ(Run([&](auto s, auto f) { return Connection::AddChargeAnyItemList(grant, s, f); }).failures, 1);
+    EXPECT_EQ(vesktest::StatusDocument(), before);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 5);
+}
+
+// ---- the daily recovery ---------------------------------------------------------------------------
+
+// Unix seconds of a Japan-time instant.
+int64_t Japan(int day, int hour, int minute = 0, int second = 0)
+{
+    // 2024-03-01 00:00 Japan time is 2024-02-29 15:00 UTC.
+    constexpr int64_t kMarchFirstJapan = 1709218800;
+    return kMarchFirstJapan + (day - 1) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+TEST(DailyRecovery, TheScheduleOfTheTwoRecoveryTimes)
+{
+    using T = Const::UsetStatusRecoveryType;
+    struct Case {
+        const char* what;
+        int64_t previous;
+        int64_t now;
+        int64_t next;
+        T due;
+    };
+    const Case cases[] = {
+        {"just before 04:00, checked at 04:00", Japan(1, 3, 59, 59), Japan(1, 4), Japan(1, 4), T::NONE},
+        {"just before 04:00, checked a second later", Japan(1, 3, 59, 59), Japan(1, 4, 0, 1), Japan(1, 4), T::AM},
+        {"at 04:00 the next is 16:00", Japan(1, 4), Japan(1, 15), Japan(1, 16), T::NONE},
+        {"at 16:00 the next is 04:00 tomorrow", Japan(1, 16), Japan(2, 3), Japan(2, 4), T::NONE},
+        {"late evening", Japan(1, 23, 30), Japan(2, 5), Japan(2, 4), T::AM},
+        {"10:00, checked at 17:00", Japan(1, 10), Japan(1, 17), Japan(1, 16), T::PM},
+        {"10:00, checked at 17:00 the next day: one recovery", Japan(1, 10), Japan(2, 17), Japan(1, 16), T::PM},
+        {"20:00, checked at 05:00", Japan(1, 20), Japan(2, 5), Japan(2, 4), T::AM},
+        {"a new document at 10:00", 0, Japan(1, 10), Connection::GetNextRecoveryUnixTime(0), T::AM},
+        {"a clock behind the last recovery", Japan(2, 10), Japan(1, 10), Japan(2, 16), T::NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Connection::GetNextRecoveryUnixTime(c.previous), c.next);
+        EXPECT_EQ(Connection::CheckUsetStatusRecovery(c.now, c.previous), static_cast<int>(c.due));
+    }
+    EXPECT_EQ(Connection::GetPrevRecoveryType(Japan(1, 3, 59)), static_cast<int>(T::PM));
+    EXPECT_EQ(Connection::GetPrevRecoveryType(Japan(1, 4)), static_cast<int>(T::AM));
+    EXPECT_EQ(Connection::GetPrevRecoveryType(Japan(1, 16)), static_cast<int>(T::PM));
+}
+
+TEST_F(StatusWriteTest, ARecoveryRefillsPowerAndEmptiesTheDaysCounters)
+{
+    struct Case {
+        const char* what;
+        int64_t previous;
+        int64_t now;
+        json freeShops;
+    };
+    const Case cases[] = {
+        {"16:00 of the same day keeps the free packs", Japan(1, 10), Japan(1, 17), {"7_1"}},
+        {"a 04:00 passed before the 16:00: the free packs start again", Japan(1, 10), Japan(2, 17), json::array()},
+        {"04:00", Japan(1, 20), Japan(2, 5), json::array()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Given({{"power", 3},
+               {"surplus_power", 3},
+               {"ad_movie_show_list", {"1_0_1"}},
+               {"free_exchange_list", {"1_40_3"}},
+               {"free_shop_list", {"7_1"}},
+               {"item_list", {"802001001_1"}},
+               {"previous_recovery_tiem", c.previous}});
+        const int type = Connection::CheckUsetStatusRecovery(c.now, c.previous);
+        ASSERT_NE(type, 0);
+        ASSERT_EQ(Run([&](auto s, auto f) { return Connection::UserStatusRecovery(type, c.now, s, f); }).successes, 1);
+        const json& doc = vesktest::StatusDocument();
+        EXPECT_EQ(doc.at("power"), 12);
+        EXPECT_EQ(doc.at("surplus_power"), 3);
+        EXPECT_EQ(doc.at("ad_movie_show_list"), json::array());
+        EXPECT_EQ(doc.at("free_exchange_list"), json::array());
+        EXPECT_EQ(doc.at("free_shop_list"), c.freeShops);
+        EXPECT_EQ(doc.at("item_list"), json({"802001001_1"}));
+        EXPECT_EQ(doc.at("previous_recovery_tiem"), c.now);
+        EXPECT_EQ(Connection::GetMainAdMovieNum(), 0);
+        EXPECT_EQ(Connection::GetUserStatus().PreviousRecoveryUnixTime, c.now);
+    }
+    // A failed write resets nothing: the recovery is due again next time.
+    Given({{"power", 3}, {"previous_recovery_tiem", Japan(1, 10)}});
+    vesktest::FailNextWrites(1);
+    EXPECT_EQ(Run([&](auto s, auto f) { return Connection::UserStatusRecovery(2, Japan(1, 17), s, f); }).failures, 1);
+    EXPECT_EQ(Connection::GetPower(), 3);
+    EXPECT_EQ(Connection::CheckUsetStatusRecovery(Japan(1, 17), Connection::GetUserStatus().PreviousRecoveryUnixTime),
+              2);
+}
+
 } // namespace

@@ -206,6 +206,39 @@ TEST(StatusEntries, WritersAndReadersAgree)
     EXPECT_EQ(Connection::GenerateAdMovieKey(Const::AdMovieScene::Main, 0), "1_0");
 }
 
+TEST(StatusEntries, EveryEntryKindReadsBackWhatWasWritten)
+{
+    for (const auto& [id, num] : std::vector<std::pair<int, int>>{{801001001, 3}, {7, 0}, {901000001, -2}}) {
+        EXPECT_EQ(Connection::ParseIdNumStr(Connection::GenerateIdNumStr(id, num)), std::make_pair(id, num));
+        EXPECT_EQ(Connection::ParseFreePurchaseItemStr(Connection::GenerateFreePurchaseItemReceivedStr(id, num)),
+                  std::make_pair(id, num));
+    }
+    for (const auto scene : {Const::AdMovieScene::Main, Const::AdMovieScene::Run, Const::AdMovieScene::Gacha}) {
+        const int common = scene == Const::AdMovieScene::Run ? 803005001 : 0;
+        EXPECT_EQ(Connection::ParseAdMovieStr(Connection::GenerateAdMovieStr(scene, common, 4)),
+                  std::make_tuple(static_cast<int32_t>(scene), common, 4));
+    }
+    EXPECT_EQ(Connection::ParseCrystalShopExchangeStr(Connection::GenerateCrystalShopExchangeStr(1, 40, 3)),
+              std::make_tuple(1, 40, 3));
+    for (const bool read : {false, true}) {
+        for (const bool received : {false, true}) {
+            const auto parsed = Connection::ParseMailInfoStr(
+                Connection::GenerateMailInfoStr(12, read, received, !read));
+            EXPECT_EQ(parsed, std::make_tuple(12, read ? 1 : 0, received ? 1 : 0, read ? 0 : 1));
+        }
+    }
+    const int64_t late = int64_t{1} << 40; // receive and creation times need 64 bits
+    EXPECT_EQ(Connection::ParseLoginBonusStr(Connection::GenerateLoginBonusReservedStr(5, 30, late)),
+              std::make_tuple(5, 30, late));
+    for (const int color : {-1, 0, 5}) {
+        const auto room = Connection::ParseRoomItemInfoStr(
+            ChargeRoomItem(100000001, 9, color, late).GenerateChargeRoomItemStr());
+        ASSERT_TRUE(room);
+        EXPECT_EQ(std::make_tuple(room->commonID, room->piece, room->color, room->createTimeUnixtime),
+                  std::make_tuple(100000001, 9, color, late));
+    }
+}
+
 TEST(StatusEntries, RoomRecordBecomesALocalRecordOfTheSameItem)
 {
     vesktest::ResetCloud();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/save/formatters.h"
+#include "data/save/save_manager_local_save.h"
 #include "data/save/trell_save_data_manager.h"
 #include "data/save/user_info_protection.h"
 #include "platform/engine/engine.h"
@@ -197,6 +198,8 @@ TEST_F(SaveManagerTest, TheUploadChecksAndSendsTheFilesInTheirUploadOrder)
 {
     engine::Engine eng;
     M::Load();
+    Trell::ConnectSaveToCloud();
+    M::SetInfoId(Connection::TEST_PLAYER_UUID); // the default store's test player
     std::vector<std::string> checked;
     Connection::SetSaveFileAccess(
         [&](const std::string& name) {

@@ -151,10 +151,26 @@ TEST_F(CommandLineTest, TheEmbeddedStoreOutlivesARunAndTheInMemoryOneLeavesNothi
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_THAT(first.out, HasSubstr("cloud: embedded store in the data folder, new"));
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "cloud.db"));
+    EXPECT_THAT(first.out, HasSubstr("cloud: registered a new account"));
     const Ran second = Vesk(Run({"--frames", "5"}));
     ASSERT_EQ(second.code, 0) << second.err;
     EXPECT_THAT(second.out, HasSubstr("cloud: embedded store in the data folder, kept from an earlier run"));
+    EXPECT_THAT(second.out, HasSubstr("cloud: logged in to the saved account"));
     EXPECT_THAT(second.out, HasSubstr("cloud: player status read, power 12"));
+
+    // A store that keeps nothing registers for its run and leaves the saved
+    // account alone; a store without that account says so and makes none.
+    const Ran forgetful = Vesk(Run({"--frames", "5", "--backend", "memory"}));
+    EXPECT_THAT(forgetful.out, HasSubstr("cloud: registered an account for this run only"));
+    for (const char* file : {"cloud.db", "cloud.db-wal", "cloud.db-shm"}) {
+        std::filesystem::remove(dir / "data" / file);
+    }
+    const Ran lost = Vesk(Run({"--frames", "5"}));
+    ASSERT_EQ(lost.code, 0) << lost.err;
+    EXPECT_THAT(lost.out, HasSubstr("cloud: the saved account name is not in user_info; no new account is made"));
+    EXPECT_THAT(lost.out, Not(HasSubstr("registered")));
+    const Ran again = Vesk(Run({"--frames", "5"}));
+    EXPECT_THAT(again.out, HasSubstr("the saved account name is not in user_info"));
 }
 
 TEST_F(CommandLineTest, AStoreThatIsNoDatabaseStopsTheRunAndStaysAsItIs)

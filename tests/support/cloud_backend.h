@@ -1,7 +1,7 @@
 #pragma once
 // The cloud connection over its in-memory store, for tests: a fresh store
-// with a new player's status, the save manager wired in as the app wires it,
-// and direct access to what the store holds.
+// holding the test player (the session signed in as it), the save manager
+// wired in as the app wires it, and direct access to what the store holds.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -21,7 +21,7 @@ inline void ResetCloud()
 }
 
 // The in-memory store the connection uses.
-inline backend::InMemoryBackend& CloudStore() { return dynamic_cast<backend::InMemoryBackend&>(Connection::Backend()); }
+inline backend::InMemoryBackend& CloudStore() { return dynamic_cast<backend::InMemoryBackend&>(Connection::Store()); }
 
 // The player's status document as the store holds it.
 inline const nlohmann::json& StatusDocument()
@@ -31,14 +31,22 @@ inline const nlohmann::json& StatusDocument()
     return doc ? *doc : none;
 }
 
-// Replaces the player's status document in the store and has the connection
-// read it; false (nothing changed) when it does not parse.
+// The document as the signed-in player's: its owner is the stored one's.
+inline nlohmann::json OwnedByThePlayer(nlohmann::json document)
+{
+    const auto* held = CloudStore().Find(Connection::StatusDocumentPath());
+    document["user_uuid"] = held ? held->value("user_uuid", 0) : Connection::TEST_PLAYER_UUID;
+    return document;
+}
+
+// Replaces the player's fields of its status document in the store and has
+// the connection read it; false (nothing changed) when it does not parse.
 inline bool SetStatusDocument(const nlohmann::json& document)
 {
     if (!UserStatus::Validate(document)) {
         return false;
     }
-    CloudStore().Put(Connection::StatusDocumentPath(), document);
+    CloudStore().Put(Connection::StatusDocumentPath(), OwnedByThePlayer(document));
     auto read = Connection::ReadUserStatus();
     return read.IsCompleted() && read.Result().code == ConnectionErrorCode::Success;
 }

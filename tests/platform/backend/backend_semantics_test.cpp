@@ -229,6 +229,85 @@ TYPED_TEST(BackendSemantics, ATransactionCommitsAllOrNothingAndReRunsOnConflict)
     EXPECT_EQ(this->Now(this->store().Get(counter)).document.at("value"), value);
 }
 
+// ---- unique account keys -------------------------------------------------------------
+
+TYPED_TEST(BackendSemantics, AWriteThatWouldDuplicateAnAccountKeyIsRefused)
+{
+    const json held = {{"user_name", "aaaaaaaaaaaaaaaa"}, {"uuid", 11}, {"infoId", 101}};
+    ASSERT_EQ(this->Now(this->store().Set({"user_info", "a"}, held)), Outcome::Ok);
+    struct Case {
+        const char* what;
+        json document;
+        Outcome expected;
+    };
+    const Case cases[] = {
+        {"the same name", {{"user_name", "aaaaaaaaaaaaaaaa"}, {"uuid", 12}, {"infoId", 102}}, Outcome::Refused},
+        {"the same player number", {{"user_name", "b"}, {"uuid", 11}, {"infoId", 102}}, Outcome::Refused},
+        {"the same public id", {{"user_name", "b"}, {"uuid", 12}, {"infoId", 101}}, Outcome::Refused},
+        {"a number as text is another value", {{"user_name", "b"}, {"uuid", "11"}, {"infoId", 102}}, Outcome::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(this->Now(this->store().Set({"user_info", "b"}, c.document)), c.expected);
+        EXPECT_EQ(this->Now(this->store().Add("user_info", c.document)).outcome, Outcome::Refused)
+            << "a is held, and so is b once it was written";
+    }
+    EXPECT_EQ(this->Now(this->store().Add("user_info", {{"user_name", "e"}, {"uuid", 50}})).outcome, Outcome::Ok);
+    // An update into a taken value is refused and changes nothing; its own
+    // values and other collections are free.
+    ASSERT_EQ(this->Now(this->store().Set({"user_info", "d"}, {{"user_name", "d"}, {"uuid", 40}})), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().Update({"user_info", "d"}, {{"infoId", 101}})), Outcome::Refused);
+    EXPECT_EQ(this->Now(this->store().Get({"user_info", "d"})).document, json({{"user_name", "d"}, {"uuid", 40}}));
+    EXPECT_EQ(this->Now(this->store().Set({"user_info", "a"}, held)), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().Add("user_statuses", {{"uuid", 11}})).outcome, Outcome::Ok);
+}
+
+TYPED_TEST(BackendSemantics, ATransactionWhoseKeyWasTakenMeanwhileCommitsNothing)
+{
+    const DocumentPath counter{"transaction", "counter"};
+    ASSERT_EQ(this->Now(this->store().Set(counter, {{"value", 1}})), Outcome::Ok);
+    // Another registration commits the same player number while this one is
+    // in its body (after its clash query found the number free).
+    int runs = 0;
+    const auto outcome = this->Now(this->store().RunTransaction([&](backend::Transaction& tx) {
+        ++runs;
+        const auto read = tx.Get(counter);
+        if (runs == 1) {
+            EXPECT_EQ(this->Now(this->store().Add("user_info", {{"user_name", "other"}, {"uuid", 5}})).outcome,
+                      Outcome::Ok);
+        }
+        tx.Add("user_info", {{"user_name", "mine"}, {"uuid", 5}});
+        tx.Add("user_statuses", {{"user_uuid", 5}});
+        tx.Set(counter, {{"value", read.document.value("value", 0) + 1}});
+        return true;
+    }));
+    EXPECT_EQ(outcome, Outcome::Conflict);
+    EXPECT_EQ(this->Now(this->store().Get(counter)).document.at("value"), 1);
+    EXPECT_EQ(this->Now(this->store().Select("user_info", {})).documents.size(), 1u);
+    EXPECT_TRUE(this->Now(this->store().Select("user_statuses", {})).documents.empty());
+}
+
+// Two processes on one database file: the database's own index stops the
+// second commit, not this process's lock.
+TEST(SqliteUniqueness, TwoHandlesOnOneFileCannotBothCommitOneAccountName)
+{
+    engine::Engine eng;
+    SqliteStore first;
+    std::string error;
+    auto second = backend::SqliteBackend::Open((first.folder / "cloud.db").string(), &error);
+    ASSERT_NE(second, nullptr) << error;
+    const auto outcome = first.store->RunTransactionNow([&](backend::Transaction& tx) {
+        tx.Add("user_info", {{"user_name", "samename00000000"}, {"uuid", 1}});
+        // The other process commits the same name before this commit.
+        EXPECT_EQ(second->AddNow("user_info", {{"user_name", "samename00000000"}, {"uuid", 2}}).outcome, Outcome::Ok);
+        return true;
+    });
+    EXPECT_EQ(outcome, Outcome::Conflict);
+    const auto held = second->SelectNow("user_info", {});
+    ASSERT_EQ(held.documents.size(), 1u);
+    EXPECT_EQ(held.documents[0].second.at("uuid"), 2);
+}
+
 // ---- users, storage, time -------------------------------------------------------------
 
 TYPED_TEST(BackendSemantics, FilesOverwriteByNameAndLargeReadsAreRefused)

@@ -164,18 +164,24 @@ TEST_F(RuleLayerTest, AnUnboundSessionReadsContentOnlyAndTheRegistrationBindsIt)
     EXPECT_EQ(Now(fresh.Update({"user_statuses", "sa"}, {{"power", 1}})), Outcome::Refused);
 
     store->Put({"transaction", "counter"}, {{"value", 2}});
-    const auto registration = [&](int64_t counter, int isAdmin) {
+    const auto registration = [&](int64_t counter, const char* field, json value) {
+        json status = backend::RuleLayer::InitialStatus(33);
+        if (field) {
+            status[field] = value;
+        }
         return Now(fresh.RunTransaction([=](backend::Transaction& tx) {
             tx.Set({"transaction", "counter"}, {{"value", counter}});
             tx.Add("user_info", {{"user_name", "cccccccccccccccc"}, {"uuid", 33}, {"infoId", 303}});
-            tx.Add("user_statuses", {{"user_uuid", 33}, {"power", 12}, {"is_admin", isAdmin}});
+            tx.Add("user_statuses", status);
             return true;
         }));
     };
-    EXPECT_EQ(registration(7, 0), Outcome::Refused) << "the counter moves by one only";
-    EXPECT_EQ(registration(3, 1), Outcome::Refused) << "no admin at creation";
+    EXPECT_EQ(registration(7, nullptr, {}), Outcome::Refused) << "the counter moves by one only";
+    EXPECT_EQ(registration(3, "is_admin", 1), Outcome::Refused) << "no admin at creation";
+    EXPECT_EQ(registration(3, "power", 99), Outcome::Refused) << "the initial values only";
+    EXPECT_EQ(registration(3, "user_uuid", 11), Outcome::Refused) << "the status of the new account only";
     EXPECT_FALSE(fresh.Session());
-    EXPECT_EQ(registration(3, 0), Outcome::Ok);
+    EXPECT_EQ(registration(3, nullptr, {}), Outcome::Ok);
     ASSERT_TRUE(fresh.Session());
     EXPECT_EQ(fresh.Session()->uuid, 33);
     EXPECT_EQ(Count(fresh, "user_statuses"), 1u);

@@ -1,0 +1,443 @@
+// The player's account: the anonymous sign-in, registration of a new device,
+// log-in of a known one, the status read and the cached account.
+//
+//   1. Random ids
+//   2. Sign-in
+//   3. Registration
+//   4. Log-in and the status read
+//   5. The cached account
+#include <openssl/rand.h>
+
+#include "cloud/cloud_document.h"
+#include "cloud/connection.h"
+#include "cloud/connection_state.h"
+#include "cloud/db_schema.h"
+#include "cloud/user_status.h"
+#include "platform/engine/log.h"
+
+using nlohmann::json;
+
+namespace {
+
+cloud::detail::ConnectionState& State() { return cloud::detail::StatusState(); }
+
+void Call(const ConnectionCallback& callback, const ConnectionResponse& response)
+{
+    if (callback) {
+        callback(response);
+    }
+}
+
+ConnectionResponse Respond(ConnectionErrorCode code) { return ConnectionResponse{code, {}}; }
+
+// Up for the whole of a step that shows it (nested with the other plates).
+struct Plate {
+    Plate() { ++State().plateDepth; }
+    ~Plate() { --State().plateDepth; }
+    Plate(const Plate&) = delete;
+    Plate& operator=(const Plate&) = delete;
+};
+
+} // namespace
+
+// ================================================================ 1. Random ids
+
+void Connection::SetRandomIdSourceForTesting(RandomIdSource source) { State().idSource = std::move(source); }
+
+std::string Connection::GenerateRandomId(std::string_view alphabet, size_t length)
+{
+    if (State().idSource) {
+        return State().idSource(alphabet, length);
+    }
+    if (alphabet.empty() || alphabet.size() > 256) {
+        return {};
+    }
+    // Rejection keeps every character equally likely: bytes at or above the
+    // largest multiple of the alphabet's size are drawn again.
+    const unsigned count = static_cast<unsigned>(alphabet.size());
+    const unsigned limit = (256 / count) * count;
+    std::string id;
+    while (id.size() < length) {
+        unsigned char buf[32];
+        if (RAND_bytes(buf, sizeof buf) != 1) {
+            return {}; // no secure randomness: no id rather than a guessable one
+        }
+        for (unsigned char b : buf) {
+            if (b < limit && id.size() < length) {
+                id.push_back(alphabet[b % count]);
+            }
+        }
+    }
+    return id;
+}
+
+std::string Connection::GenerateGUID() { return GenerateRandomId(letters, 16); }
+
+namespace {
+
+int32_t NineDigits()
+{
+    const std::string digits = Connection::GenerateRandomId(Connection::numbers, 9);
+    if (digits.size() != 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    return static_cast<int32_t>(std::stol(digits));
+}
+
+} // namespace
+
+int32_t Connection::GenerateUUID() { return NineDigits(); }
+int32_t Connection::GenerateInfoID() { return NineDigits(); }
+
+// ================================================================ 2. Sign-in
+
+engine::Task<void> Connection::LoginCloud(ConnectionCallback successCallback, ConnectionCallback failureCallback)
+{
+    auto& s = State();
+    if (!s.anonymousUser.empty()) {
+        Call(successCallback, Respond(ConnectionErrorCode::Success));
+        co_return;
+    }
+    std::shared_ptr<backend::Backend> session = s.backend;
+    std::optional<Plate> plate;
+    plate.emplace();
+    auto pending = session->SignInAnonymously();
+    const backend::UserResult user = co_await pending;
+    if (user.outcome == backend::Outcome::Ok && !user.userId.empty()) {
+        State().anonymousUser = user.userId;
+        Call(successCallback, Respond(ConnectionErrorCode::Success));
+    } else {
+        Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
+    }
+    plate.reset(); // after the callback, as the sign-in's plate is
+}
+
+// ================================================================ 3. Registration
+
+namespace {
+
+struct Draw {
+    std::string name;
+    int32_t uuid = -1;
+    int32_t infoId = -1;
+    bool Complete() const { return name.size() == 16 && uuid >= 0 && infoId >= 0; }
+};
+
+bool Holds(const backend::Document& doc, const char* field, const json& value)
+{
+    return backend::Meets(doc, backend::Condition{field, backend::Compare::Equal, value});
+}
+
+// Draws until no account holds any of the three values: each value that a
+// returned account holds is drawn again, the others stay. None when a query
+// fails or the draws keep clashing.
+engine::Task<std::optional<Draw>> DrawFreeIds(std::shared_ptr<backend::Backend> session)
+{
+    using User = DBColumnName::User;
+    Draw draw{Connection::GenerateGUID(), Connection::GenerateUUID(), Connection::GenerateInfoID()};
+    constexpr int kPasses = 32;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        if (!draw.Complete()) {
+            co_return std::nullopt;
+        }
+        backend::QuerySpec spec;
+        spec.any = {{User::USER_NAME, backend::Compare::Equal, draw.name},
+                    {User::UUID, backend::Compare::Equal, draw.uuid},
+                    {User::INFO_ID, backend::Compare::Equal, draw.infoId}};
+        auto pending = session->Select(DBTableName::USER_INFO, std::move(spec));
+        const backend::QueryResult found = co_await pending;
+        if (found.outcome != backend::Outcome::Ok) {
+            co_return std::nullopt;
+        }
+        if (found.documents.empty()) {
+            co_return draw;
+        }
+        bool nameHeld = false, uuidHeld = false, infoHeld = false;
+        for (const auto& [id, doc] : found.documents) {
+            nameHeld = nameHeld || Holds(doc, User::USER_NAME, draw.name);
+            uuidHeld = uuidHeld || Holds(doc, User::UUID, draw.uuid);
+            infoHeld = infoHeld || Holds(doc, User::INFO_ID, draw.infoId);
+        }
+        if (!nameHeld && !uuidHeld && !infoHeld) {
+            co_return std::nullopt; // an answer that names none of them: no sound way on
+        }
+        if (nameHeld) {
+            draw.name = Connection::GenerateGUID();
+        }
+        if (uuidHeld) {
+            draw.uuid = Connection::GenerateUUID();
+        }
+        if (infoHeld) {
+            draw.infoId = Connection::GenerateInfoID();
+        }
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+engine::Task<CreateUserResponse> Connection::CreateUserAsync()
+{
+    using User = DBColumnName::User;
+    std::shared_ptr<backend::Backend> session = State().backend;
+    for (int attempt = 0; attempt < REGISTRATION_DRAWS; ++attempt) {
+        auto drawing = DrawFreeIds(session);
+        const std::optional<Draw> draw = co_await drawing;
+        if (!draw) {
+            co_return CreateUserResponse{ConnectionErrorCode::ReturnTitle, nullptr};
+        }
+        json account = json::object();
+        account[User::USER_NAME] = draw->name;
+        account[User::UUID] = draw->uuid;
+        account[User::INFO_ID] = draw->infoId;
+        json status = NewPlayerStatusDocument();
+        status[DBColumnName::UserStatus::USER_UUID] = draw->uuid;
+        const backend::DocumentPath counter{"transaction", "counter"};
+        auto pending = session->RunTransaction([&](backend::Transaction& tx) {
+            const backend::DocumentRead read = tx.Get(counter);
+            if (read.outcome != backend::Outcome::Ok) {
+                return false; // the deployment sets the counter up beforehand
+            }
+            const auto value = CloudDocument::ToLong(read.document.value("value", json()));
+            if (!value) {
+                return false;
+            }
+            tx.Add(DBTableName::USER_INFO, account);
+            tx.Add(DBTableName::USER_STATUSES, status);
+            tx.Set(counter, json{{"value", *value + 1}});
+            return true;
+        });
+        const backend::Outcome outcome = co_await pending;
+        if (outcome == backend::Outcome::Ok) {
+            co_return CreateUserResponse{ConnectionErrorCode::Success, std::make_shared<CloudDocument>("", account)};
+        }
+        if (outcome != backend::Outcome::Conflict) {
+            co_return CreateUserResponse{ConnectionErrorCode::ReturnTitle, nullptr};
+        }
+        // A concurrent registration committed one of these values first:
+        // everything is drawn anew.
+    }
+    co_return CreateUserResponse{ConnectionErrorCode::ReturnTitle, nullptr};
+}
+
+engine::Task<UserRegistrationResponse> Connection::UserRegistrationAsync()
+{
+    UserRegistrationResponse failed{ConnectionErrorCode::ReturnTitle, {}, 0, nullptr};
+    auto creating = CreateUserAsync();
+    const CreateUserResponse created = co_await creating;
+    if (created.ErrorCode != ConnectionErrorCode::Success || !created.UserInfo) {
+        co_return failed;
+    }
+    const std::string name = created.UserInfo->GetString(DBColumnName::User::USER_NAME);
+    cloud::detail::Local().SetGUID(name);
+    auto login = UserLoginAsyncProc(name);
+    const ConnectionResponse logged = co_await login;
+    if (logged.code != ConnectionErrorCode::Success) {
+        co_return failed;
+    }
+    auto read = GetUserStatusAsync(State().uuid);
+    const UserStatusResponse status = co_await read;
+    if (status.ErrorCode != ConnectionErrorCode::Success) {
+        co_return failed;
+    }
+    co_return UserRegistrationResponse{ConnectionErrorCode::Success, name,
+                                       created.UserInfo->GetInt(DBColumnName::User::INFO_ID), status.UserStatus};
+}
+
+// ================================================================ 4. Log-in and the status read
+
+engine::Task<ConnectionResponse> Connection::UserLoginAsyncProc(std::string name)
+{
+    using User = DBColumnName::User;
+    std::shared_ptr<backend::Backend> session = State().backend;
+    auto pending = session->Query(DBTableName::USER_INFO, {{User::USER_NAME, name}});
+    const backend::QueryResult found = co_await pending;
+    if (found.outcome != backend::Outcome::Ok || found.documents.empty()) {
+        State().uuid = 0;
+        ConnectionResponse failed = Respond(ConnectionErrorCode::ReturnTitle);
+        if (found.outcome == backend::Outcome::Ok) {
+            // The device keeps a name the store does not know: no account is
+            // made for it (that would hand the player a new, empty one).
+            failed.results["message"] = "the saved account name is not in user_info";
+            engine::Log::Warning("cloud: the saved account name is not in user_info; no account is made for it");
+        }
+        co_return failed;
+    }
+    const auto& [id, fields] = found.documents.front();
+    CloudDocument account(id, fields);
+    try {
+        const int32_t uuid = account.GetInt(User::UUID);
+        const std::string infoId = account.GetString(User::INFO_ID);
+        State().userInfoDocument = account;
+        State().uuid = uuid;
+        SendKPILogLoginEvent();
+        co_return ConnectionResponse{ConnectionErrorCode::Success,
+                                     {{User::UUID, std::to_string(uuid)}, {User::INFO_ID, infoId}}};
+    } catch (const std::exception&) {
+        State().uuid = 0;
+        co_return Respond(ConnectionErrorCode::ReturnTitle);
+    }
+}
+
+engine::Task<UserLoginResponse> Connection::UserLoginAsync(std::string name)
+{
+    auto login = UserLoginAsyncProc(std::move(name));
+    const ConnectionResponse logged = co_await login;
+    if (logged.code != ConnectionErrorCode::Success) {
+        co_return UserLoginResponse{ConnectionErrorCode::ReturnTitle, nullptr};
+    }
+    auto read = GetUserStatusAsync(State().uuid);
+    const UserStatusResponse status = co_await read;
+    if (status.ErrorCode != ConnectionErrorCode::Success) {
+        co_return UserLoginResponse{ConnectionErrorCode::ReturnTitle, nullptr};
+    }
+    co_return UserLoginResponse{ConnectionErrorCode::Success, status.UserStatus};
+}
+
+engine::Task<UserStatusResponse> Connection::GetUserStatusAsync(int32_t uuid)
+{
+    std::shared_ptr<backend::Backend> session = State().backend;
+    auto pending = session->Query(DBTableName::USER_STATUSES, {{DBColumnName::UserStatus::USER_UUID, uuid}});
+    const backend::QueryResult found = co_await pending;
+    if (found.outcome != backend::Outcome::Ok || found.documents.empty()) {
+        co_return UserStatusResponse{ConnectionErrorCode::ReturnTitle, nullptr};
+    }
+    const auto& [id, fields] = found.documents.front();
+    co_return UserStatusResponse{ConnectionErrorCode::Success, std::make_shared<CloudDocument>(id, fields)};
+}
+
+namespace {
+
+// Caches and parses a status document the log-in read. The model changes
+// only when the whole document parses; false (nothing cached) otherwise.
+bool CacheStatus(const std::shared_ptr<CloudDocument>& status)
+{
+    auto& s = State();
+    if (!status || !status->DocumentID() || status->DocumentID()->empty()) {
+        return false;
+    }
+    if (!s.userStatus.SetUserStatus(status->Dictionary())) {
+        return false;
+    }
+    s.statusDocument = status->Dictionary();
+    s.statusDocumentId = *status->DocumentID();
+    s.statusHeld = true;
+    return true;
+}
+
+void FailLogin(const ConnectionCallback& failureCallback, const std::string& message = {})
+{
+    State().uuid = 0;
+    ConnectionResponse failed = Respond(ConnectionErrorCode::ReturnTitle);
+    if (!message.empty()) {
+        failed.results["message"] = message;
+    }
+    Call(failureCallback, failed);
+}
+
+} // namespace
+
+engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback successCallback,
+                                                       ConnectionCallback failureCallback)
+{
+    auto& local = cloud::detail::Local();
+    const std::string saved = local.GetGUID();
+    std::optional<Plate> plate;
+    plate.emplace();
+    if (saved.empty()) {
+        auto registering = UserRegistrationAsync();
+        const UserRegistrationResponse r = co_await registering;
+        plate.reset();
+        if (r.ErrorCode != ConnectionErrorCode::Success) {
+            FailLogin(failureCallback);
+            co_return;
+        }
+        local.SetGUID(r.Guid);
+        local.SetInfoId(r.InfoId);
+        if (!CacheStatus(r.UserStatus)) {
+            FailLogin(failureCallback);
+            co_return;
+        }
+        Call(successCallback, Respond(ConnectionErrorCode::Success));
+        co_return;
+    }
+    if (!inLogged()) {
+        auto login = UserLoginAsyncProc(saved);
+        const ConnectionResponse logged = co_await login;
+        if (logged.code != ConnectionErrorCode::Success) {
+            plate.reset();
+            const auto message = logged.results.find("message");
+            FailLogin(failureCallback, message != logged.results.end() ? message->second : std::string());
+            co_return;
+        }
+        auto read = GetUserStatusAsync(State().uuid);
+        const UserStatusResponse status = co_await read;
+        plate.reset();
+        if (status.ErrorCode != ConnectionErrorCode::Success) {
+            FailLogin(failureCallback);
+            co_return;
+        }
+        local.SetInfoId(GetCurrentInfoId());
+        if (!CacheStatus(status.UserStatus)) {
+            FailLogin(failureCallback);
+            co_return;
+        }
+        Call(successCallback, Respond(ConnectionErrorCode::Success));
+        co_return;
+    }
+    auto read = GetUserStatusAsync(State().uuid);
+    const UserStatusResponse status = co_await read;
+    plate.reset();
+    if (status.ErrorCode != ConnectionErrorCode::Success || !CacheStatus(status.UserStatus)) {
+        FailLogin(failureCallback);
+        co_return;
+    }
+    Call(successCallback, Respond(ConnectionErrorCode::Success));
+}
+
+// ================================================================ 5. The cached account
+
+void Connection::Logout(ConnectionCallback successCallback, ConnectionCallback failureCallback)
+{
+    (void)failureCallback; // a log-out cannot fail
+    auto& s = State();
+    s.userInfoDocument.reset();
+    s.statusHeld = false;
+    s.uuid = 0;
+    Call(successCallback, Respond(ConnectionErrorCode::Success));
+}
+
+bool Connection::inLogged()
+{
+    const auto& s = State();
+    return s.statusHeld && s.uuid != 0 && s.userInfoDocument.has_value();
+}
+
+std::string Connection::GetCurrentUserName()
+{
+    const auto& account = State().userInfoDocument;
+    if (!account || !account->ContainsKey(DBColumnName::User::USER_NAME)) {
+        return {};
+    }
+    try {
+        return account->GetString(DBColumnName::User::USER_NAME);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+int32_t Connection::GetCurrentInfoId()
+{
+    const auto& account = State().userInfoDocument;
+    if (!account || !account->ContainsKey(DBColumnName::User::INFO_ID)) {
+        return 0;
+    }
+    try {
+        return account->GetInt(DBColumnName::User::INFO_ID);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int32_t Connection::GetUserInfoID() { return UserStatus::GetUserInfoID(); }
+int32_t Connection::GetUUID() { return State().uuid; }
