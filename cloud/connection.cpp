@@ -4,6 +4,7 @@
 #include <openssl/sha.h>
 
 #include "cloud/connection_state.h"
+#include "cloud/content_common.h"
 #include "cloud/db_schema.h"
 #include "cloud/user_status.h"
 #include "platform/backend/rule_layer.h"
@@ -148,6 +149,7 @@ void Connection::SetSaveFileAccess(SaveFileValidator validate, SaveFileReader re
 void Connection::ResetForTesting()
 {
     State() = cloud::detail::ConnectionState{};
+    cloud::detail::ResetContent();
     cloud::detail::CloudInitialized().store(false);
 }
 

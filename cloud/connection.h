@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cloud/content_records.h"
 #include "core/const.h"
 #include "core/singleton.h"
 #include "platform/backend/backend.h"
@@ -106,6 +107,9 @@ namespace backend {
 class InMemoryBackend;
 }
 class UserStatus;
+struct MailInfo;
+struct LoginBonus;
+struct MailResponse;
 
 // The answers of the account steps (sign-in, registration, log-in).
 struct CreateUserResponse {
@@ -540,6 +544,95 @@ public:
     static engine::Task<ConnectionResponse> ReadUserStatus();
     // Installed by the app: the save manager's side.
     static void SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave);
+
+    // ---- content of the login chain: game info, line-ups, events, bonuses, mail ----
+    // Reads show the blocking plate, run no gate and answer Success or
+    // ReturnTitle; the held results stay until the next successful read.
+    // Fetches the server time, then the game information of the running
+    // version (the highest data_ver, the first of equals).
+    static engine::Task<void> GetGameInfoAsync(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    static const GameInfo& GetGameInfo();
+    // 0 no update, 1 needed now, 2 announced.
+    static int CheckAppUpdate();
+    static bool CheckURLPreparation();
+    static bool CheckLegalnoticeURLPreparation();
+    static bool CheckSupportURLPreparation();
+    static engine::Task<void> GetCrystalShopLineupIdAsync(ConnectionCallback successCallback,
+                                                          ConnectionCallback failureCallback);
+    // 0 when no line-up is active.
+    static int GetCrystalShopLineupId();
+    static engine::Task<void> GetPurchaseShopData(ConnectionCallback successCallback,
+                                                  ConnectionCallback failureCallback);
+    // The held pack line-up (the same map object each time).
+    static const std::map<int, PurchaseShopItem>& GetPurchaseShopItemList();
+
+    // Artist events: the ones due now that the player has not seen and whose
+    // trigger holds.
+    static engine::Task<void> GetVeskEvent(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    // The trigger of one event at `nowUnix`: no master row, false; a
+    // birthday event only on the player's birthday in the device's zone.
+    static bool CheckVeskEvent(int eventId, int64_t nowUnix);
+    static const std::vector<int>& GetVeskEventList();
+    // The concert of the highest id for the running version, whatever its
+    // windows (the check-in screen tests them).
+    static engine::Task<void> GetConcertEvent(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    // Guarded write: the id appended to "concert_list".
+    static engine::Task<void> ConcertEventCheckIn(int eventId, ConnectionCallback successCallback,
+                                                  ConnectionCallback failureCallback);
+
+    // Login bonus: the held event, the player's progress and one day's receipt.
+    static engine::Task<void> GetLoginBonusEvent(ConnectionCallback successCallback,
+                                                 ConnectionCallback failureCallback);
+    static int GetLoginBonusProgress(int eventId);
+    // The player's record of the event (an empty one with the id when none).
+    static LoginBonus GetReservedLoginBonusData(int eventId);
+    // Records the next day (no gate: it runs inside the login chain) with
+    // the cloud-held part of its item in the same write, then gives the
+    // local part and the heart gain of a rare room item.
+    static engine::Task<void> ReserveLoginBonus(LoginBonustData::Data event, int64_t reserveTime,
+                                                ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    // The heart gain of granting `count` of a room item or piece whose
+    // level the grant raises, from `piecesBefore` held pieces.
+    static HeartGainResult CheckLoginBonusAddRoomItemRank(int commonId, int count, int piecesBefore);
+    static engine::Task<void> GetComebackEvent(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    static bool IsReceivedComeback(int eventId);
+    // Asks the backend for the comeback mail, then records the event in
+    // "comeback_list" (no gate). A failed mail records nothing; a retry after
+    // a failed record finds the mail already there.
+    static engine::Task<void> ReceivedComeback(int eventId, int64_t serverTime, ConnectionCallback successCallback,
+                                               ConnectionCallback failureCallback);
+    // The latest recorded login (unix seconds), 0 when none.
+    static int64_t GetPreviousComebackTime();
+    // A recorded login falls on the same local calendar day.
+    static bool CheckExistLogin(int64_t loginTime);
+    // Adds the login to "login_logs", keeping the latest 30 (no gate).
+    static engine::Task<void> SaveLoginTime(int64_t serverTime, ConnectionCallback successCallback,
+                                            ConnectionCallback failureCallback);
+
+    // Mail box: the fetch, the player's flags and the comeback mail.
+    static engine::Task<void> GetMailAsync(ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    // `now` as yyyyMMddHHmmss.
+    static engine::Task<MailResponse> GetMailAsyncProc(int64_t now);
+    // app_ver then data_ver, descending and stable.
+    static std::vector<CloudDocument> SortMailDocument(const std::vector<CloudDocument>& list);
+    static const std::map<int32_t, MailInfo>& GetAllMailInfoList();
+    // None when the status has no entry for the mail.
+    static const MailInfo* GetMailInfo(int mailId);
+    // Guarded flag writes. A receive is refused (ReturnTitle, nothing
+    // written) for a mail not held or already received; its present's
+    // cloud part goes in the same write, the local part after it.
+    static engine::Task<void> SetMailOpen(int mailId, ConnectionCallback successCallback,
+                                          ConnectionCallback failureCallback);
+    static engine::Task<void> SetMailRecevi(int mailId, ConnectionCallback successCallback,
+                                            ConnectionCallback failureCallback);
+    static engine::Task<void> SetMailDelete(int mailId, ConnectionCallback successCallback,
+                                            ConnectionCallback failureCallback);
+    static engine::Task<ConnectionResponse> UpdateMailInfoProc(int mailId, std::optional<bool> read,
+                                                               std::optional<bool> receive, std::optional<bool> del);
+    // The personal comeback mail, addressed to the player (no gate, no plate).
+    static engine::Task<ConnectionResponse> AddMailBox(int comebackEventId, std::map<int32_t, int32_t> itemList,
+                                                       std::map<int, std::string> titles,
+                                                       std::map<int, std::string> messages, int64_t serverTime);
 
     // ---- test hooks -------------------------------------------------------------------
     // Forgets everything: a new in-memory store with a new player's status,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cloud/content_records.h"
+
 namespace cloud {
 
 class LocalSave {
@@ -40,6 +42,22 @@ public:
     virtual std::string GetGUID() = 0;
     virtual void SetGUID(const std::string& name) = 0;
     virtual void SetInfoId(int infoId) = 0;
+
+    // ---- what the login bonus reads and grants (defaults: nothing held) ----------
+    // Pieces held of a room item, wherever it is kept (0 when not owned).
+    virtual int GetRoomItemPieceNum(int roomItemId)
+    {
+        (void)roomItemId;
+        return 0;
+    }
+    // Adds heart experience by the rank rules and writes the save.
+    virtual HeartGainResult AddHeartExp(int gain)
+    {
+        (void)gain;
+        return {};
+    }
+    // No tutorial runs and the first-time tutorial is over.
+    virtual bool IsFirstTutorialDone() { return false; }
 };
 
 } // namespace cloud

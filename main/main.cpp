@@ -34,6 +34,7 @@
 #include "main/save_tool.h"
 #include "main/trace.h"
 #include "platform/backend/in_memory_backend.h"
+#include "platform/backend/operator_content.h"
 #include "platform/backend/sqlite_backend.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
@@ -225,9 +226,33 @@ int main(int argc, char** argv)
     // in the data folder between runs; the in-memory one forgets them. The
     // game reaches either through one client session of the access rules.
     std::string cloudLine;
+    std::string contentLine;
+    // The operators' content goes into a store once, at its first start; a
+    // content folder without the file leaves the store's content as it is.
+    const std::string operatorContent =
+        (std::filesystem::path(opt.assetsDir) / "cloud" / "operator_content.json").string();
+    const auto seedContent = [&](backend::Backend& store) {
+        if (!os::FileSystem::Exists(operatorContent)) {
+            contentLine = "cloud: no operator content in the content folder";
+            return true;
+        }
+        const backend::SeedResult seeded = backend::LoadOperatorContentFile(store, operatorContent);
+        if (seeded.outcome == backend::SeedResult::Outcome::Failed) {
+            std::fprintf(stderr, "vesk: the operator content %s cannot be used: %s\n", Quoted(operatorContent).c_str(),
+                         seeded.error.c_str());
+            return false;
+        }
+        contentLine = seeded.outcome == backend::SeedResult::Outcome::Loaded
+            ? "cloud: operator content loaded, " + std::to_string(seeded.documents) + " documents"
+            : std::string("cloud: operator content kept from an earlier run");
+        return true;
+    };
     if (opt.backend == "memory") {
         auto store = Connection::NewEmptyInMemoryBackend();
         store->SetLatencyFrames(backend::InMemoryBackend::Kind::Write, 0);
+        if (!seedContent(*store)) {
+            return 3;
+        }
         Connection::SetBackend(store);
         cloudLine = "cloud: in-memory store, nothing is kept";
     } else {
@@ -254,6 +279,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vesk: the cloud store %s cannot be read\n", Quoted(path).c_str());
             return 4;
         }
+        if (!seedContent(*store)) {
+            return 3;
+        }
         Connection::SetBackend(store);
         cloudLine = std::string("cloud: embedded store in the data folder, ") +
             (fresh ? "new" : "kept from an earlier run");
@@ -264,6 +292,7 @@ int main(int argc, char** argv)
     const AudioTrace audioTrace(eng);
     TraceLine("vesk: seed " + std::to_string(os::Random::CurrentSeed()) + ", data folder " + Quoted(opt.dataDir));
     TraceLine(cloudLine);
+    TraceLine(contentLine);
     eng.sceneLoaded.Add([](engine::Scene& s) { TraceLine("scene loaded " + Quoted(s.Name())); });
     eng.sceneUnloaded.Add([](const std::string& name) { TraceLine("scene unloaded " + Quoted(name)); });
     eng.activeSceneChanged.Add([](engine::Scene*, engine::Scene* now) {

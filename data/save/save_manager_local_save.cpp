@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cloud/connection.h"
+#include "data/item/room_utility.h"
 #include "data/save/trell_save_data_manager.h"
 
 namespace Trell {
@@ -36,6 +37,24 @@ int SaveManagerLocalSave::GetInfoId() { return M::GetInfoId(); }
 std::string SaveManagerLocalSave::GetGUID() { return M::GetGUID().value_or(std::string()); }
 void SaveManagerLocalSave::SetGUID(const std::string& name) { M::SetGUID(name); }
 void SaveManagerLocalSave::SetInfoId(int infoId) { M::SetInfoId(infoId); }
+
+int SaveManagerLocalSave::GetRoomItemPieceNum(int roomItemId)
+{
+    const auto held = M::GetRoomItem(roomItemId);
+    return held ? held->piece : 0;
+}
+
+HeartGainResult SaveManagerLocalSave::AddHeartExp(int gain)
+{
+    const RoomUtility::CalcHeartResult r = RoomUtility::CalcHeart(M::GetHeart(), gain);
+    return HeartGainResult{r.m_AddedRankNo, r.m_NowRankNo, r.m_AddExp, r.m_UpRank};
+}
+
+bool SaveManagerLocalSave::IsFirstTutorialDone()
+{
+    // The tutorial's own running state joins this once it exists.
+    return M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstTutorialEnd_);
+}
 
 void ConnectSaveToCloud() { Connection::SetLocalSave(std::make_shared<SaveManagerLocalSave>()); }
 

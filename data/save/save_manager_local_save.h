@@ -19,6 +19,9 @@ public:
     std::string GetGUID() override;
     void SetGUID(const std::string& name) override;
     void SetInfoId(int infoId) override;
+    int GetRoomItemPieceNum(int roomItemId) override;
+    HeartGainResult AddHeartExp(int gain) override;
+    bool IsFirstTutorialDone() override;
 };
 
 // Installs the save manager into the connection.

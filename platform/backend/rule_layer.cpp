@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <set>
 
 namespace backend {
 
@@ -192,13 +196,71 @@ engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
         if (current.outcome != Outcome::Ok) {
             co_return current.outcome;
         }
-        if (!OwnsStatus(current.document)) {
+        if (!OwnsStatus(current.document) || !MailFlagsKept(current.document, fields)) {
             co_return Outcome::Refused;
         }
         auto pending = m_Store->Update(std::move(path), std::move(fields));
         co_return co_await pending;
     }
     co_return Outcome::Refused;
+}
+
+namespace {
+
+// "id_read_receive_delete" entries: mail id -> the three flags.
+std::optional<std::map<int64_t, std::array<bool, 3>>> MailFlags(const Document& list)
+{
+    std::map<int64_t, std::array<bool, 3>> flags;
+    if (!list.is_array()) {
+        return std::nullopt;
+    }
+    for (const auto& entry : list) {
+        long long id = 0;
+        int read = 0, receive = 0, del = 0;
+        if (!entry.is_string() ||
+            std::sscanf(entry.get<std::string>().c_str(), "%lld_%d_%d_%d", &id, &read, &receive, &del) != 4) {
+            return std::nullopt;
+        }
+        flags[id] = {read == 1, receive == 1, del == 1};
+    }
+    return flags;
+}
+
+} // namespace
+
+bool RuleLayer::MailFlagsKept(const Document& current, const Document& fields)
+{
+    const auto written = fields.find("mail_list");
+    const bool grants = fields.contains("item_list") || fields.contains("constant_item_list") ||
+        fields.contains("cloth_list") || fields.contains("room_item_list");
+    if (written == fields.end()) {
+        return true;
+    }
+    const auto it = current.find("mail_list");
+    const auto before = it == current.end() ? std::optional(std::map<int64_t, std::array<bool, 3>>{}) : MailFlags(*it);
+    const auto after = MailFlags(*written);
+    if (!before || !after) {
+        return false;
+    }
+    int receivedNow = 0;
+    for (const auto& [id, flags] : *before) {
+        const auto now = after->find(id);
+        if (now == after->end()) {
+            return false; // an entry is never dropped
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            if (flags[i] && !now->second[i]) {
+                return false;
+            }
+        }
+    }
+    for (const auto& [id, flags] : *after) {
+        const auto was = before->find(id);
+        if (flags[1] && (was == before->end() || !was->second[1])) {
+            ++receivedNow;
+        }
+    }
+    return !grants || receivedNow == 1;
 }
 
 engine::Task<Outcome> RuleLayer::Set(DocumentPath path, Document document)
@@ -223,12 +285,221 @@ engine::Task<Outcome> RuleLayer::Set(DocumentPath path, Document document)
 
 engine::Task<AddResult> RuleLayer::Add(std::string collection, Document document)
 {
-    if (!m_Account || !document.is_object() || collection != kMail ||
-        IntField(document, "user_info_id") != m_Account->infoId || IntField(document, "category") != 4) {
+    // The one document a player asks to be added is its comeback mail,
+    // which the backend makes from the event itself.
+    if (!m_Account || !document.is_object() || collection != kMail) {
         co_return AddResult{Outcome::Refused, {}};
     }
-    auto pending = m_Store->Add(std::move(collection), std::move(document));
+    auto pending = AddComebackMail(std::move(document));
     co_return co_await pending;
+}
+
+// ---------------------------------------------------------------- the comeback mail
+
+namespace {
+
+constexpr int64_t kComebackMailBase = 500000000;
+constexpr int64_t kMailOpenEnd = 20371230185959;
+
+// A number or a numeric text.
+std::optional<int64_t> NumberOf(const Document& value)
+{
+    if (value.is_number_integer()) {
+        return value.get<int64_t>();
+    }
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text.empty() || text.size() > 19 || text.find_first_not_of("-0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        try {
+            return std::stoll(text);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> NumberField(const Document& document, const char* field)
+{
+    const auto it = document.find(field);
+    return it == document.end() ? std::nullopt : NumberOf(*it);
+}
+
+// The server-time body ("2025-03-01T03:59:59.0000000Z") as unix seconds.
+std::optional<int64_t> ParseTimeBody(const std::string& body)
+{
+    std::tm utc{};
+    if (body.size() < 20 ||
+        std::sscanf(body.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
+                    &utc.tm_min, &utc.tm_sec) != 6 ||
+        body.back() != 'Z') {
+        return std::nullopt;
+    }
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    return static_cast<int64_t>(timegm(&utc));
+}
+
+int64_t Ymdhms(int64_t unixSeconds)
+{
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    return (utc.tm_year + 1900) * 10000000000LL + (utc.tm_mon + 1) * 100000000LL + utc.tm_mday * 1000000LL +
+        utc.tm_hour * 10000LL + utc.tm_min * 100LL + utc.tm_sec;
+}
+
+// What the game makes of an event's lists: the n-th non-zero id with the
+// n-th count, and the first two texts with their line breaks.
+std::optional<std::map<int64_t, int64_t>> Rewards(const Document& items, const Document& counts)
+{
+    if (!items.is_array() || !counts.is_array()) {
+        return std::nullopt;
+    }
+    std::map<int64_t, int64_t> rewards;
+    size_t index = 0;
+    for (const auto& element : items) {
+        const auto id = NumberOf(element);
+        if (!id) {
+            return std::nullopt;
+        }
+        if (*id == 0) {
+            continue;
+        }
+        const auto count = index < counts.size() ? NumberOf(counts[index]) : std::nullopt;
+        if (!count) {
+            return std::nullopt;
+        }
+        ++index;
+        rewards[*id] += *count;
+    }
+    return rewards;
+}
+
+std::optional<std::vector<std::string>> Texts(const Document& texts, bool lineBreaks)
+{
+    if (!texts.is_array()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> out;
+    for (size_t i = 0; i < texts.size() && i < 2; ++i) {
+        if (!texts[i].is_string()) {
+            return std::nullopt;
+        }
+        const std::string& text = texts[i].get_ref<const std::string&>();
+        std::string shown;
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (lineBreaks && text[at] == '\\' && at + 1 < text.size() && text[at + 1] == 'n') {
+                shown.push_back('\n');
+                ++at;
+            } else {
+                shown.push_back(text[at]);
+            }
+        }
+        out.push_back(std::move(shown));
+    }
+    return out;
+}
+
+} // namespace
+
+engine::Task<AddResult> RuleLayer::AddComebackMail(Document request)
+{
+    const auto mailId = NumberField(request, "id");
+    if (!mailId || *mailId <= kComebackMailBase || IntField(request, "user_info_id") != m_Account->infoId ||
+        IntField(request, "category") != 4) {
+        co_return AddResult{Outcome::Refused, {}};
+    }
+    const int64_t eventId = *mailId - kComebackMailBase;
+    // Once per player and event: a mail already made is the answer (a
+    // retry after a failed record finds it).
+    auto pendingMails = m_Store->Select(
+        kMail, {{{"id", Compare::Equal, *mailId}, {"user_info_id", Compare::Equal, m_Account->infoId}}, {}});
+    const QueryResult mails = co_await pendingMails;
+    if (mails.outcome != Outcome::Ok) {
+        co_return AddResult{mails.outcome, {}};
+    }
+    if (!mails.documents.empty()) {
+        co_return AddResult{Outcome::Ok, mails.documents.front().first};
+    }
+    auto pendingTime = m_Store->GetServerTime();
+    const TimeReply time = co_await pendingTime;
+    const auto now = time.answered ? ParseTimeBody(time.body) : std::nullopt;
+    if (!now) {
+        co_return AddResult{Outcome::Unavailable, {}};
+    }
+    // The event, held now for this version.
+    auto pendingEvents = m_Store->Select(
+        "comeback", {{{"app_ver", Compare::Greater, 0}, {"app_ver", Compare::LessOrEqual, 10700}}, {}});
+    const QueryResult events = co_await pendingEvents;
+    if (events.outcome != Outcome::Ok) {
+        co_return AddResult{events.outcome, {}};
+    }
+    const Document* event = nullptr;
+    for (const auto& [id, doc] : events.documents) {
+        const auto start = NumberField(doc, "event_start_time");
+        const auto end = NumberField(doc, "event_end_time");
+        if (NumberField(doc, "id") == eventId && start && end && *start <= Ymdhms(*now) && Ymdhms(*now) <= *end) {
+            event = &doc;
+            break;
+        }
+    }
+    // The player: away long enough and not yet rewarded for it.
+    auto pendingStatus = m_Store->Select(kUserStatuses, {{{"user_uuid", Compare::Equal, m_Account->uuid}}, {}});
+    const QueryResult statuses = co_await pendingStatus;
+    if (statuses.outcome != Outcome::Ok) {
+        co_return AddResult{statuses.outcome, {}};
+    }
+    if (!event || statuses.documents.empty()) {
+        co_return AddResult{Outcome::Refused, {}};
+    }
+    const Document& status = statuses.documents.front().second;
+    const auto enable = NumberField(*event, "enable_seconds");
+    const auto logs = status.find("login_logs");
+    int64_t last = 0;
+    if (logs != status.end() && logs->is_array()) {
+        for (const auto& entry : *logs) {
+            last = std::max(last, NumberOf(entry).value_or(0));
+        }
+    }
+    const auto received = status.find("comeback_list");
+    const bool already = received != status.end() && received->is_array() &&
+        std::any_of(received->begin(), received->end(), [&](const Document& e) { return NumberOf(e) == eventId; });
+    if (!enable || last <= 0 || *now - last <= *enable || already) {
+        co_return AddResult{Outcome::Refused, {}};
+    }
+    // The present and the texts are the event's; a request asking for
+    // anything else is forged.
+    const auto rewards = Rewards((*event)["items"], (*event)["item_nums"]);
+    const auto titles = Texts((*event)["titles"], true);
+    const auto messages = Texts((*event)["messages"], true);
+    const Document none = Document::array();
+    const auto asked = Rewards(request.value("items", none), request.value("item_nums", none));
+    if (!rewards || !titles || !messages || asked != rewards || Texts(request.value("titles", none), false) != titles ||
+        Texts(request.value("messages", none), false) != messages) {
+        co_return AddResult{Outcome::Refused, {}};
+    }
+    Document mail = Document::object();
+    mail["app_ver"] = 10700;
+    mail["data_ver"] = 0;
+    mail["id"] = *mailId;
+    mail["start_time"] = Ymdhms(*now);
+    mail["end_time"] = kMailOpenEnd;
+    mail["limit"] = 0;
+    mail["category"] = 4;
+    mail["user_info_id"] = m_Account->infoId;
+    mail["items"] = Document::array();
+    mail["item_nums"] = Document::array();
+    for (const auto& [id, count] : *rewards) {
+        mail["items"].push_back(id);
+        mail["item_nums"].push_back(count);
+    }
+    mail["titles"] = *titles;
+    mail["messages"] = *messages;
+    auto pendingAdd = m_Store->Add(kMail, std::move(mail));
+    co_return co_await pendingAdd;
 }
 
 namespace {

@@ -17,7 +17,14 @@
 //   its own; "user_uuid" and "is_admin" are never written after creation.
 // - content collections: read-only.
 // - "mail_boxes": a query answers only mails for everyone (0) or for its own
-//   public id; it adds mail only addressed to itself, in category 4.
+//   public id. The one mail it may ask for is its comeback mail: the store
+//   makes it from the comeback event held now (its present and texts, which
+//   the request must match), once per player and event, only for a player
+//   whose last login lies further back than the event's seconds and who has
+//   not received that comeback; a second request answers the mail made.
+// - "user_statuses" "mail_list": a mail's flags never go back to unset, and
+//   an update that also gives items must set exactly one mail's received
+//   flag that the stored document did not have (a second receipt is refused).
 // - "savedata_migrations": its own entry only (by its previous ids and name).
 // - "migrate_usernames": answers only whether its own name was transferred,
 //   without the new name; nothing is written here.
@@ -74,6 +81,10 @@ private:
     static std::optional<Account> CheckRegistration(Transaction& inner,
                                                     const std::vector<std::pair<DocumentPath, Document>>& writes);
     void BindRegistered(Outcome outcome, const std::optional<Account>& registered);
+    engine::Task<AddResult> AddComebackMail(Document request);
+    // A status update keeps every mail flag set, and gives items with the
+    // mail flags only for a mail received now for the first time.
+    static bool MailFlagsKept(const Document& current, const Document& fields);
     bool OwnsStatus(const Document& document) const;
     bool OwnsFileName(const std::string& name) const;
 

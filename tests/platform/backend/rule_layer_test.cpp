@@ -151,7 +151,9 @@ TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
     // What is its own goes through.
     EXPECT_EQ(Now(second.Update({"user_statuses", "sb"}, {{"power", 8}})), Outcome::Ok);
     EXPECT_EQ(Now(second.PutFile("202_SNGBe0bFVFi.dat", {2})), Outcome::Ok);
-    EXPECT_EQ(Now(second.Add("mail_boxes", {{"user_info_id", 202}, {"category", 4}})).outcome, Outcome::Ok);
+    // Not even to itself may it write a mail of its own making: its one mail,
+    // the comeback mail, the store makes from the event.
+    EXPECT_EQ(Now(second.Add("mail_boxes", {{"user_info_id", 202}, {"category", 4}})).outcome, Outcome::Refused);
 }
 
 TEST_F(RuleLayerTest, AnUnboundSessionReadsContentOnlyAndTheRegistrationBindsIt)
