@@ -8,6 +8,7 @@
 //   5. The language: a language without a table, the system locale
 //   6. Content files outside the content folder
 //   7. The README's examples: what a run prints, the scripts as they are
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -394,6 +395,28 @@ TEST_F(CommandLineTest, TheReadmesTraceIsWhatARunPrints)
     printed[0] = std::regex_replace(printed[0], std::regex("data folder \".*\""),
                                     "data folder \"/home/you/.local/share/vesk-run\"");
     EXPECT_EQ(shown, printed);
+}
+
+// The course excerpt: every line it shows is printed, in its order; "..."
+// stands for lines left out.
+TEST_F(CommandLineTest, TheReadmesCourseExcerptIsWhatTheCoursePrints)
+{
+    const std::string readme = ReadFile(VESK_README);
+    const size_t at = readme.find("    [     8] run: course 10001, changing to \"Run\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::vector<std::string> shown = ReadmeBlock(readme, at);
+    const Ran ran = Vesk({"--course", "10001", "--autoplay", "--seed", "7", "--data-dir", Path("data")});
+    ASSERT_EQ(ran.code, 0);
+    const std::vector<std::string> printed = Lines(ran.out);
+    size_t next = 0;
+    for (const std::string& line : shown) {
+        if (line == "...") {
+            continue;
+        }
+        const auto found = std::find(printed.begin() + static_cast<std::ptrdiff_t>(next), printed.end(), line);
+        ASSERT_NE(found, printed.end()) << "not printed (in this order): " << line;
+        next = static_cast<size_t>(found - printed.begin()) + 1;
+    }
 }
 
 TEST_F(CommandLineTest, TheReadmesScriptsAreTheFilesTheyName)
