@@ -2,6 +2,7 @@
 // What the connection keeps for the app's lifetime, shared by its source files
 // (not a public header: other folders go through Connection).
 #include <atomic>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -92,5 +93,11 @@ cloud::LocalSave& Local();
 
 // A backend failure as the connection reports it.
 ConnectionErrorCode CodeOf(backend::Outcome outcome);
+
+// The gates every guarded write passes after its busy check: the maintenance
+// window, then the transferred account. A closed gate shows its dialog (which
+// returns to the title scene) and answers false; the operation then ends
+// without a callback.
+engine::Task<bool> PassStatusGates();
 
 } // namespace cloud::detail

@@ -104,33 +104,6 @@ void SplitGrant(const std::map<int32_t, int32_t>& grant, std::map<int32_t, int32
 
 using FillFields = std::function<bool(json& fields)>;
 
-// The maintenance gate, then the transferred-account gate. A closed gate
-// shows its dialog (which returns to the title scene) and the operation ends
-// without a callback.
-engine::Task<bool> PassStatusGates()
-{
-    auto maintenance = Connection::IsMaintenance();
-    const ConnectionErrorCode window = co_await maintenance;
-    if (window == ConnectionErrorCode::Maintenance) {
-        Connection::ShowMaintenanceReturnaDialog();
-        co_return false;
-    }
-    if (window != ConnectionErrorCode::Success) {
-        Connection::ShowNetworkErrorDialog();
-        co_return false;
-    }
-    auto migrate = Connection::CheckMigrate();
-    const MigrateErrorCode account = co_await migrate;
-    if (account == MigrateErrorCode::Migrated) {
-        Connection::ShowMigratedDialog();
-        co_return false;
-    }
-    if (account != MigrateErrorCode::NonMigrated) {
-        Connection::ShowNetworkErrorDialog();
-        co_return false;
-    }
-    co_return true;
-}
 
 // The one write of the status document: the filling step names the fields and
 // their whole new values; refused (ReturnTitle, nothing written) when it
@@ -208,7 +181,7 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
     // In flight from here to the callback, gates included: two writes that
     // both rebuilt a list from the same model would lose one update.
     s.connecting = true;
-    auto gates = PassStatusGates();
+    auto gates = cloud::detail::PassStatusGates();
     const bool passed = co_await gates;
     if (!passed) {
         s.connecting = false;
@@ -296,6 +269,35 @@ void SendOneShot(Const::KPI::SendKPIId id, const std::string& eventName)
 }
 
 } // namespace
+
+namespace cloud::detail {
+
+engine::Task<bool> PassStatusGates()
+{
+    auto maintenance = Connection::IsMaintenance();
+    const ConnectionErrorCode window = co_await maintenance;
+    if (window == ConnectionErrorCode::Maintenance) {
+        Connection::ShowMaintenanceReturnaDialog();
+        co_return false;
+    }
+    if (window != ConnectionErrorCode::Success) {
+        Connection::ShowNetworkErrorDialog();
+        co_return false;
+    }
+    auto migrate = Connection::CheckMigrate();
+    const MigrateErrorCode account = co_await migrate;
+    if (account == MigrateErrorCode::Migrated) {
+        Connection::ShowMigratedDialog();
+        co_return false;
+    }
+    if (account != MigrateErrorCode::NonMigrated) {
+        Connection::ShowNetworkErrorDialog();
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace cloud::detail
 
 // ---------------------------------------------------------------- reads
 
@@ -728,7 +730,7 @@ engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int 
         co_return Respond(ConnectionErrorCode::ReturnTitle);
     }
     s.connecting = true;
-    auto gates = PassStatusGates();
+    auto gates = cloud::detail::PassStatusGates();
     const bool passed = co_await gates;
     if (!passed) {
         s.connecting = false;

@@ -156,37 +156,6 @@ int64_t YmdhmsToUnix(const std::string& text)
 
 // ================================================================ 4. The write roads
 
-namespace {
-
-// The maintenance gate, then the transferred-account gate; a closed gate
-// shows its dialog, which returns to the title scene.
-engine::Task<bool> PassGates()
-{
-    auto maintenance = Connection::IsMaintenance();
-    const ConnectionErrorCode window = co_await maintenance;
-    if (window == ConnectionErrorCode::Maintenance) {
-        Connection::ShowMaintenanceReturnaDialog();
-        co_return false;
-    }
-    if (window != ConnectionErrorCode::Success) {
-        Connection::ShowNetworkErrorDialog();
-        co_return false;
-    }
-    auto migrate = Connection::CheckMigrate();
-    const MigrateErrorCode account = co_await migrate;
-    if (account == MigrateErrorCode::Migrated) {
-        Connection::ShowMigratedDialog();
-        co_return false;
-    }
-    if (account != MigrateErrorCode::NonMigrated) {
-        Connection::ShowNetworkErrorDialog();
-        co_return false;
-    }
-    co_return true;
-}
-
-} // namespace
-
 engine::Task<void> RunGuardedContentWrite(ContentWrite op, ConnectionCallback successCallback,
                                           ConnectionCallback failureCallback)
 {
@@ -197,7 +166,7 @@ engine::Task<void> RunGuardedContentWrite(ContentWrite op, ConnectionCallback su
     // In flight from the gates to the callback: two writes rebuilding one
     // list from the same model would lose an update.
     s.connecting = true;
-    auto gates = PassGates();
+    auto gates = PassStatusGates();
     const bool passed = co_await gates;
     if (!passed) {
         s.connecting = false;
