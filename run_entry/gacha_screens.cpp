@@ -629,45 +629,32 @@ void GachaPieceGet::EndCompleteZoomIn()
         if (u.m_BoxIndex == m_Index)
             up = &u;
     }
-    bool heart = false;
+    // What the level reached unlocks: level 2 the artist's message, level 3
+    // her voice; level 1 completes the room item.
+    struct Unlock {
+        bool messageLocked, messageShown, voiceLocked, voiceShown, newMark;
+        const char* cue;
+        const char* label;
+    };
+    const Unlock unlock = m_ToLevel == 3
+        ? Unlock{false, false, false, true, false, "Menu_SE_Gacha_Voice_Unlock", "UI_OUTGAME_GACHA_GET_VESK_VOICE"}
+        : m_ToLevel == 2
+        ? Unlock{false, true, true, false, false, "Menu_SE_Gacha_Message_Unlock", "UI_OUTGAME_GACHA_GET_VESK_MESSAGE"}
+        : Unlock{true, false, true, false, true, "Menu_SE_Gacha_RoomItem_Get", "UI_OUTGAME_GACHA_ROOM_ITEM_COMPLETE"};
+    const bool heart = m_ToLevel >= 2;
     std::string label = "UI_OUTGAME_GACHA_ROOM_ITEM_COMPLETE";
-    if (m_ToLevel == 3) {
+    if (m_ToLevel >= 1 && m_ToLevel <= 3) {
         if (m_MessageWindow) {
-            m_MessageWindow->Setup(messageKey, false);
-            Show(m_MessageWindow, false);
+            m_MessageWindow->Setup(messageKey, unlock.messageLocked);
+            Show(m_MessageWindow, unlock.messageShown);
         }
         if (m_VoiceWindow) {
-            m_VoiceWindow->Setup(voiceKey, false);
-            Show(m_VoiceWindow, true);
+            m_VoiceWindow->Setup(voiceKey, unlock.voiceLocked);
+            Show(m_VoiceWindow, unlock.voiceShown);
         }
-        Show(m_CompleteNewMark, false);
-        heart = true;
-        m_Root->PlayGameSE("Menu_SE_Gacha_Voice_Unlock");
-        label = "UI_OUTGAME_GACHA_GET_VESK_VOICE";
-    } else if (m_ToLevel == 2) {
-        if (m_MessageWindow) {
-            m_MessageWindow->Setup(messageKey, false);
-            Show(m_MessageWindow, true);
-        }
-        if (m_VoiceWindow) {
-            m_VoiceWindow->Setup(voiceKey, true);
-            Show(m_VoiceWindow, false);
-        }
-        Show(m_CompleteNewMark, false);
-        heart = true;
-        m_Root->PlayGameSE("Menu_SE_Gacha_Message_Unlock");
-        label = "UI_OUTGAME_GACHA_GET_VESK_MESSAGE";
-    } else if (m_ToLevel == 1) {
-        if (m_MessageWindow) {
-            m_MessageWindow->Setup(messageKey, true);
-            Show(m_MessageWindow, false);
-        }
-        if (m_VoiceWindow) {
-            m_VoiceWindow->Setup(voiceKey, true);
-            Show(m_VoiceWindow, false);
-        }
-        Show(m_CompleteNewMark, true);
-        m_Root->PlayGameSE("Menu_SE_Gacha_RoomItem_Get");
+        Show(m_CompleteNewMark, unlock.newMark);
+        m_Root->PlayGameSE(unlock.cue);
+        label = unlock.label;
     }
     SetText(m_CompleteMessage, label);
     if (m_CompleteStars)
