@@ -91,6 +91,8 @@ std::optional<Document> ParseBody(const std::string& text)
     return parsed;
 }
 
+} // namespace
+
 // A write section: BEGIN IMMEDIATE takes the write lock at once, so a
 // read-modify-write inside it cannot interleave with another writer.
 class WriteSection {
@@ -123,6 +125,8 @@ private:
     sqlite3* m_Db;
     bool m_Open = false;
 };
+
+namespace {
 
 bool WriteDocument(sqlite3* db, const DocumentPath& path, const Document& document)
 {
@@ -165,6 +169,39 @@ bool SqliteBackend::Exec(const char* sql)
     return sqlite3_exec(m_Db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// ---- planned failures ---------------------------------------------------------------
+
+void SqliteBackend::FailNext(Fault fault, int count) { FailAfter(fault, 0, count); }
+
+void SqliteBackend::FailAfter(Fault fault, int skip, int count)
+{
+    std::lock_guard lock(m_Lock);
+    m_Faults[static_cast<int>(fault)] = {skip, count};
+}
+
+bool SqliteBackend::Injected(Fault fault)
+{
+    auto& planned = m_Faults[static_cast<int>(fault)];
+    if (planned.skip > 0) {
+        --planned.skip;
+        return false;
+    }
+    if (planned.failing > 0) {
+        --planned.failing;
+        return true;
+    }
+    return false;
+}
+
+bool SqliteBackend::WriteChecked(const DocumentPath& path, const Document& document)
+{
+    return !Injected(Fault::Write) && WriteDocument(m_Db, path, document);
+}
+
+// A planned commit failure happens where a real one would: with the rows
+// written inside the open section, which then rolls back.
+bool SqliteBackend::CommitChecked(WriteSection& section) { return !Injected(Fault::Commit) && section.Commit(); }
+
 // ================================================================ 2. Documents
 
 std::optional<std::pair<std::optional<Document>, int64_t>> SqliteBackend::ReadVersioned(const DocumentPath& path)
@@ -205,7 +242,7 @@ Outcome SqliteBackend::SetNow(const DocumentPath& path, const Document& document
     }
     std::lock_guard lock(m_Lock);
     WriteSection section(m_Db);
-    if (!section.Open() || !WriteDocument(m_Db, path, document) || !section.Commit()) {
+    if (!section.Open() || !WriteChecked(path, document) || !CommitChecked(section)) {
         return Outcome::Unavailable;
     }
     return Outcome::Ok;
@@ -232,7 +269,7 @@ Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& field
     for (auto field = fields.begin(); field != fields.end(); ++field) {
         merged[field.key()] = field.value();
     }
-    if (!WriteDocument(m_Db, path, merged) || !section.Commit()) {
+    if (!WriteChecked(path, merged) || !CommitChecked(section)) {
         return Outcome::Unavailable;
     }
     return Outcome::Ok;
@@ -274,7 +311,7 @@ AddResult SqliteBackend::AddNow(const std::string& collection, const Document& d
         return {Outcome::Unavailable, {}};
     }
     auto id = NewId(collection);
-    if (!id || !WriteDocument(m_Db, {collection, *id}, document) || !section.Commit()) {
+    if (!id || !WriteChecked({collection, *id}, document) || !CommitChecked(section)) {
         return {Outcome::Unavailable, {}};
     }
     return {Outcome::Ok, *id};
@@ -401,11 +438,11 @@ Outcome SqliteBackend::RunTransactionNow(const TransactionBody& body)
             continue; // the section rolls back; run the body again
         }
         for (const auto& [path, document] : tx.m_Writes) {
-            if (!WriteDocument(m_Db, path, document)) {
+            if (!WriteChecked(path, document)) {
                 return Outcome::Unavailable;
             }
         }
-        return section.Commit() ? Outcome::Ok : Outcome::Unavailable;
+        return CommitChecked(section) ? Outcome::Ok : Outcome::Unavailable;
     }
     return Outcome::Conflict;
 }
@@ -460,7 +497,8 @@ engine::Task<Outcome> SqliteBackend::PutFile(std::string name, Bytes bytes)
     Statement put(m_Db,
                   "INSERT INTO files(name, bytes) VALUES(?1, ?2)"
                   " ON CONFLICT(name) DO UPDATE SET bytes = excluded.bytes");
-    if (!section.Open() || !put.Bind(1, name).BindBlob(2, bytes).Run() || !section.Commit()) {
+    if (!section.Open() || Injected(Fault::Write) || !put.Bind(1, name).BindBlob(2, bytes).Run() ||
+        !CommitChecked(section)) {
         co_return Outcome::Unavailable;
     }
     co_return Outcome::Ok;
