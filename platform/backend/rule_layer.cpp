@@ -108,7 +108,9 @@ engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
     if (Transferred()) {
         co_return DocumentRead{Outcome::Refused, {}};
     }
-    if (IsContentCollection(path.collection)) {
+    // The registration counter is read by a client's transaction body, which
+    // over the loopback server runs on the client's side of the rules.
+    if (IsContentCollection(path.collection) || (path.collection == "transaction" && path.id == "counter")) {
         auto pending = m_Store->Get(std::move(path));
         co_return co_await pending;
     }
