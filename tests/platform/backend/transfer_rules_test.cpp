@@ -182,6 +182,8 @@ TEST_F(TransferRulesTest, TheTakeOverRechecksTheEntryAndTheClaimsAge)
     struct Case {
         const char* what;
         std::function<void(TransferRulesTest&)> between;
+        // Whether the claimed player's files close with it.
+        bool filesClose = false;
     };
     const std::vector<Case> cases = {
         {"the old device made a new code",
@@ -196,7 +198,7 @@ TEST_F(TransferRulesTest, TheTakeOverRechecksTheEntryAndTheClaimsAge)
              entry["migrate_complete"] = 1;
              t.store->Put(kEntry, entry);
          }},
-        {"the claim expired", [](TransferRulesTest& t) { t.clock += backend::TransferRules::kClaimSeconds; }},
+        {"the claim expired", [](TransferRulesTest& t) { t.clock += backend::TransferRules::kClaimSeconds; }, true},
     };
     for (const auto& c : cases) {
         store = std::make_shared<backend::InMemoryBackend>();
@@ -205,6 +207,9 @@ TEST_F(TransferRulesTest, TheTakeOverRechecksTheEntryAndTheClaimsAge)
         ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u) << c.what;
         c.between(*this);
         const json entry = *store->Find(kEntry);
+        if (c.filesClose) {
+            EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused) << c.what;
+        }
         EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << c.what;
         EXPECT_EQ(store->Find({"user_info", "c"})->at("uuid"), 33) << c.what;
         EXPECT_EQ(*store->Find(kEntry), entry) << c.what;
