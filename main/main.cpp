@@ -29,6 +29,7 @@
 #include "main/options.h"
 #include "main/save_tool.h"
 #include "main/trace.h"
+#include "platform/backend/http_backend.h"
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/sqlite_backend.h"
 #include "platform/catalogue/catalogue.h"
@@ -172,6 +173,30 @@ int main(int argc, char** argv)
     if (opt.backend == "memory") {
         Connection::SetBackend(Connection::NewInMemoryBackend());
         cloudLine = "cloud: in-memory store, nothing is kept";
+    } else if (const auto address = backend::HttpBackend::ParseAddress(opt.backend)) {
+        // A vesk-cloud server: this installation's anonymous user is kept in
+        // the data folder, the documents on the server.
+        auto client = std::make_shared<backend::HttpBackend>(
+            *address, (std::filesystem::path(opt.dataDir) / "cloud_user").string());
+        const auto held = client->GetNow(Connection::StatusDocumentPath());
+        std::string state;
+        if (held.outcome == backend::Outcome::Ok) {
+            state = "kept from an earlier run";
+        } else if (held.outcome == backend::Outcome::NotFound) {
+            state = client->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument()) ==
+                    backend::Outcome::Ok
+                ? "new"
+                : "the status could not be written";
+        } else if (held.outcome == backend::Outcome::Refused) {
+            // The server's access rules keep every player's status until the
+            // player has signed in.
+            state = "no player signed in yet";
+        } else {
+            std::fprintf(stderr, "vesk: the cloud server %s does not answer\n", Quoted(opt.backend).c_str());
+            return 4;
+        }
+        Connection::SetBackend(client);
+        cloudLine = "cloud: server " + opt.backend + ", " + state;
     } else {
         const std::string path = (std::filesystem::path(opt.dataDir) / "cloud.db").string();
         std::string error;

@@ -114,7 +114,8 @@ engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
         auto pending = m_Store->Get(std::move(path));
         co_return co_await pending;
     }
-    if (path.collection != kUserInfo && path.collection != kUserStatuses) {
+    // Not even whether a player's document exists, before a session is bound.
+    if (!m_Account || (path.collection != kUserInfo && path.collection != kUserStatuses)) {
         co_return DocumentRead{Outcome::Refused, {}};
     }
     auto pendingread = m_Store->Get(path);

@@ -157,6 +157,8 @@ TEST_F(RuleLayerTest, AnUnboundSessionReadsContentOnlyAndTheRegistrationBindsIt)
     backend::RuleLayer fresh{store};
     EXPECT_EQ(Count(fresh, "game_info"), 1u);
     EXPECT_EQ(Now(fresh.Select("user_statuses", {})).outcome, Outcome::Refused);
+    EXPECT_EQ(Now(fresh.Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
+    EXPECT_EQ(Now(fresh.Get({"user_statuses", "none"})).outcome, Outcome::Refused) << "not even NotFound";
     EXPECT_EQ(Now(fresh.Update({"user_statuses", "sa"}, {{"power", 1}})), Outcome::Refused);
 
     store->Put({"transaction", "counter"}, {{"value", 2}});
