@@ -166,6 +166,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vesk: the content cannot be read: %s\n", contentError.c_str());
         return 3;
     }
+    std::string sitesError;
+    if (!Connection::LoadWebSites(opt.assetsDir + "/settings/web_sites.json", sitesError)) {
+        std::fprintf(stderr, "vesk: the web site settings cannot be read: %s\n", sitesError.c_str());
+        return 3;
+    }
 
     // The cloud's store: the embedded one keeps the player's cloud documents
     // in the data folder between runs; the in-memory one forgets them.
