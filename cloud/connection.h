@@ -400,6 +400,11 @@ public:
     static bool CheckConnecting(const ConnectionCallback& failureCallback);
 
     // ---- the error dialogs (each closes into the title scene) ---------------------------
+    // The game keeps no log and shows no toast of its own for the cloud:
+    // both take their text and do nothing.
+    static void Log(const std::string&) {}
+    static void Toast(const std::string&) {}
+
     static void ShowNetworkErrorDialog();
     static void ShowMaintenanceReturnaDialog();
     static void ShowMaintenanceOfficialInfoDialog();
