@@ -32,6 +32,7 @@
 #include "main/options.h"
 #include "main/save_tool.h"
 #include "main/trace.h"
+#include "platform/backend/http_backend.h"
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/sqlite_backend.h"
 #include "platform/catalogue/catalogue.h"
@@ -218,6 +219,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vesk: the content cannot be read: %s\n", contentError.c_str());
         return 3;
     }
+    std::string sitesError;
+    if (!Connection::LoadWebSites(opt.assetsDir + "/settings/web_sites.json", sitesError)) {
+        std::fprintf(stderr, "vesk: the web site settings cannot be read: %s\n", sitesError.c_str());
+        return 3;
+    }
 
     // The cloud's store: the embedded one keeps the player's cloud documents
     // in the data folder between runs; the in-memory one forgets them. The
@@ -228,6 +234,31 @@ int main(int argc, char** argv)
         store->SetLatencyFrames(backend::InMemoryBackend::Kind::Write, 0);
         Connection::SetBackend(store);
         cloudLine = "cloud: in-memory store, nothing is kept";
+    } else if (const auto address = backend::HttpBackend::ParseAddress(opt.backend)) {
+        // A vesk-cloud server: this installation's anonymous user is kept in
+        // the data folder, the documents on the server.
+        auto client = std::make_shared<backend::HttpBackend>(
+            *address, (std::filesystem::path(opt.dataDir) / "cloud_user").string());
+        const auto held = client->GetNow(Connection::StatusDocumentPath());
+        std::string state;
+        if (held.outcome == backend::Outcome::Ok) {
+            state = "kept from an earlier run";
+        } else if (held.outcome == backend::Outcome::NotFound) {
+            state = client->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument()) ==
+                    backend::Outcome::Ok
+                ? "new"
+                : "the status could not be written";
+        } else if (held.outcome == backend::Outcome::Refused) {
+            // The server's access rules keep every player's status until the
+            // player has signed in.
+            state = "no player signed in yet";
+        } else {
+            std::fprintf(stderr, "vesk: the cloud server %s does not answer\n", Quoted(opt.backend).c_str());
+            return 4;
+        }
+        // The server runs the access rules of this client's session itself.
+        Connection::SetSessionBackend(client);
+        cloudLine = "cloud: server " + opt.backend + ", " + state;
     } else {
         const std::string path = (std::filesystem::path(opt.dataDir) / "cloud.db").string();
         std::string error;

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +182,87 @@ TEST_F(CommandLineTest, AStoreThatIsNoDatabaseStopsTheRunAndStaysAsItIs)
     EXPECT_EQ(ran.code, 4);
     EXPECT_THAT(ran.err, HasSubstr("the cloud store"));
     EXPECT_EQ(ReadFile(dir / "data" / "cloud.db"), "not a database at all, just some text that is long enough");
+}
+
+// A vesk-cloud server run for one test: started on a free port, its address
+// read from the line it prints, stopped (and waited for) with the test.
+class CloudProcess {
+public:
+    CloudProcess(const std::filesystem::path& folder, bool rules)
+    {
+        const std::string out = (folder / "cloud-out.txt").string();
+        std::vector<std::string> args = {VESK_CLOUD_EXECUTABLE, "--db", (folder / "server.db").string(), "--port", "0"};
+        if (!rules) {
+            args.push_back("--no-rules");
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&m_Pid, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+            m_Pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&files);
+        const std::regex serving("on (http://127\\.0\\.0\\.1:[0-9]+)");
+        for (int i = 0; i < 500 && m_Pid > 0 && address.empty(); ++i) {
+            std::smatch match;
+            const std::string text = ReadFile(out);
+            if (std::regex_search(text, match, serving)) {
+                address = match[1];
+            } else {
+                usleep(10000);
+            }
+        }
+    }
+    ~CloudProcess() { Stop(); }
+    void Stop()
+    {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGTERM);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+            m_Pid = -1;
+        }
+    }
+    std::string address;
+
+private:
+    pid_t m_Pid = -1;
+};
+
+TEST_F(CommandLineTest, TwoGamesShareOneCloudServerAndAGoneServerStopsTheRun)
+{
+    CloudProcess server(dir, false);
+    ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
+    const auto run = [&](const std::string& data) {
+        return Vesk({"--frames", "5", "--seed", "1", "--data-dir", Path(data), "--backend", server.address});
+    };
+    const Ran first = run("one");
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("cloud: server " + server.address + ", new"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "one" / "cloud.db"));
+    const Ran second = run("two");
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_THAT(second.out, HasSubstr("cloud: server " + server.address + ", kept from an earlier run"));
+    EXPECT_THAT(second.out, HasSubstr("cloud: player status read, power 12"));
+
+    server.Stop();
+    const Ran gone = run("three");
+    EXPECT_EQ(gone.code, 4);
+    EXPECT_THAT(gone.err, HasSubstr("does not answer"));
+}
+
+TEST_F(CommandLineTest, UnderTheServersRulesNoStatusIsReadBeforeSignIn)
+{
+    CloudProcess server(dir, true);
+    ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
+    const Ran ran = Vesk({"--frames", "5", "--seed", "1", "--data-dir", Path("one"), "--backend", server.address});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    EXPECT_THAT(ran.out, HasSubstr("cloud: server " + server.address + ", no player signed in yet"));
 }
 
 // ---- 2. Output that cannot be written --------------------------------------

@@ -1,0 +1,85 @@
+// vesk-cloud --db FILE --port N [--no-rules]: serves the SQLite store in FILE
+// on http://127.0.0.1:N (0: a free port) until it is interrupted. The first
+// line it prints names the address; clients then run
+// `vesk --backend http://127.0.0.1:N`.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <pthread.h>
+
+#include "platform/backend/cloud_server.h"
+#include "platform/backend/sqlite_backend.h"
+
+namespace {
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr,
+                 "vesk-cloud: %s\n"
+                 "usage: vesk-cloud --db FILE --port N [--no-rules]\n"
+                 "  --db FILE     the SQLite store (created when missing)\n"
+                 "  --port N      the loopback port to serve on (0: a free one)\n"
+                 "  --no-rules    serve the bare store without access rules (development only)\n",
+                 problem);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string db;
+    int port = -1;
+    bool rules = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--db" && i + 1 < argc) {
+            db = argv[++i];
+        } else if (a == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || value < 0 || value > 65535) {
+                return Usage("--port takes a number from 0 to 65535");
+            }
+            port = static_cast<int>(value);
+        } else if (a == "--no-rules") {
+            rules = false;
+        } else {
+            return Usage(("unknown or incomplete option " + a).c_str());
+        }
+    }
+    if (db.empty() || port < 0) {
+        return Usage("--db and --port are required");
+    }
+
+    // The signals that stop the server are taken by the waiting main thread
+    // only; the serving threads inherit the mask.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+
+    std::string error;
+    auto store = backend::SqliteBackend::Open(db, &error);
+    if (!store) {
+        std::fprintf(stderr, "vesk-cloud: the store %s cannot be opened: %s\n", db.c_str(), error.c_str());
+        return 4;
+    }
+    backend::CloudServer server(std::move(store), {rules});
+    const int bound = server.Start(port);
+    if (bound < 0) {
+        std::fprintf(stderr, "vesk-cloud: cannot serve on 127.0.0.1:%d\n", port);
+        return 5;
+    }
+    std::printf("vesk-cloud: serving %s on http://127.0.0.1:%d%s\n", db.c_str(), bound,
+                rules ? "" : " without access rules");
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopping, &signal);
+    server.Stop();
+    std::printf("vesk-cloud: stopped\n");
+    return 0;
+}
