@@ -540,17 +540,33 @@ engine::Task<Outcome> RuleLayer::CompleteTransfer(DocumentPath entry)
     if (!claim) {
         co_return Outcome::Refused;
     }
-    // The session's own account document, found by its name.
-    auto pendingown = m_Store->Select(kUserInfo, {{{"user_name", Compare::Equal, m_Account->userName}}, {}});
-    const auto own = co_await pendingown;
-    if (own.outcome != Outcome::Ok) {
-        co_return own.outcome;
+    // The two account documents, found by their names: the session's own and
+    // the entry's player's. The transaction checks both again.
+    auto pendingentry = m_Store->Get(claim->entry);
+    const auto entryNow = co_await pendingentry;
+    if (entryNow.outcome != Outcome::Ok) {
+        co_return entryNow.outcome == Outcome::NotFound ? Outcome::Refused : entryNow.outcome;
     }
-    if (own.documents.size() != 1) {
+    const std::string newName = m_Account->userName;
+    const auto previousNameNow = TextField(entryNow.document, "previous_user_name");
+    if (!previousNameNow || previousNameNow->empty() || *previousNameNow == newName) {
         co_return Outcome::Refused;
     }
-    const DocumentPath ownPath{kUserInfo, own.documents.front().first};
-    const std::string newName = m_Account->userName;
+    std::optional<DocumentPath> paths[2];
+    const std::string* names[2] = {&newName, &*previousNameNow};
+    for (int i = 0; i < 2; ++i) {
+        auto pendingfound = m_Store->Select(kUserInfo, {{{"user_name", Compare::Equal, *names[i]}}, {}});
+        const auto found = co_await pendingfound;
+        if (found.outcome != Outcome::Ok) {
+            co_return found.outcome;
+        }
+        if (found.documents.size() != 1) {
+            co_return Outcome::Refused;
+        }
+        paths[i] = DocumentPath{kUserInfo, found.documents.front().first};
+    }
+    const DocumentPath ownPath = *paths[0];
+    const DocumentPath oldPath = *paths[1];
     std::optional<Account> taken;
     std::string oldName;
     auto pendingoutcome = m_Store->RunTransaction([&](Transaction& tx) {
@@ -565,14 +581,38 @@ engine::Task<Outcome> RuleLayer::CompleteTransfer(DocumentPath entry)
         const auto previousUuid = IntField(current.document, "previous_uuid");
         const auto previousName = TextField(current.document, "previous_user_name");
         const auto mine = tx.Get(ownPath);
-        if (!previousUuid || !previousName || previousName->empty() || *previousName == newName ||
-            mine.outcome != Outcome::Ok || TextField(mine.document, "user_name") != newName) {
+        const auto theirs = tx.Get(oldPath);
+        if (!previousUuid || !previousName || *previousName != *previousNameNow || mine.outcome != Outcome::Ok ||
+            TextField(mine.document, "user_name") != newName || theirs.outcome != Outcome::Ok) {
             return false;
         }
+        // The old account must still hold the keys its entry names (an entry
+        // left from before that account took another save over is stale).
+        const auto ownUuid = IntField(mine.document, "uuid");
+        const auto ownInfoId = IntField(mine.document, "infoId");
+        if (TextField(theirs.document, "user_name") != *previousName ||
+            IntField(theirs.document, "uuid") != *previousUuid ||
+            IntField(theirs.document, "infoId") != claim->previousInfoId || !ownUuid || !ownInfoId) {
+            return false;
+        }
+        // The keys change hands: the new account takes the old player's, the
+        // old account keeps the new account's former ones, so no key is ever
+        // free to be drawn again (a status document still names it) and the
+        // old account stays a whole account that a log-in reads and the
+        // rules then refuse. The old keys are let go first: a store that
+        // checks each write as it lands never sees a key held twice.
+        Document released = theirs.document;
+        released.erase("uuid");
+        released.erase("infoId");
+        tx.Set(oldPath, std::move(released));
         Document repointed = mine.document;
         repointed["uuid"] = *previousUuid;
         repointed["infoId"] = claim->previousInfoId;
         tx.Set(ownPath, std::move(repointed));
+        Document rekeyed = theirs.document;
+        rekeyed["uuid"] = *ownUuid;
+        rekeyed["infoId"] = *ownInfoId;
+        tx.Set(oldPath, std::move(rekeyed));
         tx.Add(kMigratedNames, {{"user_name", *previousName}, {"new_user_name", newName}});
         Document complete = current.document;
         complete["migrate_complete"] = 1;

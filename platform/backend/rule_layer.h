@@ -23,7 +23,10 @@
 //   player's X) answers only the entry of that exact pair, without the old
 //   account name, and is rate-limited per caller and per target; a match
 //   opens a short claim. CompleteTransfer then takes the save over in one
-//   store transaction that re-checks the entry.
+//   store transaction that re-checks the entry: the session's account takes
+//   the old account's player number and public id, the old account (which
+//   must still hold them) gets the session's former ones, so every key stays
+//   held by exactly one account.
 // - a transferred account (one "migrate_usernames" names) is refused all but
 //   the query that tells it so.
 // - "migrate_usernames": answers only whether its own name was transferred,

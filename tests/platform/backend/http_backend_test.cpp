@@ -14,6 +14,7 @@
 
 #include "platform/backend/cloud_server.h"
 #include "platform/backend/http_backend.h"
+#include "platform/backend/rule_layer.h"
 #include "platform/backend/sqlite_backend.h"
 #include "platform/engine/engine.h"
 
@@ -180,8 +181,9 @@ TEST_F(LoopbackTest, EachClientIsItsOwnSessionUnderTheRules)
               1u);
     EXPECT_EQ(first->GetNow({"user_statuses", "sa"}).outcome, Outcome::Ok);
 
-    // The second registers through a transaction its own client runs.
-    const auto registration = [&](int64_t counter) {
+    // The second registers through a transaction its own client runs; the
+    // server's rules check what it staged as they check a body run there.
+    const auto registration = [&](int64_t counter, json status) {
         return second->RunTransactionNow([=](backend::Transaction& tx) {
             const auto read = tx.Get({"transaction", "counter"});
             if (read.outcome != Outcome::Ok) {
@@ -189,13 +191,19 @@ TEST_F(LoopbackTest, EachClientIsItsOwnSessionUnderTheRules)
             }
             tx.Set({"transaction", "counter"}, {{"value", counter}});
             tx.Add("user_info", {{"user_name", "bbbbbbbbbbbbbbbb"}, {"uuid", 22}, {"infoId", 202}});
-            tx.Add("user_statuses", {{"user_uuid", 22}, {"power", 12}, {"is_admin", 0}});
+            tx.Add("user_statuses", status);
             return true;
         });
     };
     EXPECT_EQ(second->GetNow({"user_info", "a"}).outcome, Outcome::Refused) << "unbound";
-    EXPECT_EQ(registration(5), Outcome::Refused) << "the counter moves by one only";
-    ASSERT_EQ(registration(2), Outcome::Ok);
+    const json initial = backend::RuleLayer::InitialStatus(22);
+    json rich = initial;
+    rich["power"] = 999;
+    EXPECT_EQ(registration(5, initial), Outcome::Refused) << "the counter moves by one only";
+    EXPECT_EQ(registration(2, rich), Outcome::Refused) << "only the initial status";
+    EXPECT_EQ(registration(2, backend::RuleLayer::InitialStatus(11)), Outcome::Refused) << "another player's status";
+    EXPECT_EQ(store->GetNow({"transaction", "counter"}).document.at("value"), 1) << "nothing of a refused one";
+    ASSERT_EQ(registration(2, initial), Outcome::Ok);
 
     EXPECT_EQ(second->GetNow({"user_statuses", "sa"}).outcome, Outcome::Refused);
     EXPECT_EQ(second->UpdateNow({"user_statuses", "sa"}, {{"power", 99}}), Outcome::Refused);
@@ -234,11 +242,32 @@ TEST_F(LoopbackTest, ATransferRunsThroughTheServer)
     ASSERT_EQ(found.documents.size(), 1u);
     EXPECT_EQ(fresh->GetFileNow("101_SNGBe0bFVFi.dat").bytes, (backend::Bytes{4, 2}));
     ASSERT_EQ(fresh->CompleteTransferNow({"savedata_migrations", found.documents[0].first}), Outcome::Ok);
+    // The keys changed hands in the SQLite store, whose unique indexes check
+    // every statement: the new account holds the old player's, the old one
+    // the new account's former ones.
+    EXPECT_EQ(store->GetNow({"user_info", "c"}).document,
+              json({{"user_name", "cccccccccccccccc"}, {"uuid", 11}, {"infoId", 101}}));
+    EXPECT_EQ(store->GetNow({"user_info", "a"}).document,
+              json({{"user_name", "aaaaaaaaaaaaaaaa"}, {"uuid", 33}, {"infoId", 303}}));
+    EXPECT_EQ(
+        store->GetNow(DocumentPath{"savedata_migrations", found.documents[0].first}).document.at("migrate_complete"),
+        1);
     EXPECT_EQ(fresh->GetNow({"user_statuses", "sa"}).outcome, Outcome::Ok);
     EXPECT_EQ(old->GetNow({"user_statuses", "sa"}).outcome, Outcome::Refused);
     EXPECT_EQ(
         old->SelectNow("migrate_usernames", {{{"user_name", Compare::Equal, "aaaaaaaaaaaaaaaa"}}, {}}).documents.size(),
         1u);
+    // A new client of the old account still reads its account and is told it
+    // was transferred, and is refused the rest.
+    auto again = Client();
+    const auto login = again->SelectNow("user_info", {{{"user_name", Compare::Equal, "aaaaaaaaaaaaaaaa"}}, {}});
+    ASSERT_EQ(login.documents.size(), 1u);
+    EXPECT_EQ(login.documents[0].second.at("uuid"), 33);
+    EXPECT_EQ(again->SelectNow("migrate_usernames", {{{"user_name", Compare::Equal, "aaaaaaaaaaaaaaaa"}}, {}})
+                  .documents.size(),
+              1u);
+    EXPECT_EQ(again->SelectNow("user_statuses", {}).outcome, Outcome::Refused);
+    EXPECT_EQ(again->PutFileNow("303_SNGBe0bFVFi.dat", {1}), Outcome::Refused);
 }
 
 TEST_F(LoopbackTest, EachInstallationKeepsItsOwnAnonymousUser)

@@ -1,11 +1,15 @@
 // The save transfer on the store's side: the code check answers only the
 // exact (public id, code) pair and is rate-limited per caller and per
 // target; a match opens a short claim on the entry and its files; taking the
-// save over is one operation that re-checks the entry; the old account is
-// refused everything after. Also which storage names a player may use.
+// save over is one operation that re-checks the entry and the old account's
+// keys and hands the keys over so that each stays with one account; the old
+// account is refused everything after. Also which storage names a player may
+// use.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/rule_layer.h"
@@ -149,10 +153,9 @@ TEST_F(TransferRulesTest, AClaimOpensTheFilesAndTheTakeOverMovesTheAccountOnce)
         << "only the claimed entry";
 
     ASSERT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
-    const json& account = *store->Find({"user_info", "c"});
-    EXPECT_EQ(account.at("user_name"), kNewName);
-    EXPECT_EQ(account.at("uuid"), 11);
-    EXPECT_EQ(account.at("infoId"), 101);
+    // The keys changed hands: each is held by one account still.
+    EXPECT_EQ(*store->Find({"user_info", "c"}), json({{"user_name", kNewName}, {"uuid", 11}, {"infoId", 101}}));
+    EXPECT_EQ(*store->Find({"user_info", "a"}), json({{"user_name", kOldName}, {"uuid", 33}, {"infoId", 303}}));
     EXPECT_EQ(store->Find(kEntry)->at("migrate_complete"), 1);
     // The new device now owns the old player's status and files.
     EXPECT_EQ(Now(fresh->Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
@@ -164,6 +167,8 @@ TEST_F(TransferRulesTest, AClaimOpensTheFilesAndTheTakeOverMovesTheAccountOnce)
     auto again = Session(kOldName);
     for (auto* session : {old.get(), again.get()}) {
         EXPECT_EQ(Now(session->Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
+        EXPECT_EQ(Now(session->Get({"user_statuses", "sc"})).outcome, Outcome::Refused) << "nor the keys it took";
+        EXPECT_EQ(Now(session->PutFile("303_SNGBe0bFVFi.dat", {9})), Outcome::Refused);
         EXPECT_EQ(Now(session->Update({"user_statuses", "sa"}, {{"power", 99}})), Outcome::Refused);
         EXPECT_EQ(Now(session->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
         EXPECT_EQ(Now(session->Select("savedata_migrations", {})).outcome, Outcome::Refused);
@@ -199,6 +204,10 @@ TEST_F(TransferRulesTest, TheTakeOverRechecksTheEntryAndTheClaimsAge)
              t.store->Put(kEntry, entry);
          }},
         {"the claim expired", [](TransferRulesTest& t) { t.clock += backend::TransferRules::kClaimSeconds; }, true},
+        {"the old account no longer holds the entry's keys",
+         [](TransferRulesTest& t) {
+             t.store->Put({"user_info", "a"}, {{"user_name", kOldName}, {"uuid", 44}, {"infoId", 404}});
+         }},
     };
     for (const auto& c : cases) {
         store = std::make_shared<backend::InMemoryBackend>();
@@ -212,10 +221,45 @@ TEST_F(TransferRulesTest, TheTakeOverRechecksTheEntryAndTheClaimsAge)
         }
         EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << c.what;
         EXPECT_EQ(store->Find({"user_info", "c"})->at("uuid"), 33) << c.what;
+        EXPECT_EQ(store->Find({"user_info", "c"})->at("infoId"), 303) << c.what;
         EXPECT_EQ(*store->Find(kEntry), entry) << c.what;
         EXPECT_EQ(Now(store->Select("migrate_usernames", {})).documents.size(), 0u) << c.what;
         EXPECT_EQ(Now(old->Get({"user_statuses", "sa"})).outcome, Outcome::Ok) << c.what << ": not transferred";
     }
+}
+
+TEST_F(TransferRulesTest, ATakenOverSaveMovesOnAgainAndEveryKeyStaysWithOneAccount)
+{
+    ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
+    ASSERT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
+    // The new holder of the save offers it on under its own entry.
+    const DocumentPath next{"savedata_migrations", "tc"};
+    ASSERT_EQ(Now(fresh->Set(next,
+                             {{"previous_infoId", 101},
+                              {"previous_uuid", 11},
+                              {"previous_user_name", kNewName},
+                              {"migration_code", "Second5678"},
+                              {"migrate_complete", 0}})),
+              Outcome::Ok);
+    store->Put({"user_info", "d"}, {{"user_name", "dddddddddddddddd"}, {"uuid", 44}, {"infoId", 404}});
+    auto third = Session("dddddddddddddddd");
+    ASSERT_EQ(Check(*third, 101, "Second5678").documents.size(), 1u);
+    ASSERT_EQ(Now(third->CompleteTransfer(next)), Outcome::Ok);
+
+    EXPECT_EQ(store->Find({"user_info", "d"})->at("uuid"), 11);
+    EXPECT_EQ(store->Find({"user_info", "c"})->at("uuid"), 44);
+    EXPECT_EQ(store->Find({"user_info", "a"})->at("uuid"), 33);
+    const auto accounts = Now(store->Select("user_info", {}));
+    ASSERT_EQ(accounts.outcome, Outcome::Ok);
+    for (const auto& unique : backend::UniqueFields()) {
+        std::set<std::string> seen;
+        for (const auto& [id, doc] : accounts.documents) {
+            EXPECT_TRUE(seen.insert(doc.at(unique.field).dump()).second) << unique.field << " of " << id;
+        }
+    }
+    EXPECT_EQ(Now(third->Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
+    EXPECT_EQ(Now(fresh->Get({"user_statuses", "sa"})).outcome, Outcome::Refused) << "transferred in its turn";
+    EXPECT_EQ(Now(store->Select("migrate_usernames", {})).documents.size(), 2u);
 }
 
 TEST_F(TransferRulesTest, StorageTakesOnlyOwnSaveFileNamesWithinTheSizeLimit)
