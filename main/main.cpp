@@ -236,22 +236,18 @@ int main(int argc, char** argv)
         cloudLine = "cloud: in-memory store, nothing is kept";
     } else if (const auto address = backend::HttpBackend::ParseAddress(opt.backend)) {
         // A vesk-cloud server: this installation's anonymous user is kept in
-        // the data folder, the documents on the server.
+        // the data folder, the accounts and documents on the server, which
+        // sets its store up for registration itself. Its rules answer the
+        // registration counter before a sign-in: a read tells whether the
+        // server answers and is set up.
         auto client = std::make_shared<backend::HttpBackend>(
             *address, (std::filesystem::path(opt.dataDir) / "cloud_user").string());
-        const auto held = client->GetNow(Connection::StatusDocumentPath());
+        const auto counter = client->GetNow({"transaction", "counter"});
         std::string state;
-        if (held.outcome == backend::Outcome::Ok) {
-            state = "kept from an earlier run";
-        } else if (held.outcome == backend::Outcome::NotFound) {
-            state = client->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument()) ==
-                    backend::Outcome::Ok
-                ? "new"
-                : "the status could not be written";
-        } else if (held.outcome == backend::Outcome::Refused) {
-            // The server's access rules keep every player's status until the
-            // player has signed in.
-            state = "no player signed in yet";
+        if (counter.outcome == backend::Outcome::Ok) {
+            state = "ready for accounts";
+        } else if (counter.outcome == backend::Outcome::NotFound || counter.outcome == backend::Outcome::Refused) {
+            state = "no registration counter on it, so no account can be made";
         } else {
             std::fprintf(stderr, "vesk: the cloud server %s does not answer\n", Quoted(opt.backend).c_str());
             return 4;
@@ -268,24 +264,17 @@ int main(int argc, char** argv)
                          error.c_str());
             return 4;
         }
-        // A new store is set up as a deployment is: the registration
-        // counter exists before the first account.
-        const backend::DocumentPath counter{"transaction", "counter"};
-        const auto held = store->GetNow(counter);
-        bool fresh = false;
-        if (held.outcome == backend::Outcome::NotFound) {
-            fresh = store->SetNow(counter, {{"value", 0}}) == backend::Outcome::Ok;
-            if (!fresh) {
-                std::fprintf(stderr, "vesk: the cloud store %s cannot be written\n", Quoted(path).c_str());
-                return 4;
-            }
-        } else if (held.outcome != backend::Outcome::Ok) {
-            std::fprintf(stderr, "vesk: the cloud store %s cannot be read\n", Quoted(path).c_str());
+        // A new store is set up as a deployment is (as vesk-cloud sets up its
+        // own): the registration counter exists before the first account.
+        const backend::StoreSetup setup = backend::PrepareForAccounts(*store);
+        if (setup == backend::StoreSetup::Unwritable || setup == backend::StoreSetup::Unreadable) {
+            std::fprintf(stderr, "vesk: the cloud store %s cannot be %s\n", Quoted(path).c_str(),
+                         setup == backend::StoreSetup::Unwritable ? "written" : "read");
             return 4;
         }
         Connection::SetBackend(store);
         cloudLine = std::string("cloud: embedded store in the data folder, ") +
-            (fresh ? "new" : "kept from an earlier run");
+            (setup == backend::StoreSetup::New ? "new" : "kept from an earlier run");
     }
 
     engine::Engine eng;

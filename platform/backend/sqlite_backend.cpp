@@ -2,7 +2,7 @@
 //
 //   1. Statements and the schema
 //   2. Documents (get, set, update, add, select)
-//   3. Transactions
+//   3. Transactions; a store set up for accounts
 //   4. Users, files, server time, analytics
 #include "platform/backend/sqlite_backend.h"
 
@@ -382,7 +382,7 @@ engine::Task<QueryResult> SqliteBackend::Select(std::string collection, QuerySpe
     co_return SelectNow(collection, spec);
 }
 
-// ================================================================ 3. Transactions
+// ================================================================ 3. Transactions; a store set up for accounts
 
 class SqliteTransaction final : public Transaction {
 public:
@@ -482,6 +482,30 @@ Outcome SqliteBackend::RunTransactionNow(const TransactionBody& body)
 }
 
 engine::Task<Outcome> SqliteBackend::RunTransaction(TransactionBody body) { co_return RunTransactionNow(body); }
+
+StoreSetup PrepareForAccounts(SqliteBackend& store)
+{
+    const DocumentPath counter{"transaction", "counter"};
+    bool created = false;
+    bool unreadable = false;
+    const Outcome outcome = store.RunTransactionNow([&](Transaction& tx) {
+        created = false;
+        const DocumentRead read = tx.Get(counter);
+        unreadable = read.outcome != Outcome::Ok && read.outcome != Outcome::NotFound;
+        if (read.outcome == Outcome::NotFound) {
+            tx.Set(counter, {{"value", 0}});
+            created = true;
+        }
+        return !unreadable;
+    });
+    if (unreadable) {
+        return StoreSetup::Unreadable;
+    }
+    if (outcome != Outcome::Ok) {
+        return created ? StoreSetup::Unwritable : StoreSetup::Unreadable;
+    }
+    return created ? StoreSetup::New : StoreSetup::Kept;
+}
 
 // ================================================================ 4. Users, files, server time, analytics
 

@@ -20,6 +20,24 @@ struct sqlite3;
 namespace backend {
 
 class WriteSection;
+class SqliteBackend;
+
+// How a store was made ready for its first account.
+enum class StoreSetup {
+    // The registration counter was created (value 0): a new store.
+    New,
+    // The counter was there already: a store of earlier runs.
+    Kept,
+    // The store could not be read.
+    Unreadable,
+    // The counter could not be written.
+    Unwritable,
+};
+// Prepares a store as a deployment is before its first player: a store
+// without the registration counter ("transaction"/"counter") gets it with
+// value 0; a store that has it is left as it is. One transaction, so two
+// processes opening a new store at once create the counter once.
+StoreSetup PrepareForAccounts(SqliteBackend& store);
 
 class SqliteBackend : public Backend {
 public:

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "data/save/trell_save_data_manager.h"
+#include "platform/backend/sqlite_backend.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 
@@ -236,33 +237,73 @@ private:
 
 TEST_F(CommandLineTest, TwoGamesShareOneCloudServerAndAGoneServerStopsTheRun)
 {
-    CloudProcess server(dir, false);
+    CloudProcess server(dir, true);
     ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
     const auto run = [&](const std::string& data) {
         return Vesk({"--frames", "5", "--seed", "1", "--data-dir", Path(data), "--backend", server.address});
     };
-    const Ran first = run("one");
-    ASSERT_EQ(first.code, 0) << first.err;
-    EXPECT_THAT(first.out, HasSubstr("cloud: server " + server.address + ", new"));
+    // A first start registers through the server's rules, the next start of
+    // the same game logs in, another game registers an account of its own.
+    const struct {
+        const char* data;
+        const char* account;
+    } starts[] = {
+        {"one", "cloud: registered a new account"},
+        {"one", "cloud: logged in to the saved account"},
+        {"two", "cloud: registered a new account"},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(std::string(start.data) + ": " + start.account);
+        const Ran ran = run(start.data);
+        ASSERT_EQ(ran.code, 0) << ran.err;
+        EXPECT_THAT(ran.out, HasSubstr("cloud: server " + server.address + ", ready for accounts"));
+        EXPECT_THAT(ran.out, HasSubstr(start.account));
+        EXPECT_THAT(ran.out, HasSubstr("cloud: player status read, power 12"));
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "one" / "cloud.db"));
-    const Ran second = run("two");
-    ASSERT_EQ(second.code, 0) << second.err;
-    EXPECT_THAT(second.out, HasSubstr("cloud: server " + server.address + ", kept from an earlier run"));
-    EXPECT_THAT(second.out, HasSubstr("cloud: player status read, power 12"));
 
     server.Stop();
     const Ran gone = run("three");
     EXPECT_EQ(gone.code, 4);
     EXPECT_THAT(gone.err, HasSubstr("does not answer"));
+    // The server's store holds the two accounts, counted by the registration
+    // counter it set up on its new store.
+    auto store = backend::SqliteBackend::Open((dir / "server.db").string());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetNow({"transaction", "counter"}).document, nlohmann::json({{"value", 2}}));
+    EXPECT_EQ(store->SelectNow("user_info", {}).documents.size(), 2u);
 }
 
-TEST_F(CommandLineTest, UnderTheServersRulesNoStatusIsReadBeforeSignIn)
+TEST_F(CommandLineTest, AServerStartedAgainOnItsStoreKeepsItsAccountsAndItsCount)
 {
-    CloudProcess server(dir, true);
-    ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
-    const Ran ran = Vesk({"--frames", "5", "--seed", "1", "--data-dir", Path("one"), "--backend", server.address});
-    ASSERT_EQ(ran.code, 0) << ran.err;
-    EXPECT_THAT(ran.out, HasSubstr("cloud: server " + server.address + ", no player signed in yet"));
+    {
+        CloudProcess server(dir, true);
+        ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
+        const Ran first = Vesk(
+            {"--frames", "5", "--seed", "1", "--data-dir", Path("one"), "--backend", server.address});
+        ASSERT_EQ(first.code, 0) << first.err;
+        EXPECT_THAT(first.out, HasSubstr("cloud: registered a new account"));
+    }
+    CloudProcess again(dir, true);
+    ASSERT_FALSE(again.address.empty()) << "vesk-cloud did not start again";
+    const struct {
+        const char* data;
+        const char* account;
+    } starts[] = {
+        {"one", "cloud: logged in to the saved account"},
+        {"two", "cloud: registered a new account"},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.data);
+        const Ran ran = Vesk(
+            {"--frames", "5", "--seed", "1", "--data-dir", Path(start.data), "--backend", again.address});
+        ASSERT_EQ(ran.code, 0) << ran.err;
+        EXPECT_THAT(ran.out, HasSubstr(start.account));
+    }
+    again.Stop();
+    auto store = backend::SqliteBackend::Open((dir / "server.db").string());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetNow({"transaction", "counter"}).document, nlohmann::json({{"value", 2}}));
 }
 
 // ---- 2. Output that cannot be written --------------------------------------

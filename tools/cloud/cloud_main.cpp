@@ -1,7 +1,7 @@
 // vesk-cloud --db FILE --port N [--no-rules]: serves the SQLite store in FILE
-// on http://127.0.0.1:N (0: a free port) until it is interrupted. The first
-// line it prints names the address; clients then run
-// `vesk --backend http://127.0.0.1:N`.
+// (a new one set up for its first account) on http://127.0.0.1:N (0: a free
+// port) until it is interrupted. The first line it prints names the address;
+// clients then run `vesk --backend http://127.0.0.1:N`.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +66,13 @@ int main(int argc, char** argv)
     auto store = backend::SqliteBackend::Open(db, &error);
     if (!store) {
         std::fprintf(stderr, "vesk-cloud: the store %s cannot be opened: %s\n", db.c_str(), error.c_str());
+        return 4;
+    }
+    // A new store is set up for registration as vesk sets up its embedded one.
+    const backend::StoreSetup setup = backend::PrepareForAccounts(*store);
+    if (setup == backend::StoreSetup::Unreadable || setup == backend::StoreSetup::Unwritable) {
+        std::fprintf(stderr, "vesk-cloud: the store %s cannot be %s\n", db.c_str(),
+                     setup == backend::StoreSetup::Unwritable ? "written" : "read");
         return 4;
     }
     backend::CloudServer server(std::move(store), {rules});

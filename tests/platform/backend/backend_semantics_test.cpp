@@ -349,6 +349,30 @@ TEST(SqliteUniqueness, TwoHandlesOnOneFileCannotBothCommitOneAccountName)
     EXPECT_EQ(held.documents[0].second.at("uuid"), 2);
 }
 
+// ---- the store prepared for its first account ------------------------------------
+
+TEST(SqliteSetup, ANewStoreGetsTheRegistrationCounterOnceAndAKeptOneIsLeftAsItIs)
+{
+    engine::Engine eng;
+    const DocumentPath counter{"transaction", "counter"};
+    SqliteStore fixture;
+    fixture.store->FailNext(backend::SqliteBackend::Fault::Write, 1);
+    EXPECT_EQ(backend::PrepareForAccounts(*fixture.store), backend::StoreSetup::Unwritable);
+    EXPECT_EQ(fixture.store->GetNow(counter).outcome, Outcome::NotFound);
+
+    EXPECT_EQ(backend::PrepareForAccounts(*fixture.store), backend::StoreSetup::New);
+    EXPECT_EQ(fixture.store->GetNow(counter).document, json({{"value", 0}}));
+    // A store that has registered players keeps its count, on this handle or
+    // on another process's.
+    ASSERT_EQ(fixture.store->SetNow(counter, {{"value", 7}}), Outcome::Ok);
+    EXPECT_EQ(backend::PrepareForAccounts(*fixture.store), backend::StoreSetup::Kept);
+    fixture.Reopen();
+    auto other = backend::SqliteBackend::Open((fixture.folder / "cloud.db").string());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(backend::PrepareForAccounts(*other), backend::StoreSetup::Kept);
+    EXPECT_EQ(fixture.store->GetNow(counter).document, json({{"value", 7}}));
+}
+
 // ---- failed writes ---------------------------------------------------------------
 
 TYPED_TEST(BackendSemantics, AFailedWriteIsReportedAndChangesNothing)
