@@ -1,6 +1,7 @@
 #include "app/cloud_dialogs.h"
 
 #include <memory>
+#include <utility>
 
 #include "cloud/connection.h"
 #include "cloud/dialog_presenter.h"
@@ -14,21 +15,32 @@ class DialogManagerPresenter final : public cloud::DialogPresenter {
 public:
     void Show(const cloud::DialogRequest& request, std::function<void()> closed) override
     {
-        auto* manager = QX::ZLDialog::UIDialogManager::Instance();
-        if (!manager) {
-            return;
-        }
-        auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+        using Manager = QX::ZLDialog::UIDialogManager;
+        auto* manager = Manager::Instance();
+        auto params = std::make_shared<Manager::DialogParams>();
         params->m_DialogTemplateName = request.templateName;
         params->m_TitleMesKey = request.titleKey;
         params->m_MessageKey = request.messageKey;
         params->m_MessageArgs = request.messageArgs;
-        params->m_ClosedCallback = [closed = std::move(closed)](QX::ZLDialog::UIDialogManager::ResultType) {
-            if (closed) {
-                closed();
+        // Shared by the two tries below: whichever dialog opens calls it once.
+        auto once = std::make_shared<std::function<void()>>(std::move(closed));
+        params->m_ClosedCallback = [once](Manager::ResultType) {
+            if (auto call = std::exchange(*once, nullptr)) {
+                call();
             }
         };
-        manager->CreateDialog(params);
+        if (manager && manager->CreateDialog(params)) {
+            return;
+        }
+        if (manager) {
+            params->m_DialogType = Manager::DialogType::NormalOK;
+            if (manager->CreateDialog(params)) {
+                return;
+            }
+        }
+        if (auto call = std::exchange(*once, nullptr)) {
+            call();
+        }
     }
     void RemoveForceBackDialogs() override
     {
@@ -40,6 +52,11 @@ public:
 
 } // namespace
 
-void ConnectDialogsToCloud() { Connection::SetDialogPresenter(std::make_shared<DialogManagerPresenter>()); }
+std::shared_ptr<cloud::DialogPresenter> NewDialogManagerPresenter()
+{
+    return std::make_shared<DialogManagerPresenter>();
+}
+
+void ConnectDialogsToCloud() { Connection::SetDialogPresenter(NewDialogManagerPresenter()); }
 
 } // namespace Trell

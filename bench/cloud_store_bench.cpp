@@ -8,16 +8,33 @@
 // query), the candidate document's parse, the read-modify-write of the
 // update and the model's re-parse. The aim: embedded within 3x plain.
 //
+// The same guarded writes through a loopback vesk-cloud server (in this
+// process, on its own threads) show what the JSON over HTTP adds.
+//
+// Eight clients at once: eight threads, each with its own client of one
+// loopback server, each raising a shared counter document by one in a
+// read-modify-write transaction, 125 times (1,000 in all); every run checks
+// that the counter rose by exactly 1,000 (no lost update) and reports the
+// body re-runs the conflicts caused. Its baselines in the same run: the same
+// transactions by eight threads on one embedded store, and eight plain SQLite
+// connections doing BEGIN IMMEDIATE, UPDATE ... + 1, COMMIT.
+//
 // Run: build/bench/cloud_store_bench (a RelWithDebInfo build).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "cloud/connection.h"
+#include "platform/backend/cloud_server.h"
+#include "platform/backend/http_backend.h"
 #include "platform/backend/sqlite_backend.h"
 #include "platform/engine/engine.h"
 
@@ -64,6 +81,185 @@ void GuardedStatusWrites(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
+void GuardedStatusWritesThroughTheServer(benchmark::State& state)
+{
+    engine::Engine eng;
+    const auto folder = NewFolder();
+    std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
+    store->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument());
+    backend::CloudServer server(store, {false});
+    const int port = server.Start(0);
+    auto client = std::make_shared<backend::HttpBackend>(backend::HttpBackend::Address{"127.0.0.1", port}, "");
+    Connection::ResetForTesting();
+    Connection::SetBackend(client);
+    int failures = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kWrites; ++i) {
+            auto write = Connection::SetBirthday(20000101 + i % 28, nullptr,
+                                                 [&failures](const ConnectionResponse&) { ++failures; });
+            if (!write.IsCompleted()) {
+                ++failures;
+            }
+        }
+    }
+    state.counters["failures"] = failures;
+    Connection::ResetForTesting();
+    client.reset();
+    server.Stop();
+    store.reset();
+    std::filesystem::remove_all(folder);
+}
+
+// ---- eight clients at once ------------------------------------------------------------
+
+constexpr int kClients = 8;
+constexpr int kRaisesPerClient = kWrites / kClients;
+const backend::DocumentPath kCounter{"counters", "shared"};
+
+// One raise of the counter as a transaction on `store`; false when it
+// could not be made (Conflict after its re-runs counts as not made).
+using RaiseFn = std::function<backend::Outcome(const backend::TransactionBody&)>;
+
+backend::TransactionBody Raise()
+{
+    return [](backend::Transaction& tx) {
+        const auto read = tx.Get(kCounter);
+        if (read.outcome != backend::Outcome::Ok) {
+            return false;
+        }
+        tx.Set(kCounter, {{"value", read.document.at("value").get<int64_t>() + 1}});
+        return true;
+    };
+}
+
+// Runs the clients, each retrying a raise that ended in Conflict; the
+// number of raises that failed otherwise.
+int RunClients(const std::vector<RaiseFn>& clients, std::atomic<int64_t>& conflicts)
+{
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> threads;
+    for (const auto& run : clients) {
+        threads.emplace_back([&run, &failed, &conflicts] {
+            const auto body = Raise();
+            for (int i = 0; i < kRaisesPerClient; ++i) {
+                backend::Outcome outcome = run(body);
+                while (outcome == backend::Outcome::Conflict) {
+                    ++conflicts;
+                    outcome = run(body);
+                }
+                if (outcome != backend::Outcome::Ok) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    return failed;
+}
+
+int64_t CounterValue(backend::SqliteBackend& store)
+{
+    const auto read = store.GetNow(kCounter);
+    return read.outcome == backend::Outcome::Ok ? read.document.at("value").get<int64_t>() : -1;
+}
+
+void EightClientsThroughTheServer(benchmark::State& state)
+{
+    const auto folder = NewFolder();
+    std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
+    store->SetNow(kCounter, {{"value", 0}});
+    backend::CloudServer server(store, {false});
+    const int port = server.Start(0);
+    std::vector<std::unique_ptr<backend::HttpBackend>> clients;
+    std::vector<RaiseFn> runs;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(std::make_unique<backend::HttpBackend>(backend::HttpBackend::Address{"127.0.0.1", port}, ""));
+        auto* client = clients.back().get();
+        runs.push_back([client](const backend::TransactionBody& body) { return client->RunTransactionNow(body); });
+    }
+    std::atomic<int64_t> conflicts = 0;
+    int64_t lost = 0;
+    int failed = 0;
+    for (auto _ : state) {
+        const int64_t before = CounterValue(*store);
+        failed += RunClients(runs, conflicts);
+        lost += before + kClients * kRaisesPerClient - CounterValue(*store);
+    }
+    int64_t reruns = 0;
+    for (const auto& client : clients) {
+        reruns += client->Reruns();
+    }
+    state.counters["lost_updates"] = static_cast<double>(lost);
+    state.counters["failed"] = failed;
+    state.counters["reruns"] = benchmark::Counter(static_cast<double>(reruns), benchmark::Counter::kAvgIterations);
+    state.counters["conflicts"] = benchmark::Counter(static_cast<double>(conflicts.load()),
+                                                     benchmark::Counter::kAvgIterations);
+    if (lost != 0 || failed != 0) {
+        state.SkipWithError("an update was lost or failed");
+    }
+    clients.clear();
+    server.Stop();
+    store.reset();
+    std::filesystem::remove_all(folder);
+}
+
+void EightThreadsOnTheEmbeddedStore(benchmark::State& state)
+{
+    const auto folder = NewFolder();
+    std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
+    store->SetNow(kCounter, {{"value", 0}});
+    std::vector<RaiseFn> runs(
+        kClients, [&store](const backend::TransactionBody& body) { return store->RunTransactionNow(body); });
+    std::atomic<int64_t> conflicts = 0;
+    int64_t lost = 0;
+    for (auto _ : state) {
+        const int64_t before = CounterValue(*store);
+        RunClients(runs, conflicts);
+        lost += before + kClients * kRaisesPerClient - CounterValue(*store);
+    }
+    state.counters["lost_updates"] = static_cast<double>(lost);
+    store.reset();
+    std::filesystem::remove_all(folder);
+}
+
+void EightPlainSqliteConnections(benchmark::State& state)
+{
+    const auto folder = NewFolder();
+    const std::string path = (folder / "plain.db").string();
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; CREATE TABLE counters(id TEXT PRIMARY KEY, value INTEGER);"
+                     "INSERT INTO counters VALUES('shared', 0);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    for (auto _ : state) {
+        std::vector<std::thread> threads;
+        for (int c = 0; c < kClients; ++c) {
+            threads.emplace_back([&path] {
+                sqlite3* db = nullptr;
+                sqlite3_open(path.c_str(), &db);
+                sqlite3_busy_timeout(db, 5000);
+                sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+                for (int i = 0; i < kRaisesPerClient; ++i) {
+                    sqlite3_exec(db,
+                                 "BEGIN IMMEDIATE; UPDATE counters SET value = value + 1 WHERE id = 'shared'; COMMIT;",
+                                 nullptr, nullptr, nullptr);
+                }
+                sqlite3_close(db);
+            });
+        }
+        for (auto& t : threads) {
+            t.join();
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 void PlainSqliteTransactions(benchmark::State& state)
 {
     const auto folder = NewFolder();
@@ -100,6 +296,10 @@ void PlainSqliteTransactions(benchmark::State& state)
 
 BENCHMARK(GuardedStatusWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSqliteTransactions)->Unit(benchmark::kMillisecond);
+BENCHMARK(GuardedStatusWritesThroughTheServer)->Unit(benchmark::kMillisecond);
+BENCHMARK(EightClientsThroughTheServer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EightThreadsOnTheEmbeddedStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EightPlainSqliteConnections)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

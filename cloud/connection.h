@@ -431,6 +431,12 @@ public:
         std::string playerNameSecret;
     };
     static void SetWebSites(WebSites sites);
+    // Reads the deployment's sites from a settings file (a JSON object of
+    // "publisher", "official", "file_host", "store_apple", "store_google":
+    // empty or https addresses, and "player_name_secret") and installs them;
+    // false with the reason in `error` when the file is missing or malformed
+    // (nothing installed then).
+    static bool LoadWebSites(const std::string& path, std::string& error);
     // The legal notice has its own page (else the official site's bare address).
     static void SetLegalNoticePrepared(bool prepared);
     // SHA-1 of the text's bytes as 40 lower-case hexadecimal digits.
@@ -496,6 +502,11 @@ public:
     static bool CheckConnecting(const ConnectionCallback& failureCallback);
 
     // ---- the error dialogs (each closes into the title scene) ---------------------------
+    // The game keeps no log and shows no toast of its own for the cloud:
+    // both take their text and do nothing.
+    static void Log(const std::string&) {}
+    static void Toast(const std::string&) {}
+
     static void ShowNetworkErrorDialog();
     static void ShowMaintenanceReturnaDialog();
     static void ShowMaintenanceOfficialInfoDialog();

@@ -33,6 +33,7 @@
 #include "main/options.h"
 #include "main/save_tool.h"
 #include "main/trace.h"
+#include "platform/backend/http_backend.h"
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/operator_content.h"
 #include "platform/backend/sqlite_backend.h"
@@ -221,6 +222,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vesk: the content cannot be read: %s\n", contentError.c_str());
         return 3;
     }
+    std::string sitesError;
+    if (!Connection::LoadWebSites(opt.assetsDir + "/settings/web_sites.json", sitesError)) {
+        std::fprintf(stderr, "vesk: the web site settings cannot be read: %s\n", sitesError.c_str());
+        return 3;
+    }
 
     // The cloud's store: the embedded one keeps the player's cloud documents
     // in the data folder between runs; the in-memory one forgets them. The
@@ -255,6 +261,28 @@ int main(int argc, char** argv)
         }
         Connection::SetBackend(store);
         cloudLine = "cloud: in-memory store, nothing is kept";
+    } else if (const auto address = backend::HttpBackend::ParseAddress(opt.backend)) {
+        // A vesk-cloud server: this installation's anonymous user is kept in
+        // the data folder, the accounts and documents on the server, which
+        // sets its store up for registration itself. Its rules answer the
+        // registration counter before a sign-in: a read tells whether the
+        // server answers and is set up.
+        auto client = std::make_shared<backend::HttpBackend>(
+            *address, (std::filesystem::path(opt.dataDir) / "cloud_user").string());
+        const auto counter = client->GetNow({"transaction", "counter"});
+        std::string state;
+        if (counter.outcome == backend::Outcome::Ok) {
+            state = "ready for accounts";
+        } else if (counter.outcome == backend::Outcome::NotFound || counter.outcome == backend::Outcome::Refused) {
+            state = "no registration counter on it, so no account can be made";
+        } else {
+            std::fprintf(stderr, "vesk: the cloud server %s does not answer\n", Quoted(opt.backend).c_str());
+            return 4;
+        }
+        // The server runs the access rules of this client's session itself.
+        Connection::SetSessionBackend(client);
+        cloudLine = "cloud: server " + opt.backend + ", " + state;
+        contentLine = "cloud: the server keeps the operator content";
     } else {
         const std::string path = (std::filesystem::path(opt.dataDir) / "cloud.db").string();
         std::string error;
@@ -264,19 +292,12 @@ int main(int argc, char** argv)
                          error.c_str());
             return 4;
         }
-        // A new store is set up as a deployment is: the registration
-        // counter exists before the first account.
-        const backend::DocumentPath counter{"transaction", "counter"};
-        const auto held = store->GetNow(counter);
-        bool fresh = false;
-        if (held.outcome == backend::Outcome::NotFound) {
-            fresh = store->SetNow(counter, {{"value", 0}}) == backend::Outcome::Ok;
-            if (!fresh) {
-                std::fprintf(stderr, "vesk: the cloud store %s cannot be written\n", Quoted(path).c_str());
-                return 4;
-            }
-        } else if (held.outcome != backend::Outcome::Ok) {
-            std::fprintf(stderr, "vesk: the cloud store %s cannot be read\n", Quoted(path).c_str());
+        // A new store is set up as a deployment is (as vesk-cloud sets up its
+        // own): the registration counter exists before the first account.
+        const backend::StoreSetup setup = backend::PrepareForAccounts(*store);
+        if (setup == backend::StoreSetup::Unwritable || setup == backend::StoreSetup::Unreadable) {
+            std::fprintf(stderr, "vesk: the cloud store %s cannot be %s\n", Quoted(path).c_str(),
+                         setup == backend::StoreSetup::Unwritable ? "written" : "read");
             return 4;
         }
         if (!seedContent(*store)) {
@@ -284,7 +305,7 @@ int main(int argc, char** argv)
         }
         Connection::SetBackend(store);
         cloudLine = std::string("cloud: embedded store in the data folder, ") +
-            (fresh ? "new" : "kept from an earlier run");
+            (setup == backend::StoreSetup::New ? "new" : "kept from an earlier run");
     }
 
     engine::Engine eng;

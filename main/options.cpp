@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/backend/http_backend.h"
 #include "platform/http/http_client.h"
 #include "platform/os/text_excerpt.h"
 
@@ -106,8 +107,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
             if (!value(v)) {
                 return r;
             }
-            if (v != "memory" && v != "embedded") {
-                r.error = "--backend takes memory or embedded, not " + os::QuotedExcerpt(v);
+            if (v != "memory" && v != "embedded" && !backend::HttpBackend::ParseAddress(v)) {
+                r.error = "--backend takes memory, embedded or http://HOST:PORT, not " + os::QuotedExcerpt(v);
                 return r;
             }
             r.options.backend = v;
@@ -175,7 +176,8 @@ const char* HelpText()
            "  --data-dir D    persistent data folder for the save files\n"
            "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"
            "  --backend B     the cloud's store: embedded (default; cloud.db in the data\n"
-           "                  folder) or memory (nothing is kept after the run)\n"
+           "                  folder), memory (nothing is kept after the run) or\n"
+           "                  http://127.0.0.1:PORT (a running vesk-cloud server)\n"
            "  --lang CODE     language of the texts: en (en_us), ja, en_us, en_gb, fr, de,\n"
            "                  it, sp, nl, pt, ru, zh_cn, zh_tw, ko, en_au, fr_ca, tr, ar;\n"
            "                  only English and ja have tables, others show labels\n"

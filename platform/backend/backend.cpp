@@ -142,4 +142,6 @@ std::string FormatServerTime(int64_t unixSeconds)
     return text;
 }
 
+engine::Task<Outcome> Backend::CompleteTransfer(DocumentPath) { co_return Outcome::Refused; }
+
 } // namespace backend

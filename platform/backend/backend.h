@@ -215,6 +215,15 @@ public:
 
     // ---- analytics (append-only; nothing answers) --------------------------------
     virtual void LogEvent(AnalyticsEvent event) = 0;
+
+    // ---- save transfer ------------------------------------------------------------
+    // Takes over the save of the transfer entry at `entry`, which the session
+    // claimed with a successful code check: one operation re-points the
+    // session's account to the entry's player (the old account takes the
+    // session's former keys in exchange), records the old account as
+    // transferred and marks the entry complete. Only a store with access
+    // rules keeps claims; a bare store refuses.
+    virtual engine::Task<Outcome> CompleteTransfer(DocumentPath entry);
 };
 
 } // namespace backend

@@ -5,10 +5,12 @@
 //   3. Writes and the registration transaction
 //   3a. Registration and the session
 //   4. Storage
+//   5. Save transfer: the code check, its claim and the take-over
 #include "platform/backend/rule_layer.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -74,32 +76,51 @@ bool RuleLayer::OwnsStatus(const Document& document) const
     return m_Account && IntField(document, "user_uuid") == m_Account->uuid;
 }
 
+namespace {
+
+// "<id>_<base name><build suffix>.dat" for one of the four transferred save
+// files (never the user-info file); the suffix is letters, digits, "_" or "-".
+bool IsSaveFileName(const std::string& name, int64_t infoId)
+{
+    static const std::array<const char*, 4> files = {"SNGBe0bFVFi", "OEF3YTericG", "PZf6wkQfCJh", "KTrNv2mpXUQ"};
+    const std::string prefix = std::to_string(infoId) + "_";
+    const std::string extension = ".dat";
+    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + extension.size() ||
+        name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+        return false;
+    }
+    const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
+    return std::any_of(files.begin(), files.end(), [&](const std::string& base) {
+        return rest.rfind(base, 0) == 0 &&
+            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(base.size()), rest.end(), [](char c) {
+                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '-';
+               });
+    });
+}
+
+} // namespace
+
 bool RuleLayer::OwnsFileName(const std::string& name) const
 {
-    if (!m_Account) {
-        return false;
-    }
-    // The four transferred save files (never the user-info file).
-    static const std::array<const char*, 4> files = {"SNGBe0bFVFi", "OEF3YTericG", "PZf6wkQfCJh", "KTrNv2mpXUQ"};
-    const std::string prefix = std::to_string(m_Account->infoId) + "_";
-    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 4 ||
-        name.compare(name.size() - 4, 4, ".dat") != 0) {
-        return false;
-    }
-    const std::string rest = name.substr(prefix.size());
-    return std::any_of(files.begin(), files.end(), [&](const char* f) { return rest.rfind(f, 0) == 0; }) &&
-        rest.find_first_of("/\\") == std::string::npos;
+    return m_Account && IsSaveFileName(name, m_Account->infoId);
 }
 
 // ================================================================ 2. Reads
 
 engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
 {
-    if (IsContentCollection(path.collection)) {
+    if (Transferred()) {
+        co_return DocumentRead{Outcome::Refused, {}};
+    }
+    // The registration counter is read by a client's transaction body, which
+    // over the loopback server runs on the client's side of the rules.
+    if (IsContentCollection(path.collection) || (path.collection == "transaction" && path.id == "counter")) {
         auto pending = m_Store->Get(std::move(path));
         co_return co_await pending;
     }
-    if (path.collection != kUserInfo && path.collection != kUserStatuses) {
+    // Not even whether a player's document exists, before a session is bound.
+    if (!m_Account || (path.collection != kUserInfo && path.collection != kUserStatuses)) {
         co_return DocumentRead{Outcome::Refused, {}};
     }
     auto pendingread = m_Store->Get(path);
@@ -115,6 +136,10 @@ engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
 
 engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec spec)
 {
+    // The one question a transferred account still gets answered: whether it was.
+    if (Transferred() && !(collection == kMigratedNames && m_Account)) {
+        co_return QueryResult{Outcome::Refused, {}};
+    }
     if (IsContentCollection(collection)) {
         auto pending = m_Store->Select(std::move(collection), std::move(spec));
         co_return co_await pending;
@@ -126,6 +151,8 @@ engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec sp
             if (result.outcome == Outcome::Ok && !result.documents.empty()) {
                 const Document& doc = result.documents.front().second;
                 m_Account = Account{*name, IntField(doc, "uuid").value_or(0), IntField(doc, "infoId").value_or(0)};
+                auto loading = LoadTransferred();
+                co_await loading;
             }
             co_return result;
         }
@@ -151,6 +178,12 @@ engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec sp
     }
     if (!m_Account) {
         co_return QueryResult{Outcome::Refused, {}};
+    }
+    if (collection == kMigrations) {
+        if (const auto check = CodeCheck(spec); check && check->first != m_Account->infoId) {
+            auto pending = CheckTransferCode(check->first, check->second);
+            co_return co_await pending;
+        }
     }
     // For the other player collections the session's own bounds are added to
     // whatever was asked, so no filter can reach past them.
@@ -184,7 +217,7 @@ engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec sp
 
 engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
 {
-    if (!m_Account || !fields.is_object()) {
+    if (!m_Account || Transferred() || !fields.is_object()) {
         co_return Outcome::Refused;
     }
     if (path.collection == kUserStatuses) {
@@ -265,7 +298,7 @@ bool RuleLayer::MailFlagsKept(const Document& current, const Document& fields)
 
 engine::Task<Outcome> RuleLayer::Set(DocumentPath path, Document document)
 {
-    if (!m_Account || !document.is_object() || path.collection != kMigrations) {
+    if (!m_Account || Transferred() || !document.is_object() || path.collection != kMigrations) {
         co_return Outcome::Refused;
     }
     // Its own transfer entry only, created or replaced.
@@ -287,7 +320,7 @@ engine::Task<AddResult> RuleLayer::Add(std::string collection, Document document
 {
     // The one document a player asks to be added is its comeback mail,
     // which the backend makes from the event itself.
-    if (!m_Account || !document.is_object() || collection != kMail) {
+    if (!m_Account || Transferred() || !document.is_object() || collection != kMail) {
         co_return AddResult{Outcome::Refused, {}};
     }
     auto pending = AddComebackMail(std::move(document));
@@ -535,6 +568,9 @@ engine::Task<Outcome> RuleLayer::RunTransaction(TransactionBody body)
 {
     // The one transaction players run is the registration (see
     // CheckRegistration); it binds the session to the account it created.
+    if (Transferred()) {
+        co_return Outcome::Refused;
+    }
     std::optional<Account> registered;
     auto pendingoutcome = m_Store->RunTransaction([&](Transaction& inner) {
         CheckedTransaction tx(inner);
@@ -630,7 +666,7 @@ void RuleLayer::BindRegistered(Outcome outcome, const std::optional<Account>& re
 
 engine::Task<Outcome> RuleLayer::PutFile(std::string name, Bytes bytes)
 {
-    if (!OwnsFileName(name) || bytes.size() > kMaxFileRead) {
+    if (Transferred() || !OwnsFileName(name) || bytes.size() > kMaxFileRead) {
         co_return Outcome::Refused;
     }
     auto pending = m_Store->PutFile(std::move(name), std::move(bytes));
@@ -639,11 +675,231 @@ engine::Task<Outcome> RuleLayer::PutFile(std::string name, Bytes bytes)
 
 engine::Task<FileRead> RuleLayer::GetFile(std::string name)
 {
-    if (!OwnsFileName(name)) {
+    if (Transferred() || (!OwnsFileName(name) && !ClaimedFileName(name))) {
         co_return FileRead{Outcome::Refused, {}};
     }
     auto pending = m_Store->GetFile(std::move(name));
     co_return co_await pending;
+}
+
+// ================================================================ 5. Save transfer: the code check, its claim and the
+// take-over
+
+int64_t TransferRules::Now() const
+{
+    if (clock) {
+        return clock();
+    }
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool RuleLayer::Transferred() const
+{
+    if (!m_Account) {
+        return false;
+    }
+    std::lock_guard lock(m_Rules->lock);
+    return m_Rules->transferred.count(m_Account->userName) != 0;
+}
+
+engine::Task<void> RuleLayer::LoadTransferred()
+{
+    auto pending = m_Store->Select(kMigratedNames, {{{"user_name", Compare::Equal, m_Account->userName}}, {}});
+    const auto result = co_await pending;
+    if (result.outcome == Outcome::Ok && !result.documents.empty()) {
+        std::lock_guard lock(m_Rules->lock);
+        m_Rules->transferred.insert(m_Account->userName);
+    }
+}
+
+std::optional<std::pair<int64_t, std::string>> RuleLayer::CodeCheck(const QuerySpec& spec)
+{
+    if (spec.all.size() != 2 || !spec.any.empty()) {
+        return std::nullopt;
+    }
+    std::optional<int64_t> target;
+    std::optional<std::string> code;
+    for (const auto& c : spec.all) {
+        if (c.op != Compare::Equal) {
+            return std::nullopt;
+        }
+        if (c.field == "previous_infoId" && c.value.is_number_integer()) {
+            target = c.value.get<int64_t>();
+        } else if (c.field == "migration_code" && c.value.is_string()) {
+            code = c.value.get<std::string>();
+        }
+    }
+    if (!target || !code) {
+        return std::nullopt;
+    }
+    return std::pair{*target, *code};
+}
+
+bool RuleLayer::AllowCodeCheck(int64_t target)
+{
+    std::lock_guard lock(m_Rules->lock);
+    const int64_t now = m_Rules->Now();
+    auto& byCaller = m_Rules->callerChecks[m_Account->userName];
+    auto& byTarget = m_Rules->targetChecks[target];
+    for (auto* times : {&byCaller, &byTarget}) {
+        while (!times->empty() && times->front() <= now - TransferRules::kCheckWindowSeconds) {
+            times->pop_front();
+        }
+    }
+    if (byCaller.size() >= TransferRules::kChecksPerCaller || byTarget.size() >= TransferRules::kChecksPerTarget) {
+        return false;
+    }
+    byCaller.push_back(now);
+    byTarget.push_back(now);
+    return true;
+}
+
+engine::Task<QueryResult> RuleLayer::CheckTransferCode(int64_t target, std::string code)
+{
+    if (code.empty() || !AllowCodeCheck(target)) {
+        co_return QueryResult{Outcome::Refused, {}};
+    }
+    // The exact pair, type and case as they are; nothing else of the collection.
+    QuerySpec exact{{{"previous_infoId", Compare::Equal, target}, {"migration_code", Compare::Equal, code}}, {}};
+    auto pending = m_Store->Select(kMigrations, std::move(exact));
+    auto result = co_await pending;
+    if (result.outcome != Outcome::Ok) {
+        co_return result;
+    }
+    std::erase_if(result.documents, [](const auto& entry) {
+        return IntField(entry.second, "migrate_complete").value_or(0) != 0 ||
+            TextField(entry.second, "previous_user_name").value_or("").empty();
+    });
+    if (result.documents.size() != 1) {
+        co_return QueryResult{Outcome::Ok, {}};
+    }
+    {
+        std::lock_guard lock(m_Rules->lock);
+        m_Rules->claims[m_Account->userName] = TransferRules::Claim{
+            {kMigrations, result.documents.front().first}, target, code, m_Rules->Now() + TransferRules::kClaimSeconds};
+    }
+    // The old account's name is its credential: the claimer never sees it.
+    result.documents.front().second.erase("previous_user_name");
+    co_return result;
+}
+
+bool RuleLayer::ClaimedFileName(const std::string& name) const
+{
+    if (!m_Account) {
+        return false;
+    }
+    std::lock_guard lock(m_Rules->lock);
+    const auto claim = m_Rules->claims.find(m_Account->userName);
+    return claim != m_Rules->claims.end() && claim->second.expires > m_Rules->Now() &&
+        IsSaveFileName(name, claim->second.previousInfoId);
+}
+
+engine::Task<Outcome> RuleLayer::CompleteTransfer(DocumentPath entry)
+{
+    if (!m_Account || Transferred()) {
+        co_return Outcome::Refused;
+    }
+    std::optional<TransferRules::Claim> claim;
+    {
+        std::lock_guard lock(m_Rules->lock);
+        const auto it = m_Rules->claims.find(m_Account->userName);
+        if (it != m_Rules->claims.end() && it->second.entry == entry && it->second.expires > m_Rules->Now()) {
+            claim = it->second;
+        }
+    }
+    if (!claim) {
+        co_return Outcome::Refused;
+    }
+    // The two account documents, found by their names: the session's own and
+    // the entry's player's. The transaction checks both again.
+    auto pendingentry = m_Store->Get(claim->entry);
+    const auto entryNow = co_await pendingentry;
+    if (entryNow.outcome != Outcome::Ok) {
+        co_return entryNow.outcome == Outcome::NotFound ? Outcome::Refused : entryNow.outcome;
+    }
+    const std::string newName = m_Account->userName;
+    const auto previousNameNow = TextField(entryNow.document, "previous_user_name");
+    if (!previousNameNow || previousNameNow->empty() || *previousNameNow == newName) {
+        co_return Outcome::Refused;
+    }
+    std::optional<DocumentPath> paths[2];
+    const std::string* names[2] = {&newName, &*previousNameNow};
+    for (int i = 0; i < 2; ++i) {
+        auto pendingfound = m_Store->Select(kUserInfo, {{{"user_name", Compare::Equal, *names[i]}}, {}});
+        const auto found = co_await pendingfound;
+        if (found.outcome != Outcome::Ok) {
+            co_return found.outcome;
+        }
+        if (found.documents.size() != 1) {
+            co_return Outcome::Refused;
+        }
+        paths[i] = DocumentPath{kUserInfo, found.documents.front().first};
+    }
+    const DocumentPath ownPath = *paths[0];
+    const DocumentPath oldPath = *paths[1];
+    std::optional<Account> taken;
+    std::string oldName;
+    auto pendingoutcome = m_Store->RunTransaction([&](Transaction& tx) {
+        taken.reset();
+        // The entry as it is now: the claimed player's, the same code, not yet taken.
+        const auto current = tx.Get(claim->entry);
+        if (current.outcome != Outcome::Ok || IntField(current.document, "previous_infoId") != claim->previousInfoId ||
+            TextField(current.document, "migration_code") != claim->code ||
+            IntField(current.document, "migrate_complete").value_or(0) != 0) {
+            return false;
+        }
+        const auto previousUuid = IntField(current.document, "previous_uuid");
+        const auto previousName = TextField(current.document, "previous_user_name");
+        const auto mine = tx.Get(ownPath);
+        const auto theirs = tx.Get(oldPath);
+        if (!previousUuid || !previousName || *previousName != *previousNameNow || mine.outcome != Outcome::Ok ||
+            TextField(mine.document, "user_name") != newName || theirs.outcome != Outcome::Ok) {
+            return false;
+        }
+        // The old account must still hold the keys its entry names (an entry
+        // left from before that account took another save over is stale).
+        const auto ownUuid = IntField(mine.document, "uuid");
+        const auto ownInfoId = IntField(mine.document, "infoId");
+        if (TextField(theirs.document, "user_name") != *previousName ||
+            IntField(theirs.document, "uuid") != *previousUuid ||
+            IntField(theirs.document, "infoId") != claim->previousInfoId || !ownUuid || !ownInfoId) {
+            return false;
+        }
+        // The keys change hands: the new account takes the old player's, the
+        // old account keeps the new account's former ones, so no key is ever
+        // free to be drawn again (a status document still names it) and the
+        // old account stays a whole account that a log-in reads and the
+        // rules then refuse. The old keys are let go first: a store that
+        // checks each write as it lands never sees a key held twice.
+        Document released = theirs.document;
+        released.erase("uuid");
+        released.erase("infoId");
+        tx.Set(oldPath, std::move(released));
+        Document repointed = mine.document;
+        repointed["uuid"] = *previousUuid;
+        repointed["infoId"] = claim->previousInfoId;
+        tx.Set(ownPath, std::move(repointed));
+        Document rekeyed = theirs.document;
+        rekeyed["uuid"] = *ownUuid;
+        rekeyed["infoId"] = *ownInfoId;
+        tx.Set(oldPath, std::move(rekeyed));
+        tx.Add(kMigratedNames, {{"user_name", *previousName}, {"new_user_name", newName}});
+        Document complete = current.document;
+        complete["migrate_complete"] = 1;
+        tx.Set(claim->entry, std::move(complete));
+        oldName = *previousName;
+        taken = Account{newName, *previousUuid, claim->previousInfoId};
+        return true;
+    });
+    const Outcome outcome = co_await pendingoutcome;
+    if (outcome == Outcome::Ok && taken) {
+        m_Account = taken;
+        std::lock_guard lock(m_Rules->lock);
+        m_Rules->claims.erase(newName);
+        m_Rules->transferred.insert(oldName);
+    }
+    co_return outcome;
 }
 
 } // namespace backend

@@ -26,14 +26,32 @@
 //   an update that also gives items must set exactly one mail's received
 //   flag that the stored document did not have (a second receipt is refused).
 // - "savedata_migrations": its own entry only (by its previous ids and name).
+//   The code check (previous_infoId == X AND migration_code == C for another
+//   player's X) answers only the entry of that exact pair, without the old
+//   account name, and is rate-limited per caller and per target; a match
+//   opens a short claim. CompleteTransfer then takes the save over in one
+//   store transaction that re-checks the entry: the session's account takes
+//   the old account's player number and public id, the old account (which
+//   must still hold them) gets the session's former ones, so every key stays
+//   held by exactly one account.
+// - a transferred account (one "migrate_usernames" names) is refused all but
+//   the query that tells it so.
 // - "migrate_usernames": answers only whether its own name was transferred,
 //   without the new name; nothing is written here.
-// - storage: only "<own public id>_<save file>" names, for writing and reading.
+// - storage: only "<own public id>_<save file>" names, for writing and
+//   reading, at most kMaxFileRead bytes; and reads of the claimed entry's
+//   player's files while a claim is live.
 // - analytics: append-only.
 // Anything else is refused. The economy itself is trusted to the client:
 // there is no game logic on this side.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,10 +60,41 @@
 
 namespace backend {
 
+// What the sessions of one store share: the transfer claims, the code
+// checks' rate limits and the accounts already transferred.
+struct TransferRules {
+    // How long a claim stays live after its code check.
+    static constexpr int64_t kClaimSeconds = 600;
+    // Code checks allowed within kCheckWindowSeconds, per caller and per target.
+    static constexpr int64_t kCheckWindowSeconds = 600;
+    static constexpr size_t kChecksPerCaller = 5;
+    static constexpr size_t kChecksPerTarget = 10;
+
+    struct Claim {
+        DocumentPath entry;
+        int64_t previousInfoId = 0;
+        std::string code;
+        int64_t expires = 0;
+    };
+
+    // Seconds on a clock that only goes forward; tests replace it.
+    std::function<int64_t()> clock;
+    std::mutex lock;
+    std::map<std::string, std::deque<int64_t>> callerChecks;
+    std::map<int64_t, std::deque<int64_t>> targetChecks;
+    // By the claiming account's name.
+    std::map<std::string, Claim> claims;
+    // Account names.
+    std::set<std::string> transferred;
+
+    int64_t Now() const;
+};
+
 class RuleLayer : public Backend {
 public:
-    explicit RuleLayer(std::shared_ptr<Backend> store)
+    explicit RuleLayer(std::shared_ptr<Backend> store, std::shared_ptr<TransferRules> rules = nullptr)
         : m_Store(std::move(store))
+        , m_Rules(rules ? std::move(rules) : std::make_shared<TransferRules>())
     {
     }
 
@@ -68,6 +117,7 @@ public:
     engine::Task<FileRead> GetFile(std::string name) override;
     engine::Task<TimeReply> GetServerTime() override { return m_Store->GetServerTime(); }
     void LogEvent(AnalyticsEvent event) override { m_Store->LogEvent(std::move(event)); }
+    engine::Task<Outcome> CompleteTransfer(DocumentPath entry) override;
 
     // The collections players only read.
     static bool IsContentCollection(const std::string& collection);
@@ -88,7 +138,21 @@ private:
     bool OwnsStatus(const Document& document) const;
     bool OwnsFileName(const std::string& name) const;
 
+    // ---- save transfer, claims and rate limits -----------------------------------
+    // Whether the bound account was transferred away (everything is refused).
+    bool Transferred() const;
+    // Learns at binding whether the store already records the account as transferred.
+    engine::Task<void> LoadTransferred();
+    // The code check's form: previous_infoId and migration_code, another player's id.
+    static std::optional<std::pair<int64_t, std::string>> CodeCheck(const QuerySpec& spec);
+    engine::Task<QueryResult> CheckTransferCode(int64_t target, std::string code);
+    // Counts a code check; false when the caller or the target is over its limit.
+    bool AllowCodeCheck(int64_t target);
+    // A file of the player whose entry this session holds a live claim on.
+    bool ClaimedFileName(const std::string& name) const;
+
     std::shared_ptr<Backend> m_Store;
+    std::shared_ptr<TransferRules> m_Rules;
     std::optional<Account> m_Account;
 };
 

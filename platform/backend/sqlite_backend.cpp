@@ -2,7 +2,7 @@
 //
 //   1. Statements and the schema
 //   2. Documents (get, set, update, add, select)
-//   3. Transactions
+//   3. Transactions; a store set up for accounts
 //   4. Users, files, server time, analytics
 #include "platform/backend/sqlite_backend.h"
 
@@ -100,6 +100,8 @@ std::optional<Document> ParseBody(const std::string& text)
     return parsed;
 }
 
+} // namespace
+
 // A write section: BEGIN IMMEDIATE takes the write lock at once, so a
 // read-modify-write inside it cannot interleave with another writer.
 class WriteSection {
@@ -133,12 +135,9 @@ private:
     bool m_Open = false;
 };
 
-enum class Written {
-    Ok,
-    // A unique field's value is held by another document.
-    Duplicate,
-    Failed
-};
+namespace {
+
+using Written = SqliteBackend::Written;
 
 Written WriteDocument(sqlite3* db, const DocumentPath& path, const Document& document)
 {
@@ -188,6 +187,39 @@ bool SqliteBackend::Exec(const char* sql)
     return sqlite3_exec(m_Db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// ---- planned failures ---------------------------------------------------------------
+
+void SqliteBackend::FailNext(Fault fault, int count) { FailAfter(fault, 0, count); }
+
+void SqliteBackend::FailAfter(Fault fault, int skip, int count)
+{
+    std::lock_guard lock(m_Lock);
+    m_Faults[static_cast<int>(fault)] = {skip, count};
+}
+
+bool SqliteBackend::Injected(Fault fault)
+{
+    auto& planned = m_Faults[static_cast<int>(fault)];
+    if (planned.skip > 0) {
+        --planned.skip;
+        return false;
+    }
+    if (planned.failing > 0) {
+        --planned.failing;
+        return true;
+    }
+    return false;
+}
+
+SqliteBackend::Written SqliteBackend::WriteChecked(const DocumentPath& path, const Document& document)
+{
+    return Injected(Fault::Write) ? Written::Failed : WriteDocument(m_Db, path, document);
+}
+
+// A planned commit failure happens where a real one would: with the rows
+// written inside the open section, which then rolls back.
+bool SqliteBackend::CommitChecked(WriteSection& section) { return !Injected(Fault::Commit) && section.Commit(); }
+
 // ================================================================ 2. Documents
 
 std::optional<std::pair<std::optional<Document>, int64_t>> SqliteBackend::ReadVersioned(const DocumentPath& path)
@@ -231,11 +263,11 @@ Outcome SqliteBackend::SetNow(const DocumentPath& path, const Document& document
     if (!section.Open()) {
         return Outcome::Unavailable;
     }
-    const Written written = WriteDocument(m_Db, path, document);
+    const Written written = WriteChecked(path, document);
     if (written != Written::Ok) {
         return OutcomeOf(written);
     }
-    return section.Commit() ? Outcome::Ok : Outcome::Unavailable;
+    return CommitChecked(section) ? Outcome::Ok : Outcome::Unavailable;
 }
 
 Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& fields)
@@ -259,11 +291,11 @@ Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& field
     for (auto field = fields.begin(); field != fields.end(); ++field) {
         merged[field.key()] = field.value();
     }
-    const Written written = WriteDocument(m_Db, path, merged);
+    const Written written = WriteChecked(path, merged);
     if (written != Written::Ok) {
         return OutcomeOf(written);
     }
-    return section.Commit() ? Outcome::Ok : Outcome::Unavailable;
+    return CommitChecked(section) ? Outcome::Ok : Outcome::Unavailable;
 }
 
 std::optional<std::string> SqliteBackend::NewId(const std::string& collection)
@@ -305,11 +337,11 @@ AddResult SqliteBackend::AddNow(const std::string& collection, const Document& d
     if (!id) {
         return {Outcome::Unavailable, {}};
     }
-    const Written written = WriteDocument(m_Db, {collection, *id}, document);
+    const Written written = WriteChecked({collection, *id}, document);
     if (written != Written::Ok) {
         return {OutcomeOf(written), {}};
     }
-    if (!section.Commit()) {
+    if (!CommitChecked(section)) {
         return {Outcome::Unavailable, {}};
     }
     return {Outcome::Ok, *id};
@@ -350,7 +382,7 @@ engine::Task<QueryResult> SqliteBackend::Select(std::string collection, QuerySpe
     co_return SelectNow(collection, spec);
 }
 
-// ================================================================ 3. Transactions
+// ================================================================ 3. Transactions; a store set up for accounts
 
 class SqliteTransaction final : public Transaction {
 public:
@@ -436,7 +468,7 @@ Outcome SqliteBackend::RunTransactionNow(const TransactionBody& body)
             continue; // the section rolls back; run the body again
         }
         for (const auto& [path, document] : tx.m_Writes) {
-            const Written written = WriteDocument(m_Db, path, document);
+            const Written written = WriteChecked(path, document);
             if (written == Written::Duplicate) {
                 return Outcome::Conflict; // another writer holds a value this one took
             }
@@ -444,12 +476,36 @@ Outcome SqliteBackend::RunTransactionNow(const TransactionBody& body)
                 return Outcome::Unavailable;
             }
         }
-        return section.Commit() ? Outcome::Ok : Outcome::Unavailable;
+        return CommitChecked(section) ? Outcome::Ok : Outcome::Unavailable;
     }
     return Outcome::Conflict;
 }
 
 engine::Task<Outcome> SqliteBackend::RunTransaction(TransactionBody body) { co_return RunTransactionNow(body); }
+
+StoreSetup PrepareForAccounts(SqliteBackend& store)
+{
+    const DocumentPath counter{"transaction", "counter"};
+    bool created = false;
+    bool unreadable = false;
+    const Outcome outcome = store.RunTransactionNow([&](Transaction& tx) {
+        created = false;
+        const DocumentRead read = tx.Get(counter);
+        unreadable = read.outcome != Outcome::Ok && read.outcome != Outcome::NotFound;
+        if (read.outcome == Outcome::NotFound) {
+            tx.Set(counter, {{"value", 0}});
+            created = true;
+        }
+        return !unreadable;
+    });
+    if (unreadable) {
+        return StoreSetup::Unreadable;
+    }
+    if (outcome != Outcome::Ok) {
+        return created ? StoreSetup::Unwritable : StoreSetup::Unreadable;
+    }
+    return created ? StoreSetup::New : StoreSetup::Kept;
+}
 
 // ================================================================ 4. Users, files, server time, analytics
 
@@ -499,7 +555,8 @@ engine::Task<Outcome> SqliteBackend::PutFile(std::string name, Bytes bytes)
     Statement put(m_Db,
                   "INSERT INTO files(name, bytes) VALUES(?1, ?2)"
                   " ON CONFLICT(name) DO UPDATE SET bytes = excluded.bytes");
-    if (!section.Open() || !put.Bind(1, name).BindBlob(2, bytes).Run() || !section.Commit()) {
+    if (!section.Open() || Injected(Fault::Write) || !put.Bind(1, name).BindBlob(2, bytes).Run() ||
+        !CommitChecked(section)) {
         co_return Outcome::Unavailable;
     }
     co_return Outcome::Ok;

@@ -19,6 +19,26 @@ struct sqlite3;
 
 namespace backend {
 
+class WriteSection;
+class SqliteBackend;
+
+// How a store was made ready for its first account.
+enum class StoreSetup {
+    // The registration counter was created (value 0): a new store.
+    New,
+    // The counter was there already: a store of earlier runs.
+    Kept,
+    // The store could not be read.
+    Unreadable,
+    // The counter could not be written.
+    Unwritable,
+};
+// Prepares a store as a deployment is before its first player: a store
+// without the registration counter ("transaction"/"counter") gets it with
+// value 0; a store that has it is left as it is. One transaction, so two
+// processes opening a new store at once create the counter once.
+StoreSetup PrepareForAccounts(SqliteBackend& store);
+
 class SqliteBackend : public Backend {
 public:
     // Opens the database file, creating it and its tables when missing; none
@@ -43,6 +63,19 @@ public:
     // The clock the server-time address reads (unix seconds); the system
     // clock until set.
     void SetClock(int64_t unixSeconds) { m_Clock = unixSeconds; }
+    // ---- planned failures (tests) ------------------------------------------------
+    // Write: the statement that writes a document or a file fails; Commit:
+    // the commit of a write that was made fails and the write rolls back.
+    // Either way the operation answers Unavailable and nothing changes.
+    enum class Fault {
+        Write,
+        Commit
+    };
+    // The next `count` of the kind fail.
+    void FailNext(Fault fault, int count);
+    // The same after `skip` of the kind have passed.
+    void FailAfter(Fault fault, int skip, int count);
+
     // The analytics log in the order it was written (tools and tests).
     std::vector<AnalyticsEvent> ReadEvents();
 
@@ -53,6 +86,10 @@ public:
     AddResult AddNow(const std::string& collection, const Document& document);
     QueryResult SelectNow(const std::string& collection, const QuerySpec& spec);
     Outcome RunTransactionNow(const TransactionBody& body);
+
+    // A document written, or why not: a unique field's value held by another
+    // document, or any other failure (a planned one included).
+    enum class Written { Ok, Duplicate, Failed };
 
 private:
     explicit SqliteBackend(sqlite3* db)
@@ -65,6 +102,15 @@ private:
     std::optional<std::pair<std::optional<Document>, int64_t>> ReadVersioned(const DocumentPath& path);
     std::optional<std::string> NewId(const std::string& collection);
     bool Exec(const char* sql);
+    bool Injected(Fault fault);
+    Written WriteChecked(const DocumentPath& path, const Document& document);
+    bool CommitChecked(WriteSection& section);
+
+    struct Planned {
+        int skip = 0;
+        int failing = 0;
+    };
+    Planned m_Faults[2];
 
     sqlite3* m_Db = nullptr;
     std::recursive_mutex m_Lock;

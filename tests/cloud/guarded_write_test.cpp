@@ -4,7 +4,10 @@
 // the dialog returns to "Title". Also the maintenance window's rules, the
 // server time's form and the migration gate on its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "cloud/cloud_document.h"
@@ -489,6 +492,64 @@ TEST(WebAddresses, EachKindGetsItsPathAndTheSwitchesChooseThePage)
               "https://official.example.test/player_name/?player_id=0&param1=" +
                   Connection::CreateSHA1Code("test-secret0"));
     EXPECT_EQ(Connection::CreateSHA1Code("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    Connection::ResetForTesting();
+}
+
+TEST(WebAddresses, TheSitesComeFromTheSettingsFileAndABadOneInstallsNothing)
+{
+    Connection::ResetForTesting();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+        ("vesk-web-sites-" + std::to_string(::getpid()) + ".json");
+    const auto load = [&](const std::string& text, std::string& error) {
+        std::ofstream(file, std::ios::binary) << text;
+        return Connection::LoadWebSites(file.string(), error);
+    };
+    const std::string good = R"j({"publisher": "https://p.example.test/", "official": "https://o.example.test",
+        "file_host": "", "store_apple": "https://a.example.test/app", "store_google": "",
+        "player_name_secret": "s3"})j";
+    std::string error;
+    ASSERT_TRUE(load(good, error)) << error;
+    using U = Connection::URLType;
+    EXPECT_EQ(Connection::GetURL(U::EULA), "https://p.example.test/agree/") << "no doubled slash";
+    EXPECT_EQ(Connection::GetURL(U::STORE_APPLE), "https://a.example.test/app");
+    EXPECT_EQ(Connection::GetURL(U::WEBVIEW_INFO), "") << "a site left empty";
+    EXPECT_EQ(Connection::GetURL(U::PLAYER_NAME),
+              "https://o.example.test/player_name/?player_id=0&param1=" + Connection::CreateSHA1Code("s30"));
+
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* fragment;
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "{", "no JSON object"},
+        {"a site missing", R"j({"publisher": "", "official": "", "file_host": "", "store_apple": "",
+            "player_name_secret": ""})j",
+         "\"store_google\" must be a text"},
+        {"a number", R"j({"publisher": 1, "official": "", "file_host": "", "store_apple": "", "store_google": "",
+            "player_name_secret": ""})j",
+         "\"publisher\" must be a text"},
+        {"plain http", R"j({"publisher": "http://p.example.test", "official": "", "file_host": "",
+            "store_apple": "", "store_google": "", "player_name_secret": ""})j",
+         "an https address"},
+        {"a script address", R"j({"publisher": "javascript:alert(1)", "official": "", "file_host": "",
+            "store_apple": "", "store_google": "", "player_name_secret": ""})j",
+         "an https address"},
+        {"a misspelt key", R"j({"publisher": "", "oficial": "", "official": "", "file_host": "", "store_apple": "",
+            "store_google": "", "player_name_secret": ""})j",
+         "unknown setting \"oficial\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(load(c.text, error)) << c.what;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(Connection::GetURL(U::EULA), "https://p.example.test/agree/") << c.what << ": nothing replaced";
+    }
+    std::filesystem::remove(file);
+    EXPECT_FALSE(Connection::LoadWebSites(file.string(), error));
+
+    // The settings the game ships: real addresses, an empty secret.
+    ASSERT_TRUE(Connection::LoadWebSites(std::string(VESK_ASSETS_DIR) + "/settings/web_sites.json", error)) << error;
+    EXPECT_EQ(Connection::GetURL(U::HELP).rfind("https://", 0), 0u);
     Connection::ResetForTesting();
 }
 

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "data/save/trell_save_data_manager.h"
+#include "platform/backend/sqlite_backend.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 
@@ -182,6 +184,136 @@ TEST_F(CommandLineTest, AStoreThatIsNoDatabaseStopsTheRunAndStaysAsItIs)
     EXPECT_EQ(ran.code, 4);
     EXPECT_THAT(ran.err, HasSubstr("the cloud store"));
     EXPECT_EQ(ReadFile(dir / "data" / "cloud.db"), "not a database at all, just some text that is long enough");
+}
+
+// A vesk-cloud server run for one test: started on a free port, its address
+// read from the line it prints, stopped (and waited for) with the test.
+class CloudProcess {
+public:
+    CloudProcess(const std::filesystem::path& folder, bool rules, bool content = false)
+        : m_Out((folder / "cloud-out.txt").string())
+    {
+        const std::string& out = m_Out;
+        std::vector<std::string> args = {VESK_CLOUD_EXECUTABLE, "--db", (folder / "server.db").string(), "--port", "0"};
+        if (!rules) {
+            args.push_back("--no-rules");
+        }
+        if (content) {
+            args.insert(args.end(), {"--content", std::string(VESK_ASSETS_DIR) + "/cloud/operator_content.json"});
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&m_Pid, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+            m_Pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&files);
+        const std::regex serving("on (http://127\\.0\\.0\\.1:[0-9]+)");
+        for (int i = 0; i < 500 && m_Pid > 0 && address.empty(); ++i) {
+            std::smatch match;
+            const std::string text = ReadFile(out);
+            if (std::regex_search(text, match, serving)) {
+                address = match[1];
+            } else {
+                usleep(10000);
+            }
+        }
+    }
+    ~CloudProcess() { Stop(); }
+    void Stop()
+    {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGTERM);
+            int status = 0;
+            waitpid(m_Pid, &status, 0);
+            m_Pid = -1;
+        }
+    }
+    // What the server printed so far.
+    std::string Output() const { return ReadFile(m_Out); }
+    std::string address;
+
+private:
+    std::string m_Out;
+    pid_t m_Pid = -1;
+};
+
+TEST_F(CommandLineTest, TwoGamesShareOneCloudServerAndAGoneServerStopsTheRun)
+{
+    CloudProcess server(dir, true);
+    ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
+    const auto run = [&](const std::string& data) {
+        return Vesk({"--frames", "5", "--seed", "1", "--data-dir", Path(data), "--backend", server.address});
+    };
+    // A first start registers through the server's rules, the next start of
+    // the same game logs in, another game registers an account of its own.
+    const struct {
+        const char* data;
+        const char* account;
+    } starts[] = {
+        {"one", "cloud: registered a new account"},
+        {"one", "cloud: logged in to the saved account"},
+        {"two", "cloud: registered a new account"},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(std::string(start.data) + ": " + start.account);
+        const Ran ran = run(start.data);
+        ASSERT_EQ(ran.code, 0) << ran.err;
+        EXPECT_THAT(ran.out, HasSubstr("cloud: server " + server.address + ", ready for accounts"));
+        EXPECT_THAT(ran.out, HasSubstr(start.account));
+        EXPECT_THAT(ran.out, HasSubstr("cloud: player status read, power 12"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "one" / "cloud.db"));
+
+    server.Stop();
+    const Ran gone = run("three");
+    EXPECT_EQ(gone.code, 4);
+    EXPECT_THAT(gone.err, HasSubstr("does not answer"));
+    // The server's store holds the two accounts, counted by the registration
+    // counter it set up on its new store.
+    auto store = backend::SqliteBackend::Open((dir / "server.db").string());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetNow({"transaction", "counter"}).document, nlohmann::json({{"value", 2}}));
+    EXPECT_EQ(store->SelectNow("user_info", {}).documents.size(), 2u);
+}
+
+TEST_F(CommandLineTest, AServerStartedAgainOnItsStoreKeepsItsAccountsAndItsCount)
+{
+    {
+        CloudProcess server(dir, true, true);
+        ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
+        EXPECT_THAT(server.Output(), HasSubstr("vesk-cloud: operator content loaded, 18 documents"));
+        const Ran first = Vesk(
+            {"--frames", "5", "--seed", "1", "--data-dir", Path("one"), "--backend", server.address});
+        ASSERT_EQ(first.code, 0) << first.err;
+        EXPECT_THAT(first.out, HasSubstr("cloud: registered a new account"));
+    }
+    CloudProcess again(dir, true, true);
+    ASSERT_FALSE(again.address.empty()) << "vesk-cloud did not start again";
+    EXPECT_THAT(again.Output(), HasSubstr("vesk-cloud: operator content kept from an earlier start"));
+    const struct {
+        const char* data;
+        const char* account;
+    } starts[] = {
+        {"one", "cloud: logged in to the saved account"},
+        {"two", "cloud: registered a new account"},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.data);
+        const Ran ran = Vesk(
+            {"--frames", "5", "--seed", "1", "--data-dir", Path(start.data), "--backend", again.address});
+        ASSERT_EQ(ran.code, 0) << ran.err;
+        EXPECT_THAT(ran.out, HasSubstr(start.account));
+    }
+    again.Stop();
+    auto store = backend::SqliteBackend::Open((dir / "server.db").string());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetNow({"transaction", "counter"}).document, nlohmann::json({{"value", 2}}));
 }
 
 // ---- 2. Output that cannot be written --------------------------------------

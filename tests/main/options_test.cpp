@@ -29,6 +29,7 @@ TEST(OptionsTest, ReadsEveryOption)
     EXPECT_FALSE(course.options.framesGiven);
     EXPECT_EQ(r.options.backend, "embedded");
     EXPECT_EQ(ParseOptions({"--backend", "memory"}, &FakeEnv).options.backend, "memory");
+    EXPECT_EQ(ParseOptions({"--backend", "http://127.0.0.1:9000"}, &FakeEnv).options.backend, "http://127.0.0.1:9000");
 }
 
 TEST(OptionsTest, BadCommandLinesNameTheProblem)
@@ -43,7 +44,8 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem)
         {{"--frames", "-1"}, "whole number"},
         {{"--seed", "1x"}, "whole number"},
         {{"--data-dir", ""}, "folder"},
-        {{"--backend", "sqlite"}, "memory or embedded"},
+        {{"--backend", "sqlite"}, "memory, embedded or http://HOST:PORT"},
+        {{"--backend", "http://127.0.0.1"}, "memory, embedded or http://HOST:PORT"},
         {{"--backend"}, "needs a value"},
         {{"--course"}, "needs a value"},
         {{"--course", "0"}, "course id"},

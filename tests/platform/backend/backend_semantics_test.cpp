@@ -2,7 +2,9 @@
 // each implementation: partial update and set, add, type-sensitive filters,
 // exact range bounds, OR, a stable order, "no answer" against "zero
 // documents", transactions re-run on conflict and all-or-nothing, storage,
-// the anonymous user and the server time's form.
+// the anonymous user and the server time's form, and a failed write that
+// changes nothing. The loopback server runs its bare store here (no access
+// rules), so its client is held to exactly the semantics of the others.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/backend/cloud_server.h"
+#include "platform/backend/http_backend.h"
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/sqlite_backend.h"
 #include "platform/engine/engine.h"
@@ -31,20 +35,22 @@ struct MemoryStore {
     // In memory the store is the process: "reopening" keeps the same one.
     void Reopen() {}
     void SetClock(int64_t t) { store->SetClock(t); }
+    void FailNextWrite() { store->FailNext(backend::InMemoryBackend::Kind::Write, 1); }
 };
 
-struct SqliteStore {
-    std::filesystem::path folder;
-    std::unique_ptr<backend::SqliteBackend> store;
-    SqliteStore()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vesk-sqlite-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "no temporary folder";
-        }
-        folder = pattern;
-        Reopen();
+std::filesystem::path NewFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-sqlite-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
     }
+    return pattern;
+}
+
+struct SqliteStore {
+    std::filesystem::path folder = NewFolder();
+    std::shared_ptr<backend::SqliteBackend> store;
+    SqliteStore() { Reopen(); }
     ~SqliteStore()
     {
         store.reset();
@@ -60,6 +66,41 @@ struct SqliteStore {
         ASSERT_NE(store, nullptr) << error;
     }
     void SetClock(int64_t t) { store->SetClock(t); }
+    // A commit that fails after its rows were written: they must roll back.
+    void FailNextWrite() { store->FailNext(backend::SqliteBackend::Fault::Commit, 1); }
+};
+
+// The loopback server on a free port over a SQLite store, and its client.
+// Reopening restarts the server on the reopened store; the client keeps its
+// user file, as an installation does.
+struct HttpStore {
+    SqliteStore sqlite;
+    std::unique_ptr<backend::CloudServer> server;
+    std::unique_ptr<backend::HttpBackend> client;
+    HttpStore() { Start(); }
+    ~HttpStore()
+    {
+        client.reset();
+        server.reset();
+    }
+    void Start()
+    {
+        server = std::make_unique<backend::CloudServer>(sqlite.store, backend::CloudServer::Options{false});
+        const int port = server->Start(0);
+        ASSERT_GT(port, 0);
+        client = std::make_unique<backend::HttpBackend>(backend::HttpBackend::Address{"127.0.0.1", port},
+                                                        (sqlite.folder / "cloud_user").string());
+    }
+    backend::Backend& Get() { return *client; }
+    void Reopen()
+    {
+        client.reset();
+        server.reset();
+        sqlite.Reopen();
+        Start();
+    }
+    void SetClock(int64_t t) { sqlite.SetClock(t); }
+    void FailNextWrite() { sqlite.FailNextWrite(); }
 };
 
 template <class Fixture>
@@ -87,13 +128,13 @@ protected:
     }
 };
 
-using Stores = ::testing::Types<MemoryStore, SqliteStore>;
+using Stores = ::testing::Types<MemoryStore, SqliteStore, HttpStore>;
 class StoreNames {
 public:
     template <class T>
     static std::string GetName(int)
     {
-        return std::is_same_v<T, MemoryStore> ? "InMemory" : "Sqlite";
+        return std::is_same_v<T, MemoryStore> ? "InMemory" : std::is_same_v<T, SqliteStore> ? "Sqlite" : "Loopback";
     }
 };
 TYPED_TEST_SUITE(BackendSemantics, Stores, StoreNames);
@@ -306,6 +347,74 @@ TEST(SqliteUniqueness, TwoHandlesOnOneFileCannotBothCommitOneAccountName)
     const auto held = second->SelectNow("user_info", {});
     ASSERT_EQ(held.documents.size(), 1u);
     EXPECT_EQ(held.documents[0].second.at("uuid"), 2);
+}
+
+// ---- the store prepared for its first account ------------------------------------
+
+TEST(SqliteSetup, ANewStoreGetsTheRegistrationCounterOnceAndAKeptOneIsLeftAsItIs)
+{
+    engine::Engine eng;
+    const DocumentPath counter{"transaction", "counter"};
+    SqliteStore fixture;
+    fixture.store->FailNext(backend::SqliteBackend::Fault::Write, 1);
+    EXPECT_EQ(backend::PrepareForAccounts(*fixture.store), backend::StoreSetup::Unwritable);
+    EXPECT_EQ(fixture.store->GetNow(counter).outcome, Outcome::NotFound);
+
+    EXPECT_EQ(backend::PrepareForAccounts(*fixture.store), backend::StoreSetup::New);
+    EXPECT_EQ(fixture.store->GetNow(counter).document, json({{"value", 0}}));
+    // A store that has registered players keeps its count, on this handle or
+    // on another process's.
+    ASSERT_EQ(fixture.store->SetNow(counter, {{"value", 7}}), Outcome::Ok);
+    EXPECT_EQ(backend::PrepareForAccounts(*fixture.store), backend::StoreSetup::Kept);
+    fixture.Reopen();
+    auto other = backend::SqliteBackend::Open((fixture.folder / "cloud.db").string());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(backend::PrepareForAccounts(*other), backend::StoreSetup::Kept);
+    EXPECT_EQ(fixture.store->GetNow(counter).document, json({{"value", 7}}));
+}
+
+// ---- failed writes ---------------------------------------------------------------
+
+TYPED_TEST(BackendSemantics, AFailedWriteIsReportedAndChangesNothing)
+{
+    const DocumentPath doc{"user_statuses", "p1"};
+    ASSERT_EQ(this->Now(this->store().Set(doc, {{"power", 1}})), Outcome::Ok);
+    struct Case {
+        const char* what;
+        std::function<Outcome()> write;
+    };
+    const std::vector<Case> cases = {
+        {"set",
+         [&] {
+             return this->Now(this->store().Set(doc, {{"power", 9}}));
+         }},
+        {"update",
+         [&] {
+             return this->Now(this->store().Update(doc, {{"power", 9}}));
+         }},
+        {"add",
+         [&] {
+             return this->Now(this->store().Add("user_statuses", {{"power", 9}})).outcome;
+         }},
+        {"transaction",
+         [&] {
+             return this->Now(this->store().RunTransaction([&](backend::Transaction& tx) {
+                 tx.Set(doc, {{"power", 9}});
+                 tx.Add("user_statuses", {{"power", 9}});
+                 return true;
+             }));
+         }},
+    };
+    for (const auto& c : cases) {
+        this->fixture.FailNextWrite();
+        EXPECT_EQ(c.write(), Outcome::Unavailable) << c.what;
+        EXPECT_EQ(this->Now(this->store().Get(doc)).document, json({{"power", 1}})) << c.what;
+        EXPECT_EQ(this->Now(this->store().Select("user_statuses", {})).documents.size(), 1u) << c.what;
+    }
+    // The failure was planned for one call only; the store goes on working.
+    EXPECT_EQ(this->Now(this->store().Update(doc, {{"power", 2}})), Outcome::Ok);
+    this->fixture.Reopen();
+    EXPECT_EQ(this->Now(this->store().Get(doc)).document, json({{"power", 2}}));
 }
 
 // ---- users, storage, time -------------------------------------------------------------

@@ -45,7 +45,7 @@ protected:
                     {"previous_uuid", 11},
                     {"previous_user_name", "aaaaaaaaaaaaaaaa"},
                     {"migration_code", "secretcode"}});
-        store->Put({"migrate_usernames", "x"}, {{"user_name", "aaaaaaaaaaaaaaaa"}, {"new_user_name", "cccc"}});
+        store->Put({"migrate_usernames", "x"}, {{"user_name", "dddddddddddddddd"}, {"new_user_name", "cccc"}});
         store->Put({"game_info", "g"}, {{"app_ver", 10700}});
         ASSERT_EQ(Now(store->PutFile("101_SNGBe0bFVFi.dat", {1})), Outcome::Ok);
         LogIn(first, "aaaaaaaaaaaaaaaa");
@@ -72,7 +72,7 @@ TEST_F(RuleLayerTest, ASecondPlayerReadsNothingOfTheFirsts)
     EXPECT_EQ(Count(second, "user_statuses"), 1u) << "its own only";
     EXPECT_EQ(Count(second, "savedata_migrations"), 0u);
     EXPECT_EQ(Count(second, "savedata_migrations", {{{"migration_code", Compare::Equal, "secretcode"}}, {}}), 0u);
-    EXPECT_EQ(Count(second, "migrate_usernames", {{{"user_name", Compare::Equal, "aaaaaaaaaaaaaaaa"}}, {}}), 0u);
+    EXPECT_EQ(Count(second, "migrate_usernames", {{{"user_name", Compare::Equal, "dddddddddddddddd"}}, {}}), 0u);
     EXPECT_EQ(
         Count(second, "mail_boxes", {{}, {{"user_info_id", Compare::Equal, 0}, {"user_info_id", Compare::Equal, 101}}}),
         1u)
@@ -88,9 +88,7 @@ TEST_F(RuleLayerTest, ASecondPlayerReadsNothingOfTheFirsts)
     // The first player sees its own.
     EXPECT_EQ(Now(first.Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
     EXPECT_EQ(Count(first, "mail_boxes"), 2u);
-    const auto migrated = Now(first.Query("migrate_usernames", {{"user_name", "aaaaaaaaaaaaaaaa"}}));
-    ASSERT_EQ(migrated.documents.size(), 1u);
-    EXPECT_FALSE(migrated.documents[0].second.contains("new_user_name"));
+    EXPECT_EQ(Count(first, "migrate_usernames"), 0u) << "not transferred";
     EXPECT_EQ(Now(first.GetFile("101_SNGBe0bFVFi.dat")).bytes, backend::Bytes{1});
 }
 
@@ -161,6 +159,8 @@ TEST_F(RuleLayerTest, AnUnboundSessionReadsContentOnlyAndTheRegistrationBindsIt)
     backend::RuleLayer fresh{store};
     EXPECT_EQ(Count(fresh, "game_info"), 1u);
     EXPECT_EQ(Now(fresh.Select("user_statuses", {})).outcome, Outcome::Refused);
+    EXPECT_EQ(Now(fresh.Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
+    EXPECT_EQ(Now(fresh.Get({"user_statuses", "none"})).outcome, Outcome::Refused) << "not even NotFound";
     EXPECT_EQ(Now(fresh.Update({"user_statuses", "sa"}, {{"power", 1}})), Outcome::Refused);
 
     store->Put({"transaction", "counter"}, {{"value", 2}});

@@ -1,0 +1,289 @@
+// The save transfer on the store's side: the code check answers only the
+// exact (public id, code) pair and is rate-limited per caller and per
+// target; a match opens a short claim on the entry and its files; taking the
+// save over is one operation that re-checks the entry and the old account's
+// keys and hands the keys over so that each stays with one account; the old
+// account is refused everything after. Also which storage names a player may
+// use.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/backend/in_memory_backend.h"
+#include "platform/backend/rule_layer.h"
+#include "platform/engine/engine.h"
+
+using backend::Compare;
+using backend::DocumentPath;
+using backend::Outcome;
+using backend::QuerySpec;
+using nlohmann::json;
+
+namespace {
+
+template <class T>
+T Now(engine::Task<T> task)
+{
+    EXPECT_TRUE(task.IsCompleted());
+    return task.Result();
+}
+
+constexpr const char* kOldName = "aaaaaaaaaaaaaaaa";
+constexpr const char* kNewName = "cccccccccccccccc";
+const DocumentPath kEntry{"savedata_migrations", "ta"};
+
+class TransferRulesTest : public ::testing::Test {
+public:
+    engine::Engine eng;
+    int64_t clock = 1000;
+    std::shared_ptr<backend::InMemoryBackend> store = std::make_shared<backend::InMemoryBackend>();
+    std::shared_ptr<backend::TransferRules> rules = std::make_shared<backend::TransferRules>();
+    // The old device (the entry's player) and the new device.
+    std::unique_ptr<backend::RuleLayer> old;
+    std::unique_ptr<backend::RuleLayer> fresh;
+
+    void SetUp() override
+    {
+        rules->clock = [this] { return clock; };
+        store->SetLatencyFrames(backend::InMemoryBackend::Kind::Write, 0);
+        store->Put({"user_info", "a"}, {{"user_name", kOldName}, {"uuid", 11}, {"infoId", 101}});
+        store->Put({"user_statuses", "sa"}, {{"user_uuid", 11}, {"power", 5}, {"is_admin", 0}});
+        store->Put({"user_info", "c"}, {{"user_name", kNewName}, {"uuid", 33}, {"infoId", 303}});
+        store->Put({"user_statuses", "sc"}, {{"user_uuid", 33}, {"power", 12}, {"is_admin", 0}});
+        store->Put(kEntry,
+                   {{"previous_infoId", 101},
+                    {"previous_uuid", 11},
+                    {"previous_user_name", kOldName},
+                    {"migration_code", "Secret1234"},
+                    {"savefile_name", "101_SNGBe0bFVFi.dat"},
+                    {"migrate_complete", 0}});
+        ASSERT_EQ(Now(store->PutFile("101_SNGBe0bFVFi.dat", {1})), Outcome::Ok);
+        old = Session(kOldName);
+        fresh = Session(kNewName);
+    }
+
+    std::unique_ptr<backend::RuleLayer> Session(const std::string& name)
+    {
+        auto session = std::make_unique<backend::RuleLayer>(store, rules);
+        EXPECT_EQ(Now(session->Query("user_info", {{"user_name", name}})).documents.size(), 1u);
+        return session;
+    }
+    static backend::QueryResult Check(backend::RuleLayer& session, json id, json code)
+    {
+        return Now(
+            session.Select("savedata_migrations",
+                           {{{"previous_infoId", Compare::Equal, id}, {"migration_code", Compare::Equal, code}}, {}}));
+    }
+};
+
+TEST_F(TransferRulesTest, TheCodeCheckAnswersOnlyTheExactPairAndNeverTheOldName)
+{
+    struct Case {
+        const char* what;
+        json id;
+        json code;
+        size_t found;
+    };
+    const std::vector<Case> cases = {
+        {"a wrong code", 101, "Secret9999", 0},     {"the code in another case", 101, "secret1234", 0},
+        {"the id as text", "101", "Secret1234", 0}, {"another id with the code", 102, "Secret1234", 0},
+        {"the exact pair", 101, "Secret1234", 1},
+    };
+    for (const auto& c : cases) {
+        const auto answer = Check(*fresh, c.id, c.code);
+        EXPECT_EQ(answer.outcome, Outcome::Ok) << c.what;
+        ASSERT_EQ(answer.documents.size(), c.found) << c.what;
+        if (c.found) {
+            EXPECT_FALSE(answer.documents[0].second.contains("previous_user_name")) << c.what;
+            EXPECT_EQ(answer.documents[0].second.at("previous_uuid"), 11) << c.what;
+        }
+    }
+    // Nothing but the pair reaches another player's entry.
+    EXPECT_EQ(Now(fresh->Select("savedata_migrations", {{{"migration_code", Compare::Equal, "Secret1234"}}, {}}))
+                  .documents.size(),
+              0u);
+    // A completed entry is no longer found.
+    store->Put(kEntry, [&] {
+        auto done = *store->Find(kEntry);
+        done["migrate_complete"] = 1;
+        return done;
+    }());
+    EXPECT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 0u);
+}
+
+TEST_F(TransferRulesTest, CodeChecksAreLimitedPerCallerAndPerTarget)
+{
+    for (size_t i = 0; i < backend::TransferRules::kChecksPerCaller; ++i) {
+        EXPECT_EQ(Check(*fresh, 101, "wrong" + std::to_string(i)).outcome, Outcome::Ok);
+    }
+    // Over its limit the caller is refused even the right code.
+    EXPECT_EQ(Check(*fresh, 101, "Secret1234").outcome, Outcome::Refused);
+    EXPECT_EQ(Check(*fresh, 999, "other").outcome, Outcome::Refused) << "the limit is the caller's, any target";
+
+    // Other callers share the target's limit.
+    std::vector<std::unique_ptr<backend::RuleLayer>> others;
+    size_t allowed = backend::TransferRules::kChecksPerCaller;
+    for (int n = 0; allowed < backend::TransferRules::kChecksPerTarget; ++n) {
+        const std::string name = "x" + std::to_string(n);
+        store->Put({"user_info", name}, {{"user_name", name}, {"uuid", 500 + n}, {"infoId", 600 + n}});
+        others.push_back(Session(name));
+        EXPECT_EQ(Check(*others.back(), 101, "wrong").outcome, Outcome::Ok);
+        ++allowed;
+    }
+    store->Put({"user_info", "late"}, {{"user_name", "late"}, {"uuid", 700}, {"infoId", 800}});
+    auto late = Session("late");
+    EXPECT_EQ(Check(*late, 101, "Secret1234").outcome, Outcome::Refused) << "the target's limit";
+    EXPECT_EQ(Check(*late, 999, "other").outcome, Outcome::Ok) << "another target is still open";
+
+    // The window passes.
+    clock += backend::TransferRules::kCheckWindowSeconds;
+    EXPECT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
+}
+
+TEST_F(TransferRulesTest, AClaimOpensTheFilesAndTheTakeOverMovesTheAccountOnce)
+{
+    EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused) << "no claim yet";
+    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "no claim yet";
+    ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
+    EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).bytes, backend::Bytes{1});
+    EXPECT_EQ(Now(fresh->PutFile("101_SNGBe0bFVFi.dat", {7})), Outcome::Refused) << "claimed files are read only";
+    EXPECT_EQ(Now(fresh->CompleteTransfer({"savedata_migrations", "other"})), Outcome::Refused)
+        << "only the claimed entry";
+
+    ASSERT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
+    // The keys changed hands: each is held by one account still.
+    EXPECT_EQ(*store->Find({"user_info", "c"}), json({{"user_name", kNewName}, {"uuid", 11}, {"infoId", 101}}));
+    EXPECT_EQ(*store->Find({"user_info", "a"}), json({{"user_name", kOldName}, {"uuid", 33}, {"infoId", 303}}));
+    EXPECT_EQ(store->Find(kEntry)->at("migrate_complete"), 1);
+    // The new device now owns the old player's status and files.
+    EXPECT_EQ(Now(fresh->Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
+    EXPECT_EQ(Now(fresh->PutFile("101_SNGBe0bFVFi.dat", {8})), Outcome::Ok);
+    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "the claim is spent";
+
+    // The old account, in its open session and in a new one, is refused all
+    // but the question whether it was transferred.
+    auto again = Session(kOldName);
+    for (auto* session : {old.get(), again.get()}) {
+        EXPECT_EQ(Now(session->Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
+        EXPECT_EQ(Now(session->Get({"user_statuses", "sc"})).outcome, Outcome::Refused) << "nor the keys it took";
+        EXPECT_EQ(Now(session->PutFile("303_SNGBe0bFVFi.dat", {9})), Outcome::Refused);
+        EXPECT_EQ(Now(session->Update({"user_statuses", "sa"}, {{"power", 99}})), Outcome::Refused);
+        EXPECT_EQ(Now(session->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
+        EXPECT_EQ(Now(session->Select("savedata_migrations", {})).outcome, Outcome::Refused);
+        EXPECT_EQ(Now(session->Set(
+                      kEntry, {{"previous_infoId", 101}, {"previous_uuid", 11}, {"previous_user_name", kOldName}})),
+                  Outcome::Refused);
+        const auto told = Now(session->Query("migrate_usernames", {{"user_name", kOldName}}));
+        ASSERT_EQ(told.documents.size(), 1u);
+        EXPECT_FALSE(told.documents[0].second.contains("new_user_name"));
+    }
+    EXPECT_EQ(store->Find({"user_statuses", "sa"})->at("power"), 5);
+}
+
+TEST_F(TransferRulesTest, TheTakeOverRechecksTheEntryAndTheClaimsAge)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TransferRulesTest&)> between;
+        // Whether the claimed player's files close with it.
+        bool filesClose = false;
+    };
+    const std::vector<Case> cases = {
+        {"the old device made a new code",
+         [](TransferRulesTest& t) {
+             auto entry = *t.store->Find(kEntry);
+             entry["migration_code"] = "Other56789";
+             ASSERT_EQ(Now(t.old->Set(kEntry, entry)), Outcome::Ok);
+         }},
+        {"the entry was completed meanwhile",
+         [](TransferRulesTest& t) {
+             auto entry = *t.store->Find(kEntry);
+             entry["migrate_complete"] = 1;
+             t.store->Put(kEntry, entry);
+         }},
+        {"the claim expired", [](TransferRulesTest& t) { t.clock += backend::TransferRules::kClaimSeconds; }, true},
+        {"the old account no longer holds the entry's keys",
+         [](TransferRulesTest& t) {
+             t.store->Put({"user_info", "a"}, {{"user_name", kOldName}, {"uuid", 44}, {"infoId", 404}});
+         }},
+    };
+    for (const auto& c : cases) {
+        store = std::make_shared<backend::InMemoryBackend>();
+        rules = std::make_shared<backend::TransferRules>();
+        SetUp();
+        ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u) << c.what;
+        c.between(*this);
+        const json entry = *store->Find(kEntry);
+        if (c.filesClose) {
+            EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused) << c.what;
+        }
+        EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << c.what;
+        EXPECT_EQ(store->Find({"user_info", "c"})->at("uuid"), 33) << c.what;
+        EXPECT_EQ(store->Find({"user_info", "c"})->at("infoId"), 303) << c.what;
+        EXPECT_EQ(*store->Find(kEntry), entry) << c.what;
+        EXPECT_EQ(Now(store->Select("migrate_usernames", {})).documents.size(), 0u) << c.what;
+        EXPECT_EQ(Now(old->Get({"user_statuses", "sa"})).outcome, Outcome::Ok) << c.what << ": not transferred";
+    }
+}
+
+TEST_F(TransferRulesTest, ATakenOverSaveMovesOnAgainAndEveryKeyStaysWithOneAccount)
+{
+    ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
+    ASSERT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
+    // The new holder of the save offers it on under its own entry.
+    const DocumentPath next{"savedata_migrations", "tc"};
+    ASSERT_EQ(Now(fresh->Set(next,
+                             {{"previous_infoId", 101},
+                              {"previous_uuid", 11},
+                              {"previous_user_name", kNewName},
+                              {"migration_code", "Second5678"},
+                              {"migrate_complete", 0}})),
+              Outcome::Ok);
+    store->Put({"user_info", "d"}, {{"user_name", "dddddddddddddddd"}, {"uuid", 44}, {"infoId", 404}});
+    auto third = Session("dddddddddddddddd");
+    ASSERT_EQ(Check(*third, 101, "Second5678").documents.size(), 1u);
+    ASSERT_EQ(Now(third->CompleteTransfer(next)), Outcome::Ok);
+
+    EXPECT_EQ(store->Find({"user_info", "d"})->at("uuid"), 11);
+    EXPECT_EQ(store->Find({"user_info", "c"})->at("uuid"), 44);
+    EXPECT_EQ(store->Find({"user_info", "a"})->at("uuid"), 33);
+    const auto accounts = Now(store->Select("user_info", {}));
+    ASSERT_EQ(accounts.outcome, Outcome::Ok);
+    for (const auto& unique : backend::UniqueFields()) {
+        std::set<std::string> seen;
+        for (const auto& [id, doc] : accounts.documents) {
+            EXPECT_TRUE(seen.insert(doc.at(unique.field).dump()).second) << unique.field << " of " << id;
+        }
+    }
+    EXPECT_EQ(Now(third->Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
+    EXPECT_EQ(Now(fresh->Get({"user_statuses", "sa"})).outcome, Outcome::Refused) << "transferred in its turn";
+    EXPECT_EQ(Now(store->Select("migrate_usernames", {})).documents.size(), 2u);
+}
+
+TEST_F(TransferRulesTest, StorageTakesOnlyOwnSaveFileNamesWithinTheSizeLimit)
+{
+    struct Case {
+        const char* name;
+        size_t size;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"303_SNGBe0bFVFi.dat", 1, Outcome::Ok},
+        {"303_OEF3YTericG_dev.dat", 1, Outcome::Ok},
+        {"303_KTrNv2mpXUQ.dat", backend::kMaxFileRead, Outcome::Ok},
+        {"303_PZf6wkQfCJh.dat", backend::kMaxFileRead + 1, Outcome::Refused},
+        {"303_UD9n8Kc4cgh.dat", 1, Outcome::Refused},
+        {"303_SNGBe0bFVFi/../x.dat", 1, Outcome::Refused},
+        {"303_SNGBe0bFVFi.dat.exe", 1, Outcome::Refused},
+        {"3030_SNGBe0bFVFi.dat", 1, Outcome::Refused},
+        {"101_SNGBe0bFVFi.dat", 1, Outcome::Refused},
+        {"SNGBe0bFVFi.dat", 1, Outcome::Refused},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Now(fresh->PutFile(c.name, backend::Bytes(c.size, 3))), c.outcome) << c.name;
+    }
+}
+
+} // namespace
