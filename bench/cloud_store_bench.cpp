@@ -86,13 +86,21 @@ void GuardedStatusWritesThroughTheServer(benchmark::State& state)
     engine::Engine eng;
     const auto folder = NewFolder();
     std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
-    store->SetNow(Connection::StatusDocumentPath(), Connection::NewPlayerStatusDocument());
-    backend::CloudServer server(store, {false});
+    backend::PrepareForAccounts(*store);
+    // The server runs the access rules, as vesk-cloud does.
+    backend::CloudServer server(store, {true});
     const int port = server.Start(0);
-    auto client = std::make_shared<backend::HttpBackend>(backend::HttpBackend::Address{"127.0.0.1", port}, "");
+    auto client = std::make_shared<backend::HttpBackend>(backend::HttpBackend::Address{"127.0.0.1", port},
+                                                         (folder / "cloud_user").string());
     Connection::ResetForTesting();
-    Connection::SetBackend(client);
+    Connection::SetSessionBackend(client);
     int failures = 0;
+    // A registered player, as the game writes after its log-in.
+    auto registration = Connection::CreateUserAndLoginAsync(nullptr,
+                                                            [&failures](const ConnectionResponse&) { ++failures; });
+    if (!registration.IsCompleted()) {
+        ++failures;
+    }
     for (auto _ : state) {
         for (int i = 0; i < kWrites; ++i) {
             auto write = Connection::SetBirthday(20000101 + i % 28, nullptr,
