@@ -7,4 +7,7 @@ class PurchaseShopManager {
 public:
     // The row of the database's pack table, or none.
     static const PurchaseShopData::Data* GetPurchaseShopData(int purchaseShopId);
+    // The pack that sells a run item: the 12-power recovery 11, the notes
+    // gain x2 14, the barrier x3 17, the continue item 20; 0 for any other.
+    static int GetShopIDFromItemID(int itemId);
 };
