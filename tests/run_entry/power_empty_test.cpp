@@ -49,6 +49,7 @@ TEST_F(PowerEmptyTest, UsingAHeldItemRaisesThePowerAndTheTextsFollow)
     EXPECT_EQ(dialog->GetSelectMode(), Mode::Sending);
     dialog->PressOK(); // ignored until the cloud answers
     StepUntilNormal();
+    Frames(30);
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(M::GetAllPower(), 8);
     EXPECT_EQ(gauge->TextArgs(), (std::vector<std::string>{"8", "12"}));
