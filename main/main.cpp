@@ -11,8 +11,10 @@
 
 #include "app/boot.h"
 #include "app/content_setup.h"
+#include "app/course_select_script.h"
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
+#include "app/home_stand_in.h"
 #include "app/resident_content.h"
 #include "app/scene_registry.h"
 #include "app/trell_core.h"
@@ -134,6 +136,7 @@ int main(int argc, char** argv)
         checks.widgetA = [](const std::vector<std::string>& a) { return CheckWidgetSampleACommand(a.at(0)); };
         checks.widgetsB = &CheckWidgetSampleBCommand;
         checks.gacha = &CheckGachaScriptCommand;
+        checks.course = &CheckCourseScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -332,6 +335,9 @@ int main(int argc, char** argv)
     tools::GameDriver::SetWidgetRunner(&RunWidgetSampleACommand);
     tools::GameDriver::SetGachaRunner(&RunGachaScriptCommand);
     SetGachaTrace([](const std::string& line) { TraceLine(line); });
+    tools::GameDriver::SetCourseRunner(&RunCourseScriptCommand);
+    SetCourseTrace([](const std::string& line) { TraceLine(line); });
+    HomeStandIn::Report = [](const std::string& line) { TraceLine(line); };
 
     RegisterGameScenes(eng);
     eng.LoadSceneImmediate(QX::ZLScene::SceneNameList::BOOT);
@@ -382,6 +388,9 @@ int main(int argc, char** argv)
     tools::GameDriver::SetWidgetSampleBRunner({});
     tools::GameDriver::SetGachaRunner({});
     SetGachaTrace({});
+    tools::GameDriver::SetCourseRunner({});
+    SetCourseTrace({});
+    HomeStandIn::Report = nullptr;
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return CheckedExit(exitCode, "the trace");

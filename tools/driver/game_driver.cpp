@@ -235,4 +235,24 @@ bool GameDriver::Gacha(const std::vector<std::string>& args, std::string& error)
 
 void GameDriver::SetGachaRunner(GachaRunner runner) { GachaRunnerRef() = std::move(runner); }
 
+namespace {
+GameDriver::GachaRunner& CourseRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Course(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = CourseRunnerRef();
+    if (!run) {
+        error = "no course select runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetCourseRunner(GachaRunner runner) { CourseRunnerRef() = std::move(runner); }
+
 } // namespace tools

@@ -70,6 +70,9 @@ public:
     bool Gacha(const std::vector<std::string>& args, std::string& error) const;
     using GachaRunner = std::function<bool(const std::vector<std::string>& args, std::string& error)>;
     static void SetGachaRunner(GachaRunner runner);
+    // Hands a "course" command to the course select (the same runner shape).
+    bool Course(const std::vector<std::string>& args, std::string& error) const;
+    static void SetCourseRunner(GachaRunner runner);
 
 private:
     struct Finger {

@@ -55,6 +55,9 @@ constexpr Shape kShapes[] = {
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
     {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|one-more ticket|video|describe"},
+    {"course", 1, 3, false,
+     "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
+     "ID|ok|describe"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
@@ -82,6 +85,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "widget-a"                           ? &checks.widgetA
         : c.verb == "widgets-b"                          ? &checks.widgetsB
         : c.verb == "gacha"                              ? &checks.gacha
+        : c.verb == "course"                             ? &checks.course
                                                          : nullptr;
     if (game != nullptr && *game) {
         return (*game)(a);
@@ -207,6 +211,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "gacha") {
             std::string why;
             if (!driver.Gacha(a, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "course") {
+            std::string why;
+            if (!driver.Course(a, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {

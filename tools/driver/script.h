@@ -21,6 +21,10 @@
 //   gacha WORDS...           a command of the post-run gacha (enter COURSE
 //                            NOTES, skip, next, tap, one-more
 //                            ticket|video, describe)
+//   course WORDS...          a command of the course select and the power
+//                            shortage (home, open, pick COURSE, item ID, buy
+//                            ID, ads reward|no-reward|none, slot 0|1, decide,
+//                            cancel, describe, power use ID|ok|describe)
 //
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs. The arguments of open-dialog, widget-a and
@@ -54,6 +58,7 @@ struct ScriptChecks {
     ScriptArgCheck widgetA; // its one argument: the rest of the line
     ScriptArgCheck widgetsB;
     ScriptArgCheck gacha;
+    ScriptArgCheck course;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});
