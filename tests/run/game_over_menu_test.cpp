@@ -11,9 +11,12 @@
 #include "cloud/connection.h"
 #include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
+#include "platform/animation/animator_controller.h"
+#include "platform/engine/layers.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
 #include "platform/engine/time.h"
+#include "platform/render/scene_render.h"
 #include "run/run_screen_templates.h"
 #include "run/ui_game_over_menu.h"
 #include "tests/data/master_data_fixture.h"
@@ -292,6 +295,42 @@ TEST_F(GameOverFixture, TheTutorialPanelContinuesWithoutCharging)
     EXPECT_FALSE(shown.Result());
     EXPECT_EQ(revives, (std::vector<std::pair<bool, int>>{{true, 0}}));
     EXPECT_EQ(M::GetGameItemNum(kContinue), 1);
+}
+
+TEST_F(GameOverFixture, TheRunnerModelIsPlacedOnTheUiLayerInItsRegretPoseAndCheersOnAContinue)
+{
+    auto poses = std::make_shared<engine::AnimatorController>("RunnerPoses");
+    poses->AddState({.name = "Run", .length = 1.0f, .loop = true})
+        .AddState({.name = "RegretStart", .length = 1.0f, .loop = true})
+        .AddState({.name = "NiceStart", .length = 1.0f, .loop = true});
+    eng.RegisterTemplate("RunnerModel", [poses](engine::SceneObject& root) {
+        root.AddComponent<engine::Animator>()->SetController(poses);
+        engine::SceneObject* body = engine::CreateObject("Body", &root.GetTransform());
+        body->AddComponent<engine::MeshRenderer>();
+        engine::SceneObject* hidden = engine::CreateObject("Hidden", &root.GetTransform());
+        hidden->AddComponent<engine::MeshRenderer>();
+        hidden->SetActive(false);
+    });
+    Open(1);
+    auto* voice = engine::CreateObject("Voice")->AddComponent<engine::audio::SoundSource>();
+    menu->SetVoice(voice, "Voice_Vesk_Run");
+    menu->InstantiateCharacter("RunnerModel");
+    ASSERT_NE(menu->Character(), nullptr);
+    const int ui = engine::LayerMask::NameToLayer("UI");
+    for (auto* r : menu->Character()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        EXPECT_EQ(r->GetSceneObject().Layer(), ui) << r->GetSceneObject().Name();
+    }
+    auto* animator = menu->Character()->GetComponent<engine::Animator>();
+    EXPECT_TRUE(animator->IsInState(0, "RegretStart"));
+    EXPECT_TRUE(Played("Voice_Vesk_Run/Voice_Vesk_Run_Gameover"));
+    auto shown = Show();
+    Frames(1);
+    menu->OnContinueClick();
+    Frames(2);
+    EXPECT_TRUE(animator->IsInState(0, "NiceStart"));
+    EXPECT_TRUE(Played("Voice_Vesk_Run/Voice_Vesk_Run_Continue"));
+    menu->DestroyCharacter();
+    EXPECT_EQ(menu->Character(), nullptr);
 }
 
 // ---- the barrier dialog ----------------------------------------------------------------------
