@@ -16,6 +16,7 @@
 #include "app/gacha_script.h"
 #include "app/home_stand_in.h"
 #include "app/resident_content.h"
+#include "app/run_screens_script.h"
 #include "app/scene_registry.h"
 #include "app/trell_core.h"
 #include "app/widget_sample_a.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
         checks.widgetsB = &CheckWidgetSampleBCommand;
         checks.gacha = &CheckGachaScriptCommand;
         checks.course = &CheckCourseScriptCommand;
+        checks.runScreen = &CheckRunScreenScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -338,6 +340,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetCourseRunner(&RunCourseScriptCommand);
     SetCourseTrace([](const std::string& line) { TraceLine(line); });
     HomeStandIn::Report = [](const std::string& line) { TraceLine(line); };
+    tools::GameDriver::SetRunScreenRunner(&RunRunScreenScriptCommand);
+    SetRunScreenTrace([](const std::string& line) { TraceLine(line); });
 
     RegisterGameScenes(eng);
     eng.LoadSceneImmediate(QX::ZLScene::SceneNameList::BOOT);
@@ -391,6 +395,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetCourseRunner({});
     SetCourseTrace({});
     HomeStandIn::Report = nullptr;
+    tools::GameDriver::SetRunScreenRunner({});
+    SetRunScreenTrace({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return CheckedExit(exitCode, "the trace");

@@ -256,3 +256,26 @@ bool GameDriver::Course(const std::vector<std::string>& args, std::string& error
 void GameDriver::SetCourseRunner(GachaRunner runner) { CourseRunnerRef() = std::move(runner); }
 
 } // namespace tools
+
+namespace tools {
+namespace {
+GameDriver::GachaRunner& RunScreenRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::RunScreen(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = RunScreenRunnerRef();
+    if (!run) {
+        error = "no runner of the run's panels is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetRunScreenRunner(GachaRunner runner) { RunScreenRunnerRef() = std::move(runner); }
+
+} // namespace tools

@@ -55,6 +55,8 @@ constexpr Shape kShapes[] = {
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
     {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|one-more ticket|video|describe"},
+    {"result", 1, 1, false, "result skip|ok|describe"},
+    {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
     {"course", 1, 3, false,
      "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
      "ID|ok|describe"},
@@ -86,7 +88,13 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "widgets-b"                          ? &checks.widgetsB
         : c.verb == "gacha"                              ? &checks.gacha
         : c.verb == "course"                             ? &checks.course
+        : c.verb == "result" || c.verb == "game-over"    ? &checks.runScreen
                                                          : nullptr;
+    if (game == &checks.runScreen && *game) {
+        std::vector<std::string> words{c.verb};
+        words.insert(words.end(), a.begin(), a.end());
+        return (*game)(words);
+    }
     if (game != nullptr && *game) {
         return (*game)(a);
     }
@@ -216,6 +224,13 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "course") {
             std::string why;
             if (!driver.Course(a, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "result" || c.verb == "game-over") {
+            std::string why;
+            std::vector<std::string> words{c.verb};
+            words.insert(words.end(), a.begin(), a.end());
+            if (!driver.RunScreen(words, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {

@@ -25,6 +25,9 @@
 //                            shortage (home, open, pick COURSE, item ID, buy
 //                            ID, ads reward|no-reward|none, slot 0|1, decide,
 //                            cancel, describe, power use ID|ok|describe)
+//   result WORD              the result panel (skip, ok, describe)
+//   game-over WORD           the game-over panel (continue, video, exit,
+//                            describe)
 //
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs. The arguments of open-dialog, widget-a and
@@ -59,6 +62,8 @@ struct ScriptChecks {
     ScriptArgCheck widgetsB;
     ScriptArgCheck gacha;
     ScriptArgCheck course;
+    // result and game-over: the verb first, then its word.
+    ScriptArgCheck runScreen;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});
