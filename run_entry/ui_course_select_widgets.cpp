@@ -1,12 +1,36 @@
 #include "run_entry/ui_course_select_widgets.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene_object.h"
+#include "ui/dialog_manager.h"
 #include "ui/touch_button.h"
 
 using State = QX::ZLUI::TouchButtonAction::State;
+using QX::ZLDialog::UIDialogManager;
+
+void course_select::OpenDialogThen(const std::string& name, std::vector<std::string> args, std::function<void()> closed,
+                                   const std::string& title, const std::string& message)
+{
+    auto params = std::make_shared<UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = name;
+    params->m_StringArgs = std::move(args);
+    params->m_TitleMesKey = title;
+    params->m_MessageKey = message;
+    params->m_ClosedCallback = [closed](UIDialogManager::ResultType) {
+        if (closed) {
+            closed();
+        }
+    };
+    UIDialogManager* manager = UIDialogManager::Instance();
+    if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
+        if (closed) {
+            closed();
+        }
+    }
+}
 
 // ---- 1. UICourseSelectButton ----------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -20,6 +21,14 @@
 #include "ui/dialog_base.h"
 #include "ui/item_icons.h"
 #include "ui/localize_text.h"
+
+namespace course_select {
+// Opens a dialog of the stack with string arguments (and a title and a
+// message label); `closed` runs when it has closed, or at once when the
+// stack or the template is missing, so a mode that waits for it never sticks.
+void OpenDialogThen(const std::string& name, std::vector<std::string> args, std::function<void()> closed,
+                    const std::string& title = {}, const std::string& message = {});
+} // namespace course_select
 
 // ---- 1. UICourseSelectButton ----------------------------------------------------------------
 

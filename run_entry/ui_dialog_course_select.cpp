@@ -14,32 +14,8 @@
 #include "ui/dialog_manager.h"
 
 using M = TrellSaveDataManager;
+using course_select::OpenDialogThen;
 using QX::ZLDialog::UIDialogManager;
-
-namespace {
-// Opens a dialog of the stack; `closed` runs when it has closed, or at once
-// when the stack or the template is missing, so no mode waits forever.
-void OpenDialog(const std::string& name, std::vector<std::string> args, std::function<void()> closed,
-                const std::string& title = {}, const std::string& message = {})
-{
-    auto params = std::make_shared<UIDialogManager::DialogParams>();
-    params->m_DialogTemplateName = name;
-    params->m_StringArgs = std::move(args);
-    params->m_TitleMesKey = title;
-    params->m_MessageKey = message;
-    params->m_ClosedCallback = [closed](UIDialogManager::ResultType) {
-        if (closed) {
-            closed();
-        }
-    };
-    UIDialogManager* manager = UIDialogManager::Instance();
-    if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
-        if (closed) {
-            closed();
-        }
-    }
-}
-} // namespace
 
 // ---- opening --------------------------------------------------------------------------------
 
@@ -379,13 +355,13 @@ void UIDialogCourseSelect::CallBuyDialogs(int itemId, int index, int buttonType)
     };
     switch (buttonType) {
     case 3:
-        OpenDialog("UIDialogShop", {std::to_string(PurchaseShopManager::GetShopIDFromItemID(itemId))}, refresh);
+        OpenDialogThen("UIDialogShop", {std::to_string(PurchaseShopManager::GetShopIDFromItemID(itemId))}, refresh);
         break;
-    case 2: OpenDialog("UIDialogCrystalShop", {}, refresh); break;
+    case 2: OpenDialogThen("UIDialogCrystalShop", {}, refresh); break;
     case 1:
         if (RoomUtility::IsGameItemLimit(itemId, 1)) {
-            OpenDialog("UIDialogTrellNormalOK", {}, nullptr, "UI_OUTGAME_COMMON_ITEM_OVER_HEADER",
-                       "UI_OUTGAME_COMMON_CM_ITEM_OVER_TEXT");
+            OpenDialogThen("UIDialogTrellNormalOK", {}, nullptr, "UI_OUTGAME_COMMON_ITEM_OVER_HEADER",
+                           "UI_OUTGAME_COMMON_CM_ITEM_OVER_TEXT");
             return;
         }
         m_AdMovieIndex = index;
@@ -428,7 +404,7 @@ void UIDialogCourseSelect::CallPowerEmpty()
         cost = m_UICourseSelectButtonTbl[static_cast<size_t>(m_SelectCourseIndex)]->Cost();
     }
     engine::Handle<UIDialogCourseSelect> self(this);
-    OpenDialog("UIDialogPowerEmpty", {std::to_string(cost)}, [self] {
+    OpenDialogThen("UIDialogPowerEmpty", {std::to_string(cost)}, [self] {
         if (self) {
             self->UpdateCourseSelectButton();
             self->SetPowerGauge();
@@ -487,7 +463,7 @@ void UIDialogCourseSelect::UpdateSelect()
                 M::AddGameItem(itemId, self->m_AdMovieGetItemNum);
                 M::Save();
                 Connection::SendKPILogAdImpressionEvent(Const::KPI::AdMovieScene::CourseSelect, itemId);
-                OpenDialog("UIDialogItemGet", {std::to_string(itemId), std::to_string(before), "1"}, [self] {
+                OpenDialogThen("UIDialogItemGet", {std::to_string(itemId), std::to_string(before), "1"}, [self] {
                     if (self) {
                         self->AfterItemGet();
                     }

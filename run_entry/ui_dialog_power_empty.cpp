@@ -14,32 +14,8 @@
 #include "ui/dialog_manager.h"
 
 using M = TrellSaveDataManager;
+using course_select::OpenDialogThen;
 using QX::ZLDialog::UIDialogManager;
-
-namespace {
-// As the course select opens its dialogs: `closed` also runs when no such
-// dialog can be made, so the mode that waits for it never sticks.
-void OpenDialog(const std::string& name, std::vector<std::string> args, std::function<void()> closed,
-                const std::string& title = {}, const std::string& message = {})
-{
-    auto params = std::make_shared<UIDialogManager::DialogParams>();
-    params->m_DialogTemplateName = name;
-    params->m_StringArgs = std::move(args);
-    params->m_TitleMesKey = title;
-    params->m_MessageKey = message;
-    params->m_ClosedCallback = [closed](UIDialogManager::ResultType) {
-        if (closed) {
-            closed();
-        }
-    };
-    UIDialogManager* manager = UIDialogManager::Instance();
-    if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
-        if (closed) {
-            closed();
-        }
-    }
-}
-} // namespace
 
 void UIDialogPowerEmpty::SetParams(std::shared_ptr<DialogParams> params)
 {
@@ -187,13 +163,13 @@ void UIDialogPowerEmpty::CallBuyDialogs(int itemId, int index, int buttonType)
     };
     switch (buttonType) {
     case 3:
-        OpenDialog("UIDialogShop", {std::to_string(PurchaseShopManager::GetShopIDFromItemID(itemId))}, refresh);
+        OpenDialogThen("UIDialogShop", {std::to_string(PurchaseShopManager::GetShopIDFromItemID(itemId))}, refresh);
         break;
-    case 2: OpenDialog("UIDialogCrystalShop", {}, refresh); break;
+    case 2: OpenDialogThen("UIDialogCrystalShop", {}, refresh); break;
     case 1:
         if (RoomUtility::IsGameItemLimit(itemId, 1)) {
-            OpenDialog("UIDialogTrellNormalOK", {}, nullptr, "UI_OUTGAME_COMMON_ITEM_OVER_HEADER",
-                       "UI_OUTGAME_COMMON_CM_ITEM_OVER_TEXT");
+            OpenDialogThen("UIDialogTrellNormalOK", {}, nullptr, "UI_OUTGAME_COMMON_ITEM_OVER_HEADER",
+                           "UI_OUTGAME_COMMON_CM_ITEM_OVER_TEXT");
             return;
         }
         m_AdMovieIndex = index;
@@ -248,7 +224,7 @@ void UIDialogPowerEmpty::UpdateSelect()
                 M::AddGameItem(itemId, self->m_AdMovieGetItemNum);
                 M::Save();
                 Connection::SendKPILogAdImpressionEvent(Const::KPI::AdMovieScene::PowerEmpty, itemId);
-                OpenDialog("UIDialogItemGet", {std::to_string(itemId), std::to_string(before), "1"}, [self] {
+                OpenDialogThen("UIDialogItemGet", {std::to_string(itemId), std::to_string(before), "1"}, [self] {
                     if (self) {
                         self->AfterItemGet();
                     }
