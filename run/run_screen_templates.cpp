@@ -154,6 +154,16 @@ void BuildGameOverMenu(SceneObject& root, bool tutorial, const std::shared_ptr<e
         menu->adButton = ScreenButton(root, "Ad", {100, -330}, press, "UI_RUN_GAMEOVER_CONTINUE_VIDEO", false);
         menu->exitButton = ScreenButton(root, "Exit", {500, -330}, press, "UI_RUN_GAMEOVER_EXIT", false);
     }
+    SceneObject* items = parts::Child(root, "UseItems", {0, 60}, {900, 160});
+    auto* strip = items->AddComponent<RunItemIcon>();
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "Slot" + std::to_string(i);
+        SceneObject* slot = parts::Child(*items, name.c_str(), {-300.0f + 300.0f * static_cast<float>(i), 0},
+                                         {140, 140});
+        auto* icon = parts::Picture(*slot, "Icon", {0, 0}, {128, 128}, "");
+        strip->itemIcons.push_back({&engine::ui::RectTransform::Of(*slot), icon});
+    }
+    menu->runItemIcon = strip;
     menu->characterParent = parts::Child(root, "CharacterParent", {0, 0}, {0, 0});
     menu->cueSource = engine::CreateObject("Cue", &root.GetTransform())->AddComponent<engine::audio::SoundSource>();
     root.SetActive(false);

@@ -6,7 +6,8 @@
 //                       scale animators), "HeartParticle", buttons "OK",
 //                       "Skip", "TutorialTap" (all three start hidden), "Cue"
 //   "GameOverMenu"      GameOverMenu; "Note", "Trick", "Distance",
-//                       "ContinueIcon", buttons "Continue", "Ad", "Exit",
+//                       "ContinueIcon", the item strip "UseItems" (three
+//                       slots), buttons "Continue", "Ad", "Exit",
 //                       "Count", "CharacterParent", "Cue"
 //   "GameOverMenuTutorial"
 //                       the same with only the tutorial continue wired

@@ -86,6 +86,14 @@ void GameOverMenu::ApplyInteractable()
     }
 }
 
+void GameOverMenu::SetItems(const std::vector<int>& items)
+{
+    m_Items = items;
+    if (runItemIcon && runItemIcon->GetSceneObject().ActiveInHierarchy()) {
+        runItemIcon->SetItems(items);
+    }
+}
+
 void GameOverMenu::SetModifications(const Modifications& m)
 {
     onRevive = m.onRevive;

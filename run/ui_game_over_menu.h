@@ -32,6 +32,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/reactive.h"
 #include "platform/engine/task.h"
+#include "run/hud_widgets.h"
 #include "run/run_screen_counter.h"
 #include "ui/dialog_standard.h"
 #include "ui/item_icons.h"
@@ -76,6 +77,8 @@ public:
     engine::Handle<UIGameItemIcon> continueUIIcon;
     engine::Handle<QX::ZLUI::TouchButton> adButton;
     engine::Handle<QX::ZLUI::TouchButton> exitButton;
+    // The strip of the items used in the run.
+    engine::Handle<RunItemIcon> runItemIcon;
     engine::Vector3 characterPosition{-0.45f, -0.8f, 6.0f};
     engine::Vector3 characterRotation{0.0f, -160.0f, 0.0f};
     std::string characterLayer = "UI";
@@ -103,7 +106,9 @@ public:
     void SetTrick(int v);
     float DistanceRatio() const { return m_DistanceRatio; }
     void SetDistanceRatio(float ratio);
-    void SetItems(const std::vector<int>& items) { m_Items = items; }
+    // Also shown on the item strip, once the panel is up (the strip takes
+    // items only after it woke).
+    void SetItems(const std::vector<int>& items);
     const std::vector<int>& Items() const { return m_Items; }
     void SetContinueInfo(int commonId, int num);
     void CheckAdsContinueButton();

@@ -112,6 +112,22 @@ protected:
     engine::CancellationTokenSource source;
 };
 
+TEST_F(GameOverFixture, TheItemsUsedInTheRunGoOntoTheStripOnlyOnceThePanelIsUp)
+{
+    engine::SceneObject* o = engine::Instantiate("GameOverMenu");
+    ASSERT_NE(o, nullptr);
+    auto* panel = o->GetComponent<GameOverMenu>();
+    ASSERT_TRUE(panel->runItemIcon);
+    panel->SetItems({kBarrierLocal});
+    EXPECT_EQ(panel->runItemIcon->Version(), 0); // asleep: the strip is left alone
+    o->SetActive(true);
+    panel->SetItems({kBarrierLocal, kContinue});
+    Frames(2);
+    EXPECT_EQ(panel->runItemIcon->Version(), 1);
+    EXPECT_EQ(panel->Items(), (std::vector<int>{kBarrierLocal, kContinue}));
+    EXPECT_EQ(panel->runItemIcon->LoadsStarted(), 2);
+}
+
 TEST_F(GameOverFixture, AContinueByItemChargesBothItemsAndRevivesOnlyAfterTheReaction)
 {
     Open(2, kBarrierLocal);
