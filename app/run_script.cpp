@@ -6,17 +6,19 @@
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
+#include "data/master/run_course_data.h"
 #include "data/master/trell_database.h"
+#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "run/autoplay_input.h"
 #include "run/character_input_controller.h"
 #include "run/game_state.h"
-#include "run/least_run_screens.h"
 #include "run/scene_to_run.h"
 #include "run/track_manager.h"
 #include "run/ui_dialog_pause.h"
+#include "run/ui_result_menu.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLScene::SceneController;
@@ -67,13 +69,23 @@ struct RunWatch {
             Line("run: result: notes " + std::to_string(r.note) + ", tricks " + std::to_string(r.trick) + ", life " +
                  std::to_string(r.life) + ", total " + std::to_string(r.total));
         }
-        if (!gameOverReported && state->IsGameOver()) {
-            gameOverReported = true;
-            Line("run: game over");
+        // Each game over (a continued run may end in another).
+        if (gameOverReported != state->IsGameOver()) {
+            gameOverReported = state->IsGameOver();
+            if (gameOverReported) {
+                Line("run: game over");
+            }
         }
         if (!chargeReported && state->Charged()) {
             chargeReported = true;
-            Line("run: power and items charged");
+            const auto& record = QX::ZLScene::SceneDataTemporary::SceneToRun();
+            const auto* course = TrellDatabase::GetRunCourseData(record.RunCourseId);
+            std::string items;
+            for (int id : record.UseItems) {
+                items += (items.empty() ? "" : ", ") + std::to_string(id);
+            }
+            Line("run: power and items charged (power " + std::to_string(course ? course->Power : 0) + ", items [" +
+                 items + "])");
         }
     }
 };
@@ -113,12 +125,73 @@ bool DecideFront(bool yes, const char* expected, std::string& error)
     return true;
 }
 
+// The trace of the run from now on: counts, result, game over, charge.
+void InstallWatch()
+{
+    RunWatch& watch = Watch();
+    if (watch.system == 0) {
+        watch.engine = engine::Engine::Current();
+        watch.system = watch.engine->AddSystem(engine::SystemPhase::Render, [] { Watch().Frame(); });
+    }
+}
+
+void UseAutoplay(bool on)
+{
+    if (on) {
+        GameState::inputOverride = [](CharacterInputController& runner) {
+            return std::make_unique<Trell::AutoplayInput>(runner);
+        };
+    } else {
+        GameState::inputOverride = nullptr;
+    }
+}
+
+// "debug grant ITEM COUNT": the save's held count of a game item goes up by
+// COUNT, through the same grant the game uses (a cloud item via the cloud).
+bool Grant(int item, int count, std::string& error)
+{
+    if (!TrellDatabase::IsReady()) {
+        error = "the game data is not loaded yet";
+        return false;
+    }
+    if (TrellDatabase::GetGameItemData(item) == nullptr) {
+        error = "no game item " + std::to_string(item) + " in the item table";
+        return false;
+    }
+    const int before = TrellSaveDataManager::GetGameItemNum(item);
+    TrellSaveDataManager::AddGameItem(
+        item, count,
+        [item, before](const ConnectionResponse&) {
+            TrellSaveDataManager::Save();
+            Watch().Line("debug: item " + std::to_string(item) + " held " + std::to_string(before) + " -> " +
+                         std::to_string(TrellSaveDataManager::GetGameItemNum(item)));
+        },
+        [item](const ConnectionResponse&) {
+            Watch().Line("debug: the grant of item " + std::to_string(item) + " failed");
+        })
+        .Forget();
+    return true;
+}
+
 } // namespace
 
 std::string CheckRunScriptCommand(const std::vector<std::string>& args)
 {
     const std::string& verb = args.at(0);
     int course = 0;
+    if (verb == "debug") {
+        int item = 0;
+        int count = 0;
+        if (args.size() != 4 || args[1] != "grant" || !ToInt(args[2], item) || item <= 0 || !ToInt(args[3], count) ||
+            count <= 0) {
+            return "debug takes grant ITEM COUNT (an item id and a count, whole numbers above 0)";
+        }
+        return {};
+    }
+    if (verb == "autoplay") {
+        return args.size() == 2 && (args[1] == "on" || args[1] == "off") ? std::string()
+                                                                         : "run autoplay takes on or off";
+    }
     if (verb == "start") {
         if (args.size() < 2 || !ToInt(args[1], course) || course <= 0) {
             return "run start takes a course id (a whole number above 0)";
@@ -133,12 +206,25 @@ std::string CheckRunScriptCommand(const std::vector<std::string>& args)
             return args.size() == 1 ? std::string() : "run " + verb + " takes no arguments";
         }
     }
-    return "unknown run command \"" + verb + "\" (start, pause, resume, give-up, confirm, ok, describe)";
+    return "unknown run command \"" + verb + "\" (start, autoplay, pause, resume, give-up, confirm, ok, describe)";
 }
 
 bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& error)
 {
     const std::string& verb = args.at(0);
+    if (verb == "debug") {
+        int item = 0;
+        int count = 0;
+        ToInt(args[2], item);
+        ToInt(args[3], count);
+        return Grant(item, count, error);
+    }
+    if (verb == "autoplay") {
+        UseAutoplay(args[1] == "on");
+        InstallWatch();
+        Watch().Line(std::string("run: the autoplay ") + (args[1] == "on" ? "on" : "off") + " for the next runs");
+        return true;
+    }
     if (verb == "start") {
         int course = 0;
         ToInt(args[1], course);
@@ -150,23 +236,13 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
             error = "no course " + std::to_string(course) + " in the course table";
             return false;
         }
-        if (args.size() == 3) {
-            GameState::inputOverride = [](CharacterInputController& runner) {
-                return std::make_unique<Trell::AutoplayInput>(runner);
-            };
-        } else {
-            GameState::inputOverride = nullptr;
-        }
+        UseAutoplay(args.size() == 3);
         auto& record = QX::ZLScene::SceneDataTemporary::SceneToRun();
         record.Clear();
         record.SetCourseId(course);
-        RunWatch& watch = Watch();
-        if (watch.system == 0) {
-            watch.engine = engine::Engine::Current();
-            watch.system = watch.engine->AddSystem(engine::SystemPhase::Render, [] { Watch().Frame(); });
-        }
-        watch.Line("run: course " + std::to_string(course) + (args.size() == 3 ? " with the autoplay" : "") +
-                   ", changing to \"Run\"");
+        InstallWatch();
+        Watch().Line("run: course " + std::to_string(course) + (args.size() == 3 ? " with the autoplay" : "") +
+                     ", changing to \"Run\"");
         SceneController::ChangeScene(std::string(SceneNameList::RUN), "", "", "", "");
         return true;
     }
@@ -194,7 +270,7 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
         return DecideFront(true, "UIDialogPauseExit", error);
     }
     if (verb == "ok") {
-        if (!state->resultMenu || !state->resultMenu->IsReady()) {
+        if (!state->resultMenu || !state->resultMenu->IsOkShown()) {
             error = "the result is not shown yet";
             return false;
         }

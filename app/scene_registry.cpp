@@ -4,6 +4,7 @@
 
 #include "app/asset_dl_scene.h"
 #include "app/boot.h"
+#include "app/home_stand_in.h"
 #include "app/placeholder_scenes.h"
 #include "app/resident_content.h"
 #include "app/widget_sample_a.h"
@@ -13,6 +14,8 @@
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/log.h"
 #include "run/run_content.h"
+#include "run/run_screen_templates.h"
+#include "run_entry/course_select_templates.h"
 #include "run_entry/gacha_screens.h"
 #include "run_entry/ui_dialog_menu_gacha_rate.h"
 
@@ -35,6 +38,9 @@ void RegisterGameScenes(engine::Engine& eng)
         engine::Log::Error("run content: " + runError);
     }
     eng.RegisterScene(std::string(SceneNameList::RUN), &BuildRunScene);
+    // The panels around a run, the course select and the power shortage.
+    Trell::RegisterRunScreenTemplates(eng);
+    RegisterCourseSelectTemplates(eng);
 
     // The post-run gacha, and the relay that re-enters a scene from itself.
     RegisterGachaTemplates(eng);
@@ -42,8 +48,9 @@ void RegisterGameScenes(engine::Engine& eng)
     eng.RegisterScene(std::string(SceneNameList::RUN_AFTER_GACHA), [](engine::Scene&) { BuildGachaScene(); });
     eng.RegisterScene(std::string(SceneNameList::JUMP_SCENE),
                       [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
-    // The home screen is not built yet: a bare scene to return to.
-    eng.RegisterScene(std::string(SceneNameList::MAIN), [](engine::Scene&) { engine::CreateObject("Main"); });
+    // The home screen is not built yet: a stand-in whose run button opens
+    // the course select.
+    eng.RegisterScene(std::string(SceneNameList::MAIN), [](engine::Scene&) { BuildHomeStandInScene(); });
 
     // The content download scene and its dialogs.
     RegisterAssetDLScene(eng);

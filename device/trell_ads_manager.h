@@ -1,10 +1,10 @@
 #pragma once
-// Rewarded videos. The headless build plays no ads: a video is shown through
-// the controller installed here (tests install one), and without one every
-// request answers (false, InvalidError) at once.
+// Rewarded videos. The headless build has no ad service: Show answers
+// (false, InvalidError) at once unless a player is installed (tests and the
+// script runner install one that answers as they choose).
 #include <functional>
 
-enum class AdsErrorCode {
+enum class AdsErrorCode : int {
     NoError = 0,
     ProcessRunning = 1,
     NoReward = 2,
@@ -14,27 +14,15 @@ enum class AdsErrorCode {
 
 class TrellAdsManager {
 public:
-    using ShowCallback = std::function<void(bool rewarded, AdsErrorCode code)>;
-    using Controller = std::function<void(ShowCallback)>;
+    using Callback = std::function<void(bool rewarded, AdsErrorCode error)>;
+    // Plays a video and calls back once when it ended, failed or did not start.
+    using Player = std::function<void(Callback)>;
 
-    // Asks the current controller to load a rewarded video (nothing to do
-    // headless).
-    static void Load() {}
-    // The callback runs once the video has ended, failed or failed to start.
-    static void Show(ShowCallback callback)
-    {
-        if (!Current()) {
-            callback(false, AdsErrorCode::InvalidError);
-            return;
-        }
-        Current()(std::move(callback));
-    }
-    static void SetController(Controller controller) { Current() = std::move(controller); }
-
-private:
-    static Controller& Current()
-    {
-        static Controller controller;
-        return controller;
-    }
+    // Asks for a video to be loaded; counted, nothing more headless.
+    static void Load();
+    static void Show(Callback callback);
+    static void SetPlayer(Player player);
+    static int LoadCount();
+    static int ShowCount();
+    static void ResetForTesting();
 };

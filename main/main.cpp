@@ -12,9 +12,12 @@
 
 #include "app/boot.h"
 #include "app/content_setup.h"
+#include "app/course_select_script.h"
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
+#include "app/home_stand_in.h"
 #include "app/resident_content.h"
+#include "app/run_screens_script.h"
 #include "app/run_script.h"
 #include "app/scene_registry.h"
 #include "app/trell_core.h"
@@ -191,6 +194,8 @@ int main(int argc, char** argv)
         checks.widgetsB = &CheckWidgetSampleBCommand;
         checks.gacha = &CheckGachaScriptCommand;
         checks.run = &CheckRunScriptCommand;
+        checks.course = &CheckCourseScriptCommand;
+        checks.runScreen = &CheckRunScreenScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -443,6 +448,11 @@ int main(int argc, char** argv)
     SetGachaTrace([](const std::string& line) { TraceLine(line); });
     tools::GameDriver::SetRunRunner(&RunRunScriptCommand);
     SetRunTrace([](const std::string& line) { TraceLine(line); });
+    tools::GameDriver::SetCourseRunner(&RunCourseScriptCommand);
+    SetCourseTrace([](const std::string& line) { TraceLine(line); });
+    HomeStandIn::Report = [](const std::string& line) { TraceLine(line); };
+    tools::GameDriver::SetRunScreenRunner(&RunRunScreenScriptCommand);
+    SetRunScreenTrace([](const std::string& line) { TraceLine(line); });
 
     RegisterGameScenes(eng);
     // --content-server: the check before "Main" and its download.
@@ -508,6 +518,11 @@ int main(int argc, char** argv)
     SetGachaTrace({});
     tools::GameDriver::SetRunRunner({});
     SetRunTrace({});
+    tools::GameDriver::SetCourseRunner({});
+    SetCourseTrace({});
+    HomeStandIn::Report = nullptr;
+    tools::GameDriver::SetRunScreenRunner({});
+    SetRunScreenTrace({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return CheckedExit(exitCode, "the trace");

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "cloud/connection.h"
+#include "content/audio_cue_source.h"
 #include "content/global_audio_player.h"
 #include "core/const.h"
 #include "core/fade_controller.h"
@@ -26,6 +27,7 @@
 #include "platform/animation/animator.h"
 #include "platform/animation/spring_bone.h"
 #include "platform/audio/audio_categories.h"
+#include "platform/audio/sound_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -36,12 +38,13 @@
 #include "run/consumable.h"
 #include "run/goal.h"
 #include "run/hud_widgets.h"
-#include "run/least_run_screens.h"
 #include "run/run_start_director.h"
 #include "run/scene_to_run.h"
 #include "run/track_manager.h"
 #include "run/tutorial_trigger.h"
 #include "run/ui_dialog_pause.h"
+#include "run/ui_game_over_menu.h"
+#include "run/ui_result_menu.h"
 #include "run_entry/gacha_root.h"
 #include "run_entry/scene_to_gacha.h"
 
@@ -791,8 +794,12 @@ engine::Task<void> GameState::GameOverAsync(engine::CancellationToken token)
     panel->GetSceneObject().SetActive(true);
     panel->SetItems(m_useItems);
     panel->SetUICameraActive(true);
-    panel->SetVoice(runner, runner ? runner->GameOverVoiceSheet() : std::string());
-    panel->InstantiateCharacter(runner ? runner->Character() : nullptr);
+    QX::ZLAudio::AudioCueSource* voice = runner ? runner->Voice() : nullptr;
+    panel->SetVoice(voice ? voice->GetSceneObject().GetComponent<engine::audio::SoundSource>() : nullptr,
+                    runner ? runner->GameOverVoiceSheet() : std::string());
+    if (!gameOverCharacterTemplate.empty()) {
+        panel->InstantiateCharacter(gameOverCharacterTemplate);
+    }
     bool exit = false;
     std::exception_ptr failure;
     try {
@@ -860,7 +867,7 @@ engine::Task<int> GameState::OpenItemAsync(engine::CancellationToken token)
     }
     auto closed = std::make_shared<bool>(false);
     auto chosen = std::make_shared<int>(0);
-    auto dialog = std::make_shared<engine::Handle<Trell::UIDialogContinueBarrierUseCheck>>();
+    auto dialog = std::make_shared<engine::Handle<UIDialogContinueBarrierUseCheck>>();
     auto params = std::make_shared<DialogParams>();
     params->m_DialogTemplateName = "UIDialogContinueBarrierUseCheck";
     params->m_ClosedCallback = [closed, chosen, dialog](ResultType) {
@@ -873,7 +880,7 @@ engine::Task<int> GameState::OpenItemAsync(engine::CancellationToken token)
     if (created == nullptr) {
         co_return 0;
     }
-    *dialog = created->GetComponent<Trell::UIDialogContinueBarrierUseCheck>();
+    *dialog = created->GetComponent<UIDialogContinueBarrierUseCheck>();
     if (auto* d = dialog->Get()) {
         // One of the items chosen for the run is already promised to it.
         d->SetItems([](int id) {

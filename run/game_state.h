@@ -114,6 +114,9 @@ public:
     engine::Handle<Trell::GameOverMenu> gameOverMenu;
     // Made afresh for each game over of a tutorial run (empty: the scene panel).
     std::string tutorialGameOverMenuTemplate;
+    // The runner model the game-over panel places on its stage (a template
+    // name; none when empty).
+    std::string gameOverCharacterTemplate;
     engine::Handle<engine::VirtualCamera> goalCamera;
     engine::Handle<engine::SceneObject> goal;
     engine::Handle<engine::Animator> goalAnimator;

@@ -13,9 +13,11 @@
 #include "run/character_input_controller.h"
 #include "run/game_state.h"
 #include "run/hud_widgets.h"
-#include "run/least_run_screens.h"
 #include "run/run_content.h"
 #include "run/run_start_director.h"
+#include "run/ui_game_over_menu.h"
+#include "run/ui_result_menu.h"
+#include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
 
 using engine::SceneObject;
@@ -73,6 +75,9 @@ void BuildRunSceneUi(GameState& state, CharacterInputController& runner)
     SceneObject* canvasObject = engine::CreateObject("RunCanvas");
     parts::Root(*canvasObject, {1080, 1920});
     canvasObject->AddComponent<engine::ui::Canvas>();
+    // The barrier dialog of a continue by item is known to the dialog stack
+    // while the run scene is up.
+    canvasObject->AddComponent<QX::ZLDialog::DialogAutoAdder>()->m_AddTemplates = {"UIDialogContinueBarrierUseCheck"};
 
     // The HUD: note and trick counters, life, barrier pips, progress, the
     // power-up gauge.
@@ -151,20 +156,30 @@ void BuildRunSceneUi(GameState& state, CharacterInputController& runner)
     directorObject->SetActive(false);
     constraint->SetActive(false);
 
-    // The panels.
-    SceneObject* gameOver = parts::Child(*canvasObject, "GameOverMenu", {0, 0}, {1080, 1920});
-    auto* gameOverMenu = gameOver->AddComponent<Trell::GameOverMenu>();
-    gameOverMenu->onRevive = [&state](bool isFull, int itemId) { state.Revive(isFull, itemId); };
-    gameOverMenu->uiCamera = gameOverCamera->GetComponent<engine::VirtualCamera>();
-    state.gameOverMenu = gameOverMenu;
-    gameOver->SetActive(false);
-    SceneObject* result = parts::Child(*canvasObject, "ResultMenu", {0, 0}, {1080, 1920});
-    auto* resultMenu = result->AddComponent<Trell::ResultMenu>();
-    engine::ui::Button* ok = PlainButton(*result, "OKButton", {0, -700});
-    ok->onClick.Add([&state] { state.GoToGacha(); });
-    resultMenu->okButton = &ok->GetSceneObject();
-    state.resultMenu = resultMenu;
-    result->SetActive(false);
+    // The panels, from their templates (both roots start inactive). The
+    // game-over panel's revive event is shared with a tutorial copy of it.
+    SceneObject* gameOver = engine::Instantiate("GameOverMenu", &canvasObject->GetTransform());
+    if (auto* gameOverMenu = gameOver ? gameOver->GetComponent<Trell::GameOverMenu>() : nullptr) {
+        Trell::GameOverMenu::Modifications links;
+        links.onRevive = std::make_shared<Trell::GameOverMenu::ReviveEvent>();
+        links.onRevive->Add([&state](bool isFull, int itemId) { state.Revive(isFull, itemId); });
+        links.uiCamera = gameOverCamera;
+        links.characterParent = gameOverMenu->characterParent;
+        links.cueSource = gameOverMenu->cueSource;
+        gameOverMenu->modifications = {links};
+        gameOverMenu->SetModifications(links);
+        state.gameOverMenu = gameOverMenu;
+        state.tutorialGameOverMenuTemplate = "GameOverMenuTutorial";
+        state.gameOverCharacterTemplate = "Run/GameOverRunner";
+    }
+    SceneObject* result = engine::Instantiate("ResultMenu", &canvasObject->GetTransform());
+    if (auto* resultMenu = result ? result->GetComponent<Trell::ResultMenu>() : nullptr) {
+        if (auto* ok = resultMenu->okButton.Get()) {
+            ok->onClicked.Add(
+                [&state](engine::SceneObject*, const engine::ui::PointerEventData*) { state.GoToGacha(); });
+        }
+        state.resultMenu = resultMenu;
+    }
 
     state.pauseMenu.onYes = [&state] { state.Resume(); };
     state.pauseMenu.onNo = [&state] { state.GiveUp(); };

@@ -289,7 +289,7 @@ TEST_F(RunFixture, LeavingTheGameOverPanelChargesThenWaitsThreeSecondsForMain)
     StartRun(runtest::kShortCourse);
     Frames(60);
     ASSERT_TRUE(UntilGameOverPanel());
-    state->gameOverMenu->OnExitButtonClick();
+    state->gameOverMenu->OnExitClick();
     Frames(2);
     EXPECT_TRUE(state->Charged());
     EXPECT_EQ(GameState::LastRequestedScene, "");
@@ -308,7 +308,7 @@ TEST_F(RunFixture, AContinueByItemRevivesWithFullLifeOnlyAfterItsCharge)
     Frames(60);
     ASSERT_TRUE(UntilGameOverPanel());
     ASSERT_TRUE(state->gameOverMenu->CanContinue());
-    state->gameOverMenu->OnContinueButtonClick();
+    state->gameOverMenu->OnContinueClick();
     Frames(160); // the 2.5 s reaction
     EXPECT_EQ(runner->Life, runner->MaxLife());
     EXPECT_EQ(TrellSaveDataManager::GetGameItemNum(runtest::kContinueItem), 0);
@@ -325,13 +325,13 @@ TEST_F(RunFixture, AContinueByItemWhoseChargeFailsDoesNotReviveAndGivesTheButton
     Frames(60);
     ASSERT_TRUE(UntilGameOverPanel());
     TrellSaveDataManager::SubGameItem(runtest::kContinueItem, 1); // gone behind the panel's back
-    state->gameOverMenu->OnContinueButtonClick();
+    state->gameOverMenu->OnContinueClick();
     Frames(200);
     EXPECT_EQ(runner->Life, 0);
     EXPECT_FALSE(state->IsGameStart());
     EXPECT_TRUE(state->gameOverMenu->CanExecute());
     // Exit still works.
-    state->gameOverMenu->OnExitButtonClick();
+    state->gameOverMenu->OnExitClick();
     Frames(2);
     EXPECT_TRUE(state->Charged());
 }
@@ -341,14 +341,14 @@ TEST_F(RunFixture, AVideoContinueRevivesWithOneLifeEvenWithoutAVideo)
     StartRun(runtest::kShortCourse);
     Frames(60);
     ASSERT_TRUE(UntilGameOverPanel());
-    state->gameOverMenu->OnAdButtonClick(); // no ads headless: (false, InvalidError)
+    state->gameOverMenu->OnAdClick(); // no ads headless: (false, InvalidError)
     Frames(160);
     EXPECT_EQ(runner->Life, 1);
-    EXPECT_FALSE(state->gameOverMenu->AdsContinueUsable());
+    EXPECT_FALSE(state->gameOverMenu->IsAdButtonUsable());
     ASSERT_TRUE(Until([this] { return runner->IsRunning(); }, 400));
     // The second game over of the run offers no second video.
     ASSERT_TRUE(UntilGameOverPanel());
-    state->gameOverMenu->OnAdButtonClick();
+    state->gameOverMenu->OnAdClick();
     Frames(160);
     EXPECT_EQ(runner->Life, 0);
 }

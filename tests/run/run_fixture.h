@@ -23,17 +23,20 @@
 #include "platform/render/scene_render.h"
 #include "run/character_input_controller.h"
 #include "run/game_state.h"
-#include "run/least_run_screens.h"
 #include "run/run_content.h"
+#include "run/run_screen_templates.h"
 #include "run/scene_to_run.h"
 #include "run/spawner.h"
 #include "run/theme_data.h"
 #include "run/track_manager.h"
 #include "run/track_segment.h"
 #include "run/tutorial_trigger.h"
+#include "run/ui_game_over_menu.h"
+#include "run/ui_result_menu.h"
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
+#include "ui/ui_templates.h"
 
 #ifndef VESK_ASSETS_DIR
 #define VESK_ASSETS_DIR "assets"
@@ -113,6 +116,8 @@ protected:
                                               "run/runner_body.json");
         std::string error;
         ASSERT_TRUE(LoadRunTemplates(eng, VESK_ASSETS_DIR, error)) << error;
+        QX::ZLUI::RegisterUiTemplates(eng);
+        Trell::RegisterRunScreenTemplates(eng);
         eng.RegisterScene("Run", &BuildRunScene);
         GameState::inputOverride = [](CharacterInputController&) { return std::make_unique<Trell::ScriptedInput>(); };
     }
@@ -175,7 +180,7 @@ protected:
     bool Until(const std::function<bool()>& done, int max = 20000) { return eng.StepUntil(done, max); }
     bool UntilResult(int max = 4000)
     {
-        return Until([this] { return state->resultMenu && state->resultMenu->IsReady(); }, max);
+        return Until([this] { return state->resultMenu && state->resultMenu->IsOkShown(); }, max);
     }
     // Life out: the next tick starts the game over; the panel opens 2.5 s later.
     bool UntilGameOverPanel()

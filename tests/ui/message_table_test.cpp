@@ -272,10 +272,16 @@ TEST_F(LocalizeTextTest, TextsLabelledBeforeTheirFontArrivedTakeItWhenItLoads)
 
 TEST(MessageContentTest, EnglishAndJapaneseHoldEveryLabelTheTemplatesAndSamplesUse)
 {
-    const char* labels[] = {"UI_OUTGAME_COMMON_OK_BUTTON",    "UI_OUTGAME_COMMON_YES_BUTTON",
-                            "UI_OUTGAME_COMMON_NO_BUTTON",    "UI_OUTGAME_COMMON_CONFIRM_TITLE",
-                            "UI_OUTGAME_COMMON_NOTICE_TITLE", "UI_DIALOG_SAMPLE_OK_MESSAGE",
-                            "UI_DIALOG_SAMPLE_YN_MESSAGE",    "UI_DIALOG_SAMPLE_WEB_MESSAGE"};
+    const char* labels[] = {
+        "UI_OUTGAME_COMMON_OK_BUTTON", "UI_OUTGAME_COMMON_YES_BUTTON", "UI_OUTGAME_COMMON_NO_BUTTON",
+        "UI_OUTGAME_COMMON_CONFIRM_TITLE", "UI_OUTGAME_COMMON_NOTICE_TITLE", "UI_DIALOG_SAMPLE_OK_MESSAGE",
+        "UI_DIALOG_SAMPLE_YN_MESSAGE", "UI_DIALOG_SAMPLE_WEB_MESSAGE",
+        // The course select, the power shortage and the panels of a run's end.
+        "UI_OUTGAME_MAIN_RUNSETTING_TITLE", "UI_OUTGAME_MAIN_RUNSETTING_BEFORE_POWER_BAR",
+        "UI_OUTGAME_MAIN_RUNSETTING_BEFORE_POWER_BAR_WARNING", "UI_OUTGAME_MAIN_RUNSETTING_ITEM_SELECT",
+        "UI_OUTGAME_MAIN_POWERCHARGE_RUN_NG_TEXT", "UI_OUTGAME_MAIN_POWERCHARGE_RUN_OK_TEXT",
+        "UI_OUTGAME_MAIN_POWERCHARGE_MAX_TEXT", "UI_OUTGAME_MAIN_POWERCHARGE_NOMAX_TEXT", "UI_RUN_GAMEOVER_CONTINUE",
+        "UI_RUN_GAMEOVER_EXIT", "UI_RUN_SKIP_BUTTON", "UI_RUN_RESULT_Note"};
     for (auto code : {LanguageCode::en_us, LanguageCode::ja}) {
         const std::string file = QX::ZLUI::MessageTableFileOf(code);
         auto db = MessDatabase::FromFile(os::FileSystem::Combine(VESK_ASSETS_DIR, file));

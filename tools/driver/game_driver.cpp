@@ -241,6 +241,16 @@ GameDriver::GachaRunner& RunRunnerRef()
     static GameDriver::GachaRunner runner;
     return runner;
 }
+GameDriver::GachaRunner& CourseRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+GameDriver::GachaRunner& RunScreenRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
 } // namespace
 
 bool GameDriver::Run(const std::vector<std::string>& args, std::string& error) const
@@ -254,5 +264,29 @@ bool GameDriver::Run(const std::vector<std::string>& args, std::string& error) c
 }
 
 void GameDriver::SetRunRunner(GachaRunner runner) { RunRunnerRef() = std::move(runner); }
+
+bool GameDriver::Course(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = CourseRunnerRef();
+    if (!run) {
+        error = "no course select runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetCourseRunner(GachaRunner runner) { CourseRunnerRef() = std::move(runner); }
+
+bool GameDriver::RunScreen(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = RunScreenRunnerRef();
+    if (!run) {
+        error = "no runner of the run's panels is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetRunScreenRunner(GachaRunner runner) { RunScreenRunnerRef() = std::move(runner); }
 
 } // namespace tools

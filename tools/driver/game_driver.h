@@ -74,6 +74,12 @@ public:
     // when it cannot be done.
     bool Run(const std::vector<std::string>& args, std::string& error) const;
     static void SetRunRunner(GachaRunner runner);
+    // Hands a "course" command to the course select (the same runner shape).
+    bool Course(const std::vector<std::string>& args, std::string& error) const;
+    static void SetCourseRunner(GachaRunner runner);
+    // Hands a "result" or "game-over" command (the verb first) to the panels.
+    bool RunScreen(const std::vector<std::string>& args, std::string& error) const;
+    static void SetRunScreenRunner(GachaRunner runner);
 
 private:
     struct Finger {

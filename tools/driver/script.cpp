@@ -55,7 +55,13 @@ constexpr Shape kShapes[] = {
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
     {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|one-more ticket|video|describe"},
-    {"run", 1, 3, false, "run start COURSE [autoplay]|pause|resume|give-up|confirm|ok|describe"},
+    {"run", 1, 3, false, "run start COURSE [autoplay]|autoplay on|off|pause|resume|give-up|confirm|ok|describe"},
+    {"debug", 3, 3, false, "debug grant ITEM COUNT"},
+    {"result", 1, 1, false, "result skip|ok|describe"},
+    {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
+    {"course", 1, 3, false,
+     "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
+     "ID|ok|describe"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
@@ -83,8 +89,15 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "widget-a"                           ? &checks.widgetA
         : c.verb == "widgets-b"                          ? &checks.widgetsB
         : c.verb == "gacha"                              ? &checks.gacha
-        : c.verb == "run"                                ? &checks.run
+        : c.verb == "run" || c.verb == "debug"           ? &checks.run
+        : c.verb == "course"                             ? &checks.course
+        : c.verb == "result" || c.verb == "game-over"    ? &checks.runScreen
                                                          : nullptr;
+    if ((game == &checks.runScreen || (game == &checks.run && c.verb == "debug")) && *game) {
+        std::vector<std::string> words{c.verb};
+        words.insert(words.end(), a.begin(), a.end());
+        return (*game)(words);
+    }
     if (game != nullptr && *game) {
         return (*game)(a);
     }
@@ -211,9 +224,26 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             if (!driver.Gacha(a, why)) {
                 return fail(c, why);
             }
-        } else if (c.verb == "run") {
+        } else if (c.verb == "run" || c.verb == "debug") {
             std::string why;
-            if (!driver.Run(a, why)) {
+            std::vector<std::string> words;
+            if (c.verb == "debug") {
+                words.push_back(c.verb);
+            }
+            words.insert(words.end(), a.begin(), a.end());
+            if (!driver.Run(words, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "course") {
+            std::string why;
+            if (!driver.Course(a, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "result" || c.verb == "game-over") {
+            std::string why;
+            std::vector<std::string> words{c.verb};
+            words.insert(words.end(), a.begin(), a.end());
+            if (!driver.RunScreen(words, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {

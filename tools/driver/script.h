@@ -22,7 +22,17 @@
 //                            NOTES, skip, next, tap, one-more
 //                            ticket|video, describe)
 //   run WORDS...             a command of the run (start COURSE [autoplay],
-//                            pause, resume, give-up, confirm, ok, describe)
+//                            autoplay on|off, pause, resume, give-up,
+//                            confirm, ok, describe)
+//   debug grant ITEM COUNT   add COUNT to the save's held count of a game
+//                            item (handed to the run's runner)
+//   course WORDS...          a command of the course select and the power
+//                            shortage (home, open, pick COURSE, item ID, buy
+//                            ID, ads reward|no-reward|none, slot 0|1, decide,
+//                            cancel, describe, power use ID|ok|describe)
+//   result WORD              the result panel (skip, ok, describe)
+//   game-over WORD           the game-over panel (continue, video, exit,
+//                            describe)
 //
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs. The arguments of open-dialog, widget-a and
@@ -57,6 +67,9 @@ struct ScriptChecks {
     ScriptArgCheck widgetsB;
     ScriptArgCheck gacha;
     ScriptArgCheck run;
+    ScriptArgCheck course;
+    // result and game-over: the verb first, then its word.
+    ScriptArgCheck runScreen;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});

@@ -1,0 +1,257 @@
+#include "app/course_select_script.h"
+
+#include <charconv>
+
+#include "app/home_stand_in.h"
+#include "core/scene_controller.h"
+#include "core/scene_name_list.h"
+#include "data/save/trell_save_data_manager.h"
+#include "device/trell_ads_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "run_entry/ui_dialog_course_select.h"
+#include "run_entry/ui_dialog_power_empty.h"
+#include "ui/dialog_manager.h"
+
+using M = TrellSaveDataManager;
+
+namespace {
+
+CourseReport& Trace()
+{
+    static CourseReport report;
+    return report;
+}
+void Say(const std::string& line)
+{
+    if (Trace()) {
+        Trace()(line);
+    }
+}
+
+bool ToInt(const std::string& s, int& out)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::string LabelOf(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
+{
+    if (!text) {
+        return "";
+    }
+    std::string out = text->label().value_or("");
+    if (!text->m_args.empty()) {
+        out += " [";
+        for (size_t i = 0; i < text->m_args.size(); ++i) {
+            out += (i ? ", " : "") + text->m_args[i];
+        }
+        out += "]";
+    }
+    return out;
+}
+
+std::string Selector(const UICourseItemSelector& s)
+{
+    return std::to_string(s.ItemId()) + " x" + std::to_string(s.GetNum()) + (s.IsNumBlue() ? " (blue)" : "") +
+        (s.IsVisibleCheckIcon() ? " checked" : "") + (s.IsSelected() ? " highlighted" : "") +
+        (s.IsGrayed() ? " greyed" : "") + (s.IsBuyButtonEnabled() ? "" : " get-more off");
+}
+
+void DescribeCourseSelect(const UIDialogCourseSelect& d)
+{
+    std::string courses;
+    for (size_t i = 0; i < d.m_UICourseSelectButtonTbl.size() && i < d.CourseIds().size(); ++i) {
+        const auto& b = d.m_UICourseSelectButtonTbl[i];
+        if (b) {
+            courses += (i ? ", " : "") + std::to_string(b->Id()) + " cost " + std::to_string(b->Cost()) +
+                (b->IsSelected() ? " (selected)" : "");
+        }
+    }
+    Say("course select: courses " + courses);
+    Say("course select: power " + LabelOf(d.m_UIPowerGaugeTbl[0]->m_Text) + "; after the run " +
+        LabelOf(d.m_UIPowerGaugeTbl[1]->m_Text) + (d.IsPowerEmptyTextShown() ? "; power short" : ""));
+    Say("course select: course text " + LabelOf(d.m_CourseDescpription));
+    std::string items;
+    for (const auto& s : d.Selectors()) {
+        if (s) {
+            items += (items.empty() ? "" : "; ") + Selector(*s);
+        }
+    }
+    Say("course select: items " + items);
+    Say("course select: item text " + LabelOf(d.m_ItemName) + " / " + LabelOf(d.m_ItemDescpription));
+    const auto slots = d.SelectItemIds();
+    Say("course select: slots [" + std::to_string(slots[0]) + ", " + std::to_string(slots[1]) + "]");
+}
+
+UIDialogPowerEmpty* FrontPowerEmpty()
+{
+    auto* manager = QX::ZLDialog::UIDialogManager::Instance();
+    engine::SceneObject* front = manager ? manager->FrontDialog() : nullptr;
+    return front ? front->GetComponent<UIDialogPowerEmpty>() : nullptr;
+}
+
+void DescribePowerEmpty(const UIDialogPowerEmpty& d)
+{
+    Say("power shortage: power " + LabelOf(d.m_UIPowerGauge->m_Text) + "; " + LabelOf(d.m_TopText) + "; " +
+        LabelOf(d.m_BottomText));
+    std::string items;
+    for (int i = 0; i < 3; ++i) {
+        if (UICourseItemSelector* s = d.Slot(i)) {
+            items += (i ? "; " : "") + Selector(*s);
+        }
+    }
+    Say("power shortage: items " + items);
+}
+
+HomeStandIn* FindHome()
+{
+    engine::Engine* eng = engine::Engine::Current();
+    if (eng == nullptr) {
+        return nullptr;
+    }
+    if (eng->ActiveScene() == nullptr) {
+        return nullptr;
+    }
+    for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
+        if (auto* home = root->GetComponent<HomeStandIn>()) {
+            return home;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SetCourseTrace(CourseReport report) { Trace() = std::move(report); }
+
+std::string CheckCourseScriptCommand(const std::vector<std::string>& a)
+{
+    int n = 0;
+    const std::string& verb = a.at(0);
+    if ((verb == "home" || verb == "open" || verb == "decide" || verb == "cancel" || verb == "describe") &&
+        a.size() == 1) {
+        return {};
+    }
+    if ((verb == "pick" || verb == "item" || verb == "buy") && a.size() == 2 && ToInt(a[1], n)) {
+        return {};
+    }
+    if (verb == "ads" && a.size() == 2 && (a[1] == "reward" || a[1] == "no-reward" || a[1] == "none")) {
+        return {};
+    }
+    if (verb == "slot" && a.size() == 2 && (a[1] == "0" || a[1] == "1")) {
+        return {};
+    }
+    if (verb == "power" && a.size() == 3 && a[1] == "use" && ToInt(a[2], n)) {
+        return {};
+    }
+    if (verb == "power" && a.size() == 2 && (a[1] == "ok" || a[1] == "describe")) {
+        return {};
+    }
+    return "course takes home, open, pick COURSE, item ID, buy ID, ads reward|no-reward|none, slot 0|1, decide, "
+           "cancel, describe, power use ID, power ok or "
+           "power describe";
+}
+
+bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& error)
+{
+    const std::string& verb = a.at(0);
+    if (verb == "home") {
+        // What the title screen's tap does once it exists.
+        auto* controller = QX::ZLScene::SceneController::Instance();
+        const std::string from = controller ? controller->CurrentSceneName() : std::string();
+        QX::ZLScene::SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::MAIN), from, "", "", "");
+        return true;
+    }
+    if (verb == "ads") {
+        // The headless ad service: every video watched to the end, every
+        // video closed early, or no service at all.
+        if (a[1] == "none") {
+            TrellAdsManager::SetPlayer(nullptr);
+        } else {
+            const bool rewarded = a[1] == "reward";
+            TrellAdsManager::SetPlayer([rewarded](TrellAdsManager::Callback done) {
+                Say(std::string("ads: a video ") + (rewarded ? "watched to the end" : "closed early"));
+                done(rewarded, rewarded ? AdsErrorCode::NoError : AdsErrorCode::NoReward);
+            });
+        }
+        return true;
+    }
+    if (verb == "open") {
+        HomeStandIn* home = FindHome();
+        if (home == nullptr || !home->OpenCourseSelect()) {
+            error = "the course select opens from the home screen (\"Main\"); it is not up";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "power") {
+        UIDialogPowerEmpty* d = FrontPowerEmpty();
+        if (d == nullptr) {
+            error = "no power shortage dialog is in front";
+            return false;
+        }
+        if (a[1] == "describe") {
+            DescribePowerEmpty(*d);
+        } else if (a[1] == "ok") {
+            d->PressOK();
+        } else {
+            int id = 0;
+            ToInt(a[2], id);
+            for (int i = 0; i < 3; ++i) {
+                if (d->Slot(i) && d->Slot(i)->ItemId() == id) {
+                    d->Slot(i)->OnIconClick();
+                    return true;
+                }
+            }
+            error = "the power shortage offers no item " + a[2];
+            return false;
+        }
+        return true;
+    }
+    UIDialogCourseSelect* d = HomeStandIn::OpenedCourseSelect();
+    if (d == nullptr) {
+        error = "no course select is open (course open)";
+        return false;
+    }
+    if (verb == "describe") {
+        DescribeCourseSelect(*d);
+    } else if (verb == "decide") {
+        d->PressDecide();
+    } else if (verb == "cancel") {
+        d->PressCancel();
+    } else if (verb == "slot") {
+        d->m_UICourseItemSelectTbl[a[1] == "0" ? 0 : 1]->Click();
+    } else if (verb == "pick") {
+        int id = 0;
+        ToInt(a[1], id);
+        for (const auto& b : d->m_UICourseSelectButtonTbl) {
+            if (b && b->Id() == id) {
+                b->Click();
+                return true;
+            }
+        }
+        error = "the course select shows no course " + a[1];
+        return false;
+    } else if (verb == "buy") {
+        int id = 0;
+        ToInt(a[1], id);
+        UICourseItemSelector* s = d->Selector(d->SearchCourseItemSelectFromItemId(id));
+        if (s == nullptr) {
+            error = "the chosen course offers no item " + a[1];
+            return false;
+        }
+        s->ClickBuy();
+    } else if (verb == "item") {
+        int id = 0;
+        ToInt(a[1], id);
+        UICourseItemSelector* s = d->Selector(d->SearchCourseItemSelectFromItemId(id));
+        if (s == nullptr) {
+            error = "the chosen course offers no item " + a[1];
+            return false;
+        }
+        s->OnIconClick();
+    }
+    return true;
+}

@@ -1,0 +1,223 @@
+#include "run/run_screen_templates.h"
+
+#include <memory>
+
+#include "platform/animation/animator_controller.h"
+#include "platform/audio/sound_source.h"
+#include "platform/engine/scene_object.h"
+#include "run/ui_game_over_menu.h"
+#include "run/ui_result_menu.h"
+#include "ui/rank_up_widgets.h"
+#include "ui/template_parts.h"
+#include "ui/ui_templates.h"
+
+namespace Trell {
+
+namespace parts = QX::ZLUI::parts;
+using engine::SceneObject;
+
+namespace {
+
+std::shared_ptr<engine::AnimatorController> SlideController()
+{
+    auto c = std::make_shared<engine::AnimatorController>("ResultRowSlide");
+    c->AddState({.name = "out", .length = 0.3f}).AddState({.name = "in", .length = 0.3f}).SetDefaultState("out");
+    return c;
+}
+
+std::shared_ptr<engine::AnimatorController> ScaleController()
+{
+    auto c = std::make_shared<engine::AnimatorController>("ResultRowScale");
+    c->AddState({.name = "Idle", .length = 1.0f, .loop = true})
+        .AddState({.name = "Scale", .length = 0.25f})
+        .SetDefaultState("Idle");
+    return c;
+}
+
+RunScreenCounter* Counter(SceneObject& parent, const char* name, engine::Vector2 position)
+{
+    SceneObject* o = parts::Child(parent, name, position, {240, 80});
+    auto* counter = o->AddComponent<RunScreenCounter>();
+    counter->m_Text = parts::Text(*o, "Text", {0, 0}, {240, 80});
+    return counter;
+}
+
+engine::Animator* AnimatorOn(SceneObject& parent, const char* name,
+                             const std::shared_ptr<engine::AnimatorController>& controller)
+{
+    SceneObject* o = engine::CreateObject(name, &parent.GetTransform());
+    auto* animator = o->AddComponent<engine::Animator>();
+    animator->SetController(controller);
+    return animator;
+}
+
+QX::ZLUI::TouchButton* ScreenButton(SceneObject& parent, const char* name, engine::Vector2 position,
+                                    const std::shared_ptr<engine::AnimatorController>& press, const char* label,
+                                    bool hidden)
+{
+    SceneObject* o = parts::Child(parent, name, position, {320, 110});
+    auto* button = parts::MakeButton(*o, press, "ui_button_base");
+    auto* action = o->AddComponent<QX::ZLUI::TouchButtonAction>();
+    action->m_StateInfoTable = {
+        {.m_State = QX::ZLUI::TouchButtonAction::State::Idle, .m_ImageSpriteTbl = {"ui_button_base"}},
+        {.m_State = QX::ZLUI::TouchButtonAction::State::Disable,
+         .m_ImageSpriteTbl = {"ui_button_disable"},
+         .m_CantTouch = true},
+    };
+    auto* text = parts::Text(*o, "Label", {0, 0}, {300, 90});
+    text->SetLabel(label);
+    button->m_ButtonTexts.emplace_back(text);
+    if (hidden) {
+        o->SetActive(false);
+    }
+    return button;
+}
+
+UIGameItemIcon* ItemCell(SceneObject& parent, const char* name, engine::Vector2 position)
+{
+    SceneObject* o = engine::Instantiate("UIGameItemIcon", &parent.GetTransform());
+    if (o == nullptr) {
+        return nullptr;
+    }
+    o->SetName(name);
+    parts::Place(*o, position, {180, 180});
+    return o->GetComponent<UIGameItemIcon>();
+}
+
+void BuildResultMenu(SceneObject& root, const std::shared_ptr<engine::AnimatorController>& slide,
+                     const std::shared_ptr<engine::AnimatorController>& scale,
+                     const std::shared_ptr<engine::AnimatorController>& press)
+{
+    parts::Root(root, {1920, 1080});
+    root.AddComponent<engine::ui::Canvas>();
+    auto* menu = root.AddComponent<ResultMenu>();
+    auto row1 = [&](const char* name, float y, ResultMenu::ResultItem1& item) {
+        SceneObject* row = parts::Child(root, name, {0, y}, {900, 100});
+        parts::Text(*row, "Label", {-300, 0}, {300, 90})->SetLabel(std::string("UI_RUN_RESULT_") + name);
+        item.counter = Counter(*row, "Counter", {250, 0});
+        item.slideAnimator = AnimatorOn(*row, "Slide", slide);
+        item.scaleAnimator = AnimatorOn(*row, "Scale", scale);
+    };
+    auto row2 = [&](const char* name, float y, ResultMenu::ResultItem2& item) {
+        SceneObject* row = parts::Child(root, name, {0, y}, {900, 100});
+        parts::Text(*row, "Label", {-300, 0}, {300, 90})->SetLabel(std::string("UI_RUN_RESULT_") + name);
+        item.indicator = Counter(*row, "Indicator", {0, 0});
+        item.counter = Counter(*row, "Counter", {250, 0});
+        item.slideAnimator = AnimatorOn(*row, "Slide", slide);
+        item.scaleAnimator = AnimatorOn(*row, "Scale", scale);
+    };
+    row1("Note", 300, menu->note);
+    row1("Trick", 180, menu->trick);
+    row1("Bonus", 60, menu->bonus);
+    row1("Heart", -60, menu->heart);
+    row2("Life", 180, menu->life);
+    row2("Barrier", 60, menu->barrier);
+    {
+        SceneObject* row = parts::Child(root, "Item", {0, -60}, {900, 100});
+        menu->item.slideAnimator = AnimatorOn(*row, "Slide", slide);
+        menu->item.scaleAnimator = AnimatorOn(*row, "Scale", scale);
+        if (SceneObject* icon = engine::Instantiate("UIItemIcon", &row->GetTransform())) {
+            icon->SetName("Icon");
+            menu->item.icon = icon->GetComponent<UIItemIcon>();
+        }
+    }
+    SceneObject* particle = parts::Child(root, "HeartParticle", {300, -60}, {200, 180});
+    if (SceneObject* heart = engine::Instantiate("UIVeskRankHeart", &particle->GetTransform())) {
+        menu->heartParticle.heart = heart->GetComponent<UIVeskRankHeart>();
+    }
+    menu->heartParticle.root = particle;
+    particle->SetActive(false);
+    menu->okButton = ScreenButton(root, "OK", {0, -400}, press, "UI_OUTGAME_COMMON_OK_BUTTON", true);
+    menu->skipButton = ScreenButton(root, "Skip", {700, -400}, press, "UI_RUN_SKIP_BUTTON", true);
+    menu->tutorialTapButton = ScreenButton(root, "TutorialTap", {0, 0}, press, "UI_RUN_TUTORIAL_TAP", true);
+    menu->cueSource = engine::CreateObject("Cue", &root.GetTransform())->AddComponent<engine::audio::SoundSource>();
+    // The run fills the values and hooks first; activating starts the show.
+    root.SetActive(false);
+}
+
+void BuildGameOverMenu(SceneObject& root, bool tutorial, const std::shared_ptr<engine::AnimatorController>& press)
+{
+    parts::Root(root, {1920, 1080});
+    root.AddComponent<engine::ui::Canvas>();
+    auto* menu = root.AddComponent<GameOverMenu>();
+    menu->isTutorial = tutorial;
+    parts::Text(root, "Title", {0, 400}, {900, 100})->SetLabel("UI_RUN_GAMEOVER_TITLE");
+    menu->noteCounter = Counter(root, "Note", {-300, 250});
+    menu->trickCounter = Counter(root, "Trick", {0, 250});
+    menu->distanceGauge = Counter(root, "Distance", {300, 250});
+    auto count = std::make_shared<engine::AnimatorController>("GameOverCount");
+    count->AddState({.name = "Count", .length = 5.0f});
+    menu->countAnimator = AnimatorOn(root, "Count", count);
+    menu->continueUIIcon = ItemCell(root, "ContinueIcon", {-300, -150});
+    menu->continueButton = ScreenButton(root, "Continue", {-300, -330}, press, "UI_RUN_GAMEOVER_CONTINUE", false);
+    if (!tutorial) {
+        menu->adButton = ScreenButton(root, "Ad", {100, -330}, press, "UI_RUN_GAMEOVER_CONTINUE_VIDEO", false);
+        menu->exitButton = ScreenButton(root, "Exit", {500, -330}, press, "UI_RUN_GAMEOVER_EXIT", false);
+    }
+    SceneObject* items = parts::Child(root, "UseItems", {0, 60}, {900, 160});
+    auto* strip = items->AddComponent<RunItemIcon>();
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "Slot" + std::to_string(i);
+        SceneObject* slot = parts::Child(*items, name.c_str(), {-300.0f + 300.0f * static_cast<float>(i), 0},
+                                         {140, 140});
+        auto* icon = parts::Picture(*slot, "Icon", {0, 0}, {128, 128}, "");
+        strip->itemIcons.push_back({&engine::ui::RectTransform::Of(*slot), icon});
+    }
+    menu->runItemIcon = strip;
+    menu->characterParent = parts::Child(root, "CharacterParent", {0, 0}, {0, 0});
+    menu->cueSource = engine::CreateObject("Cue", &root.GetTransform())->AddComponent<engine::audio::SoundSource>();
+    root.SetActive(false);
+}
+
+void BuildBarrierDialog(SceneObject& root, const std::shared_ptr<engine::AnimatorController>& window,
+                        const std::shared_ptr<engine::AnimatorController>& press)
+{
+    auto* dialog = parts::Window<UIDialogContinueBarrierUseCheck>(root, window, {0, 200}, {1200, 120});
+    dialog->m_TitleMessageText->SetLabel("UI_RUN_CONTINUE_ITEM_TITLE");
+    dialog->m_MessageText->SetLabel("UI_RUN_CONTINUE_ITEM_TEXT");
+    const int ids[2] = {801003001, 803003001};
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = "Slot" + std::to_string(i);
+        UIDialogContinueBarrierUseCheck::Item item;
+        item.index = i;
+        item.itemId = ids[i];
+        item.itemIcon = ItemCell(root, name.c_str(), {-150.0f + 300.0f * static_cast<float>(i), 0});
+        if (item.itemIcon) {
+            SceneObject* check = &parts::Picture(item.itemIcon->GetSceneObject(), "Check", {60, 60}, {60, 60},
+                                                 "ui_check_mark")
+                                      ->GetSceneObject();
+            check->SetActive(false);
+            item.checkIcon = check;
+        }
+        dialog->items.push_back(std::move(item));
+    }
+    dialog->m_ButtonInfoOK.m_TouchButton = ScreenButton(root, "ButtonOK", {0, -250}, press,
+                                                        "UI_OUTGAME_COMMON_OK_BUTTON", false);
+}
+
+} // namespace
+
+void RegisterRunScreenTemplates(engine::Engine& eng)
+{
+    const auto slide = SlideController();
+    const auto scale = ScaleController();
+    const auto press = parts::PressController("RunScreenButtonPress");
+    const auto window = QX::ZLUI::DialogWindowController();
+    eng.RegisterTemplate("ResultMenu",
+                         [slide, scale, press](SceneObject& root) { BuildResultMenu(root, slide, scale, press); });
+    eng.RegisterTemplate("GameOverMenu", [press](SceneObject& root) { BuildGameOverMenu(root, false, press); });
+    eng.RegisterTemplate("GameOverMenuTutorial", [press](SceneObject& root) { BuildGameOverMenu(root, true, press); });
+    // The runner model on the game-over panel's stage: a body animator with
+    // the regret and nice poses, and a head bone.
+    auto pose = std::make_shared<engine::AnimatorController>("GameOverRunner");
+    pose->AddState({.name = GameOverMenu::regretState, .length = 1.0f, .loop = true})
+        .AddState({.name = GameOverMenu::niceState, .length = 1.0f, .loop = true});
+    eng.RegisterTemplate("Run/GameOverRunner", [pose](SceneObject& root) {
+        root.AddComponent<engine::Animator>()->SetController(pose);
+        engine::CreateObject("Head", &root.GetTransform());
+    });
+    eng.RegisterTemplate("UIDialogContinueBarrierUseCheck",
+                         [window, press](SceneObject& root) { BuildBarrierDialog(root, window, press); });
+}
+
+} // namespace Trell
