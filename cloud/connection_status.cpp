@@ -104,7 +104,6 @@ void SplitGrant(const std::map<int32_t, int32_t>& grant, std::map<int32_t, int32
 
 using FillFields = std::function<bool(json& fields)>;
 
-
 // The one write of the status document: the filling step names the fields and
 // their whole new values; refused (ReturnTitle, nothing written) when it
 // answers false or throws. The candidate document is parsed before it is

@@ -89,7 +89,11 @@ public:
 
     // A document written, or why not: a unique field's value held by another
     // document, or any other failure (a planned one included).
-    enum class Written { Ok, Duplicate, Failed };
+    enum class Written {
+        Ok,
+        Duplicate,
+        Failed
+    };
 
 private:
     explicit SqliteBackend(sqlite3* db)
