@@ -51,14 +51,11 @@ std::filesystem::path NewFolder()
     return pattern;
 }
 
-void GuardedStatusWrites(benchmark::State& state)
+// Registers a player through the installed store, as the game does after its
+// log-in, then times kWrites guarded status writes an iteration; every
+// operation the store refused or left unanswered counts as a failure.
+void RegisterAndWriteStatus(benchmark::State& state)
 {
-    engine::Engine eng;
-    const auto folder = NewFolder();
-    std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
-    store->SetNow({"transaction", "counter"}, {{"value", 0}});
-    Connection::ResetForTesting();
-    Connection::SetBackend(store);
     int failures = 0;
     // A registered player, as the game writes after its log-in.
     auto registration = Connection::CreateUserAndLoginAsync(nullptr,
@@ -76,6 +73,17 @@ void GuardedStatusWrites(benchmark::State& state)
         }
     }
     state.counters["failures"] = failures;
+}
+
+void GuardedStatusWrites(benchmark::State& state)
+{
+    engine::Engine eng;
+    const auto folder = NewFolder();
+    std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
+    backend::PrepareForAccounts(*store);
+    Connection::ResetForTesting();
+    Connection::SetBackend(store);
+    RegisterAndWriteStatus(state);
     Connection::ResetForTesting();
     store.reset();
     std::filesystem::remove_all(folder);
@@ -94,23 +102,7 @@ void GuardedStatusWritesThroughTheServer(benchmark::State& state)
                                                          (folder / "cloud_user").string());
     Connection::ResetForTesting();
     Connection::SetSessionBackend(client);
-    int failures = 0;
-    // A registered player, as the game writes after its log-in.
-    auto registration = Connection::CreateUserAndLoginAsync(nullptr,
-                                                            [&failures](const ConnectionResponse&) { ++failures; });
-    if (!registration.IsCompleted()) {
-        ++failures;
-    }
-    for (auto _ : state) {
-        for (int i = 0; i < kWrites; ++i) {
-            auto write = Connection::SetBirthday(20000101 + i % 28, nullptr,
-                                                 [&failures](const ConnectionResponse&) { ++failures; });
-            if (!write.IsCompleted()) {
-                ++failures;
-            }
-        }
-    }
-    state.counters["failures"] = failures;
+    RegisterAndWriteStatus(state);
     Connection::ResetForTesting();
     client.reset();
     server.Stop();
