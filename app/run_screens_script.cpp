@@ -4,6 +4,9 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "run/hud_widgets.h"
 #include "run/ui_game_over_menu.h"
 #include "run/ui_result_menu.h"
 #include "ui/localize_text.h"
@@ -48,17 +51,90 @@ void Press(QX::ZLUI::TouchButton& button)
 
 std::string Str(int v) { return std::to_string(v); }
 
-// The texts a panel shows now (its active text elements, in tree order), as
-// the player reads them: "Notes | 120 | OK".
+// What a digit counter draws now, read back from its images ("00572"); empty
+// before it first drew.
+std::string ShownDigits(const Trell::ImageCounter& counter)
+{
+    std::string out;
+    for (const auto& image : counter.digits) {
+        if (!image || !image->Enabled()) {
+            continue;
+        }
+        for (size_t d = 0; d < counter.digitSprites.size(); ++d) {
+            if (counter.digitSprites[d] == image->Sprite()) {
+                out += static_cast<char>('0' + d);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The lit pips of a pip row as "lit/all" ("3/3").
+std::string ShownPips(const Trell::CountIndicator& pips)
+{
+    int lit = 0;
+    int all = 0;
+    for (const auto& image : pips.counts) {
+        if (!image) {
+            continue;
+        }
+        ++all;
+        lit += image->Enabled() && image->Sprite() == pips.on;
+    }
+    return Str(lit) + "/" + Str(all);
+}
+
+// What one object shows of itself, the way the player reads it.
+void Describe(const engine::SceneObject& o, std::string& out)
+{
+    auto add = [&out](const std::string& part) {
+        if (!part.empty()) {
+            out += (out.empty() ? "" : " | ") + part;
+        }
+    };
+    if (auto* text = o.GetComponent<QX::ZLMess::LocalizeRichTextUI>()) {
+        add(text->Text());
+    }
+    if (auto* counter = o.GetComponent<Trell::ImageCounter>()) {
+        add(ShownDigits(*counter));
+    }
+    if (auto* pips = o.GetComponent<Trell::CountIndicator>()) {
+        add("pips " + ShownPips(*pips));
+    }
+    if (auto* gauge = o.GetComponent<Trell::DistanceGauge>(); gauge && gauge->pointer) {
+        add("gauge at " + Str(static_cast<int>(gauge->pointer->AnchorMin().x * 100.0f + 0.5f)) + "%");
+    }
+    if (auto* icon = o.GetComponent<Trell::NoteGainIcon>()) {
+        if (icon->itemIcon && icon->itemIcon->Enabled()) {
+            add("item " + icon->itemIcon->Sprite());
+        }
+        if (icon->gainIcon && icon->gainIcon->Enabled()) {
+            add("gain " + icon->gainIcon->Sprite());
+        }
+    }
+    if (auto* strip = o.GetComponent<Trell::RunItemIcon>()) {
+        std::string items;
+        for (const auto& slot : strip->itemIcons) {
+            if (slot.root && slot.root->GetSceneObject().ActiveSelf() && slot.icon && slot.icon->Enabled()) {
+                items += (items.empty() ? "" : ", ") + slot.icon->Sprite();
+            }
+        }
+        add("items [" + items + "]");
+    }
+    for (const engine::Transform* child : o.GetTransform().Children()) {
+        if (child->GetSceneObject().ActiveSelf()) {
+            Describe(child->GetSceneObject(), out);
+        }
+    }
+}
+
+// What a panel shows now (its active texts, digit counters, pips, gauges and
+// pictures, in tree order), as the player reads them: "Notes | 00120 | OK".
 std::string ShownTexts(const engine::Component& panel)
 {
     std::string out;
-    for (auto* text : panel.GetSceneObject().GetComponentsInChildren<QX::ZLMess::LocalizeRichTextUI>(false)) {
-        if (text->Text().empty()) {
-            continue;
-        }
-        out += (out.empty() ? "" : " | ") + text->Text();
-    }
+    Describe(panel.GetSceneObject(), out);
     return out;
 }
 
@@ -94,8 +170,8 @@ bool RunRunScreenScriptCommand(const std::vector<std::string>& a, std::string& e
                 Str(menu->Life()) + " (+" + Str(menu->LifeBonus()) + "), barrier " + Str(menu->Barrier()) + " (+" +
                 Str(menu->BarrierBonus()) + "), note gain item " + Str(menu->NoteGain()) + ", total " +
                 Str(menu->TotalNote()));
-            Say("result: shown notes " + Str(menu->note.counter ? menu->note.counter->Value() : 0) + ", hearts " +
-                Str(menu->heart.counter ? menu->heart.counter->Value() : 0) + "; phase " + Str(menu->Phase()) +
+            Say("result: shown notes " + (menu->note.counter ? ShownDigits(*menu->note.counter) : "") + ", hearts " +
+                (menu->heart.counter ? ShownDigits(*menu->heart.counter) : "") + "; phase " + Str(menu->Phase()) +
                 (menu->IsSkipShown() ? "; skip shown" : "") + (menu->IsOkShown() ? "; OK shown" : ""));
             Say("result: texts " + ShownTexts(*menu));
         } else if (a[1] == "skip") {

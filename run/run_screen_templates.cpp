@@ -34,12 +34,34 @@ std::shared_ptr<engine::AnimatorController> ScaleController()
     return c;
 }
 
-RunScreenCounter* Counter(SceneObject& parent, const char* name, engine::Vector2 position)
+// A number drawn with digit images, most significant first.
+ImageCounter* Digits(SceneObject& parent, const char* name, engine::Vector2 position, int length)
 {
-    SceneObject* o = parts::Child(parent, name, position, {240, 80});
-    auto* counter = o->AddComponent<RunScreenCounter>();
-    counter->m_Text = parts::Text(*o, "Text", {0, 0}, {240, 80});
+    SceneObject* o = parts::Child(parent, name, position, {48.0f * static_cast<float>(length), 72});
+    auto* counter = o->AddComponent<ImageCounter>();
+    for (int i = 0; i < length; ++i) {
+        const std::string digit = "Digit" + std::to_string(i);
+        counter->digits.emplace_back(
+            parts::Picture(*o, digit.c_str(), {48.0f * static_cast<float>(i), 0}, {44, 72}, ""));
+    }
+    for (int d = 0; d < 10; ++d) {
+        counter->digitSprites.push_back("ui_run_digit_" + std::to_string(d));
+    }
     return counter;
+}
+
+// A row of pip images, lit and unlit.
+CountIndicator* Pips(SceneObject& parent, const char* name, engine::Vector2 position, int length)
+{
+    SceneObject* o = parts::Child(parent, name, position, {60.0f * static_cast<float>(length), 60});
+    auto* pips = o->AddComponent<CountIndicator>();
+    pips->on = "ui_run_pip_on";
+    pips->off = "ui_run_pip_off";
+    for (int i = 0; i < length; ++i) {
+        const std::string pip = "Pip" + std::to_string(i);
+        pips->counts.emplace_back(parts::Picture(*o, pip.c_str(), {60.0f * static_cast<float>(i), 0}, {56, 56}, ""));
+    }
+    return pips;
 }
 
 engine::Animator* AnimatorOn(SceneObject& parent, const char* name,
@@ -91,35 +113,37 @@ void BuildResultMenu(SceneObject& root, const std::shared_ptr<engine::AnimatorCo
     parts::Root(root, {1920, 1080});
     root.AddComponent<engine::ui::Canvas>();
     auto* menu = root.AddComponent<ResultMenu>();
-    auto row1 = [&](const char* name, float y, ResultMenu::ResultItem1& item) {
+    auto row1 = [&](const char* name, float y, int digits, ResultMenu::ResultItem1& item) {
         SceneObject* row = parts::Child(root, name, {0, y}, {900, 100});
         parts::Text(*row, "Label", {-300, 0}, {300, 90})->SetLabel(std::string("UI_RUN_RESULT_") + name);
-        item.counter = Counter(*row, "Counter", {250, 0});
+        item.counter = Digits(*row, "Counter", {250, 0}, digits);
         item.slideAnimator = AnimatorOn(*row, "Slide", slide);
         item.scaleAnimator = AnimatorOn(*row, "Scale", scale);
     };
     auto row2 = [&](const char* name, float y, ResultMenu::ResultItem2& item) {
         SceneObject* row = parts::Child(root, name, {0, y}, {900, 100});
         parts::Text(*row, "Label", {-300, 0}, {300, 90})->SetLabel(std::string("UI_RUN_RESULT_") + name);
-        item.indicator = Counter(*row, "Indicator", {0, 0});
-        item.counter = Counter(*row, "Counter", {250, 0});
+        item.indicator = Pips(*row, "Indicator", {0, 0}, 3);
+        item.counter = Digits(*row, "Counter", {250, 0}, 4);
         item.slideAnimator = AnimatorOn(*row, "Slide", slide);
         item.scaleAnimator = AnimatorOn(*row, "Scale", scale);
     };
-    row1("Note", 300, menu->note);
-    row1("Trick", 180, menu->trick);
-    row1("Bonus", 60, menu->bonus);
-    row1("Heart", -60, menu->heart);
+    row1("Note", 300, 5, menu->note);
+    row1("Trick", 180, 3, menu->trick);
+    row1("Bonus", 60, 4, menu->bonus);
+    row1("Heart", -60, 4, menu->heart);
     row2("Life", 180, menu->life);
     row2("Barrier", 60, menu->barrier);
     {
         SceneObject* row = parts::Child(root, "Item", {0, -60}, {900, 100});
         menu->item.slideAnimator = AnimatorOn(*row, "Slide", slide);
         menu->item.scaleAnimator = AnimatorOn(*row, "Scale", scale);
-        if (SceneObject* icon = engine::Instantiate("UIItemIcon", &row->GetTransform())) {
-            icon->SetName("Icon");
-            menu->item.icon = icon->GetComponent<UIItemIcon>();
-        }
+        SceneObject* iconObject = parts::Child(*row, "Icon", {0, 0}, {180, 180});
+        auto* icon = iconObject->AddComponent<NoteGainIcon>();
+        icon->itemIcon = parts::Picture(*iconObject, "Item", {0, 0}, {160, 160}, "");
+        icon->gainIcon = parts::Picture(*iconObject, "Gain", {60, -60}, {100, 50}, "");
+        icon->gainSprites = {{.gain = 120, .icon = "ui_run_gain_120"}};
+        menu->item.icon = icon;
     }
     SceneObject* particle = parts::Child(root, "HeartParticle", {300, -60}, {200, 180});
     if (SceneObject* heart = engine::Instantiate("UIVeskRankHeart", &particle->GetTransform())) {
@@ -142,9 +166,11 @@ void BuildGameOverMenu(SceneObject& root, bool tutorial, const std::shared_ptr<e
     auto* menu = root.AddComponent<GameOverMenu>();
     menu->isTutorial = tutorial;
     parts::Text(root, "Title", {0, 400}, {900, 100})->SetLabel("UI_RUN_GAMEOVER_TITLE");
-    menu->noteCounter = Counter(root, "Note", {-300, 250});
-    menu->trickCounter = Counter(root, "Trick", {0, 250});
-    menu->distanceGauge = Counter(root, "Distance", {300, 250});
+    menu->noteCounter = Digits(root, "Note", {-300, 250}, 5);
+    menu->trickCounter = Digits(root, "Trick", {0, 250}, 3);
+    SceneObject* gauge = parts::Child(root, "Distance", {300, 250}, {400, 40});
+    menu->distanceGauge = gauge->AddComponent<DistanceGauge>();
+    menu->distanceGauge->pointer = &engine::ui::RectTransform::Of(*parts::Child(*gauge, "Pointer", {0, 0}, {40, 40}));
     auto count = std::make_shared<engine::AnimatorController>("GameOverCount");
     count->AddState({.name = "Count", .length = 5.0f});
     menu->countAnimator = AnimatorOn(root, "Count", count);

@@ -29,22 +29,21 @@ using M = TrellSaveDataManager;
 void GameOverMenu::SetNote(int v)
 {
     if (noteCounter) {
-        noteCounter->SetValue(v);
+        noteCounter->SetCount(v);
     }
 }
 
 void GameOverMenu::SetTrick(int v)
 {
     if (trickCounter) {
-        trickCounter->SetValue(v);
+        trickCounter->SetCount(v);
     }
 }
 
 void GameOverMenu::SetDistanceRatio(float ratio)
 {
-    m_DistanceRatio = ratio;
     if (distanceGauge) {
-        distanceGauge->SetValue(static_cast<int32_t>(ratio * 1000.0f));
+        distanceGauge->SetRatio(ratio);
     }
 }
 

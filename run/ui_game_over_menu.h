@@ -33,7 +33,6 @@
 #include "platform/engine/reactive.h"
 #include "platform/engine/task.h"
 #include "run/hud_widgets.h"
-#include "run/run_screen_counter.h"
 #include "ui/dialog_standard.h"
 #include "ui/item_icons.h"
 #include "ui/touch_button.h"
@@ -68,10 +67,10 @@ public:
     // ---- set on the template -------------------------------------------------------------
     std::vector<Modifications> modifications;
     bool isTutorial = false;
-    engine::Handle<RunScreenCounter> noteCounter;
-    engine::Handle<RunScreenCounter> trickCounter;
+    engine::Handle<ImageCounter> noteCounter;
+    engine::Handle<ImageCounter> trickCounter;
     // The progress ratio in thousandths.
-    engine::Handle<RunScreenCounter> distanceGauge;
+    engine::Handle<DistanceGauge> distanceGauge;
     engine::Handle<engine::Animator> countAnimator;
     engine::Handle<QX::ZLUI::TouchButton> continueButton;
     engine::Handle<UIGameItemIcon> continueUIIcon;
@@ -100,11 +99,11 @@ public:
     std::function<engine::Task<int>()> OnItemOpen;
 
     // ---- the run's operations -------------------------------------------------------------
-    int Note() const { return noteCounter ? noteCounter->Value() : 0; }
+    int Note() const { return noteCounter ? noteCounter->Count() : 0; }
     void SetNote(int v);
-    int Trick() const { return trickCounter ? trickCounter->Value() : 0; }
+    int Trick() const { return trickCounter ? trickCounter->Count() : 0; }
     void SetTrick(int v);
-    float DistanceRatio() const { return m_DistanceRatio; }
+    float DistanceRatio() const { return distanceGauge ? distanceGauge->Ratio() : 0.0f; }
     void SetDistanceRatio(float ratio);
     // Also shown on the item strip, once the panel is up (the strip takes
     // items only after it woke).
@@ -176,7 +175,6 @@ private:
     std::optional<engine::CancellationTokenSource> countdownTokenSource;
     int adsContinueNum = 0;
     std::vector<int> subItems;
-    float m_DistanceRatio = 0.0f;
     std::vector<int> m_Items;
     std::vector<std::string> m_PlayedCues;
     bool m_InShopPath = false;

@@ -24,9 +24,8 @@ void ResultMenu::SetRank(int32_t v)
 
 void ResultMenu::SetNoteGain(int32_t itemId)
 {
-    m_NoteGain = itemId;
     if (item.icon) {
-        item.icon->Setup(itemId, 0);
+        item.icon->SetItem(itemId);
     }
 }
 
@@ -160,7 +159,7 @@ Task<void> ResultMenu::EnableAsync(CancellationToken token)
         const auto skip = skipTokenSource->Token();
         const StartTimes2& t = startTimes2;
         const int32_t b = BarrierBonus();
-        const int32_t g = m_NoteGain;
+        const int32_t g = NoteGain();
         const float d = b > 0 ? 0.0f : t.barrierIn - t.itemIn;
         std::vector<Task<void>> tasks;
         tasks.push_back(SlideOutAsync(t.trickOut, trick.slideAnimator, skip));
@@ -307,12 +306,12 @@ Task<void> ResultMenu::PlayHeartAsync(float delay, CancellationToken token)
     ending();
 }
 
-Task<void> ResultMenu::CountUpAsync(float delay, Handle<RunScreenCounter> counter, int32_t from, int32_t to,
+Task<void> ResultMenu::CountUpAsync(float delay, Handle<ImageCounter> counter, int32_t from, int32_t to,
                                     bool ensureFrom, bool ensureTo, std::string cue, CancellationToken token)
 {
     Handle<ResultMenu> self(this);
     if (ensureFrom && counter) {
-        counter->SetValue(from);
+        counter->SetCount(from);
     }
     // The display step takes one value at a time and then rests for
     // countInterval of scaled time; values produced while it rests are
@@ -328,14 +327,14 @@ Task<void> ResultMenu::CountUpAsync(float delay, Handle<RunScreenCounter> counte
             return;
         }
         if (counter) {
-            counter->SetValue(value);
+            counter->SetCount(value);
         }
         PlayCue(menuSheet, cue);
         rest = countInterval;
     };
     auto ending = [&] {
         if (ensureTo && self && counter) {
-            counter->SetValue(to);
+            counter->SetCount(to);
         }
     };
     try {
@@ -359,7 +358,7 @@ Task<void> ResultMenu::CountUpAsync(float delay, Handle<RunScreenCounter> counte
             value = from + static_cast<int32_t>(elapsed);
         }
         if (counter) {
-            counter->SetValue(to);
+            counter->SetCount(to);
         }
         PlayCue(menuSheet, cue);
     } catch (const OperationCanceled&) {

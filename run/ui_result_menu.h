@@ -24,8 +24,7 @@
 #include "platform/engine/cancellation.h"
 #include "platform/engine/component.h"
 #include "platform/engine/task.h"
-#include "run/run_screen_counter.h"
-#include "ui/item_icons.h"
+#include "run/hud_widgets.h"
 #include "ui/rank_up_widgets.h"
 #include "ui/touch_button.h"
 
@@ -35,20 +34,20 @@ class ResultMenu : public engine::Component {
 public:
     // ---- 1. Row groups, timing and values -------------------------------------------------
     struct ResultItem1 {
-        engine::Handle<RunScreenCounter> counter;
+        engine::Handle<ImageCounter> counter;
         engine::Handle<engine::Animator> slideAnimator;
         engine::Handle<engine::Animator> scaleAnimator;
     };
     struct ResultItem2 {
-        engine::Handle<RunScreenCounter> indicator;
-        engine::Handle<RunScreenCounter> counter;
+        engine::Handle<CountIndicator> indicator;
+        engine::Handle<ImageCounter> counter;
         engine::Handle<engine::Animator> slideAnimator;
         engine::Handle<engine::Animator> scaleAnimator;
     };
     struct ResultItem3 {
         engine::Handle<engine::Animator> slideAnimator;
         engine::Handle<engine::Animator> scaleAnimator;
-        engine::Handle<UIItemIcon> icon;
+        engine::Handle<NoteGainIcon> icon;
     };
     struct ResultParticle {
         engine::Handle<engine::SceneObject> root;
@@ -106,25 +105,25 @@ public:
     std::string heartCue = "Menu_SE_Heart_Appearance";
 
     // Values, written by the run before it activates the panel.
-    int32_t Note() const { return note.counter ? note.counter->Value() : 0; }
+    int32_t Note() const { return note.counter ? note.counter->Count() : 0; }
     void SetNote(int32_t v) { SetCounter(note.counter, v); }
-    int32_t Trick() const { return trick.counter ? trick.counter->Value() : 0; }
+    int32_t Trick() const { return trick.counter ? trick.counter->Count() : 0; }
     void SetTrick(int32_t v) { SetCounter(trick.counter, v); }
-    int32_t Bonus() const { return bonus.counter ? bonus.counter->Value() : 0; }
+    int32_t Bonus() const { return bonus.counter ? bonus.counter->Count() : 0; }
     void SetBonus(int32_t v) { SetCounter(bonus.counter, v); }
     int32_t Heart() const { return m_Heart; }
     void SetHeart(int32_t v) { m_Heart = v; }
     int32_t Rank() const { return m_Rank; }
     void SetRank(int32_t v);
-    int32_t Life() const { return life.indicator ? life.indicator->Value() : 0; }
+    int32_t Life() const { return life.indicator ? life.indicator->Count() : 0; }
     void SetLife(int32_t v) { SetCounter(life.indicator, v); }
-    int32_t LifeBonus() const { return life.counter ? life.counter->Value() : 0; }
+    int32_t LifeBonus() const { return life.counter ? life.counter->Count() : 0; }
     void SetLifeBonus(int32_t v) { SetCounter(life.counter, v); }
-    int32_t Barrier() const { return barrier.indicator ? barrier.indicator->Value() : 0; }
+    int32_t Barrier() const { return barrier.indicator ? barrier.indicator->Count() : 0; }
     void SetBarrier(int32_t v) { SetCounter(barrier.indicator, v); }
-    int32_t BarrierBonus() const { return barrier.counter ? barrier.counter->Value() : 0; }
+    int32_t BarrierBonus() const { return barrier.counter ? barrier.counter->Count() : 0; }
     void SetBarrierBonus(int32_t v) { SetCounter(barrier.counter, v); }
-    int32_t NoteGain() const { return m_NoteGain; }
+    int32_t NoteGain() const { return item.icon ? item.icon->Item() : 0; }
     void SetNoteGain(int32_t itemId);
     int32_t TotalNote() const { return m_TotalNote; }
     void SetTotalNote(int32_t v) { m_TotalNote = v; }
@@ -153,10 +152,11 @@ protected:
     void OnUpdate() override;
 
 private:
-    static void SetCounter(engine::Handle<RunScreenCounter>& counter, int32_t v)
+    template <class Widget>
+    static void SetCounter(engine::Handle<Widget>& widget, int32_t v)
     {
-        if (counter) {
-            counter->SetValue(v);
+        if (widget) {
+            widget->SetCount(v);
         }
     }
     engine::Task<void> EnableAsync(engine::CancellationToken token);
@@ -175,7 +175,7 @@ private:
     engine::Task<void> ScaleAsync(float delay, engine::Handle<engine::Animator> animator,
                                   engine::CancellationToken token);
     engine::Task<void> PlayHeartAsync(float delay, engine::CancellationToken token);
-    engine::Task<void> CountUpAsync(float delay, engine::Handle<RunScreenCounter> counter, int32_t from, int32_t to,
+    engine::Task<void> CountUpAsync(float delay, engine::Handle<ImageCounter> counter, int32_t from, int32_t to,
                                     bool ensureFrom, bool ensureTo, std::string cue, engine::CancellationToken token);
     engine::Task<void> BonusCountAsync(int32_t from, engine::CancellationToken token);
     void PlayCue(const char* sheet, const std::string& cue);
@@ -183,7 +183,6 @@ private:
 
     int32_t m_Heart = 0;
     int32_t m_Rank = 0;
-    int32_t m_NoteGain = 0;
     int32_t m_TotalNote = 0;
     int m_Phase = 0;
     std::optional<engine::CancellationTokenSource> cancellationTokenSource;

@@ -73,12 +73,12 @@ TEST_F(RunScreensScriptTest, TheResultPanelIsDrivenAndDescribedAndRefusesOkBefor
     }
     ASSERT_TRUE(Run({"result", "describe"}));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "result: shown notes 130, hearts 0; phase 3; OK shown");
+    EXPECT_EQ(lines[1], "result: shown notes 00130, hearts 0000; phase 3; OK shown");
     // No message table is loaded here: the texts are their labels.
     EXPECT_EQ(lines[2],
-              "result: texts UI_RUN_RESULT_Note | 130 | UI_RUN_RESULT_Trick | 0 | UI_RUN_RESULT_Bonus | 0 | "
-              "UI_RUN_RESULT_Heart | 0 | UI_RUN_RESULT_Life | 0 | 30 | UI_RUN_RESULT_Barrier | 0 | 0 | "
-              "UI_OUTGAME_COMMON_OK_BUTTON");
+              "result: texts UI_RUN_RESULT_Note | 00130 | UI_RUN_RESULT_Trick | 000 | UI_RUN_RESULT_Bonus | 0000 | "
+              "UI_RUN_RESULT_Heart | 0000 | UI_RUN_RESULT_Life | pips 0/3 | 0030 | UI_RUN_RESULT_Barrier | pips 0/3 | "
+              "0000 | UI_OUTGAME_COMMON_OK_BUTTON");
     EXPECT_TRUE(Run({"result", "ok"}));
     EXPECT_EQ(oks, 1);
 }

@@ -17,6 +17,8 @@
 #include "platform/engine/task.h"
 #include "platform/engine/time.h"
 #include "platform/render/scene_render.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "run/run_screen_templates.h"
 #include "run/ui_game_over_menu.h"
 #include "tests/data/master_data_fixture.h"
@@ -126,6 +128,37 @@ TEST_F(GameOverFixture, TheItemsUsedInTheRunGoOntoTheStripOnlyOnceThePanelIsUp)
     EXPECT_EQ(panel->runItemIcon->Version(), 1);
     EXPECT_EQ(panel->Items(), (std::vector<int>{kBarrierLocal, kContinue}));
     EXPECT_EQ(panel->runItemIcon->LoadsStarted(), 2);
+}
+
+// The digits each image of a counter draws, read back from its sprites.
+std::string Drawn(const Trell::ImageCounter& counter)
+{
+    std::string out;
+    for (const auto& image : counter.digits) {
+        const std::string& sprite = image->Sprite();
+        out += sprite.empty() ? '?' : sprite.back();
+    }
+    return out;
+}
+
+TEST_F(GameOverFixture, TheNotesTricksAndProgressAreDrawnByTheDigitCountersAndTheGauge)
+{
+    Open(1);
+    menu->SetDistanceRatio(0.25f);
+    Frames(1);
+    ASSERT_TRUE(menu->noteCounter && menu->trickCounter && menu->distanceGauge);
+    EXPECT_EQ(Drawn(*menu->noteCounter), "00120");
+    EXPECT_EQ(Drawn(*menu->trickCounter), "004");
+    EXPECT_FLOAT_EQ(menu->DistanceRatio(), 0.25f);
+    ASSERT_TRUE(menu->distanceGauge->pointer);
+    EXPECT_FLOAT_EQ(menu->distanceGauge->pointer->AnchorMin().x, 0.25f);
+    EXPECT_FLOAT_EQ(menu->distanceGauge->pointer->AnchorMax().x, 0.25f);
+    // A later game over of the same run rewrites them on the live widgets.
+    menu->SetNote(7);
+    menu->SetDistanceRatio(0.5f);
+    Frames(1);
+    EXPECT_EQ(Drawn(*menu->noteCounter), "00007");
+    EXPECT_FLOAT_EQ(menu->distanceGauge->pointer->AnchorMin().x, 0.5f);
 }
 
 TEST_F(GameOverFixture, AContinueByItemChargesBothItemsAndRevivesOnlyAfterTheReaction)

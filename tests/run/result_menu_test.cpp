@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/engine/task.h"
+#include "platform/ui/image.h"
 #include "run/ui_result_menu.h"
 #include "tests/run/run_screen_fixture.h"
 
@@ -68,12 +69,50 @@ TEST_F(ResultMenuTest, RowsStartSlidOutAndTheOkButtonOnlyShowsAtTheEnd)
     // Phase 1 (the heart effect from 1 s, 1.5 s long), the 2.5 s pause,
     // phase 2 (the note count from 0.8 s, 1 s long): about 6.8 s.
     EXPECT_NEAR(frames * kDt, 6.8f, 0.1f);
-    EXPECT_EQ(menu->heart.counter->Value(), 120);
-    EXPECT_EQ(menu->note.counter->Value(), 130);
+    EXPECT_EQ(menu->heart.counter->Count(), 120);
+    EXPECT_EQ(menu->note.counter->Count(), 130);
     EXPECT_TRUE(AtEnd(menu->note.slideAnimator.Get(), "in"));
     EXPECT_TRUE(AtEnd(menu->trick.slideAnimator.Get(), "out"));
     EXPECT_TRUE(AtEnd(menu->life.slideAnimator.Get(), "in"));
     EXPECT_FALSE(menu->IsSkipShown());
+}
+
+// The digits each image of a counter draws, read back from its sprites.
+std::string Drawn(const Trell::ImageCounter& counter)
+{
+    std::string out;
+    for (const auto& image : counter.digits) {
+        const std::string& sprite = image->Sprite();
+        out += sprite.empty() ? '?' : sprite.back();
+    }
+    return out;
+}
+
+// The lit pips of a pip row.
+int Lit(const Trell::CountIndicator& pips)
+{
+    int n = 0;
+    for (const auto& image : pips.counts) {
+        n += image->Enabled() && image->Sprite() == pips.on;
+    }
+    return n;
+}
+
+TEST_F(ResultMenuTest, TheRowsDrawTheirNumbersWithDigitCountersAndTheirPipsWithIndicators)
+{
+    Fill(100, 30, 20, 0, 150);
+    menu->SetLife(2);
+    Start();
+    FramesUntil([&] { return menu->IsOkShown(); });
+    EXPECT_EQ(Drawn(*menu->note.counter), "00150");
+    EXPECT_EQ(Drawn(*menu->trick.counter), "020");
+    EXPECT_EQ(Drawn(*menu->bonus.counter), "0100");
+    EXPECT_EQ(Drawn(*menu->heart.counter), "0120");
+    EXPECT_EQ(Drawn(*menu->life.counter), "0030");
+    EXPECT_EQ(Drawn(*menu->barrier.counter), "0020");
+    EXPECT_EQ(Lit(*menu->life.indicator), 2);
+    EXPECT_EQ(Lit(*menu->barrier.indicator), 1);
+    EXPECT_EQ(menu->life.indicator->counts.size(), 3u);
 }
 
 TEST_F(ResultMenuTest, ACountLastsAboutOneSecondWhateverTheDifferenceAndTicksAtMostTenTimesASecond)
@@ -84,11 +123,16 @@ TEST_F(ResultMenuTest, ACountLastsAboutOneSecondWhateverTheDifferenceAndTicksAtM
         Start();
         Frame();
         // The heart count begins at 1 s of the phase and lasts countTime.
-        const int frames = FramesUntil([&] { return menu->heart.counter->Value() == heart; });
+        // Every value the counter held, frame by frame (it changes at most
+        // once a frame), is what the player saw tick by.
+        std::set<int32_t> distinct;
+        const int frames = FramesUntil([&] {
+            distinct.insert(menu->heart.counter->Count());
+            return menu->heart.counter->Count() == heart;
+        });
         EXPECT_NEAR(frames * kDt, menu->startTimes1.heartCount + menu->countTime, 0.05f);
-        std::set<int32_t> distinct(menu->heart.counter->Shown().begin(), menu->heart.counter->Shown().end());
         EXPECT_LE(distinct.size(), 13u); // 0, at most ~10 ticks, the final value
-        EXPECT_EQ(menu->heart.counter->Shown().back(), heart);
+        EXPECT_EQ(menu->heart.counter->Count(), heart);
         engine::Destroy(&menu->GetSceneObject());
         Frame();
     }
@@ -107,7 +151,7 @@ TEST_F(ResultMenuTest, SkipInTheFirstPhaseJumpsEveryStepToItsEndAndShortensThePa
     EXPECT_TRUE(AtEnd(menu->trick.slideAnimator.Get(), "in"));
     EXPECT_TRUE(AtEnd(menu->bonus.slideAnimator.Get(), "in"));
     EXPECT_TRUE(AtEnd(menu->heart.slideAnimator.Get(), "in"));
-    EXPECT_EQ(menu->heart.counter->Value(), 120);
+    EXPECT_EQ(menu->heart.counter->Count(), 120);
     EXPECT_TRUE(In(menu->trick.scaleAnimator.Get(), "Idle"));
     EXPECT_TRUE(In(menu->bonus.scaleAnimator.Get(), "Idle"));
     EXPECT_FALSE(menu->heartParticle.root->ActiveSelf());
@@ -133,7 +177,7 @@ TEST_F(ResultMenuTest, SkipTwiceInAPhaseIsOneSkipAndNothingBetweenThePhases)
     FramesUntil([&] { return menu->Phase() == 2; });
     EXPECT_TRUE(menu->IsSkipShown());
     // Phase 2 runs its own time: the note count is not done at once.
-    EXPECT_EQ(menu->note.counter->Value(), 100);
+    EXPECT_EQ(menu->note.counter->Count(), 100);
 }
 
 struct StageCase {
@@ -157,7 +201,7 @@ TEST_P(ResultStageTest, ASkipOfTheSecondPhaseLeavesTheLastStageThatRuns)
     Frames(2);
     menu->Skip();
     Frame();
-    EXPECT_EQ(menu->note.counter->Value(), c.expected);
+    EXPECT_EQ(menu->note.counter->Count(), c.expected);
     EXPECT_TRUE(AtEnd(menu->barrier.slideAnimator.Get(), c.barrierPose));
     EXPECT_EQ(AtEnd(menu->item.slideAnimator.Get(), "in"), c.itemIn);
     EXPECT_TRUE(AtEnd(menu->life.slideAnimator.Get(), "in"));
@@ -182,7 +226,7 @@ TEST_F(ResultMenuTest, WithoutABarrierTheItemRowTakesTheBarrierRowsPlaceInTime)
     const int frames = FramesUntil([&] { return menu->item.slideAnimator->IsInState(0, "in"); });
     EXPECT_NEAR(frames * kDt, itemStart, 0.05f);
     // Its count starts at noteCount3 + (barrierIn - itemIn) and reaches s4.
-    const int toEnd = FramesUntil([&] { return menu->note.counter->Value() == 400; });
+    const int toEnd = FramesUntil([&] { return menu->note.counter->Count() == 400; });
     EXPECT_NEAR((frames + toEnd) * kDt, t.noteCount3 + (t.barrierIn - t.itemIn) + menu->countTime, 0.1f);
     EXPECT_GE(CountCues("In_Menu_SE/Menu_SE_Result_CountUp"), 1);
 }
@@ -195,7 +239,7 @@ TEST_F(ResultMenuTest, ACountWithNothingToAddStillShowsItsStageAndPlaysItsCueOnc
     const int before = CountCues("In_Menu_SE/Menu_SE_Result_LogNumbersCount");
     FramesUntil([&] { return menu->IsOkShown(); });
     EXPECT_EQ(CountCues("In_Menu_SE/Menu_SE_Result_LogNumbersCount") - before, 1);
-    EXPECT_EQ(menu->note.counter->Value(), 100);
+    EXPECT_EQ(menu->note.counter->Count(), 100);
 }
 
 TEST_F(ResultMenuTest, DisablingThePanelStopsThePresentationAndTheOkButtonNeverShows)
@@ -231,9 +275,9 @@ TEST_F(ResultMenuTest, TheTutorialBonusIsCountedOntoTheTotalWhileTheLastHookWait
     menu->WaitTutorial2 = [&tutorialDone] { return tutorialDone.AsTask(); };
     Start();
     FramesUntil([&] { return menu->Phase() == 3; });
-    ASSERT_EQ(menu->note.counter->Value(), 130);
+    ASSERT_EQ(menu->note.counter->Count(), 130);
     bonus.TrySetResult(300);
-    const int frames = FramesUntil([&] { return menu->note.counter->Value() == 430; }, 200);
+    const int frames = FramesUntil([&] { return menu->note.counter->Count() == 430; }, 200);
     EXPECT_NEAR(frames * kDt, 1.0f, 0.1f);
     EXPECT_FALSE(menu->IsOkShown());
     tutorialDone.TrySetResult();
