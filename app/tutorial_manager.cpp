@@ -12,6 +12,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/rect_transform.h"
+#include "room/room_framework.h"
 #include "ui/dialog_manager.h"
 
 // Sections:
@@ -750,9 +751,25 @@ bool TutorialManager::isTutorialRoomEdit() const
         isRoomChange();
 }
 
-// The room is not built yet: without a loaded room there is no floor to change.
-TutorialManager::UPDOWN TutorialManager::isRoomChangeUpOrDown() { return UPDOWN::None; }
-bool TutorialManager::isRoomChange() { return false; }
+TutorialManager::UPDOWN TutorialManager::isRoomChangeUpOrDown()
+{
+    const RoomFramework* room = RoomFramework::Instance();
+    if (room == nullptr) {
+        return UPDOWN::None;
+    }
+    const int floor = room->m_CurrentFloor;
+    if (floor < TrellSaveDataManager::GetOpenRoomNum()) {
+        return UPDOWN::UP;
+    }
+    return floor >= 2 ? UPDOWN::Down : UPDOWN::None;
+}
+
+bool TutorialManager::isRoomChange()
+{
+    const RoomFramework* room = RoomFramework::Instance();
+    return room != nullptr &&
+        (room->m_CurrentFloor > 1 || room->m_CurrentFloor < TrellSaveDataManager::GetOpenRoomNum());
+}
 
 // ---- 4. Reports from the screens -------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "platform/engine/hierarchy_path.h"
 #include "platform/os/file_system.h"
 #include "platform/ui/raycast.h"
+#include "room/room_framework.h"
 #include "tests/support/save_folder.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/dialog_base.h"
@@ -276,6 +277,36 @@ TEST_F(TutorialFlagsTest, PlainWritesWaitForTheTutorialsEndOnceTheTitleCheckRan)
     std::filesystem::remove(SavePath());
     EXPECT_EQ(M::Save(), M::DataError::NoError);
     EXPECT_TRUE(os::FileSystem::Exists(SavePath()));
+}
+
+TEST_F(TutorialFlagsTest, TheRoomChaptersPointAtTheFloorTheRoomCanChangeTo)
+{
+    using UD = TutorialManager::UPDOWN;
+    Done({14});
+    // No room loaded: no floor to change.
+    EXPECT_EQ(TutorialManager::isRoomChangeUpOrDown(), UD::None);
+    EXPECT_FALSE(manager->isTutorialRoomAppreciation());
+    auto* room = engine::CreateObject("Room")->AddComponent<RoomFramework>();
+    ASSERT_EQ(M::GetOpenRoomNum(), 1);
+    EXPECT_EQ(TutorialManager::isRoomChangeUpOrDown(), UD::None) << "one open room";
+    EXPECT_FALSE(TutorialManager::isRoomChange());
+    EXPECT_FALSE(manager->isTutorialRoomEdit());
+    M::AddFreeConstantItem(Const::ConstantItem::ROOM_EXPANSION_ID);
+    ASSERT_EQ(M::GetOpenRoomNum(), 2);
+    struct Case {
+        int floor;
+        UD expected;
+    };
+    for (const Case c : {Case{1, UD::UP}, Case{2, UD::Down}}) {
+        room->m_CurrentFloor = c.floor;
+        EXPECT_EQ(TutorialManager::isRoomChangeUpOrDown(), c.expected) << "floor " << c.floor;
+        EXPECT_TRUE(TutorialManager::isRoomChange()) << "floor " << c.floor;
+    }
+    EXPECT_TRUE(manager->isTutorialRoomAppreciation());
+    EXPECT_TRUE(manager->isTutorialRoomEdit());
+    Done({15, 16});
+    EXPECT_FALSE(manager->isTutorialRoomAppreciation());
+    EXPECT_FALSE(manager->isTutorialRoomEdit());
 }
 
 TEST_F(TutorialFlagsTest, TheGachaReportsStartTheChapterAndSaveItAtTheResult)
