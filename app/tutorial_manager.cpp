@@ -557,7 +557,7 @@ void TutorialManager::ActStep(SmallStep smallStep)
         m_isDialogReleaseWait = true;
         auto params = std::make_shared<UIDialogManager::DialogParams>();
         params->m_DialogTemplateName = "UIDialogInputBirthDay";
-        params->m_ClosedCallback = [self](UIDialogManager::ResultType) {
+        auto closed = [self](UIDialogManager::ResultType) {
             TutorialManager* m = self.Get();
             if (m == nullptr) {
                 return;
@@ -569,8 +569,11 @@ void TutorialManager::ActStep(SmallStep smallStep)
             m->Save(BigStep::Main_, true);
             m->Resume();
         };
+        params->m_ClosedCallback = closed;
         if (OpenDialog(params) == nullptr) {
+            // A chapter must not stay stuck behind a dialog that cannot open.
             engine::Log::Error("tutorial: the birthday dialog could not be opened");
+            closed(UIDialogManager::ResultType::Unknown);
         }
         break;
     }

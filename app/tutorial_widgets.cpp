@@ -255,7 +255,10 @@ void RegisterTutorialTemplates(engine::Engine& eng)
         auto* window = frame->AddComponent<TutorialWindow>();
         window->m_CanvasGroup = frame->AddComponent<engine::ui::CanvasGroup>();
         window->SetAlpha(0.0f);
-        frame->AddComponent<engine::ui::Image>()->SetSprite("ui_tutorial_window");
+        auto* picture = frame->AddComponent<engine::ui::Image>();
+        picture->SetSprite("ui_tutorial_window");
+        // The window explains; it never takes the touch meant for a target.
+        picture->SetRaycastTarget(false);
         window->m_TitleText = QX::ZLUI::parts::Text(*frame, "Title", {0, 70}, {860, 60});
         window->m_MassageText = QX::ZLUI::parts::Text(*frame, "Message", {0, -30}, {860, 120});
     });

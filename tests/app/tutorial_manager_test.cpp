@@ -380,7 +380,8 @@ protected:
             }
             if (next == nullptr) {
                 next = engine::CreateObject(name, node ? &node->GetTransform() : nullptr);
-                QX::ZLUI::parts::Place(*next, node ? at : engine::Vector2{0, 0}, {200, 120});
+                const bool leaf = slash == std::string::npos;
+                QX::ZLUI::parts::Place(*next, leaf ? at : engine::Vector2{0, 0}, {120, 80});
                 if (node == nullptr) {
                     next->AddComponent<engine::ui::Canvas>()->SetSortingOrder(10);
                 }
@@ -417,6 +418,115 @@ protected:
         TapAt(engine::ui::ScreenCenterOf(*engine::FindActiveByHierarchyPath(path)));
     }
 };
+
+// Every chapter played over a scene that holds its step table's objects,
+// each at a place of its own: a click on the target, a tap anywhere, or the
+// screen's Resume, as the step asks.
+struct ChapterCase {
+    BigStep chapter;
+    std::vector<int> done; // chapters done before it
+};
+
+class TutorialChapterTest : public TutorialRunTest, public ::testing::WithParamInterface<ChapterCase> {};
+
+TEST_P(TutorialChapterTest, EachStepWaitsForWhatItAsksAndTheChapterEndsSaved)
+{
+    const ChapterCase& c = GetParam();
+    for (int d : c.done) {
+        M::AddTutorialOutData(static_cast<BigStep>(d), true);
+    }
+    manager->m_GiftGrant = [](int, int, bool, std::function<void()> ok, std::function<void()>) { ok(); };
+    const int first = TutorialManager::FirstSmallStep(c.chapter);
+    int last = first;
+    while (TutorialManager::IsStepOf(c.chapter, last + 1)) {
+        ++last;
+    }
+    int slot = 0;
+    auto place = [&slot]() {
+        const int i = slot++;
+        return engine::Vector2{-800.0f + 160.0f * static_cast<float>(i % 11),
+                               -420.0f + 105.0f * static_cast<float>(i / 11)};
+    };
+    // The targets first, so that a point named below a target's path is
+    // never found in the target's place.
+    for (int s = first; s <= last; ++s) {
+        const auto d = TutorialManager::StepSetting(static_cast<SmallStep>(s), TutorialManager::isRoomChangeUpOrDown());
+        for (const auto& t : d.m_TargetButtonNameList) {
+            if (!engine::FindActiveByHierarchyPath(t)) {
+                Make(t, true, place());
+            }
+        }
+    }
+    for (int s = first; s <= last; ++s) {
+        const auto d = TutorialManager::StepSetting(static_cast<SmallStep>(s), TutorialManager::isRoomChangeUpOrDown());
+        for (const auto* point : {&d.m_FingerPointName, &d.m_ArrowPointName, &d.m_WindowPointName}) {
+            if (point->has_value() && !engine::FindActiveByHierarchyPath(**point)) {
+                Make("Points/" + **point, false, place());
+            }
+        }
+    }
+    bool ended = false;
+    manager->StartTutorial(
+        c.chapter, [&ended] { ended = true; }, false);
+    for (int s = first; s <= last; ++s) {
+        const auto step = static_cast<SmallStep>(s);
+        const auto d = TutorialManager::StepSetting(step, TutorialManager::isRoomChangeUpOrDown());
+        const bool waits = d.m_isTouchRaycastFilter || !d.m_TargetButtonNameList.empty() ||
+            (d.m_isPause && s != static_cast<int>(SmallStep::Main_CheckAgeWait) &&
+             s != static_cast<int>(SmallStep::Main2_GiftOneMoreGachaTicketWait) &&
+             s != static_cast<int>(SmallStep::Main2_AppReviewWait));
+        if (!waits) {
+            // Ends at once (or, here, by its own action): nothing to do.
+            continue;
+        }
+        StepTo(step);
+        if (HasFatalFailure()) {
+            return;
+        }
+        // Past the set-up waits.
+        driver.Step(static_cast<int>((d.m_WaitForSeconds + manager->NextStepWaitSeconds()) * 60.0f) + 10);
+        ASSERT_EQ(manager->GetSmallStep(), step);
+        if (d.m_isPause && manager->IsPaused()) {
+            driver.Step(30);
+            ASSERT_EQ(manager->GetSmallStep(), step) << "a paused step waits for the screen";
+            manager->Resume();
+        } else if (d.m_isTouchRaycastFilter) {
+            TapAt({-900, 500});
+        } else if (!d.m_TargetButtonNameList.empty()) {
+            // A tap beside the target is taken by the overlay.
+            TapAt({900, 500});
+            driver.Step(5);
+            ASSERT_EQ(manager->GetSmallStep(), step) << "only the target ends the step";
+            TapObject(d.m_TargetButtonNameList.back());
+        }
+    }
+    ASSERT_TRUE(driver.StepUntil([&] { return ended; }, 600)) << ToString(c.chapter);
+    EXPECT_FALSE(manager->isTutorialRunning());
+    EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(c.chapter)) << ToString(c.chapter);
+    std::vector<std::string> steps;
+    for (const auto& l : trace) {
+        if (l.rfind("tutorial step ", 0) == 0) {
+            steps.push_back(l);
+        }
+    }
+    EXPECT_EQ(steps.size(), static_cast<size_t>(last - first + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, TutorialChapterTest,
+    ::testing::Values(ChapterCase{BigStep::FirstLaunchApp_, {}}, ChapterCase{BigStep::FirstRunResult_, {}},
+                      ChapterCase{BigStep::FirstMaintoVeskRank_, {1, 2, 3}}, ChapterCase{BigStep::MaintoRun_, {4}},
+                      ChapterCase{BigStep::ScecondMaintoVeskRank_, {4, 5, 6}},
+                      ChapterCase{BigStep::MaintoCrystalShop_, {7}}, ChapterCase{BigStep::MaintoRoom_, {8}},
+                      ChapterCase{BigStep::RoomtoMakeOver_, {8, 9}}, ChapterCase{BigStep::Main_, {10}},
+                      ChapterCase{BigStep::Main2_, {10, 11}},
+                      ChapterCase{BigStep::RoomExpansionAppreciationMode_, {14}},
+                      ChapterCase{BigStep::RoomExpansionEditMode_, {14}}),
+    [](const ::testing::TestParamInfo<ChapterCase>& info) {
+        std::string name = ToString(info.param.chapter);
+        name.pop_back();
+        return name;
+    });
 
 TEST_F(TutorialRunTest, TheFirstGachaChapterRunsOnTheGachasReportsClicksAndTaps)
 {
