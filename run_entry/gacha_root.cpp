@@ -14,6 +14,7 @@
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
+#include "core/tutorial_link.h"
 #include "data/item/room_utility.h"
 #include "data/master/gacha_data.h"
 #include "data/master/trell_database.h"
@@ -500,6 +501,11 @@ void GachaRoot::SendTutorial(TutorialStep step)
     m_TutorialStep = step;
     m_TutorialSteps.push_back(step);
     Step(std::string("Tutorial ") + kNames[static_cast<int>(step)]);
+    if (TutorialLink* link = TutorialLink::Installed()) {
+        // The tutorial runs the chapter and saves it at the result.
+        link->SendTutorialGacha(static_cast<int>(step));
+        return;
+    }
     if (step == TutorialStep::ResultStart && !TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::FirstGacha_)) {
         TrellSaveDataManager::AddTutorialOutData(BigStep::FirstGacha_, true);
         if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {

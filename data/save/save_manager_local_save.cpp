@@ -5,6 +5,7 @@
 #include "cloud/connection.h"
 #include "data/item/room_utility.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/engine/log.h"
 
 namespace Trell {
 
@@ -24,7 +25,15 @@ void SaveManagerLocalSave::CloudItemsChanged(bool roomItems)
     }
 }
 
-void SaveManagerLocalSave::Save() { M::Save(); }
+// The cloud asks for a write only after a grant whose cloud half it wrote:
+// the local half must reach the file even while the first-time tutorial
+// holds plain writes back, or a relaunch would keep the cloud's half alone.
+void SaveManagerLocalSave::Save()
+{
+    if (M::Save(true) != M::DataError::NoError) {
+        engine::Log::Error("save: the local half of a grant could not be written");
+    }
+}
 bool SaveManagerLocalSave::SendCheck(int kpiId) { return M::SendCheck(kpiId); }
 
 void SaveManagerLocalSave::RecordSent(int kpiId)

@@ -132,6 +132,17 @@ TEST_F(SaveManagerTest, TutorialGuardSkipsPlainSavesButNotForcedOnes)
     EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName)));
 }
 
+TEST_F(SaveManagerTest, TheLocalHalfOfACloudGrantIsWrittenEvenDuringTheTutorial)
+{
+    // The cloud asks for a write only after it wrote a grant's cloud half;
+    // a plain write would be held back for the whole first-time tutorial.
+    M::SetTutorialSaveGuard([] { return false; });
+    Trell::SaveManagerLocalSave local;
+    local.Save();
+    M::SetTutorialSaveGuard(nullptr);
+    EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName)));
+}
+
 TEST_F(SaveManagerTest, ResetWithoutAFileStillStartsAFreshRecord)
 {
     Write(M::SaveName, {0xc1});

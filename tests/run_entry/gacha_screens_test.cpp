@@ -6,6 +6,7 @@
 
 #include "content/global_audio_player.h"
 #include "content/resident_audio.h"
+#include "core/tutorial_link.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"
 #include "platform/catalogue/catalogue.h"
@@ -417,6 +418,37 @@ TEST_F(GachaScreensTest, TheTutorialGachaWaitsForATouchShowsNoSkipAndOffersNoOne
     // The chapter's end is in the file.
     Reload();
     EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstGacha_));
+}
+
+// What an installed tutorial hears of the gacha.
+class RecordingTutorial final : public TutorialLink {
+public:
+    std::vector<int> reports;
+    bool isTutorialFirstRunResult() override { return false; }
+    bool isTutorialGacha() override { return true; }
+    bool isTutorialRunning() override { return false; }
+    int CurrentSmallStep() override { return 0; }
+    void StartChapter(BigStep) override {}
+    void Resume() override {}
+    void SendTutorialGacha(int step) override { reports.push_back(step); }
+    void SecondGachaFlagSave(BigStep) override {}
+};
+
+TEST_F(GachaScreensTest, AnInstalledTutorialHearsEveryStepAndSavesTheChapterItself)
+{
+    RecordingTutorial tutorial;
+    TutorialLink::Install(&tutorial);
+    Open(300, true);
+    ASSERT_TRUE(StepUntil([&] { return root->IsAnyTouchRaycast(); }, 3.0f));
+    root->RequestAnyTouch();
+    Frame();
+    Hurry(Mode::GachaResult);
+    root->RequestNext();
+    Frame();
+    TutorialLink::Install(nullptr);
+    EXPECT_EQ(tutorial.reports, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstGacha_))
+        << "the tutorial saves its chapter";
 }
 
 struct SecondGachaCase {
