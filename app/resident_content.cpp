@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/tutorial_manager.h"
 #include "app/trell_application.h"
 #include "app/trell_core.h"
 #include "cloud/connection.h"
@@ -201,6 +202,8 @@ void BuildGlobalReference(engine::Scene&)
     // Starts after every resident singleton was created (all creation hooks
     // of a scene run before any start hook).
     engine::CreateObject("TrellCore")->AddComponent<TrellCore>();
+    // The guided tutorial serves every scene from here.
+    engine::CreateObject("TutorialManager")->AddComponent<TutorialManager>();
 
     // The front canvas: fades and loading icons cover everything else.
     engine::SceneObject* front = engine::CreateObject("FrontCanvas");
