@@ -17,7 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/particles/particle_system.h"
-#include "platform/render/virtual_camera.h"
+#include "platform/render/scene_render.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -141,10 +141,10 @@ void BuildTutorialPoints(SceneObject& parent)
     }
 }
 
-SceneObject* Camera(SceneObject& parent, const char* name, int priority)
+SceneObject* Camera(SceneObject& parent, const char* name)
 {
     SceneObject* o = engine::CreateObject(name, &parent.GetTransform());
-    o->AddComponent<engine::VirtualCamera>()->SetPriority(priority);
+    o->AddComponent<engine::VirtualCamera>();
     return o;
 }
 
@@ -307,10 +307,10 @@ void BuildHomeScene()
     main->m_MoveMainRootLeft = &moveLeft->GetTransform();
     main->m_MoveMainRootRight = &moveRight->GetTransform();
     main->m_MoveZoomRootBottom = &moveZoom->GetTransform();
-    main->m_MainScreenCamera = Camera(*cameras, "MainScreenCamera", 10);
-    main->m_MainToZoomCamera = Camera(*cameras, "MainToZoomCamera", 20);
-    main->m_ZoomScreenCamera = Camera(*cameras, "ZoomScreenCamera", 30);
-    main->m_RunIntroCamera = Camera(*cameras, "RunIntroCamera", 40);
+    main->m_MainScreenCamera = Camera(*cameras, "MainScreenCamera");
+    main->m_MainToZoomCamera = Camera(*cameras, "MainToZoomCamera");
+    main->m_ZoomScreenCamera = Camera(*cameras, "ZoomScreenCamera");
+    main->m_RunIntroCamera = Camera(*cameras, "RunIntroCamera");
     main->m_RunIntroCamera->SetActive(false);
     main->m_RunIntroExclamation = Particles(*root, "RunIntroExclamation");
     main->m_RunStartWipe = Particles(*root, "RunStartWipe");

@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "app/main_buttons.h"
+#include "app/room_framework.h"
 #include "content/global_audio_player.h"
 #include "content/sound_type.h"
 #include "core/scene_data_temporary.h"
@@ -25,7 +26,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/particles/particle_system.h"
-#include "platform/render/virtual_camera.h"
+#include "platform/render/scene_render.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "run/scene_to_run.h"
@@ -99,6 +100,14 @@ void Main::LoadBannerInfoFromTemplates()
     m_BannerController->Setup(&m_BannerInfos, {}, 0, nullptr);
 }
 
+void Main::OnEnable()
+{
+    m_ItemListener = RoomFramework::loadCharacterItemEvent.Add(
+        [this](engine::Transform* item) { SetupMainCamera(item); });
+}
+
+void Main::OnDisable() { RoomFramework::loadCharacterItemEvent.Remove(m_ItemListener); }
+
 void Main::OnStart() { StartRoutine(OpeningProcess()); }
 
 engine::Task<void> Main::OpeningProcess()
@@ -123,15 +132,14 @@ engine::Task<void> Main::OpeningProcess()
 
 void Main::SetupMainCamera(engine::Transform* item)
 {
-    for (const auto& camera : {m_MainScreenCamera, m_MainToZoomCamera}) {
+    engine::SceneObject* target = item ? &item->GetSceneObject() : nullptr;
+    // The run-intro shot follows the character's head; the room stand-in's
+    // character is its item.
+    for (const auto& camera : {m_MainScreenCamera, m_MainToZoomCamera, m_RunIntroCamera}) {
         if (auto* v = camera ? camera->GetComponent<engine::VirtualCamera>() : nullptr) {
-            v->SetLookAt(item);
-            v->SetFollow(item);
+            // The rig's shots look at what they follow.
+            v->follow = target;
         }
-    }
-    if (auto* v = m_RunIntroCamera ? m_RunIntroCamera->GetComponent<engine::VirtualCamera>() : nullptr) {
-        v->SetLookAt(item);
-        v->SetFollow(item);
     }
     SwitchMainToZoomCamera(false);
     SwitchZoomCamera(false);

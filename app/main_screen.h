@@ -31,7 +31,6 @@ namespace engine {
 class Animator;
 class ParticleSystem;
 class Transform;
-class VirtualCamera;
 namespace ui {
 class Canvas;
 class CanvasGroup;
@@ -153,6 +152,8 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
@@ -174,6 +175,7 @@ private:
 
     bool m_SceneChange = false;
     std::optional<Change> m_PendingChange;
+    engine::ListenerId m_ItemListener = 0;
     engine::catalogue::AssetHandle m_RunStartAnimHandle;
     engine::catalogue::AssetHandle m_RunStartHeadAnimHandle;
     std::vector<std::string> m_StagingSteps;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/tutorial_manager.h"
 #include "app/trell_application.h"
 #include "app/trell_core.h"
+#include "app/tutorial_manager.h"
 #include "cloud/connection.h"
 #include "content/audio_manager.h"
 #include "content/global_audio_player.h"

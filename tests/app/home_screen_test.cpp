@@ -4,6 +4,7 @@
 // rewarded video, the run start) and the buttons' tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/home_scene.h"
@@ -246,7 +247,20 @@ TEST_F(HomeScreenTest, OkOnTheDayChangeDialogGoesToTheTitle)
     ASSERT_EQ(FrontDialog(), "UIDialogSmallOKDateChange(Clone)");
     EXPECT_FALSE(screen->SceneChangeRequested());
     CloseFront();
-    EXPECT_TRUE(screen->SceneChangeRequested());
+    // The change may have unloaded the screen by now: its trace says it left.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "home: leaves for \"Title\""), lines.end());
+}
+
+TEST_F(HomeScreenTest, AnEntryDialogThatCannotOpenIsPassedOverInsteadOfWaitedOnForEver)
+{
+    MainState::s_PlayedBootEventID = 7;
+    Connection::SetMainSceneWebviewPrepared(true);
+    TrellApplication::ResetForTesting();
+    eng.UnregisterTemplate("UIDialogWebViewInformation");
+    OpenHome(3);
+    UntilInput();
+    EXPECT_EQ(Count(S::Dialog), 0);
+    EXPECT_EQ(FrontDialog(), "");
 }
 
 // ---- clicks -----------------------------------------------------------------------------------
@@ -303,7 +317,7 @@ TEST_F(HomeScreenTest, TheRoomButtonLeavesForTheRoomOnceAndLaterChangesAreIgnore
     EXPECT_TRUE(SceneController::IsChangeScene());
     screen->TitleTransition();
     screen->RunTransition();
-    Frames(5);
+    Frames(300);
     std::vector<std::string> leaves;
     for (const std::string& l : lines) {
         if (l.rfind("home: leaves for", 0) == 0) {
