@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/home_stand_in.h"
+#include "app/home_script.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/save/trell_save_data_manager.h"
@@ -105,23 +105,6 @@ void DescribePowerEmpty(const UIDialogPowerEmpty& d)
     Say("power shortage: items " + items);
 }
 
-HomeStandIn* FindHome()
-{
-    engine::Engine* eng = engine::Engine::Current();
-    if (eng == nullptr) {
-        return nullptr;
-    }
-    if (eng->ActiveScene() == nullptr) {
-        return nullptr;
-    }
-    for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
-        if (auto* home = root->GetComponent<HomeStandIn>()) {
-            return home;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void SetCourseTrace(CourseReport report) { Trace() = std::move(report); }
@@ -179,9 +162,22 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
         return true;
     }
     if (verb == "open") {
-        HomeStandIn* home = FindHome();
-        if (home == nullptr || !home->OpenCourseSelect()) {
+        // The run button, once the home screen takes input; the screen opens
+        // the course select in its next frame.
+        if (FindHomeState() == nullptr) {
             error = "the course select opens from the home screen (\"Main\"); it is not up";
+            return false;
+        }
+        if (!WaitForHomeInput(600) || !PressHomeButton("run")) {
+            error = "the home screen takes no input, so its run button cannot be pressed";
+            return false;
+        }
+        engine::Engine* eng = engine::Engine::Current();
+        for (int i = 0; i < 10 && HomeCourseSelect() == nullptr; ++i) {
+            eng->Step();
+        }
+        if (HomeCourseSelect() == nullptr) {
+            error = "the run button opened no course select";
             return false;
         }
         return true;
@@ -210,7 +206,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
         }
         return true;
     }
-    UIDialogCourseSelect* d = HomeStandIn::OpenedCourseSelect();
+    UIDialogCourseSelect* d = HomeCourseSelect();
     if (d == nullptr) {
         error = "no course select is open (course open)";
         return false;

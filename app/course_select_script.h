@@ -1,6 +1,6 @@
 #pragma once
 // The course select and the power shortage from a game script ("course
-// ..."): open the course select from the home stand-in, pick a course, put
+// ..."): open the course select from the home screen's run button, pick a course, put
 // items into the slots, use a recovery item, decide or cancel, and describe
 // what each dialog shows. The trace says what the dialogs show and, when a
 // run is chosen, the course and the items handed to it.

@@ -4,6 +4,7 @@
 
 #include "app/trell_application.h"
 #include "app/trell_core.h"
+#include "app/tutorial_manager.h"
 #include "cloud/connection.h"
 #include "content/audio_manager.h"
 #include "content/global_audio_player.h"
@@ -201,6 +202,10 @@ void BuildGlobalReference(engine::Scene&)
     // Starts after every resident singleton was created (all creation hooks
     // of a scene run before any start hook).
     engine::CreateObject("TrellCore")->AddComponent<TrellCore>();
+    // The guided tutorial will serve every scene from here. It is not
+    // installed yet: the run's result panel and the gacha do not carry the
+    // object paths of their chapters' steps, and a chapter started over a
+    // screen without its targets would wait for ever under its overlay.
 
     // The front canvas: fades and loading icons cover everything else.
     engine::SceneObject* front = engine::CreateObject("FrontCanvas");

@@ -4,7 +4,7 @@
 
 #include "app/asset_dl_scene.h"
 #include "app/boot.h"
-#include "app/home_stand_in.h"
+#include "app/home_scene.h"
 #include "app/placeholder_scenes.h"
 #include "app/resident_content.h"
 #include "app/widget_sample_a.h"
@@ -48,12 +48,12 @@ void RegisterGameScenes(engine::Engine& eng)
     eng.RegisterScene(std::string(SceneNameList::RUN_AFTER_GACHA), [](engine::Scene&) { BuildGachaScene(); });
     eng.RegisterScene(std::string(SceneNameList::JUMP_SCENE),
                       [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
-    // The home screen is not built yet: a stand-in whose run button opens
-    // the course select.
-    eng.RegisterScene(std::string(SceneNameList::MAIN), [](engine::Scene&) { BuildHomeStandInScene(); });
-
     // The content download scene and its dialogs.
     RegisterAssetDLScene(eng);
+    // The home screen (after the download scene, whose day-change dialog it
+    // shares), and the bare room scene it leaves for until the room exists.
+    RegisterHomeScene(eng);
+    eng.RegisterScene(std::string(SceneNameList::ROOM), [](engine::Scene&) { engine::CreateObject("Room"); });
 
     // The toolkit's widget sample (vesk's "widget-a" script command).
     RegisterWidgetSampleA(eng);

@@ -15,7 +15,9 @@
 #include "app/course_select_script.h"
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
-#include "app/home_stand_in.h"
+#include "app/home_script.h"
+#include "app/main_screen.h"
+#include "app/main_state.h"
 #include "app/resident_content.h"
 #include "app/run_screens_script.h"
 #include "app/run_script.h"
@@ -195,6 +197,7 @@ int main(int argc, char** argv)
         checks.gacha = &CheckGachaScriptCommand;
         checks.run = &CheckRunScriptCommand;
         checks.course = &CheckCourseScriptCommand;
+        checks.home = &CheckHomeScriptCommand;
         checks.runScreen = &CheckRunScreenScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
@@ -450,7 +453,10 @@ int main(int argc, char** argv)
     SetRunTrace([](const std::string& line) { TraceLine(line); });
     tools::GameDriver::SetCourseRunner(&RunCourseScriptCommand);
     SetCourseTrace([](const std::string& line) { TraceLine(line); });
-    HomeStandIn::Report = [](const std::string& line) { TraceLine(line); };
+    MainState::Report = [](const std::string& line) { TraceLine(line); };
+    Main::Report = [](const std::string& line) { TraceLine(line); };
+    tools::GameDriver::SetHomeRunner(&RunHomeScriptCommand);
+    SetHomeTrace([](const std::string& line) { TraceLine(line); });
     tools::GameDriver::SetRunScreenRunner(&RunRunScreenScriptCommand);
     SetRunScreenTrace([](const std::string& line) { TraceLine(line); });
 
@@ -520,7 +526,10 @@ int main(int argc, char** argv)
     SetRunTrace({});
     tools::GameDriver::SetCourseRunner({});
     SetCourseTrace({});
-    HomeStandIn::Report = nullptr;
+    MainState::Report = nullptr;
+    Main::Report = nullptr;
+    tools::GameDriver::SetHomeRunner({});
+    SetHomeTrace({});
     tools::GameDriver::SetRunScreenRunner({});
     SetRunScreenTrace({});
     WidgetSampleB::traceEvent.Remove(widgetListener);

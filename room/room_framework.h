@@ -1,15 +1,18 @@
 #pragma once
 // The room scene's singleton, as far as the room is built yet: the floor on
 // screen, whether its start-up has finished, the character-item event the
-// home screen listens to and the close-up switch. The room's model,
-// surfaces, character and cameras come with the room itself.
+// home screen listens to (its cameras follow the character) and the
+// close-up switch. The room's model, surfaces, character and cameras come
+// with the room itself; until then the singleton has nothing to load, is
+// ready on its first frame and reports itself as the character's item.
 #include "core/singleton.h"
+#include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/transform.h"
 
 class RoomFramework : public LazySingletonComponent<RoomFramework> {
 public:
-    using LoadCharacterItemEvent = engine::Event<engine::Transform*>;
+    struct LoadCharacterItemEvent : engine::Event<engine::Transform*> {};
 
     // The floor on screen (1-based).
     int m_CurrentFloor = 1;
@@ -17,12 +20,27 @@ public:
     bool m_IsReady = false;
 
     // Raised when the character stands on a newly placed character item.
-    static inline LoadCharacterItemEvent loadCharacterItemEvent;
+    static inline constinit LoadCharacterItemEvent loadCharacterItemEvent{};
+
+    bool IsReady() const { return m_IsReady; }
+    // True when a room singleton exists and is ready.
+    static bool InstanceReady()
+    {
+        const RoomFramework* room = Instance();
+        return room != nullptr && room->IsReady();
+    }
 
     // The close-up view of the home screen: on pauses the character at the
     // centre of the close-up area; off relaunches it on its item.
     void SetMainZoomMode(bool on) { m_MainZoomMode = on; }
     bool IsMainZoomMode() const { return m_MainZoomMode; }
+
+protected:
+    void OnStart() override
+    {
+        m_IsReady = true;
+        loadCharacterItemEvent.Invoke(&GetTransform());
+    }
 
 private:
     bool m_MainZoomMode = false;

@@ -246,6 +246,11 @@ GameDriver::GachaRunner& CourseRunnerRef()
     static GameDriver::GachaRunner runner;
     return runner;
 }
+GameDriver::GachaRunner& HomeRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
 GameDriver::GachaRunner& RunScreenRunnerRef()
 {
     static GameDriver::GachaRunner runner;
@@ -276,6 +281,18 @@ bool GameDriver::Course(const std::vector<std::string>& args, std::string& error
 }
 
 void GameDriver::SetCourseRunner(GachaRunner runner) { CourseRunnerRef() = std::move(runner); }
+
+bool GameDriver::Home(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = HomeRunnerRef();
+    if (!run) {
+        error = "no home screen runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetHomeRunner(GachaRunner runner) { HomeRunnerRef() = std::move(runner); }
 
 bool GameDriver::RunScreen(const std::vector<std::string>& args, std::string& error) const
 {

@@ -77,6 +77,9 @@ public:
     // Hands a "course" command to the course select (the same runner shape).
     bool Course(const std::vector<std::string>& args, std::string& error) const;
     static void SetCourseRunner(GachaRunner runner);
+    // Hands a "home" command to the home screen (the same runner shape).
+    bool Home(const std::vector<std::string>& args, std::string& error) const;
+    static void SetHomeRunner(GachaRunner runner);
     // Hands a "result" or "game-over" command (the verb first) to the panels.
     bool RunScreen(const std::vector<std::string>& args, std::string& error) const;
     static void SetRunScreenRunner(GachaRunner runner);

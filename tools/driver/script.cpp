@@ -62,6 +62,7 @@ constexpr Shape kShapes[] = {
     {"course", 1, 3, false,
      "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
      "ID|ok|describe"},
+    {"home", 1, 2, false, "home wait [MAX]|press KIND|describe"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
@@ -91,6 +92,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "gacha"                              ? &checks.gacha
         : c.verb == "run" || c.verb == "debug"           ? &checks.run
         : c.verb == "course"                             ? &checks.course
+        : c.verb == "home"                               ? &checks.home
         : c.verb == "result" || c.verb == "game-over"    ? &checks.runScreen
                                                          : nullptr;
     if ((game == &checks.runScreen || (game == &checks.run && c.verb == "debug")) && *game) {
@@ -237,6 +239,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "course") {
             std::string why;
             if (!driver.Course(a, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "home") {
+            std::string why;
+            if (!driver.Home(a, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "result" || c.verb == "game-over") {

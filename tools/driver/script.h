@@ -30,6 +30,8 @@
 //                            shortage (home, open, pick COURSE, item ID, buy
 //                            ID, ads reward|no-reward|none, slot 0|1, decide,
 //                            cancel, describe, power use ID|ok|describe)
+//   home WORDS...            a command of the home screen (wait [MAX] until
+//                            it takes input, press KIND of button, describe)
 //   result WORD              the result panel (skip, ok, describe)
 //   game-over WORD           the game-over panel (continue, video, exit,
 //                            describe)
@@ -68,6 +70,7 @@ struct ScriptChecks {
     ScriptArgCheck gacha;
     ScriptArgCheck run;
     ScriptArgCheck course;
+    ScriptArgCheck home;
     // result and game-over: the verb first, then its word.
     ScriptArgCheck runScreen;
 };

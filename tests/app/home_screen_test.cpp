@@ -1,0 +1,647 @@
+// The home screen: its state machine scripted headless over the real home
+// scene (the order of a visit, requests that leave a state at once, the
+// free screen's entry checks, click priority, the resume check, the
+// rewarded video, the run start) and the buttons' tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/home_scene.h"
+#include "app/main_buttons.h"
+#include "app/main_screen.h"
+#include "app/main_state.h"
+#include "room/room_framework.h"
+#include "app/trell_application.h"
+#include "app/tutorial_manager.h"
+#include "app/tutorial_widgets.h"
+#include "cloud/login_bonus.h"
+#include "core/date_time_utility.h"
+#include "core/scene_controller.h"
+#include "core/scene_data_temporary.h"
+#include "platform/engine/scene.h"
+#include "platform/os/date_time.h"
+#include "platform/ui/image.h"
+#include "run/scene_to_run.h"
+#include "tests/run_entry/course_select_fixture.h"
+#include "ui/localize_text.h"
+#include "ui/touch_button.h"
+
+namespace {
+
+using namespace courseselecttest;
+using S = MainState::State;
+using QX::ZLScene::SceneController;
+
+int64_t Unix(int y, int mo, int d, int h, int mi, int s)
+{
+    return QX::ZLUtil::DateTimeUtility::DateTimeUTCToUnixTime(os::DateTime(y, mo, d, h, mi, s, os::DateTimeKind::Utc));
+}
+
+class HomeScreenTest : public CourseSelectFixture {
+protected:
+    int64_t clock = 0;
+    std::vector<std::string> lines;
+
+    void SetUp() override
+    {
+        // Boot actions 7 and 9 may play; 8 has another trigger.
+        tables["MasterBootEvent"] = {
+            Table({"ID", "VeskVoice", "VeskActionAnimator", "StartTime", "EndTime", "Trigger"},
+                  json::array({{7, "V7", "A7", "2024/01/01 00:00:00", "2037/12/30 18:59:59", 0},
+                               {8, "V8", "A8", "2024/01/01 00:00:00", "2037/12/30 18:59:59", 1},
+                               {9, "V9", "A9", "2024/01/01 00:00:00", "2037/12/30 18:59:59", 0}}))};
+        // The home video gives a power item on Sunday, the barrier on
+        // Monday; Tuesday's row names no game item; the other days have none.
+        tables["MasterMainAdvertising"] = {
+            Table({"ID", "Category", "Condition", "ItemID"},
+                  json::array({{1, 1, 0, kPower1}, {2, 1, 1, kBarrier}, {3, 1, 2, 999999999}, {4, 2, 3, kNoteGain}}))};
+        // Rank r starts at 10 (r - 1) hearts, up to rank 150.
+        json levels = json::array();
+        for (int r = 1; r <= 150; ++r) {
+            levels.push_back({r, 10 * (r - 1)});
+        }
+        tables["MasterPlayerLevel"] = {Table({"ID", "Exp"}, levels)};
+        CourseSelectFixture::SetUp();
+        // Monday 2026-03-16 12:00 in Japan.
+        clock = Unix(2026, 3, 16, 3, 0, 0);
+        os::SetDeviceClock([this] { return QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(clock); });
+        MainState::s_PlayedBootEventID = -1;
+        MainNetworkState::loggedIn = [] { return true; };
+        MainState::Report = [this](const std::string& l) { lines.push_back(l); };
+        Main::Report = [this](const std::string& l) { lines.push_back(l); };
+        for (const char* name : {"Run", "Room", "Title"}) {
+            eng.RegisterScene(name, [](engine::Scene&) {});
+        }
+        engine::CreateObject("SceneController")->AddComponent<SceneController>();
+        RegisterHomeScene(eng);
+        SetPower(12);
+        // A player past the first tutorial: the launch is stored today.
+        M::UpdateLaunchDate(os::DateTime::UtcNow());
+    }
+    void TearDown() override
+    {
+        MainState::Report = nullptr;
+        Main::Report = nullptr;
+        MainNetworkState::loggedIn = nullptr;
+        MainState::s_PlayedBootEventID = -1;
+        os::SetDeviceClock({});
+        Connection::SetMainSceneWebviewPrepared(false);
+        TrellApplication::ResetForTesting();
+        CourseSelectFixture::TearDown();
+    }
+
+    MainState* home = nullptr;
+    Main* screen = nullptr;
+
+    // Builds the home scene and reports it loaded, as a change to "Main"
+    // does.
+    void OpenHome(int frames = 1)
+    {
+        BuildHomeScene();
+        for (engine::SceneObject* root : eng.ActiveScene()->RootObjects()) {
+            if (auto* h = root->GetComponent<MainState>()) {
+                home = h;
+                screen = root->GetComponent<Main>();
+            }
+        }
+        ASSERT_NE(home, nullptr);
+        SceneController::loadedSceneEvent.Invoke("Main", "Title");
+        Frames(frames);
+    }
+    // Runs frames until the free screen (or a chapter) takes clicks.
+    void UntilInput(int max = 120)
+    {
+        for (int i = 0; i < max && !home->TakesInput(); ++i) {
+            Frames(1);
+        }
+        ASSERT_TRUE(home->TakesInput()) << "state " << static_cast<int>(home->CurrentState());
+    }
+    template <class B>
+    B* Button(MainButtonType type)
+    {
+        return dynamic_cast<B*>(home->Button(type));
+    }
+    void Click(MainButtonType type) { home->Button(type)->OnButtonClicked(nullptr, nullptr); }
+    std::string FrontDialog() const
+    {
+        engine::SceneObject* front = UIDialogManager::Instance()->FrontDialog();
+        return front ? front->Name() : "";
+    }
+    void CloseFront()
+    {
+        auto* d = UIDialogManager::Instance()->FrontDialog()->GetComponent<QX::ZLDialog::UIDialogNormalOK>();
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 60 && d->GetMode() != QX::ZLDialog::UIDialogBase::Mode::Select; ++i) {
+            Frames(1);
+        }
+        d->SelectDecide();
+        Frames(40);
+    }
+    int Count(S state) const
+    {
+        int n = 0;
+        for (S s : home->EnteredStates()) {
+            n += s == state ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+// ---- the order of a visit ---------------------------------------------------------------
+
+TEST_F(HomeScreenTest, AFirstVisitWaitsForTheCloudThenPlaysOneBootActionBeforeTheFreeScreen)
+{
+    bool logged = false;
+    MainNetworkState::loggedIn = [&logged] { return logged; };
+    OpenHome(5);
+    EXPECT_EQ(home->CurrentState(), S::Network) << "no time limit on the log-in";
+    logged = true;
+    UntilInput();
+    const std::vector<S> expected = {S::Init, S::Network, S::Prepare, S::BootEvent, S::Prepare, S::MainState};
+    EXPECT_EQ(home->EnteredStates(), expected);
+    EXPECT_TRUE(MainState::s_PlayedBootEventID == 7 || MainState::s_PlayedBootEventID == 9)
+        << "only the always-trigger rows: " << MainState::s_PlayedBootEventID;
+    EXPECT_EQ(screen->m_MoveMainRootTop->LocalPosition().y, 0.0f) << "the UI slid in";
+}
+
+TEST_F(HomeScreenTest, ABootActionPlaysOncePerAppRunAndAStateThatAsksToLeaveInItsEnterIsLeftTheSameFrame)
+{
+    MainState::s_PlayedBootEventID = Const::Main::BootEvent::ShownVeskEventID;
+    OpenHome(1);
+    // Init asks for Network in its first Execute; Network's step finishes in
+    // the same frame and Prepare waits one frame for the room.
+    Frames(2);
+    EXPECT_EQ(Count(S::BootEvent), 0);
+    EXPECT_EQ(home->CurrentState(), S::MainState);
+}
+
+TEST_F(HomeScreenTest, AChangeRequestedInsideEnterLeavesThatStateBeforeTheNextFrame)
+{
+    OpenHome(0);
+    // The scene-loaded event (outside any step) applies at once.
+    EXPECT_EQ(home->CurrentState(), S::Init);
+    int frames = 0;
+    while (Count(S::BootEvent) == 0 && frames < 30) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_EQ(Count(S::BootEvent), 1);
+    // BootEvent requested Prepare in its Enter: by the end of that frame
+    // Prepare is current, and BootEvent is not.
+    EXPECT_EQ(home->CurrentState(), S::Prepare);
+}
+
+TEST_F(HomeScreenTest, ANetworkStepThatReturnsToTheTitleChangesSceneOnce)
+{
+    OpenHome(0);
+    Frames(1);
+    // The sub-machine's failure answer, as its login-failure dialog sends it.
+    ASSERT_EQ(home->CurrentState(), S::Prepare);
+    home->ChangeMainState(S::Network);
+    MainNetworkState::loggedIn = [] { return false; };
+    home->ChangeMainState(S::Network);
+    MainNetworkState::networkFinishedEvent.Invoke(MainState::NWErrorCode::ReturnToTitle, "");
+    EXPECT_EQ(home->CurrentState(), S::NextScene);
+    EXPECT_TRUE(screen->SceneChangeRequested());
+    EXPECT_EQ(SceneController::Instance()->PreSceneName(), "");
+}
+
+// ---- the free screen's entry ---------------------------------------------------------------
+
+TEST_F(HomeScreenTest, TheEntryShowsTheDayChangeThenTheLoginBonusThenTheInformationPageOnePerEntry)
+{
+    MainState::s_PlayedBootEventID = 7;
+    // A bonus received and the daily information page due.
+    LoginBonusManager::UpdateLoginBonusList(1, "20260101000000", "20371231235959", {kPower1}, {1}, {1}, {"a", "b"});
+    bool received = false;
+    auto receive = LoginBonusManager::RecevedLoginBonus(
+        clock, [&received](const ConnectionResponse&) { received = true; }, [](const ConnectionResponse&) {});
+    Frames(2);
+    ASSERT_TRUE(received);
+    ASSERT_TRUE(LoginBonusManager::IsShowLoginBonus());
+    Connection::SetMainSceneWebviewPrepared(true);
+    TrellApplication::ResetForTesting();
+    // The last launch was yesterday before 04:00 Japan time.
+    M::UpdateLaunchDate(QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(clock - 86400));
+
+    OpenHome(3);
+    EXPECT_EQ(home->CurrentState(), S::Dialog);
+    EXPECT_EQ(FrontDialog(), "UIDialogSmallOKDateChange(Clone)");
+    // The day is stored: the next entry shows the bonus, then the page.
+    home->ChangeMainState(S::MainState);
+    EXPECT_EQ(FrontDialog(), "UIDialogLoginBonusY(Clone)");
+    EXPECT_FALSE(LoginBonusManager::IsShowLoginBonus()) << "marked shown before it opens";
+    CloseFront();
+    EXPECT_EQ(FrontDialog(), "UIDialogWebViewInformation(Clone)");
+    EXPECT_EQ(home->CurrentState(), S::Dialog);
+    CloseFront();
+    UntilInput();
+    EXPECT_EQ(Count(S::MainState), 4) << "day change, bonus, page, input";
+}
+
+TEST_F(HomeScreenTest, OkOnTheDayChangeDialogGoesToTheTitle)
+{
+    MainState::s_PlayedBootEventID = 7;
+    M::UpdateLaunchDate(QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(clock - 86400));
+    OpenHome(3);
+    ASSERT_EQ(FrontDialog(), "UIDialogSmallOKDateChange(Clone)");
+    EXPECT_FALSE(screen->SceneChangeRequested());
+    CloseFront();
+    // The change may have unloaded the screen by now: its trace says it left.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "home: leaves for \"Title\""), lines.end());
+}
+
+TEST_F(HomeScreenTest, AnEntryDialogThatCannotOpenIsPassedOverInsteadOfWaitedOnForEver)
+{
+    MainState::s_PlayedBootEventID = 7;
+    Connection::SetMainSceneWebviewPrepared(true);
+    TrellApplication::ResetForTesting();
+    eng.UnregisterTemplate("UIDialogWebViewInformation");
+    OpenHome(3);
+    UntilInput();
+    EXPECT_EQ(Count(S::Dialog), 0);
+    EXPECT_EQ(FrontDialog(), "");
+}
+
+// ---- clicks -----------------------------------------------------------------------------------
+
+TEST_F(HomeScreenTest, OfButtonsClickedInOneFrameTheSmallestKindActsAndTheOthersAreDropped)
+{
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    UntilInput();
+    Click(MainButtonType::MainMenu);
+    Click(MainButtonType::MainRun);
+    Frames(1);
+    EXPECT_EQ(FrontDialog(), "UIDialogCourseSelect(Clone)");
+    EXPECT_EQ(home->CurrentState(), S::Dialog);
+    EXPECT_FALSE(Button<MainMenu>(MainButtonType::MainMenu)->IsDialogOpen()) << "the menu click was dropped";
+}
+
+TEST_F(HomeScreenTest, AButtonBeatsABannerAndOfTwoBannersTheFirstClickedActs)
+{
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    UntilInput();
+    // Two banners, as the carousel would make them.
+    std::vector<MainBanner_Shop*> banners;
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject* o = engine::Instantiate("UIHomeBannerShop");
+        banners.push_back(o->GetComponent<MainBanner_Shop>());
+        Main::loadedBannerEvent.Invoke(banners.back());
+    }
+    ASSERT_EQ(home->m_BannerButtonTable.size(), 2u);
+    banners[0]->OnButtonClicked(nullptr, nullptr);
+    Click(MainButtonType::MainMenu);
+    Frames(1);
+    EXPECT_EQ(FrontDialog(), "UIDialogMenu(Clone)");
+    EXPECT_FALSE(banners[0]->IsDialogOpen());
+    CloseFront();
+    UntilInput();
+    banners[1]->OnButtonClicked(nullptr, nullptr);
+    banners[0]->OnButtonClicked(nullptr, nullptr);
+    Frames(1);
+    EXPECT_TRUE(banners[1]->IsDialogOpen());
+    EXPECT_FALSE(banners[0]->IsDialogOpen());
+}
+
+TEST_F(HomeScreenTest, TheRoomButtonLeavesForTheRoomOnceAndLaterChangesAreIgnored)
+{
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    UntilInput();
+    Click(MainButtonType::MainRoom);
+    Frames(1);
+    EXPECT_EQ(home->CurrentState(), S::NextScene);
+    EXPECT_TRUE(screen->SceneChangeRequested());
+    EXPECT_TRUE(SceneController::IsChangeScene());
+    screen->TitleTransition();
+    screen->RunTransition();
+    Frames(300);
+    std::vector<std::string> leaves;
+    for (const std::string& l : lines) {
+        if (l.rfind("home: leaves for", 0) == 0) {
+            leaves.push_back(l);
+        }
+    }
+    EXPECT_EQ(leaves, std::vector<std::string>{"home: leaves for \"Room\""});
+}
+
+TEST_F(HomeScreenTest, AChangeTheBusyControllerDropsIsNotMarkedAndIsAskedAgainWhenItIsIdle)
+{
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    UntilInput();
+    // Another change keeps the controller busy.
+    SceneController::LoadScene("Title");
+    ASSERT_TRUE(SceneController::IsBusy());
+    screen->RoomTransition();
+    EXPECT_FALSE(screen->SceneChangeRequested()) << "dropped, so not marked";
+    for (int i = 0; i < 300 && !screen->SceneChangeRequested(); ++i) {
+        Frames(1);
+    }
+    EXPECT_TRUE(screen->SceneChangeRequested()) << "asked again once idle";
+}
+
+// ---- the resume check --------------------------------------------------------------------------
+
+TEST_F(HomeScreenTest, AResumeAfter1800SecondsAwaySendsToTheTitleOnlyFromTheFreeScreen)
+{
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    UntilInput();
+    struct Case {
+        int64_t away;
+        bool dialog;
+    };
+    for (const Case c : {Case{1799, false}, Case{1800, true}}) {
+        home->OnApplicationPause(true);
+        clock += c.away;
+        home->OnApplicationPause(false);
+        EXPECT_EQ(home->CurrentState() == S::Dialog, c.dialog) << c.away;
+    }
+    ASSERT_EQ(FrontDialog(), "UIDialogSmallOKDateChange(Clone)");
+    auto* d = UIDialogManager::Instance()->FrontDialog()->GetComponent<QX::ZLDialog::UIDialogNormalOK>();
+    EXPECT_EQ(d->m_MessageText->label().value_or(""), "UI_OUTGAME_COMMON_RESUME_TEXT");
+    // Paused while a dialog is open: nothing on resume.
+    home->OnApplicationPause(true);
+    clock += 4000;
+    home->OnApplicationPause(false);
+    EXPECT_EQ(home->EnteredStates().back(), S::Dialog);
+    EXPECT_EQ(Count(S::Dialog), 1);
+}
+
+// ---- the rewarded video -------------------------------------------------------------------------
+
+TEST_F(HomeScreenTest, AWatchedVideoIsCountedInTheCloudBeforeItsItemIsGranted)
+{
+    MainState::s_PlayedBootEventID = 7;
+    TrellAdsManager::SetPlayer([](TrellAdsManager::Callback done) { done(true, AdsErrorCode::NoError); });
+    OpenHome(1);
+    UntilInput();
+    auto* ad = Button<MainAdvertise>(MainButtonType::MainAdvertise);
+    ASSERT_EQ(ad->RewardItemID(), kBarrier) << "Monday's row";
+    const int held = M::GetGameItemNum(kBarrier);
+    const int left = M::GetMainAdMovieNum();
+    Click(MainButtonType::MainAdvertise);
+    Frames(3);
+    EXPECT_EQ(M::GetMainAdMovieNum(), left - 1) << "counted in the cloud";
+    EXPECT_EQ(M::GetGameItemNum(kBarrier), held + 1);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().first, "UIDialogItemGet");
+    EXPECT_EQ(opened.back().second, (std::vector<std::string>{std::to_string(kBarrier), std::to_string(held), "1"}));
+    EXPECT_EQ(home->CurrentState(), S::Advertising) << "until the item-get dialog closes";
+}
+
+TEST_F(HomeScreenTest, AVideoThatCannotBeCountedOrWasClosedEarlyGrantsNothing)
+{
+    MainState::s_PlayedBootEventID = 7;
+    struct Case {
+        bool rewarded;
+        bool cloudFails;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        TrellAdsManager::SetPlayer([c](TrellAdsManager::Callback done) {
+            done(c.rewarded, c.rewarded ? AdsErrorCode::NoError : AdsErrorCode::NoReward);
+        });
+        OpenHome(1);
+        UntilInput();
+        const int held = M::GetGameItemNum(kBarrier);
+        const int left = M::GetMainAdMovieNum();
+        const size_t dialogs = opened.size();
+        if (c.cloudFails) {
+            vesktest::FailNextWrites(1);
+        }
+        Click(MainButtonType::MainAdvertise);
+        Frames(5);
+        EXPECT_EQ(M::GetGameItemNum(kBarrier), held) << c.rewarded;
+        EXPECT_EQ(M::GetMainAdMovieNum(), left) << c.rewarded;
+        EXPECT_EQ(opened.size(), dialogs) << "no item-get dialog";
+        UntilInput();
+        EXPECT_EQ(home->CurrentState(), S::MainState);
+        engine::Destroy(&home->GetSceneObject());
+        Frames(1);
+        // Close the network dialog a failed write may have left.
+        while (UIDialogManager::Instance()->FrontDialog() != nullptr) {
+            UIDialogManager::Instance()->FrontDialog()->SetActive(false);
+            engine::Destroy(UIDialogManager::Instance()->FrontDialog());
+            Frames(1);
+        }
+    }
+}
+
+// ---- the run start -----------------------------------------------------------------------------
+
+TEST_F(HomeScreenTest, TheCourseSelectHandsCourseAndItemsToTheRunAndTheStagingChangesToRunOnce)
+{
+    MainState::s_PlayedBootEventID = 7;
+    M::AddGameItem(kNoteGain, 2);
+    OpenHome(1);
+    UntilInput();
+    Click(MainButtonType::MainRun);
+    Frames(1);
+    auto* run = Button<MainRun>(MainButtonType::MainRun);
+    auto* select = run->m_Dialog->GetComponent<UIDialogCourseSelect>();
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(run->Execute({}), MainButtonResponse::None) << "one dialog at a time";
+    Frames(40);
+    select->Selector(select->SearchCourseItemSelectFromItemId(kNoteGain))->OnIconClick();
+    Frames(1);
+    select->PressDecide();
+    for (int i = 0; i < 600 && home->CurrentState() != S::NextScene; ++i) {
+        Frames(1);
+    }
+    ASSERT_EQ(home->CurrentState(), S::NextScene);
+    EXPECT_EQ(Count(S::RunStart), 1);
+    const SceneToRun& handed = QX::ZLScene::SceneDataTemporary::SceneToRun();
+    EXPECT_EQ(handed.RunCourseId, 10001);
+    EXPECT_EQ(handed.UseItems, std::vector<int>{kNoteGain});
+    EXPECT_TRUE(screen->SceneChangeRequested());
+    // Without the run-start pose the staging is cut short, and the run still
+    // starts.
+    EXPECT_EQ(screen->StagingSteps().back(), "run start: the run-start pose is missing; the staging is cut short");
+}
+
+// ---- the home tutorial ---------------------------------------------------------------------------
+
+TEST_F(HomeScreenTest, TheFirstPendingHomeChapterStartsAloneAndHoldsTheScreenInItsState)
+{
+    RegisterTutorialTemplates(eng);
+    auto* manager = engine::CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+    for (auto done : {Const::TutorialOut::BigStep::FirstLaunchApp_, Const::TutorialOut::BigStep::FirstRunResult_,
+                      Const::TutorialOut::BigStep::FirstGacha_}) {
+        M::AddTutorialOutData(done, true);
+    }
+    OpenHome(1);
+    Frames(30);
+    EXPECT_EQ(Count(S::Tutorial), 1);
+    EXPECT_EQ(home->CurrentState(), S::Tutorial);
+    EXPECT_TRUE(manager->isTutorialRunning());
+    EXPECT_EQ(manager->GetBigStep(), Const::TutorialOut::BigStep::FirstMaintoVeskRank_)
+        << "the rank chapter comes before the run chapter";
+    EXPECT_FALSE(home->TakesInput() && home->CurrentState() != S::Tutorial);
+    EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::MaintoRun_));
+}
+
+// ---- the buttons' tables --------------------------------------------------------------------------
+
+TEST_F(HomeScreenTest, TheRunGaugeFillsAndTurnsColourAboveTheMaximum)
+{
+    struct Case {
+        int power;
+        float fill;
+        bool over;
+    };
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    auto* run = Button<MainRun>(MainButtonType::MainRun);
+    for (const Case c : {Case{6, 0.5f, false}, Case{12, 1.0f, false}, Case{15, 1.0f, true}}) {
+        SetPower(c.power);
+        run->ButtonInit();
+        EXPECT_FLOAT_EQ(run->m_Guage->FillAmount(), c.fill) << c.power;
+        const engine::Color want = c.over ? MainRun::OverPowerColor : MainRun::PowerColor;
+        EXPECT_FLOAT_EQ(run->m_Guage->GetColor().b, want.b) << c.power;
+        EXPECT_EQ(run->m_PowerText->m_args, (std::vector<std::string>{std::to_string(c.power), "12"}));
+        EXPECT_EQ(run->m_PowerText->label().value_or(""), "UI_OUTGAME_MAIN_RUN_STAMINA");
+    }
+}
+
+TEST_F(HomeScreenTest, TheRankShowsOneTwoOrThreeDigitGroupsWithTheOnesInImageZero)
+{
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    auto* level = Button<MainLevel>(MainButtonType::MainLevel);
+    struct Case {
+        int rank;
+        const char* group;
+        std::vector<std::string> digits; // image 0 first
+    };
+    const std::vector<Case> cases = {
+        {7, "Rank0", {"ui_rank_digit_7"}},
+        {12, "Rank00", {"ui_rank_digit_2", "ui_rank_digit_1"}},
+    };
+    for (const Case& c : cases) {
+        M::SetHeart(10 * (c.rank - 1) + 5);
+        level->ButtonInit();
+        for (const auto* g : {&level->m_Rank0, &level->m_Rank00, &level->m_Rank000}) {
+            EXPECT_EQ((*g)->ActiveSelf(), (*g)->Name() == c.group) << c.rank << " " << (*g)->Name();
+        }
+        std::vector<std::string> shown;
+        if (c.digits.size() == 1) {
+            shown.push_back(level->m_Rank0_Image->Sprite());
+        } else if (c.digits.size() == 2) {
+            for (const auto& image : level->m_Rank00_Image) {
+                shown.push_back(image->Sprite());
+            }
+        } else {
+            for (const auto& image : level->m_Rank000_Image) {
+                shown.push_back(image->Sprite());
+            }
+        }
+        EXPECT_EQ(shown, c.digits) << c.rank;
+        EXPECT_FLOAT_EQ(level->m_Guage->FillAmount(), 0.5f) << c.rank;
+    }
+}
+
+TEST_F(HomeScreenTest, TheVideoRewardFollowsTheJapanWeekday)
+{
+    struct Case {
+        int64_t utc;
+        int weekday;
+    };
+    // Japan is UTC+9: Saturday 15:00 UTC is Sunday 00:00 in Japan.
+    const std::vector<Case> days = {
+        {Unix(2026, 3, 14, 14, 59, 59), 6},
+        {Unix(2026, 3, 14, 15, 0, 0), 0},
+        {Unix(2026, 3, 15, 15, 0, 0), 1},
+        {0, 4},
+    };
+    for (const Case& c : days) {
+        EXPECT_EQ(MainAdvertise::JapanWeekday(c.utc), c.weekday) << c.utc;
+    }
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    auto* ad = Button<MainAdvertise>(MainButtonType::MainAdvertise);
+    struct Reward {
+        int64_t utc;
+        int id;
+        bool enabled;
+    };
+    // Sunday, Monday, Tuesday (no such game item), Thursday (no row).
+    for (const Reward r :
+         {Reward{Unix(2026, 3, 15, 3, 0, 0), kPower1, true}, Reward{Unix(2026, 3, 16, 3, 0, 0), kBarrier, true},
+          Reward{Unix(2026, 3, 17, 3, 0, 0), -1, false}}) {
+        clock = r.utc;
+        ad->ButtonInit();
+        EXPECT_EQ(ad->RewardItemID(), r.id) << r.utc;
+        EXPECT_EQ(ad->IsEnableButton(), r.enabled) << r.utc;
+        EXPECT_EQ(ad->Execute({}), r.enabled ? MainButtonResponse::ShowAdvertise : MainButtonResponse::None);
+    }
+    clock = Unix(2026, 3, 16, 3, 0, 0);
+    ad->ButtonInit();
+    EXPECT_EQ(ad->RewardItemID(), kBarrier);
+    EXPECT_FALSE(ad->IsEnableButton()) << "once disabled it stays so for the visit";
+}
+
+TEST_F(HomeScreenTest, TheShopBannerOpensOnTheFirstPackThatMayStillShow)
+{
+    auto* banner = engine::Instantiate("UIHomeBannerShop")->GetComponent<MainBanner_Shop>();
+    banner->m_ShopItemList = {};
+    EXPECT_TRUE(banner->ShopArguments().empty());
+    banner->m_ShopItemList = {5, 8};
+    EXPECT_EQ(banner->ShopArguments(), std::vector<std::string>{"5"}) << "packs without a limit always show";
+}
+
+TEST_F(HomeScreenTest, CloseUpAndRoomButtonsAnswerTheirCodesAndZoomReturnAnswersEvenWhenOff)
+{
+    MainState::s_PlayedBootEventID = 7;
+    OpenHome(1);
+    struct Case {
+        MainButtonType type;
+        MainButtonResponse on;
+        MainButtonResponse off;
+    };
+    for (const Case c :
+         {Case{MainButtonType::MainRoom, MainButtonResponse::GotoRoom, MainButtonResponse::None},
+          Case{MainButtonType::MainZoom, MainButtonResponse::GotoZoom, MainButtonResponse::None},
+          Case{MainButtonType::ZoomAction, MainButtonResponse::ZoomAction, MainButtonResponse::None},
+          Case{MainButtonType::ZoomReturn, MainButtonResponse::GotoMain, MainButtonResponse::GotoMain}}) {
+        MainButtonBase* b = home->Button(c.type);
+        ASSERT_NE(b, nullptr) << ToString(c.type);
+        b->SetButtonEnable(true, false);
+        EXPECT_EQ(b->Execute({}), c.on) << ToString(c.type);
+        b->SetButtonEnable(false, true);
+        EXPECT_EQ(b->Execute({}), c.off) << ToString(c.type);
+    }
+}
+
+// ---- the screen's UI ------------------------------------------------------------------------------
+
+TEST_F(HomeScreenTest, TheScreenOpensEmptyHandedAndASlideWithAJumpyFrameRateLandsExactly)
+{
+    QX::ZLScene::SceneDataTemporary::SceneToRun().SetCourseId(10002);
+    QX::ZLScene::SceneDataTemporary::SceneToRun().AddItem(kBarrier);
+    MainState::s_PlayedBootEventID = 7;
+    MainNetworkState::loggedIn = [] { return false; };
+    OpenHome(1);
+    EXPECT_EQ(QX::ZLScene::SceneDataTemporary::SceneToRun().RunCourseId, 0);
+    EXPECT_TRUE(QX::ZLScene::SceneDataTemporary::SceneToRun().UseItems.empty());
+    EXPECT_FALSE(screen->m_MainCanvas->Enabled());
+    EXPECT_FALSE(screen->m_ZoomCanvas->Enabled());
+    EXPECT_FALSE(screen->m_EventCanvas->Enabled());
+    for (float dt : {0.03f, 0.3f, 0.01f}) {
+        eng.Step(dt);
+    }
+    EXPECT_EQ(screen->m_MoveMainRootTop->LocalPosition().y, 500.0f) << "outside until the first slide-in";
+    auto slide = screen->MainUIMoveProcess(false, {});
+    for (float dt : {0.05f, 0.33f, 0.2f}) {
+        eng.Step(dt);
+    }
+    EXPECT_TRUE(screen->m_MainCanvas->Enabled());
+    EXPECT_EQ(screen->m_MoveMainRootTop->LocalPosition().y, 0.0f);
+    EXPECT_EQ(screen->m_MoveMainRootBottom->LocalPosition().y, 0.0f);
+    EXPECT_EQ(screen->m_MoveMainRootLeft->LocalPosition().x, 0.0f);
+}
+
+} // namespace
