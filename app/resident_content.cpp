@@ -202,10 +202,8 @@ void BuildGlobalReference(engine::Scene&)
     // Starts after every resident singleton was created (all creation hooks
     // of a scene run before any start hook).
     engine::CreateObject("TrellCore")->AddComponent<TrellCore>();
-    // The guided tutorial will serve every scene from here. It is not
-    // installed yet: the run's result panel and the gacha do not carry the
-    // object paths of their chapters' steps, and a chapter started over a
-    // screen without its targets would wait for ever under its overlay.
+    // The guided tutorial serves every scene from here.
+    engine::CreateObject("TutorialManager")->AddComponent<TutorialManager>();
 
     // The front canvas: fades and loading icons cover everything else.
     engine::SceneObject* front = engine::CreateObject("FrontCanvas");
