@@ -20,7 +20,9 @@
 #include "app/run_screens_script.h"
 #include "app/run_script.h"
 #include "app/scene_registry.h"
+#include "app/title.h"
 #include "app/trell_core.h"
+#include "app/trell_scene_change.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
 #include "cloud/connection.h"
@@ -341,7 +343,12 @@ int main(int argc, char** argv)
         startupTraced = true;
         // The player's account, once the user-info file is read: a first
         // start registers one, a later one logs in by the saved name.
-        cloudSignIn.emplace(SignInToTheCloud(keepAccount));
+        // A store that keeps accounts: the login chains before "Introduction"
+        // and "Main" register or log in. One that keeps nothing signs in
+        // here for this run only.
+        if (!keepAccount) {
+            cloudSignIn.emplace(SignInToTheCloud(keepAccount));
+        }
         using E = TrellSaveDataManager::DataError;
         auto state = [](E e) {
             return e == E::NoError     ? std::string("loaded")
@@ -451,6 +458,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetCourseRunner(&RunCourseScriptCommand);
     SetCourseTrace([](const std::string& line) { TraceLine(line); });
     HomeStandIn::Report = [](const std::string& line) { TraceLine(line); };
+    Title::Report = [](const std::string& line) { TraceLine(line); };
+    TrellSceneChange::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetRunScreenRunner(&RunRunScreenScriptCommand);
     SetRunScreenTrace([](const std::string& line) { TraceLine(line); });
 
@@ -521,6 +530,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetCourseRunner({});
     SetCourseTrace({});
     HomeStandIn::Report = nullptr;
+    Title::Report = nullptr;
+    TrellSceneChange::Report = nullptr;
     tools::GameDriver::SetRunScreenRunner({});
     SetRunScreenTrace({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
