@@ -135,6 +135,27 @@ engine::Task<bool> SignInAndLogIn(std::shared_ptr<StepState> st, std::string pre
     const bool registering = TrellSaveDataManager::GetGUID().value_or(std::string()).empty();
     auto login = AwaitStep(st, &Connection::CreateUserAndLoginAsync);
     if (!co_await login) {
+        // The store refuses a transferred account everything but the
+        // transfer record, so its log-in fails: ask that record, so the
+        // player learns the save moved instead of seeing a network error.
+        if (!registering) {
+            auto moved = AwaitStep(st, [st](ConnectionCallback ok, ConnectionCallback fail) {
+                return Connection::CheckMigrate(
+                    TrellSaveDataManager::GetGUID().value_or(std::string()),
+                    [st, ok](const ConnectionResponse& r) {
+                        const auto it = r.results.find("USER_MIGRATED");
+                        st->migrated = it != r.results.end() && it->second == "True";
+                        ok(r);
+                    },
+                    fail);
+            });
+            if (co_await moved && st->migrated) {
+                Say("login chain: the account was transferred");
+                Connection::ShowMigratedDialog();
+                Answer(resultCallback, SceneNameList::SCENE_TRANSITION);
+                co_return false;
+            }
+        }
         Fail(resultCallback, registering ? "registration" : "log-in");
         co_return false;
     }
