@@ -258,6 +258,7 @@ void Introduction::OnSequenceStopped()
     SceneToRun& run = QX::ZLScene::SceneDataTemporary::SceneToRun();
     run.Clear();
     run.SetCourseId(30000);
+    Say("intro: the first run, on course 30000");
     // The change into this scene may still be fading in: the request waits
     // for the controller rather than being dropped.
     SceneController::ChangeSceneWhenIdle(std::string(SceneNameList::RUN), std::string(SceneNameList::MAIN),
