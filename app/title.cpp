@@ -228,8 +228,12 @@ void BuildTitleScene()
     auto* button = QX::ZLUI::parts::MakeButton(*tap, QX::ZLUI::parts::PressController("TitleTap"), "ui_title_tap");
     auto* title = engine::CreateObject("Title")->AddComponent<Title>();
     title->m_TouchButton = button;
-    const bool broken = M::IsDataCorrupted(M::UserInfoDataLoadResult());
-    Say(broken ? "title: player id LABEL_DATA_CORRUPT" : "title: player id " + FormatPlayerId(M::GetInfoId()));
+    // The player-number line: the number, or the corruption text when the
+    // user-info file cannot be read. (The trace leaves it out: it differs
+    // from one registration to the next.)
+    auto* number = engine::CreateObject("UIPlayerID")->AddComponent<UIPlayerID>();
+    number->m_Text = M::IsDataCorrupted(M::UserInfoDataLoadResult()) ? std::string("LABEL_DATA_CORRUPT")
+                                                                      : FormatPlayerId(M::GetInfoId());
 }
 
 void Introduction::OnStart()

@@ -77,6 +77,12 @@ private:
 // padded, in groups of three separated by spaces ("000 000 042").
 std::string FormatPlayerId(int64_t playerId);
 
+// The title's player-number line (its text, without the message table).
+class UIPlayerID : public engine::Component {
+public:
+    std::string m_Text;
+};
+
 // Builds the scene "Title" (the title, its full-screen tap button and the
 // player-number line).
 void BuildTitleScene();

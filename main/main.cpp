@@ -343,12 +343,7 @@ int main(int argc, char** argv)
         startupTraced = true;
         // The player's account, once the user-info file is read: a first
         // start registers one, a later one logs in by the saved name.
-        // A store that keeps accounts: the login chains before "Introduction"
-        // and "Main" register or log in. One that keeps nothing signs in
-        // here for this run only.
-        if (!keepAccount) {
-            cloudSignIn.emplace(SignInToTheCloud(keepAccount));
-        }
+        cloudSignIn.emplace(SignInToTheCloud(keepAccount));
         using E = TrellSaveDataManager::DataError;
         auto state = [](E e) {
             return e == E::NoError     ? std::string("loaded")
