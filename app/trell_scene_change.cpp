@@ -41,6 +41,8 @@ struct StepState {
     bool responseSuccsess = false;
     bool isMaintenance = false;
     bool migrated = false;
+    // The recovery's or the backup's own success (they do not set responseSuccsess).
+    bool wrote = false;
     ConnectionResponse last;
 };
 
@@ -356,14 +358,14 @@ engine::Task<void> TrellSceneChange::TrellSceneChangeAnyToMain(std::string curre
     const int type = Connection::CheckUsetStatusRecovery(serverTime,
                                                          Connection::GetUserStatus().PreviousRecoveryUnixTime);
     if (type != 0) {
-        bool recovered = false;
+        st->wrote = false;
         auto recovery = AwaitStep(
             st,
-            [type, serverTime, &recovered](ConnectionCallback ok, ConnectionCallback fail) {
+            [st, type, serverTime](ConnectionCallback ok, ConnectionCallback fail) {
                 return Connection::UserStatusRecovery(
                     type, serverTime,
-                    [ok, &recovered](const ConnectionResponse& r) {
-                        recovered = true;
+                    [st, ok](const ConnectionResponse& r) {
+                        st->wrote = true;
                         TrellSaveDataManager::UpdateLaunchDate(DateTimeUtility::GetNowUTC());
                         TrellSaveDataManager::Save();
                         ok(r);
@@ -372,7 +374,7 @@ engine::Task<void> TrellSceneChange::TrellSceneChangeAnyToMain(std::string curre
             },
             true);
         co_await recovery;
-        Say(recovered ? "login chain: daily recovery written" : "login chain: daily recovery failed; going on");
+        Say(st->wrote ? "login chain: daily recovery written" : "login chain: daily recovery failed; going on");
     }
 
     if (isSaveLoginTimePossible() && !Connection::CheckExistLogin(serverTime)) {
@@ -390,13 +392,13 @@ engine::Task<void> TrellSceneChange::TrellSceneChangeAnyToMain(std::string curre
     const int64_t nowTime = DateTimeUtility::GetServerTimeToUnixTime();
     const int64_t last = TrellSaveDataManager::GetPreSavesataUploadUnixTime();
     if (TutorialManager::isTutorialSave() && std::llabs(nowTime - last) >= BACKUP_INTERVAL_SECONDS) {
-        bool uploaded = false;
+        st->wrote = false;
         auto backup = AwaitStep(
             st,
-            [nowTime, &uploaded](ConnectionCallback ok, ConnectionCallback fail) {
+            [st, nowTime](ConnectionCallback ok, ConnectionCallback fail) {
                 return TrellSaveDataManager::UploadSavefile(
-                    [ok, nowTime, &uploaded](const ConnectionResponse& r) {
-                        uploaded = true;
+                    [st, ok, nowTime](const ConnectionResponse& r) {
+                        st->wrote = true;
                         TrellSaveDataManager::SetPreSavesataUploadUnixTime(nowTime);
                         TrellSaveDataManager::Save();
                         ok(r);
@@ -405,7 +407,7 @@ engine::Task<void> TrellSceneChange::TrellSceneChangeAnyToMain(std::string curre
             },
             true);
         co_await backup;
-        Say(uploaded ? "login chain: save files backed up" : "login chain: save backup failed; going on");
+        Say(st->wrote ? "login chain: save files backed up" : "login chain: save backup failed; going on");
     }
 
     Say("login chain: done");
