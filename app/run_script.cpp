@@ -182,9 +182,13 @@ std::string CheckRunScriptCommand(const std::vector<std::string>& args)
     if (verb == "debug") {
         int item = 0;
         int count = 0;
+        if (args.size() == 4 && args[1] == "tutorial" && args[2] == "first" && args[3] == "done") {
+            return {};
+        }
         if (args.size() != 4 || args[1] != "grant" || !ToInt(args[2], item) || item <= 0 || !ToInt(args[3], count) ||
             count <= 0) {
-            return "debug takes grant ITEM COUNT (an item id and a count, whole numbers above 0)";
+            return "debug takes grant ITEM COUNT (an item id and a count, whole numbers above 0) or tutorial first "
+                   "done";
         }
         return {};
     }
@@ -212,6 +216,24 @@ std::string CheckRunScriptCommand(const std::vector<std::string>& args)
 bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& error)
 {
     const std::string& verb = args.at(0);
+    if (verb == "debug" && args[1] == "tutorial") {
+        // "debug tutorial first done": every chapter of the first-time
+        // tutorial is marked done and the main save written.
+        if (!TrellSaveDataManager::SaveData()) {
+            error = "the tutorial needs the main save loaded";
+            return false;
+        }
+        for (int chapter = static_cast<int>(Const::TutorialOut::BigStep::FirstLaunchApp_);
+             chapter <= static_cast<int>(Const::TutorialOut::BigStep::FirstTutorialEnd_); ++chapter) {
+            TrellSaveDataManager::AddTutorialOutData(static_cast<Const::TutorialOut::BigStep>(chapter), true);
+        }
+        if (TrellSaveDataManager::Save(true) != TrellSaveDataManager::DataError::NoError) {
+            error = "the main save could not be written";
+            return false;
+        }
+        Watch().Line("debug: the first tutorial is marked done");
+        return true;
+    }
     if (verb == "debug") {
         int item = 0;
         int count = 0;

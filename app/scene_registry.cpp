@@ -7,6 +7,7 @@
 #include "app/home_scene.h"
 #include "app/placeholder_scenes.h"
 #include "app/resident_content.h"
+#include "app/title.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
 #include "core/jump_scene.h"
@@ -30,7 +31,13 @@ void RegisterGameScenes(engine::Engine& eng)
     eng.RegisterScene(std::string(SceneNameList::GLOBAL_REFERENCE), &BuildGlobalReference);
     eng.RegisterScene(std::string(SceneNameList::LOGO),
                       [](engine::Scene&) { engine::CreateObject("Logo")->AddComponent<LogoPlaceholder>(); });
-    eng.RegisterScene(std::string(SceneNameList::TITLE), [](engine::Scene&) { engine::CreateObject("Title"); });
+    // The title, the intro before the first run, and the scene a failed login
+    // chain loads under its dialog (it holds nothing of its own).
+    eng.RegisterScene(std::string(SceneNameList::TITLE), [](engine::Scene&) { BuildTitleScene(); });
+    eng.RegisterScene(std::string(SceneNameList::INTRODUCTION),
+                      [](engine::Scene&) { engine::CreateObject("Introduction")->AddComponent<Introduction>(); });
+    eng.RegisterScene(std::string(SceneNameList::SCENE_TRANSITION),
+                      [](engine::Scene&) { engine::CreateObject("SceneTransition"); });
 
     // The run: its templates come with the content.
     std::string runError;

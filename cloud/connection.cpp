@@ -1,6 +1,5 @@
 #include "cloud/connection.h"
 
-#include <openssl/rand.h>
 #include <openssl/sha.h>
 
 #include "cloud/connection_state.h"
@@ -74,77 +73,6 @@ void Connection::SetURL(URLType type, std::string url) { State().urls[type] = st
 void Connection::SetSupportPagePrepared(bool prepared) { State().supportPrepared = prepared; }
 bool Connection::CheckMainSceneWebviewPreparation() { return State().webviewPrepared; }
 void Connection::SetMainSceneWebviewPrepared(bool prepared) { State().webviewPrepared = prepared; }
-
-std::string Connection::GenerateMigrationCode()
-{
-    static constexpr char kAlphabet[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    constexpr unsigned kCount = sizeof(kAlphabet) - 1; // 55
-    // Rejection keeps every letter equally likely: bytes of 220 and above
-    // (4 x 55) are drawn again.
-    constexpr unsigned kLimit = (256 / kCount) * kCount;
-    std::string code;
-    while (code.size() < 10) {
-        unsigned char buf[16];
-        if (RAND_bytes(buf, sizeof buf) != 1) {
-            return {}; // no secure randomness: better no code than a guessable one
-        }
-        for (unsigned char b : buf) {
-            if (b < kLimit && code.size() < 10) {
-                code.push_back(kAlphabet[b % kCount]);
-            }
-        }
-    }
-    return code;
-}
-
-engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime,
-                                              UploadList fileList, ConnectionCallback successCallback,
-                                              ConnectionCallback failureCallback)
-{
-    (void)codeGenerateUnixTime;
-    auto& s = State();
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> staged;
-    for (const auto& [column, fileName] : fileList) {
-        const int check = s.validate ? s.validate(fileName) : 1;
-        if (check == 1) {
-            continue; // missing: nothing to upload
-        }
-        if (check > 1) {
-            if (failureCallback) {
-                failureCallback(ConnectionResponse{ConnectionErrorCode::FailureErrorCode, {}});
-            }
-            co_return;
-        }
-        // Stored under the player's public id: every player's save files
-        // share their local names, and one player's must not replace another's.
-        staged.emplace_back(std::to_string(UserStatus::GetUserInfoID()) + "_" + fileName,
-                            s.read ? s.read(fileName) : std::vector<uint8_t>{});
-    }
-    // Stored one after another, in the listed order; the first file the
-    // store does not take fails the upload.
-    std::shared_ptr<backend::Backend> store = s.backend;
-    for (auto& [name, bytes] : staged) {
-        auto put = store->PutFile(name, std::move(bytes));
-        const backend::Outcome outcome = co_await put;
-        if (outcome != backend::Outcome::Ok) {
-            if (failureCallback) {
-                failureCallback(ConnectionResponse{cloud::detail::CodeOf(outcome), {}});
-            }
-            co_return;
-        }
-    }
-    if (successCallback) {
-        successCallback(
-            ConnectionResponse{ConnectionErrorCode::Success,
-                               {{std::string(Const::MigrateCodeGenerateResponse::MIGRATE_CODE), migrateCode}}});
-    }
-}
-
-void Connection::SetSaveFileAccess(SaveFileValidator validate, SaveFileReader read)
-{
-    State().validate = std::move(validate);
-    State().read = std::move(read);
-}
 
 void Connection::ResetForTesting()
 {

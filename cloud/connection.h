@@ -451,16 +451,37 @@ public:
     // look-alikes, drawn from the system's secure random source.
     static std::string GenerateMigrationCode();
 
-    // Checks each listed file (column name, file name), in the order listed,
-    // with the installed validator (0 fine, 1 missing: skipped, above 1
-    // broken: the upload fails with FailureErrorCode), then stores the files
-    // in that order. The success response carries the code under
-    // "MIGRATE_CODE".
+    // The save-data transfer's upload (cloud/connection_transfer.cpp). The
+    // files listed (entry field, local file name), in the order listed, are
+    // each checked by the installed validator as their own record type (0
+    // fine, 1 missing: skipped and its field written as "", above 1 broken:
+    // the upload fails), stored under "<public id>_<local name>", and the
+    // player's one transfer entry is written (found by its public id, else
+    // made). A code (not "") also writes "migration_code", "migrate_complete"
+    // 0 and, with a time, "code_generate_time"; a backup ("", 0) leaves them.
+    // Success carries the code under "MIGRATE_CODE". Exactly one callback
+    // runs: a maintenance window or a transferred account shows its dialog
+    // and answers the failure callback with Maintenance or UserMigrated;
+    // with a code, any other failure shows the transfer network-error dialog
+    // and answers FailureErrorCode; a backup's failure answers Failure.
     using UploadList = std::vector<std::pair<std::string, std::string>>;
     static engine::Task<void> UploadSavefile(std::string migrateCode, int64_t codeGenerateUnixTime, UploadList fileList,
                                              ConnectionCallback successCallback, ConnectionCallback failureCallback);
+    // The upload's body: gates, plate, the files, the entry.
+    static engine::Task<NetworkResponse> UploadSavefileProc(std::string migrateCode, int64_t codeGenerateUnixTime,
+                                                            UploadList fileList);
+    // One local file into the storage object of that name: Success or ReturnTitle.
+    static engine::Task<ConnectionResponse> UploadOneSavefile(std::string uploadFileName, std::string saveFileName);
+    // The path as a "file://" address (an address already so is kept).
+    static std::string GetLocalFilePathForUpload(const std::string& filepath);
+    // Writes the player's transfer entry with the upload list (field ->
+    // storage name or ""): Success or Failure, nothing written on a failed read.
+    static engine::Task<ConnectionResponse> UpdateSavedataMigrationInfo(UploadList fileNameList,
+                                                                        std::string migrateCode,
+                                                                        int64_t codeGenerateUnixTime);
 
-    // The save layer installs how a named save file is checked and read.
+    // The save layer installs how a named save file is checked (as the
+    // record type that file holds) and read, and where it lives.
     using SaveFileValidator = std::function<int(const std::string& fileName)>;
     using SaveFileReader = std::function<std::vector<uint8_t>(const std::string& fileName)>;
     static void SetSaveFileAccess(SaveFileValidator validate, SaveFileReader read);

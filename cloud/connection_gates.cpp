@@ -297,8 +297,10 @@ void ShowReturningToTitle(cloud::DialogRequest request)
         }
         const auto* controller = QX::ZLScene::SceneController::Instance();
         const std::string current = controller ? controller->CurrentSceneName() : std::string();
-        QX::ZLScene::SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::TITLE), current,
-                                                  std::string(), std::string(), std::string());
+        // The close may come while the change to the relay scene still runs:
+        // the request waits for the controller instead of being dropped.
+        QX::ZLScene::SceneController::ChangeSceneWhenIdle(std::string(QX::ZLScene::SceneNameList::TITLE), current,
+                                                          std::string(), std::string(), std::string());
     });
 }
 

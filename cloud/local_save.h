@@ -58,6 +58,8 @@ public:
     }
     // No tutorial runs and the first-time tutorial is over.
     virtual bool IsFirstTutorialDone() { return false; }
+    // The heart experience the save holds (the artist rank's source).
+    virtual int64_t GetHeart() { return 0; }
 };
 
 } // namespace cloud

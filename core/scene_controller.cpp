@@ -22,6 +22,34 @@ void SceneController::ChangeScene(const std::string& sceneName, const std::strin
                                  std::move(loadiconTag), std::move(sceneChangeProcess)));
 }
 
+void SceneController::ChangeSceneWhenIdle(const std::string& sceneName, const std::string& prevScene,
+                                          SceneTag fadeoutTag, SceneTag fadeinTag, SceneTag loadiconTag,
+                                          SceneChangeProcess sceneChangeProcess)
+{
+    SceneController* self = Instance();
+    if (self == nullptr) {
+        return;
+    }
+    self->StopRoutine(self->m_KeptChangeRoutine);
+    if (!self->Busy()) {
+        ChangeScene(sceneName, prevScene, std::move(fadeoutTag), std::move(fadeinTag), std::move(loadiconTag),
+                    std::move(sceneChangeProcess));
+        return;
+    }
+    self->m_KeptChangeRoutine = self->StartRoutine(KeptChangeRoutine(sceneName, prevScene, std::move(fadeoutTag),
+                                                                     std::move(fadeinTag), std::move(loadiconTag),
+                                                                     std::move(sceneChangeProcess)));
+}
+
+engine::Task<void> SceneController::KeptChangeRoutine(std::string sceneName, std::string prevScene, SceneTag fadeoutTag,
+                                                      SceneTag fadeinTag, SceneTag loadiconTag,
+                                                      SceneChangeProcess process)
+{
+    co_await engine::WaitWhile([] { return IsBusy(); });
+    ChangeScene(sceneName, prevScene, std::move(fadeoutTag), std::move(fadeinTag), std::move(loadiconTag),
+                std::move(process));
+}
+
 void SceneController::LoadScene(const std::string& sceneName)
 {
     SceneController* self = Instance();

@@ -44,6 +44,12 @@ public:
     // `prevScene` is the caller's own name for the scene it leaves.
     static void ChangeScene(const std::string& sceneName, const std::string& prevScene, SceneTag fadeoutTag,
                             SceneTag fadeinTag, SceneTag loadiconTag, SceneChangeProcess sceneChangeProcess = {});
+    // The same request, kept until the controller is idle when it is busy
+    // (a dialog closed while a change is still running, say): it is then
+    // made once. A newer kept request replaces an older one.
+    static void ChangeSceneWhenIdle(const std::string& sceneName, const std::string& prevScene, SceneTag fadeoutTag,
+                                    SceneTag fadeinTag, SceneTag loadiconTag,
+                                    SceneChangeProcess sceneChangeProcess = {});
     // Loads a scene additively and makes it active, with no fade, icon,
     // unload or change process; the previous scene name passed on is "".
     static void LoadScene(const std::string& sceneName);
@@ -101,9 +107,12 @@ private:
     engine::Task<void> ChangeSceneRoutine(std::string sceneName, std::string prevScene, SceneTag fadeoutTag,
                                           SceneTag fadeinTag, SceneTag loadiconTag, SceneChangeProcess process);
     engine::Task<void> LoadSceneRoutine(std::string sceneName, std::string prevScene);
+    static engine::Task<void> KeptChangeRoutine(std::string sceneName, std::string prevScene, SceneTag fadeoutTag,
+                                                SceneTag fadeinTag, SceneTag loadiconTag, SceneChangeProcess process);
     engine::Task<void> UnloadSceneRoutine(std::string sceneName);
 
     engine::RoutineHandle m_ChangeSceneRoutine;
+    engine::RoutineHandle m_KeptChangeRoutine;
     engine::RoutineHandle m_LoadSceneRoutine;
     engine::RoutineHandle m_UnloadSceneRoutine;
     bool m_IsChangeScene = false;

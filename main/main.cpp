@@ -22,7 +22,9 @@
 #include "app/run_screens_script.h"
 #include "app/run_script.h"
 #include "app/scene_registry.h"
+#include "app/title.h"
 #include "app/trell_core.h"
+#include "app/trell_scene_change.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
 #include "cloud/connection.h"
@@ -457,6 +459,8 @@ int main(int argc, char** argv)
     Main::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetHomeRunner(&RunHomeScriptCommand);
     SetHomeTrace([](const std::string& line) { TraceLine(line); });
+    Title::Report = [](const std::string& line) { TraceLine(line); };
+    TrellSceneChange::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetRunScreenRunner(&RunRunScreenScriptCommand);
     SetRunScreenTrace([](const std::string& line) { TraceLine(line); });
 
@@ -530,6 +534,8 @@ int main(int argc, char** argv)
     Main::Report = nullptr;
     tools::GameDriver::SetHomeRunner({});
     SetHomeTrace({});
+    Title::Report = nullptr;
+    TrellSceneChange::Report = nullptr;
     tools::GameDriver::SetRunScreenRunner({});
     SetRunScreenTrace({});
     WidgetSampleB::traceEvent.Remove(widgetListener);

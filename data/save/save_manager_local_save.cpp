@@ -65,6 +65,8 @@ bool SaveManagerLocalSave::IsFirstTutorialDone()
     return M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstTutorialEnd_);
 }
 
+int64_t SaveManagerLocalSave::GetHeart() { return M::GetHeart(); }
+
 void ConnectSaveToCloud() { Connection::SetLocalSave(std::make_shared<SaveManagerLocalSave>()); }
 
 } // namespace Trell

@@ -22,6 +22,7 @@ public:
     int GetRoomItemPieceNum(int roomItemId) override;
     HeartGainResult AddHeartExp(int gain) override;
     bool IsFirstTutorialDone() override;
+    int64_t GetHeart() override;
 };
 
 // Installs the save manager into the connection.

@@ -56,7 +56,22 @@ TrellSaveDataManager::TrellSaveDataManager()
     // The upload of the save-data transfer checks and reads the files here.
     Connection::SetSaveFileAccess(
         [](const std::string& fileName) {
-            return static_cast<int>(TrellSaveDataManager::SaveFileValidation<Trell::TrellSaveData>(fileName));
+            // Each file is read as the record it holds: a broken options or
+            // analytics-id file must not pass as a main save (nor fail as one).
+            const auto is = [&fileName](const std::string& base) {
+                return fileName == GetFileName(base) + Data_Extension;
+            };
+            DataError result = DataError::Unknown;
+            if (is(SaveName)) {
+                result = SaveFileValidation<Trell::TrellSaveData>(fileName);
+            } else if (is(OptionName)) {
+                result = SaveFileValidation<Trell::TrellOptionData>(fileName);
+            } else if (is(PermissionName)) {
+                result = SaveFileValidation<Trell::TrellPermissionData>(fileName);
+            } else if (is(KPIName)) {
+                result = SaveFileValidation<Trell::TrellKPIData>(fileName);
+            }
+            return static_cast<int>(result);
         },
         [](const std::string& fileName) {
             return os::FileSystem::ReadAllBytes(GetFilepath(fileName)).value_or(std::vector<uint8_t>{});

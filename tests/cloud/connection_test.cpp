@@ -46,11 +46,11 @@ const std::string kC = "PZf6wkQfCJh.dat";
 const std::string kZ = "KTrNv2mpXUQ.dat";
 std::string Stored(const std::string& file) { return "1_" + file; }
 
-// The test player's save, its public id known.
+// The test player's save, its public id known, logged in.
 void ResetWithThePlayersId()
 {
     vesktest::ResetCloud();
-    TrellSaveDataManager::SetInfoId(Connection::TEST_PLAYER_UUID);
+    vesktest::LogInAsTheTestPlayer();
 }
 
 TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
@@ -70,9 +70,10 @@ TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
     EXPECT_EQ(vesktest::CloudStore().Files().size(), 1u);
     EXPECT_EQ(vesktest::CloudStore().Files().count(Stored(kA)), 1u);
 
+    // A backup's failure is plain Failure (a code issue's shows its dialog).
     auto t2 = Connection::UploadSavefile("", 0, {{"savefile_name", kA}, {"kpi_savefile_name", kC}}, ok, fail);
     eng.StepFrames(2);
-    EXPECT_EQ(outcome, "fail 998");
+    EXPECT_EQ(outcome, "fail 999");
 }
 
 TEST(ConnectionTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRefusesOne)
@@ -101,7 +102,8 @@ TEST(ConnectionTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRef
     TrellSaveDataManager::SetInfoId(2);
     auto foreign = Connection::UploadSavefile("", 0, {{"z", kZ}}, ok, fail);
     eng.StepFrames(3);
-    EXPECT_EQ(outcome, "fail 12");
+    EXPECT_EQ(outcome, "fail 999");
+    EXPECT_EQ(store.Files().count("2_" + kZ), 0u);
     Connection::ResetForTesting();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
+#include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 
 using DataError = TrellSaveDataManager::DataError;
@@ -210,7 +211,7 @@ TEST_F(SaveManagerTest, TheUploadChecksAndSendsTheFilesInTheirUploadOrder)
     engine::Engine eng;
     M::Load();
     Trell::ConnectSaveToCloud();
-    M::SetInfoId(Connection::TEST_PLAYER_UUID); // the default store's test player
+    vesktest::LogInAsTheTestPlayer(); // the default store's test player
     std::vector<std::string> checked;
     Connection::SetSaveFileAccess(
         [&](const std::string& name) {

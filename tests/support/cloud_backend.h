@@ -9,6 +9,7 @@
 #include "cloud/connection.h"
 #include "cloud/user_status.h"
 #include "data/save/save_manager_local_save.h"
+#include "data/save/trell_save_data_manager.h"
 #include "platform/backend/in_memory_backend.h"
 
 namespace vesktest {
@@ -49,6 +50,17 @@ inline bool SetStatusDocument(const nlohmann::json& document)
     CloudStore().Put(Connection::StatusDocumentPath(), OwnedByThePlayer(document));
     auto read = Connection::ReadUserStatus();
     return read.IsCompleted() && read.Result().code == ConnectionErrorCode::Success;
+}
+
+// The save holds the test player's account and public id, and the
+// connection has logged in to it (its account and player number cached).
+inline void LogInAsTheTestPlayer()
+{
+    TrellSaveDataManager::SetGUID(std::string(Connection::TEST_PLAYER_NAME));
+    TrellSaveDataManager::SetInfoId(Connection::TEST_PLAYER_UUID);
+    auto login = Connection::UserLoginAsyncProc(Connection::TEST_PLAYER_NAME);
+    ASSERT_TRUE(login.IsCompleted());
+    ASSERT_EQ(login.Result().code, ConnectionErrorCode::Success);
 }
 
 // The next `count` status writes fail as a store that does not answer.
