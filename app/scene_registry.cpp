@@ -5,7 +5,8 @@
 #include "app/asset_dl_scene.h"
 #include "app/boot.h"
 #include "app/home_stand_in.h"
-#include "app/placeholder_scenes.h"
+#include "app/logo.h"
+#include "app/permission_sequence.h"
 #include "app/resident_content.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
@@ -28,8 +29,10 @@ void RegisterGameScenes(engine::Engine& eng)
                       [](engine::Scene&) { engine::CreateObject("Boot")->AddComponent<Boot>(); });
     // The resident scene: the manager singletons live here for the app's life.
     eng.RegisterScene(std::string(SceneNameList::GLOBAL_REFERENCE), &BuildGlobalReference);
-    eng.RegisterScene(std::string(SceneNameList::LOGO),
-                      [](engine::Scene&) { engine::CreateObject("Logo")->AddComponent<LogoPlaceholder>(); });
+    // The logos, the permission sequence and the wait for the cloud.
+    RegisterLogoTemplates(eng);
+    RegisterPermissionTemplates(eng);
+    eng.RegisterScene(std::string(SceneNameList::LOGO), &BuildLogoScene);
     eng.RegisterScene(std::string(SceneNameList::TITLE), [](engine::Scene&) { engine::CreateObject("Title"); });
 
     // The run: its templates come with the content.
