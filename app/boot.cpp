@@ -3,20 +3,75 @@
 #include "core/game_event.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
+#include "device/local_notification_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "ui/font_loader.h"
+#include "ui/mess_database_manager.h"
 
 #include <string>
+
+namespace {
+
+void Say(const std::string& line)
+{
+    if (Boot::Report) {
+        Boot::Report("boot: " + line);
+    }
+}
+
+// The text of a label in the current language; the label itself when it has
+// no message.
+std::string TextOf(const char* label)
+{
+    return QX::ZLMess::MessDatabaseManager::HasText(label) ? QX::ZLMess::MessDatabaseManager::GetText(label, {})
+                                                           : std::string(label);
+}
+
+} // namespace
 
 void Boot::OnCreate()
 {
     m_MainRoutine.Reset();
     m_IsApplicationQuit = false;
+    m_HasQuit = false;
+    // Back from the background: the reminders count from this return.
+    // Going into the background changes nothing.
+    m_ResumeListener = GameEvent::applicationResumeEvent.Add([] { SetLocalNotification(); });
 }
 
 void Boot::OnStart() { m_MainRoutine = StartRoutine(MainRoutine()); }
+
+void Boot::OnDestroy()
+{
+    GameEvent::applicationResumeEvent.Remove(m_ResumeListener);
+    StopRoutine(m_MainRoutine);
+}
+
+void Boot::SetLocalNotification()
+{
+    LocalNotificationManager* manager = LocalNotificationManager::Instance();
+    if (manager == nullptr) {
+        return;
+    }
+    manager->CancelAllNotifications();
+    const std::string title = TextOf(reminderTitleLabel);
+    for (const Reminder& r : reminders) {
+        manager->SendNotification(title, TextOf(r.bodyLabel), r.delaySeconds);
+    }
+    Say("reminders scheduled again, 1, 3, 5, 7 and 14 days ahead");
+}
+
+void Boot::QuitApplication()
+{
+    m_HasQuit = true;
+    m_MainRoutine.Reset();
+    Say("the app quits");
+    if (QuitHandler) {
+        QuitHandler();
+    }
+}
 
 engine::Task<void> Boot::MainRoutine()
 {
@@ -48,7 +103,17 @@ engine::Task<void> Boot::MainRoutine()
     GameEvent::gameBootEvent.Invoke();
     QX::ZLScene::SceneController::LoadScene(std::string(QX::ZLScene::SceneNameList::LOGO));
     co_await engine::NextFrame();
+    if (mainCamera) {
+        mainCamera->SetActive(false);
+    }
+    if (canvas) {
+        canvas->SetActive(false);
+    }
+    SetLocalNotification();
     // From here on the boot scene only watches the quit flag.
-    auto quit = [] { return CheckApplicationQuit(); };
-    co_await engine::WaitUntil(quit);
+    if (!CheckApplicationQuit()) {
+        auto quit = [] { return CheckApplicationQuit(); };
+        co_await engine::WaitUntil(quit);
+    }
+    QuitApplication();
 }

@@ -5,6 +5,7 @@
 #include "app/trell_application.h"
 #include "app/trell_core.h"
 #include "app/tutorial_manager.h"
+#include "cloud/cloud_service_utility.h"
 #include "cloud/connection.h"
 #include "content/audio_manager.h"
 #include "content/global_audio_player.h"
@@ -18,6 +19,7 @@
 #include "data/master/purchase_shop_data.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
+#include "device/local_notification_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/catalogue/catalogue.h"
@@ -192,6 +194,10 @@ void BuildGlobalReference(engine::Scene&)
     // the common sheets, and the front end with one source per sound type.
     QX::ZLAudio::BuildResidentAudio();
     engine::CreateObject("Connection")->AddComponent<Connection>();
+    // The cloud services' start-up the logo scene waits for, and the local
+    // reminders the boot schedules.
+    engine::CreateObject("CloudServiceUtility")->AddComponent<CloudServiceUtility>();
+    engine::CreateObject("LocalNotificationManager")->AddComponent<LocalNotificationManager>();
     // The master database; the costume and pack tables ship with the app
     // and are set directly, the others load by label when it starts.
     auto* database = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();

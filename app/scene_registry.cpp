@@ -5,7 +5,8 @@
 #include "app/asset_dl_scene.h"
 #include "app/boot.h"
 #include "app/home_scene.h"
-#include "app/placeholder_scenes.h"
+#include "app/logo.h"
+#include "app/permission_sequence.h"
 #include "app/resident_content.h"
 #include "app/title.h"
 #include "app/widget_sample_a.h"
@@ -29,8 +30,10 @@ void RegisterGameScenes(engine::Engine& eng)
                       [](engine::Scene&) { engine::CreateObject("Boot")->AddComponent<Boot>(); });
     // The resident scene: the manager singletons live here for the app's life.
     eng.RegisterScene(std::string(SceneNameList::GLOBAL_REFERENCE), &BuildGlobalReference);
-    eng.RegisterScene(std::string(SceneNameList::LOGO),
-                      [](engine::Scene&) { engine::CreateObject("Logo")->AddComponent<LogoPlaceholder>(); });
+    // The logos, the permission sequence and the wait for the cloud.
+    RegisterLogoTemplates(eng);
+    RegisterPermissionTemplates(eng);
+    eng.RegisterScene(std::string(SceneNameList::LOGO), &BuildLogoScene);
     // The title, the intro before the first run, and the scene a failed login
     // chain loads under its dialog (it holds nothing of its own).
     eng.RegisterScene(std::string(SceneNameList::TITLE), [](engine::Scene&) { BuildTitleScene(); });

@@ -14,6 +14,24 @@ void CloudServiceUtility::OnStart()
     if (!IsSingletonOwner() || m_Worker.joinable()) {
         return;
     }
+    StartCheck();
+}
+
+void CloudServiceUtility::Retry()
+{
+    CloudServiceUtility* self = Instance();
+    if (self == nullptr || self->initializeState.load(std::memory_order_acquire) != InitializeState::Error) {
+        return;
+    }
+    self->Join();
+    self->m_Logged = false;
+    self->m_FailedStatus.clear();
+    self->initializeState.store(InitializeState::NotInitialize, std::memory_order_release);
+    self->StartCheck();
+}
+
+void CloudServiceUtility::StartCheck()
+{
     std::shared_ptr<backend::Backend> store = Connection::BackendHandle();
     m_Worker = std::thread([this, store] {
         const std::string status = store ? store->CheckDependencies() : std::string("no backend");

@@ -7,7 +7,9 @@
 //
 // Threads: the worker writes the handles first and the state last (a release
 // store); the main thread reads the state with an acquire load and uses the
-// handles only after it read Success. The state moves once and never back.
+// handles only after it read Success. The state moves once and never back,
+// except that Retry puts a failed start-up back to NotInitialize (on the main
+// thread, once the worker has ended) and checks again.
 // The error line for a failed check is written on the main thread, at the
 // first frame that sees the failure (the log is not shared with the worker).
 #include <atomic>
@@ -27,6 +29,9 @@ public:
     };
 
     static InitializeState GetInitializeState();
+    // After a failed start-up: the state goes back to NotInitialize and the
+    // dependency check runs again. Nothing otherwise.
+    static void Retry();
 
     void OnStart() override;
     void OnUpdate() override;
@@ -37,6 +42,7 @@ public:
     std::shared_ptr<backend::Backend> app;
 
 private:
+    void StartCheck();
     void Join();
 
     std::atomic<InitializeState> initializeState{InitializeState::NotInitialize};

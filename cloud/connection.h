@@ -678,4 +678,10 @@ public:
     static void SetCloudInitializedForTesting(bool initialized);
     // Whether a cloud request is in flight.
     static bool IsConnecting();
+
+    // The connecting plate of a wait that is no request (the logo's wait for
+    // the cloud start-up): shown once, hidden once; it counts as in flight.
+    static void ShowPlate();
+    static void HidePlate();
+    static bool IsPlateShown();
 };

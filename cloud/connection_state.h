@@ -76,6 +76,8 @@ struct ConnectionState {
     // The plate of reads that show it (the maintenance read): nested, since
     // a guarded write's gates run inside its own busy span.
     int plateDepth = 0;
+    // The plate of ShowPlate, one level of plateDepth while shown.
+    bool plateShown = false;
 
     std::shared_ptr<cloud::DialogPresenter> dialogs;
     std::optional<CloudDocument> userInfoDocument;

@@ -902,3 +902,23 @@ bool Connection::IsConnecting()
     const auto& s = cloud::detail::StatusState();
     return s.connecting || s.plateDepth > 0;
 }
+
+void Connection::ShowPlate()
+{
+    auto& s = cloud::detail::StatusState();
+    if (!s.plateShown) {
+        s.plateShown = true;
+        ++s.plateDepth;
+    }
+}
+
+void Connection::HidePlate()
+{
+    auto& s = cloud::detail::StatusState();
+    if (s.plateShown) {
+        s.plateShown = false;
+        --s.plateDepth;
+    }
+}
+
+bool Connection::IsPlateShown() { return cloud::detail::StatusState().plateShown; }

@@ -7,7 +7,7 @@ set(VESK_LAYERS
     "platform/os"
     "platform/engine"
     "platform/backend"
-    "platform/ui,platform/animation,platform/render,platform/audio,platform/catalogue,platform/http,platform/webview,platform/particles,platform/physics"
+    "platform/ui,platform/animation,platform/render,platform/audio,platform/catalogue,platform/http,platform/webview,platform/particles,platform/physics,platform/device"
     "core"
     "device"
     "data/master"

@@ -13,11 +13,14 @@
 #include "app/boot.h"
 #include "app/content_setup.h"
 #include "app/course_select_script.h"
+#include "app/device_script.h"
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
 #include "app/home_script.h"
+#include "app/logo.h"
 #include "app/main_screen.h"
 #include "app/main_state.h"
+#include "app/permission_sequence.h"
 #include "app/resident_content.h"
 #include "app/run_screens_script.h"
 #include "app/run_script.h"
@@ -201,6 +204,7 @@ int main(int argc, char** argv)
         checks.course = &CheckCourseScriptCommand;
         checks.home = &CheckHomeScriptCommand;
         checks.runScreen = &CheckRunScreenScriptCommand;
+        checks.device = &CheckDeviceScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -463,6 +467,14 @@ int main(int argc, char** argv)
     TrellSceneChange::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetRunScreenRunner(&RunRunScreenScriptCommand);
     SetRunScreenTrace([](const std::string& line) { TraceLine(line); });
+    // The boot, the logos and the permissions step by step; the device
+    // stand-in's prompts and reminders; quitting stops the frames.
+    Boot::Report = [](const std::string& line) { TraceLine(line); };
+    Logo::Report = [](const std::string& line) { TraceLine(line); };
+    PermissionSequence::Report = [](const std::string& line) { TraceLine(line); };
+    tools::GameDriver::SetDeviceRunner(&RunDeviceScriptCommand);
+    SetDeviceTrace([](const std::string& line) { TraceLine(line); });
+    tools::GameDriver::SetQuitQuery([] { return Boot::HasQuit(); });
 
     RegisterGameScenes(eng);
     // --content-server: the check before "Main" and its download.
@@ -488,7 +500,7 @@ int main(int argc, char** argv)
         // trace that cannot be written stops any run.
         const int frames = opt.course != 0 && !opt.framesGiven ? 100000 : opt.frames;
         for (int i = 0; i < frames && !contentFailed && !runTrace.Ended() && !contentUpdate.CannotGoOn() &&
-             OutputWriteError() == 0;
+             !Boot::HasQuit() && OutputWriteError() == 0;
              ++i) {
             driver.Step(1);
             contentUpdate.Answer(driver);
@@ -538,6 +550,12 @@ int main(int argc, char** argv)
     TrellSceneChange::Report = nullptr;
     tools::GameDriver::SetRunScreenRunner({});
     SetRunScreenTrace({});
+    Boot::Report = nullptr;
+    Logo::Report = nullptr;
+    PermissionSequence::Report = nullptr;
+    tools::GameDriver::SetDeviceRunner({});
+    SetDeviceTrace({});
+    tools::GameDriver::SetQuitQuery({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return CheckedExit(exitCode, "the trace");

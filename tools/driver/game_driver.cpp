@@ -50,7 +50,7 @@ void GameDriver::InjectFrame()
 
 void GameDriver::Step(int frames)
 {
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < frames && !HasQuit(); ++i) {
         InjectFrame();
         m_engine.Step();
     }
@@ -305,5 +305,34 @@ bool GameDriver::RunScreen(const std::vector<std::string>& args, std::string& er
 }
 
 void GameDriver::SetRunScreenRunner(GachaRunner runner) { RunScreenRunnerRef() = std::move(runner); }
+
+namespace {
+GameDriver::GachaRunner& DeviceRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+std::function<bool()>& QuitQueryRef()
+{
+    static std::function<bool()> query;
+    return query;
+}
+} // namespace
+
+bool GameDriver::Device(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = DeviceRunnerRef();
+    if (!run) {
+        error = "no device runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetDeviceRunner(GachaRunner runner) { DeviceRunnerRef() = std::move(runner); }
+
+bool GameDriver::HasQuit() const { return QuitQueryRef() && QuitQueryRef()(); }
+
+void GameDriver::SetQuitQuery(std::function<bool()> query) { QuitQueryRef() = std::move(query); }
 
 } // namespace tools

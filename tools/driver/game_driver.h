@@ -83,6 +83,14 @@ public:
     // Hands a "result" or "game-over" command (the verb first) to the panels.
     bool RunScreen(const std::vector<std::string>& args, std::string& error) const;
     static void SetRunScreenRunner(GachaRunner runner);
+    // Hands a "device" command (its words after the verb) to the device
+    // stand-in.
+    bool Device(const std::vector<std::string>& args, std::string& error) const;
+    static void SetDeviceRunner(GachaRunner runner);
+    // Whether the app has quit (the game installs the query); frames are no
+    // longer stepped then.
+    bool HasQuit() const;
+    static void SetQuitQuery(std::function<bool()> query);
 
 private:
     struct Finger {

@@ -59,6 +59,7 @@ constexpr Shape kShapes[] = {
     {"debug", 3, 3, false, "debug grant ITEM COUNT|tutorial first done"},
     {"result", 1, 1, false, "result skip|ok|describe"},
     {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
+    {"device", 1, 2, false, "device permissions SDK|answer grant|deny|never|grant PERMISSION|pause|resume|describe"},
     {"course", 1, 3, false,
      "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
      "ID|ok|describe"},
@@ -94,6 +95,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "course"                             ? &checks.course
         : c.verb == "home"                               ? &checks.home
         : c.verb == "result" || c.verb == "game-over"    ? &checks.runScreen
+        : c.verb == "device"                             ? &checks.device
                                                          : nullptr;
     if ((game == &checks.runScreen || (game == &checks.run && c.verb == "debug")) && *game) {
         std::vector<std::string> words{c.verb};
@@ -167,6 +169,10 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         return ScriptRun{ScriptOutcome::ExpectationFailed, "line " + std::to_string(c.line) + ": " + why};
     };
     for (const ScriptCommand& c : commands) {
+        if (driver.HasQuit()) {
+            trace("the app has quit; the rest of the script is not run");
+            return {};
+        }
         const auto& a = c.args;
         int n = 0;
         if (c.verb == "frames") {
@@ -251,6 +257,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             std::vector<std::string> words{c.verb};
             words.insert(words.end(), a.begin(), a.end());
             if (!driver.RunScreen(words, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "device") {
+            std::string why;
+            if (!driver.Device(a, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {

@@ -35,6 +35,13 @@
 //   result WORD              the result panel (skip, ok, describe)
 //   game-over WORD           the game-over panel (continue, video, exit,
 //                            describe)
+//   device WORDS...          the phone: permissions SDK (a phone with runtime
+//                            permissions), answer grant|deny|never (the open
+//                            system prompt), grant PERMISSION (on the
+//                            settings page), pause, resume, describe
+//
+// Once the app has quit (the player chose to close it) the rest of the
+// script is not run.
 //
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs. The arguments of open-dialog, widget-a and
@@ -73,6 +80,7 @@ struct ScriptChecks {
     ScriptArgCheck home;
     // result and game-over: the verb first, then its word.
     ScriptArgCheck runScreen;
+    ScriptArgCheck device;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});

@@ -1,0 +1,18 @@
+#pragma once
+// The "device" script commands: the phone the game runs on, as the scripts
+// play it. "device permissions SDK" makes it a phone with runtime
+// permissions at that API level (before the logo scene is up); "device
+// answer grant|deny|never" answers the open system prompt; "device grant
+// PERMISSION" grants one on the app's settings page; "device pause|resume"
+// sends the app to the background and back; "device describe" prints the
+// open prompt, the permissions granted and the reminders scheduled.
+#include <functional>
+#include <string>
+#include <vector>
+
+using DeviceReport = std::function<void(const std::string&)>;
+
+void SetDeviceTrace(DeviceReport report);
+// "" for good arguments (the words after "device"), else why not.
+std::string CheckDeviceScriptCommand(const std::vector<std::string>& args);
+bool RunDeviceScriptCommand(const std::vector<std::string>& args, std::string& error);
