@@ -131,6 +131,14 @@ bool OrientedBox::Overlaps(const OrientedBox& other) const
 
 void BoxCollider::Sync()
 {
+    // The box follows from the transform's world pose, the centre and the
+    // size alone: with none of them changed since the last sync it stands.
+    const uint64_t version = GetTransform().WorldVersion();
+    if (m_synced && m_seenWorld && version == m_worldVersion) {
+        return;
+    }
+    m_worldVersion = version;
+    m_seenWorld = true;
     const OrientedBox now = CurrentBox();
     // Most boxes of a scene stand still: an unchanged box (bit for bit)
     // keeps its axes and bounds.
