@@ -9,7 +9,9 @@
 // "p99_us" and "worst_us" are the logic time of one frame in thread CPU
 // time (the whole engine step: physics, updates, routines, late updates,
 // deferred destroys), so a preemption of the process does not count as
-// logic; "frames" is the frames from the scene load to the result. The
+// logic, read in one extra untimed run (the per-frame clock reads would
+// otherwise weigh on the multiple); "frames" is the frames from the scene
+// load to the result. The
 // aims: at least 1,000x real time, no frame above 2 ms.
 //
 // Run: build/bench/run_bench (a RelWithDebInfo build).
@@ -50,7 +52,8 @@ constexpr int kCourse = 10002;
 constexpr double kFrame = 1.0 / 60.0;
 
 struct RunTimes {
-    std::vector<double> frameUs; // from the scene load to the result
+    std::vector<double> frameUs; // from the scene load to the result (when read)
+    size_t frames = 0;
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;
     bool ok = false;
@@ -63,7 +66,10 @@ double ThreadCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-RunTimes PlayOnce()
+// One run from the scene load to the result; with `perFrame` each frame's
+// logic time is read too (two thread-clock reads a frame, which are system
+// calls: kept out of the runs the real-time multiple is taken from).
+RunTimes PlayOnce(bool perFrame)
 {
     RunTimes out;
     Catalogue::ResetForTesting();
@@ -102,13 +108,19 @@ RunTimes PlayOnce()
     out.frameUs.reserve(30000);
     const auto start = Clock::now();
     const double cpuStart = ThreadCpuSeconds();
-    for (int i = 0; i < 40000 && state && !state->LastScore() && state->GameOverCount() == 0; ++i) {
-        const double t0 = ThreadCpuSeconds();
-        eng.Step(kFrame);
-        out.frameUs.push_back((ThreadCpuSeconds() - t0) * 1e6);
+    int frames = 0;
+    for (; frames < 40000 && state && !state->LastScore() && state->GameOverCount() == 0; ++frames) {
+        if (perFrame) {
+            const double t0 = ThreadCpuSeconds();
+            eng.Step(kFrame);
+            out.frameUs.push_back((ThreadCpuSeconds() - t0) * 1e6);
+        } else {
+            eng.Step(kFrame);
+        }
     }
     out.cpuSeconds = ThreadCpuSeconds() - cpuStart;
     out.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.frames = static_cast<size_t>(frames);
     out.ok = state && state->LastScore().has_value();
     GameState::inputOverride = nullptr;
     return out;
@@ -128,16 +140,23 @@ void BM_WholeRunOfTheLongestCourse(benchmark::State& state)
     double cpu = 0.0;
     size_t frames = 0;
     for (auto _ : state) {
-        last = PlayOnce();
+        last = PlayOnce(false);
         if (!last.ok) {
             state.SkipWithError("the run did not reach its result");
             return;
         }
         wall += last.wallSeconds;
         cpu += last.cpuSeconds;
-        frames += last.frameUs.size();
+        frames += last.frames;
     }
-    state.counters["frames"] = static_cast<double>(last.frameUs.size());
+    // The distribution from one more run, after the timed loop, that reads
+    // every frame.
+    last = PlayOnce(true);
+    if (!last.ok || last.frameUs.empty()) {
+        state.SkipWithError("the run did not reach its result");
+        return;
+    }
+    state.counters["frames"] = static_cast<double>(last.frames);
     state.counters["x_real_time"] = static_cast<double>(frames) * kFrame / wall;
     state.counters["x_real_time_cpu"] = static_cast<double>(frames) * kFrame / cpu;
     state.counters["median_us"] = Percentile(last.frameUs, 0.5);

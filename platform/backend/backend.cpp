@@ -142,6 +142,20 @@ std::string FormatServerTime(int64_t unixSeconds)
     return text;
 }
 
+engine::Task<Outcome> Backend::UpdateIf(DocumentPath path, Document fields, std::function<bool(const Document&)> allow)
+{
+    auto pendingcurrent = Get(path);
+    const auto current = co_await pendingcurrent;
+    if (current.outcome != Outcome::Ok) {
+        co_return current.outcome;
+    }
+    if (!allow(current.document)) {
+        co_return Outcome::Refused;
+    }
+    auto pending = Update(std::move(path), std::move(fields));
+    co_return co_await pending;
+}
+
 engine::Task<Outcome> Backend::CompleteTransfer(DocumentPath) { co_return Outcome::Refused; }
 
 } // namespace backend

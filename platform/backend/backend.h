@@ -196,6 +196,12 @@ public:
     virtual engine::Task<DocumentRead> Get(DocumentPath path) = 0;
     virtual engine::Task<Outcome> Set(DocumentPath path, Document document) = 0;
     virtual engine::Task<Outcome> Update(DocumentPath path, Document fields) = 0;
+    // Update, when `allow` accepts the document as it is: NotFound or
+    // Unavailable as a read of it answers, Refused (nothing written) when
+    // `allow` says no. Here a read and then the update; a store that can
+    // holds both in one write, so the document checked is the one updated.
+    virtual engine::Task<Outcome> UpdateIf(DocumentPath path, Document fields,
+                                           std::function<bool(const Document&)> allow);
     virtual engine::Task<AddResult> Add(std::string collection, Document document) = 0;
     virtual engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) = 0;
     // Equality on every filter: Select with an `all` list of equalities.

@@ -224,15 +224,11 @@ engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
         if (fields.contains("user_uuid") || fields.contains("is_admin")) {
             co_return Outcome::Refused;
         }
-        auto pendingcurrent = m_Store->Get(path);
-        const auto current = co_await pendingcurrent;
-        if (current.outcome != Outcome::Ok) {
-            co_return current.outcome;
-        }
-        if (!OwnsStatus(current.document) || !MailFlagsKept(current.document, fields)) {
-            co_return Outcome::Refused;
-        }
-        auto pending = m_Store->Update(std::move(path), std::move(fields));
+        // The owner and mail checks read the document the update lands on.
+        const Document checked = fields;
+        auto pending = m_Store->UpdateIf(std::move(path), std::move(fields), [this, &checked](const Document& current) {
+            return OwnsStatus(current) && MailFlagsKept(current, checked);
+        });
         co_return co_await pending;
     }
     co_return Outcome::Refused;

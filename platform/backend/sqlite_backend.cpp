@@ -7,6 +7,10 @@
 #include "platform/backend/sqlite_backend.h"
 
 #include <ctime>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include <openssl/rand.h>
 #include <sqlite3.h>
@@ -15,18 +19,82 @@ namespace backend {
 
 // ================================================================ 1. Statements and the schema
 
-namespace {
-
-// One prepared statement, finalised with its scope.
-class Statement {
+// The prepared statements of one connection, by their SQL text: parsing a
+// statement costs more than running most of them, and the store runs the
+// same few texts over and over. A statement is taken for the length of one
+// use and given back reset, with its bindings cleared, so an idle one holds
+// no lock and no value of its last caller. A text in use twice at once gets
+// a second statement, finalised after its use. The texts are the store's
+// own literals, so the cache stays as small as their number.
+class StatementCache {
 public:
-    Statement(sqlite3* db, const char* sql)
+    explicit StatementCache(sqlite3* db)
+        : m_Db(db)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_Stmt, nullptr) != SQLITE_OK) {
-            m_Stmt = nullptr;
+    }
+    ~StatementCache()
+    {
+        for (auto& [sql, stmt] : m_Idle) {
+            sqlite3_finalize(stmt);
         }
     }
-    ~Statement() { sqlite3_finalize(m_Stmt); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // A statement ready to bind, or nullptr when the text does not prepare.
+    sqlite3_stmt* Take(std::string_view sql)
+    {
+        if (const auto it = m_Idle.find(sql); it != m_Idle.end() && it->second != nullptr) {
+            return std::exchange(it->second, nullptr);
+        }
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_Db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        return stmt;
+    }
+    void Give(std::string_view sql, sqlite3_stmt* stmt)
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        auto it = m_Idle.find(sql);
+        if (it == m_Idle.end()) {
+            it = m_Idle.emplace(std::string(sql), nullptr).first;
+        }
+        if (it->second == nullptr) {
+            it->second = stmt;
+        } else {
+            sqlite3_finalize(stmt);
+        }
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    sqlite3* m_Db;
+    std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> m_Idle;
+};
+
+namespace {
+
+// One prepared statement from the store's cache, given back with its scope.
+class Statement {
+public:
+    Statement(StatementCache& cache, const char* sql)
+        : m_Cache(cache)
+        , m_Sql(sql)
+        , m_Stmt(cache.Take(m_Sql))
+    {
+    }
+    ~Statement()
+    {
+        if (m_Stmt) {
+            m_Cache.Give(m_Sql, m_Stmt);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -71,6 +139,8 @@ public:
     }
 
 private:
+    StatementCache& m_Cache;
+    std::string_view m_Sql;
     sqlite3_stmt* m_Stmt = nullptr;
 };
 
@@ -106,15 +176,15 @@ std::optional<Document> ParseBody(const std::string& text)
 // read-modify-write inside it cannot interleave with another writer.
 class WriteSection {
 public:
-    explicit WriteSection(sqlite3* db)
-        : m_Db(db)
+    explicit WriteSection(StatementCache& statements)
+        : m_Statements(statements)
     {
-        m_Open = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        m_Open = Statement(m_Statements, "BEGIN IMMEDIATE").Run();
     }
     ~WriteSection()
     {
         if (m_Open) {
-            sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
+            Statement(m_Statements, "ROLLBACK").Run();
         }
     }
     WriteSection(const WriteSection&) = delete;
@@ -125,13 +195,13 @@ public:
         if (!m_Open) {
             return false;
         }
-        const bool committed = sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool committed = Statement(m_Statements, "COMMIT").Run();
         m_Open = !committed;
         return committed;
     }
 
 private:
-    sqlite3* m_Db;
+    StatementCache& m_Statements;
     bool m_Open = false;
 };
 
@@ -139,9 +209,9 @@ namespace {
 
 using Written = SqliteBackend::Written;
 
-Written WriteDocument(sqlite3* db, const DocumentPath& path, const Document& document)
+Written WriteDocument(StatementCache& statements, const DocumentPath& path, const Document& document)
 {
-    Statement put(db,
+    Statement put(statements,
                   "INSERT INTO documents(collection, id, body, version) VALUES(?1, ?2, ?3, 1)"
                   " ON CONFLICT(collection, id) DO UPDATE SET body = excluded.body, version = version + 1");
     const int step = put.Bind(1, path.collection).Bind(2, path.id).Bind(3, document.dump()).Step();
@@ -179,7 +249,18 @@ std::unique_ptr<SqliteBackend> SqliteBackend::Open(const std::string& path, std:
     return store;
 }
 
-SqliteBackend::~SqliteBackend() { sqlite3_close(m_Db); }
+SqliteBackend::SqliteBackend(sqlite3* db)
+    : m_Db(db)
+    , m_Statements(std::make_unique<StatementCache>(db))
+{
+}
+
+SqliteBackend::~SqliteBackend()
+{
+    // A connection closes only once its statements are finalised.
+    m_Statements.reset();
+    sqlite3_close(m_Db);
+}
 
 bool SqliteBackend::Exec(const char* sql)
 {
@@ -213,7 +294,7 @@ bool SqliteBackend::Injected(Fault fault)
 
 SqliteBackend::Written SqliteBackend::WriteChecked(const DocumentPath& path, const Document& document)
 {
-    return Injected(Fault::Write) ? Written::Failed : WriteDocument(m_Db, path, document);
+    return Injected(Fault::Write) ? Written::Failed : WriteDocument(*m_Statements, path, document);
 }
 
 // A planned commit failure happens where a real one would: with the rows
@@ -224,7 +305,7 @@ bool SqliteBackend::CommitChecked(WriteSection& section) { return !Injected(Faul
 
 std::optional<std::pair<std::optional<Document>, int64_t>> SqliteBackend::ReadVersioned(const DocumentPath& path)
 {
-    Statement get(m_Db, "SELECT body, version FROM documents WHERE collection = ?1 AND id = ?2");
+    Statement get(*m_Statements, "SELECT body, version FROM documents WHERE collection = ?1 AND id = ?2");
     get.Bind(1, path.collection).Bind(2, path.id);
     const int step = get.Step();
     if (step == SQLITE_DONE) {
@@ -259,7 +340,7 @@ Outcome SqliteBackend::SetNow(const DocumentPath& path, const Document& document
         return Outcome::Refused;
     }
     std::lock_guard lock(m_Lock);
-    WriteSection section(m_Db);
+    WriteSection section(*m_Statements);
     if (!section.Open()) {
         return Outcome::Unavailable;
     }
@@ -270,13 +351,14 @@ Outcome SqliteBackend::SetNow(const DocumentPath& path, const Document& document
     return CommitChecked(section) ? Outcome::Ok : Outcome::Unavailable;
 }
 
-Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& fields)
+Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& fields,
+                                 const std::function<bool(const Document&)>& allow)
 {
     if (!fields.is_object()) {
         return Outcome::Refused;
     }
     std::lock_guard lock(m_Lock);
-    WriteSection section(m_Db);
+    WriteSection section(*m_Statements);
     if (!section.Open()) {
         return Outcome::Unavailable;
     }
@@ -286,6 +368,9 @@ Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& field
     }
     if (!read->first) {
         return Outcome::NotFound;
+    }
+    if (allow && !allow(*read->first)) {
+        return Outcome::Refused;
     }
     Document merged = std::move(*read->first);
     for (auto field = fields.begin(); field != fields.end(); ++field) {
@@ -302,7 +387,7 @@ std::optional<std::string> SqliteBackend::NewId(const std::string& collection)
 {
     // A counter in the store, so ids stay unique across runs and processes.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        Statement next(m_Db,
+        Statement next(*m_Statements,
                        "INSERT INTO meta(key, value) VALUES('next_id', '2') ON CONFLICT(key)"
                        " DO UPDATE SET value = CAST(CAST(value AS INTEGER) + 1 AS TEXT) RETURNING value");
         if (next.Step() != SQLITE_ROW) {
@@ -310,7 +395,7 @@ std::optional<std::string> SqliteBackend::NewId(const std::string& collection)
         }
         const int64_t number = std::stoll(next.Text(0)) - 1;
         std::string id = "doc" + std::to_string(number);
-        Statement exists(m_Db, "SELECT 1 FROM documents WHERE collection = ?1 AND id = ?2");
+        Statement exists(*m_Statements, "SELECT 1 FROM documents WHERE collection = ?1 AND id = ?2");
         exists.Bind(1, collection).Bind(2, id);
         const int step = exists.Step();
         if (step == SQLITE_DONE) {
@@ -329,7 +414,7 @@ AddResult SqliteBackend::AddNow(const std::string& collection, const Document& d
         return {Outcome::Refused, {}};
     }
     std::lock_guard lock(m_Lock);
-    WriteSection section(m_Db);
+    WriteSection section(*m_Statements);
     if (!section.Open()) {
         return {Outcome::Unavailable, {}};
     }
@@ -351,8 +436,12 @@ QueryResult SqliteBackend::SelectNow(const std::string& collection, const QueryS
 {
     std::lock_guard lock(m_Lock);
     // The conditions run in the one shared matcher, so every store answers
-    // a query alike; SQL only narrows to the collection, in id order.
-    Statement select(m_Db, "SELECT id, body FROM documents WHERE collection = ?1 ORDER BY id");
+    // a query alike; SQL only narrows to the collection, in id order. The
+    // collection goes through CAST (it is bound as text, so it reads the
+    // same): compared bare, the planner weighs each bound collection
+    // against the partial indexes' "collection = 'user_info'", and SQLite
+    // then parses the kept statement again on every new binding.
+    Statement select(*m_Statements, "SELECT id, body FROM documents WHERE collection = CAST(?1 AS TEXT) ORDER BY id");
     select.Bind(1, collection);
     QueryResult result{Outcome::Ok, {}};
     for (int step = select.Step(); step != SQLITE_DONE; step = select.Step()) {
@@ -373,6 +462,11 @@ QueryResult SqliteBackend::SelectNow(const std::string& collection, const QueryS
 engine::Task<DocumentRead> SqliteBackend::Get(DocumentPath path) { co_return GetNow(path); }
 engine::Task<Outcome> SqliteBackend::Set(DocumentPath path, Document document) { co_return SetNow(path, document); }
 engine::Task<Outcome> SqliteBackend::Update(DocumentPath path, Document fields) { co_return UpdateNow(path, fields); }
+engine::Task<Outcome> SqliteBackend::UpdateIf(DocumentPath path, Document fields,
+                                              std::function<bool(const Document&)> allow)
+{
+    co_return UpdateNow(path, fields, allow);
+}
 engine::Task<AddResult> SqliteBackend::Add(std::string collection, Document document)
 {
     co_return AddNow(collection, document);
@@ -452,7 +546,7 @@ Outcome SqliteBackend::RunTransactionNow(const TransactionBody& body)
                 return Outcome::Refused;
             }
         }
-        WriteSection section(m_Db);
+        WriteSection section(*m_Statements);
         if (!section.Open()) {
             return Outcome::Unavailable;
         }
@@ -513,7 +607,7 @@ engine::Task<UserResult> SqliteBackend::SignInAnonymously()
 {
     std::lock_guard lock(m_Lock);
     {
-        Statement get(m_Db, "SELECT value FROM meta WHERE key = 'anonymous_user'");
+        Statement get(*m_Statements, "SELECT value FROM meta WHERE key = 'anonymous_user'");
         const int step = get.Step();
         if (step == SQLITE_ROW) {
             co_return UserResult{Outcome::Ok, get.Text(0)};
@@ -532,12 +626,12 @@ engine::Task<UserResult> SqliteBackend::SignInAnonymously()
         id.push_back(kHex[b >> 4]);
         id.push_back(kHex[b & 15]);
     }
-    WriteSection section(m_Db);
-    Statement put(m_Db, "INSERT OR IGNORE INTO meta(key, value) VALUES('anonymous_user', ?1)");
+    WriteSection section(*m_Statements);
+    Statement put(*m_Statements, "INSERT OR IGNORE INTO meta(key, value) VALUES('anonymous_user', ?1)");
     if (!section.Open() || !put.Bind(1, id).Run()) {
         co_return UserResult{Outcome::Unavailable, {}};
     }
-    Statement get(m_Db, "SELECT value FROM meta WHERE key = 'anonymous_user'");
+    Statement get(*m_Statements, "SELECT value FROM meta WHERE key = 'anonymous_user'");
     if (get.Step() != SQLITE_ROW) {
         co_return UserResult{Outcome::Unavailable, {}};
     }
@@ -551,8 +645,8 @@ engine::Task<UserResult> SqliteBackend::SignInAnonymously()
 engine::Task<Outcome> SqliteBackend::PutFile(std::string name, Bytes bytes)
 {
     std::lock_guard lock(m_Lock);
-    WriteSection section(m_Db);
-    Statement put(m_Db,
+    WriteSection section(*m_Statements);
+    Statement put(*m_Statements,
                   "INSERT INTO files(name, bytes) VALUES(?1, ?2)"
                   " ON CONFLICT(name) DO UPDATE SET bytes = excluded.bytes");
     if (!section.Open() || Injected(Fault::Write) || !put.Bind(1, name).BindBlob(2, bytes).Run() ||
@@ -565,7 +659,7 @@ engine::Task<Outcome> SqliteBackend::PutFile(std::string name, Bytes bytes)
 engine::Task<FileRead> SqliteBackend::GetFile(std::string name)
 {
     std::lock_guard lock(m_Lock);
-    Statement size(m_Db, "SELECT length(bytes) FROM files WHERE name = ?1");
+    Statement size(*m_Statements, "SELECT length(bytes) FROM files WHERE name = ?1");
     size.Bind(1, name);
     const int step = size.Step();
     if (step == SQLITE_DONE) {
@@ -577,7 +671,7 @@ engine::Task<FileRead> SqliteBackend::GetFile(std::string name)
     if (size.Int(0) > static_cast<int64_t>(kMaxFileRead)) {
         co_return FileRead{Outcome::Refused, {}}; // never loaded, only measured
     }
-    Statement get(m_Db, "SELECT bytes FROM files WHERE name = ?1");
+    Statement get(*m_Statements, "SELECT bytes FROM files WHERE name = ?1");
     get.Bind(1, name);
     if (get.Step() != SQLITE_ROW) {
         co_return FileRead{Outcome::Unavailable, {}};
@@ -595,8 +689,8 @@ void SqliteBackend::LogEvent(AnalyticsEvent event)
 {
     nlohmann::json body = {{"text", event.text}, {"numbers", event.numbers}};
     std::lock_guard lock(m_Lock);
-    WriteSection section(m_Db);
-    Statement put(m_Db, "INSERT INTO events(name, body) VALUES(?1, ?2)");
+    WriteSection section(*m_Statements);
+    Statement put(*m_Statements, "INSERT INTO events(name, body) VALUES(?1, ?2)");
     if (section.Open() && put.Bind(1, event.name).Bind(2, body.dump()).Run()) {
         section.Commit(); // append-only; a lost event is not reported to the game
     }
@@ -606,7 +700,7 @@ std::vector<AnalyticsEvent> SqliteBackend::ReadEvents()
 {
     std::lock_guard lock(m_Lock);
     std::vector<AnalyticsEvent> events;
-    Statement get(m_Db, "SELECT name, body FROM events ORDER BY seq");
+    Statement get(*m_Statements, "SELECT name, body FROM events ORDER BY seq");
     while (get.Step() == SQLITE_ROW) {
         AnalyticsEvent event;
         event.name = get.Text(0);

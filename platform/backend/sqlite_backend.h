@@ -6,7 +6,9 @@
 // store's lock while it talks to the database.
 //
 // Statements are fixed text with bound parameters; nothing from a document,
-// a name or a caller is ever spliced into SQL.
+// a name or a caller is ever spliced into SQL. Each text is prepared once
+// per store and kept (reset, its bindings cleared) for the next call.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +23,7 @@ namespace backend {
 
 class WriteSection;
 class SqliteBackend;
+class StatementCache;
 
 // How a store was made ready for its first account.
 enum class StoreSetup {
@@ -51,6 +54,9 @@ public:
     engine::Task<DocumentRead> Get(DocumentPath path) override;
     engine::Task<Outcome> Set(DocumentPath path, Document document) override;
     engine::Task<Outcome> Update(DocumentPath path, Document fields) override;
+    // The check and the update in one write section, from one read.
+    engine::Task<Outcome> UpdateIf(DocumentPath path, Document fields,
+                                   std::function<bool(const Document&)> allow) override;
     engine::Task<AddResult> Add(std::string collection, Document document) override;
     engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) override;
     engine::Task<Outcome> RunTransaction(TransactionBody body) override;
@@ -82,7 +88,8 @@ public:
     // ---- the synchronous forms the operations above answer with ----------------
     DocumentRead GetNow(const DocumentPath& path);
     Outcome SetNow(const DocumentPath& path, const Document& document);
-    Outcome UpdateNow(const DocumentPath& path, const Document& fields);
+    Outcome UpdateNow(const DocumentPath& path, const Document& fields,
+                      const std::function<bool(const Document&)>& allow = nullptr);
     AddResult AddNow(const std::string& collection, const Document& document);
     QueryResult SelectNow(const std::string& collection, const QuerySpec& spec);
     Outcome RunTransactionNow(const TransactionBody& body);
@@ -96,10 +103,7 @@ public:
     };
 
 private:
-    explicit SqliteBackend(sqlite3* db)
-        : m_Db(db)
-    {
-    }
+    explicit SqliteBackend(sqlite3* db);
 
     friend class SqliteTransaction;
     // The document with its version (0: missing); none on a database error.
@@ -117,6 +121,8 @@ private:
     Planned m_Faults[2];
 
     sqlite3* m_Db = nullptr;
+    // The prepared statements not in use, by their text (used under m_Lock).
+    std::unique_ptr<StatementCache> m_Statements;
     std::recursive_mutex m_Lock;
     std::optional<int64_t> m_Clock;
 };

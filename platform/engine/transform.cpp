@@ -223,6 +223,7 @@ void Transform::RefreshWorld() const
             t->m_worldScale = t->m_localScale;
         }
         t->m_worldStale = false;
+        ++t->m_worldVersion;
     }
 }
 

@@ -6,6 +6,7 @@
 // of a local pose or of the parent marks the subtree's cached world poses
 // stale, and a read recomputes only the stale part of the chain. Every scene
 // object has exactly one transform, which lives and dies with it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -93,6 +94,15 @@ public:
     Matrix4x4 LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().InverseAffine(); }
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
+    // Brings the world pose up to date and answers a number that changes
+    // whenever it was recomputed since: an unchanged number means every world
+    // value above (position, rotation, scale, matrix) reads as before, so a
+    // copy made of them is still good.
+    uint64_t WorldVersion() const
+    {
+        RefreshWorld();
+        return m_worldVersion;
+    }
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
     Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
@@ -129,6 +139,7 @@ private:
     mutable Quaternion m_worldRotation;
     mutable Vector3 m_worldScale = Vector3::One();
     mutable bool m_worldStale = true;
+    mutable uint64_t m_worldVersion = 0; // raised by every recomputation
 };
 
 } // namespace engine

@@ -131,6 +131,14 @@ bool OrientedBox::Overlaps(const OrientedBox& other) const
 
 void BoxCollider::Sync()
 {
+    // The box follows from the transform's world pose, the centre and the
+    // size alone: with none of them changed since the last sync it stands.
+    const uint64_t version = GetTransform().WorldVersion();
+    if (m_synced && m_seenWorld && version == m_worldVersion) {
+        return;
+    }
+    m_worldVersion = version;
+    m_seenWorld = true;
     const OrientedBox now = CurrentBox();
     // Most boxes of a scene stand still: an unchanged box (bit for bit)
     // keeps its axes and bounds.
@@ -224,6 +232,15 @@ void Notify(BoxCollider& self, BoxCollider& other, bool enter)
     }
 }
 
+// The identity rotation, bit for bit, and a finite centre and size.
+bool Unrotated(const OrientedBox& box)
+{
+    const Quaternion identity = Quaternion::Identity();
+    return std::memcmp(&box.rotation, &identity, sizeof identity) == 0 && std::isfinite(box.center.x) &&
+        std::isfinite(box.center.y) && std::isfinite(box.center.z) && std::isfinite(box.halfExtents.x) &&
+        std::isfinite(box.halfExtents.y) && std::isfinite(box.halfExtents.z);
+}
+
 bool Passes(const BoxCollider& c, uint32_t mask, QueryTriggers triggers)
 {
     if (triggers == QueryTriggers::Ignore && c.IsTrigger()) {
@@ -292,39 +309,43 @@ void Physics::Step()
     };
     std::vector<Pair> now;
     std::set<std::pair<uint64_t, uint64_t>> nowKeys;
-    const auto list = w.colliders;
+    // Nothing below calls out until the pairs are made; the events further
+    // down go through handles.
+    const auto& list = w.colliders;
     // Candidate pairs from a sweep along z (the boxes sorted by their lowest
     // z, each paired with those that start before it ends), then taken in
     // world order and tested exactly as every pair would be: the same pairs,
     // in the same order, without comparing boxes far apart on the track.
     const size_t count = list.size();
-    std::vector<size_t> byStart(count);
-    for (size_t i = 0; i < count; ++i) {
-        byStart[i] = i;
-    }
     // A margin well above the test's tolerance keeps every pair it could pass.
     constexpr float kSweepMargin = 1e-3f;
-    // A box with a non-finite place meets every box, as the full test has it.
-    auto lowZ = [&list](size_t i) {
-        const float z = list[i]->m_bounds.center.z - list[i]->m_bounds.extents.z;
-        return std::isfinite(z) ? z : -std::numeric_limits<float>::infinity();
-    };
-    auto highZ = [&list](size_t i) {
-        const float z = list[i]->m_bounds.center.z + list[i]->m_bounds.extents.z;
-        return std::isfinite(z) ? z : std::numeric_limits<float>::infinity();
-    };
-    std::sort(byStart.begin(), byStart.end(), [&](size_t a, size_t b) {
-        const float za = lowZ(a);
-        const float zb = lowZ(b);
-        return za < zb || (za == zb && a < b);
-    });
-    std::vector<std::pair<size_t, size_t>> candidates;
+    // Each box's z span, worked out once; a box with a non-finite place
+    // meets every box, as the full test has it.
+    static std::vector<std::pair<float, size_t>> byStart; // (lowest z, index)
+    static std::vector<float> highZ;
+    byStart.resize(count);
+    highZ.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Bounds& b = list[i]->m_bounds;
+        const float lo = b.center.z - b.extents.z;
+        const float hi = b.center.z + b.extents.z;
+        byStart[i] = {std::isfinite(lo) ? lo : -std::numeric_limits<float>::infinity(), i};
+        highZ[i] = std::isfinite(hi) ? hi : std::numeric_limits<float>::infinity();
+    }
+    // By lowest z, ties in world order.
+    std::sort(byStart.begin(), byStart.end());
+    static std::vector<std::pair<size_t, size_t>> candidates;
+    candidates.clear();
     for (size_t k = 0; k < count; ++k) {
-        const size_t i = byStart[k];
-        const float end = highZ(i) + kSweepMargin;
-        for (size_t m = k + 1; m < count && lowZ(byStart[m]) <= end; ++m) {
-            const size_t j = byStart[m];
-            candidates.emplace_back(std::min(i, j), std::max(i, j));
+        const size_t i = byStart[k].second;
+        const float end = highZ[i] + kSweepMargin;
+        const bool iTrigger = list[i]->IsTrigger();
+        for (size_t m = k + 1; m < count && byStart[m].first <= end; ++m) {
+            const size_t j = byStart[m].second;
+            // Only pairs with a trigger raise events.
+            if (iTrigger || list[j]->IsTrigger()) {
+                candidates.emplace_back(std::min(i, j), std::max(i, j));
+            }
         }
     }
     std::sort(candidates.begin(), candidates.end());
@@ -340,7 +361,11 @@ void Physics::Step()
             if (d.x > r.x + 1e-5f || d.y > r.y + 1e-5f || d.z > r.z + 1e-5f) {
                 continue;
             }
-            if (!OverlapsOnAxes(list[i]->m_box, list[i]->m_axes.data(), list[j]->m_box, list[j]->m_axes.data())) {
+            // Two unrotated boxes with finite places overlap exactly when
+            // the bounds test above passed (every axis of the full test is
+            // a world axis then, with the same tolerance).
+            if (!(Unrotated(list[i]->m_box) && Unrotated(list[j]->m_box)) &&
+                !OverlapsOnAxes(list[i]->m_box, list[i]->m_axes.data(), list[j]->m_box, list[j]->m_axes.data())) {
                 continue;
             }
             auto key = Key(*list[i], list[i]->m_order, *list[j], list[j]->m_order);

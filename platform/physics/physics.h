@@ -65,9 +65,17 @@ public:
     // Centre and size in the object's local space (scaled by its world scale;
     // a negative scale counts by its size).
     Vector3 Center() const { return m_center; }
-    void SetCenter(Vector3 c) { m_center = c; }
+    void SetCenter(Vector3 c)
+    {
+        m_center = c;
+        m_seenWorld = false;
+    }
     Vector3 Size() const { return m_size; }
-    void SetSize(Vector3 s) { m_size = s; }
+    void SetSize(Vector3 s)
+    {
+        m_size = s;
+        m_seenWorld = false;
+    }
     bool IsTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger) { m_isTrigger = trigger; }
 
@@ -100,6 +108,10 @@ private:
     Bounds m_bounds = OrientedBox{}.AxisAligned();
     std::array<Vector3, 3> m_axes = {Vector3::Right(), Vector3::Up(), Vector3::Forward()};
     bool m_synced = false;
+    // The transform's world version m_box was made from; while it and the
+    // centre and size stay, the box would come out the same.
+    uint64_t m_worldVersion = 0;
+    bool m_seenWorld = false;
     bool m_registered = false;
     uint64_t m_order = 0; // when it entered the world
 };

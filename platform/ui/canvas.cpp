@@ -85,8 +85,11 @@ void Canvas::SetScaleFactor(float factor)
 bool Canvas::IsRootCanvas() const
 {
     for (const SceneObject* o = GetSceneObject().ParentObject(); o != nullptr; o = o->ParentObject()) {
-        for (const Canvas* c : o->GetComponents<Canvas>()) {
-            if (c->Enabled()) {
+        for (const auto& c : o->Components()) {
+            if (!c->IsAlive()) {
+                continue;
+            }
+            if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas != nullptr && canvas->Enabled()) {
                 return false;
             }
         }

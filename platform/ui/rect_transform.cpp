@@ -107,8 +107,13 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const
 
 bool RectTransform::IsDrivenByScreen() const
 {
-    for (Canvas* canvas : GetSceneObject().GetComponents<Canvas>()) {
-        if (canvas->Enabled()) {
+    // Every layout pass asks this of every element: walked in place, without
+    // collecting the canvases first.
+    for (const auto& c : GetSceneObject().Components()) {
+        if (!c->IsAlive()) {
+            continue;
+        }
+        if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas != nullptr && canvas->Enabled()) {
             return canvas->GetRenderMode() != RenderMode::WorldSpace && canvas->IsRootCanvas();
         }
     }
@@ -194,15 +199,27 @@ void RectTransform::Recompute(Vector2 anchoredPosition)
 
 void RectTransform::RefreshChildren()
 {
-    // A size-changed listener may restructure the tree: walk a snapshot.
-    std::vector<Handle<RectTransform>> children;
+    // A size-changed listener may restructure the tree: walk a snapshot. The
+    // snapshots of the whole recursive walk share one stack, each level
+    // using the part above where its caller's ends, so a layout pass
+    // allocates nothing once the stack has grown.
+    static std::vector<Handle<RectTransform>> stack;
+    const size_t begin = stack.size();
+    // Gives the level's part back however the level ends (a throwing
+    // listener included).
+    struct Release {
+        size_t at;
+        ~Release() { stack.resize(at); }
+    } release{begin};
     for (const Transform* child : GetTransform().Children()) {
         if (auto* rt = child->GetSceneObject().GetComponent<RectTransform>()) {
-            children.emplace_back(rt);
+            stack.emplace_back(rt);
         }
     }
-    for (auto& child : children) {
-        if (RectTransform* rt = child.Get()) {
+    const size_t end = stack.size();
+    for (size_t i = begin; i < end; ++i) {
+        // Read by index: a deeper level may grow (and move) the stack.
+        if (RectTransform* rt = stack[i].Get()) {
             rt->Refresh();
         }
     }

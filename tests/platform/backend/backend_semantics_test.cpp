@@ -349,6 +349,52 @@ TEST(SqliteUniqueness, TwoHandlesOnOneFileCannotBothCommitOneAccountName)
     EXPECT_EQ(held.documents[0].second.at("uuid"), 2);
 }
 
+// A conditional update: `allow` sees the document as stored; a no writes
+// nothing, a missing document answers NotFound and `allow` is not asked.
+TYPED_TEST(BackendSemantics, AConditionalUpdateChecksTheStoredDocumentAndWritesOnlyWhenAllowed)
+{
+    const DocumentPath doc{"user_statuses", "p1"};
+    int asked = 0;
+    auto ownerIs = [&asked](int64_t owner) {
+        return [&asked, owner](const json& current) {
+            ++asked;
+            return current.value("user_uuid", int64_t{0}) == owner;
+        };
+    };
+    EXPECT_EQ(this->Now(this->store().UpdateIf(doc, {{"power", 3}}, ownerIs(7))), Outcome::NotFound);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(this->Now(this->store().Set(doc, {{"user_uuid", 7}, {"power", 1}})), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().UpdateIf(doc, {{"power", 3}}, ownerIs(8))), Outcome::Refused);
+    EXPECT_EQ(this->Now(this->store().Get(doc)).document, json({{"user_uuid", 7}, {"power", 1}}));
+    EXPECT_EQ(this->Now(this->store().UpdateIf(doc, {{"power", 3}}, ownerIs(7))), Outcome::Ok);
+    EXPECT_EQ(this->Now(this->store().Get(doc)).document, json({{"user_uuid", 7}, {"power", 3}}));
+    EXPECT_EQ(asked, 2);
+}
+
+// The store keeps its statements between calls: a kept one must not hold
+// its read open, or this handle would go on reading the database as it was
+// before the other handle's write.
+TEST(SqliteStatements, AHandleReadsWhatAnotherHandleWroteAfterItsLastRead)
+{
+    engine::Engine eng;
+    SqliteStore first;
+    std::string error;
+    auto second = backend::SqliteBackend::Open((first.folder / "cloud.db").string(), &error);
+    ASSERT_NE(second, nullptr) << error;
+    const DocumentPath doc{"user_statuses", "p1"};
+    ASSERT_EQ(first.store->SetNow(doc, {{"power", 1}}), Outcome::Ok);
+    for (int power = 2; power < 5; ++power) {
+        EXPECT_EQ(first.store->GetNow(doc).document.at("power"), power - 1);
+        EXPECT_EQ(first.store->SelectNow("user_statuses", {}).documents.size(), 1u);
+        ASSERT_EQ(second->UpdateNow(doc, {{"power", power}}), Outcome::Ok);
+        EXPECT_EQ(first.store->GetNow(doc).document.at("power"), power);
+        EXPECT_EQ(first.store->SelectNow("user_statuses", {}).documents.at(0).second.at("power"), power);
+    }
+    // Both handles go on writing.
+    EXPECT_EQ(first.store->UpdateNow(doc, {{"power", 9}}), Outcome::Ok);
+    EXPECT_EQ(second->GetNow(doc).document.at("power"), 9);
+}
+
 // ---- the store prepared for its first account ------------------------------------
 
 TEST(SqliteSetup, ANewStoreGetsTheRegistrationCounterOnceAndAKeptOneIsLeftAsItIs)

@@ -170,6 +170,78 @@ TEST_F(PhysicsTest, QueriesSeeAMoveOnlyOncePendingChangesAreApplied)
     EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, buffer), 0);
 }
 
+// A synced box is kept while nothing it follows changed; each of these
+// changes alone must move it at the next sync: its own pose, a parent's pose
+// (its own transform untouched), its centre, its size, and a pose changed
+// and read back (so no longer pending) before the sync.
+TEST_F(PhysicsTest, ASyncedBoxFollowsEveryChangeOfWhatItIsMadeOf)
+{
+    struct Case {
+        const char* what;
+        void (*change)(BoxCollider&, engine::Transform& parent);
+        Vector3 expectedCentre;
+        Vector3 expectedHalf;
+    };
+    const Case cases[] = {
+        {"own position",
+         [](BoxCollider& c, engine::Transform&) {
+             c.GetTransform().SetLocalPosition({0, 0, 7});
+         },
+         {1, 0, 7},
+         {0.5f, 0.5f, 0.5f}},
+        {"parent position",
+         [](BoxCollider&, engine::Transform& p) {
+             p.SetPosition({1, 3, 0});
+         },
+         {1, 3, 0},
+         {0.5f, 0.5f, 0.5f}},
+        {"parent scale",
+         [](BoxCollider&, engine::Transform& p) {
+             p.SetLocalScale({2, 2, 2});
+         },
+         {1, 0, 0},
+         {1, 1, 1}},
+        {"centre",
+         [](BoxCollider& c, engine::Transform&) {
+             c.SetCenter({0, 2, 0});
+         },
+         {1, 2, 0},
+         {0.5f, 0.5f, 0.5f}},
+        {"size",
+         [](BoxCollider& c, engine::Transform&) {
+             c.SetSize({4, 4, 4});
+         },
+         {1, 0, 0},
+         {2, 2, 2}},
+        {"pose read back first",
+         [](BoxCollider& c, engine::Transform&) {
+             c.GetTransform().SetLocalPosition({0, 0, 5});
+             (void)c.GetTransform().Position();
+             (void)c.GetTransform().LocalToWorldMatrix();
+         },
+         {1, 0, 5},
+         {0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto* parent = eng.CreateObject(std::string("P ") + k.what);
+        parent->GetTransform().SetPosition({1, 0, 0});
+        auto* child = eng.CreateObject(std::string("C ") + k.what);
+        child->GetTransform().SetParent(&parent->GetTransform(), false);
+        auto* c = child->AddComponent<BoxCollider>();
+        Physics::SyncTransforms();
+        Physics::SyncTransforms(); // a second sync with nothing changed keeps it
+        EXPECT_EQ(c->WorldBox().center, Vector3(1, 0, 0));
+        k.change(*c, parent->GetTransform());
+        Physics::SyncTransforms();
+        EXPECT_EQ(c->WorldBox().center, k.expectedCentre);
+        EXPECT_EQ(c->WorldBox().halfExtents, k.expectedHalf);
+        EXPECT_EQ(c->GetBounds().center, k.expectedCentre);
+        engine::Destroy(parent);
+        eng.Step();
+    }
+}
+
 TEST_F(PhysicsTest, TriggerEventsAreEdgeTriggeredInThePhysicsStep)
 {
     std::vector<std::string> log;
