@@ -22,6 +22,11 @@ public:
     int GetRoomItemPieceNum(int roomItemId) override;
     HeartGainResult AddHeartExp(int gain) override;
     bool IsFirstTutorialDone() override;
+    std::string GetFileName(TransferFile file) override;
+    std::string GetFilepath(const std::string& name) override;
+    int ValidateTransferFile(TransferFile file, const std::string& name) override;
+    bool SaveUserInfo() override;
+    void ReloadAfterTransfer() override;
 };
 
 // Installs the save manager into the connection.
