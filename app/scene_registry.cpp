@@ -7,6 +7,7 @@
 #include "app/home_stand_in.h"
 #include "app/placeholder_scenes.h"
 #include "app/resident_content.h"
+#include "app/ui_dialog_menu_item.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
 #include "core/jump_scene.h"
@@ -51,6 +52,9 @@ void RegisterGameScenes(engine::Engine& eng)
     // The home screen is not built yet: a stand-in whose run button opens
     // the course select.
     eng.RegisterScene(std::string(SceneNameList::MAIN), [](engine::Scene&) { BuildHomeStandInScene(); });
+
+    // The menu's item list.
+    RegisterMenuItemTemplates(eng);
 
     // The content download scene and its dialogs.
     RegisterAssetDLScene(eng);

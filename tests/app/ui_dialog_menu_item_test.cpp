@@ -37,6 +37,7 @@ constexpr int kPower1 = 801001001;   // sub 1
 constexpr int kBarrier = 801003001;  // sub 3
 constexpr int kLamp = 106000003;     // a rare room item collected in pieces
 constexpr int kRug = 108000001;      // a common one
+constexpr int kVase = 106000004;     // a rare one, complete
 
 class MenuItemTest : public testdata::MasterDataFixture {
 protected:
@@ -58,8 +59,9 @@ protected:
                                {kBarrier, 8, 3, "NAME_B", "EXPLAIN_B", 0, 999, 1}}))};
         tables["MasterConstantItem"] = {Table({"ID", "Genre", "ItemName", "Explain1", "Destination", "Limit"},
                                               json::array({{kExpansion, 9, "NAME_EXP", "EXPLAIN_EXP", 0, 2}}))};
-        tables["MasterRoomItem"] = {Table({"ID", "Genre", "ItemName", "ConvertNum", "Rare"},
-                                          json::array({{kLamp, 1, "NAME_LAMP", 10, 3}, {kRug, 1, "NAME_RUG", 1, 2}}))};
+        tables["MasterRoomItem"] = {Table(
+            {"ID", "Genre", "ItemName", "ConvertNum", "Rare"},
+            json::array({{kLamp, 1, "NAME_LAMP", 10, 3}, {kRug, 1, "NAME_RUG", 1, 2}, {kVase, 1, "NAME_VASE", 5, 4}}))};
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);
         QX::ZLUI::RegisterUiTemplates(eng);
@@ -181,6 +183,7 @@ TEST_F(MenuItemTest, PiecesOfRareRoomItemsAreCollectedButNotListed)
 {
     M::AddRoomItem(kLamp, 4);
     M::AddRoomItem(kRug, 0);
+    M::AddRoomItemComplete(kVase);
     auto* d = Open();
     ASSERT_NE(d, nullptr);
     const auto* data = d->GetSceneObject().GetComponent<DialogMenuItemCollectData>();
