@@ -9,6 +9,7 @@
 #include "app/permission_sequence.h"
 #include "app/resident_content.h"
 #include "app/title.h"
+#include "app/ui_dialog_menu_item.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
 #include "core/jump_scene.h"
@@ -58,6 +59,9 @@ void RegisterGameScenes(engine::Engine& eng)
     eng.RegisterScene(std::string(SceneNameList::RUN_AFTER_GACHA), [](engine::Scene&) { BuildGachaScene(); });
     eng.RegisterScene(std::string(SceneNameList::JUMP_SCENE),
                       [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
+    // The menu's item list.
+    RegisterMenuItemTemplates(eng);
+
     // The content download scene and its dialogs.
     RegisterAssetDLScene(eng);
     // The home screen (after the download scene, whose day-change dialog it

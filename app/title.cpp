@@ -234,7 +234,7 @@ void BuildTitleScene()
     // from one registration to the next.)
     auto* number = engine::CreateObject("UIPlayerID")->AddComponent<UIPlayerID>();
     number->m_Text = M::IsDataCorrupted(M::UserInfoDataLoadResult()) ? std::string("LABEL_DATA_CORRUPT")
-                                                                      : FormatPlayerId(M::GetInfoId());
+                                                                     : FormatPlayerId(M::GetInfoId());
 }
 
 void Introduction::OnStart()

@@ -58,6 +58,12 @@ enum class MigrateErrorCode {
 // Where and why a save-transfer step failed, as shown to the player.
 namespace NetworkErrorCode {
 inline constexpr const char* PREFIX = "E";
+// Where a failure came from: the application, or elsewhere (every transfer
+// step's own failures).
+namespace Cause {
+inline constexpr const char* APP = "C";
+inline constexpr const char* OTHER = "N";
+} // namespace Cause
 enum class Location {
     None = 0,
     MIGRATE_CODE_GENERATE = 1,
@@ -479,6 +485,64 @@ public:
     static engine::Task<ConnectionResponse> UpdateSavedataMigrationInfo(UploadList fileNameList,
                                                                         std::string migrateCode,
                                                                         int64_t codeGenerateUnixTime);
+
+    // ---- save transfer: the code check and the migration (the receiving device) ----
+    // The code check: signs in (a device without an account registers one
+    // first), then runs the check's body and routes its answer: Success to
+    // successCallback, maintenance, transferred-account and step failures
+    // (FailureErrorCode) to their dialogs (no callback), anything else to
+    // failureCallback with Failure and the body's results, the check's
+    // answer under "CHECK_CODE".
+    static engine::Task<void> GetSavedataMigrateInfo(std::string previousInfoId, std::string migrateCode,
+                                                     ConnectionCallback successCallback,
+                                                     ConnectionCallback failureCallback);
+    // The check's body. It answers, first test first: InputError (no 32-bit
+    // decimal id, or not exactly one entry for the exact id and code),
+    // MigratedError, VersionError (uploaded by a newer app), ExpiredError
+    // (code older than MIGRATE_CODE_LIFETIME seconds), AlreadyError (the
+    // device's own id), then Ok (nothing ever played here) or Confirm with
+    // the incoming "INFO_ID", "BIRTHDAY" and "RANK". The store answers the
+    // exact pair only, rate-limited, and opens a short claim on the entry.
+    static engine::Task<NetworkResponse> GetSavedataMigrateInfoProc(std::string previousInfoId,
+                                                                    std::string migrateCode);
+    // The migration, routed as the check is. It does not sign in again.
+    static engine::Task<void> SavedataMigrateProc(std::string previousInfoId, std::string migrateCode,
+                                                  ConnectionCallback successCallback,
+                                                  ConnectionCallback failureCallback);
+    // The migration's body: the gates, the log-in, the entry again, the
+    // files downloaded to temporary files and each checked as its own
+    // record, then the one server-side take-over (the account re-pointed,
+    // the old account recorded as transferred, the entry marked complete),
+    // only then the files committed, a fresh log-in, the user-info file
+    // written and every record reloaded. A failure before the take-over
+    // leaves the device and the cloud as they were. Success carries
+    // "BIRTHDAY" and "RANK" of the incoming player.
+    static engine::Task<NetworkResponse> SavedataMigrateProc(std::string previousInfoId, std::string migrateCode);
+    // One stored file (by its storage name) read, at most
+    // backend::kMaxFileRead bytes, and written whole to the temporary file
+    // of `saveFileName` (a local file name without extension) in the save
+    // folder: DownloadedFileName(saveFileName). Success or Failure.
+    static engine::Task<ConnectionResponse> DownloadSaveFile(std::string uploadFileName, std::string saveFileName);
+    // "<saveFileName>.dat.transfer": where a download waits for its commit.
+    static std::string DownloadedFileName(const std::string& saveFileName);
+    // The server-side take-over of the entry this device checked: the
+    // account then holds preUUID and preInfoId, and so does the cached
+    // user_info document and the player number. ReturnTitle when no
+    // user_info document is held or the store refuses (nothing changed).
+    static engine::Task<ConnectionResponse> UserInfoUpdate(int32_t preInfoId, int32_t preUUID,
+                                                           CloudDocument savedataMigration);
+    // The fresh log-in after the take-over (log-out, then the log-in by the
+    // saved name), which reads the re-pointed account. The transferred-account
+    // record itself was written by the take-over, on the server's side, since
+    // a player writes no such record and never learns the old account name.
+    // Success or ReturnTitle.
+    static engine::Task<ConnectionResponse> PreUserMigrated(std::string preName, std::string newName);
+    // Reads the entry back (it is the player's own now) and answers Success
+    // once it is marked complete, setting the mark in `savedataMigration`;
+    // else ReturnTitle.
+    static engine::Task<ConnectionResponse> MigrateComplete(CloudDocument& savedataMigration);
+    // A code lives this long after it was issued (30 days, in seconds).
+    static constexpr int64_t MIGRATE_CODE_LIFETIME = 2592000;
 
     // The save layer installs how a named save file is checked (as the
     // record type that file holds) and read, and where it lives.

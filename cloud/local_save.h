@@ -60,6 +60,39 @@ public:
     virtual bool IsFirstTutorialDone() { return false; }
     // The heart experience the save holds (the artist rank's source).
     virtual int64_t GetHeart() { return 0; }
+
+    // ---- the save transfer's receiving side (defaults: no save folder) -----------
+    // The four files a transfer brings, in the order they are taken.
+    enum class TransferFile {
+        Main,
+        Option,
+        Permission,
+        KPI
+    };
+    // The file's local name: its base name with the build suffix, no extension.
+    virtual std::string GetFileName(TransferFile file)
+    {
+        (void)file;
+        return {};
+    }
+    // The full path of a file name in the save folder ("" when there is none).
+    virtual std::string GetFilepath(const std::string& name)
+    {
+        (void)name;
+        return {};
+    }
+    // Whether the file of that name in the save folder reads as the record
+    // `file` names: 0 it does, 1 missing, above 1 broken.
+    virtual int ValidateTransferFile(TransferFile file, const std::string& name)
+    {
+        (void)file;
+        (void)name;
+        return 255;
+    }
+    // Writes the user-info file; false when it was not written.
+    virtual bool SaveUserInfo() { return false; }
+    // Reads every record again from the save folder (the files were replaced).
+    virtual void ReloadAfterTransfer() {}
 };
 
 } // namespace cloud

@@ -66,6 +66,40 @@ bool SaveManagerLocalSave::IsFirstTutorialDone()
 }
 
 int64_t SaveManagerLocalSave::GetHeart() { return M::GetHeart(); }
+namespace {
+
+const std::string& BaseName(cloud::LocalSave::TransferFile file)
+{
+    using F = cloud::LocalSave::TransferFile;
+    switch (file) {
+    case F::Main: return M::SaveName;
+    case F::Option: return M::OptionName;
+    case F::Permission: return M::PermissionName;
+    case F::KPI: return M::KPIName;
+    }
+    return M::SaveName;
+}
+
+} // namespace
+
+std::string SaveManagerLocalSave::GetFileName(TransferFile file) { return M::GetFileName(BaseName(file)); }
+std::string SaveManagerLocalSave::GetFilepath(const std::string& name) { return M::GetFilepath(name); }
+
+int SaveManagerLocalSave::ValidateTransferFile(TransferFile file, const std::string& name)
+{
+    // Each file as its own record: a main save passed off as the options file
+    // (or any other mix-up) does not pass.
+    switch (file) {
+    case TransferFile::Main: return static_cast<int>(M::SaveFileValidation<Trell::TrellSaveData>(name));
+    case TransferFile::Option: return static_cast<int>(M::SaveFileValidation<Trell::TrellOptionData>(name));
+    case TransferFile::Permission: return static_cast<int>(M::SaveFileValidation<Trell::TrellPermissionData>(name));
+    case TransferFile::KPI: return static_cast<int>(M::SaveFileValidation<Trell::TrellKPIData>(name));
+    }
+    return static_cast<int>(M::DataError::Unknown);
+}
+
+bool SaveManagerLocalSave::SaveUserInfo() { return M::SaveUserInfo() == M::DataError::NoError; }
+void SaveManagerLocalSave::ReloadAfterTransfer() { M::ReloadAfterTransfer(); }
 
 void ConnectSaveToCloud() { Connection::SetLocalSave(std::make_shared<SaveManagerLocalSave>()); }
 

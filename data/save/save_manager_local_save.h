@@ -23,6 +23,11 @@ public:
     HeartGainResult AddHeartExp(int gain) override;
     bool IsFirstTutorialDone() override;
     int64_t GetHeart() override;
+    std::string GetFileName(TransferFile file) override;
+    std::string GetFilepath(const std::string& name) override;
+    int ValidateTransferFile(TransferFile file, const std::string& name) override;
+    bool SaveUserInfo() override;
+    void ReloadAfterTransfer() override;
 };
 
 // Installs the save manager into the connection.

@@ -256,6 +256,20 @@ engine::Task<void> TrellSaveDataManager::SavedataMigrateCodeGenerate(ConnectionC
     co_await upload;
 }
 
+void TrellSaveDataManager::ReloadAfterTransfer()
+{
+    Load();
+    LoadOption();
+    LoadPermission();
+    std::unique_ptr<Trell::TrellKPIData> kpi;
+    const DataError result = ReadRecord(PathOf(KPIName), kpi);
+    Instance().m_TrellKPIData = (result == DataError::NoError && kpi) ? std::move(kpi)
+                                                                      : std::make_unique<Trell::TrellKPIData>();
+    UpdateAllItemList();
+    UpdateAllConstantItemList();
+    UpdateAllRoomItemList();
+}
+
 void TrellSaveDataManager::SetTutorialSaveGuard(std::function<bool()> isTutorialSave)
 {
     TutorialGuard() = std::move(isTutorialSave);

@@ -80,6 +80,11 @@ public:
     static engine::Task<void> UploadSavefile(ConnectionCallback successCallback, ConnectionCallback failureCallback);
     static engine::Task<void> SavedataMigrateCodeGenerate(ConnectionCallback successCallback,
                                                           ConnectionCallback failureCallback);
+    // After a transfer replaced the files: the main save, options, permission
+    // prompts and analytics ids read again from the save folder (the only
+    // time the analytics ids are read back), and the merged item views
+    // rebuilt from them.
+    static void ReloadAfterTransfer();
 
     // ---- the first-time tutorial's save guard ---------------------------------
     // Installed by the tutorial manager while it exists: answers its

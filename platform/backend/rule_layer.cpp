@@ -110,7 +110,7 @@ bool RuleLayer::OwnsFileName(const std::string& name) const
 
 engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
 {
-    if (Transferred()) {
+    if (Transferred() && !IsContentCollection(path.collection)) {
         co_return DocumentRead{Outcome::Refused, {}};
     }
     // The registration counter is read by a client's transaction body, which
@@ -136,8 +136,10 @@ engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
 
 engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec spec)
 {
-    // The one question a transferred account still gets answered: whether it was.
-    if (Transferred() && !(collection == kMigratedNames && m_Account)) {
+    // The one question a transferred account still gets answered: whether it
+    // was. Content stays readable as it is to anyone: the gates before that
+    // question read the maintenance window.
+    if (Transferred() && !(collection == kMigratedNames && m_Account) && !IsContentCollection(collection)) {
         co_return QueryResult{Outcome::Refused, {}};
     }
     if (IsContentCollection(collection)) {
@@ -763,20 +765,32 @@ engine::Task<QueryResult> RuleLayer::CheckTransferCode(int64_t target, std::stri
     if (result.outcome != Outcome::Ok) {
         co_return result;
     }
-    std::erase_if(result.documents, [](const auto& entry) {
-        return IntField(entry.second, "migrate_complete").value_or(0) != 0 ||
-            TextField(entry.second, "previous_user_name").value_or("").empty();
-    });
+    std::erase_if(result.documents,
+                  [](const auto& entry) { return TextField(entry.second, "previous_user_name").value_or("").empty(); });
     if (result.documents.size() != 1) {
         co_return QueryResult{Outcome::Ok, {}};
     }
+    auto& [entryId, entry] = result.documents.front();
+    // A save taken over already: the caller learns only that, and no claim opens.
+    if (IntField(entry, "migrate_complete").value_or(0) != 0) {
+        entry = Document{{"previous_infoId", target}, {"migration_code", code}, {"migrate_complete", 1}};
+        co_return result;
+    }
     {
         std::lock_guard lock(m_Rules->lock);
-        m_Rules->claims[m_Account->userName] = TransferRules::Claim{
-            {kMigrations, result.documents.front().first}, target, code, m_Rules->Now() + TransferRules::kClaimSeconds};
+        const DocumentPath path{kMigrations, entryId};
+        // While another device holds a live claim on the entry, its transfer
+        // runs: nobody else may start one on the same save.
+        for (const auto& [claimer, claim] : m_Rules->claims) {
+            if (claimer != m_Account->userName && claim.entry == path && claim.expires > m_Rules->Now()) {
+                co_return QueryResult{Outcome::Refused, {}};
+            }
+        }
+        m_Rules->claims[m_Account->userName] = TransferRules::Claim{path, target, code,
+                                                                    m_Rules->Now() + TransferRules::kClaimSeconds};
     }
     // The old account's name is its credential: the claimer never sees it.
-    result.documents.front().second.erase("previous_user_name");
+    entry.erase("previous_user_name");
     co_return result;
 }
 

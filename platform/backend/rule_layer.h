@@ -29,13 +29,16 @@
 //   The code check (previous_infoId == X AND migration_code == C for another
 //   player's X) answers only the entry of that exact pair, without the old
 //   account name, and is rate-limited per caller and per target; a match
-//   opens a short claim. CompleteTransfer then takes the save over in one
+//   opens a short claim, unless another account holds a live claim on the
+//   entry (refused: that transfer runs). A completed entry is answered only
+//   as completed (its id, code and mark) and opens no claim. CompleteTransfer then takes the save over in one
 //   store transaction that re-checks the entry: the session's account takes
 //   the old account's player number and public id, the old account (which
 //   must still hold them) gets the session's former ones, so every key stays
 //   held by exactly one account.
 // - a transferred account (one "migrate_usernames" names) is refused all but
-//   the query that tells it so.
+//   the query that tells it so and the content reads anyone may make (its
+//   maintenance gate runs before that query).
 // - "migrate_usernames": answers only whether its own name was transferred,
 //   without the new name; nothing is written here.
 // - storage: only "<own public id>_<save file>" names, for writing and

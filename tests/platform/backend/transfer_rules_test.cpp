@@ -104,13 +104,33 @@ TEST_F(TransferRulesTest, TheCodeCheckAnswersOnlyTheExactPairAndNeverTheOldName)
     EXPECT_EQ(Now(fresh->Select("savedata_migrations", {{{"migration_code", Compare::Equal, "Secret1234"}}, {}}))
                   .documents.size(),
               0u);
-    // A completed entry is no longer found.
+    // A completed entry is answered only as completed, and opens no claim.
+    rules->claims.clear();
     store->Put(kEntry, [&] {
         auto done = *store->Find(kEntry);
         done["migrate_complete"] = 1;
         return done;
     }());
-    EXPECT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 0u);
+    const auto completed = Check(*fresh, 101, "Secret1234");
+    ASSERT_EQ(completed.documents.size(), 1u);
+    EXPECT_EQ(completed.documents[0].second,
+              json({{"previous_infoId", 101}, {"migration_code", "Secret1234"}, {"migrate_complete", 1}}));
+    EXPECT_TRUE(rules->claims.empty());
+    EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
+}
+
+TEST_F(TransferRulesTest, AnotherDeviceCannotCheckACodeWhileAClaimOnItsEntryIsLive)
+{
+    store->Put({"user_info", "t"}, {{"user_name", "tttttttttttttttt"}, {"uuid", 44}, {"infoId", 404}});
+    auto third = Session("tttttttttttttttt");
+    ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
+    EXPECT_EQ(Check(*third, 101, "Secret1234").outcome, Outcome::Refused) << "a transfer runs";
+    EXPECT_EQ(Now(third->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
+    EXPECT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u) << "the claimer itself may check again";
+    // Once the claim has expired, the code is open again.
+    clock += backend::TransferRules::kClaimSeconds;
+    EXPECT_EQ(Check(*third, 101, "Secret1234").documents.size(), 1u);
+    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "the first claim is gone";
 }
 
 TEST_F(TransferRulesTest, CodeChecksAreLimitedPerCallerAndPerTarget)
@@ -175,6 +195,8 @@ TEST_F(TransferRulesTest, AClaimOpensTheFilesAndTheTakeOverMovesTheAccountOnce)
         EXPECT_EQ(Now(session->Set(
                       kEntry, {{"previous_infoId", 101}, {"previous_uuid", 11}, {"previous_user_name", kOldName}})),
                   Outcome::Refused);
+        EXPECT_EQ(Now(session->Query("maintenance_schedule", {{"app_ver", 10700}})).outcome, Outcome::Ok)
+            << "content, as anyone reads it (the maintenance gate comes before the migration gate)";
         const auto told = Now(session->Query("migrate_usernames", {{"user_name", kOldName}}));
         ASSERT_EQ(told.documents.size(), 1u);
         EXPECT_FALSE(told.documents[0].second.contains("new_user_name"));

@@ -1,0 +1,456 @@
+// The receiving side of the save transfer: the code check, and the migration
+// that takes another device's save over.
+//
+//   1. Helpers: responses, the answer routing, the entry query
+//   2. The code check
+//   3. The migration's steps: download, take-over, fresh log-in, completion
+//   4. The migration
+//
+// The store answers a code check only for the exact (public id, code) pair,
+// rate-limits it per caller and per target, and opens a short claim on the
+// entry; its one take-over operation (backend::Backend::CompleteTransfer)
+// then re-points the account, records the old account as transferred and
+// marks the entry complete at once, re-checking the entry at that moment.
+// The steps below keep their names and their failure codes, but the three
+// cloud writes are that single operation. Downloads go to temporary files,
+// each checked as its own record, and replace the device's files only once
+// the take-over has succeeded, so a transfer that fails before it leaves
+// both devices as they were.
+#include <charconv>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "cloud/cloud_document.h"
+#include "cloud/connection.h"
+#include "cloud/connection_state.h"
+#include "cloud/content_common.h"
+#include "cloud/db_schema.h"
+#include "core/const.h"
+#include "core/date_time_utility.h"
+#include "platform/os/file_system.h"
+
+namespace {
+
+// ================================================================ 1. Helpers
+
+using Col = DBColumnName::SavedataMigration;
+using Check = Const::MigrateCheckResponse;
+using Location = NetworkErrorCode::Location;
+using Reason = NetworkErrorCode::Reason;
+using TransferFile = cloud::LocalSave::TransferFile;
+
+cloud::detail::ConnectionState& State() { return cloud::detail::StatusState(); }
+
+NetworkResponse Failed(ConnectionErrorCode code, Location location, Reason reason)
+{
+    return NetworkResponse{code, NetworkErrorCode::Cause::OTHER, location, reason, {}};
+}
+
+NetworkResponse Answer(ConnectionErrorCode code, std::map<std::string, std::string> results)
+{
+    NetworkResponse r;
+    r.ErrorCode = code;
+    r.ResponseList = std::move(results);
+    return r;
+}
+
+NetworkResponse CheckAnswer(std::string_view checkCode)
+{
+    return Answer(ConnectionErrorCode::Failure, {{std::string(Check::CHECK_CODE), std::string(checkCode)}});
+}
+
+// A transfer step's answer by its code (the upload routes its own).
+void Route(const NetworkResponse& response, const ConnectionCallback& successCallback,
+           const ConnectionCallback& failureCallback)
+{
+    switch (response.ErrorCode) {
+    case ConnectionErrorCode::Success:
+        cloud::detail::Call(successCallback, ConnectionResponse{ConnectionErrorCode::Success, response.ResponseList});
+        return;
+    case ConnectionErrorCode::Maintenance: Connection::ShowMaintenanceReturnaDialog(); return;
+    case ConnectionErrorCode::UserMigrated: Connection::ShowMigratedDialog(); return;
+    case ConnectionErrorCode::FailureErrorCode: Connection::ShowMigrateNetworkErrorDialog(response); return;
+    default:
+        cloud::detail::Call(failureCallback, ConnectionResponse{ConnectionErrorCode::Failure, response.ResponseList});
+        return;
+    }
+}
+
+// A decimal 32-bit signed number and nothing else.
+std::optional<int32_t> ParseInfoId(const std::string& text)
+{
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The maintenance gate, then the migration gate, as a transfer step sees
+// them; none when both pass.
+engine::Task<std::optional<NetworkResponse>> TransferGates(Location location)
+{
+    auto maintenance = Connection::IsMaintenance();
+    const ConnectionErrorCode window = co_await maintenance;
+    if (window == ConnectionErrorCode::Maintenance) {
+        co_return Failed(ConnectionErrorCode::Maintenance, location, Reason::MAINTENANCE_CHECK);
+    }
+    if (window != ConnectionErrorCode::Success) {
+        co_return Failed(ConnectionErrorCode::FailureErrorCode, location, Reason::MAINTENANCE_CHECK);
+    }
+    auto migrate = Connection::CheckMigrate();
+    const MigrateErrorCode account = co_await migrate;
+    if (account == MigrateErrorCode::Migrated) {
+        co_return Failed(ConnectionErrorCode::UserMigrated, location, Reason::MIGRATE_USER_CHECK);
+    }
+    if (account != MigrateErrorCode::NonMigrated) {
+        co_return Failed(ConnectionErrorCode::FailureErrorCode, location, Reason::MIGRATE_USER_CHECK);
+    }
+    co_return std::nullopt;
+}
+
+// The entries of the exact (id, code) pair; none when the store did not answer.
+engine::Task<std::optional<std::vector<CloudDocument>>> QueryEntry(int32_t id, std::string code)
+{
+    std::shared_ptr<backend::Backend> session = State().backend;
+    auto pending = session->Query(DBTableName::SAVEDATA_MIGRATION,
+                                  {{Col::PREVIOUS_INFOID, id}, {Col::MIGRATION_CODE, code}});
+    const backend::QueryResult result = co_await pending;
+    if (result.outcome != backend::Outcome::Ok) {
+        co_return std::nullopt;
+    }
+    std::vector<CloudDocument> entries;
+    for (const auto& [docId, fields] : result.documents) {
+        entries.emplace_back(docId, fields);
+    }
+    co_return entries;
+}
+
+// The integer of a field read through its text form; throws when it is none.
+int64_t FieldNumber(const CloudDocument& entry, const char* field)
+{
+    const std::string text = entry.GetString(field);
+    int64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) {
+        throw CloudDocument::FieldError(std::string("not an integer: ") + field);
+    }
+    return value;
+}
+
+// Waits for an account step that answers through callbacks.
+engine::Task<bool> AccountStep(bool logoutFirst)
+{
+    bool ok = true;
+    if (logoutFirst) {
+        ok = false;
+        Connection::Logout([&ok](const ConnectionResponse&) { ok = true; }, nullptr);
+        if (!ok) {
+            co_return false;
+        }
+    }
+    bool done = false;
+    ok = false;
+    auto login = Connection::CreateUserAndLoginAsync(
+        [&](const ConnectionResponse&) {
+            ok = true;
+            done = true;
+        },
+        [&](const ConnectionResponse&) { done = true; });
+    co_await login;
+    co_return done&& ok;
+}
+
+// One downloaded file waiting for its commit.
+struct Downloaded {
+    std::string temporary;
+    std::string target;
+};
+
+void Discard(const std::vector<Downloaded>& files)
+{
+    for (const auto& f : files) {
+        os::FileSystem::Delete(f.temporary);
+    }
+}
+
+// Each waiting file replaces the device's file as a whole; false at the
+// first that could not (the rest wait on).
+bool Commit(const std::vector<Downloaded>& files)
+{
+    for (const auto& f : files) {
+        const auto bytes = os::FileSystem::ReadAllBytes(f.temporary, backend::kMaxFileRead);
+        if (!bytes || !os::FileSystem::WriteAllBytesAtomic(f.target, *bytes)) {
+            return false;
+        }
+        os::FileSystem::Delete(f.temporary);
+    }
+    return true;
+}
+
+} // namespace
+
+// ================================================================ 2. The code check
+
+engine::Task<void> Connection::GetSavedataMigrateInfo(std::string previousInfoId, std::string migrateCode,
+                                                      ConnectionCallback successCallback,
+                                                      ConnectionCallback failureCallback)
+{
+    bool signedIn = false;
+    auto signIn = LoginCloud([&signedIn](const ConnectionResponse&) { signedIn = true; }, nullptr);
+    co_await signIn;
+    if (!signedIn) {
+        cloud::detail::Call(failureCallback, ConnectionResponse{ConnectionErrorCode::Failure, {}});
+        co_return;
+    }
+    auto body = GetSavedataMigrateInfoProc(std::move(previousInfoId), std::move(migrateCode));
+    const NetworkResponse response = co_await body;
+    Route(response, successCallback, failureCallback);
+}
+
+engine::Task<NetworkResponse> Connection::GetSavedataMigrateInfoProc(std::string previousInfoId,
+                                                                     std::string migrateCode)
+{
+    std::optional<cloud::detail::ContentPlate> plate;
+    try {
+        const auto id = ParseInfoId(previousInfoId);
+        if (!id) {
+            co_return CheckAnswer(Check::CheckCode::InputError);
+        }
+        auto gates = TransferGates(Location::MIGRATE_CODE_CHECK);
+        if (auto closed = co_await gates) {
+            co_return *closed;
+        }
+        auto& local = cloud::detail::Local();
+        // Whether anything was ever played here, before an account is made.
+        const bool neverPlayed = local.GetGUID().empty();
+        // The store answers code checks to a device with an account only (the
+        // checks are counted per caller): one that has none registers the one
+        // a migration would make anyway.
+        if (!inLogged()) {
+            auto account = AccountStep(false);
+            if (!co_await account) {
+                co_return Failed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK,
+                                 Reason::CREATE_USER_LOGIN);
+            }
+        }
+        plate.emplace();
+        auto query = QueryEntry(*id, migrateCode);
+        const auto entries = co_await query;
+        plate.reset();
+        if (!entries) {
+            co_return Failed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK, Reason::MIGRATE_GET);
+        }
+        if (entries->size() != 1) {
+            co_return CheckAnswer(Check::CheckCode::InputError);
+        }
+        const CloudDocument& entry = entries->front();
+        if (entry.ContainsKey(Col::MIGRATE_COMPLETE) &&
+            FieldNumber(entry, Col::MIGRATE_COMPLETE) == Const::Migrate::MIGRATED_COMPLITE) {
+            co_return CheckAnswer(Check::CheckCode::MigratedError);
+        }
+        if (FieldNumber(entry, Col::UPLOAD_APP_VER) > Const::APP_VER) {
+            co_return CheckAnswer(Check::CheckCode::VersionError);
+        }
+        const int64_t now = QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime();
+        if (now - FieldNumber(entry, Col::CODE_GENERATE_TIME) > MIGRATE_CODE_LIFETIME) {
+            co_return CheckAnswer(Check::CheckCode::ExpiredError);
+        }
+        if (FieldNumber(entry, Col::PREVIOUS_INFOID) == local.GetInfoId()) {
+            co_return CheckAnswer(Check::CheckCode::AlreadyError);
+        }
+        if (neverPlayed) {
+            co_return Answer(ConnectionErrorCode::Success,
+                             {{std::string(Check::CHECK_CODE), std::string(Check::CheckCode::Ok)}});
+        }
+        co_return Answer(ConnectionErrorCode::Success,
+                         {{std::string(Check::CHECK_CODE), std::string(Check::CheckCode::Confirm)},
+                          {std::string(Check::INFO_ID), std::to_string(FieldNumber(entry, Col::PREVIOUS_INFOID))},
+                          {std::string(Check::BIRTHDAY), std::to_string(FieldNumber(entry, Col::PREVIOUS_BIRTHDAY))},
+                          {std::string(Check::RANK), std::to_string(FieldNumber(entry, Col::PREVIOUS_RANK))}});
+    } catch (const std::exception&) {
+        // A field that does not read ends the check like a failed step.
+    }
+    plate.reset();
+    co_return Failed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK, Reason::None);
+}
+
+// ================================================================ 3. The migration's steps
+
+std::string Connection::DownloadedFileName(const std::string& saveFileName) { return saveFileName + ".dat.transfer"; }
+
+engine::Task<ConnectionResponse> Connection::DownloadSaveFile(std::string uploadFileName, std::string saveFileName)
+{
+    const ConnectionResponse failed{ConnectionErrorCode::Failure, {}};
+    const std::string path = cloud::detail::Local().GetFilepath(DownloadedFileName(saveFileName));
+    if (path.empty()) {
+        co_return failed;
+    }
+    std::shared_ptr<backend::Backend> session = State().backend;
+    auto pending = session->GetFile(std::move(uploadFileName));
+    const backend::FileRead read = co_await pending;
+    if (read.outcome != backend::Outcome::Ok || read.bytes.size() > backend::kMaxFileRead) {
+        co_return failed;
+    }
+    if (!os::FileSystem::WriteAllBytesAtomic(path, read.bytes)) {
+        os::FileSystem::Delete(path);
+        co_return failed;
+    }
+    co_return ConnectionResponse{ConnectionErrorCode::Success, {}};
+}
+
+engine::Task<ConnectionResponse> Connection::UserInfoUpdate(int32_t preInfoId, int32_t preUUID,
+                                                            CloudDocument savedataMigration)
+{
+    const ConnectionResponse failed{ConnectionErrorCode::ReturnTitle, {}};
+    auto& s = State();
+    if (!s.userInfoDocument || !s.userInfoDocument->DocumentID() || s.userInfoDocument->DocumentID()->empty() ||
+        !savedataMigration.DocumentID()) {
+        co_return failed;
+    }
+    std::shared_ptr<backend::Backend> session = s.backend;
+    auto pending = session->CompleteTransfer({DBTableName::SAVEDATA_MIGRATION, *savedataMigration.DocumentID()});
+    if (co_await pending != backend::Outcome::Ok) {
+        co_return failed;
+    }
+    s.uuid = preUUID;
+    s.userInfoDocument->SetItem(DBColumnName::User::UUID, preUUID);
+    s.userInfoDocument->SetItem(DBColumnName::User::INFO_ID, preInfoId);
+    co_return ConnectionResponse{ConnectionErrorCode::Success, {}};
+}
+
+engine::Task<ConnectionResponse> Connection::PreUserMigrated(std::string preName, std::string newName)
+{
+    (void)preName; // recorded by the take-over; a player never learns it
+    (void)newName;
+    auto account = AccountStep(true);
+    const bool ok = co_await account;
+    co_return ConnectionResponse{ok ? ConnectionErrorCode::Success : ConnectionErrorCode::ReturnTitle, {}};
+}
+
+engine::Task<ConnectionResponse> Connection::MigrateComplete(CloudDocument& savedataMigration)
+{
+    const ConnectionResponse failed{ConnectionErrorCode::ReturnTitle, {}};
+    if (!savedataMigration.DocumentID()) {
+        co_return failed;
+    }
+    const std::string id = *savedataMigration.DocumentID();
+    std::shared_ptr<backend::Backend> session = State().backend;
+    // The entry names this account's public id now, so it is its own to read.
+    auto pending = session->Query(DBTableName::SAVEDATA_MIGRATION, {{Col::PREVIOUS_INFOID, GetCurrentInfoId()}});
+    const backend::QueryResult result = co_await pending;
+    if (result.outcome != backend::Outcome::Ok) {
+        co_return failed;
+    }
+    for (const auto& [docId, fields] : result.documents) {
+        if (docId == id && fields.value(Col::MIGRATE_COMPLETE, 0) == Const::Migrate::MIGRATED_COMPLITE) {
+            savedataMigration.SetItem(Col::MIGRATE_COMPLETE, Const::Migrate::MIGRATED_COMPLITE);
+            co_return ConnectionResponse{ConnectionErrorCode::Success, {}};
+        }
+    }
+    co_return failed;
+}
+
+// ================================================================ 4. The migration
+
+engine::Task<void> Connection::SavedataMigrateProc(std::string previousInfoId, std::string migrateCode,
+                                                   ConnectionCallback successCallback,
+                                                   ConnectionCallback failureCallback)
+{
+    auto body = SavedataMigrateProc(std::move(previousInfoId), std::move(migrateCode));
+    const NetworkResponse response = co_await body;
+    Route(response, successCallback, failureCallback);
+}
+
+engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previousInfoId, std::string migrateCode)
+{
+    constexpr Location kHere = Location::MIGRATE_PROC;
+    const auto fail = [](Reason reason) { return Failed(ConnectionErrorCode::FailureErrorCode, kHere, reason); };
+    std::optional<cloud::detail::ContentPlate> plate;
+    std::vector<Downloaded> waiting;
+    try {
+        const auto id = ParseInfoId(previousInfoId);
+        if (!id) {
+            co_return CheckAnswer(Check::CheckCode::InputError);
+        }
+        auto gates = TransferGates(kHere);
+        if (auto closed = co_await gates) {
+            co_return *closed;
+        }
+        auto account = AccountStep(false);
+        if (!co_await account) {
+            co_return fail(Reason::CREATE_USER_LOGIN);
+        }
+        plate.emplace();
+        auto query = QueryEntry(*id, migrateCode);
+        const auto entries = co_await query;
+        if (!entries) {
+            co_return fail(Reason::MIGRATE_GET);
+        }
+        if (entries->size() != 1) {
+            co_return CheckAnswer(Check::CheckCode::InputError);
+        }
+        CloudDocument entry = entries->front();
+
+        // The files, each to its temporary file and checked as its own record.
+        auto& local = cloud::detail::Local();
+        const std::pair<TransferFile, const char*> files[] = {{TransferFile::Main, Col::SAVEFILE_NAME},
+                                                              {TransferFile::Option, Col::OPTION_SAVEFILE_NAME},
+                                                              {TransferFile::Permission, Col::PERMISSION_SAVEFILE_NAME},
+                                                              {TransferFile::KPI, Col::KPI_SAVEFILE_NAME}};
+        for (const auto& [file, field] : files) {
+            const std::string stored = entry.ContainsKey(field) ? entry.GetString(field) : std::string();
+            if (stored.empty()) {
+                continue;
+            }
+            const std::string localName = local.GetFileName(file);
+            auto download = DownloadSaveFile(stored, localName);
+            const ConnectionResponse got = co_await download;
+            const std::string temporary = DownloadedFileName(localName);
+            if (got.code == ConnectionErrorCode::Success) {
+                waiting.push_back({local.GetFilepath(temporary), local.GetFilepath(localName + ".dat")});
+            }
+            if (got.code != ConnectionErrorCode::Success || local.ValidateTransferFile(file, temporary) != 0) {
+                Discard(waiting);
+                co_return fail(Reason::SAVE_FILE_DOWNLOAD);
+            }
+        }
+
+        // The take-over: account, record and mark in one server operation.
+        const auto previousUuid = static_cast<int32_t>(FieldNumber(entry, Col::PREVIOUS_UUID));
+        auto update = UserInfoUpdate(*id, previousUuid, entry);
+        if ((co_await update).code != ConnectionErrorCode::Success) {
+            Discard(waiting);
+            co_return fail(Reason::UPDATE_UUID);
+        }
+        // From here the save is this device's: its files come in before anything else.
+        if (!Commit(waiting)) {
+            co_return fail(Reason::SAVE_FILE_DOWNLOAD);
+        }
+        waiting.clear();
+        auto relogin = PreUserMigrated(std::string(), local.GetGUID());
+        if ((co_await relogin).code != ConnectionErrorCode::Success) {
+            co_return fail(Reason::USER_MIGRATED);
+        }
+        auto complete = MigrateComplete(entry);
+        if ((co_await complete).code != ConnectionErrorCode::Success) {
+            co_return fail(Reason::SAVEDATA_MIGRATED);
+        }
+        if (!local.SaveUserInfo()) {
+            co_return fail(Reason::SAVE_FILE_DOWNLOAD);
+        }
+        local.ReloadAfterTransfer();
+        plate.reset();
+        co_return Answer(ConnectionErrorCode::Success,
+                         {{std::string(Check::BIRTHDAY), std::to_string(FieldNumber(entry, Col::PREVIOUS_BIRTHDAY))},
+                          {std::string(Check::RANK), std::to_string(FieldNumber(entry, Col::PREVIOUS_RANK))}});
+    } catch (const std::exception&) {
+        // A field that does not read ends the migration like a failed step.
+    }
+    Discard(waiting);
+    plate.reset();
+    co_return Failed(ConnectionErrorCode::FailureErrorCode, kHere, Reason::None);
+}
