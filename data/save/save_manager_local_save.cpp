@@ -89,13 +89,7 @@ int SaveManagerLocalSave::ValidateTransferFile(TransferFile file, const std::str
 {
     // Each file as its own record: a main save passed off as the options file
     // (or any other mix-up) does not pass.
-    switch (file) {
-    case TransferFile::Main: return static_cast<int>(M::SaveFileValidation<Trell::TrellSaveData>(name));
-    case TransferFile::Option: return static_cast<int>(M::SaveFileValidation<Trell::TrellOptionData>(name));
-    case TransferFile::Permission: return static_cast<int>(M::SaveFileValidation<Trell::TrellPermissionData>(name));
-    case TransferFile::KPI: return static_cast<int>(M::SaveFileValidation<Trell::TrellKPIData>(name));
-    }
-    return static_cast<int>(M::DataError::Unknown);
+    return static_cast<int>(M::ValidateAsRecordOf(BaseName(file), name));
 }
 
 bool SaveManagerLocalSave::SaveUserInfo() { return M::SaveUserInfo() == M::DataError::NoError; }

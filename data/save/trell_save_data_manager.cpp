@@ -56,26 +56,34 @@ TrellSaveDataManager::TrellSaveDataManager()
     // The upload of the save-data transfer checks and reads the files here.
     Connection::SetSaveFileAccess(
         [](const std::string& fileName) {
-            // Each file is read as the record it holds: a broken options or
-            // analytics-id file must not pass as a main save (nor fail as one).
-            const auto is = [&fileName](const std::string& base) {
-                return fileName == GetFileName(base) + Data_Extension;
-            };
-            DataError result = DataError::Unknown;
-            if (is(SaveName)) {
-                result = SaveFileValidation<Trell::TrellSaveData>(fileName);
-            } else if (is(OptionName)) {
-                result = SaveFileValidation<Trell::TrellOptionData>(fileName);
-            } else if (is(PermissionName)) {
-                result = SaveFileValidation<Trell::TrellPermissionData>(fileName);
-            } else if (is(KPIName)) {
-                result = SaveFileValidation<Trell::TrellKPIData>(fileName);
+            for (const std::string* base : {&SaveName, &OptionName, &PermissionName, &KPIName}) {
+                if (fileName == GetFileName(*base) + Data_Extension) {
+                    return static_cast<int>(ValidateAsRecordOf(*base, fileName));
+                }
             }
-            return static_cast<int>(result);
+            return static_cast<int>(DataError::Unknown);
         },
         [](const std::string& fileName) {
             return os::FileSystem::ReadAllBytes(GetFilepath(fileName)).value_or(std::vector<uint8_t>{});
         });
+}
+
+TrellSaveDataManager::DataError TrellSaveDataManager::ValidateAsRecordOf(const std::string& baseName,
+                                                                         const std::string& fileName)
+{
+    if (baseName == SaveName) {
+        return SaveFileValidation<Trell::TrellSaveData>(fileName);
+    }
+    if (baseName == OptionName) {
+        return SaveFileValidation<Trell::TrellOptionData>(fileName);
+    }
+    if (baseName == PermissionName) {
+        return SaveFileValidation<Trell::TrellPermissionData>(fileName);
+    }
+    if (baseName == KPIName) {
+        return SaveFileValidation<Trell::TrellKPIData>(fileName);
+    }
+    return DataError::Unknown;
 }
 
 TrellSaveDataManager& TrellSaveDataManager::Instance()

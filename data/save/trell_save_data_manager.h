@@ -73,6 +73,11 @@ public:
     // Reads a file of the save folder as a T and reports how that went.
     template <class T>
     static DataError SaveFileValidation(const std::string& fileName);
+    // Reads a file of the save folder as the record of the save whose base
+    // name is `baseName` (SaveName, OptionName, PermissionName or KPIName),
+    // so a broken options file never passes, nor fails, as a main save.
+    // Unknown for any other base name.
+    static DataError ValidateAsRecordOf(const std::string& baseName, const std::string& fileName);
 
     // ---- save-data transfer ----------------------------------------------------
     // Column name -> file name of the four uploaded files, in upload order.
