@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/script_sign_in.h"
 #include "core/const.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
@@ -108,6 +109,10 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
         ToInt(args[2], notes);
         if (!TrellDatabase::IsReady() || SceneController::IsBusy()) {
             error = "the gacha cannot be entered before the game is up and idle";
+            return false;
+        }
+        // The draw's cloud-held prizes go through the player's account.
+        if (!SignInForScript(error, Report())) {
             return false;
         }
         QX::ZLScene::SceneDataTemporary::SceneToRun().Clear();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/script_sign_in.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
@@ -158,6 +159,9 @@ bool Grant(int item, int count, std::string& error)
         error = "no game item " + std::to_string(item) + " in the item table";
         return false;
     }
+    if (!SignInForScript(error, [](const std::string& line) { Watch().Line(line); })) {
+        return false;
+    }
     const int before = TrellSaveDataManager::GetGameItemNum(item);
     TrellSaveDataManager::AddGameItem(
         item, count,
@@ -256,6 +260,10 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
         }
         if (TrellDatabase::GetRunCourseData(course) == nullptr) {
             error = "no course " + std::to_string(course) + " in the course table";
+            return false;
+        }
+        // The run charges its power and items in the cloud when it ends.
+        if (!SignInForScript(error, [](const std::string& line) { Watch().Line(line); })) {
             return false;
         }
         UseAutoplay(args.size() == 3);

@@ -9,6 +9,7 @@
 #include "app/permission_sequence.h"
 #include "app/resident_content.h"
 #include "app/title.h"
+#include "app/title_dialogs.h"
 #include "app/ui_dialog_menu_item.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
@@ -33,6 +34,9 @@ void RegisterGameScenes(engine::Engine& eng)
     eng.RegisterScene(std::string(SceneNameList::GLOBAL_REFERENCE), &BuildGlobalReference);
     // The logos, the permission sequence and the wait for the cloud.
     RegisterLogoTemplates(eng);
+    // The terms, broken-save and maintenance dialogs (before the permission
+    // templates, so the terms dialog is the real one).
+    RegisterTitleDialogTemplates(eng);
     RegisterPermissionTemplates(eng);
     eng.RegisterScene(std::string(SceneNameList::LOGO), &BuildLogoScene);
     // The title, the intro before the first run, and the scene a failed login

@@ -2,24 +2,32 @@
 //   1. Title states
 //   2. The save check and the roads
 //   3. The player number, the scene, the intro
+//   4. The music, the menu and the title widgets
 #include "app/title.h"
 
 #include <cstdio>
 #include <memory>
 
+#include "app/asset_dl_manager.h"
+#include "app/trell_application.h"
 #include "app/tutorial_manager.h"
+#include "content/bundles/asset_loader.h"
+#include "content/global_audio_player.h"
 #include "core/date_time_utility.h"
 #include "core/fade_controller.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
+#include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "run/scene_to_run.h"
 #include "ui/dialog_manager.h"
+#include "ui/mess_database_manager.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"
+#include "ui/ui_common_menu.h"
 
 using QX::ZLDialog::UIDialogManager;
 using QX::ZLFade::FadeController;
@@ -67,6 +75,9 @@ void Title::ApplyRequests()
     for (int guard = 0; !m_Requests.empty() && guard < 16; ++guard) {
         const State next = m_Requests.front();
         m_Requests.erase(m_Requests.begin());
+        if (m_State == State::Main && next != State::Main) {
+            BindMenu(false);
+        }
         m_State = next;
         m_Started = true;
         Say("title: state " + std::string(StateName(next)));
@@ -88,7 +99,9 @@ void Title::Enter(State state)
 {
     m_Next = false;
     switch (state) {
+    case State::Init: PlayBGM(); break;
     case State::Intro: ChangeState(State::Main); break;
+    case State::Main: BindMenu(true); break;
     case State::StartFO: FadeController::FadeOut(std::string()); break;
     case State::AfterTitle: m_Time = 0.0f; break;
     default: break;
@@ -107,6 +120,16 @@ void Title::Execute()
     case State::Main:
         if (!m_Next && m_TouchButton && m_TouchButton->DidTouchClicked()) {
             m_TouchButton->ClearTouchFlag();
+            using QX::ZLAudio::GlobalAudioPlayer;
+            using QX::ZLAudio::SoundType;
+            if (m_TapSE.EnablePlay()) {
+                GlobalAudioPlayer::PlaySound(SoundType::MenuSE, m_TapSE.AudioName, true, 0.0f, -1.0f, 0.0f, 0,
+                                             m_TapSE.AudioBundle);
+            }
+            if (m_TapVoice.EnablePlay()) {
+                GlobalAudioPlayer::PlaySound(SoundType::VOICE, m_TapVoice.AudioName, true, 0.0f, -1.0f, 0.0f, 0,
+                                             m_TapVoice.AudioBundle);
+            }
             m_TouchToStartTime = engine::Time::RealtimeSinceStartup();
             m_Next = true;
             Say("title: tapped");
@@ -124,6 +147,7 @@ void Title::Execute()
             m_Time += engine::Time::DeltaTime();
             if (m_Time > 0.5f) {
                 m_Next = true;
+                StopBGM();
                 ChooseRoad();
             }
         }
@@ -137,9 +161,12 @@ void Title::OnMenuClicked(const std::string& buttonName)
     if (m_State != State::Main || m_Next) {
         return;
     }
+    if (buttonName == BUTTON_NAME_ContactUs) {
+        Say("title: the support form opens");
+        TrellApplication::CallBrowser(TrellApplication::MakeQuestionURL());
+    }
     // The code transfer dialog comes with the transfer screens; until then
     // its entry does nothing, like the information button.
-    (void)buttonName;
 }
 
 // ================================================================ 2. The save check and the roads
@@ -221,20 +248,63 @@ std::string FormatPlayerId(int64_t playerId)
 
 void BuildTitleScene()
 {
-    using QX::ZLUI::parts::Child;
+    namespace parts = QX::ZLUI::parts;
+    using parts::Child;
     engine::SceneObject* canvas = engine::CreateObject("TitleCanvas");
-    QX::ZLUI::parts::Root(*canvas, {1280, 720});
+    parts::Root(*canvas, {1280, 720});
     canvas->AddComponent<engine::ui::Canvas>();
     engine::SceneObject* tap = Child(*canvas, "TouchButton", {0, 0}, {1280, 720});
-    auto* button = QX::ZLUI::parts::MakeButton(*tap, QX::ZLUI::parts::PressController("TitleTap"), "ui_title_tap");
+    auto* button = parts::MakeButton(*tap, parts::PressController("TitleTap"), "ui_title_tap");
     auto* title = engine::CreateObject("Title")->AddComponent<Title>();
     title->m_TouchButton = button;
-    // The player-number line: the number, or the corruption text when the
-    // user-info file cannot be read. (The trace leaves it out: it differs
-    // from one registration to the next.)
-    auto* number = engine::CreateObject("UIPlayerID")->AddComponent<UIPlayerID>();
-    number->m_Text = M::IsDataCorrupted(M::UserInfoDataLoadResult()) ? std::string("LABEL_DATA_CORRUPT")
-                                                                     : FormatPlayerId(M::GetInfoId());
+    title->m_BGM = {"BGM_Title", "BGM_Title"};
+    title->m_TapVoice = {"JA_Voice_Vesk_Title", "Voice_Vesk_Title_Call"};
+
+    // The menu, over the tap button so its buttons take their own touches.
+    engine::SceneObject* menuObject = Child(*canvas, "TitleMenu", {520, -250}, {240, 220});
+    auto* menu = menuObject->AddComponent<QX::ZLUI::UICommonMenu>();
+    menu->m_Canvas = menuObject->AddComponent<engine::ui::Canvas>();
+    const auto press = parts::PressController("TitleMenuPress");
+    const struct {
+        const char* name;
+        const char* label;
+    } entries[] = {{Title::BUTTON_NAME_DataTransfer, "UI_OUTGAME_TITLE_MENU_TRANSFER"},
+                   {Title::BUTTON_NAME_Info, "UI_OUTGAME_TITLE_MENU_INFO"},
+                   {Title::BUTTON_NAME_ContactUs, "UI_OUTGAME_TITLE_MENU_CONTACT"}};
+    float y = 70.0f;
+    for (const auto& e : entries) {
+        engine::SceneObject* entry = Child(*menuObject, e.name, {0, y}, {240, 64});
+        y -= 70.0f;
+        entry->AddComponent<engine::ui::CanvasGroup>();
+        auto* ctrl = entry->AddComponent<QX::ZLUI::UIButtonCtrl>();
+        engine::SceneObject* buttonObject = Child(*entry, "Button", {0, 0}, {240, 64});
+        QX::ZLUI::TouchButton* entryButton = parts::MakeButton(*buttonObject, press, "ui_button_base");
+        parts::Text(*buttonObject, "Label", {0, 0}, {220, 56})->SetLabel(e.label);
+        ctrl->m_TouchButton = entryButton;
+        ctrl->m_RaycastTargetImageTbl = entryButton->m_RaycastImages;
+        QX::ZLUI::UICommonMenu::Info info;
+        info.m_Name = e.name;
+        info.m_ButtonCtrl = ctrl;
+        menu->m_InfoList.push_back(std::move(info));
+    }
+    title->m_UICommonMenu = menu;
+
+    // The version and the player number (the trace leaves the number out:
+    // it differs from one registration to the next).
+    auto* version = Child(*canvas, "UIVersion", {-500, -320}, {260, 50})->AddComponent<UIVersion>();
+    version->Text_ = parts::Label(version->GetSceneObject(), "");
+    version->m_Label = "UI_OUTGAME_TITLE_VERSION";
+    auto* number = Child(*canvas, "UIPlayerID", {-380, 320}, {500, 50})->AddComponent<UIPlayerID>();
+    number->Text_ = parts::Label(number->GetSceneObject(), "");
+    number->m_Label = "UI_OUTGAME_TITLE_PLAYER_ID";
+
+    // The repair button.
+    engine::SceneObject* repair = Child(*canvas, "UIButtonDataRepair", {520, 320}, {200, 64});
+    auto* repairButton = repair->AddComponent<UIButtonDataRepair>();
+    engine::SceneObject* repairImage = Child(*repair, "Button", {0, 0}, {200, 64});
+    repairButton->m_Button1 = parts::MakeButton(*repairImage, press, "ui_button_base");
+    parts::Text(*repairImage, "Label", {0, 0}, {180, 56})->SetLabel("UI_OUTGAME_TITLE_REPAIR_BUTTON");
+    repairButton->m_Image = repairImage;
 }
 
 void Introduction::OnStart()
@@ -269,4 +339,144 @@ void Introduction::OnSequenceStopped()
     SceneController::ChangeSceneWhenIdle(std::string(SceneNameList::RUN), std::string(SceneNameList::MAIN),
                                          std::nullopt, std::string(), std::string());
     m_SceneChanged = true;
+}
+
+// ================================================================ 4. The music, the menu and the title widgets
+
+void Title::PlayBGM()
+{
+    if (m_BGM.EnablePlay()) {
+        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::BGM, m_BGM.AudioName, false, 0.0f, -1.0f,
+                                                  1.0f, 0, m_BGM.AudioBundle);
+    }
+}
+
+void Title::StopBGM()
+{
+    if (m_BGM.EnablePlay()) {
+        QX::ZLAudio::GlobalAudioPlayer::StopAudio(m_BGM.AudioName, 2.0f);
+    }
+}
+
+void Title::BindMenu(bool bind)
+{
+    QX::ZLUI::UICommonMenu* menu = m_UICommonMenu.Get();
+    if (menu == nullptr || bind == m_MenuBound) {
+        return;
+    }
+    m_MenuBound = bind;
+    if (!bind) {
+        for (const auto& [name, id] : m_MenuListeners) {
+            if (QX::ZLUI::UICommonMenu::Info* info = menu->GetInfo(name)) {
+                info->m_OnClickEvent.Remove(id);
+            }
+        }
+        m_MenuListeners.clear();
+        return;
+    }
+    for (const char* name : {BUTTON_NAME_DataTransfer, BUTTON_NAME_Info, BUTTON_NAME_ContactUs}) {
+        if (QX::ZLUI::UICommonMenu::Info* info = menu->GetInfo(name)) {
+            const std::string entry = name;
+            m_MenuListeners.emplace_back(
+                entry, info->m_OnClickEvent.Add([this, entry](engine::SceneObject*, QX::ZLUI::UICommonMenu::Info*) {
+                    OnMenuClicked(entry);
+                }));
+        }
+    }
+}
+
+void UIPlayerID::OnStart()
+{
+    m_Text = M::IsDataCorrupted(M::UserInfoDataLoadResult())
+        ? QX::ZLMess::MessDatabaseManager::GetText("LABEL_DATA_CORRUPT", {})
+        : FormatPlayerId(M::GetInfoId());
+    if (Text_) {
+        Text_->SetLabel(m_Label, {m_Text});
+    }
+}
+
+void UIVersion::OnStart() { StartRoutine(MainRoutine()); }
+
+engine::Task<void> UIVersion::MainRoutine()
+{
+    while (!TrellDatabase::IsReady()) {
+        co_await engine::NextFrame();
+    }
+    m_Text = TrellApplication::AppVersionString();
+    if (Text_) {
+        Text_->SetLabel(m_Label, {m_Text});
+    }
+    Say("title: version " + m_Text);
+}
+
+void UIButtonDataRepair::OnCreate()
+{
+    if (UIDialogManager* manager = UIDialogManager::Instance()) {
+        manager->AddTemplate("UIDialogRepairYN", "UIDialogRepairYN");
+    }
+}
+
+void UIButtonDataRepair::OnStart() { m_MainRoutine = StartRoutine(MainRoutine()); }
+
+void UIButtonDataRepair::OnDestroy() { StopRoutine(m_MainRoutine); }
+
+engine::Task<void> UIButtonDataRepair::MainRoutine()
+{
+    TutorialManager* tutorial = TutorialManager::Instance();
+    const bool offered = M::Load() == M::DataError::NoError &&
+        (tutorial == nullptr || !tutorial->isTutorialRunning()) &&
+        TutorialManager::isTutorialEnd(Const::TutorialOut::BigStep::FirstTutorialEnd_) &&
+        (HasContent ? HasContent() : AssetLoader::Instance() != nullptr);
+    if (!offered) {
+        if (m_Image) {
+            m_Image->SetActive(false);
+        }
+        co_return;
+    }
+    if (m_Image) {
+        m_Image->SetActive(true);
+    }
+    Say("title: the repair button is offered");
+    for (;;) {
+        QX::ZLUI::TouchButton* button = m_Button1.Get();
+        if (button == nullptr || !button->DidTouchClicked()) {
+            co_await engine::NextFrame();
+            continue;
+        }
+        button->ClearTouchFlag();
+        Say("title: repair asked");
+        auto result = std::make_shared<UIDialogManager::ResultType>(UIDialogManager::ResultType::Unknown);
+        auto params = std::make_shared<UIDialogManager::DialogParams>();
+        params->m_DialogTemplateName = "UIDialogRepairYN";
+        params->m_TitleMesKey = "UI_OUTGAME_TITLE_REPAIR_HEADER";
+        params->m_MessageKey = "UI_OUTGAME_TITLE_REPAIR_ACTION_TEXT";
+        params->m_ClosedCallback = [result](UIDialogManager::ResultType r) { *result = r; };
+        UIDialogManager* manager = UIDialogManager::Instance();
+        if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
+            // No dialog can open: nothing is deleted without the player's Yes.
+            Say("title: the repair question cannot open");
+            co_await engine::NextFrame();
+            continue;
+        }
+        while (*result == UIDialogManager::ResultType::Unknown) {
+            co_await engine::NextFrame();
+        }
+        if (*result != UIDialogManager::ResultType::Yes) {
+            Say("title: repair declined");
+            continue;
+        }
+        Say("title: repair: the downloaded content is deleted and checked again");
+        auto answered = std::make_shared<bool>(false);
+        auto done = [answered] { *answered = true; };
+        if (Repair) {
+            Repair(done);
+        } else {
+            AssetLoader::DeleteCache();
+            AssetLoader::DeleteCatalog();
+            AssetDLManager::CheckForUpdates([done](bool) { done(); }, false);
+        }
+        while (!*answered) {
+            co_await engine::NextFrame();
+        }
+    }
 }

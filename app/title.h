@@ -12,12 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "content/audio_scene_components.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/object.h"
+#include "platform/engine/task.h"
 
 namespace QX::ZLUI {
 class TouchButton;
+class UICommonMenu;
+} // namespace QX::ZLUI
+namespace QX::ZLMess {
+class LocalizeRichTextUI;
 }
 
 class Title : public engine::Component {
@@ -38,7 +44,16 @@ public:
 
     // Set in the scene.
     engine::Handle<QX::ZLUI::TouchButton> m_TouchButton;
+    engine::Handle<QX::ZLUI::UICommonMenu> m_UICommonMenu;
     float m_VoiceWaitTime = 3.0f;
+    // The title music, the tap sound and the tap voice (cue sheet, cue).
+    QX::ZLAudio::AudioSetting m_BGM;
+    QX::ZLAudio::AudioSetting m_TapSE{"Out_Title_SE", "Menu_SE_Title_Start"};
+    QX::ZLAudio::AudioSetting m_TapVoice;
+
+    // The title music on (1 s fade-in) and off (2 s fade); nothing without a cue.
+    void PlayBGM();
+    void StopBGM();
 
     // Requests a state change (applied after the running step).
     void ChangeState(State state);
@@ -64,8 +79,12 @@ private:
     void ApplyRequests();
     void ChooseRoad();
 
+    void BindMenu(bool bind);
+
     State m_State = State::Init;
     bool m_Started = false;
+    bool m_MenuBound = false;
+    std::vector<std::pair<std::string, engine::ListenerId>> m_MenuListeners;
     std::vector<State> m_Requests;
     bool m_Next = false;
     float m_Time = 0.0f;
@@ -77,10 +96,60 @@ private:
 // padded, in groups of three separated by spaces ("000 000 042").
 std::string FormatPlayerId(int64_t playerId);
 
-// The title's player-number line (its text, without the message table).
+// The title's player-number line: at start its label gets the player
+// number ("000 000 042"), or the corruption text when the user-info file
+// cannot be read.
 class UIPlayerID : public engine::Component {
 public:
+    engine::Handle<QX::ZLMess::LocalizeRichTextUI> Text_;
+    // Its label, set in the scene; "" shows the argument alone.
+    std::string m_Label;
+    // The argument shown (the number or the corruption text).
     std::string m_Text;
+
+protected:
+    void OnStart() override;
+};
+
+// The app version, once the master database is ready.
+class UIVersion : public engine::Component {
+public:
+    engine::Handle<QX::ZLMess::LocalizeRichTextUI> Text_;
+    std::string m_Label;
+    // The version shown; empty until the database is ready.
+    std::string m_Text;
+
+protected:
+    void OnStart() override;
+
+private:
+    engine::Task<void> MainRoutine();
+};
+
+// The repair button: offered only when the main save reads, no tutorial
+// runs and the first tutorial is over (and there is downloaded content to
+// repair); a click asks "UIDialogRepairYN", whose Yes deletes the content
+// cache and catalogues and runs the update check without its guidance
+// dialog, which queues the download scene "AssetDL".
+class UIButtonDataRepair : public engine::Component {
+public:
+    engine::Handle<QX::ZLUI::TouchButton> m_Button1;
+    engine::Handle<engine::SceneObject> m_Image;
+
+    // Whether a content loader exists to repair (tests replace it).
+    static inline std::function<bool()> HasContent;
+    // Deletes the cache and catalogues and runs the check; `answered` once it
+    // has answered (tests replace it).
+    static inline std::function<void(std::function<void()> answered)> Repair;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    engine::Task<void> MainRoutine();
+    engine::RoutineHandle m_MainRoutine;
 };
 
 // Builds the scene "Title" (the title, its full-screen tap button and the

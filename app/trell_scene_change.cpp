@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/asset_dl_manager.h"
 #include "app/trell_application.h"
@@ -18,6 +19,7 @@
 #include "core/date_time_utility.h"
 #include "core/platform_manager.h"
 #include "core/scene_name_list.h"
+#include "data/master/purchase_shop_manager.h"
 #include "data/save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
@@ -137,6 +139,11 @@ engine::Task<bool> SignInAndLogIn(std::shared_ptr<StepState> st, std::string pre
     const bool registering = TrellSaveDataManager::GetGUID().value_or(std::string()).empty();
     auto login = AwaitStep(st, &Connection::CreateUserAndLoginAsync);
     if (!co_await login) {
+        // What stood in the way, when the log-in says (never the name itself).
+        const auto problem = st->last.results.find("message");
+        if (problem != st->last.results.end() && !problem->second.empty()) {
+            Say("login chain: " + problem->second);
+        }
         // The store refuses a transferred account everything but the
         // transfer record, so its log-in fails: ask that record, so the
         // player learns the save moved instead of seeing a network error.
@@ -285,6 +292,12 @@ engine::Task<void> TrellSceneChange::TrellSceneChangeAnyToMain(std::string curre
         Fail(resultCallback, "pack line-up");
         co_return;
     }
+    // The pack shop sells what the line-up names (free packs included).
+    std::vector<PurchaseShopManager::LineUpEntry> lineUp;
+    for (const auto& [id, item] : Connection::GetPurchaseShopItemList()) {
+        lineUp.push_back({item.Id, item.Priority, item.StartTime, item.IsHide});
+    }
+    PurchaseShopManager::SetPurchaseShopData(lineUp);
     Say("login chain: pack line-up read, " + std::to_string(Connection::GetPurchaseShopItemList().size()) + " packs");
 
     auto info = GameInfoAndVersionGate(st, resultCallback);

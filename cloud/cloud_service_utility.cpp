@@ -30,6 +30,13 @@ void CloudServiceUtility::Retry()
     self->StartCheck();
 }
 
+void CloudServiceUtility::AwaitCheck()
+{
+    if (CloudServiceUtility* self = Instance()) {
+        self->Join();
+    }
+}
+
 void CloudServiceUtility::StartCheck()
 {
     std::shared_ptr<backend::Backend> store = Connection::BackendHandle();

@@ -32,6 +32,10 @@ public:
     // After a failed start-up: the state goes back to NotInitialize and the
     // dependency check runs again. Nothing otherwise.
     static void Retry();
+    // Waits until a running dependency check has ended (nothing when none
+    // runs). A headless run calls it once a frame, so when the logo sees the
+    // outcome depends on frames, not on how fast the machine ran the check.
+    static void AwaitCheck();
 
     void OnStart() override;
     void OnUpdate() override;

@@ -30,6 +30,7 @@
 #include "app/trell_scene_change.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
+#include "cloud/cloud_service_utility.h"
 #include "cloud/connection.h"
 #include "core/fade_controller.h"
 #include "core/game_event.h"
@@ -116,56 +117,6 @@ private:
     bool m_icon = false;
     int m_interval = 1;
 };
-
-} // namespace
-
-namespace {
-
-// Signs the device in, registers or logs in its account, writes the
-// user-info file and traces each step (never the account name, a secret).
-engine::Task<void> SignInToTheCloud(bool keepAccount)
-{
-    bool signedIn = false;
-    auto signInOk = [&signedIn](const ConnectionResponse&) { signedIn = true; };
-    auto signInFailed = [&signedIn](const ConnectionResponse&) { signedIn = false; };
-    auto signIn = Connection::LoginCloud(signInOk, signInFailed);
-    co_await signIn;
-    if (!signedIn) {
-        TraceLine("cloud: the anonymous sign-in failed");
-        co_return;
-    }
-    if (!keepAccount) {
-        // An account saved for another store is not looked for in this one;
-        // the user-info file keeps it (it is not written in this run).
-        TrellSaveDataManager::SetGUID(std::nullopt);
-    }
-    const bool saved = !TrellSaveDataManager::GetGUID().value_or(std::string()).empty();
-    bool loggedIn = false;
-    std::string problem;
-    auto accountOk = [&loggedIn](const ConnectionResponse&) { loggedIn = true; };
-    auto accountFailed = [&problem](const ConnectionResponse& r) {
-        const auto it = r.results.find("message");
-        problem = it != r.results.end() ? it->second : std::string();
-    };
-    auto account = Connection::CreateUserAndLoginAsync(accountOk, accountFailed);
-    co_await account;
-    if (!loggedIn) {
-        TraceLine(problem.empty() ? std::string("cloud: the account could not be signed in")
-                                  : "cloud: " + problem + "; no new account is made for it");
-        co_return;
-    }
-    if (!keepAccount) {
-        // A store that keeps nothing: its account must not be remembered by
-        // the device, or the next start would look for it.
-        TraceLine("cloud: registered an account for this run only");
-    } else {
-        TraceLine(saved ? "cloud: logged in to the saved account" : "cloud: registered a new account");
-        if (TrellSaveDataManager::SaveUserInfo() != TrellSaveDataManager::DataError::NoError) {
-            TraceLine("cloud: the user-info file could not be written; the next start registers again");
-        }
-    }
-    TraceLine("cloud: player status read, power " + std::to_string(Connection::GetAllPower()));
-}
 
 } // namespace
 
@@ -339,18 +290,24 @@ int main(int argc, char** argv)
             TraceLine("scene change to " + Quoted(scene) + " from " + Quoted(prev) + " done loading");
         });
     // What the app core applied from the small save files, once it ran.
+    // The account itself is signed in by the scene changes after the title
+    // (registered on a first launch, logged in on the way to "Main").
     bool startupTraced = false;
-    std::optional<engine::Task<void>> cloudSignIn;
     const bool keepAccount = opt.backend != "memory";
-    eng.AddSystem(engine::SystemPhase::Render, [&startupTraced, &cloudSignIn, keepAccount] {
+    eng.AddSystem(engine::SystemPhase::Render, [&startupTraced, keepAccount] {
         const TrellCore::StartupReport& r = TrellCore::LastStartup();
         if (startupTraced || !r.ran) {
             return;
         }
         startupTraced = true;
-        // The player's account, once the user-info file is read: a first
-        // start registers one, a later one logs in by the saved name.
-        cloudSignIn.emplace(SignInToTheCloud(keepAccount));
+        if (!keepAccount) {
+            // A store that keeps nothing: an account saved for another store
+            // is not looked for in it, and the account it gives this run is
+            // not written over the saved one (the next start would look for it).
+            TrellSaveDataManager::SetGUID(std::nullopt);
+            TrellSaveDataManager::SetUserInfoKeptForThisRunOnly(true);
+            TraceLine("cloud: an account made now is for this run only; the user-info file is left as it is");
+        }
         using E = TrellSaveDataManager::DataError;
         auto state = [](E e) {
             return e == E::NoError     ? std::string("loaded")
@@ -409,6 +366,10 @@ int main(int argc, char** argv)
         }
         TraceLine("master database ready: " + counts);
     });
+    // The cloud's start-up check runs on a worker thread; the trace waits
+    // for it at the end of the frame that started it, so the logo sees its
+    // outcome on the same frame on every machine.
+    eng.AddSystem(engine::SystemPhase::Render, [] { CloudServiceUtility::AwaitCheck(); });
     ScreenTracer tracer;
     eng.AddSystem(engine::SystemPhase::Render, [&tracer] { tracer.Frame(); });
 

@@ -19,3 +19,35 @@ int PurchaseShopManager::GetShopIDFromItemID(int itemId)
     default: return 0;
     }
 }
+
+namespace {
+std::vector<PurchaseShopManager::OnSale>& OnSaleStore()
+{
+    static std::vector<PurchaseShopManager::OnSale> list;
+    return list;
+}
+std::vector<int>& IgnoreStore()
+{
+    static std::vector<int> list;
+    return list;
+}
+} // namespace
+
+void PurchaseShopManager::SetPurchaseShopData(const std::vector<LineUpEntry>& lineUp)
+{
+    OnSaleStore().clear();
+    IgnoreStore().clear();
+    for (const LineUpEntry& item : lineUp) {
+        if (GetPurchaseShopData(item.Id) == nullptr) {
+            continue;
+        }
+        if (item.IsHide) {
+            IgnoreStore().push_back(item.Id);
+            continue;
+        }
+        OnSaleStore().push_back({item.Id, item.Priority, item.StartTime});
+    }
+}
+
+const std::vector<PurchaseShopManager::OnSale>& PurchaseShopManager::OnSaleList() { return OnSaleStore(); }
+const std::vector<int>& PurchaseShopManager::IgnoreList() { return IgnoreStore(); }

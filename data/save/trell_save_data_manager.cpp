@@ -205,8 +205,13 @@ DataError TrellSaveDataManager::SaveUserInfo()
     if (!self.m_UserInfoData) {
         return DataError::Unknown; // never write over a broken file
     }
+    if (self.m_UserInfoForThisRunOnly) {
+        return DataError::NoError;
+    }
     return QX::ZLSaveData::UserInfoProtection::Save(PathOf(UserInfoName), self.m_UserInfoData.get());
 }
+
+void TrellSaveDataManager::SetUserInfoKeptForThisRunOnly(bool on) { Instance().m_UserInfoForThisRunOnly = on; }
 
 DataError TrellSaveDataManager::ResetUserInfo()
 {

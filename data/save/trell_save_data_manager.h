@@ -61,7 +61,12 @@ public:
     static DataError LoadOption();
     static DataError SaveOption();
     static DataError LoadUserInfo();
+    // Skipped (NoError, nothing written) once the account is kept for this
+    // run only (below).
     static DataError SaveUserInfo();
+    // The account of a cloud store that keeps nothing lives in memory only:
+    // the user-info file keeps the device's own account for the next start.
+    static void SetUserInfoKeptForThisRunOnly(bool on);
     static DataError ResetUserInfo();
     static DataError LoadPermission();
     static DataError SavePermission();
@@ -297,6 +302,7 @@ private:
     std::unique_ptr<Trell::TrellOptionData> m_OptionData;
     std::unique_ptr<Trell::TrellUserInfoData> m_UserInfoData;
     DataError m_UserInfoDataLoadResult = DataError::NoError;
+    bool m_UserInfoForThisRunOnly = false;
     std::unique_ptr<Trell::TrellPermissionData> m_PermissionData;
     std::unique_ptr<Trell::TrellKPIData> m_TrellKPIData;
 };

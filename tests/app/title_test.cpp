@@ -1,23 +1,28 @@
 // The title scene: its states after a tap, the three roads (broken save,
-// first launch, home screen), the least time it keeps the screen, and the
-// player number's format.
+// first launch, home screen), the least time it keeps the screen, the
+// player number's format, the menu and the repair button.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/resident_content.h"
 #include "app/title.h"
+#include "app/title_dialogs.h"
+#include "app/trell_application.h"
 #include "app/tutorial_manager.h"
 #include "cloud/connection.h"
 #include "core/scene_controller.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/hierarchy_path.h"
 #include "platform/engine/time.h"
 #include "platform/os/file_system.h"
 #include "platform/render/rendering.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
+#include "ui/dialog_manager.h"
 
 namespace {
 
@@ -53,10 +58,15 @@ protected:
         for (const char* scene : {"Main", "Introduction"}) {
             eng->RegisterScene(scene, [](engine::Scene&) {});
         }
+        RegisterTitleDialogTemplates(*eng);
         Title::Report = [this](const std::string& line) { lines.push_back(line); };
+        TrellApplication::ResetForTesting();
     }
     void TearDown() override
     {
+        UIButtonDataRepair::HasContent = nullptr;
+        UIButtonDataRepair::Repair = nullptr;
+        TrellApplication::ResetForTesting();
         Title::Report = nullptr;
         Connection::ResetForTesting();
         eng.reset();
@@ -141,6 +151,130 @@ TEST_F(TitleTest, ABrokenMainSaveOpensTheBrokenSaveDialogAndGoesNowhere)
     // The broken file is kept as it was.
     EXPECT_EQ(os::FileSystem::ReadAllBytes(M::GetFilepath("SNGBe0bFVFi.dat")),
               (std::vector<uint8_t>{0xc1, 0x00, 0xff}));
+}
+
+// ---- the menu and the repair button ----------------------------------------
+
+TEST_F(TitleTest, TheSupportEntryOpensTheFormAndNoMenuEntryActsAfterTheTap)
+{
+    std::string error;
+    ASSERT_TRUE(Connection::LoadWebSites(std::string(VESK_ASSETS_DIR) + "/settings/web_sites.json", error)) << error;
+    Start();
+    tools::GameDriver driver(*eng);
+    const auto& opened = TrellApplication::OpenedUrls();
+    ASSERT_TRUE(driver.Tap("TitleCanvas/TitleMenu/UIButtonInfo/Button"));
+    Frames(5);
+    EXPECT_TRUE(opened.empty()); // the information entry does nothing here
+    ASSERT_TRUE(driver.Tap("TitleCanvas/TitleMenu/UIButtonContactUs/Button"));
+    Frames(5);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], TrellApplication::MakeQuestionURL());
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
+    EXPECT_THAT(States(), ::testing::ElementsAre("Init", "Intro", "Main")); // the menu does not start the game
+
+    ASSERT_TRUE(driver.Tap("TitleCanvas/TouchButton"));
+    Frames(5);
+    ASSERT_TRUE(driver.Tap("TitleCanvas/TitleMenu/UIButtonContactUs/Button"));
+    Frames(5);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// The repair button is offered only over a readable save whose first
+// tutorial is done, with downloaded content to repair.
+TEST_F(TitleTest, TheRepairButtonIsOfferedOnlyAfterTheFirstTutorialOverAReadableSave)
+{
+    enum class Save {
+        None,
+        Fresh,
+        Done,
+        Broken
+    };
+    const struct {
+        const char* name;
+        Save save;
+        bool content;
+        bool offered;
+    } cases[] = {
+        {"no save", Save::None, true, false},
+        {"first tutorial not done", Save::Fresh, true, false},
+        {"first tutorial done", Save::Done, true, true},
+        {"broken save", Save::Broken, true, false},
+        {"no downloaded content", Save::Done, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        lines.clear();
+        SetUp();
+        if (c.save == Save::Broken) {
+            ASSERT_TRUE(os::FileSystem::WriteAllBytes(M::GetFilepath("SNGBe0bFVFi.dat"), {0xc1, 0x00, 0xff}));
+        } else if (c.save != Save::None) {
+            M::Load();
+            M::AddTutorialOutData(BigStep::FirstTutorialEnd_, c.save == Save::Done);
+            ASSERT_EQ(M::Save(true), M::DataError::NoError);
+            M::ResetForTesting();
+        }
+        UIButtonDataRepair::HasContent = [content = c.content] { return content; };
+        Start();
+        engine::SceneObject* widget = engine::FindActiveByHierarchyPath("TitleCanvas/UIButtonDataRepair");
+        ASSERT_NE(widget, nullptr);
+        engine::SceneObject* image = widget->GetComponent<UIButtonDataRepair>()->m_Image.Get();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->ActiveSelf(), c.offered);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "title: the repair button is offered"), c.offered ? 1 : 0);
+    }
+}
+
+TEST_F(TitleTest, RepairAsksFirstAndOnlyYesDeletesAndChecksTheContent)
+{
+    M::Load();
+    M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+    ASSERT_EQ(M::Save(true), M::DataError::NoError);
+    M::ResetForTesting();
+    UIButtonDataRepair::HasContent = [] { return true; };
+    int repairs = 0;
+    std::function<void()> answer;
+    UIButtonDataRepair::Repair = [&](std::function<void()> answered) {
+        ++repairs;
+        answer = std::move(answered);
+    };
+    Start();
+    tools::GameDriver driver(*eng);
+    using QX::ZLDialog::UIDialogManager;
+    auto* manager = UIDialogManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    // Taps the repair button until its question is up (the first touch after
+    // a dialog has closed can go to the dialog stack's release), answers it
+    // and waits until it has gone.
+    const auto ask = [&](const char* button) {
+        for (int tap = 0; tap < 3 && manager->FrontDialog() == nullptr; ++tap) {
+            ASSERT_TRUE(driver.Tap("TitleCanvas/UIButtonDataRepair/Button"));
+            driver.StepUntil([&] { return manager->FrontDialog() != nullptr; }, 30);
+        }
+        ASSERT_NE(manager->FrontDialog(), nullptr) << ::testing::PrintToString(lines);
+        const std::string front = manager->FrontDialog()->Name();
+        EXPECT_EQ(front, "UIDialogRepairYN(Clone)");
+        Frames(40);
+        ASSERT_TRUE(driver.Tap("GlobalReference:DialogCanvas/" + front + "/" + button));
+        ASSERT_TRUE(driver.StepUntil([&] { return manager->FrontDialog() == nullptr; }, 300));
+        Frames(10);
+    };
+    ask("ButtonNo");
+    EXPECT_EQ(repairs, 0);
+    ask("ButtonYes");
+    EXPECT_EQ(repairs, 1);
+    // Until the check answers, a click asks nothing.
+    for (int tap = 0; tap < 3; ++tap) {
+        ASSERT_TRUE(driver.Tap("TitleCanvas/UIButtonDataRepair/Button"));
+        Frames(20);
+        EXPECT_EQ(manager->FrontDialog(), nullptr);
+    }
+    ASSERT_TRUE(answer);
+    answer();
+    Frames(10);
+    ask("ButtonNo");
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "title: repair asked"), 3);
 }
 
 } // namespace

@@ -143,36 +143,64 @@ protected:
 
 // ---- 1b. The cloud's store ---------------------------------------------------
 
+// The account is signed in behind the title: a start that taps it runs the
+// short chain of a first launch, which registers on a fresh device and logs
+// in to the saved account later.
+constexpr const char* kTapTitleToIntro = "until-scene Title 600\nframes 60\ntap TitleCanvas/TouchButton\n"
+                                         "until-scene Introduction 900\n";
+// The same start, when the chain cannot sign the account in: its error
+// dialog over the relay scene.
+constexpr const char* kTapTitleToError = "until-scene Title 600\nframes 60\ntap TitleCanvas/TouchButton\n"
+                                         "until-scene SceneTransition 900\nexpect-dialog UIDialogNormalOK(Clone)\n";
+
 TEST_F(CommandLineTest, TheEmbeddedStoreOutlivesARunAndTheInMemoryOneLeavesNothing)
 {
-    const Ran memory = Vesk(Run({"--frames", "5", "--backend", "memory"}));
+    const std::string toIntro = WriteFile("to_intro.script", kTapTitleToIntro);
+    const std::string toError = WriteFile("to_error.script", kTapTitleToError);
+    const Ran memory = Vesk(Run({"--script", toIntro, "--backend", "memory"}));
     ASSERT_EQ(memory.code, 0) << memory.err;
     EXPECT_THAT(memory.out, HasSubstr("cloud: in-memory store, nothing is kept"));
+    EXPECT_THAT(memory.out, HasSubstr("login chain: registered a new account"));
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "cloud.db"));
 
-    const Ran first = Vesk(Run({"--frames", "5"}));
-    ASSERT_EQ(first.code, 0) << first.err;
-    EXPECT_THAT(first.out, HasSubstr("cloud: embedded store in the data folder, new"));
+    // Nothing signs in before the title.
+    const Ran plain = Vesk(Run({"--frames", "5"}));
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_THAT(plain.out, HasSubstr("cloud: embedded store in the data folder, new"));
+    EXPECT_THAT(plain.out, Not(HasSubstr("login chain")));
+    EXPECT_THAT(plain.out, Not(HasSubstr("registered")));
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "cloud.db"));
-    EXPECT_THAT(first.out, HasSubstr("cloud: registered a new account"));
-    const Ran second = Vesk(Run({"--frames", "5"}));
+
+    const Ran first = Vesk(Run({"--script", toIntro}));
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr("cloud: embedded store in the data folder, kept from an earlier run"));
+    EXPECT_THAT(first.out, HasSubstr("login chain: registered a new account"));
+    const Ran second = Vesk(Run({"--script", toIntro}));
     ASSERT_EQ(second.code, 0) << second.err;
-    EXPECT_THAT(second.out, HasSubstr("cloud: embedded store in the data folder, kept from an earlier run"));
-    EXPECT_THAT(second.out, HasSubstr("cloud: logged in to the saved account"));
-    EXPECT_THAT(second.out, HasSubstr("cloud: player status read, power 12"));
+    EXPECT_THAT(second.out, HasSubstr("login chain: logged in to the saved account"));
+    EXPECT_THAT(second.out, Not(HasSubstr("registered")));
 
     // A store that keeps nothing registers for its run and leaves the saved
-    // account alone; a store without that account says so and makes none.
-    const Ran forgetful = Vesk(Run({"--frames", "5", "--backend", "memory"}));
-    EXPECT_THAT(forgetful.out, HasSubstr("cloud: registered an account for this run only"));
+    // account alone: the embedded store's next start logs in to it again.
+    const Ran forgetful = Vesk(Run({"--script", toIntro, "--backend", "memory"}));
+    ASSERT_EQ(forgetful.code, 0) << forgetful.err;
+    EXPECT_THAT(forgetful.out, HasSubstr("an account made now is for this run only"));
+    EXPECT_THAT(forgetful.out, HasSubstr("login chain: registered a new account"));
+    const Ran back = Vesk(Run({"--script", toIntro}));
+    ASSERT_EQ(back.code, 0) << back.err;
+    EXPECT_THAT(back.out, HasSubstr("login chain: logged in to the saved account"));
+
+    // A store without the saved account says so, makes none, and the player
+    // sees the network error.
     for (const char* file : {"cloud.db", "cloud.db-wal", "cloud.db-shm"}) {
         std::filesystem::remove(dir / "data" / file);
     }
-    const Ran lost = Vesk(Run({"--frames", "5"}));
+    const Ran lost = Vesk(Run({"--script", toError}));
     ASSERT_EQ(lost.code, 0) << lost.err;
-    EXPECT_THAT(lost.out, HasSubstr("cloud: the saved account name is not in user_info; no new account is made"));
+    EXPECT_THAT(lost.out, HasSubstr("login chain: the saved account name is not in user_info"));
     EXPECT_THAT(lost.out, Not(HasSubstr("registered")));
-    const Ran again = Vesk(Run({"--frames", "5"}));
+    const Ran again = Vesk(Run({"--script", toError}));
+    EXPECT_EQ(again.code, 0) << again.err;
     EXPECT_THAT(again.out, HasSubstr("the saved account name is not in user_info"));
 }
 
@@ -245,10 +273,12 @@ private:
 
 TEST_F(CommandLineTest, TwoGamesShareOneCloudServerAndAGoneServerStopsTheRun)
 {
-    CloudProcess server(dir, true);
+    // With the operators' content: the chain after the title reads game info.
+    CloudProcess server(dir, true, true);
     ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
+    const std::string toIntro = WriteFile("to_intro.script", kTapTitleToIntro);
     const auto run = [&](const std::string& data) {
-        return Vesk({"--frames", "5", "--seed", "1", "--data-dir", Path(data), "--backend", server.address});
+        return Vesk({"--script", toIntro, "--seed", "1", "--data-dir", Path(data), "--backend", server.address});
     };
     // A first start registers through the server's rules, the next start of
     // the same game logs in, another game registers an account of its own.
@@ -256,9 +286,9 @@ TEST_F(CommandLineTest, TwoGamesShareOneCloudServerAndAGoneServerStopsTheRun)
         const char* data;
         const char* account;
     } starts[] = {
-        {"one", "cloud: registered a new account"},
-        {"one", "cloud: logged in to the saved account"},
-        {"two", "cloud: registered a new account"},
+        {"one", "login chain: registered a new account"},
+        {"one", "login chain: logged in to the saved account"},
+        {"two", "login chain: registered a new account"},
     };
     for (const auto& start : starts) {
         SCOPED_TRACE(std::string(start.data) + ": " + start.account);
@@ -266,7 +296,6 @@ TEST_F(CommandLineTest, TwoGamesShareOneCloudServerAndAGoneServerStopsTheRun)
         ASSERT_EQ(ran.code, 0) << ran.err;
         EXPECT_THAT(ran.out, HasSubstr("cloud: server " + server.address + ", ready for accounts"));
         EXPECT_THAT(ran.out, HasSubstr(start.account));
-        EXPECT_THAT(ran.out, HasSubstr("cloud: player status read, power 12"));
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "one" / "cloud.db"));
 
@@ -288,10 +317,10 @@ TEST_F(CommandLineTest, AServerStartedAgainOnItsStoreKeepsItsAccountsAndItsCount
         CloudProcess server(dir, true, true);
         ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
         EXPECT_THAT(server.Output(), HasSubstr("vesk-cloud: operator content loaded, 18 documents"));
-        const Ran first = Vesk(
-            {"--frames", "5", "--seed", "1", "--data-dir", Path("one"), "--backend", server.address});
+        const Ran first = Vesk({"--script", WriteFile("to_intro.script", kTapTitleToIntro), "--seed", "1", "--data-dir",
+                                Path("one"), "--backend", server.address});
         ASSERT_EQ(first.code, 0) << first.err;
-        EXPECT_THAT(first.out, HasSubstr("cloud: registered a new account"));
+        EXPECT_THAT(first.out, HasSubstr("login chain: registered a new account"));
     }
     CloudProcess again(dir, true, true);
     ASSERT_FALSE(again.address.empty()) << "vesk-cloud did not start again";
@@ -300,13 +329,13 @@ TEST_F(CommandLineTest, AServerStartedAgainOnItsStoreKeepsItsAccountsAndItsCount
         const char* data;
         const char* account;
     } starts[] = {
-        {"one", "cloud: logged in to the saved account"},
-        {"two", "cloud: registered a new account"},
+        {"one", "login chain: logged in to the saved account"},
+        {"two", "login chain: registered a new account"},
     };
     for (const auto& start : starts) {
         SCOPED_TRACE(start.data);
-        const Ran ran = Vesk(
-            {"--frames", "5", "--seed", "1", "--data-dir", Path(start.data), "--backend", again.address});
+        const Ran ran = Vesk({"--script", Path("to_intro.script"), "--seed", "1", "--data-dir", Path(start.data),
+                              "--backend", again.address});
         ASSERT_EQ(ran.code, 0) << ran.err;
         EXPECT_THAT(ran.out, HasSubstr(start.account));
     }

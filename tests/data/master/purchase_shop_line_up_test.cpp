@@ -1,0 +1,53 @@
+// The pack shop's line-up as the server hands it over: packs the pack table
+// knows go on sale with their priority and start, hidden ones to the ignore
+// list, unknown ones nowhere; each hand-over replaces the last.
+#include <gtest/gtest.h>
+
+#include "data/master/purchase_shop_manager.h"
+#include "tests/data/master_data_fixture.h"
+
+namespace {
+
+using testdata::json;
+using testdata::Table;
+using Entry = PurchaseShopManager::LineUpEntry;
+
+class PackLineUpTest : public testdata::MasterDataFixture {
+protected:
+    void SetUp() override
+    {
+        MasterDataFixture::SetUp();
+        packTable = Table({"ID", "ShopType", "Limit"}, json::array({{1, 1, 1}, {11, 0, 3}, {20, 0, 0}}));
+        Start();
+    }
+    static std::vector<int> OnSaleIds()
+    {
+        std::vector<int> ids;
+        for (const auto& p : PurchaseShopManager::OnSaleList()) {
+            ids.push_back(p.Id);
+        }
+        return ids;
+    }
+};
+
+TEST_F(PackLineUpTest, KnownPacksGoOnSaleHiddenOnesAreIgnoredUnknownOnesSkipped)
+{
+    PurchaseShopManager::SetPurchaseShopData({{1, 40, 20240101000000, false},
+                                              {11, 30, 20250101000000, true},
+                                              {20, 10, 20260101000000, false},
+                                              {99, 50, 20240101000000, false}});
+    EXPECT_EQ(OnSaleIds(), (std::vector<int>{1, 20}));
+    ASSERT_EQ(PurchaseShopManager::OnSaleList().size(), 2u);
+    EXPECT_EQ(PurchaseShopManager::OnSaleList()[1].Priority, 10);
+    EXPECT_EQ(PurchaseShopManager::OnSaleList()[1].StartTime, 20260101000000);
+    EXPECT_EQ(PurchaseShopManager::IgnoreList(), (std::vector<int>{11}));
+
+    // The next line-up replaces the last one whole.
+    PurchaseShopManager::SetPurchaseShopData({{11, 5, 20250101000000, false}});
+    EXPECT_EQ(OnSaleIds(), (std::vector<int>{11}));
+    EXPECT_TRUE(PurchaseShopManager::IgnoreList().empty());
+    PurchaseShopManager::SetPurchaseShopData({});
+    EXPECT_TRUE(PurchaseShopManager::OnSaleList().empty());
+}
+
+} // namespace
