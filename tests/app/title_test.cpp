@@ -23,6 +23,7 @@
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"
+#include "ui/mess_database_manager.h"
 
 namespace {
 
@@ -151,6 +152,31 @@ TEST_F(TitleTest, ABrokenMainSaveOpensTheBrokenSaveDialogAndGoesNowhere)
     // The broken file is kept as it was.
     EXPECT_EQ(os::FileSystem::ReadAllBytes(M::GetFilepath("SNGBe0bFVFi.dat")),
               (std::vector<uint8_t>{0xc1, 0x00, 0xff}));
+}
+
+TEST_F(TitleTest, ThePlayerNumberLineShowsTheCorruptionTextForABrokenUserInfoFile)
+{
+    const struct {
+        const char* name;
+        bool broken;
+    } cases[] = {{"no user-info file yet", false}, {"a broken user-info file", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.broken) {
+            ASSERT_TRUE(
+                os::FileSystem::WriteAllBytes(M::GetFilepath("UD9n8Kc4cgh.dat"), {0xc1, 'V', 'U', 'I', 0x01, 'x'}));
+        }
+        Start();
+        engine::SceneObject* line = engine::FindActiveByHierarchyPath("TitleCanvas/UIPlayerID");
+        ASSERT_NE(line, nullptr);
+        const std::string shown = line->GetComponent<UIPlayerID>()->m_Text;
+        EXPECT_EQ(shown,
+                  c.broken ? QX::ZLMess::MessDatabaseManager::GetText("LABEL_DATA_CORRUPT", {})
+                           : FormatPlayerId(M::GetInfoId()));
+        EXPECT_EQ(shown == FormatPlayerId(0), !c.broken) << shown;
+    }
 }
 
 // ---- the menu and the repair button ----------------------------------------
