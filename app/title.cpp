@@ -63,7 +63,11 @@ void Title::OnCreate()
     }
 }
 
-void Title::OnDestroy() { SceneController::loadedSceneEvent.Remove(m_LoadedListener); }
+void Title::OnDestroy()
+{
+    SceneController::loadedSceneEvent.Remove(m_LoadedListener);
+    BindMenu(false);
+}
 
 void Title::OnSceneLoaded(const std::string&, const std::string&) { ChangeState(State::Init); }
 
