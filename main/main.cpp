@@ -56,6 +56,7 @@
 #include "platform/os/random.h"
 #include "platform/os/text_excerpt.h"
 #include "platform/render/rendering.h"
+#include "platform/webview/url_opener.h"
 #include "run/run_trace.h"
 #include "tools/driver/game_driver.h"
 #include "tools/driver/script.h"
@@ -370,6 +371,14 @@ int main(int argc, char** argv)
     // for it at the end of the frame that started it, so the logo sees its
     // outcome on the same frame on every machine.
     eng.AddSystem(engine::SystemPhase::Render, [] { CloudServiceUtility::AwaitCheck(); });
+    // Pages handed to the browser stand-in (nothing opens headless).
+    size_t urlsTraced = engine::UrlOpener::OpenedHistory().size();
+    eng.AddSystem(engine::SystemPhase::Render, [&urlsTraced] {
+        const auto& opened = engine::UrlOpener::OpenedHistory();
+        for (; urlsTraced < opened.size(); ++urlsTraced) {
+            TraceLine("browser: opens " + os::QuotedExcerpt(opened[urlsTraced], 200));
+        }
+    });
     ScreenTracer tracer;
     eng.AddSystem(engine::SystemPhase::Render, [&tracer] { tracer.Frame(); });
 
