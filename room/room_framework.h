@@ -8,7 +8,9 @@
 #include "core/singleton.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "room/room_character.h"
 
 class RoomFramework : public LazySingletonComponent<RoomFramework> {
 public:
@@ -32,7 +34,17 @@ public:
 
     // The close-up view of the home screen: on pauses the character at the
     // centre of the close-up area; off relaunches it on its item.
-    void SetMainZoomMode(bool on) { m_MainZoomMode = on; }
+    void SetMainZoomMode(bool on)
+    {
+        if (on && !m_MainZoomMode) {
+            if (RoomCharacter* character = Character()) {
+                character->Pause();
+            }
+        }
+        m_MainZoomMode = on;
+    }
+    // The artist: the first character below the singleton's object, or null.
+    RoomCharacter* Character() const { return GetSceneObject().GetComponentInChildren<RoomCharacter>(true); }
     bool IsMainZoomMode() const { return m_MainZoomMode; }
 
 protected:
