@@ -132,4 +132,16 @@ void InputField::EndEdit(std::string text)
     onEndEdit.Invoke(m_text);
 }
 
+// ---- Toggle --------------------------------------------------------------------
+void Toggle::SetIsOn(bool on)
+{
+    if (on == m_isOn) {
+        return;
+    }
+    m_isOn = on;
+    onValueChanged.Invoke(on);
+}
+
+void Toggle::OnPointerClick(const PointerEventData&) { SetIsOn(!m_isOn); }
+
 } // namespace engine::ui
