@@ -1,10 +1,11 @@
 #pragma once
 // The room scene's singleton, as far as the room is built yet: the floor on
 // screen, whether its start-up has finished, the character-item event the
-// home screen listens to (its cameras follow the character) and the
-// close-up switch. The room's model, surfaces, character and cameras come
-// with the room itself; until then the singleton has nothing to load, is
-// ready on its first frame and reports itself as the character's item.
+// home screen listens to (its cameras follow the character), the close-up
+// switch and the artist (a RoomCharacter below its object). The room's
+// model, surfaces and cameras come with the room itself; until then the
+// singleton has nothing to load, is ready on its first frame and reports
+// itself as the character's item.
 #include "core/singleton.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"

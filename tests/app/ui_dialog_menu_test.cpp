@@ -527,11 +527,11 @@ TEST_F(SettingsTest, AClickWithinHalfASecondOfAVolumeClickIsIgnoredButAQualityCl
     M::SetSoundGraphicsLevel(3, 3, 3, 2);
     OpenSettings();
     Click(UIDialogMenuSettings::Kind::BGMVolumeS);
-    Frames(1);
+    Frames(10);
     Click(UIDialogMenuSettings::Kind::BGMVolumeOff);
     Frames(1);
-    EXPECT_EQ(settings->m_SelectBGMVolume, 1) << "ignored while waiting";
-    Frames(30);
+    EXPECT_EQ(settings->m_SelectBGMVolume, 1) << "ignored 0.18 s after the first click";
+    Frames(20);
     Click(UIDialogMenuSettings::Kind::BGMVolumeOff);
     Frames(1);
     EXPECT_EQ(settings->m_SelectBGMVolume, 0) << "taken after 0.5 s";
