@@ -864,6 +864,21 @@ TEST_F(HomeEventsTest, ATapDuringAnEventsOrBootActionsActionCutsItsVoice)
     }
 }
 
+// The stop request is cleared when the action starts, not once its voice has
+// begun: a tap during the lead-in still cuts the voice.
+TEST_F(HomeEventsTest, ATapDuringTheLeadInStillCutsTheVoice)
+{
+    Open();
+    vesk->m_VoiceLength = 30.0f;
+    Until([this] { return SaidPrefix("home: action A"); });
+    ASSERT_FALSE(vesk->IsDuringVoice()) << "still in the lead-in";
+    Click(MainButtonType::ZoomAction);
+    const float took = Until([this] { return vesk->LastVoiceCut(); }, 2.0f);
+    EXPECT_LT(took, 1.0f);
+    UntilInput(300);
+    EXPECT_FALSE(Said("home: the action did not stop within 10 s; given up"));
+}
+
 TEST_F(HomeEventsTest, AStopTheActionNeverConfirmsIsGivenUpAfter10Seconds)
 {
     Open();
