@@ -811,6 +811,20 @@ TEST_F(HomeEventsTest, AnEventThatCannotBeReportedShowsNoRewardAndTheFlowGoesOn)
     EXPECT_TRUE(home->m_VeskEventList.empty()) << "it left this visit's list";
 }
 
+TEST_F(HomeEventsTest, AnEventWithoutATapPromptOrRewardDialogDoesNotHoldTheScreen)
+{
+    eng.UnregisterTemplate(kArtistEventStagingUI);
+    eng.UnregisterTemplate("UIDialogItemGet");
+    const int before = M::GetGameItemNum(kBarrier);
+    ListEvents({22});
+    Open();
+    Until([this] { return SaidPrefix("home: artist event 22: no tap prompt"); });
+    UntilInput(600);
+    EXPECT_EQ(vesk->LastVoice(), "V22") << "the action played without a tap";
+    EXPECT_EQ(M::GetGameItemNum(kBarrier), before + 1) << "the reward was granted";
+    EXPECT_EQ(home->CurrentState(), S::MainState);
+}
+
 TEST_F(HomeEventsTest, AnEventWithoutAnActionGoesStraightToItsReward)
 {
     ListEvents({23});
