@@ -10,7 +10,6 @@
 #include "app/main_buttons.h"
 #include "app/main_screen.h"
 #include "app/main_state.h"
-#include "room/room_framework.h"
 #include "core/const.h"
 #include "core/scene_name_list.h"
 #include "platform/animation/animator.h"
@@ -22,6 +21,8 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "room/room_character.h"
+#include "room/room_framework.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
 #include "ui/localize_text.h"
@@ -194,7 +195,27 @@ void RegisterHomeScene(engine::Engine& eng)
         auto* button = root.AddComponent<MainBanner_Shop>();
         button->m_ShopItemList = {11, 12};
     });
+    RegisterArtistEventTemplates(eng);
     eng.RegisterScene(std::string(QX::ZLScene::SceneNameList::MAIN), [](engine::Scene&) { BuildHomeScene(); });
+}
+
+void RegisterArtistEventTemplates(engine::Engine& eng)
+{
+    // The staging screen of an artist event: its own animator ("Open",
+    // "Close"), the tap prompt's button and the prompt's animator ("Open",
+    // "Decide").
+    const Press press = parts::PressController("VeskEventTapPress");
+    eng.RegisterTemplate(kArtistEventStagingUI, [press](SceneObject& root) {
+        parts::Root(root, {1280, 720});
+        root.AddComponent<engine::Animator>();
+        SceneObject* tap = parts::Child(root, "VeskEventTapButton", {0, 0}, {1280, 720});
+        parts::MakeButton(*tap, press, "ui_clear");
+        SceneObject* prompt = parts::Child(root, "UIVeskEventTap", {0, -200}, {400, 120});
+        parts::Child(*prompt, "Top", {0, 0}, {400, 120})->AddComponent<engine::Animator>();
+    });
+    for (const char* effect : {"Effect/Event/Confetti", "Effect/Event/Balloons"}) {
+        eng.RegisterTemplate(effect, [](SceneObject&) {});
+    }
 }
 
 // ---- 3. The scene ---------------------------------------------------------------------
@@ -202,7 +223,10 @@ void RegisterHomeScene(engine::Engine& eng)
 void BuildHomeScene()
 {
     const Press press = parts::PressController("HomeButtonPress");
-    engine::CreateObject("RoomFramework")->AddComponent<RoomFramework>();
+    SceneObject* room = engine::CreateObject("RoomFramework");
+    room->AddComponent<RoomFramework>();
+    // The artist the close-up states act with.
+    engine::CreateObject("Vesk", &room->GetTransform())->AddComponent<RoomCharacter>();
 
     SceneObject* root = engine::CreateObject("Main");
     parts::Root(*root, {1280, 720});

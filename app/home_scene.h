@@ -11,6 +11,10 @@ class Engine;
 
 // Registers the scene "Main", the home banner and the stand-in dialogs.
 void RegisterHomeScene(engine::Engine& eng);
+// The staging screen and effects of the sample artist events, built by code
+// under their content addresses.
+inline constexpr const char* kArtistEventStagingUI = "UI/Event/TapPrompt";
+void RegisterArtistEventTemplates(engine::Engine& eng);
 // Builds the scene's objects in the active scene.
 void BuildHomeScene();
 // The dialog templates the home screen opens.

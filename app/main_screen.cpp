@@ -7,13 +7,13 @@
 //   4. Music
 //   5. Run start staging
 //   6. Scene changes
+//   7. Character actions
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "app/main_buttons.h"
-#include "room/room_framework.h"
 #include "content/global_audio_player.h"
 #include "content/sound_type.h"
 #include "core/scene_data_temporary.h"
@@ -29,6 +29,8 @@
 #include "platform/render/scene_render.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "room/room_character.h"
+#include "room/room_framework.h"
 #include "run/scene_to_run.h"
 #include "run_entry/scene_to_gacha.h"
 #include "ui/dialog_manager.h"
@@ -409,4 +411,126 @@ void Main::OnDestroy()
     if (m_RunStartHeadAnimHandle.IsValid()) {
         engine::catalogue::Catalogue::Release(m_RunStartHeadAnimHandle);
     }
+}
+
+// ---- 7. Character actions ------------------------------------------------------
+
+RoomCharacter* Main::Character() const
+{
+    RoomFramework* room = RoomFramework::Instance();
+    return room != nullptr ? room->Character() : nullptr;
+}
+
+int Main::GetCurrentClothID() const
+{
+    const RoomCharacter* character = Character();
+    return character != nullptr ? character->m_ClothId : TrellSaveDataManager::GetClothID();
+}
+
+bool Main::IsCharacterActionRunning() const { return m_CharacterActionProcess.IsRunning(); }
+
+void Main::SetCharacterAction(const IVeskActionData& data, std::function<void()> callback)
+{
+    StartCharacterAction(data, std::move(callback), true);
+}
+
+void Main::SetCharacterAction_VeskEvent(const IVeskActionData& data, std::function<void()> callback)
+{
+    StartCharacterAction(data, std::move(callback), false);
+}
+
+void Main::StartCharacterAction(const IVeskActionData& data, std::function<void()> callback, bool resetAtEnd)
+{
+    using Type = TrellDatabase::ResourceType;
+    StopRoutine(m_CharacterActionProcess);
+    auto* body = TrellDatabase::GetResourceData(data.ActionAnimatorKey(), Type::Animator);
+    auto* head = TrellDatabase::GetResourceData(data.HeadActionAnimatorKey(), Type::Animator);
+    RoomCharacter* character = Character();
+    if (body == nullptr || head == nullptr || !body->m_IsLoaded || !head->m_IsLoaded || !body->m_Resource ||
+        !head->m_Resource || character == nullptr) {
+        Step("action " + data.ActionAnimatorKey() + ": no loaded controllers; skipped");
+        ResetCharacterAction();
+        if (callback) {
+            callback();
+        }
+        return;
+    }
+    character->OverrideAnimatorController(body->m_Resource, head->m_Resource);
+    character->SetAnimationEventSoundAll(data);
+    Step("action " + data.ActionAnimatorKey() + " with voice " + data.VoiceName());
+    engine::Handle<Main> self(this);
+    auto finished = [self, resetAtEnd, callback = std::move(callback)] {
+        if (!self) {
+            return;
+        }
+        if (resetAtEnd) {
+            self->ResetCharacterAction();
+        }
+        if (callback) {
+            callback();
+        }
+    };
+    m_CharacterActionProcess = StartRoutine(CharacterActionProcess(data.VoiceName(), std::move(finished)));
+}
+
+engine::Task<void> Main::CharacterActionProcess(std::string voice, std::function<void()> finished)
+{
+    engine::Handle<RoomCharacter> character(Character());
+    // A stop asked for during the lead-in still cuts the voice: the request
+    // is cleared before the reaction starts, not once the voice has begun.
+    ForceActionStop = false;
+    if (character) {
+        character->AnimatorSetTrigger(RoomCharacter::AnimatorParamReactionStart);
+        // Waits are named, never temporaries of the co_await expression.
+        std::function<bool()> inLoop = [character] {
+            return !character || character->HasTag(RoomCharacter::AnimatorTagReactionLoop);
+        };
+        co_await engine::WaitUntil(inLoop);
+    }
+    if (character) {
+        character->PlayVoice(voice, true, true);
+    }
+    while (character && character->IsDuringVoice()) {
+        if (ForceActionStop) {
+            character->StopVoice();
+            Step("action: voice cut");
+            break;
+        }
+        co_await engine::NextFrame();
+    }
+    if (character) {
+        character->AnimatorSetTrigger(RoomCharacter::AnimatorParamReactionEnd);
+        std::function<bool()> idle = [character] {
+            return !character || character->HasTag(RoomCharacter::AnimatorTagIdle);
+        };
+        co_await engine::WaitUntil(idle);
+    }
+    // Let go of the handle before the callback, which may start the next
+    // action in its place.
+    m_CharacterActionProcess.Reset();
+    if (finished) {
+        finished();
+    }
+}
+
+void Main::ResetCharacterAction()
+{
+    StopRoutine(m_CharacterActionProcess);
+    if (RoomCharacter* character = Character()) {
+        character->ResetAnimationEventSoundAll();
+        character->ResetAnimatorController();
+    }
+}
+
+engine::Task<void> Main::ResetCharacterAction_VeskEvent()
+{
+    engine::Handle<RoomCharacter> character(Character());
+    if (character) {
+        character->AnimatorSetTrigger(RoomCharacter::AnimatorParamReactionEnd);
+        std::function<bool()> idle = [character] {
+            return !character || character->HasTag(RoomCharacter::AnimatorTagIdle);
+        };
+        co_await engine::WaitUntil(idle);
+    }
+    ResetCharacterAction();
 }

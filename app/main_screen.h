@@ -27,6 +27,8 @@
 #include "platform/engine/object.h"
 #include "ui/snap_banner.h"
 
+class IVeskActionData;
+class RoomCharacter;
 namespace engine {
 class Animator;
 class ParticleSystem;
@@ -150,6 +152,25 @@ public:
     // The steps of the last run-start staging, in order.
     const std::vector<std::string>& StagingSteps() const { return m_StagingSteps; }
 
+    // ---- character actions (the artist-event, boot and close-up states) -------
+    // Plays the action of `data` on the room's artist: its two controllers
+    // (loaded content, looked up by the data's keys) put on, the reaction
+    // started, the voice played to its end or until ForceActionStop, the
+    // reaction ended; then the artist is reset and `callback` runs once.
+    // Without either controller the artist is reset and `callback` runs at
+    // once. A new action replaces a running one (whose callback never runs).
+    void SetCharacterAction(const IVeskActionData& data, std::function<void()> callback);
+    // The same, but the artist keeps its action pose for
+    // ResetCharacterAction_VeskEvent.
+    void SetCharacterAction_VeskEvent(const IVeskActionData& data, std::function<void()> callback);
+    // Stops the running action and restores the artist.
+    void ResetCharacterAction();
+    // Ends the reaction pose, waits for idle, then restores the artist.
+    engine::Task<void> ResetCharacterAction_VeskEvent();
+    // The artist's costume; the save's when no artist is in the room.
+    int GetCurrentClothID() const;
+    bool IsCharacterActionRunning() const;
+
 protected:
     void OnCreate() override;
     void OnEnable() override;
@@ -172,6 +193,9 @@ private:
     engine::Task<void> FadeToWhite(engine::Handle<engine::ui::CanvasGroup> group, float time);
     engine::Task<void> OpeningProcess();
     void Step(const std::string& step);
+    void StartCharacterAction(const IVeskActionData& data, std::function<void()> callback, bool resetAtEnd);
+    engine::Task<void> CharacterActionProcess(std::string voice, std::function<void()> finished);
+    RoomCharacter* Character() const;
 
     bool m_SceneChange = false;
     std::optional<Change> m_PendingChange;
@@ -180,4 +204,5 @@ private:
     engine::catalogue::AssetHandle m_RunStartHeadAnimHandle;
     std::vector<std::string> m_StagingSteps;
     std::vector<QX::ZLUI::UISnapBannerController::Info> m_BannerInfos;
+    engine::RoutineHandle m_CharacterActionProcess;
 };

@@ -2,7 +2,7 @@
 
 // Sections:
 //   1. The states: Init, Network, Prepare, Tutorial
-//   2. The entries of the artist events, the boot action and the close-up
+//   2. The artist events, the boot action and the close-up (their own file)
 //   3. The free screen
 //   4. Run start, Dialog, Advertising, NextScene
 //   5. MainState: set-up, queries, resume check
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/main_event_states.h"
 #include "app/main_screen.h"
 #include "room/room_framework.h"
 #include "app/trell_application.h"
@@ -362,59 +363,7 @@ private:
 };
 
 // ---- 2. Artist events, boot action, close-up ---------------------------------------------
-
-// The artist events play in their own state; until it is built, the entry
-// uncovers the screen and returns to the free screen.
-class MainState::MainVeskEventState : public Base {
-public:
-    using Base::Base;
-    void Enter() override
-    {
-        m_owner->NoteEntered(S::VeskEvent);
-        if (FadeController::IsFadeOuted()) {
-            FadeController::FadeIn(std::string());
-        }
-        m_owner->m_VeskEventList.clear();
-        m_owner->m_DoUIMove = true;
-        m_owner->ChangeMainState(S::MainState);
-    }
-};
-
-// The boot action is chosen here (once per app run) and played by its own
-// state; until that is built, the entry records the choice and returns to
-// Prepare.
-class MainState::MainBootEventState : public Base {
-public:
-    using Base::Base;
-    void Enter() override
-    {
-        m_owner->NoteEntered(S::BootEvent);
-        const BootEventDataRow* row = m_owner->GetBootEvent();
-        MainState::s_PlayedBootEventID = row ? row->ID : Const::Main::BootEvent::ShownBootErrorID;
-        MainState::Say(row ? "home: boot action " + std::to_string(row->ID) : "home: no boot action");
-        m_owner->m_DoUIMove = true;
-        m_owner->ChangeMainState(S::Prepare);
-    }
-};
-
-// The close-up view; until its state is built, the entry leaves the
-// close-up again at once.
-class MainState::ZoomControlState : public Base {
-public:
-    using Base::Base;
-    void Enter() override
-    {
-        m_owner->NoteEntered(S::ZoomState);
-        if (Main* main = m_owner->GetMain()) {
-            main->SwitchZoomCamera(false);
-        }
-        if (RoomFramework* room = RoomFramework::Instance()) {
-            room->SetMainZoomMode(false);
-        }
-        m_owner->m_DoUIMove = true;
-        m_owner->ChangeMainState(S::MainState);
-    }
-};
+// In app/main_event_states.cpp.
 
 // ---- 3. The free screen -------------------------------------------------------------------
 
@@ -759,10 +708,10 @@ void MainState::OnCreate()
     list.Add(S::Network, std::make_shared<MainNetworkControlState>(this));
     list.Add(S::Prepare, std::make_shared<MainPrepareState>(this));
     list.Add(S::Tutorial, std::make_shared<MainTutorialState>(this));
-    list.Add(S::VeskEvent, std::make_shared<MainVeskEventState>(this));
-    list.Add(S::BootEvent, std::make_shared<MainBootEventState>(this));
+    list.Add(S::VeskEvent, MakeVeskEventState(this));
+    list.Add(S::BootEvent, MakeBootEventState(this));
     list.Add(S::MainState, std::make_shared<MainControlState>(this));
-    list.Add(S::ZoomState, std::make_shared<ZoomControlState>(this));
+    list.Add(S::ZoomState, MakeZoomControlState(this));
     list.Add(S::RunStart, std::make_shared<MainRunStartState>(this));
     list.Add(S::Dialog, std::make_shared<DialogState>(this));
     list.Add(S::Advertising, std::make_shared<AdvertisingState>(this));
@@ -857,7 +806,7 @@ bool MainState::TakesInput() const
     if (auto* tutorial = dynamic_cast<MainTutorialState*>(current.get())) {
         return tutorial->m_EnableButton;
     }
-    return false;
+    return current != nullptr && ZoomStateTakesInput(*current);
 }
 
 MainButtonBase* MainState::Button(MainButtonType type) const

@@ -12,8 +12,8 @@
 // asks to leave in its Enter is left again before the next frame. Requests
 // from dialog callbacks, routines and events apply at once.
 //
-// The artist-event, boot-event and close-up states are entries that return
-// to the free screen (or to Prepare) until their own behaviour is built.
+// The artist-event, boot-event and close-up states live in
+// app/main_event_states.cpp.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -122,7 +122,7 @@ public:
     void OnApplicationPause(bool paused);
 
     Main* GetMain() const;
-    // The free screen or a tutorial chapter takes clicks now.
+    // The free screen, a tutorial chapter or the close-up takes clicks now.
     bool TakesInput() const;
     MainButtonBase* Button(MainButtonType type) const;
     // The states entered since the screen was made, in order.

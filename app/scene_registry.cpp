@@ -10,6 +10,7 @@
 #include "app/resident_content.h"
 #include "app/title.h"
 #include "app/title_dialogs.h"
+#include "app/ui_dialog_menu.h"
 #include "app/ui_dialog_menu_item.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
@@ -65,6 +66,9 @@ void RegisterGameScenes(engine::Engine& eng)
                       [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
     // The menu's item list.
     RegisterMenuItemTemplates(eng);
+    // The menu, its support sub-menu, the settings and the information page
+    // (before the home screen, whose stand-ins they replace).
+    RegisterMenuTemplates(eng);
 
     // The content download scene and its dialogs.
     RegisterAssetDLScene(eng);

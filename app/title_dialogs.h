@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/engine/event.h"
-#include "platform/ui/toggle.h"
+#include "platform/ui/form_controls.h"
 #include "ui/dialog_standard.h"
 
 namespace engine {

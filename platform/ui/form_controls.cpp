@@ -1,5 +1,7 @@
 #include "platform/ui/form_controls.h"
 
+#include "platform/engine/scene_object.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -130,6 +132,36 @@ void InputField::EndEdit(std::string text)
 {
     SetText(std::move(text));
     onEndEdit.Invoke(m_text);
+}
+
+// ---- Toggle --------------------------------------------------------------------
+void Toggle::SetIsOn(bool on)
+{
+    if (on == m_isOn) {
+        return;
+    }
+    SetIsOnWithoutNotify(on);
+    onValueChanged.Invoke(on);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on)
+{
+    m_isOn = on;
+    ShowGraphic();
+}
+
+void Toggle::ShowGraphic()
+{
+    if (SceneObject* graphic = m_Graphic.Get()) {
+        graphic->SetActive(m_isOn);
+    }
+}
+
+void Toggle::OnPointerClick(const PointerEventData&)
+{
+    if (IsActiveAndEnabled()) {
+        SetIsOn(!m_isOn);
+    }
 }
 
 } // namespace engine::ui

@@ -1,6 +1,6 @@
 #pragma once
-// Form controls of the UI system: a dropdown of text options, a slider, a
-// text input field and a scroll view. Headless there is no drawing and no
+// Form controls of the UI system: a dropdown of text options, an on/off
+// switch, a slider, a text input field and a scroll view. Headless there is no drawing and no
 // keyboard: tests and tools change the values through the same setters the
 // controls' own pointer handling uses, which raise the change events.
 //
@@ -55,6 +55,29 @@ private:
     std::vector<std::string> m_options;
     int m_value = -1;
     bool m_expanded = false;
+};
+
+// An on/off switch. A click on its image flips it, unless the switch is
+// disabled; headless, tests and tools flip it through the same setter.
+// SetIsOn raises onValueChanged with the new value when the value changes.
+class Toggle : public Component, public IPointerClickHandler {
+public:
+    // The image the player touches.
+    Handle<Image> m_Image;
+    // Shown while the switch is on (the check mark), when there is one.
+    Handle<SceneObject> m_Graphic;
+
+    bool IsOn() const { return m_isOn; }
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+
+    Event<bool> onValueChanged;
+
+    void OnPointerClick(const PointerEventData& data) override;
+
+private:
+    void ShowGraphic();
+    bool m_isOn = false;
 };
 
 // A value between a minimum and a maximum, optionally whole numbers; the

@@ -11,16 +11,19 @@
 #include "app/main_buttons.h"
 #include "app/main_screen.h"
 #include "app/main_state.h"
+#include "app/resident_content.h"
 #include "app/trell_application.h"
 #include "app/tutorial_manager.h"
 #include "app/tutorial_widgets.h"
 #include "cloud/login_bonus.h"
 #include "core/date_time_utility.h"
+#include "core/fade_controller.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "platform/engine/scene.h"
 #include "platform/os/date_time.h"
 #include "platform/ui/image.h"
+#include "room/room_character.h"
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
 #include "tests/run_entry/course_select_fixture.h"
@@ -178,17 +181,16 @@ TEST_F(HomeScreenTest, ABootActionPlaysOncePerAppRunAndAStateThatAsksToLeaveInIt
 
 TEST_F(HomeScreenTest, AChangeRequestedInsideEnterLeavesThatStateBeforeTheNextFrame)
 {
+    MainState::s_PlayedBootEventID = 7;
     OpenHome(0);
     // The scene-loaded event (outside any step) applies at once.
     EXPECT_EQ(home->CurrentState(), S::Init);
-    int frames = 0;
-    while (Count(S::BootEvent) == 0 && frames < 30) {
-        Frames(1);
-        ++frames;
-    }
-    ASSERT_EQ(Count(S::BootEvent), 1);
-    // BootEvent requested Prepare in its Enter: by the end of that frame
-    // Prepare is current, and BootEvent is not.
+    UntilInput();
+    // The artist-event state with no event listed requests Prepare in its
+    // Enter: Prepare is current as soon as the change returns, before any
+    // frame ran.
+    home->ChangeMainState(S::VeskEvent);
+    EXPECT_EQ(Count(S::VeskEvent), 1);
     EXPECT_EQ(home->CurrentState(), S::Prepare);
 }
 
@@ -644,4 +646,424 @@ TEST_F(HomeScreenTest, TheScreenOpensEmptyHandedAndASlideWithAJumpyFrameRateLand
     EXPECT_EQ(screen->m_MoveMainRootLeft->LocalPosition().x, 0.0f);
 }
 
+// ---- artist events, the boot action and the close-up ------------------------------------
+// Played over the real home screen with the real fades: an artist event's
+// effect waits for its tap prompt, the artist acts (its voice lasts
+// kVoice seconds unless cut), the reward dialog opens, then the next event
+// or the way back.
+
+constexpr float kVoice = 2.0f;
+
+class HomeEventsTest : public HomeScreenTest {
+protected:
+    RoomCharacter* vesk = nullptr;
+
+    void SetUp() override
+    {
+        // Events 21 (priority 1) and 22 (priority 5), each with an action;
+        // 23 without one.
+        tables["MasterVeskEvent"] = {
+            Table({"ID", "VeskVoice", "VeskActionAnimator", "VeskEffect", "VeskEffectUI", "VeskEffectSEBundle",
+                   "VeskEffectSEName", "StagingTime", "Priority", "Item", "GetNum"},
+                  json::array({{21, "V21", "Anim/E21", "Effect/Event/Confetti", kArtistEventStagingUI, "Event_SE",
+                                "Fan", 0, 1, kPower1, 2},
+                               {22, "V22", "Anim/E22", "Effect/Event/Confetti", kArtistEventStagingUI, "Event_SE",
+                                "Fan", 3, 5, kBarrier, 1},
+                               {23, "V23", "", "", kArtistEventStagingUI, "", "", 0, 0, kNoteGain, 4}}))};
+        for (const char* key : {"Anim/E21", "Anim/E22", "A7", "A9", "Z1", "Z2", "Z3"}) {
+            content.emplace_back(key, "AnimatorOverrideController");
+            content.emplace_back(std::string(key) + "_head", "AnimatorOverrideController");
+        }
+        HomeScreenTest::SetUp();
+        RegisterResidentTemplates(eng);
+        auto* fade = engine::CreateObject("FadeController")->AddComponent<QX::ZLFade::FadeController>();
+        fade->m_Default.m_Order = QX::ZLFade::FadeController::OrderType::Front;
+        auto* panels = engine::CreateObject("RegisterFadePanel")->AddComponent<QX::ZLFade::RegisterFadePanel>();
+        panels->m_ListFadeIn.push_back({"", "FadeInPanel"});
+        panels->m_ListFadeOut.push_back({"", "FadeOutPanel"});
+        Frames(1);
+    }
+
+    // The server lists `ids` as today's events (none seen yet).
+    void ListEvents(const std::vector<int>& ids)
+    {
+        const int64_t now = clock;
+        vesktest::CloudStore().SetClock(now);
+        QX::ZLUtil::DateTimeUtility::SetServerTime(now);
+        int n = 0;
+        for (int id : ids) {
+            vesktest::CloudStore().Put({"vesk_event", "e" + std::to_string(n++)},
+                                       {{"app_ver", 10700},
+                                        {"data_ver", 1},
+                                        {"event_id", id},
+                                        {"start_time", 20260101000000},
+                                        {"end_time", 20371231235959}});
+        }
+        bool done = false;
+        auto read = Connection::GetVeskEvent([&done](const ConnectionResponse&) { done = true; },
+                                             [&done](const ConnectionResponse&) { done = true; });
+        for (int i = 0; i < 10 && !done; ++i) {
+            Frames(1);
+        }
+        ASSERT_TRUE(done);
+        ASSERT_EQ(Connection::GetVeskEventList().size(), ids.size());
+    }
+
+    void Open()
+    {
+        OpenHome(1);
+        vesk = RoomFramework::Instance()->Character();
+        ASSERT_NE(vesk, nullptr);
+        vesk->m_VoiceLength = kVoice;
+    }
+    bool Said(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool SaidPrefix(const std::string& prefix) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    }
+    // Steps until `done` holds; the seconds it took (fails after `max`).
+    float Until(const std::function<bool()>& done, float max = 30.0f)
+    {
+        float t = 0.0f;
+        while (!done() && t < max) {
+            Frames(1);
+            t += kDt;
+        }
+        EXPECT_TRUE(done()) << "not within " << max << " s; state " << static_cast<int>(home->CurrentState());
+        return t;
+    }
+    // The staging screen's tap prompt, once it is shown.
+    QX::ZLUI::TouchButton* TapPrompt() const
+    {
+        engine::Transform* ui = screen->EventCanvas()->GetTransform().Find(std::string(kArtistEventStagingUI) +
+                                                                           "(Clone)");
+        engine::Transform* tap = ui ? ui->Find("VeskEventTapButton") : nullptr;
+        return tap ? tap->GetSceneObject().GetComponent<QX::ZLUI::TouchButton>() : nullptr;
+    }
+    void TapThePrompt()
+    {
+        Until([this] { return TapPrompt() != nullptr; });
+        ASSERT_NE(TapPrompt(), nullptr);
+        TapPrompt()->OnPointerClick(engine::ui::PointerEventData{});
+        Frames(1);
+    }
+    bool ZoomCamera() const { return screen->m_ZoomScreenCamera->ActiveSelf(); }
+    // Back on the free screen, taking clicks.
+    void UntilFreeScreen()
+    {
+        Until([this] { return home->CurrentState() == S::MainState && home->TakesInput(); }, 10.0f);
+    }
+};
+
+TEST_F(HomeEventsTest, TwoArtistEventsPlayInPriorityOrderWithTheirRewardsAndNoBootActionFollows)
+{
+    ListEvents({21, 22});
+    Open();
+    const int barrierBefore = M::GetGameItemNum(kBarrier);
+    const int powerBefore = M::GetGameItemNum(kPower1);
+
+    // The higher priority first: its effect waits for the tap however long.
+    Until([this] { return Said("home: artist event 22: effect (staging 3.0 s); waits for a tap"); });
+    EXPECT_TRUE(ZoomCamera());
+    EXPECT_TRUE(RoomFramework::Instance()->IsMainZoomMode());
+    Frames(300);
+    EXPECT_EQ(vesk->LastVoice(), "") << "no action before the tap";
+    TapThePrompt();
+    Until([this] { return FrontDialog() == "UIDialogItemGet(Clone)"; });
+    EXPECT_EQ(vesk->LastVoice(), "V22");
+    EXPECT_FALSE(vesk->LastVoiceCut());
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().second,
+              (std::vector<std::string>{std::to_string(kBarrier), std::to_string(barrierBefore), "1"}));
+    EXPECT_EQ(M::GetGameItemNum(kBarrier), barrierBefore + 1);
+    CloseFront();
+
+    // The second event is staged in the close-up after a fade-out and in.
+    Until([this] { return Said("home: artist event 21: effect (staging 1.5 s); waits for a tap"); });
+    EXPECT_TRUE(ZoomCamera());
+    TapThePrompt();
+    Until([this] { return FrontDialog() == "UIDialogItemGet(Clone)"; });
+    EXPECT_EQ(opened.back().second,
+              (std::vector<std::string>{std::to_string(kPower1), std::to_string(powerBefore), "2"}));
+    EXPECT_EQ(M::GetGameItemNum(kPower1), powerBefore + 2);
+    CloseFront();
+
+    UntilInput(300);
+    const std::vector<S> expected = {S::Init, S::Network, S::Prepare, S::VeskEvent, S::MainState};
+    EXPECT_EQ(home->EnteredStates(), expected) << "no boot action in this app run";
+    EXPECT_EQ(MainState::s_PlayedBootEventID, Const::Main::BootEvent::ShownVeskEventID);
+    EXPECT_FALSE(ZoomCamera());
+    EXPECT_FALSE(RoomFramework::Instance()->IsMainZoomMode());
+    EXPECT_TRUE(home->m_VeskEventList.empty());
+    EXPECT_EQ(vesktest::StatusDocument()["vesk_event"], json::array({22, 21})) << "both reported as seen";
+}
+
+TEST_F(HomeEventsTest, AnEventThatCannotBeReportedShowsNoRewardAndTheFlowGoesOn)
+{
+    ListEvents({22});
+    Open();
+    TapThePrompt();
+    vesktest::FailNextWrites(1);
+    Until([this] { return SaidPrefix("home: artist event 22 could not be reported"); });
+    EXPECT_NE(FrontDialog(), "UIDialogItemGet(Clone)");
+    UntilInput(300);
+    EXPECT_EQ(home->CurrentState(), S::MainState);
+    EXPECT_TRUE(home->m_VeskEventList.empty()) << "it left this visit's list";
+}
+
+TEST_F(HomeEventsTest, AnEventWithoutATapPromptOrRewardDialogDoesNotHoldTheScreen)
+{
+    eng.UnregisterTemplate(kArtistEventStagingUI);
+    eng.UnregisterTemplate("UIDialogItemGet");
+    const int before = M::GetGameItemNum(kBarrier);
+    ListEvents({22});
+    Open();
+    Until([this] { return SaidPrefix("home: artist event 22: no tap prompt"); });
+    UntilInput(600);
+    EXPECT_EQ(vesk->LastVoice(), "V22") << "the action played without a tap";
+    EXPECT_EQ(M::GetGameItemNum(kBarrier), before + 1) << "the reward was granted";
+    EXPECT_EQ(home->CurrentState(), S::MainState);
+}
+
+TEST_F(HomeEventsTest, AnEventWithoutAnActionGoesStraightToItsReward)
+{
+    ListEvents({23});
+    Open();
+    TapThePrompt();
+    Until([this] { return FrontDialog() == "UIDialogItemGet(Clone)"; }, 1.0f);
+    EXPECT_EQ(vesk->LastVoice(), "");
+}
+
+// A tap on the close-up area during the action of an artist event or of a
+// boot action cuts the voice; the flow goes on as after a finished action.
+TEST_F(HomeEventsTest, ATapDuringAnEventsOrBootActionsActionCutsItsVoice)
+{
+    // The boot action first: the artist event's listing stays for the app run.
+    for (bool artistEvent : {false, true}) {
+        SCOPED_TRACE(artistEvent ? "artist event" : "boot action");
+        if (artistEvent) {
+            ListEvents({22});
+        }
+        Open();
+        vesk->m_VoiceLength = 30.0f;
+        if (artistEvent) {
+            TapThePrompt();
+        }
+        Until([this] { return vesk->IsDuringVoice(); });
+        Frames(30);
+        Click(MainButtonType::ZoomAction);
+        const float took = Until([this] { return !vesk->IsDuringVoice(); }, 1.0f);
+        EXPECT_LT(took, 0.1f);
+        EXPECT_TRUE(vesk->LastVoiceCut());
+        if (artistEvent) {
+            Until([this] { return FrontDialog() == "UIDialogItemGet(Clone)"; }, 2.0f);
+            ASSERT_EQ(FrontDialog(), "UIDialogItemGet(Clone)");
+            CloseFront();
+        }
+        UntilInput(300);
+        EXPECT_EQ(home->CurrentState(), S::MainState);
+        EXPECT_FALSE(vesk->IsOverridden()) << "the artist is restored";
+        if (!artistEvent) {
+            EXPECT_TRUE(MainState::s_PlayedBootEventID == 7 || MainState::s_PlayedBootEventID == 9);
+        }
+        // The next case starts over.
+        for (engine::SceneObject* root : eng.ActiveScene()->RootObjects()) {
+            if (root->Name() == "Main" || root->Name() == "RoomFramework") {
+                engine::Destroy(root);
+            }
+        }
+        Frames(1);
+        lines.clear();
+        MainState::s_PlayedBootEventID = -1;
+    }
+}
+
+// The stop request is cleared when the action starts, not once its voice has
+// begun: a tap during the lead-in still cuts the voice.
+TEST_F(HomeEventsTest, ATapDuringTheLeadInStillCutsTheVoice)
+{
+    Open();
+    vesk->m_VoiceLength = 30.0f;
+    Until([this] { return SaidPrefix("home: action A"); });
+    ASSERT_FALSE(vesk->IsDuringVoice()) << "still in the lead-in";
+    Click(MainButtonType::ZoomAction);
+    const float took = Until([this] { return vesk->LastVoiceCut(); }, 2.0f);
+    EXPECT_LT(took, 1.0f);
+    UntilInput(300);
+    EXPECT_FALSE(Said("home: the action did not stop within 10 s; given up"));
+}
+
+TEST_F(HomeEventsTest, AStopTheActionNeverConfirmsIsGivenUpAfter10Seconds)
+{
+    Open();
+    // The lead-in never reaches the reaction within the wait.
+    vesk->m_TransitionTime = 60.0f;
+    Until([this] { return SaidPrefix("home: action A"); });
+    Frames(10);
+    Click(MainButtonType::ZoomAction);
+    Frames(1);
+    ASSERT_TRUE(Said("home: tap; the action is asked to stop"));
+    const float took = Until([this] { return Said("home: the action did not stop within 10 s; given up"); }, 12.0f);
+    EXPECT_GT(took, 9.9f);
+    EXPECT_LT(took, 10.2f);
+    UntilInput(300);
+    EXPECT_FALSE(screen->IsCharacterActionRunning()) << "the given-up action was stopped";
+}
+
+TEST_F(HomeEventsTest, TheBootActionPlaysOncePerAppRun)
+{
+    Open();
+    UntilInput(600);
+    ASSERT_EQ(Count(S::BootEvent), 1);
+    EXPECT_TRUE(vesk->LastVoice() == "V7" || vesk->LastVoice() == "V9") << vesk->LastVoice();
+    const int played = MainState::s_PlayedBootEventID;
+    EXPECT_EQ("V" + std::to_string(played), vesk->LastVoice());
+    // The screen opens again in the same app run.
+    SceneController::loadedSceneEvent.Invoke("Main", "Run");
+    UntilInput(600);
+    EXPECT_EQ(Count(S::BootEvent), 1);
+    EXPECT_EQ(MainState::s_PlayedBootEventID, played);
+}
+
+// ---- the close-up -----------------------------------------------------------------------
+
+class HomeCloseUpTest : public HomeEventsTest {
+protected:
+    // Action starts and ends, in seconds since the close-up was asked for.
+    struct Played {
+        int id;
+        float start;
+        float end;
+    };
+    std::vector<Played> played;
+    float now = 0.0f;
+
+    void SetUp() override
+    {
+        HomeEventsTest::SetUp();
+        MainState::s_PlayedBootEventID = 7;
+    }
+    void Zoom(json rows)
+    {
+        tables["MasterZoomEvent"] = {Table({"ID", "VeskVoice", "VeskActionAnimator", "Trigger"}, rows)};
+    }
+    void EnterCloseUp()
+    {
+        Open();
+        UntilInput(300);
+        Click(MainButtonType::MainZoom);
+        played.clear();
+        now = 0.0f;
+    }
+    // Steps `seconds`, noting each action of the artist.
+    void Watch(float seconds)
+    {
+        bool running = screen->IsCharacterActionRunning();
+        for (float t = 0.0f; t < seconds; t += kDt) {
+            Frames(1);
+            now += kDt;
+            const bool r = screen->IsCharacterActionRunning();
+            if (r && !running) {
+                played.push_back({std::stoi(vesk->LastVoice().empty() ? "0" : vesk->LastVoice().substr(1)), now, -1});
+            } else if (!r && running && !played.empty()) {
+                played.back().end = now;
+            }
+            running = r;
+        }
+    }
+};
+
+// Two default rows: a draw that may repeat the previous one would repeat
+// half the time.
+class HomeCloseUpTableTest : public HomeCloseUpTest {
+protected:
+    void SetUp() override
+    {
+        Zoom(json::array({{1, "V1", "Z1", 0}, {2, "V2", "Z2", 0}}));
+        HomeCloseUpTest::SetUp();
+    }
+};
+
+TEST_F(HomeCloseUpTableTest, WithoutTapsTheArtistActsOnceTheUISlidInThenEvery3SecondsAfterAnActionEnds)
+{
+    EnterCloseUp();
+    Watch(20.0f);
+    ASSERT_GE(played.size(), 3u);
+    // Fade-out 0.5 s, slides 0.4 s each, fade-in 0.5 s, then the close-up's
+    // own slide: the first action starts on the first idle frame after it.
+    EXPECT_LT(played[0].start, 2.5f);
+    for (size_t i = 1; i < played.size(); ++i) {
+        ASSERT_GT(played[i - 1].end, 0.0f);
+        // The automatic tap acts on the next frame and the action's content
+        // loads again: a few frames on top of the 3 s.
+        EXPECT_NEAR(played[i].start - played[i - 1].end, 3.0f, 0.1f) << "action " << i;
+    }
+    EXPECT_NEAR(played[0].end - played[0].start, kVoice + 0.5f, 0.1f) << "lead-in, voice, lead-out";
+}
+
+TEST_F(HomeCloseUpTableTest, TwoTapActionsInARowNeverRepeatTheSameRow)
+{
+    EnterCloseUp();
+    Watch(2.5f);
+    for (int i = 0; i < 12; ++i) {
+        // A tap during an action cuts it; the next tap draws again.
+        Click(MainButtonType::ZoomAction);
+        Watch(0.6f);
+        Click(MainButtonType::ZoomAction);
+        Watch(0.7f);
+    }
+    ASSERT_GE(played.size(), 8u);
+    for (size_t i = 1; i < played.size(); ++i) {
+        EXPECT_NE(played[i].id, played[i - 1].id) << "action " << i;
+    }
+}
+
+TEST_F(HomeCloseUpTableTest, ReturnDuringAnActionFadesAtOnceButSwitchesCamerasOnlyOnceTheActionEnded)
+{
+    EnterCloseUp();
+    Watch(2.5f);
+    ASSERT_TRUE(screen->IsCharacterActionRunning());
+    auto* back = Button<MainButtonBase>(MainButtonType::ZoomReturn);
+    EXPECT_TRUE(back->IsEnableButton()) << "the return button looks enabled while input is taken";
+    Click(MainButtonType::ZoomReturn);
+    Frames(1);
+    EXPECT_TRUE(QX::ZLFade::FadeController::IsFadeOut()) << "the fade-out starts at once";
+    EXPECT_FALSE(back->IsEnableButton());
+    EXPECT_TRUE(vesk->LastVoiceCut());
+    // The action still plays its lead-out; the cameras wait for it.
+    EXPECT_TRUE(screen->IsCharacterActionRunning());
+    EXPECT_TRUE(ZoomCamera());
+    Until([this] { return !screen->IsCharacterActionRunning(); }, 1.0f);
+    Until([this] { return !ZoomCamera(); }, 2.0f);
+    UntilFreeScreen();
+    EXPECT_EQ(home->CurrentState(), S::MainState);
+    EXPECT_FALSE(RoomFramework::Instance()->IsMainZoomMode());
+}
+
+TEST_F(HomeCloseUpTableTest, AnAnswerTheCloseUpDoesNotHandleIsReportedAndInputStaysOn)
+{
+    EnterCloseUp();
+    Until([this] { return home->TakesInput(); }, 3.0f);
+    home->m_ZoomActionInterval = 1000.0f;
+    Watch(3.0f);
+    Click(MainButtonType::MainRoom);
+    Frames(1);
+    EXPECT_TRUE(Said("home: invalid MainButtonResponse[ZoomControlState]:GotoRoom"));
+    EXPECT_TRUE(home->TakesInput());
+    EXPECT_EQ(home->CurrentState(), S::ZoomState);
+}
+
+class HomeCloseUpEmptyTest : public HomeCloseUpTest {};
+
+TEST_F(HomeCloseUpEmptyTest, AnEmptyTapListPlaysNothingAndTheReturnButtonStillWorks)
+{
+    EnterCloseUp();
+    Watch(8.0f);
+    Click(MainButtonType::ZoomAction);
+    Watch(1.0f);
+    EXPECT_TRUE(played.empty());
+    Click(MainButtonType::ZoomReturn);
+    UntilFreeScreen();
+    EXPECT_EQ(home->CurrentState(), S::MainState);
+}
 } // namespace

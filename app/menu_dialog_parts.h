@@ -1,0 +1,43 @@
+#pragma once
+// What the menu, the support sub-menu and the settings dialog share: their
+// sub-dialog templates registered with the dialog stack while they exist,
+// entry buttons that take touches whatever the dialog or player input
+// checks say, and the opening of a sub-dialog by name.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/dialog_base.h"
+#include "ui/dialog_manager.h"
+
+namespace menudialog {
+
+using Params = QX::ZLDialog::UIDialogManager::DialogParams;
+using Result = QX::ZLDialog::UIDialogManager::ResultType;
+
+// Registers each template under its own name; `registered` keeps what to
+// remove again (nothing without a dialog stack).
+void RegisterTemplates(const std::vector<std::string>& names, std::vector<std::string>& registered);
+void RemoveTemplates(std::vector<std::string>& registered);
+
+// The entry takes touches whatever the input checks say, with no flag of an
+// earlier frame.
+void QuietEntry(const QX::ZLDialog::UIDialogBase::ButtonInfo& info);
+bool Clicked(const QX::ZLDialog::UIDialogBase::ButtonInfo& info);
+bool TouchedAny(const QX::ZLDialog::UIDialogBase::ButtonInfo& info);
+// Shows or hides the entry's object.
+void ShowEntry(const QX::ZLDialog::UIDialogBase::ButtonInfo& info, bool shown);
+bool EntryShown(const QX::ZLDialog::UIDialogBase::ButtonInfo& info);
+
+std::shared_ptr<Params> MakeParams(const std::string& templateName, std::function<void(Result)> closed = {});
+// The standard OK dialog with a title and a message key.
+std::shared_ptr<Params> OkParams(const std::string& title, const std::string& message,
+                                 std::function<void(Result)> closed = {});
+// The dialog made, or null (no dialog stack, or no such template).
+engine::SceneObject* Open(const std::shared_ptr<Params>& params);
+
+// Opens the address in the system browser, with a trace line.
+void Browse(const std::string& what, const std::string& address);
+
+} // namespace menudialog
