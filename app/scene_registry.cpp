@@ -9,6 +9,7 @@
 #include "app/permission_sequence.h"
 #include "app/resident_content.h"
 #include "app/title.h"
+#include "app/ui_dialog_code_transfer.h"
 #include "app/ui_dialog_menu_item.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
@@ -61,6 +62,8 @@ void RegisterGameScenes(engine::Engine& eng)
                       [](engine::Scene&) { engine::CreateObject("JumpScene")->AddComponent<JumpScene>(); });
     // The menu's item list.
     RegisterMenuItemTemplates(eng);
+    // The save-transfer dialogs (the title's entry and the menus' code issue).
+    RegisterCodeTransferTemplates(eng);
 
     // The content download scene and its dialogs.
     RegisterAssetDLScene(eng);

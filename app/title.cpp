@@ -10,6 +10,7 @@
 #include "app/tutorial_manager.h"
 #include "core/date_time_utility.h"
 #include "core/fade_controller.h"
+#include "core/jump_scene.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
@@ -49,7 +50,8 @@ void Title::OnCreate()
     m_LoadedListener = SceneController::loadedSceneEvent.Add(
         [this](const std::string& scene, const std::string& prev) { OnSceneLoaded(scene, prev); });
     if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const char* name : {"UIDialogSaveDataBroken", "UIDialogTrellNormalOK", "UIDialogMaintenance"}) {
+        for (const char* name :
+             {"UIDialogSaveDataBroken", "UIDialogTrellNormalOK", "UIDialogMaintenance", "UIDialogCodeTransfer"}) {
             manager->AddTemplate(name, name);
         }
     }
@@ -137,9 +139,30 @@ void Title::OnMenuClicked(const std::string& buttonName)
     if (m_State != State::Main || m_Next) {
         return;
     }
-    // The code transfer dialog comes with the transfer screens; until then
-    // its entry does nothing, like the information button.
-    (void)buttonName;
+    if (buttonName == BUTTON_NAME_DataTransfer) {
+        CallCodeTransferDilaog();
+    }
+}
+
+void Title::CallCodeTransferDilaog()
+{
+    UIDialogManager* manager = UIDialogManager::Instance();
+    if (manager == nullptr) {
+        return;
+    }
+    auto params = std::make_shared<UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = "UIDialogCodeTransfer";
+    params->m_ClosedCallback = [](UIDialogManager::ResultType result) {
+        if (result != UIDialogManager::ResultType::Yes) {
+            return;
+        }
+        // The save is another one now: the title comes up anew on it.
+        Say("title: a save was transferred; the title starts again");
+        JumpScene::SetNextSceneName(std::string(SceneNameList::TITLE), std::string(SceneNameList::TITLE));
+        SceneController::ChangeSceneWhenIdle(std::string(SceneNameList::JUMP_SCENE), std::string(SceneNameList::TITLE),
+                                             std::string(), std::string(), std::string());
+    };
+    manager->CreateDialog(params);
 }
 
 // ================================================================ 2. The save check and the roads

@@ -335,4 +335,24 @@ bool GameDriver::HasQuit() const { return QuitQueryRef() && QuitQueryRef()(); }
 
 void GameDriver::SetQuitQuery(std::function<bool()> query) { QuitQueryRef() = std::move(query); }
 
+namespace {
+GameDriver::GachaRunner& TransferRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Transfer(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = TransferRunnerRef();
+    if (!run) {
+        error = "no transfer runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetTransferRunner(GachaRunner runner) { TransferRunnerRef() = std::move(runner); }
+
 } // namespace tools
