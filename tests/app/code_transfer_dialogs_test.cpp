@@ -222,6 +222,12 @@ TEST_F(CodeTransferDialogTest, YesIsUsableOnlyForTwoTextsOfEightToSixteenAllowed
         EXPECT_EQ(YesLook(*d), c.usable ? ButtonState::Idle : ButtonState::Disable);
         EXPECT_EQ(d->CheckInputResult(), c.usable);
     }
+    // The selection moving to No leaves Yes in its Disable look (a reset to
+    // Idle would make it take touches).
+    Enter(*d, "1234567", "Abc234defG");
+    d->SelectNo();
+    Frames(2);
+    EXPECT_EQ(YesLook(*d), ButtonState::Disable);
     // A text typed but not yet ended does not count.
     Enter(*d, "1234567", "Abc234defG");
     d->m_InputField1->SetText("123456789");
@@ -492,6 +498,32 @@ TEST_F(CodeTransferDialogTest, TheCodeIssueShowsTheUploadedCodeAndTheQuestionWai
     ASSERT_TRUE(Tap("UIDialogCodeGenerate(Clone)/ButtonNo"));
     Frames(60);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(CodeTransferDialogTest, AFailedCodeIssueClosesTheQuestionAndStacksNoSecondDialog)
+{
+    vesktest::Use(oldDevice);
+    ASSERT_TRUE(vesktest::StartUp(*eng));
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    store->FailNext(InMemoryBackend::Kind::Storage, 1, backend::Outcome::Unavailable);
+    int closes = 0;
+    ASSERT_NE(OpenCodeIssue([&closes] { ++closes; }), nullptr);
+    Frames(30);
+    ASSERT_TRUE(Tap("UIDialogCodeGenerate(Clone)/ButtonYes"));
+    Frames(120);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(Front<UIDialogCodeGenerateComplete>(), nullptr);
+    // The upload's failure showed the connection's own dialog (which returns
+    // to the title); the issue-error dialog does not cover it.
+    std::vector<engine::SceneObject*> open = UIDialogManager::Instance()->BackDialogs();
+    open.push_back(UIDialogManager::Instance()->FrontDialog());
+    for (engine::SceneObject* o : open) {
+        auto* d = o ? o->GetComponent<QX::ZLDialog::UIDialogBase>() : nullptr;
+        if (d != nullptr && d->m_MessageText) {
+            EXPECT_NE(d->m_MessageText->label(), "UI_OUTGAME_SUPPORT_INHERIT_ISSUE_ERROR");
+        }
+    }
+    EXPECT_EQ(Entry(), nullptr) << "no transfer entry without its files";
 }
 
 } // namespace
