@@ -1,5 +1,8 @@
 #include "app/transfer_script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <chrono>
 #include <filesystem>
@@ -118,8 +121,9 @@ void Describe()
             Say("code issue: " + Shown(q->m_PlayerIDText) + (touchable ? ", touchable" : ", waiting"));
             any = true;
         } else if (auto* c = d->GetComponent<UIDialogCodeGenerateComplete>()) {
-            // What the player copies down: the id and the code it shows.
-            Say("code issued: player " + FormatPlayerId(c->PlayerID()) + ", code " + c->Password());
+            // The code itself is a secret: the trace shows only that there is one.
+            Say("code issued: player " + FormatPlayerId(c->PlayerID()) + ", a code of " +
+                std::to_string(c->Password().size()) + " characters");
             any = true;
         } else if (auto* t = d->GetComponent<UIDialogCodeTransfer>()) {
             const QX::ZLUI::TouchButton* yes = t->m_ButtonInfos[0].m_TouchButton.Get();
@@ -167,7 +171,10 @@ std::string CheckTransferScriptCommand(const std::vector<std::string>& a)
     if (verb == "hold" && (a.size() == 2 || (a.size() == 3 && ToInt(a[2], n) && n > 0))) {
         return {};
     }
-    return "transfer takes issue, open, enter ID CODE, describe or hold PATH [SECONDS]";
+    if (verb == "note-code" && a.size() == 2) {
+        return {};
+    }
+    return "transfer takes issue, open, enter ID CODE, describe, note-code PATH or hold PATH [SECONDS]";
 }
 
 bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& error)
@@ -201,6 +208,29 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
         }
         entry->m_InputField1->EndEdit(a[1]);
         entry->m_InputField2->EndEdit(a[2]);
+        return true;
+    }
+    if (verb == "note-code") {
+        // What the player copies down from the issued-code dialog, for the
+        // other device's script: written only to the file named, readable by
+        // its owner alone, never to the trace.
+        auto* issued = Open<UIDialogCodeGenerateComplete>();
+        if (issued == nullptr || issued->Password().empty()) {
+            error = "no issued code is shown";
+            return false;
+        }
+        const std::string line = std::to_string(issued->PlayerID()) + " " + issued->Password() + "\n";
+        const int fd = ::open(a[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        if (fd >= 0 && ::close(fd) != 0) {
+            error = "\"" + a[1] + "\" could not be written";
+            return false;
+        }
+        if (!written) {
+            error = "\"" + a[1] + "\" could not be written";
+            return false;
+        }
+        Say("the player id and the code were noted down");
         return true;
     }
     if (verb == "hold") {

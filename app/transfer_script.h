@@ -5,7 +5,11 @@
 //   transfer issue            the menus' code issue (the question opens)
 //   transfer open             the title's data-transfer entry
 //   transfer enter ID CODE    ends the edit of both fields of the code entry
-//   transfer describe         what the open transfer dialogs show
+//   transfer describe         what the open transfer dialogs show (never a
+//                             transfer code)
+//   transfer note-code PATH   writes the player id and the code the issued
+//                             code shows to PATH (owner-only), as the player
+//                             copies them down for the other device
 //   transfer hold PATH [S]    runs frames until PATH exists (at most S
 //                             seconds, default 60): a step another device
 //                             takes

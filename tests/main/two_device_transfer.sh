@@ -63,25 +63,29 @@ game new-own new "$scripts/transfer_new_device_own.script" || fail "the new devi
 expect new-own 'login chain: done.*scene loaded "Main".*home: rewarded video counted.*home: video reward [-0-9]* (button off)'
 
 # 2. The old device, left running until the new device is done.
-sed "s|@NEW_DEVICE_DONE@|$work/new-device.done|" "$scripts/transfer_old_device.script" > "$work/old.script"
+sed -e "s|@NEW_DEVICE_DONE@|$work/new-device.done|" -e "s|@CODE_NOTE@|$work/code.note|" \
+    "$scripts/transfer_old_device.script" > "$work/old.script"
 "$vesk" --script "$work/old.script" --seed 1 --lang en --data-dir "$work/old" --backend "$address" > "$work/old.trace" 2>&1 &
 old=$!
-issued=
 i=0
-while [ $i -lt 600 ] && [ -z "$issued" ]; do
-    issued=$(grep -o 'transfer: code issued: player [0-9 ]*, code [A-Za-z0-9]*' "$work/old.trace" | head -1)
-    [ -n "$issued" ] || sleep 0.05
-    kill -0 "$old" 2>/dev/null || [ -n "$issued" ] || break
+while [ $i -lt 600 ] && [ ! -s "$work/code.note" ]; do
+    kill -0 "$old" 2>/dev/null || break
+    sleep 0.05
     i=$((i + 1))
 done
-[ -n "$issued" ] || fail "the old device issued no code"
-player=$(echo "$issued" | sed 's/.*player \([0-9 ]*\), code.*/\1/' | tr -d ' ')
-code=$(echo "$issued" | sed 's/.*, code //')
-shown=$(echo "$issued" | sed 's/.*player \([0-9 ]*\), code.*/\1/')
+[ -s "$work/code.note" ] || fail "the old device issued no code"
+read -r player code < "$work/code.note"
+shown=$(grep -o 'transfer: code issued: player [0-9 ]*, a code of 10 characters' "$work/old.trace" | sed 's/.*player \([0-9 ]*\), a code.*/\1/')
+[ -n "$shown" ] || fail "the old device's trace does not show the issued code's player"
+grep -q "$code" "$work/old.trace" && fail "the transfer code is in the old device's trace"
+# The id as typed: the digits of the nine-digit form.
+[ "$(echo "$shown" | tr -d ' ' | sed 's/^0*//')" = "$player" ] || fail "the noted id $player is not the shown $shown"
+player=$(echo "$shown" | tr -d ' ')
 
 # 3. The new device takes the save over.
 sed -e "s|@PLAYER_ID@|$player|" -e "s|@CODE@|$code|" "$scripts/transfer_new_device.script" > "$work/new.script"
 game new new "$work/new.script" || fail "the new device's transfer failed"
+grep -q "$code" "$work/new.trace" "$work/new-own.trace" && fail "the transfer code is in the new device's trace"
 expect new "transfer: code entry: mode Normal, id \"$player\", Yes usable.*dialog opened \"UIDialogCodeTransferConfirm(Clone)\".*transfer: confirm: this device player .*; incoming player $shown, .*dialog opened \"UIDialogCodeTransferComplete(Clone)\".*transfer: result: player $shown, .*title: a save was transferred; the title starts again.*scene loaded \"JumpScene\".*scene loaded \"Title\".*transfer: the title shows player $shown.*login chain: logged in to the saved account.*login chain: not transferred.*login chain: done.*scene loaded \"Main\".*home: power"
 grep 'home: video reward' "$work/new.trace" | tail -1 | grep -q 'button off' && fail "the new device shows its own account's status"
 cmp -s "$work/old/SNGBe0bFVFi.dat" "$work/new/SNGBe0bFVFi.dat" || fail "the old device's main save did not arrive"
@@ -100,5 +104,6 @@ grep -q 'scene loaded "Main"' "$work/old-again.trace" && fail "the old device re
 # 5. The same code now answers as used.
 sed -e "s|@PLAYER_ID@|$player|" -e "s|@CODE@|$code|" "$scripts/transfer_spent_code.script" > "$work/third.script"
 game third third "$work/third.script" || fail "the third device's start failed"
+grep -q "$code" "$work/third.trace" && fail "the transfer code is in the third device's trace"
 expect third 'dialog opened "UIDialogTrellNormalOK(Clone)": title "Transfer failed", message "This save data has already been transferred. (EN004-0013[^"]*)".*transfer: code entry: mode Normal'
 echo "two-device transfer passed"

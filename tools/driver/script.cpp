@@ -64,7 +64,7 @@ constexpr Shape kShapes[] = {
      "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
      "ID|ok|describe"},
     {"home", 1, 2, false, "home wait [MAX]|press KIND|describe"},
-    {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|hold PATH [SECONDS]"},
+    {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|note-code PATH|hold PATH [SECONDS]"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)

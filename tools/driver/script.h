@@ -40,7 +40,8 @@
 //                            system prompt), grant PERMISSION (on the
 //                            settings page), pause, resume, describe
 //   transfer WORDS...        the save transfer's dialogs (issue, open, enter
-//                            ID CODE, describe, hold PATH [SECONDS])
+//                            ID CODE, describe, note-code PATH, hold PATH
+//                            [SECONDS])
 //
 // Once the app has quit (the player chose to close it) the rest of the
 // script is not run.
