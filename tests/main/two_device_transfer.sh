@@ -88,7 +88,11 @@ game new new "$work/new.script" || fail "the new device's transfer failed"
 grep -q "$code" "$work/new.trace" "$work/new-own.trace" && fail "the transfer code is in the new device's trace"
 expect new "transfer: code entry: mode Normal, id \"$player\", Yes usable.*dialog opened \"UIDialogCodeTransferConfirm(Clone)\".*transfer: confirm: this device player .*; incoming player $shown, .*dialog opened \"UIDialogCodeTransferComplete(Clone)\".*transfer: result: player $shown, .*title: a save was transferred; the title starts again.*scene loaded \"JumpScene\".*scene loaded \"Title\".*transfer: the title shows player $shown.*login chain: logged in to the saved account.*login chain: not transferred.*login chain: done.*scene loaded \"Main\".*home: power"
 grep 'home: video reward' "$work/new.trace" | tail -1 | grep -q 'button off' && fail "the new device shows its own account's status"
-cmp -s "$work/old/SNGBe0bFVFi.dat" "$work/new/SNGBe0bFVFi.dat" || fail "the old device's main save did not arrive"
+# The old device's main save arrived: the same records, but for the launch
+# time the new device's title wrote since.
+dump() { "$vesk" save dump "$work/$1/SNGBe0bFVFi.dat" | grep -v '"preLaunchTimeUnixTime"'; }
+dump old > "$work/old.save" && dump new > "$work/new.save" || fail "a main save does not read"
+cmp -s "$work/old.save" "$work/new.save" || fail "the old device's main save did not arrive"
 ls "$work/new" | grep -q '\.transfer$' && fail "a temporary download was left"
 touch "$work/new-device.done"
 
