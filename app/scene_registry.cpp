@@ -11,6 +11,7 @@
 #include "app/title.h"
 #include "app/title_dialogs.h"
 #include "app/ui_dialog_menu.h"
+#include "app/ui_dialog_code_transfer.h"
 #include "app/ui_dialog_menu_item.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
@@ -69,6 +70,8 @@ void RegisterGameScenes(engine::Engine& eng)
     // The menu, its support sub-menu, the settings and the information page
     // (before the home screen, whose stand-ins they replace).
     RegisterMenuTemplates(eng);
+    // The save-transfer dialogs (the title's entry and the menus' code issue).
+    RegisterCodeTransferTemplates(eng);
 
     // The content download scene and its dialogs.
     RegisterAssetDLScene(eng);

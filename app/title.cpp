@@ -15,6 +15,7 @@
 #include "content/global_audio_player.h"
 #include "core/date_time_utility.h"
 #include "core/fade_controller.h"
+#include "core/jump_scene.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
@@ -57,7 +58,8 @@ void Title::OnCreate()
     m_LoadedListener = SceneController::loadedSceneEvent.Add(
         [this](const std::string& scene, const std::string& prev) { OnSceneLoaded(scene, prev); });
     if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const char* name : {"UIDialogSaveDataBroken", "UIDialogTrellNormalOK", "UIDialogMaintenance"}) {
+        for (const char* name :
+             {"UIDialogSaveDataBroken", "UIDialogTrellNormalOK", "UIDialogMaintenance", "UIDialogCodeTransfer"}) {
             manager->AddTemplate(name, name);
         }
     }
@@ -165,12 +167,34 @@ void Title::OnMenuClicked(const std::string& buttonName)
     if (m_State != State::Main || m_Next) {
         return;
     }
-    if (buttonName == BUTTON_NAME_ContactUs) {
+    // The information button has no action of its own here.
+    if (buttonName == BUTTON_NAME_DataTransfer) {
+        CallCodeTransferDilaog();
+    } else if (buttonName == BUTTON_NAME_ContactUs) {
         Say("title: the support form opens");
         TrellApplication::CallBrowser(TrellApplication::MakeQuestionURL());
     }
-    // The code transfer dialog comes with the transfer screens; until then
-    // its entry does nothing, like the information button.
+}
+
+void Title::CallCodeTransferDilaog()
+{
+    UIDialogManager* manager = UIDialogManager::Instance();
+    if (manager == nullptr) {
+        return;
+    }
+    auto params = std::make_shared<UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = "UIDialogCodeTransfer";
+    params->m_ClosedCallback = [](UIDialogManager::ResultType result) {
+        if (result != UIDialogManager::ResultType::Yes) {
+            return;
+        }
+        // The save is another one now: the title comes up anew on it.
+        Say("title: a save was transferred; the title starts again");
+        JumpScene::SetNextSceneName(std::string(SceneNameList::TITLE), std::string(SceneNameList::TITLE));
+        SceneController::ChangeSceneWhenIdle(std::string(SceneNameList::JUMP_SCENE), std::string(SceneNameList::TITLE),
+                                             std::string(), std::string(), std::string());
+    };
+    manager->CreateDialog(params);
 }
 
 // ================================================================ 2. The save check and the roads

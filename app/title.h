@@ -63,6 +63,9 @@ public:
     static bool IsSaveDataCorrupted();
     // A menu button's click (only while Main has not acted).
     void OnMenuClicked(const std::string& buttonName);
+    // Opens the save-transfer dialog; when it closes with Yes (a transfer
+    // was completed) the title starts again through the relay scene.
+    void CallCodeTransferDilaog();
     void OnSceneLoaded(const std::string& sceneName, const std::string& prevSceneName);
 
     // Lines for vesk's trace (null: none).

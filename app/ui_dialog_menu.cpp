@@ -1,5 +1,7 @@
 #include "app/ui_dialog_menu.h"
 
+#include "app/ui_dialog_code_transfer.h"
+
 // Sections:
 //   1. The shared parts (menudialog)
 //   2. The transfer-code issue
@@ -121,59 +123,18 @@ void Browse(const std::string& what, const std::string& address)
 
 // ---- 2. The transfer-code issue ----------------------------------------------------------------
 
-bool StartTransferCodeIssue(engine::Component& host, std::function<void()> closed)
+bool StartTransferCodeIssue(std::function<void()> closed)
 {
-    using namespace menudialog;
-    auto code = std::make_shared<engine::Handle<engine::SceneObject>>();
-    auto params = MakeParams("UIDialogCodeGenerate", [closed](Result) {
-        if (closed) {
-            closed();
-        }
-    });
-    params->m_PushAndClose = false;
-    engine::Handle<engine::Component> self(&host);
-    params->m_DecidedCallback = [code, self](Result result) {
-        auto* dialog = *code ? (*code)->GetComponent<QX::ZLDialog::UIDialogBase>() : nullptr;
-        if (dialog == nullptr) {
-            return;
-        }
-        auto* yn = dynamic_cast<QX::ZLDialog::UIDialogNormalYN*>(dialog);
-        if (result != Result::Yes || !self) {
-            dialog->CloseWindow();
-            return;
-        }
-        if (yn != nullptr) {
-            yn->SetTouchable(false);
-        }
-        auto issued = [code](const ConnectionResponse& response) {
-            const auto it = response.results.find("MIGRATE_CODE");
-            auto complete = MakeParams("UIDialogCodeGenerateComplete", [code](Result) {
-                auto* again = *code ? (*code)->GetComponent<QX::ZLDialog::UIDialogNormalYN>() : nullptr;
-                if (again != nullptr) {
-                    again->SetTouchable(true);
-                }
-            });
-            complete->m_StringArgs = {it != response.results.end() ? it->second : std::string()};
-            if (Open(complete) == nullptr) {
-                if (auto* again = *code ? (*code)->GetComponent<QX::ZLDialog::UIDialogNormalYN>() : nullptr) {
-                    again->SetTouchable(true);
-                }
-            }
-        };
-        auto failed = [code](const ConnectionResponse&) {
-            if (auto* d = *code ? (*code)->GetComponent<QX::ZLDialog::UIDialogBase>() : nullptr) {
-                d->CloseWindow();
-            }
-            Open(OkParams("UI_OUTGAME_SUPPORT_INHERIT_ISSUE_ERROR_HEADER", "UI_OUTGAME_SUPPORT_INHERIT_ISSUE_ERROR"));
-        };
-        self->StartRoutine(TrellSaveDataManager::SavedataMigrateCodeGenerate(issued, failed));
-    };
-    engine::SceneObject* made = Open(params);
-    *code = made;
-    if (made == nullptr && closed) {
+    // The question and the issued code are the transfer dialogs' own; a
+    // question that cannot open hands the menu back at once.
+    if (OpenCodeIssue(closed) != nullptr) {
+        return true;
+    }
+    engine::Log::Warning("menu: the dialog UIDialogCodeGenerate cannot open");
+    if (closed) {
         closed();
     }
-    return made != nullptr;
+    return false;
 }
 
 // ---- 3. UIDialogMenu -----------------------------------------------------------------------------
@@ -354,7 +315,7 @@ void UIDialogMenu::Act(Kind kind)
     case Kind::CreateCode: {
         m_SelectMode = SelectMode::CreateCode;
         engine::Handle<UIDialogMenu> self(this);
-        StartTransferCodeIssue(*this, [self] {
+        StartTransferCodeIssue([self] {
             if (self) {
                 self->m_SelectMode = SelectMode::Top;
             }
@@ -474,7 +435,7 @@ void UIDialogMenuSupport::Act(Kind kind)
     case Kind::PrivacyPolicy: menudialog::Browse("the privacy policy", Connection::GetURL(URL::PRIVACY_POLICY)); break;
     case Kind::CreateCode:
         m_SelectMode = SelectMode::CreateCode;
-        StartTransferCodeIssue(*this, back);
+        StartTransferCodeIssue(back);
         break;
     case Kind::GachaRate:
         m_SelectMode = SelectMode::GachaRate;

@@ -29,14 +29,10 @@ class SceneObject;
 // 1. The transfer-code issue
 // ---------------------------------------------------------------------------
 
-// Opens "UIDialogCodeGenerate" (it stays open after its answer). Yes makes
-// it untouchable and asks for a code (the save upload); the code shows in
-// "UIDialogCodeGenerateComplete", after which the code dialog takes touches
-// again. A failed request closes it and shows the issue-error dialog. Any
-// other answer closes it. `closed` runs when the code dialog closes, or at
-// once when it cannot open. The request runs as a routine of `host`.
-// Returns whether the code dialog opened.
-bool StartTransferCodeIssue(engine::Component& host, std::function<void()> closed);
+// The menus' transfer-code issue: the transfer dialogs' question and issued
+// code (OpenCodeIssue). `closed` runs when the question closes, or at once
+// when it cannot open. Returns whether it opened.
+bool StartTransferCodeIssue(std::function<void()> closed);
 
 // ---------------------------------------------------------------------------
 // 2. UIDialogMenu

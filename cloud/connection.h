@@ -476,7 +476,9 @@ public:
     // The upload's body: gates, plate, the files, the entry.
     static engine::Task<NetworkResponse> UploadSavefileProc(std::string migrateCode, int64_t codeGenerateUnixTime,
                                                             UploadList fileList);
-    // One local file into the storage object of that name: Success or ReturnTitle.
+    // One file of the save folder (by its local name, through the installed
+    // cloud::LocalSave) into the storage object of that name: Success, or
+    // ReturnTitle when it cannot be read or stored.
     static engine::Task<ConnectionResponse> UploadOneSavefile(std::string uploadFileName, std::string saveFileName);
     // The path as a "file://" address (an address already so is kept).
     static std::string GetLocalFilePathForUpload(const std::string& filepath);
@@ -543,12 +545,6 @@ public:
     static engine::Task<ConnectionResponse> MigrateComplete(CloudDocument& savedataMigration);
     // A code lives this long after it was issued (30 days, in seconds).
     static constexpr int64_t MIGRATE_CODE_LIFETIME = 2592000;
-
-    // The save layer installs how a named save file is checked (as the
-    // record type that file holds) and read, and where it lives.
-    using SaveFileValidator = std::function<int(const std::string& fileName)>;
-    using SaveFileReader = std::function<std::vector<uint8_t>(const std::string& fileName)>;
-    static void SetSaveFileAccess(SaveFileValidator validate, SaveFileReader read);
 
     // ---- server time, maintenance and the migration gate -----------------------------
     // The server-time address's body (whatever the HTTP status); none on a

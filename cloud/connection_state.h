@@ -39,8 +39,6 @@ struct ConnectionState {
     bool legalNoticePrepared = false;
     Connection::WebSites sites;
     bool webviewPrepared = false;
-    Connection::SaveFileValidator validate;
-    Connection::SaveFileReader read;
 
     // The store behind the connection: in memory, holding the test player,
     // until one is installed. Every operation goes through the session.

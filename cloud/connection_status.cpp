@@ -5,6 +5,7 @@
 
 #include "cloud/connection.h"
 #include "cloud/connection_state.h"
+#include "cloud/content_common.h"
 #include "cloud/db_schema.h"
 #include "cloud/user_status.h"
 #include "core/date_time_utility.h"
@@ -66,38 +67,12 @@ int HeldGameItemNum(int commonId)
 }
 
 // The cloud-held part of a grant, keyed as the status lists hold it (a
-// room-item piece under its room item). Everything else is the local part.
+// room-item piece under its room item). Everything else, an item without a
+// master row too, is the local part.
 void SplitGrant(const std::map<int32_t, int32_t>& grant, std::map<int32_t, int32_t>& cloudPart,
                 std::map<int32_t, int32_t>& localPart)
 {
-    for (const auto& [id, count] : grant) {
-        const int genre = TrellDatabase::GetGenreFromId(id);
-        bool cloudHeld = false;
-        int32_t key = id;
-        if (genre == Const::Genre::ROOM_ITEM) {
-            const auto* row = TrellDatabase::GetRoomItemData(id);
-            cloudHeld = row && row->Destination == Const::RoomItem::Destination::SERVER;
-        } else if (genre == Const::Genre::CLOTH) {
-            cloudHeld = true; // costumes are always held in the cloud
-        } else if (genre == Const::Genre::GAME_ITEM) {
-            const auto* row = TrellDatabase::GetGameItemData(id);
-            cloudHeld = row && row->Destination == Const::GameItem::Destination::SERVER;
-        } else if (genre == Const::Genre::CONSTANT_ITEM) {
-            const auto* row = TrellDatabase::GetConstantItemData(id);
-            cloudHeld = row && row->Destination == Const::ConstantItem::Destination::SERVER;
-        } else if (genre == Const::Genre::ROOM_ITEM_PIECE) {
-            const auto* row = TrellDatabase::GetRoomItemDataFromPiece(id);
-            cloudHeld = row && row->Destination == Const::RoomItem::Destination::SERVER;
-            if (cloudHeld) {
-                key = row->ID;
-            }
-        }
-        if (cloudHeld) {
-            cloudPart[key] += count;
-        } else {
-            localPart[id] += count;
-        }
-    }
+    cloud::detail::SplitGrantByDestination(grant, cloudPart, localPart, cloud::detail::UnknownGrant::Local);
 }
 
 // ---- the guarded write -------------------------------------------------------

@@ -5,10 +5,13 @@
 //   3. One file, the entry
 #include <openssl/rand.h>
 
+#include <optional>
+
 #include "cloud/connection.h"
 #include "cloud/connection_state.h"
 #include "cloud/db_schema.h"
 #include "data/master/trell_database.h"
+#include "platform/os/file_system.h"
 
 namespace {
 
@@ -39,6 +42,19 @@ public:
 private:
     bool m_Shown = true;
 };
+
+// Which of the four transferred files a local file name ("<name>.dat") is.
+std::optional<cloud::LocalSave::TransferFile> TransferFileNamed(cloud::LocalSave& local, const std::string& name)
+{
+    using F = cloud::LocalSave::TransferFile;
+    for (const F file : {F::Main, F::Option, F::Permission, F::KPI}) {
+        const std::string own = local.GetFileName(file);
+        if (!own.empty() && own + ".dat" == name) {
+            return file;
+        }
+    }
+    return std::nullopt;
+}
 
 NetworkResponse Failed(NetworkErrorCode::Reason reason)
 {
@@ -139,12 +155,15 @@ engine::Task<NetworkResponse> Connection::UploadSavefileProc(std::string migrate
     if (State().uuid == 0) {
         co_return Failed(R::NON_LOGIN);
     }
-    const std::string infoId = std::to_string(cloud::detail::Local().GetInfoId());
+    cloud::LocalSave& local = cloud::detail::Local();
+    const std::string infoId = std::to_string(local.GetInfoId());
     UploadList uploaded;
     for (const auto& [field, localName] : fileList) {
         const std::string storageName = infoId + "_" + localName;
-        // Each file is checked as the record it holds before any byte leaves.
-        const int check = State().validate ? State().validate(localName) : 255;
+        // Each file is checked as the record its name holds before any byte
+        // leaves; a name that is none of the four transferred files is refused.
+        const auto file = TransferFileNamed(local, localName);
+        const int check = file ? local.ValidateTransferFile(*file, localName) : 255;
         if (check == 1) {
             uploaded.emplace_back(field, std::string());
             continue;
@@ -182,9 +201,17 @@ std::string Connection::GetLocalFilePathForUpload(const std::string& filepath)
 
 engine::Task<ConnectionResponse> Connection::UploadOneSavefile(std::string uploadFileName, std::string saveFileName)
 {
-    std::vector<uint8_t> bytes = State().read ? State().read(uploadFileName) : std::vector<uint8_t>{};
+    // A file that cannot be read is not sent as an empty one.
+    const std::string path = cloud::detail::Local().GetFilepath(uploadFileName);
+    std::optional<std::vector<uint8_t>> bytes;
+    if (!path.empty()) {
+        bytes = os::FileSystem::ReadAllBytes(path, backend::kMaxFileRead);
+    }
+    if (!bytes) {
+        co_return ConnectionResponse{ConnectionErrorCode::ReturnTitle, {}};
+    }
     std::shared_ptr<backend::Backend> store = State().backend;
-    auto put = store->PutFile(std::move(saveFileName), std::move(bytes));
+    auto put = store->PutFile(std::move(saveFileName), std::move(*bytes));
     const backend::Outcome outcome = co_await put;
     co_return ConnectionResponse{
         outcome == backend::Outcome::Ok ? ConnectionErrorCode::Success : ConnectionErrorCode::ReturnTitle, {}};
@@ -236,10 +263,4 @@ engine::Task<ConnectionResponse> Connection::UpdateSavedataMigrationInfo(UploadL
     const backend::Outcome outcome = co_await set;
     co_return ConnectionResponse{
         outcome == backend::Outcome::Ok ? ConnectionErrorCode::Success : ConnectionErrorCode::Failure, {}};
-}
-
-void Connection::SetSaveFileAccess(SaveFileValidator validate, SaveFileReader read)
-{
-    State().validate = std::move(validate);
-    State().read = std::move(read);
 }

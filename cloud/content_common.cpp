@@ -200,51 +200,59 @@ engine::Task<ConnectionResponse> RunPlainStatusWrite(std::function<bool(nlohmann
 // ================================================================ 5. Grants by destination
 
 void SplitGrantByDestination(const std::map<int32_t, int32_t>& grant, std::map<int32_t, int32_t>& cloudPart,
-                             std::map<int32_t, int32_t>& localPart)
+                             std::map<int32_t, int32_t>& localPart, UnknownGrant unknown)
 {
-    const auto fail = [](int32_t id) {
-        throw CloudDocument::FieldError("no master row for item " + std::to_string(id));
+    // The destination of an item with a row: the cloud, under this key.
+    const auto place = [&](int32_t id, int32_t count, bool cloudHeld, int32_t cloudKey) {
+        if (cloudHeld) {
+            cloudPart[cloudKey] += count;
+        } else {
+            localPart[id] += count;
+        }
+    };
+    const auto noRow = [&](int32_t id, int32_t count) {
+        if (unknown == UnknownGrant::Refuse) {
+            throw CloudDocument::FieldError("no master row for item " + std::to_string(id));
+        }
+        localPart[id] += count;
     };
     for (const auto& [id, count] : grant) {
         switch (TrellDatabase::GetGenreFromId(id)) {
-        case Const::Genre::ROOM_ITEM: {
-            const auto* row = TrellDatabase::GetRoomItemData(id);
-            if (!row) {
-                fail(id);
-            }
-            (row->Destination == Const::RoomItem::Destination::SERVER ? cloudPart : localPart)[id] += count;
-            break;
-        }
-        case Const::Genre::CLOTH: cloudPart[id] += count; break; // costumes are always cloud-held
-        case Const::Genre::GAME_ITEM: {
-            const auto* row = TrellDatabase::GetGameItemData(id);
-            if (!row) {
-                fail(id);
-            }
-            (row->Destination == Const::GameItem::Destination::SERVER ? cloudPart : localPart)[id] += count;
-            break;
-        }
-        case Const::Genre::CONSTANT_ITEM: {
-            const auto* row = TrellDatabase::GetConstantItemData(id);
-            if (!row) {
-                fail(id);
-            }
-            (row->Destination == Const::ConstantItem::Destination::SERVER ? cloudPart : localPart)[id] += count;
-            break;
-        }
-        case Const::Genre::ROOM_ITEM_PIECE: {
-            const auto* row = TrellDatabase::GetRoomItemDataFromPiece(id);
-            if (!row) {
-                fail(id);
-            }
-            if (row->Destination == Const::RoomItem::Destination::SERVER) {
-                cloudPart[row->ID] += count;
+        case Const::Genre::ROOM_ITEM:
+            if (const auto* row = TrellDatabase::GetRoomItemData(id)) {
+                place(id, count, row->Destination == Const::RoomItem::Destination::SERVER, id);
             } else {
+                noRow(id, count);
+            }
+            break;
+        case Const::Genre::CLOTH: cloudPart[id] += count; break; // costumes are always cloud-held
+        case Const::Genre::GAME_ITEM:
+            if (const auto* row = TrellDatabase::GetGameItemData(id)) {
+                place(id, count, row->Destination == Const::GameItem::Destination::SERVER, id);
+            } else {
+                noRow(id, count);
+            }
+            break;
+        case Const::Genre::CONSTANT_ITEM:
+            if (const auto* row = TrellDatabase::GetConstantItemData(id)) {
+                place(id, count, row->Destination == Const::ConstantItem::Destination::SERVER, id);
+            } else {
+                noRow(id, count);
+            }
+            break;
+        case Const::Genre::ROOM_ITEM_PIECE:
+            if (const auto* row = TrellDatabase::GetRoomItemDataFromPiece(id)) {
+                place(id, count, row->Destination == Const::RoomItem::Destination::SERVER, row->ID);
+            } else {
+                noRow(id, count);
+            }
+            break;
+        default:
+            // Music items and costume pieces are held nowhere.
+            if (unknown == UnknownGrant::Local) {
                 localPart[id] += count;
             }
             break;
-        }
-        default: break; // music items and costume pieces are granted nowhere
         }
     }
 }

@@ -81,9 +81,18 @@ engine::Task<void> RunGuardedContentWrite(ContentWrite op, ConnectionCallback su
 engine::Task<ConnectionResponse> RunPlainStatusWrite(std::function<bool(nlohmann::json&)> fill);
 
 // The cloud-held part of a grant keyed as the status lists hold it (a
-// room-item piece under its room item); the rest is the local part.
+// room-item piece under its room item; costumes always); the rest is the
+// local part. What happens to an item without a master row, and to the
+// kinds held nowhere (music items, costume pieces), is the caller's rule.
+enum class UnknownGrant {
+    // A content grant: an id without a row throws CloudDocument::FieldError,
+    // and the kinds held nowhere are dropped.
+    Refuse,
+    // A player's own grant (shops, videos, the run): they go to the local part.
+    Local,
+};
 void SplitGrantByDestination(const std::map<int32_t, int32_t>& grant, std::map<int32_t, int32_t>& cloudPart,
-                             std::map<int32_t, int32_t>& localPart);
+                             std::map<int32_t, int32_t>& localPart, UnknownGrant unknown = UnknownGrant::Refuse);
 
 // Forgets every held content result and manager (tests).
 void ResetContent();

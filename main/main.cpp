@@ -26,6 +26,7 @@
 #include "app/run_script.h"
 #include "app/scene_registry.h"
 #include "app/title.h"
+#include "app/transfer_script.h"
 #include "app/trell_core.h"
 #include "app/trell_scene_change.h"
 #include "app/widget_sample_a.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
         checks.home = &CheckHomeScriptCommand;
         checks.runScreen = &CheckRunScreenScriptCommand;
         checks.device = &CheckDeviceScriptCommand;
+        checks.transfer = &CheckTransferScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -433,6 +435,8 @@ int main(int argc, char** argv)
     Main::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetHomeRunner(&RunHomeScriptCommand);
     SetHomeTrace([](const std::string& line) { TraceLine(line); });
+    tools::GameDriver::SetTransferRunner(&RunTransferScriptCommand);
+    SetTransferTrace([](const std::string& line) { TraceLine(line); });
     Title::Report = [](const std::string& line) { TraceLine(line); };
     TrellSceneChange::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetRunScreenRunner(&RunRunScreenScriptCommand);
@@ -516,6 +520,8 @@ int main(int argc, char** argv)
     Main::Report = nullptr;
     tools::GameDriver::SetHomeRunner({});
     SetHomeTrace({});
+    tools::GameDriver::SetTransferRunner({});
+    SetTransferTrace({});
     Title::Report = nullptr;
     TrellSceneChange::Report = nullptr;
     tools::GameDriver::SetRunScreenRunner({});

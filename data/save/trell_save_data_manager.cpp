@@ -53,19 +53,6 @@ TrellSaveDataManager::TrellSaveDataManager()
     , m_PermissionData(std::make_unique<Trell::TrellPermissionData>())
     , m_TrellKPIData(std::make_unique<Trell::TrellKPIData>())
 {
-    // The upload of the save-data transfer checks and reads the files here.
-    Connection::SetSaveFileAccess(
-        [](const std::string& fileName) {
-            for (const std::string* base : {&SaveName, &OptionName, &PermissionName, &KPIName}) {
-                if (fileName == GetFileName(*base) + Data_Extension) {
-                    return static_cast<int>(ValidateAsRecordOf(*base, fileName));
-                }
-            }
-            return static_cast<int>(DataError::Unknown);
-        },
-        [](const std::string& fileName) {
-            return os::FileSystem::ReadAllBytes(GetFilepath(fileName)).value_or(std::vector<uint8_t>{});
-        });
 }
 
 TrellSaveDataManager::DataError TrellSaveDataManager::ValidateAsRecordOf(const std::string& baseName,

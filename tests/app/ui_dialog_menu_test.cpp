@@ -388,7 +388,7 @@ TEST_F(MenuTest, TheLoginBonusEntryShowsTheCalendarInItsTermAndTheOutOfTermDialo
     EXPECT_EQ(opened.back().args, std::vector<std::string>{"10"}) << "the view-only calendar";
 }
 
-TEST_F(MenuTest, TheTransferCodeIssueShowsTheNewCodeOrTheIssueErrorAndReturnsToTop)
+TEST_F(MenuTest, TheTransferCodeIssueShowsTheNewCodeAndAFailedUploadReturnsToTop)
 {
     vesktest::LogInAsTheTestPlayer();
     ASSERT_EQ(M::Save(), M::DataError::NoError);
@@ -419,19 +419,22 @@ TEST_F(MenuTest, TheTransferCodeIssueShowsTheNewCodeOrTheIssueErrorAndReturnsToT
     AnswerFront(false);
     EXPECT_EQ(menu->GetSelectMode(), UIDialogMenu::SelectMode::Top);
 
-    // A failed request closes the code dialog and shows the issue error.
+    // A failed upload closes the code dialog and hands the menu back; the
+    // connection's own network-error dialog (which returns to the title)
+    // tells the player, so no issue-error dialog is stacked on it.
     Press(*menu, Kind::CreateCode);
     Frames(2);
     vesktest::CloudStore().FailNext(backend::InMemoryBackend::Kind::Read, 20);
     vesktest::CloudStore().FailNext(backend::InMemoryBackend::Kind::Write, 20);
+    const size_t before = opened.size();
     AnswerFront(true);
-    for (int i = 0; i < 30 && Front() != "UIDialogTrellNormalOK(Clone)"; ++i) {
+    for (int i = 0; i < 30 && Front() == "UIDialogCodeGenerate(Clone)"; ++i) {
         Frames(1);
     }
-    ASSERT_EQ(Front(), "UIDialogTrellNormalOK(Clone)");
-    EXPECT_EQ(opened.back().title, "UI_OUTGAME_SUPPORT_INHERIT_ISSUE_ERROR_HEADER");
-    EXPECT_EQ(opened.back().message, "UI_OUTGAME_SUPPORT_INHERIT_ISSUE_ERROR");
-    CloseFront();
+    EXPECT_NE(Front(), "UIDialogCodeGenerate(Clone)");
+    for (size_t i = before; i < opened.size(); ++i) {
+        EXPECT_NE(opened[i].message, "UI_OUTGAME_SUPPORT_INHERIT_ISSUE_ERROR");
+    }
     EXPECT_EQ(menu->GetSelectMode(), UIDialogMenu::SelectMode::Top);
 }
 

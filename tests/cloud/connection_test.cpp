@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "cloud/connection.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "tests/support/cloud_backend.h"
+#include "tests/support/fake_transfer_save.h"
+#include "tests/support/save_folder.h"
 
 namespace {
 
@@ -46,20 +50,33 @@ const std::string kC = "PZf6wkQfCJh.dat";
 const std::string kZ = "KTrNv2mpXUQ.dat";
 std::string Stored(const std::string& file) { return "1_" + file; }
 
-// The test player's save, its public id known, logged in.
-void ResetWithThePlayersId()
-{
-    vesktest::ResetCloud();
-    vesktest::LogInAsTheTestPlayer();
-}
+// The test player's save, its public id known, logged in; the upload reaches
+// its files through a fake save in a folder of the test's own.
+class UploadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.emplace("vesk-upload");
+        vesktest::ResetCloud();
+        vesktest::LogInAsTheTestPlayer();
+        save = std::make_shared<vesktest::FakeTransferSave>(folder->saves);
+        Connection::SetLocalSave(save);
+    }
+    void TearDown() override
+    {
+        Connection::ResetForTesting();
+        folder.reset();
+    }
+    std::optional<vesktest::SaveFolder> folder;
+    std::shared_ptr<vesktest::FakeTransferSave> save;
+};
 
-TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
+TEST_F(UploadTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
 {
     engine::Engine eng;
-    ResetWithThePlayersId();
-    std::map<std::string, int> state = {{kA, 0}, {kB, 1}, {kC, 255}};
-    Connection::SetSaveFileAccess([&](const std::string& f) { return state[f]; },
-                                  [](const std::string& f) { return std::vector<uint8_t>(f.begin(), f.end()); });
+    save->Write(kA);
+    save->Write(kC);
+    save->checks[kC] = 255;
     std::string outcome;
     auto ok = [&](const ConnectionResponse& r) { outcome = "ok " + r.results.at("MIGRATE_CODE"); };
     auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
@@ -68,7 +85,9 @@ TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
     eng.StepFrames(2);
     EXPECT_EQ(outcome, "ok CODE");
     EXPECT_EQ(vesktest::CloudStore().Files().size(), 1u);
-    EXPECT_EQ(vesktest::CloudStore().Files().count(Stored(kA)), 1u);
+    ASSERT_EQ(vesktest::CloudStore().Files().count(Stored(kA)), 1u);
+    EXPECT_EQ(vesktest::CloudStore().Files().at(Stored(kA)), std::vector<uint8_t>(kA.begin(), kA.end()));
+    EXPECT_THAT(save->checked, ::testing::ElementsAre(kA, kB));
 
     // A backup's failure is plain Failure (a code issue's shows its dialog).
     auto t2 = Connection::UploadSavefile("", 0, {{"savefile_name", kA}, {"kpi_savefile_name", kC}}, ok, fail);
@@ -76,12 +95,36 @@ TEST(ConnectionTest, UploadSkipsMissingFilesAndFailsOnABrokenOne)
     EXPECT_EQ(outcome, "fail 999");
 }
 
-TEST(ConnectionTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRefusesOne)
+TEST_F(UploadTest, AFileThatIsNoneOfTheFourOrCannotBeReadIsNotSent)
 {
     engine::Engine eng;
-    ResetWithThePlayersId();
-    Connection::SetSaveFileAccess([](const std::string&) { return 0; },
-                                  [](const std::string& f) { return std::vector<uint8_t>(f.begin(), f.end()); });
+    std::string outcome;
+    auto ok = [&](const ConnectionResponse&) { outcome = "ok"; };
+    auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
+    // The user-info file (the account's name) is never a transferred file,
+    // whatever its check would say.
+    const std::string userInfo = TrellSaveDataManager::GetFileName(TrellSaveDataManager::UserInfoName) +
+        TrellSaveDataManager::Data_Extension;
+    save->Write(userInfo);
+    save->checks[userInfo] = 0;
+    auto named = Connection::UploadSavefile("", 0, {{"savefile_name", userInfo}}, ok, fail);
+    eng.StepFrames(2);
+    EXPECT_EQ(outcome, "fail 999");
+    // A file that passes its check but is gone when it is read is a failure,
+    // not an empty file in the cloud.
+    save->checks[kA] = 0;
+    auto gone = Connection::UploadSavefile("", 0, {{"savefile_name", kA}}, ok, fail);
+    eng.StepFrames(2);
+    EXPECT_EQ(outcome, "fail 999");
+    EXPECT_TRUE(vesktest::CloudStore().Files().empty());
+}
+
+TEST_F(UploadTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRefusesOne)
+{
+    engine::Engine eng;
+    for (const auto& name : {kZ, kA, kC}) {
+        save->Write(name);
+    }
     auto& store = vesktest::CloudStore();
     store.SetLatencyFrames(backend::InMemoryBackend::Kind::Storage, 1);
     std::string outcome;
@@ -104,7 +147,6 @@ TEST(ConnectionTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRef
     eng.StepFrames(3);
     EXPECT_EQ(outcome, "fail 999");
     EXPECT_EQ(store.Files().count("2_" + kZ), 0u);
-    Connection::ResetForTesting();
 }
 
 } // namespace

@@ -51,7 +51,6 @@ public:
         Connection::SetDialogPresenter(dialogs);
         store().SetClock(kNow);
         M::Load();
-        M::Instance(); // the save layer's file access
         vesktest::LogInAsTheTestPlayer();
     }
     void TearDown() override

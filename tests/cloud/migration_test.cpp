@@ -32,6 +32,7 @@
 #include "cloud/db_schema.h"
 #include "cloud/dialog_presenter.h"
 #include "core/date_time_utility.h"
+#include "data/master/trell_database.h"
 #include "platform/backend/http_backend.h"
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/rule_layer.h"
@@ -59,7 +60,6 @@ public:
 constexpr int64_t kNow = 1740801599; // 2025-03-01 03:59:59 UTC
 constexpr const char* kCode = "Abc234defG";
 constexpr int kBirthday = 19990412;
-constexpr int kRank = 7;
 
 std::vector<uint8_t> Bytes(const std::filesystem::path& path)
 {
@@ -107,6 +107,9 @@ public:
     int32_t oldUuid = 0;
     int32_t newInfoId = 0;
     int64_t oldHeart = 4321;
+    int64_t oldRank = 0;
+    // The old device's transfer entry, as its upload wrote it.
+    std::string entryId;
 
     void SetUp() override
     {
@@ -149,7 +152,10 @@ public:
         oldAccount = *Connection::GetUserInfoDocument();
         // Issued a minute ago by the server's clock (the gates of the write set it).
         const int64_t issued = QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime() - 60;
-        ASSERT_TRUE(vesktest::SendSide(eng, oldDevice, kCode, issued, kBirthday, kRank, "entry-old"));
+        const auto uploaded = vesktest::UploadWithCode(eng, oldDevice, kCode, issued);
+        ASSERT_TRUE(uploaded) << "the old device's upload failed";
+        entryId = *uploaded;
+        oldRank = TrellDatabase::GetRankFromExp(oldHeart);
 
         vesktest::Use(newDevice);
         ASSERT_TRUE(vesktest::StartUp(eng));
@@ -172,7 +178,7 @@ public:
         return a;
     }
 
-    const json& Entry() { return *store->Find({DBTableName::SAVEDATA_MIGRATION, "entry-old"}); }
+    const json& Entry() { return *store->Find({DBTableName::SAVEDATA_MIGRATION, entryId}); }
     size_t TransferRecords() { return Await(eng, store->Query(DBTableName::MIGRATE_USERNAMES, {})).documents.size(); }
     std::string LastDialogArg() const
     {
@@ -261,7 +267,7 @@ TEST_F(MigrationTest, TheOwnIdAnswersAlreadyOnlyAfterTheOtherTests)
     EXPECT_EQ(CheckCode(std::to_string(oldInfoId), kCode).Result("CHECK_CODE"), "AlreadyError");
     auto expired = Entry();
     expired["code_generate_time"] = kNow - 2592001;
-    store->Put({DBTableName::SAVEDATA_MIGRATION, "entry-old"}, expired);
+    store->Put({DBTableName::SAVEDATA_MIGRATION, entryId}, expired);
     EXPECT_EQ(CheckCode(std::to_string(oldInfoId), kCode).Result("CHECK_CODE"), "ExpiredError");
 }
 
@@ -323,7 +329,7 @@ TEST_F(MigrationTest, TheNewDeviceTakesTheSaveOverAndTheOldOneIsStopped)
     const Answered done = Migrate(std::to_string(oldInfoId), kCode);
     ASSERT_EQ(done.successes, 1) << LastDialogArg();
     EXPECT_EQ(done.Result("BIRTHDAY"), std::to_string(kBirthday));
-    EXPECT_EQ(done.Result("RANK"), std::to_string(kRank));
+    EXPECT_EQ(done.Result("RANK"), std::to_string(oldRank));
     EXPECT_FALSE(Connection::IsConnecting()) << "the plate is down";
 
     // The files arrived and replaced the device's own; no temporary file stays.
@@ -377,7 +383,7 @@ TEST_F(MigrationTest, AnEntryWithoutAnOptionsFileLeavesTheLocalOneAsItWas)
     const auto ownOptions = Bytes(newDevice.File(TrellSaveDataManager::OptionName));
     auto entry = Entry();
     entry["option_savefile_name"] = "";
-    store->Put({DBTableName::SAVEDATA_MIGRATION, "entry-old"}, entry);
+    store->Put({DBTableName::SAVEDATA_MIGRATION, entryId}, entry);
     ASSERT_EQ(CheckCode(std::to_string(oldInfoId), kCode).successes, 1);
     ASSERT_EQ(Migrate(std::to_string(oldInfoId), kCode).successes, 1);
     EXPECT_EQ(Bytes(newDevice.File(TrellSaveDataManager::OptionName)), ownOptions);

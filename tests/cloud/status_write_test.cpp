@@ -613,6 +613,19 @@ TEST_F(StatusWriteTest, AGrantGoesToTheCloudOrTheLocalSaveByEachItemsDestination
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 5);
 }
 
+TEST_F(StatusWriteTest, AGrantWithAnItemTheMasterTablesLackStillGivesTheRest)
+{
+    // A player's own grant (a shop, a video) is not refused for an id the
+    // tables lack, as a content grant is: that id goes to the local part,
+    // which keeps only what it knows.
+    Given({{"item_list", {"802001001_1"}}});
+    const int localBefore = M::GetGameItemNum(kLocalItem);
+    const std::map<int32_t, int32_t> grant = {{kCloudItem, 2}, {kLocalItem, 1}, {809999999, 1}};
+    ASSERT_EQ(Run([&](auto s, auto f) { return Connection::AddChargeAnyItemList(grant, s, f); }).successes, 1);
+    EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"802001001_3"}));
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), localBefore + 1);
+}
+
 // ---- the daily recovery ---------------------------------------------------------------------------
 
 // Unix seconds of a Japan-time instant.

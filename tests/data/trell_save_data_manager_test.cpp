@@ -14,6 +14,7 @@
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 #include "tests/support/cloud_backend.h"
+#include "tests/support/fake_transfer_save.h"
 #include "tests/support/save_folder.h"
 
 using DataError = TrellSaveDataManager::DataError;
@@ -212,13 +213,11 @@ TEST_F(SaveManagerTest, TheUploadChecksAndSendsTheFilesInTheirUploadOrder)
     M::Load();
     Trell::ConnectSaveToCloud();
     vesktest::LogInAsTheTestPlayer(); // the default store's test player
-    std::vector<std::string> checked;
-    Connection::SetSaveFileAccess(
-        [&](const std::string& name) {
-            checked.push_back(name);
-            return 0;
-        },
-        [](const std::string&) { return std::vector<uint8_t>{1}; });
+    auto save = std::make_shared<vesktest::FakeTransferSave>(os::FileSystem::PersistentDataPath());
+    for (const auto& [column, file] : M::GetUploadFilename()) {
+        save->Write(file);
+    }
+    Connection::SetLocalSave(save);
     int successes = 0;
     auto upload = M::UploadSavefile([&](const ConnectionResponse&) { ++successes; }, nullptr);
     eng.StepFrames(2);
@@ -227,7 +226,7 @@ TEST_F(SaveManagerTest, TheUploadChecksAndSendsTheFilesInTheirUploadOrder)
     for (const auto& [column, file] : M::GetUploadFilename()) {
         expected.push_back(file);
     }
-    EXPECT_EQ(checked, expected);
+    EXPECT_EQ(save->checked, expected);
     Connection::ResetForTesting();
 }
 

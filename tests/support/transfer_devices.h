@@ -6,14 +6,14 @@
 // switches between devices with Use; a device keeps only its files and its
 // session meanwhile, as an app that was closed would.
 //
-// SendSide writes what the old device's upload leaves in the cloud: its
-// save files under "<public id>_<local file name>" and its transfer entry
-// with a code, field for field.
+// UploadWithCode runs the old device's real upload with a given code, as
+// the code issue does with a new one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -81,43 +81,29 @@ inline bool StartUp(engine::Engine& eng)
     return ok && TrellSaveDataManager::SaveUserInfo() == TrellSaveDataManager::DataError::NoError;
 }
 
-// What the old device's upload with a code leaves in the cloud, written
-// through its own session: each of its four files that exists under its
-// storage name, then its transfer entry. False when the store refused.
-inline bool SendSide(engine::Engine& eng, const TransferDevice& device, const std::string& code, int64_t issuedAt,
-                     int birthday, int rank, const std::string& entryId)
+// The device's upload with `code`, issued at `issuedAt` (unix seconds),
+// through its session: the id of its transfer entry, none when the upload
+// failed or the entry cannot be found.
+inline std::optional<std::string> UploadWithCode(engine::Engine& eng, const TransferDevice& device,
+                                                 const std::string& code, int64_t issuedAt)
 {
-    using Col = DBColumnName::SavedataMigration;
-    const int32_t infoId = TrellSaveDataManager::GetInfoId();
-    nlohmann::json entry = nlohmann::json::object();
-    const std::pair<const char*, const std::string*> files[] = {
-        {Col::SAVEFILE_NAME, &TrellSaveDataManager::SaveName},
-        {Col::OPTION_SAVEFILE_NAME, &TrellSaveDataManager::OptionName},
-        {Col::PERMISSION_SAVEFILE_NAME, &TrellSaveDataManager::PermissionName},
-        {Col::KPI_SAVEFILE_NAME, &TrellSaveDataManager::KPIName}};
-    for (const auto& [field, base] : files) {
-        const std::string local = TrellSaveDataManager::GetFileName(*base) + TrellSaveDataManager::Data_Extension;
-        const auto bytes = os::FileSystem::ReadAllBytes((device.saves / local).string());
-        if (!bytes) {
-            entry[field] = "";
-            continue;
-        }
-        const std::string stored = std::to_string(infoId) + "_" + local;
-        if (Await(eng, device.session->PutFile(stored, *bytes)) != backend::Outcome::Ok) {
-            return false;
-        }
-        entry[field] = stored;
+    bool ok = false;
+    Await(eng,
+          Connection::UploadSavefile(
+              code, issuedAt, TrellSaveDataManager::GetUploadFilename(),
+              [&ok](const ConnectionResponse&) { ok = true; }, nullptr));
+    if (!ok) {
+        return std::nullopt;
     }
-    entry[Col::PREVIOUS_USER_NAME] = TrellSaveDataManager::GetGUID().value_or("");
-    entry[Col::PREVIOUS_UUID] = Connection::GetUUID();
-    entry[Col::PREVIOUS_INFOID] = infoId;
-    entry[Col::PREVIOUS_BIRTHDAY] = birthday;
-    entry[Col::PREVIOUS_RANK] = rank;
-    entry[Col::UPLOAD_APP_VER] = Const::APP_VER;
-    entry[Col::MIGRATION_CODE] = code;
-    entry[Col::MIGRATE_COMPLETE] = Const::Migrate::MIGRATED_NON;
-    entry[Col::CODE_GENERATE_TIME] = issuedAt;
-    return Await(eng, device.session->Set({DBTableName::SAVEDATA_MIGRATION, entryId}, entry)) == backend::Outcome::Ok;
+    using Col = DBColumnName::SavedataMigration;
+    const backend::QueryResult found = Await(
+        eng,
+        device.session->Query(DBTableName::SAVEDATA_MIGRATION,
+                              {{Col::PREVIOUS_INFOID, TrellSaveDataManager::GetInfoId()}}));
+    if (found.outcome != backend::Outcome::Ok || found.documents.size() != 1) {
+        return std::nullopt;
+    }
+    return found.documents.front().first;
 }
 
 } // namespace vesktest

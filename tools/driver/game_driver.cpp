@@ -120,16 +120,26 @@ engine::SceneObject* GameDriver::Find(std::string_view path) const
                 continue;
             }
             engine::SceneObject* node = root;
-            for (size_t i = 1; i < parts.size() && node != nullptr; ++i) {
+            for (size_t i = 1; i < parts.size() && node != nullptr;) {
+                // An object made from a content key ("UI/Event/TapPrompt(Clone)")
+                // has slashes in its name: a step that names no child takes
+                // the next parts with it.
                 engine::SceneObject* next = nullptr;
-                for (engine::Transform* child : node->GetTransform().Children()) {
-                    engine::SceneObject& c = child->GetSceneObject();
-                    if (c.IsAlive() && c.ActiveInHierarchy() && c.Name() == parts[i]) {
-                        next = &c;
-                        break;
+                std::string name;
+                size_t used = i;
+                while (next == nullptr && used < parts.size()) {
+                    name += (used == i ? "" : "/") + std::string(parts[used]);
+                    ++used;
+                    for (engine::Transform* child : node->GetTransform().Children()) {
+                        engine::SceneObject& c = child->GetSceneObject();
+                        if (c.IsAlive() && c.ActiveInHierarchy() && c.Name() == name) {
+                            next = &c;
+                            break;
+                        }
                     }
                 }
                 node = next;
+                i = used;
             }
             if (node != nullptr) {
                 return node;
@@ -334,5 +344,25 @@ void GameDriver::SetDeviceRunner(GachaRunner runner) { DeviceRunnerRef() = std::
 bool GameDriver::HasQuit() const { return QuitQueryRef() && QuitQueryRef()(); }
 
 void GameDriver::SetQuitQuery(std::function<bool()> query) { QuitQueryRef() = std::move(query); }
+
+namespace {
+GameDriver::GachaRunner& TransferRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Transfer(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = TransferRunnerRef();
+    if (!run) {
+        error = "no transfer runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetTransferRunner(GachaRunner runner) { TransferRunnerRef() = std::move(runner); }
 
 } // namespace tools

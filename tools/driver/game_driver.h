@@ -87,6 +87,10 @@ public:
     // stand-in.
     bool Device(const std::vector<std::string>& args, std::string& error) const;
     static void SetDeviceRunner(GachaRunner runner);
+    // Hands a "transfer" command (its words after the verb) to the save
+    // transfer's dialogs.
+    bool Transfer(const std::vector<std::string>& args, std::string& error) const;
+    static void SetTransferRunner(GachaRunner runner);
     // Whether the app has quit (the game installs the query); frames are no
     // longer stepped then.
     bool HasQuit() const;

@@ -1,0 +1,262 @@
+#include "app/transfer_script.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/title.h"
+#include "app/ui_dialog_code_transfer.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "ui/dialog_manager.h"
+#include "ui/localize_text.h"
+#include "ui/touch_button.h"
+
+using QX::ZLDialog::UIDialogManager;
+
+namespace {
+
+std::function<void(const std::string&)>& Trace()
+{
+    static std::function<void(const std::string&)> report;
+    return report;
+}
+
+void Say(const std::string& line)
+{
+    if (Trace()) {
+        Trace()("transfer: " + line);
+    }
+}
+
+bool ToInt(const std::string& s, int& out)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+// A text's label and its arguments: "LABEL [a, b]".
+std::string Shown(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
+{
+    if (!text) {
+        return "";
+    }
+    std::string out = text->label().value_or("");
+    for (size_t i = 0; i < text->m_args.size(); ++i) {
+        out += (i ? ", " : " [") + text->m_args[i];
+    }
+    return text->m_args.empty() ? out : out + "]";
+}
+
+std::string Panel(const engine::Handle<DialogTransferPlayerInfo>& panel)
+{
+    if (!panel) {
+        return "none";
+    }
+    return "player " + Shown(panel->m_PlayerIDText) + ", birthday " + Shown(panel->m_BirthDateText) + ", rank " +
+        Shown(panel->m_VeskRankText);
+}
+
+const char* ModeName(UIDialogCodeTransfer::SelectMode mode)
+{
+    switch (mode) {
+    case UIDialogCodeTransfer::SelectMode::None: return "None";
+    case UIDialogCodeTransfer::SelectMode::Normal: return "Normal";
+    case UIDialogCodeTransfer::SelectMode::AlreadyPlayerData: return "AlreadyPlayerData";
+    case UIDialogCodeTransfer::SelectMode::ExecCodeTransfer: return "ExecCodeTransfer";
+    case UIDialogCodeTransfer::SelectMode::SendCodeTransfer: return "SendCodeTransfer";
+    case UIDialogCodeTransfer::SelectMode::End: return "End";
+    }
+    return "?";
+}
+
+std::vector<engine::SceneObject*> OpenDialogs()
+{
+    std::vector<engine::SceneObject*> open;
+    if (UIDialogManager* manager = UIDialogManager::Instance()) {
+        open = manager->BackDialogs();
+        if (engine::SceneObject* front = manager->FrontDialog()) {
+            open.push_back(front);
+        }
+    }
+    return open;
+}
+
+template <class T>
+T* Open()
+{
+    for (engine::SceneObject* d : OpenDialogs()) {
+        if (auto* t = d->GetComponent<T>()) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+Title* FindTitle()
+{
+    engine::Engine* eng = engine::Engine::Current();
+    if (eng == nullptr || eng->ActiveScene() == nullptr) {
+        return nullptr;
+    }
+    for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
+        if (auto* title = root->GetComponent<Title>()) {
+            return title;
+        }
+    }
+    return nullptr;
+}
+
+void Describe()
+{
+    bool any = false;
+    for (engine::SceneObject* d : OpenDialogs()) {
+        if (auto* q = d->GetComponent<UIDialogCodeGenerate>()) {
+            const bool touchable = !q->m_MaskObject || !q->m_MaskObject->ActiveSelf();
+            Say("code issue: " + Shown(q->m_PlayerIDText) + (touchable ? ", touchable" : ", waiting"));
+            any = true;
+        } else if (auto* c = d->GetComponent<UIDialogCodeGenerateComplete>()) {
+            // The code itself is a secret: the trace shows only that there is one.
+            Say("code issued: player " + FormatPlayerId(c->PlayerID()) + ", a code of " +
+                std::to_string(c->Password().size()) + " characters");
+            any = true;
+        } else if (auto* t = d->GetComponent<UIDialogCodeTransfer>()) {
+            const QX::ZLUI::TouchButton* yes = t->m_ButtonInfos[0].m_TouchButton.Get();
+            const auto* action = yes ? const_cast<QX::ZLUI::TouchButton*>(yes)->GetTouchButtonAction() : nullptr;
+            const bool disabled = action != nullptr &&
+                action->GetState() == QX::ZLUI::TouchButtonAction::State::Disable;
+            Say(std::string("code entry: mode ") + ModeName(t->GetSelectMode()) + ", id \"" + t->Input1Text() +
+                "\", Yes " + (disabled ? "disabled" : "usable"));
+            any = true;
+        } else if (auto* f = d->GetComponent<UIDialogCodeTransferConfirm>()) {
+            Say("confirm: this device " + Panel(f->m_OldPlayerInfo) + "; incoming " + Panel(f->m_NewPlayerInfo));
+            any = true;
+        } else if (auto* r = d->GetComponent<UIDialogCodeTransferComplete>()) {
+            Say("result: " + Panel(r->m_NewPlayerInfo));
+            any = true;
+        }
+    }
+    if (!any) {
+        Say("no transfer dialog is open");
+    }
+    // The title's player-number line, when the title is up.
+    if (engine::Engine* eng = engine::Engine::Current(); eng != nullptr && eng->ActiveScene() != nullptr) {
+        for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
+            if (auto* line = root->GetComponentInChildren<UIPlayerID>()) {
+                Say("the title shows player " + line->m_Text);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void SetTransferTrace(std::function<void(const std::string&)> report) { Trace() = std::move(report); }
+
+std::string CheckTransferScriptCommand(const std::vector<std::string>& a)
+{
+    int n = 0;
+    const std::string& verb = a.at(0);
+    if ((verb == "issue" || verb == "open" || verb == "describe") && a.size() == 1) {
+        return {};
+    }
+    if (verb == "enter" && a.size() == 3) {
+        return {};
+    }
+    if (verb == "hold" && (a.size() == 2 || (a.size() == 3 && ToInt(a[2], n) && n > 0))) {
+        return {};
+    }
+    if (verb == "note-code" && a.size() == 2) {
+        return {};
+    }
+    return "transfer takes issue, open, enter ID CODE, describe, note-code PATH or hold PATH [SECONDS]";
+}
+
+bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& error)
+{
+    const std::string& verb = a.at(0);
+    if (verb == "issue") {
+        if (OpenCodeIssue([] { Say("the code issue closed"); }) == nullptr) {
+            error = "the code issue cannot open (no dialog stack)";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "open") {
+        Title* title = FindTitle();
+        if (title == nullptr) {
+            error = "the data-transfer entry is on the title (\"Title\"); it is not up";
+            return false;
+        }
+        title->OnMenuClicked(Title::BUTTON_NAME_DataTransfer);
+        if (Open<UIDialogCodeTransfer>() == nullptr) {
+            error = "the title opened no code entry (it takes its menu only while it waits for the tap)";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "enter") {
+        UIDialogCodeTransfer* entry = Open<UIDialogCodeTransfer>();
+        if (entry == nullptr || !entry->m_InputField1 || !entry->m_InputField2) {
+            error = "no code entry is open";
+            return false;
+        }
+        entry->m_InputField1->EndEdit(a[1]);
+        entry->m_InputField2->EndEdit(a[2]);
+        return true;
+    }
+    if (verb == "note-code") {
+        // What the player copies down from the issued-code dialog, for the
+        // other device's script: written only to the file named, readable by
+        // its owner alone, never to the trace.
+        auto* issued = Open<UIDialogCodeGenerateComplete>();
+        if (issued == nullptr || issued->Password().empty()) {
+            error = "no issued code is shown";
+            return false;
+        }
+        const std::string line = std::to_string(issued->PlayerID()) + " " + issued->Password() + "\n";
+        const int fd = ::open(a[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        if (fd >= 0 && ::close(fd) != 0) {
+            error = "\"" + a[1] + "\" could not be written";
+            return false;
+        }
+        if (!written) {
+            error = "\"" + a[1] + "\" could not be written";
+            return false;
+        }
+        Say("the player id and the code were noted down");
+        return true;
+    }
+    if (verb == "hold") {
+        // Wall-clock seconds, since the other device runs at its own pace;
+        // frames go on meanwhile, a few milliseconds apart.
+        int seconds = 60;
+        if (a.size() == 3) {
+            ToInt(a[2], seconds);
+        }
+        engine::Engine* eng = engine::Engine::Current();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (eng != nullptr) {
+            std::error_code ec;
+            if (std::filesystem::exists(a[1], ec)) {
+                Say("the other device's step is done");
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= until) {
+                break;
+            }
+            eng->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        error = "\"" + a[1] + "\" did not appear within " + std::to_string(seconds) + " s";
+        return false;
+    }
+    Describe();
+    return true;
+}
