@@ -7,10 +7,10 @@
 
 #include <memory>
 
+#include "app/home_dialogs.h"
 #include "app/main_buttons.h"
 #include "app/main_screen.h"
 #include "app/main_state.h"
-#include "room/room_framework.h"
 #include "core/const.h"
 #include "core/scene_name_list.h"
 #include "platform/animation/animator.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "room/room_framework.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
 #include "ui/localize_text.h"
@@ -39,11 +40,8 @@ namespace {
 // The screens behind these buttons are built elsewhere; until they are, each
 // is a message window with an OK button where the tutorial looks for it
 // ("<dialog>(Clone)/Frame/Layout/UIDialogButtonOK").
-// The shops and the item-get dialog are left out: the course select opens
-// them too, and goes on at once while they do not exist.
 constexpr const char* kStandInDialogs[] = {
-    "UIDialogMail",        "UIDialogRankRewards",        "UIDialogMenu",
-    "UIDialogLoginBonusY", "UIDialogWebViewInformation", "UIDialogSmallOKDateChange",
+    "UIDialogMail", "UIDialogMenu", "UIDialogLoginBonusY", "UIDialogWebViewInformation", "UIDialogSmallOKDateChange",
 };
 
 void RegisterStandInDialog(engine::Engine& eng, const std::string& name, const Press& window, const Press& press)
@@ -161,17 +159,9 @@ engine::ParticleSystem* Particles(SceneObject& parent, const char* name)
 const std::vector<std::string>& HomeDialogTemplates()
 {
     static const std::vector<std::string> names = {
-        "UIDialogCourseSelect",
-        "UIDialogPowerEmpty",
-        "UIDialogTrellNormalOK",
-        "UIDialogSmallOKDateChange",
-        "UIDialogCrystalShop",
-        "UIDialogShop",
-        "UIDialogMail",
-        "UIDialogRankRewards",
-        "UIDialogMenu",
-        "UIDialogLoginBonusY",
-        "UIDialogWebViewInformation",
+        "UIDialogCourseSelect", "UIDialogPowerEmpty", "UIDialogTrellNormalOK", "UIDialogSmallOKDateChange",
+        "UIDialogCrystalShop",  "UIDialogUseCrystal", "UIDialogShop",          "UIDialogMail",
+        "UIDialogRankRewards",  "UIDialogMenu",       "UIDialogLoginBonusY",   "UIDialogWebViewInformation",
         "UIDialogItemGet",
     };
     return names;
@@ -181,6 +171,7 @@ void RegisterHomeScene(engine::Engine& eng)
 {
     const Press window = QX::ZLUI::DialogWindowController();
     const Press press = parts::PressController("HomeDialogPress");
+    RegisterHomeDialogTemplates(eng, true);
     for (const char* name : kStandInDialogs) {
         if (!eng.HasTemplate(name)) {
             RegisterStandInDialog(eng, name, window, press);

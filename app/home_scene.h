@@ -9,7 +9,8 @@ namespace engine {
 class Engine;
 }
 
-// Registers the scene "Main", the home banner and the stand-in dialogs.
+// Registers the scene "Main", the home banner, the shop and rank-reward
+// dialogs (unless registered already) and the stand-in dialogs.
 void RegisterHomeScene(engine::Engine& eng);
 // Builds the scene's objects in the active scene.
 void BuildHomeScene();

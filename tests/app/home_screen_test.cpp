@@ -520,9 +520,15 @@ TEST_F(HomeScreenTest, TheRankShowsOneTwoOrThreeDigitGroupsWithTheOnesInImageZer
     const std::vector<Case> cases = {
         {7, "Rank0", {"ui_rank_digit_7"}},
         {12, "Rank00", {"ui_rank_digit_2", "ui_rank_digit_1"}},
+        {99, "Rank00", {"ui_rank_digit_9", "ui_rank_digit_9"}},
+        {100, "Rank000", {"ui_rank_digit_0", "ui_rank_digit_0", "ui_rank_digit_1"}},
+        {123, "Rank000", {"ui_rank_digit_3", "ui_rank_digit_2", "ui_rank_digit_1"}},
     };
+    // Hearts are held below the threshold of the rank after the highest open.
+    Connection::SetVeskRunkMaxForTesting(149);
     for (const Case& c : cases) {
         M::SetHeart(10 * (c.rank - 1) + 5);
+        ASSERT_EQ(M::GetHeart(), 10 * (c.rank - 1) + 5);
         level->ButtonInit();
         for (const auto* g : {&level->m_Rank0, &level->m_Rank00, &level->m_Rank000}) {
             EXPECT_EQ((*g)->ActiveSelf(), (*g)->Name() == c.group) << c.rank << " " << (*g)->Name();
