@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/home_dialogs.h"
 #include "app/home_scene.h"
 #include "app/main_buttons.h"
 #include "app/main_screen.h"
@@ -16,14 +17,20 @@
 #include "app/tutorial_widgets.h"
 #include "cloud/login_bonus.h"
 #include "core/date_time_utility.h"
+#include "core/input_touch_manager.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
+#include "platform/engine/hierarchy_path.h"
 #include "platform/engine/scene.h"
 #include "platform/os/date_time.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raycast.h"
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
+#include "run_entry/ui_dialog_item_get.h"
 #include "tests/run_entry/course_select_fixture.h"
+#include "tools/driver/game_driver.h"
 #include "ui/localize_text.h"
 #include "ui/touch_button.h"
 
@@ -57,11 +64,17 @@ protected:
             Table({"ID", "Category", "Condition", "ItemID"},
                   json::array({{1, 1, 0, kPower1}, {2, 1, 1, kBarrier}, {3, 1, 2, 999999999}, {4, 2, 3, kNoteGain}}))};
         // Rank r starts at 10 (r - 1) hearts, up to rank 150.
+        // Ranks 1 and 2 reward a video item each.
         json levels = json::array();
         for (int r = 1; r <= 150; ++r) {
-            levels.push_back({r, 10 * (r - 1)});
+            levels.push_back({r, 10 * (r - 1), r == 1 ? kPower1 : r == 2 ? kNoteGain : 0, r <= 2 ? 1 : 0});
         }
-        tables["MasterPlayerLevel"] = {Table({"ID", "Exp"}, levels)};
+        tables["MasterPlayerLevel"] = {Table({"ID", "Exp", "Reward", "RewardNum"}, levels)};
+        // Crystal line-up 7: tab 3 of the Original section exchanges 30
+        // crystals for five power; tab 1 has an entry of its own.
+        tables["MasterCrystalShop"] = {
+            Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Priority", "Lineup"},
+                  json::array({{71, 30, kPower5, 1, 999, 2, 3, 1, 7}, {72, 10, kPower1, 1, 999, 2, 1, 1, 7}}), 7)};
         CourseSelectFixture::SetUp();
         // Monday 2026-03-16 12:00 in Japan.
         clock = Unix(2026, 3, 16, 3, 0, 0);
@@ -483,6 +496,220 @@ TEST_F(HomeScreenTest, TheFirstPendingHomeChapterStartsAloneAndHoldsTheScreenInI
     EXPECT_FALSE(home->TakesInput() && home->CurrentState() != S::Tutorial);
     EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::MaintoRun_));
 }
+
+using SmallStep = Const::TutorialOut::SmallStep;
+using BigStep = Const::TutorialOut::BigStep;
+
+// Each home chapter played over the real home screen: the home screen
+// starts it, every step's target is tapped through the overlay with a real
+// touch, the dialogs the steps wait for are the real ones, and the chapter
+// ends saved with the screen taking input again (or leaving, or going on
+// with the next chapter, as the chapter's end asks).
+class HomeTutorialTest : public HomeScreenTest {
+protected:
+    tools::GameDriver driver{eng};
+    TutorialManager* manager = nullptr;
+    std::vector<std::string> trace;
+
+    void SetUp() override
+    {
+        HomeScreenTest::SetUp();
+        engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+        engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
+        RegisterTutorialTemplates(eng);
+        RegisterHomeDialogTemplates(eng);
+        RegisterItemGetTemplate(eng);
+        TutorialManager::Report = [this](const std::string& l) { trace.push_back(l); };
+        manager = engine::CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+        manager->m_GiftGrant = [](int item, int num, bool, std::function<void()> ok, std::function<void()>) {
+            M::AddGameItem(item, num);
+            ok();
+        };
+        MainState::s_PlayedBootEventID = 7;
+    }
+    void TearDown() override
+    {
+        TutorialManager::Report = nullptr;
+        HomeScreenTest::TearDown();
+    }
+    void TapAt(engine::Vector2 at)
+    {
+        driver.TouchDown(0, at);
+        driver.Step();
+        driver.TouchUp(0);
+        driver.Step(2);
+    }
+    // Waits for the step to have found its objects and to wait for input;
+    // then past its set-up waits.
+    void StepTo(SmallStep step)
+    {
+        ASSERT_TRUE(driver.StepUntil([&] { return manager->GetSmallStep() == step; }, 1200))
+            << ToString(step) << " (at " << static_cast<int>(manager->GetSmallStep()) << ", "
+            << (trace.empty() ? std::string("no trace") : trace.back()) << ")";
+        const auto d = TutorialManager::StepSetting(step);
+        driver.Step(static_cast<int>((d.m_WaitForSeconds + manager->NextStepWaitSeconds()) * 60.0f) + 90);
+        ASSERT_EQ(manager->GetSmallStep(), step) << "the step waits for its input";
+    }
+    void TapTarget(const std::string& path)
+    {
+        engine::SceneObject* o = engine::FindActiveByHierarchyPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        TapAt(engine::ui::ScreenCenterOf(*o));
+    }
+};
+
+struct HomeChapter {
+    BigStep chapter;
+    int heart;
+    // After the end: the chapter the screen starts next (0: none), and the
+    // scene the screen leaves for ("": it stays and takes input).
+    int next;
+    const char* leaves;
+    // The dialogs in front after the steps, in order.
+    std::vector<std::string> dialogs;
+    // Items the chapter's dialogs granted: id, count gained.
+    std::vector<std::pair<int, int>> gains;
+};
+
+class HomeChapterTest : public HomeTutorialTest, public ::testing::WithParamInterface<HomeChapter> {};
+
+TEST_P(HomeChapterTest, TheChapterPlaysOverTheRealScreenWithRealTouchesAndEndsSaved)
+{
+    const HomeChapter& c = GetParam();
+    // Every chapter before it is done, so that the screen starts this one.
+    for (int done = 1; done < static_cast<int>(c.chapter); ++done) {
+        M::AddTutorialOutData(static_cast<BigStep>(done), true);
+    }
+    M::SetHeart(c.heart);
+    M::AddGameItem(Const::GameItem::CRYSTAL_ITEM_ID, 100);
+    vesktest::CloudStore().Put({"crystal_shop_lineups", "a"},
+                               json{{"app_ver", Const::APP_VER},
+                                    {"data_ver", 1},
+                                    {"list_priority", 1},
+                                    {"list_id", 7},
+                                    {"start_time", 20260101000000},
+                                    {"end_time", 20261231235959}});
+    QX::ZLUtil::DateTimeUtility::SetServerTime(clock);
+    bool read = false;
+    auto* reader = engine::CreateObject("LineupReader");
+    reader->AddComponent<engine::ui::Canvas>();
+    reader->GetComponent<engine::ui::Canvas>()->StartRoutine(Connection::GetCrystalShopLineupIdAsync(
+        [&read](const ConnectionResponse&) { read = true; }, [](const ConnectionResponse&) {}));
+    ASSERT_TRUE(driver.StepUntil([&] { return read; }, 120));
+    ASSERT_EQ(Connection::GetCrystalShopLineupId(), 7);
+
+    std::vector<int> held;
+    for (const auto& g : c.gains) {
+        held.push_back(M::GetGameItemNum(g.first));
+    }
+    OpenHome(1);
+    // A change of scene ends the home scene's objects.
+    const engine::Handle<TutorialManager> liveManager(manager);
+    const engine::Handle<MainState> liveHome(home);
+    ASSERT_TRUE(driver.StepUntil([&] { return manager->GetBigStep() == c.chapter; }, 600)) << ToString(c.chapter);
+    EXPECT_EQ(home->CurrentState(), S::Tutorial);
+    const int first = TutorialManager::FirstSmallStep(c.chapter);
+    int last = first;
+    while (TutorialManager::IsStepOf(c.chapter, last + 1)) {
+        ++last;
+    }
+    std::vector<std::string> opened;
+    for (int s = first; s <= last; ++s) {
+        const auto step = static_cast<SmallStep>(s);
+        const auto d = TutorialManager::StepSetting(step);
+        if (step == SmallStep::Main_CheckAgeWait || step == SmallStep::Main2_AppReviewWait) {
+            continue; // goes on by its own action
+        }
+        if (step == SmallStep::Main2_GiftOneMoreGachaTicketWait) {
+            // The gift is shown in the real item-get dialog.
+            ASSERT_TRUE(driver.StepUntil(
+                [] {
+                    return engine::FindActiveByHierarchyPath("UIDialogItemGet(Clone)/Frame/Layout/UIDialogButtonOK");
+                },
+                300));
+            driver.Step(60);
+            auto* get = UIDialogManager::Instance()->FrontDialog()->GetComponent<UIDialogItemGet>();
+            ASSERT_NE(get, nullptr);
+            EXPECT_EQ(get->ItemId(), Const::TutorialOut::MAIN_GIFT_ITEM_ID);
+            EXPECT_EQ(get->GetNum(), Const::TutorialOut::MAIN_GIFT_NUM);
+            TapTarget("UIDialogItemGet(Clone)/Frame/Layout/UIDialogButtonOK");
+            continue;
+        }
+        StepTo(step);
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (d.m_isTouchRaycastFilter) {
+            TapAt({-900, 500});
+        } else if (!d.m_TargetButtonNameList.empty()) {
+            // A tap beside the target is taken by the overlay.
+            TapAt({-900, 500});
+            driver.Step(5);
+            ASSERT_EQ(manager->GetSmallStep(), step) << "only the target ends the step";
+            TapTarget(d.m_TargetButtonNameList.back());
+        }
+        driver.Step(2);
+        // (The dialog layer ends with the scene when the chapter leaves it.)
+        UIDialogManager* dialogs = UIDialogManager::Instance();
+        if (engine::SceneObject* front = dialogs ? dialogs->FrontDialog() : nullptr) {
+            if (opened.empty() || opened.back() != front->Name()) {
+                opened.push_back(front->Name());
+            }
+        }
+    }
+    ASSERT_TRUE(driver.StepUntil(
+        [&] {
+            return M::CheckTutorialOutDataEndFlag(c.chapter) &&
+                (!liveManager || liveManager->GetBigStep() != c.chapter);
+        },
+        900))
+        << ToString(c.chapter);
+    driver.Step(30);
+    if (std::string(c.leaves).empty()) {
+        ASSERT_TRUE(liveHome && liveManager);
+        EXPECT_EQ(UIDialogManager::Instance()->FrontDialog(), nullptr) << "every dialog of the chapter closed";
+        EXPECT_EQ(static_cast<int>(manager->GetBigStep()), c.next);
+        EXPECT_TRUE(home->TakesInput());
+        EXPECT_FALSE(screen->SceneChangeRequested());
+    } else {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("home: leaves for \"") + c.leaves + "\""), 1);
+    }
+    EXPECT_EQ(opened, c.dialogs);
+    for (size_t i = 0; i < c.gains.size(); ++i) {
+        EXPECT_EQ(M::GetGameItemNum(c.gains[i].first), held[i] + c.gains[i].second) << c.gains[i].first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HomeChapters, HomeChapterTest,
+                         ::testing::Values(HomeChapter{BigStep::FirstMaintoVeskRank_,
+                                                       0,
+                                                       5,
+                                                       "",
+                                                       {"UIDialogRankRewards(Clone)", "UIDialogItemGet(Clone)",
+                                                        "UIDialogRankRewards(Clone)"},
+                                                       {{kPower1, 1}}},
+                                           HomeChapter{BigStep::ScecondMaintoVeskRank_,
+                                                       15,
+                                                       8,
+                                                       "",
+                                                       {"UIDialogRankRewards(Clone)", "UIDialogItemGet(Clone)",
+                                                        "UIDialogRankRewards(Clone)"},
+                                                       {{kNoteGain, 1}, {kPower1, 0}}},
+                                           HomeChapter{BigStep::MaintoCrystalShop_,
+                                                       15,
+                                                       9,
+                                                       "",
+                                                       {"UIDialogCrystalShop(Clone)", "UIDialogUseCrystal(Clone)",
+                                                        "UIDialogItemGet(Clone)", "UIDialogCrystalShop(Clone)"},
+                                                       {{kPower5, 1}, {Const::GameItem::CRYSTAL_ITEM_ID, -30}}},
+                                           HomeChapter{BigStep::MaintoRoom_, 15, 0, "Room", {}, {}},
+                                           HomeChapter{BigStep::Main_, 15, 12, "", {}, {}},
+                                           HomeChapter{BigStep::Main2_, 15, 13, "", {"UIDialogItemGet(Clone)"}, {}}),
+                         [](const ::testing::TestParamInfo<HomeChapter>& info) {
+                             std::string name = ToString(info.param.chapter);
+                             name.pop_back();
+                             return name;
+                         });
 
 // ---- the buttons' tables --------------------------------------------------------------------------
 
