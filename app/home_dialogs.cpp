@@ -130,7 +130,9 @@ bool UIDialogShop::CheckIsNewIcon()
     const Trell::NewIconData* icons = NewIcons();
     for (int id : DisplayPacks()) {
         const auto* row = PurchaseShopManager::GetPurchaseShopData(id);
-        if (row->ShopType == Const::PurchaseShop::ShopType::FREE && !M::IsFreePurchaseItemReceived(id)) {
+        // (IsFreePurchaseItemReceived: true while the free pack may still be
+        // claimed.)
+        if (row->ShopType == Const::PurchaseShop::ShopType::FREE && M::IsFreePurchaseItemReceived(id)) {
             return true;
         }
         if (icons != nullptr && !icons->CheckPurchaseShopViewItem(id, std::to_string(lineup.at(id).StartTime))) {
@@ -176,7 +178,7 @@ void UIDialogShop::BuildRows()
         if (id == m_SelectShopId) {
             parts::Picture(*row, "Selected", {0, 0}, {1000, 100}, "ui_shop_select");
         }
-        if (data->ShopType == Const::PurchaseShop::ShopType::FREE && !M::IsFreePurchaseItemReceived(id)) {
+        if (data->ShopType == Const::PurchaseShop::ShopType::FREE && M::IsFreePurchaseItemReceived(id)) {
             engine::Handle<UIDialogShop> self(this);
             Button(*row, "UIDialogButton_Get", {350, 0}, "UI_OUTGAME_SHOP_FREE_GET_BUTTON", this, [self, id] {
                 M::BuyFreeShopId(

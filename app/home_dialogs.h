@@ -27,12 +27,12 @@ class LocalizeRichTextUI;
 
 // Text argument 0, when given, is the pack to preselect. One row
 // "ShopItem_<id>" per pack on sale that may still be shown, in line-up
-// order; a free pack not yet received has a "UIDialogButton_Get" button. The
-// packs shown are recorded as seen.
+// order; a free pack that may still be claimed has a "UIDialogButton_Get"
+// button. The packs shown are recorded as seen.
 class UIDialogShop : public QX::ZLDialog::UIDialogNormalOK {
 public:
-    // A displayable pack on sale is free and not received, or not seen since
-    // it started.
+    // A displayable pack on sale is free and may still be claimed, or has
+    // not been seen since it started.
     static bool CheckIsNewIcon();
     // The packs on sale that may still be shown, in line-up order.
     static std::vector<int> DisplayPacks();

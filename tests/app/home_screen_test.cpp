@@ -70,6 +70,9 @@ protected:
             levels.push_back({r, 10 * (r - 1), r == 1 ? kPower1 : r == 2 ? kNoteGain : 0, r <= 2 ? 1 : 0});
         }
         tables["MasterPlayerLevel"] = {Table({"ID", "Exp", "Reward", "RewardNum"}, levels)};
+        // Pack 11 is sold without a limit; pack 12 is free, claimed once.
+        packTable = Table({"ID", "ShopItemName", "Limit", "ShopType"},
+                          json::array({{11, "PACK_11", 0, 2}, {12, "PACK_12", 1, 1}}));
         // Crystal line-up 7: tab 3 of the Original section exchanges 30
         // crystals for five power; tab 1 has an entry of its own.
         tables["MasterCrystalShop"] = {
@@ -532,6 +535,37 @@ protected:
         TutorialManager::Report = nullptr;
         HomeScreenTest::TearDown();
     }
+    // Runs a cloud read to its answer; true when it succeeded.
+    bool Read(engine::Task<void> (*read)(ConnectionCallback, ConnectionCallback))
+    {
+        int answer = 0;
+        auto* reader = engine::CreateObject("CloudReader");
+        reader->AddComponent<engine::ui::Canvas>()->StartRoutine(
+            read([&answer](const ConnectionResponse&) { answer = 1; },
+                 [&answer](const ConnectionResponse&) { answer = 2; }));
+        driver.StepUntil([&] { return answer != 0; }, 120);
+        engine::Destroy(reader);
+        return answer == 1;
+    }
+    // The crystal line-up 7 and the packs on sale, read from the cloud.
+    void PutLineups(const std::vector<int>& packs)
+    {
+        QX::ZLUtil::DateTimeUtility::SetServerTime(clock);
+        const json window = {
+            {"app_ver", Const::APP_VER}, {"data_ver", 1}, {"start_time", 20260101000000}, {"end_time", 20261231235959}};
+        json lineup = window;
+        lineup["list_priority"] = 1;
+        lineup["list_id"] = 7;
+        vesktest::CloudStore().Put({"crystal_shop_lineups", "a"}, lineup);
+        for (int id : packs) {
+            json pack = window;
+            pack["shop_id"] = id;
+            pack["priority"] = id;
+            vesktest::CloudStore().Put({"purchase_shop_data", "p" + std::to_string(id)}, pack);
+        }
+        ASSERT_TRUE(Read(&Connection::GetCrystalShopLineupIdAsync));
+        ASSERT_TRUE(Read(&Connection::GetPurchaseShopData));
+    }
     void TapAt(engine::Vector2 at)
     {
         driver.TouchDown(0, at);
@@ -582,20 +616,7 @@ TEST_P(HomeChapterTest, TheChapterPlaysOverTheRealScreenWithRealTouchesAndEndsSa
     }
     M::SetHeart(c.heart);
     M::AddGameItem(Const::GameItem::CRYSTAL_ITEM_ID, 100);
-    vesktest::CloudStore().Put({"crystal_shop_lineups", "a"},
-                               json{{"app_ver", Const::APP_VER},
-                                    {"data_ver", 1},
-                                    {"list_priority", 1},
-                                    {"list_id", 7},
-                                    {"start_time", 20260101000000},
-                                    {"end_time", 20261231235959}});
-    QX::ZLUtil::DateTimeUtility::SetServerTime(clock);
-    bool read = false;
-    auto* reader = engine::CreateObject("LineupReader");
-    reader->AddComponent<engine::ui::Canvas>();
-    reader->GetComponent<engine::ui::Canvas>()->StartRoutine(Connection::GetCrystalShopLineupIdAsync(
-        [&read](const ConnectionResponse&) { read = true; }, [](const ConnectionResponse&) {}));
-    ASSERT_TRUE(driver.StepUntil([&] { return read; }, 120));
+    PutLineups({});
     ASSERT_EQ(Connection::GetCrystalShopLineupId(), 7);
 
     std::vector<int> held;
@@ -710,6 +731,52 @@ INSTANTIATE_TEST_SUITE_P(HomeChapters, HomeChapterTest,
                              name.pop_back();
                              return name;
                          });
+
+TEST_F(HomeTutorialTest, EachBadgeLightsFromItsDataAndGoesOffOnceSeenOrTaken)
+{
+    for (int done = 1; done <= 16; ++done) {
+        M::AddTutorialOutData(static_cast<BigStep>(done), true);
+    }
+    M::SetHeart(15); // rank 2: the rewards of ranks 1 and 2 are due
+    PutLineups({11});
+    OpenHome(1);
+    auto* crystal = Button<MainExchangeCristal>(MainButtonType::MainCristal);
+    auto* shop = Button<MainShop>(MainButtonType::MainShop);
+    auto* level = Button<MainLevel>(MainButtonType::MainLevel);
+    auto on = [](MainButtonBase* b) {
+        b->ButtonInit();
+        return b->m_Badge->GetSceneObject().ActiveSelf();
+    };
+    EXPECT_TRUE(on(crystal)) << "no Original entry seen";
+    EXPECT_TRUE(on(shop)) << "pack 11 not seen";
+    EXPECT_TRUE(on(level)) << "rewards due";
+
+    // The rank rewards: off once every reached rank's reward is taken.
+    M::AddRewardReceivedRank(1);
+    EXPECT_TRUE(on(level)) << "rank 2 still due";
+    M::AddRewardReceivedRank(2);
+    EXPECT_FALSE(on(level));
+
+    // The crystal shop: each tab shown marks its entries seen.
+    auto* shopDialog = OpenDialog<UIDialogCrystalShop>("UIDialogCrystalShop");
+    ASSERT_NE(shopDialog, nullptr);
+    EXPECT_EQ(shopDialog->CurrentTab(), 1);
+    EXPECT_TRUE(on(crystal)) << "tab 3 not shown yet";
+    shopDialog->ShowTab(3);
+    EXPECT_FALSE(on(crystal));
+
+    // The pack shop: a pack shown is seen; a free pack that may still be
+    // claimed keeps the badge on.
+    ASSERT_NE(OpenDialog<UIDialogShop>("UIDialogShop"), nullptr);
+    EXPECT_FALSE(on(shop));
+    PutLineups({11, 12});
+    EXPECT_TRUE(on(shop)) << "pack 12 new";
+    auto* packs = OpenDialog<UIDialogShop>("UIDialogShop", {"12"});
+    ASSERT_NE(packs, nullptr);
+    EXPECT_EQ(packs->ShownPacks(), (std::vector<int>{11, 12}));
+    EXPECT_EQ(packs->SelectShopId(), 12);
+    EXPECT_TRUE(on(shop)) << "pack 12 seen but still free to claim";
+}
 
 // ---- the buttons' tables --------------------------------------------------------------------------
 
