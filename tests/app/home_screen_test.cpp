@@ -778,6 +778,29 @@ TEST_F(HomeTutorialTest, EachBadgeLightsFromItsDataAndGoesOffOnceSeenOrTaken)
     EXPECT_TRUE(on(shop)) << "pack 12 seen but still free to claim";
 }
 
+TEST_F(HomeTutorialTest, TheItemGetDialogShowsTheItemAndItsCountBeforeAndAfter)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int id, before, got;
+        std::vector<std::string> counts;
+    };
+    const std::vector<Case> cases = {
+        {{std::to_string(kPower1), "2", "3"}, kPower1, 2, 3, {"2", "5"}},
+        {{std::to_string(kPower1)}, kPower1, 0, 0, {"0", "0"}},
+        {{"x", "1y", ""}, 0, 0, 0, {"0", "0"}},
+    };
+    for (const Case& c : cases) {
+        auto* d = OpenDialog<UIDialogItemGet>("UIDialogItemGet", c.args);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->ItemId(), c.id);
+        EXPECT_EQ(d->BeforeNum(), c.before);
+        EXPECT_EQ(d->GetNum(), c.got);
+        EXPECT_EQ(d->m_CountText->m_args, c.counts);
+        EXPECT_EQ(d->m_ItemNameText->label().value_or(""), c.id == kPower1 ? "ITEM_NAME_P1" : "");
+    }
+}
+
 // ---- the buttons' tables --------------------------------------------------------------------------
 
 TEST_F(HomeScreenTest, TheRunGaugeFillsAndTurnsColourAboveTheMaximum)
