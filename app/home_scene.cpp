@@ -7,9 +7,11 @@
 
 #include <memory>
 
+#include "app/home_dialogs.h"
 #include "app/main_buttons.h"
 #include "app/main_screen.h"
 #include "app/main_state.h"
+#include "app/tutorial_manager.h"
 #include "core/const.h"
 #include "core/scene_name_list.h"
 #include "platform/animation/animator.h"
@@ -40,11 +42,8 @@ namespace {
 // The screens behind these buttons are built elsewhere; until they are, each
 // is a message window with an OK button where the tutorial looks for it
 // ("<dialog>(Clone)/Frame/Layout/UIDialogButtonOK").
-// The shops and the item-get dialog are left out: the course select opens
-// them too, and goes on at once while they do not exist.
 constexpr const char* kStandInDialogs[] = {
-    "UIDialogMail",        "UIDialogRankRewards",        "UIDialogMenu",
-    "UIDialogLoginBonusY", "UIDialogWebViewInformation", "UIDialogSmallOKDateChange",
+    "UIDialogMail", "UIDialogMenu", "UIDialogLoginBonusY", "UIDialogWebViewInformation", "UIDialogSmallOKDateChange",
 };
 
 void RegisterStandInDialog(engine::Engine& eng, const std::string& name, const Press& window, const Press& press)
@@ -122,23 +121,32 @@ void BuildLevel(MainLevel& level)
     Badge(level);
 }
 
-// The objects the tutorial's finger and message window are placed at.
+// The objects the tutorial's finger, arrow and message window are placed at:
+// every default point ("FingerPoint_", "ArrowPoint_", "WindowPoint_" and the
+// step's name) of the chapters the home screen runs, its dialogs' steps
+// included.
 void BuildTutorialPoints(SceneObject& parent)
 {
     using Step = Const::TutorialOut::SmallStep;
+    using Big = Const::TutorialOut::BigStep;
     SceneObject* points = parts::Child(parent, "TutorialPoints", {0, 0}, {1280, 720});
-    for (Step step : {Step::FirstMaintoVeskRank_Start, Step::FirstMaintoVeskRank_AttentionRankOneReward,
-                      Step::FirstMaintoVeskRank_Close}) {
-        parts::Child(*points, ("FingerPoint_" + std::string(ToString(step))).c_str(), {0, 0}, {10, 10});
-    }
-    for (Step step :
-         {Step::FirstMaintoVeskRank_Start, Step::MaintoRun_Start, Step::MaintoRun_HintCourseScreenTap,
-          Step::MaintoRun_NoteGainOnePointFive, Step::ScecondMaintoVeskRank_Start, Step::MaintoCrystalShop_Start,
-          Step::MaintoCrystalShop_AttentionCrystalScreenTap, Step::MaintoCrystalShop_AttentionStarTwoButton,
-          Step::MaintoCrystalShop_ModernLowTable, Step::MaintoCrystalShop_AttentionUpPreview, Step::MaintoRoom_Start,
-          Step::Main_StartScreenTap, Step::Main_AttentionShopIconScreenTap, Step::Main_AttentionMallIconScreenTap,
-          Step::Main_HintBirthdayScreenTap, Step::Main2_HintEndScreenTap, Step::Main2_HintGiftScreenTap}) {
-        parts::Child(*points, ("WindowPoint_" + std::string(ToString(step))).c_str(), {0, 200}, {10, 10});
+    for (Big chapter : {Big::FirstMaintoVeskRank_, Big::MaintoRun_, Big::ScecondMaintoVeskRank_,
+                        Big::MaintoCrystalShop_, Big::MaintoRoom_, Big::Main_, Big::Main2_, Big::UpdateGuidance_}) {
+        for (int s = TutorialManager::FirstSmallStep(chapter); s > 0 && TutorialManager::IsStepOf(chapter, s); ++s) {
+            const auto d = TutorialManager::StepSetting(static_cast<Step>(s));
+            for (const auto* point : {&d.m_FingerPointName, &d.m_ArrowPointName, &d.m_WindowPointName}) {
+                if (!point->has_value()) {
+                    continue;
+                }
+                const std::string& name = **point;
+                const bool isDefault = name.rfind("FingerPoint_", 0) == 0 || name.rfind("ArrowPoint_", 0) == 0 ||
+                    name.rfind("WindowPoint_", 0) == 0;
+                if (isDefault) {
+                    const bool window = name.rfind("WindowPoint_", 0) == 0;
+                    parts::Child(*points, name.c_str(), {0, window ? 200.0f : 0.0f}, {10, 10});
+                }
+            }
+        }
     }
 }
 
@@ -162,17 +170,9 @@ engine::ParticleSystem* Particles(SceneObject& parent, const char* name)
 const std::vector<std::string>& HomeDialogTemplates()
 {
     static const std::vector<std::string> names = {
-        "UIDialogCourseSelect",
-        "UIDialogPowerEmpty",
-        "UIDialogTrellNormalOK",
-        "UIDialogSmallOKDateChange",
-        "UIDialogCrystalShop",
-        "UIDialogShop",
-        "UIDialogMail",
-        "UIDialogRankRewards",
-        "UIDialogMenu",
-        "UIDialogLoginBonusY",
-        "UIDialogWebViewInformation",
+        "UIDialogCourseSelect", "UIDialogPowerEmpty", "UIDialogTrellNormalOK", "UIDialogSmallOKDateChange",
+        "UIDialogCrystalShop",  "UIDialogUseCrystal", "UIDialogShop",          "UIDialogMail",
+        "UIDialogRankRewards",  "UIDialogMenu",       "UIDialogLoginBonusY",   "UIDialogWebViewInformation",
         "UIDialogItemGet",
     };
     return names;
@@ -182,6 +182,7 @@ void RegisterHomeScene(engine::Engine& eng)
 {
     const Press window = QX::ZLUI::DialogWindowController();
     const Press press = parts::PressController("HomeDialogPress");
+    RegisterHomeDialogTemplates(eng, true);
     for (const char* name : kStandInDialogs) {
         if (!eng.HasTemplate(name)) {
             RegisterStandInDialog(eng, name, window, press);

@@ -9,7 +9,8 @@ namespace engine {
 class Engine;
 }
 
-// Registers the scene "Main", the home banner and the stand-in dialogs.
+// Registers the scene "Main", the home banner, the shop and rank-reward
+// dialogs (unless registered already) and the stand-in dialogs.
 void RegisterHomeScene(engine::Engine& eng);
 // The staging screen and effects of the sample artist events, built by code
 // under their content addresses.

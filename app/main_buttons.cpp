@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/home_dialogs.h"
 #include "app/main_state.h"
 #include "cloud/mail_box.h"
 #include "core/date_time_utility.h"
@@ -226,7 +227,7 @@ MainButtonResponse MainRun::Execute(MainDialogCallback callback)
 
 void MainExchangeCristal::ButtonInit()
 {
-    ShowBadge(m_Badge, HomeBadgeQueries::Ask(HomeBadgeQueries::crystalShopIsNew), &m_BadgePosition);
+    ShowBadge(m_Badge, UIDialogCrystalShop::CheckIsNewCrystalShop(), &m_BadgePosition);
     m_ButtonEnable = true;
     ShowEnable(false);
 }
@@ -237,7 +238,7 @@ MainButtonResponse MainExchangeCristal::Execute(MainDialogCallback callback)
 
 void MainShop::ButtonInit()
 {
-    ShowBadge(m_Badge, HomeBadgeQueries::Ask(HomeBadgeQueries::shopIsNew), &m_BadgePosition);
+    ShowBadge(m_Badge, UIDialogShop::CheckIsNewIcon(), &m_BadgePosition);
     m_ButtonEnable = true;
     ShowEnable(false);
 }
@@ -328,7 +329,7 @@ void MainLevel::ButtonInit()
             : std::min(static_cast<float>(heart - lo) / static_cast<float>(hi - lo), 1.0f);
         m_Guage->SetFillAmount(fill);
     }
-    ShowBadge(m_Badge, HomeBadgeQueries::Ask(HomeBadgeQueries::rankRewardsIsNew));
+    ShowBadge(m_Badge, UIDialogRankRewards::CheckIsNewIcon());
     m_ButtonEnable = true;
     ShowEnable(false);
 }
@@ -338,6 +339,11 @@ MainButtonResponse MainLevel::Execute(MainDialogCallback callback)
     const MainButtonResponse response = OpenDialog("UIDialogRankRewards", std::move(callback), nullptr);
     if (response == MainButtonResponse::ShowDialog) {
         m_NowExp = TrellSaveDataManager::GetHeart();
+        if (auto* rewards = m_Dialog->GetComponent<UIDialogRankRewards>()) {
+            auto extra = std::make_shared<UIDialogRankRewards::DialogParamsExtra>();
+            extra->m_NowExp = static_cast<long>(m_NowExp);
+            rewards->SetParamsExtra(extra);
+        }
     }
     return response;
 }

@@ -294,12 +294,10 @@ private:
 // 4. HomeBadgeQueries
 // ---------------------------------------------------------------------------
 
-// The "something new" questions the buttons ask of the screens they open.
-// Those screens set them when they exist; until then a badge stays hidden.
+// The "something new" question of a screen not built yet: the menu sets it
+// when it exists; until then its badge stays hidden. The shops and the rank
+// rewards answer their own (app/home_dialogs.h).
 struct HomeBadgeQueries {
-    static inline std::function<bool()> crystalShopIsNew;
-    static inline std::function<bool()> shopIsNew;
     static inline std::function<bool()> menuIsNew;
-    static inline std::function<bool()> rankRewardsIsNew;
     static bool Ask(const std::function<bool()>& query) { return query && query(); }
 };

@@ -12,7 +12,6 @@
 
 #include "app/main_event_states.h"
 #include "app/main_screen.h"
-#include "room/room_framework.h"
 #include "app/trell_application.h"
 #include "app/tutorial_manager.h"
 #include "cloud/connection.h"
@@ -33,7 +32,9 @@
 #include "platform/animation/animator.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "room/room_framework.h"
 #include "run/scene_to_run.h"
+#include "run_entry/ui_dialog_item_get.h"
 #include "ui/dialog_manager.h"
 #include "ui/localize_text.h"
 #include "ui/mess_database_manager.h"
@@ -657,20 +658,13 @@ private:
             if (!owner) {
                 return;
             }
-            const int before = TrellSaveDataManager::GetGameItemNum(id);
-            TrellSaveDataManager::AddGameItem(id, 1);
-            TrellSaveDataManager::Save();
             MainState::Say("home: rewarded video counted; item " + std::to_string(id) + " +1 (now " +
-                           std::to_string(before + 1) + ")");
-            engine::SceneObject* d = OpenDialog("UIDialogItemGet", {std::to_string(id), std::to_string(before), "1"},
-                                                [this, owner](UIDialogManager::ResultType) {
-                                                    if (owner) {
-                                                        m_mode = Mode::ReturnMain;
-                                                    }
-                                                });
-            if (d == nullptr) {
-                m_mode = Mode::ReturnMain;
-            }
+                           std::to_string(TrellSaveDataManager::GetGameItemNum(id) + 1) + ")");
+            GrantVideoReward(id, 1, [this, owner] {
+                if (owner) {
+                    m_mode = Mode::ReturnMain;
+                }
+            });
         };
         auto failed = [this, owner](const ConnectionResponse&) {
             if (owner) {

@@ -6,6 +6,7 @@
 #include "platform/engine/scene_object.h"
 #include "run_entry/ui_course_select_widgets.h"
 #include "run_entry/ui_dialog_course_select.h"
+#include "run_entry/ui_dialog_item_get.h"
 #include "run_entry/ui_dialog_power_empty.h"
 #include "ui/template_parts.h"
 #include "ui/ui_templates.h"
@@ -148,6 +149,7 @@ void RegisterCourseSelectTemplates(engine::Engine& eng)
 {
     const auto window = QX::ZLUI::DialogWindowController();
     const auto press = parts::PressController("CourseSelectButtonPress");
+    RegisterItemGetTemplate(eng);
     eng.RegisterTemplate("UIDialogCourseSelect",
                          [window, press](SceneObject& root) { BuildCourseSelect(root, window, press); });
     eng.RegisterTemplate("UICourseItemSelectorShop",

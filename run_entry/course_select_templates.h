@@ -15,6 +15,7 @@
 //   "UIDialogPowerEmpty"    an OK dialog window with "Slot0".."Slot2"
 //                           (selectors of the recovery items), "Gauge",
 //                           "TopText", "BottomText"
+//   "UIDialogItemGet"       (run_entry/ui_dialog_item_get.h)
 #include "platform/engine/engine.h"
 
 void RegisterCourseSelectTemplates(engine::Engine& eng);

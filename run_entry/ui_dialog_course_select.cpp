@@ -11,6 +11,7 @@
 #include "device/trell_ads_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "run_entry/ui_dialog_item_get.h"
 #include "ui/dialog_manager.h"
 
 using M = TrellSaveDataManager;
@@ -459,11 +460,8 @@ void UIDialogCourseSelect::UpdateSelect()
                 if (!self) {
                     return;
                 }
-                const int before = M::GetGameItemNum(itemId);
-                M::AddGameItem(itemId, self->m_AdMovieGetItemNum);
-                M::Save();
                 Connection::SendKPILogAdImpressionEvent(Const::KPI::AdMovieScene::CourseSelect, itemId);
-                OpenDialogThen("UIDialogItemGet", {std::to_string(itemId), std::to_string(before), "1"}, [self] {
+                GrantVideoReward(itemId, self->m_AdMovieGetItemNum, [self] {
                     if (self) {
                         self->AfterItemGet();
                     }

@@ -11,6 +11,7 @@
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
+#include "run_entry/ui_dialog_item_get.h"
 #include "ui/dialog_manager.h"
 
 using M = TrellSaveDataManager;
@@ -220,11 +221,8 @@ void UIDialogPowerEmpty::UpdateSelect()
                 if (!self) {
                     return;
                 }
-                const int before = GetGameItemNum(itemId);
-                M::AddGameItem(itemId, self->m_AdMovieGetItemNum);
-                M::Save();
                 Connection::SendKPILogAdImpressionEvent(Const::KPI::AdMovieScene::PowerEmpty, itemId);
-                OpenDialogThen("UIDialogItemGet", {std::to_string(itemId), std::to_string(before), "1"}, [self] {
+                GrantVideoReward(itemId, self->m_AdMovieGetItemNum, [self] {
                     if (self) {
                         self->AfterItemGet();
                     }

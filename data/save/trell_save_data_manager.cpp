@@ -455,7 +455,9 @@ bool TrellSaveDataManager::isChangeDay()
     }
     using QX::ZLUtil::DateTimeUtility;
     const os::DateTime now = DateTimeUtility::GetNowUTC();
-    if (g->preLaunchTime == DateTimeUtility::UNIX_EPOCH) {
+    // Never stamped: a record read from a file holds the epoch, a record
+    // made fresh holds the calendar's first day. Neither is a day change.
+    if (g->preLaunchTime <= DateTimeUtility::UNIX_EPOCH) {
         UpdateLaunchDate(now);
         Save();
         return false;

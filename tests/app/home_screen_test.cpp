@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/home_dialogs.h"
 #include "app/home_scene.h"
 #include "app/main_buttons.h"
 #include "app/main_screen.h"
@@ -18,15 +19,21 @@
 #include "cloud/login_bonus.h"
 #include "core/date_time_utility.h"
 #include "core/fade_controller.h"
+#include "core/input_touch_manager.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
+#include "platform/engine/hierarchy_path.h"
 #include "platform/engine/scene.h"
 #include "platform/os/date_time.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raycast.h"
 #include "room/room_character.h"
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
+#include "run_entry/ui_dialog_item_get.h"
 #include "tests/run_entry/course_select_fixture.h"
+#include "tools/driver/game_driver.h"
 #include "ui/localize_text.h"
 #include "ui/touch_button.h"
 
@@ -60,11 +67,20 @@ protected:
             Table({"ID", "Category", "Condition", "ItemID"},
                   json::array({{1, 1, 0, kPower1}, {2, 1, 1, kBarrier}, {3, 1, 2, 999999999}, {4, 2, 3, kNoteGain}}))};
         // Rank r starts at 10 (r - 1) hearts, up to rank 150.
+        // Ranks 1 and 2 reward a video item each.
         json levels = json::array();
         for (int r = 1; r <= 150; ++r) {
-            levels.push_back({r, 10 * (r - 1)});
+            levels.push_back({r, 10 * (r - 1), r == 1 ? kPower1 : r == 2 ? kNoteGain : 0, r <= 2 ? 1 : 0});
         }
-        tables["MasterPlayerLevel"] = {Table({"ID", "Exp"}, levels)};
+        tables["MasterPlayerLevel"] = {Table({"ID", "Exp", "Reward", "RewardNum"}, levels)};
+        // Pack 11 is sold without a limit; pack 12 is free, claimed once.
+        packTable = Table({"ID", "ShopItemName", "Limit", "ShopType"},
+                          json::array({{11, "PACK_11", 0, 2}, {12, "PACK_12", 1, 1}}));
+        // Crystal line-up 7: tab 3 of the Original section exchanges 30
+        // crystals for five power; tab 1 has an entry of its own.
+        tables["MasterCrystalShop"] = {
+            Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Priority", "Lineup"},
+                  json::array({{71, 30, kPower5, 1, 999, 2, 3, 1, 7}, {72, 10, kPower1, 1, 999, 2, 1, 1, 7}}), 7)};
         CourseSelectFixture::SetUp();
         // Monday 2026-03-16 12:00 in Japan.
         clock = Unix(2026, 3, 16, 3, 0, 0);
@@ -486,6 +502,307 @@ TEST_F(HomeScreenTest, TheFirstPendingHomeChapterStartsAloneAndHoldsTheScreenInI
     EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::MaintoRun_));
 }
 
+using SmallStep = Const::TutorialOut::SmallStep;
+using BigStep = Const::TutorialOut::BigStep;
+
+// Each home chapter played over the real home screen: the home screen
+// starts it, every step's target is tapped through the overlay with a real
+// touch, the dialogs the steps wait for are the real ones, and the chapter
+// ends saved with the screen taking input again (or leaving, or going on
+// with the next chapter, as the chapter's end asks).
+class HomeTutorialTest : public HomeScreenTest {
+protected:
+    tools::GameDriver driver{eng};
+    TutorialManager* manager = nullptr;
+    std::vector<std::string> trace;
+
+    void SetUp() override
+    {
+        HomeScreenTest::SetUp();
+        engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+        engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
+        RegisterTutorialTemplates(eng);
+        RegisterHomeDialogTemplates(eng);
+        RegisterItemGetTemplate(eng);
+        TutorialManager::Report = [this](const std::string& l) { trace.push_back(l); };
+        manager = engine::CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+        manager->m_GiftGrant = [](int item, int num, bool, std::function<void()> ok, std::function<void()>) {
+            M::AddGameItem(item, num);
+            ok();
+        };
+        MainState::s_PlayedBootEventID = 7;
+    }
+    void TearDown() override
+    {
+        TutorialManager::Report = nullptr;
+        HomeScreenTest::TearDown();
+    }
+    // Runs a cloud read to its answer; true when it succeeded.
+    bool Read(engine::Task<void> (*read)(ConnectionCallback, ConnectionCallback))
+    {
+        int answer = 0;
+        auto* reader = engine::CreateObject("CloudReader");
+        reader->AddComponent<engine::ui::Canvas>()->StartRoutine(
+            read([&answer](const ConnectionResponse&) { answer = 1; },
+                 [&answer](const ConnectionResponse&) { answer = 2; }));
+        driver.StepUntil([&] { return answer != 0; }, 120);
+        engine::Destroy(reader);
+        return answer == 1;
+    }
+    // The crystal line-up 7 and the packs on sale, read from the cloud.
+    void PutLineups(const std::vector<int>& packs)
+    {
+        QX::ZLUtil::DateTimeUtility::SetServerTime(clock);
+        const json window = {
+            {"app_ver", Const::APP_VER}, {"data_ver", 1}, {"start_time", 20260101000000}, {"end_time", 20261231235959}};
+        json lineup = window;
+        lineup["list_priority"] = 1;
+        lineup["list_id"] = 7;
+        vesktest::CloudStore().Put({"crystal_shop_lineups", "a"}, lineup);
+        for (int id : packs) {
+            json pack = window;
+            pack["shop_id"] = id;
+            pack["priority"] = id;
+            vesktest::CloudStore().Put({"purchase_shop_data", "p" + std::to_string(id)}, pack);
+        }
+        ASSERT_TRUE(Read(&Connection::GetCrystalShopLineupIdAsync));
+        ASSERT_TRUE(Read(&Connection::GetPurchaseShopData));
+    }
+    void TapAt(engine::Vector2 at)
+    {
+        driver.TouchDown(0, at);
+        driver.Step();
+        driver.TouchUp(0);
+        driver.Step(2);
+    }
+    // Waits for the step to have found its objects and to wait for input;
+    // then past its set-up waits.
+    void StepTo(SmallStep step)
+    {
+        ASSERT_TRUE(driver.StepUntil([&] { return manager->GetSmallStep() == step; }, 1200))
+            << ToString(step) << " (at " << static_cast<int>(manager->GetSmallStep()) << ", "
+            << (trace.empty() ? std::string("no trace") : trace.back()) << ")";
+        const auto d = TutorialManager::StepSetting(step);
+        driver.Step(static_cast<int>((d.m_WaitForSeconds + manager->NextStepWaitSeconds()) * 60.0f) + 90);
+        ASSERT_EQ(manager->GetSmallStep(), step) << "the step waits for its input";
+    }
+    void TapTarget(const std::string& path)
+    {
+        engine::SceneObject* o = engine::FindActiveByHierarchyPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        TapAt(engine::ui::ScreenCenterOf(*o));
+    }
+};
+
+struct HomeChapter {
+    BigStep chapter;
+    int heart;
+    // After the end: the chapter the screen starts next (0: none), and the
+    // scene the screen leaves for ("": it stays and takes input).
+    int next;
+    const char* leaves;
+    // The dialogs in front after the steps, in order.
+    std::vector<std::string> dialogs;
+    // Items the chapter's dialogs granted: id, count gained.
+    std::vector<std::pair<int, int>> gains;
+};
+
+class HomeChapterTest : public HomeTutorialTest, public ::testing::WithParamInterface<HomeChapter> {};
+
+TEST_P(HomeChapterTest, TheChapterPlaysOverTheRealScreenWithRealTouchesAndEndsSaved)
+{
+    const HomeChapter& c = GetParam();
+    // Every chapter before it is done, so that the screen starts this one.
+    for (int done = 1; done < static_cast<int>(c.chapter); ++done) {
+        M::AddTutorialOutData(static_cast<BigStep>(done), true);
+    }
+    M::SetHeart(c.heart);
+    M::AddGameItem(Const::GameItem::CRYSTAL_ITEM_ID, 100);
+    PutLineups({});
+    ASSERT_EQ(Connection::GetCrystalShopLineupId(), 7);
+
+    std::vector<int> held;
+    for (const auto& g : c.gains) {
+        held.push_back(M::GetGameItemNum(g.first));
+    }
+    OpenHome(1);
+    // A change of scene ends the home scene's objects.
+    const engine::Handle<TutorialManager> liveManager(manager);
+    const engine::Handle<MainState> liveHome(home);
+    ASSERT_TRUE(driver.StepUntil([&] { return manager->GetBigStep() == c.chapter; }, 600)) << ToString(c.chapter);
+    EXPECT_EQ(home->CurrentState(), S::Tutorial);
+    const int first = TutorialManager::FirstSmallStep(c.chapter);
+    int last = first;
+    while (TutorialManager::IsStepOf(c.chapter, last + 1)) {
+        ++last;
+    }
+    std::vector<std::string> opened;
+    for (int s = first; s <= last; ++s) {
+        const auto step = static_cast<SmallStep>(s);
+        const auto d = TutorialManager::StepSetting(step);
+        if (step == SmallStep::Main_CheckAgeWait || step == SmallStep::Main2_AppReviewWait) {
+            continue; // goes on by its own action
+        }
+        if (step == SmallStep::Main2_GiftOneMoreGachaTicketWait) {
+            // The gift is shown in the real item-get dialog.
+            ASSERT_TRUE(driver.StepUntil(
+                [] {
+                    return engine::FindActiveByHierarchyPath("UIDialogItemGet(Clone)/Frame/Layout/UIDialogButtonOK");
+                },
+                300));
+            driver.Step(60);
+            auto* get = UIDialogManager::Instance()->FrontDialog()->GetComponent<UIDialogItemGet>();
+            ASSERT_NE(get, nullptr);
+            EXPECT_EQ(get->ItemId(), Const::TutorialOut::MAIN_GIFT_ITEM_ID);
+            EXPECT_EQ(get->GetNum(), Const::TutorialOut::MAIN_GIFT_NUM);
+            TapTarget("UIDialogItemGet(Clone)/Frame/Layout/UIDialogButtonOK");
+            continue;
+        }
+        StepTo(step);
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (d.m_isTouchRaycastFilter) {
+            TapAt({-900, 500});
+        } else if (!d.m_TargetButtonNameList.empty()) {
+            // A tap beside the target is taken by the overlay.
+            TapAt({-900, 500});
+            driver.Step(5);
+            ASSERT_EQ(manager->GetSmallStep(), step) << "only the target ends the step";
+            TapTarget(d.m_TargetButtonNameList.back());
+        }
+        driver.Step(2);
+        // (The dialog layer ends with the scene when the chapter leaves it.)
+        UIDialogManager* dialogs = UIDialogManager::Instance();
+        if (engine::SceneObject* front = dialogs ? dialogs->FrontDialog() : nullptr) {
+            if (opened.empty() || opened.back() != front->Name()) {
+                opened.push_back(front->Name());
+            }
+        }
+    }
+    ASSERT_TRUE(driver.StepUntil(
+        [&] {
+            return M::CheckTutorialOutDataEndFlag(c.chapter) &&
+                (!liveManager || liveManager->GetBigStep() != c.chapter);
+        },
+        900))
+        << ToString(c.chapter);
+    driver.Step(30);
+    if (std::string(c.leaves).empty()) {
+        ASSERT_TRUE(liveHome && liveManager);
+        EXPECT_EQ(UIDialogManager::Instance()->FrontDialog(), nullptr) << "every dialog of the chapter closed";
+        EXPECT_EQ(static_cast<int>(manager->GetBigStep()), c.next);
+        EXPECT_TRUE(home->TakesInput());
+        EXPECT_FALSE(screen->SceneChangeRequested());
+    } else {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("home: leaves for \"") + c.leaves + "\""), 1);
+    }
+    EXPECT_EQ(opened, c.dialogs);
+    for (size_t i = 0; i < c.gains.size(); ++i) {
+        EXPECT_EQ(M::GetGameItemNum(c.gains[i].first), held[i] + c.gains[i].second) << c.gains[i].first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HomeChapters, HomeChapterTest,
+                         ::testing::Values(HomeChapter{BigStep::FirstMaintoVeskRank_,
+                                                       0,
+                                                       5,
+                                                       "",
+                                                       {"UIDialogRankRewards(Clone)", "UIDialogItemGet(Clone)",
+                                                        "UIDialogRankRewards(Clone)"},
+                                                       {{kPower1, 1}}},
+                                           HomeChapter{BigStep::ScecondMaintoVeskRank_,
+                                                       15,
+                                                       8,
+                                                       "",
+                                                       {"UIDialogRankRewards(Clone)", "UIDialogItemGet(Clone)",
+                                                        "UIDialogRankRewards(Clone)"},
+                                                       {{kNoteGain, 1}, {kPower1, 0}}},
+                                           HomeChapter{BigStep::MaintoCrystalShop_,
+                                                       15,
+                                                       9,
+                                                       "",
+                                                       {"UIDialogCrystalShop(Clone)", "UIDialogUseCrystal(Clone)",
+                                                        "UIDialogItemGet(Clone)", "UIDialogCrystalShop(Clone)"},
+                                                       {{kPower5, 1}, {Const::GameItem::CRYSTAL_ITEM_ID, -30}}},
+                                           HomeChapter{BigStep::MaintoRoom_, 15, 0, "Room", {}, {}},
+                                           HomeChapter{BigStep::Main_, 15, 12, "", {}, {}},
+                                           HomeChapter{BigStep::Main2_, 15, 13, "", {"UIDialogItemGet(Clone)"}, {}}),
+                         [](const ::testing::TestParamInfo<HomeChapter>& info) {
+                             std::string name = ToString(info.param.chapter);
+                             name.pop_back();
+                             return name;
+                         });
+
+TEST_F(HomeTutorialTest, EachBadgeLightsFromItsDataAndGoesOffOnceSeenOrTaken)
+{
+    for (int done = 1; done <= 16; ++done) {
+        M::AddTutorialOutData(static_cast<BigStep>(done), true);
+    }
+    M::SetHeart(15); // rank 2: the rewards of ranks 1 and 2 are due
+    PutLineups({11});
+    OpenHome(1);
+    auto* crystal = Button<MainExchangeCristal>(MainButtonType::MainCristal);
+    auto* shop = Button<MainShop>(MainButtonType::MainShop);
+    auto* level = Button<MainLevel>(MainButtonType::MainLevel);
+    auto on = [](MainButtonBase* b) {
+        b->ButtonInit();
+        return b->m_Badge->GetSceneObject().ActiveSelf();
+    };
+    EXPECT_TRUE(on(crystal)) << "no Original entry seen";
+    EXPECT_TRUE(on(shop)) << "pack 11 not seen";
+    EXPECT_TRUE(on(level)) << "rewards due";
+
+    // The rank rewards: off once every reached rank's reward is taken.
+    M::AddRewardReceivedRank(1);
+    EXPECT_TRUE(on(level)) << "rank 2 still due";
+    M::AddRewardReceivedRank(2);
+    EXPECT_FALSE(on(level));
+
+    // The crystal shop: each tab shown marks its entries seen.
+    auto* shopDialog = OpenDialog<UIDialogCrystalShop>("UIDialogCrystalShop");
+    ASSERT_NE(shopDialog, nullptr);
+    EXPECT_EQ(shopDialog->CurrentTab(), 1);
+    EXPECT_TRUE(on(crystal)) << "tab 3 not shown yet";
+    shopDialog->ShowTab(3);
+    EXPECT_FALSE(on(crystal));
+
+    // The pack shop: a pack shown is seen; a free pack that may still be
+    // claimed keeps the badge on.
+    ASSERT_NE(OpenDialog<UIDialogShop>("UIDialogShop"), nullptr);
+    EXPECT_FALSE(on(shop));
+    PutLineups({11, 12});
+    EXPECT_TRUE(on(shop)) << "pack 12 new";
+    auto* packs = OpenDialog<UIDialogShop>("UIDialogShop", {"12"});
+    ASSERT_NE(packs, nullptr);
+    EXPECT_EQ(packs->ShownPacks(), (std::vector<int>{11, 12}));
+    EXPECT_EQ(packs->SelectShopId(), 12);
+    EXPECT_TRUE(on(shop)) << "pack 12 seen but still free to claim";
+}
+
+TEST_F(HomeTutorialTest, TheItemGetDialogShowsTheItemAndItsCountBeforeAndAfter)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int id, before, got;
+        std::vector<std::string> counts;
+    };
+    const std::vector<Case> cases = {
+        {{std::to_string(kPower1), "2", "3"}, kPower1, 2, 3, {"2", "5"}},
+        {{std::to_string(kPower1)}, kPower1, 0, 0, {"0", "0"}},
+        {{"x", "1y", ""}, 0, 0, 0, {"0", "0"}},
+    };
+    for (const Case& c : cases) {
+        auto* d = OpenDialog<UIDialogItemGet>("UIDialogItemGet", c.args);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->ItemId(), c.id);
+        EXPECT_EQ(d->BeforeNum(), c.before);
+        EXPECT_EQ(d->GetNum(), c.got);
+        EXPECT_EQ(d->m_CountText->m_args, c.counts);
+        EXPECT_EQ(d->m_ItemNameText->label().value_or(""), c.id == kPower1 ? "ITEM_NAME_P1" : "");
+    }
+}
+
 // ---- the buttons' tables --------------------------------------------------------------------------
 
 TEST_F(HomeScreenTest, TheRunGaugeFillsAndTurnsColourAboveTheMaximum)
@@ -522,9 +839,15 @@ TEST_F(HomeScreenTest, TheRankShowsOneTwoOrThreeDigitGroupsWithTheOnesInImageZer
     const std::vector<Case> cases = {
         {7, "Rank0", {"ui_rank_digit_7"}},
         {12, "Rank00", {"ui_rank_digit_2", "ui_rank_digit_1"}},
+        {99, "Rank00", {"ui_rank_digit_9", "ui_rank_digit_9"}},
+        {100, "Rank000", {"ui_rank_digit_0", "ui_rank_digit_0", "ui_rank_digit_1"}},
+        {123, "Rank000", {"ui_rank_digit_3", "ui_rank_digit_2", "ui_rank_digit_1"}},
     };
+    // Hearts are held below the threshold of the rank after the highest open.
+    Connection::SetVeskRunkMaxForTesting(149);
     for (const Case& c : cases) {
         M::SetHeart(10 * (c.rank - 1) + 5);
+        ASSERT_EQ(M::GetHeart(), 10 * (c.rank - 1) + 5);
         level->ButtonInit();
         for (const auto* g : {&level->m_Rank0, &level->m_Rank00, &level->m_Rank000}) {
             EXPECT_EQ((*g)->ActiveSelf(), (*g)->Name() == c.group) << c.rank << " " << (*g)->Name();

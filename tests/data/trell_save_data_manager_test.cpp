@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/date_time_utility.h"
 #include "data/save/formatters.h"
 #include "data/save/save_manager_local_save.h"
 #include "data/save/trell_save_data_manager.h"
@@ -290,6 +291,23 @@ TEST_F(ProgressTest, DayTurnsAtFourInTheMorningJapanTime)
     EXPECT_TRUE(M::isChangeDay());
     EXPECT_FALSE(M::isChangeDay());                           // the launch time moved on
     EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName))); // and was saved
+    os::SetDeviceClock(nullptr);
+}
+
+TEST_F(ProgressTest, ASaveNeverStampedWithALaunchIsStampedNowAndIsNoDayChange)
+{
+    // A save made fresh in this run (no file yet, the title not passed)
+    // holds no launch time; neither does one read from a file that stored 0.
+    const os::DateTime now(2026, 12, 26, 19, 1, 0, os::DateTimeKind::Utc);
+    os::SetDeviceClock([&now] { return now; });
+    ASSERT_EQ(M::Load(), DataError::FileNotFound);
+    Trell::GameData& game = *M::SaveData()->gameData;
+    EXPECT_FALSE(M::isChangeDay()) << "fresh record";
+    EXPECT_EQ(game.preLaunchTime, now);
+    EXPECT_TRUE(os::FileSystem::Exists(PathOf(M::SaveName)));
+    game.SetpreLaunchTime(QX::ZLUtil::DateTimeUtility::UNIX_EPOCH);
+    EXPECT_FALSE(M::isChangeDay()) << "stored as 0";
+    EXPECT_EQ(game.preLaunchTime, now);
     os::SetDeviceClock(nullptr);
 }
 
