@@ -134,6 +134,18 @@ public:
     std::function<void()>& SpecialSmallStep() { return m_SpecialSmallStep; }
     bool FingerCanvasEnabled() const;
     void SetFingerCanvasEnabled(bool on);
+    // What the current step waits for: its set-up (the waits and the search
+    // for its objects, while the overlay takes every touch), the screen's
+    // Resume, a click on a target, a tap on the overlay, a dialog's close.
+    enum class StepWait {
+        SetUp,
+        Resume,
+        Click,
+        Tap,
+        DialogClose
+    };
+    StepWait CurrentWait() const { return m_StepWait; }
+    static const char* WaitName(StepWait wait);
     // Whether the step now waits for Resume, a dialog's close, a click.
     bool IsPaused() const { return m_isPause; }
     bool IsDialogReleaseWait() const { return m_isDialogReleaseWait; }
@@ -219,4 +231,5 @@ private:
     bool m_isPlace = false;
     std::vector<engine::SceneObject*> m_CurrentTargets;
     std::vector<engine::Handle<engine::SceneObject>> m_WindowHolders;
+    StepWait m_StepWait = StepWait::SetUp;
 };

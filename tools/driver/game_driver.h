@@ -87,6 +87,10 @@ public:
     // stand-in.
     bool Device(const std::vector<std::string>& args, std::string& error) const;
     static void SetDeviceRunner(GachaRunner runner);
+    // Hands a "tutorial" command (its words after the verb) to the guided
+    // tutorial.
+    bool Tutorial(const std::vector<std::string>& args, std::string& error) const;
+    static void SetTutorialRunner(GachaRunner runner);
     // Whether the app has quit (the game installs the query); frames are no
     // longer stepped then.
     bool HasQuit() const;

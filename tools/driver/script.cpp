@@ -64,6 +64,7 @@ constexpr Shape kShapes[] = {
      "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
      "ID|ok|describe"},
     {"home", 1, 2, false, "home wait [MAX]|press KIND|describe"},
+    {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
@@ -96,6 +97,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "home"                               ? &checks.home
         : c.verb == "result" || c.verb == "game-over"    ? &checks.runScreen
         : c.verb == "device"                             ? &checks.device
+        : c.verb == "tutorial"                           ? &checks.tutorial
                                                          : nullptr;
     if ((game == &checks.runScreen || (game == &checks.run && c.verb == "debug")) && *game) {
         std::vector<std::string> words{c.verb};
@@ -262,6 +264,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "device") {
             std::string why;
             if (!driver.Device(a, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "tutorial") {
+            std::string why;
+            if (!driver.Tutorial(a, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {

@@ -39,6 +39,9 @@
 //                            permissions), answer grant|deny|never (the open
 //                            system prompt), grant PERMISSION (on the
 //                            settings page), pause, resume, describe
+//   tutorial WORDS...        the guided tutorial: wait STEP [MAX] until that
+//                            step waits for the player, tap (its target, or
+//                            the screen for a tap step), describe
 //
 // Once the app has quit (the player chose to close it) the rest of the
 // script is not run.
@@ -81,6 +84,7 @@ struct ScriptChecks {
     // result and game-over: the verb first, then its word.
     ScriptArgCheck runScreen;
     ScriptArgCheck device;
+    ScriptArgCheck tutorial;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});
