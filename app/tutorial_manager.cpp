@@ -313,6 +313,14 @@ engine::Task<void> TutorialManager::ChapterRoutine(BigStep bigStep, int firstSte
     SetFilterMode(Raycast::Normal);
     while (IsStepOf(bigStep, static_cast<int>(m_CurrentSmallStep))) {
         const SmallStep step = m_CurrentSmallStep;
+        if (m_SkipSmallStep == static_cast<int>(step)) {
+            // Its screen will not show what the step waits for.
+            m_SkipSmallStep = 0;
+            Trace("tutorial step " + std::to_string(static_cast<int>(step)) + " " + ToString(step) + " passed over");
+            m_CurrentSmallStep = static_cast<SmallStep>(static_cast<int>(step) + 1);
+            co_await engine::NextFrame(token);
+            continue;
+        }
         Trace("tutorial step " + std::to_string(static_cast<int>(step)) + " " + ToString(step));
         SetFilterMode(Raycast::TRUE);
         if (m_NextStepWaitSeconds > 0.0f) {
@@ -657,6 +665,7 @@ void TutorialManager::GrantGift()
 
 void TutorialManager::EndBigStep(bool saveStart)
 {
+    m_SkipSmallStep = 0;
     if (!saveStart) {
         Save(m_CurrentBigStep, true);
     }

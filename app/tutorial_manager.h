@@ -195,6 +195,7 @@ public:
     int CurrentSmallStep() override { return static_cast<int>(m_CurrentSmallStep); }
     void StartChapter(BigStep bigStep) override { StartTutorial(bigStep, {}, false); }
     void SendTutorialGacha(int step) override { SendTutorialGacha(static_cast<GachaStep>(step)); }
+    void SkipSmallStep(int smallStep) override { m_SkipSmallStep = smallStep; }
 
 protected:
     void OnCreate() override;
@@ -232,4 +233,6 @@ private:
     std::vector<engine::SceneObject*> m_CurrentTargets;
     std::vector<engine::Handle<engine::SceneObject>> m_WindowHolders;
     StepWait m_StepWait = StepWait::SetUp;
+    // A step of the running chapter its screen will not show (0: none).
+    int m_SkipSmallStep = 0;
 };

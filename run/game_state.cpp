@@ -1095,7 +1095,7 @@ using SmallStep = Const::TutorialOut::SmallStep;
 
 // The result chapter of the first run: started when it is due, followed
 // until it ends. `running` tells the panel's two waits whether to wait.
-engine::Task<void> StartResultChapterAsync(std::shared_ptr<bool> running, engine::CancellationToken token)
+engine::Task<void> StartResultChapterAsync(std::shared_ptr<bool> running, bool rankUp, engine::CancellationToken token)
 {
     TutorialLink* link = TutorialLink::Installed();
     *running = link != nullptr && link->isTutorialFirstRunResult();
@@ -1103,6 +1103,11 @@ engine::Task<void> StartResultChapterAsync(std::shared_ptr<bool> running, engine
         co_return;
     }
     link->StartChapter(Const::TutorialOut::BigStep::FirstRunResult_);
+    if (!rankUp) {
+        // The chapter opens on the rank-up's OK; without a rank-up (a first
+        // run played again after a relaunch) that step would wait for ever.
+        link->SkipSmallStep(static_cast<int>(SmallStep::FirstRunResult_Start));
+    }
     co_await engine::WaitWhile(
         [] {
             TutorialLink* l = TutorialLink::Installed();
@@ -1187,7 +1192,8 @@ void GameState::OpenResultPopup()
         // tutorial, or once the first gacha's chapter is done, nothing waits.
         engine::Handle<Trell::ResultMenu> menu(panel);
         auto running = std::make_shared<bool>(false);
-        panel->OnStartTutorial = [running, token] { return StartResultChapterAsync(running, token); };
+        const bool rankUp = score.rankAfter > score.rankBefore;
+        panel->OnStartTutorial = [running, rankUp, token] { return StartResultChapterAsync(running, rankUp, token); };
         panel->WaitTutorial1 = [menu, running, token] {
             return WaitResultStepAsync(menu, running, SmallStep::FirstRunResult_NoteandLifeDirectingWait, false, token);
         };

@@ -24,6 +24,7 @@ public:
     int step = 0;
     int resumes = 0;
     std::vector<BigStep> started;
+    std::vector<int> skipped;
 
     bool isTutorialFirstRunResult() override { return due; }
     bool isTutorialGacha() override { return false; }
@@ -36,6 +37,7 @@ public:
         step = static_cast<int>(SmallStep::FirstRunResult_Start);
     }
     void Resume() override { ++resumes; }
+    void SkipSmallStep(int smallStep) override { skipped.push_back(smallStep); }
     void SendTutorialGacha(int) override {}
     void SecondGachaFlagSave(BigStep) override {}
 };
@@ -107,5 +109,29 @@ TEST_F(ResultTutorialTest, WithTheChapterDoneTheFirstRunsResultWaitsForNothingAn
     const auto& score = *state->LastScore();
     EXPECT_EQ(score.total, score.note + score.lifeBonus + score.barrierBonus + state->tutorialResultMenuBonus);
 }
+
+// The chapter opens on the rank-up dialog's OK. A first run that brings no
+// rank-up (played again after a relaunch, with its hearts kept) has the
+// chapter pass that step over instead of waiting for a dialog that never
+// opens; with a rank-up it is kept. Rank 2 begins at 200 hearts here and
+// the course brings 100.
+class ResultTutorialRankUpTest : public ResultTutorialTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ResultTutorialRankUpTest, TheRankUpsStepIsPassedOverOnlyWithoutARankUp)
+{
+    const int heartsBefore = GetParam();
+    const bool rankUp = heartsBefore + 100 >= 200;
+    StartRun(30000);
+    TrellSaveDataManager::AddHeart(heartsBefore);
+    ASSERT_TRUE(Until([this] { return !tutorial.started.empty(); }, 20000));
+    Frames(2);
+    if (rankUp) {
+        EXPECT_TRUE(tutorial.skipped.empty());
+    } else {
+        EXPECT_EQ(tutorial.skipped, std::vector<int>{static_cast<int>(SmallStep::FirstRunResult_Start)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hearts, ResultTutorialRankUpTest, ::testing::Values(0, 150));
 
 } // namespace
