@@ -11,6 +11,7 @@
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/reactive.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "run/autoplay_input.h"
@@ -18,6 +19,7 @@
 #include "run/game_state.h"
 #include "run/scene_to_run.h"
 #include "run/track_manager.h"
+#include "run/tutorial_trigger.h"
 #include "run/ui_dialog_pause.h"
 #include "run/ui_result_menu.h"
 #include "ui/dialog_manager.h"
@@ -63,6 +65,12 @@ struct RunWatch {
             finishReported = gameOverReported = chargeReported = false;
             subscriptions.push_back(found->onCount.Subscribe(
                 [this](const int& v) { Line(v > 0 ? "run: count " + std::to_string(v) : std::string("run: go")); }));
+            // The tutorial course's triggers: each panel as it opens and closes.
+            auto& broker = engine::MessageBroker::Default();
+            subscriptions.push_back(broker.Receive<RunTutorialStart>(
+                [this](const RunTutorialStart& m) { Line("run: tutorial panel \"" + m.Template + "\" shown"); }));
+            subscriptions.push_back(
+                broker.Receive<RunTutorialEnd>([this](const RunTutorialEnd&) { Line("run: tutorial panel closed"); }));
         }
         if (!finishReported && state->LastScore()) {
             finishReported = true;

@@ -10,8 +10,10 @@
 #include "app/resident_content.h"
 #include "app/title.h"
 #include "app/title_dialogs.h"
-#include "app/ui_dialog_menu.h"
+#include "app/tutorial_widgets.h"
+#include "app/ui_dialog_birthday.h"
 #include "app/ui_dialog_code_transfer.h"
+#include "app/ui_dialog_menu.h"
 #include "app/ui_dialog_menu_item.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
@@ -30,6 +32,11 @@ using QX::ZLScene::SceneNameList;
 void RegisterGameScenes(engine::Engine& eng)
 {
     RegisterResidentTemplates(eng);
+    // The tutorial's overlay (touch filter, finger, window, arrow): the
+    // manager in the resident scene makes them for each chapter it runs.
+    RegisterTutorialTemplates(eng);
+    // The birthday input its age-check step opens.
+    RegisterBirthdayTemplates(eng);
     eng.RegisterScene(std::string(SceneNameList::BOOT),
                       [](engine::Scene&) { engine::CreateObject("Boot")->AddComponent<Boot>(); });
     // The resident scene: the manager singletons live here for the app's life.

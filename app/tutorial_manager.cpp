@@ -313,6 +313,14 @@ engine::Task<void> TutorialManager::ChapterRoutine(BigStep bigStep, int firstSte
     SetFilterMode(Raycast::Normal);
     while (IsStepOf(bigStep, static_cast<int>(m_CurrentSmallStep))) {
         const SmallStep step = m_CurrentSmallStep;
+        if (m_SkipSmallStep == static_cast<int>(step)) {
+            // Its screen will not show what the step waits for.
+            m_SkipSmallStep = 0;
+            Trace("tutorial step " + std::to_string(static_cast<int>(step)) + " " + ToString(step) + " passed over");
+            m_CurrentSmallStep = static_cast<SmallStep>(static_cast<int>(step) + 1);
+            co_await engine::NextFrame(token);
+            continue;
+        }
         Trace("tutorial step " + std::to_string(static_cast<int>(step)) + " " + ToString(step));
         SetFilterMode(Raycast::TRUE);
         if (m_NextStepWaitSeconds > 0.0f) {
@@ -459,6 +467,9 @@ engine::Task<void> TutorialManager::RunStep(Data data, engine::CancellationToken
     }
 
     SetFilterMode(Raycast::Normal);
+    if (m_isPause) {
+        m_StepWait = StepWait::Resume;
+    }
     while (m_isPause) {
         // The screen beneath is fully usable until it resumes the step.
         if (m_RaycastFilter) {
@@ -472,6 +483,7 @@ engine::Task<void> TutorialManager::RunStep(Data data, engine::CancellationToken
 
     auto overlayTap = [this, token]() -> engine::Task<void> {
         m_isTouchRaycastFilter = false;
+        m_StepWait = StepWait::Tap;
         co_await engine::WaitUntil(
             [this] { return m_RaycastFilterTouchButton && m_RaycastFilterTouchButton->DidTouchClicked(); }, token);
     };
@@ -487,6 +499,7 @@ engine::Task<void> TutorialManager::RunStep(Data data, engine::CancellationToken
                     buttons.emplace_back(button);
                 }
             }
+            m_StepWait = StepWait::Click;
             co_await engine::WaitUntil([this] { return m_ButtonTouch; }, token);
             m_ButtonTouch = false;
             for (auto& button : buttons) {
@@ -506,6 +519,7 @@ engine::Task<void> TutorialManager::RunStep(Data data, engine::CancellationToken
         if (m_RaycastFilter) {
             m_RaycastFilter->SetIsActive(false);
         }
+        m_StepWait = StepWait::DialogClose;
         co_await engine::WaitUntil([this] { return !m_isDialogReleaseWait; }, token);
         if (m_RaycastFilter) {
             m_RaycastFilter->SetIsActive(true);
@@ -513,6 +527,7 @@ engine::Task<void> TutorialManager::RunStep(Data data, engine::CancellationToken
     }
 
     // Clean-up.
+    m_StepWait = StepWait::SetUp;
     if (m_WindowObject && windowPoint) {
         engine::Transform* home = &GetSceneObject().GetTransform();
         if (m_TutorialManagerCanvas) {
@@ -650,6 +665,7 @@ void TutorialManager::GrantGift()
 
 void TutorialManager::EndBigStep(bool saveStart)
 {
+    m_SkipSmallStep = 0;
     if (!saveStart) {
         Save(m_CurrentBigStep, true);
     }
@@ -658,6 +674,18 @@ void TutorialManager::EndBigStep(bool saveStart)
     m_CurrentBigStep = static_cast<BigStep>(0);
     DestroyOverlay();
     m_CRRun = false;
+}
+
+const char* TutorialManager::WaitName(StepWait wait)
+{
+    switch (wait) {
+    case StepWait::SetUp: return "set-up";
+    case StepWait::Resume: return "resume";
+    case StepWait::Click: return "click";
+    case StepWait::Tap: return "tap";
+    case StepWait::DialogClose: return "dialog close";
+    }
+    return "";
 }
 
 bool TutorialManager::FingerCanvasEnabled() const { return m_FingerCanvas && m_FingerCanvas->Enabled(); }

@@ -134,6 +134,18 @@ public:
     std::function<void()>& SpecialSmallStep() { return m_SpecialSmallStep; }
     bool FingerCanvasEnabled() const;
     void SetFingerCanvasEnabled(bool on);
+    // What the current step waits for: its set-up (the waits and the search
+    // for its objects, while the overlay takes every touch), the screen's
+    // Resume, a click on a target, a tap on the overlay, a dialog's close.
+    enum class StepWait {
+        SetUp,
+        Resume,
+        Click,
+        Tap,
+        DialogClose
+    };
+    StepWait CurrentWait() const { return m_StepWait; }
+    static const char* WaitName(StepWait wait);
     // Whether the step now waits for Resume, a dialog's close, a click.
     bool IsPaused() const { return m_isPause; }
     bool IsDialogReleaseWait() const { return m_isDialogReleaseWait; }
@@ -183,6 +195,7 @@ public:
     int CurrentSmallStep() override { return static_cast<int>(m_CurrentSmallStep); }
     void StartChapter(BigStep bigStep) override { StartTutorial(bigStep, {}, false); }
     void SendTutorialGacha(int step) override { SendTutorialGacha(static_cast<GachaStep>(step)); }
+    void SkipSmallStep(int smallStep) override { m_SkipSmallStep = smallStep; }
 
 protected:
     void OnCreate() override;
@@ -219,4 +232,7 @@ private:
     bool m_isPlace = false;
     std::vector<engine::SceneObject*> m_CurrentTargets;
     std::vector<engine::Handle<engine::SceneObject>> m_WindowHolders;
+    StepWait m_StepWait = StepWait::SetUp;
+    // A step of the running chapter its screen will not show (0: none).
+    int m_SkipSmallStep = 0;
 };

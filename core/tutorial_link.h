@@ -21,6 +21,10 @@ public:
     // its start.
     virtual void StartChapter(BigStep bigStep) = 0;
     virtual void Resume() = 0;
+    // The screen will not show the objects of this step of the running
+    // chapter (the first run's result without a rank-up): the step is passed
+    // over when it comes, instead of waiting for them for ever.
+    virtual void SkipSmallStep(int smallStep) = 0;
     // A post-run gacha step (its TutorialStep value).
     virtual void SendTutorialGacha(int step) = 0;
     virtual void SecondGachaFlagSave(BigStep bigStep) = 0;

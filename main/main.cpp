@@ -29,6 +29,8 @@
 #include "app/transfer_script.h"
 #include "app/trell_core.h"
 #include "app/trell_scene_change.h"
+#include "app/tutorial_manager.h"
+#include "app/tutorial_script.h"
 #include "app/widget_sample_a.h"
 #include "app/widget_sample_b.h"
 #include "cloud/cloud_service_utility.h"
@@ -159,6 +161,7 @@ int main(int argc, char** argv)
         checks.runScreen = &CheckRunScreenScriptCommand;
         checks.device = &CheckDeviceScriptCommand;
         checks.transfer = &CheckTransferScriptCommand;
+        checks.tutorial = &CheckTutorialScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -439,6 +442,8 @@ int main(int argc, char** argv)
     SetTransferTrace([](const std::string& line) { TraceLine(line); });
     Title::Report = [](const std::string& line) { TraceLine(line); };
     TrellSceneChange::Report = [](const std::string& line) { TraceLine(line); };
+    // The tutorial's chapters and steps as they start and end.
+    TutorialManager::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetRunScreenRunner(&RunRunScreenScriptCommand);
     SetRunScreenTrace([](const std::string& line) { TraceLine(line); });
     // The boot, the logos and the permissions step by step; the device
@@ -467,6 +472,21 @@ int main(int argc, char** argv)
 
     int exitCode = 0;
     tools::GameDriver driver(eng);
+    // The tutorial's verb touches the screen as a player's finger does.
+    SetTutorialTrace([](const std::string& line) { TraceLine(line); });
+    tools::GameDriver::SetTutorialRunner([&driver](const std::vector<std::string>& args, std::string& error) {
+        const TutorialScriptHands hands{
+            .step = [&driver](int frames) { driver.Step(frames); },
+            .tap =
+                [&driver](engine::Vector2 at) {
+                    driver.TouchDown(0, at);
+                    driver.Step(1);
+                    driver.TouchUp(0);
+                    driver.Step(1);
+                },
+        };
+        return RunTutorialScriptCommand(args, hands, error);
+    });
     if (opt.script.empty()) {
         // A start-up that cannot load its content stops the run instead of
         // waiting for ever.
@@ -524,6 +544,7 @@ int main(int argc, char** argv)
     SetTransferTrace({});
     Title::Report = nullptr;
     TrellSceneChange::Report = nullptr;
+    TutorialManager::Report = nullptr;
     tools::GameDriver::SetRunScreenRunner({});
     SetRunScreenTrace({});
     Boot::Report = nullptr;
@@ -532,6 +553,8 @@ int main(int argc, char** argv)
     tools::GameDriver::SetDeviceRunner({});
     SetDeviceTrace({});
     tools::GameDriver::SetQuitQuery({});
+    tools::GameDriver::SetTutorialRunner({});
+    SetTutorialTrace({});
     WidgetSampleB::traceEvent.Remove(widgetListener);
     QX::ZLScene::SceneController::loadedSceneEvent.Remove(changeListener);
     return CheckedExit(exitCode, "the trace");

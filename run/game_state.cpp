@@ -19,6 +19,7 @@
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
+#include "core/tutorial_link.h"
 #include "data/item/room_utility.h"
 #include "data/master/purchase_shop_manager.h"
 #include "data/master/run_course_data.h"
@@ -1058,6 +1059,16 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
 engine::Task<void> GameState::OpenRankUpAsync(int before, int after, engine::CancellationToken token)
 {
     UIDialogManager* manager = UIDialogManager::Instance();
+    // The first run's tutorial chapter begins on the rank-up's OK, so that
+    // run shows the dialog even where the scene does not list it.
+    bool added = false;
+    if (manager != nullptr && m_isFirstTutorial && manager->TemplateCount("UIDialogRankUp") == 0) {
+        engine::Engine* eng = engine::Engine::Current();
+        if (eng != nullptr && eng->HasTemplate("UIDialogRankUp")) {
+            manager->AddTemplate("UIDialogRankUp", "UIDialogRankUp");
+            added = true;
+        }
+    }
     if (manager == nullptr || manager->TemplateCount("UIDialogRankUp") == 0) {
         co_return;
     }
@@ -1066,12 +1077,74 @@ engine::Task<void> GameState::OpenRankUpAsync(int before, int after, engine::Can
     params->m_DialogTemplateName = "UIDialogRankUp";
     params->m_StringArgs = {std::to_string(before), std::to_string(after)};
     params->m_ClosedCallback = [closed](ResultType) { *closed = true; };
-    if (manager->CreateDialog(params) == nullptr) {
+    const bool opened = manager->CreateDialog(params) != nullptr;
+    if (added) {
+        // Listed for this one opening only.
+        manager->RemoveTemplate("UIDialogRankUp", false);
+    }
+    if (!opened) {
         co_return;
     }
     auto done = [closed] { return *closed; };
     co_await engine::WaitUntil(done, engine::FramePoint::Update, token);
 }
+
+namespace {
+
+using SmallStep = Const::TutorialOut::SmallStep;
+
+// The result chapter of the first run: started when it is due, followed
+// until it ends. `running` tells the panel's two waits whether to wait.
+engine::Task<void> StartResultChapterAsync(std::shared_ptr<bool> running, bool rankUp, engine::CancellationToken token)
+{
+    TutorialLink* link = TutorialLink::Installed();
+    *running = link != nullptr && link->isTutorialFirstRunResult();
+    if (!*running) {
+        co_return;
+    }
+    link->StartChapter(Const::TutorialOut::BigStep::FirstRunResult_);
+    if (!rankUp) {
+        // The chapter opens on the rank-up's OK; without a rank-up (a first
+        // run played again after a relaunch) that step would wait for ever.
+        link->SkipSmallStep(static_cast<int>(SmallStep::FirstRunResult_Start));
+    }
+    co_await engine::WaitWhile(
+        [] {
+            TutorialLink* l = TutorialLink::Installed();
+            return l != nullptr && l->isTutorialRunning();
+        },
+        engine::FramePoint::Update, token);
+    *running = false;
+}
+
+// One of the panel's waits for the chapter: shows the tap button (the
+// chapter's target) until the chapter reaches `step`; `resume` first lets
+// the paused step go on.
+engine::Task<void> WaitResultStepAsync(engine::Handle<Trell::ResultMenu> menu, std::shared_ptr<bool> running,
+                                       SmallStep step, bool resume, engine::CancellationToken token)
+{
+    if (!*running) {
+        co_return;
+    }
+    auto showTap = [menu](bool on) {
+        if (Trell::ResultMenu* m = menu.Get(); m != nullptr && m->TutorialTapButton() != nullptr) {
+            m->TutorialTapButton()->GetSceneObject().SetActive(on);
+        }
+    };
+    if (TutorialLink* link = TutorialLink::Installed(); resume && link != nullptr) {
+        link->Resume();
+    }
+    showTap(true);
+    co_await engine::WaitUntil(
+        [step] {
+            TutorialLink* link = TutorialLink::Installed();
+            return link == nullptr || link->CurrentSmallStep() == static_cast<int>(step);
+        },
+        token);
+    showTap(false);
+}
+
+} // namespace
 
 void GameState::OpenResultPopup()
 {
@@ -1113,12 +1186,19 @@ void GameState::OpenResultPopup()
         panel->OnRankUp = []() -> engine::Task<void> { co_return; };
     }
     if (m_isFirstTutorial) {
-        // No tutorial chapter runs in this build, so the first-run result
-        // has no steps to wait for; its bonus is still counted.
+        // The first run's result is the stage of the tutorial's result
+        // chapter: the panel starts it and waits at two points for its steps
+        // (the tap button is the chapter's target meanwhile). Without a
+        // tutorial, or once the first gacha's chapter is done, nothing waits.
         engine::Handle<Trell::ResultMenu> menu(panel);
-        panel->OnStartTutorial = []() -> engine::Task<void> { co_return; };
-        panel->WaitTutorial1 = []() -> engine::Task<void> { co_return; };
-        panel->WaitTutorial2 = [this, menu, token]() -> engine::Task<void> {
+        auto running = std::make_shared<bool>(false);
+        const bool rankUp = score.rankAfter > score.rankBefore;
+        panel->OnStartTutorial = [running, rankUp, token] { return StartResultChapterAsync(running, rankUp, token); };
+        panel->WaitTutorial1 = [menu, running, token] {
+            return WaitResultStepAsync(menu, running, SmallStep::FirstRunResult_NoteandLifeDirectingWait, false, token);
+        };
+        panel->WaitTutorial2 = [this, menu, running, token]() -> engine::Task<void> {
+            co_await WaitResultStepAsync(menu, running, SmallStep::FirstRunResult_OK, true, token);
             m_tutorialBonus.SetValue(tutorialResultMenuBonus);
             if (auto* m = menu.Get()) {
                 m->SetTotalNote(m->TotalNote() + tutorialResultMenuBonus);

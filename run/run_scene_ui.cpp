@@ -14,6 +14,7 @@
 #include "run/game_state.h"
 #include "run/hud_widgets.h"
 #include "run/run_content.h"
+#include "run/run_screen_templates.h"
 #include "run/run_start_director.h"
 #include "run/ui_game_over_menu.h"
 #include "run/ui_result_menu.h"
@@ -172,7 +173,7 @@ void BuildRunSceneUi(GameState& state, CharacterInputController& runner)
         state.tutorialGameOverMenuTemplate = "GameOverMenuTutorial";
         state.gameOverCharacterTemplate = "Run/GameOverRunner";
     }
-    SceneObject* result = engine::Instantiate("ResultMenu", &canvasObject->GetTransform());
+    SceneObject* result = Trell::PlaceResultPanel(*canvasObject);
     if (auto* resultMenu = result ? result->GetComponent<Trell::ResultMenu>() : nullptr) {
         if (auto* ok = resultMenu->okButton.Get()) {
             ok->onClicked.Add(

@@ -1,6 +1,7 @@
 #include "run/run_screen_templates.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/animation/animator_controller.h"
 #include "platform/audio/sound_source.h"
@@ -106,6 +107,26 @@ UIGameItemIcon* ItemCell(SceneObject& parent, const char* name, engine::Vector2 
     return o->GetComponent<UIGameItemIcon>();
 }
 
+// An empty object at a chain of names below `parent`, its last part at
+// `position` (the parts above it at the parent's centre): a place the
+// tutorial points at.
+SceneObject* TutorialPoint(SceneObject& parent, const std::string& path, engine::Vector2 position, engine::Vector2 size)
+{
+    SceneObject* at = &parent;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const bool last = slash == std::string::npos;
+        at = parts::Child(*at, name.c_str(), last ? position : engine::Vector2{0, 0},
+                          last ? size : engine::Vector2{0, 0});
+        if (last) {
+            return at;
+        }
+        start = slash + 1;
+    }
+}
+
 void BuildResultMenu(SceneObject& root, const std::shared_ptr<engine::AnimatorController>& slide,
                      const std::shared_ptr<engine::AnimatorController>& scale,
                      const std::shared_ptr<engine::AnimatorController>& press)
@@ -151,9 +172,17 @@ void BuildResultMenu(SceneObject& root, const std::shared_ptr<engine::AnimatorCo
     }
     menu->heartParticle.root = particle;
     particle->SetActive(false);
-    menu->okButton = ScreenButton(root, "OK", {0, -400}, press, "UI_OUTGAME_COMMON_OK_BUTTON", true);
+    // The OK button and the tap button carry the names the first run's
+    // tutorial chapter points at; the points below mark where its arrows
+    // and message windows go.
+    menu->okButton = ScreenButton(root, "UITrellTouchButton", {0, -400}, press, "UI_OUTGAME_COMMON_OK_BUTTON", true);
+    parts::Child(menu->okButton->GetSceneObject(), "UITouchButtonTop", {0, 0}, {320, 110});
     menu->skipButton = ScreenButton(root, "Skip", {700, -400}, press, "UI_RUN_SKIP_BUTTON", true);
-    menu->tutorialTapButton = ScreenButton(root, "TutorialTap", {0, 0}, press, "UI_RUN_TUTORIAL_TAP", true);
+    menu->tutorialTapButton = ScreenButton(root, "AnyTouch_TutorialOnly", {0, 0}, press, "UI_RUN_TUTORIAL_TAP", true);
+    TutorialPoint(root, "page01/hud_ResultHeart/Top/NumScore", {250, -60}, {192, 72});
+    TutorialPoint(root, "Resultscore/hud_ResultNote/Top/NumScore", {250, 300}, {240, 72});
+    TutorialPoint(root, "WindowPoint_FirstRunResult_AttentionHeart", {0, -250}, {900, 220});
+    TutorialPoint(root, "WindowPoint_FirstRunResult_AttentionNotes", {0, 100}, {900, 220});
     menu->cueSource = engine::CreateObject("Cue", &root.GetTransform())->AddComponent<engine::audio::SoundSource>();
     // The run fills the values and hooks first; activating starts the show.
     root.SetActive(false);
@@ -244,6 +273,16 @@ void RegisterRunScreenTemplates(engine::Engine& eng)
     });
     eng.RegisterTemplate("UIDialogContinueBarrierUseCheck",
                          [window, press](SceneObject& root) { BuildBarrierDialog(root, window, press); });
+}
+
+engine::SceneObject* PlaceResultPanel(engine::SceneObject& canvas)
+{
+    SceneObject* holder = parts::Child(canvas, "Game", {0, 0}, {1080, 1920});
+    SceneObject* panel = engine::Instantiate("ResultMenu", &holder->GetTransform());
+    if (panel != nullptr) {
+        panel->SetName("ResultPopup");
+    }
+    return panel;
 }
 
 } // namespace Trell

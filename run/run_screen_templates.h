@@ -3,8 +3,12 @@
 //
 //   "ResultMenu"        ResultMenu; rows "Note", "Trick", "Bonus", "Heart",
 //                       "Life", "Barrier", "Item" (each with its slide and
-//                       scale animators), "HeartParticle", buttons "OK",
-//                       "Skip", "TutorialTap" (all three start hidden), "Cue"
+//                       scale animators), "HeartParticle", buttons
+//                       "UITrellTouchButton" (OK), "Skip",
+//                       "AnyTouch_TutorialOnly" (the tutorial's tap; all
+//                       three start hidden), "Cue", and the points of the
+//                       first run's tutorial chapter ("page01/...",
+//                       "Resultscore/...", "WindowPoint_...")
 //   "GameOverMenu"      GameOverMenu; "Note", "Trick", "Distance",
 //                       "ContinueIcon", the item strip "UseItems" (three
 //                       slots), buttons "Continue", "Ad", "Exit",
@@ -22,5 +26,8 @@
 namespace Trell {
 
 void RegisterRunScreenTemplates(engine::Engine& eng);
+// The result panel placed on the run's canvas as "Game/ResultPopup" (the
+// path the first run's tutorial chapter names); null without the template.
+engine::SceneObject* PlaceResultPanel(engine::SceneObject& canvas);
 
 } // namespace Trell

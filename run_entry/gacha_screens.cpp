@@ -14,6 +14,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "run_entry/gacha_root.h"
 #include "run_entry/ui_dialog_use_game_item.h"
 #include "run_entry/vesk_message_window.h"
@@ -21,6 +23,7 @@
 #include "ui/item_icons.h"
 #include "ui/rank_up_widgets.h"
 #include "ui/template_parts.h"
+#include "ui/touch_button.h"
 #include "ui/ui_room_item_icon.h"
 
 using QX::ZLDialog::UIDialogManager;
@@ -1284,4 +1287,66 @@ void RegisterGachaTemplates(engine::Engine& eng)
     });
 }
 
-void BuildGachaScene() { engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>(); }
+void GachaButtons::OnUpdate()
+{
+    const GachaRoot* root = GachaRoot::Current();
+    auto show = [](const engine::Handle<engine::SceneObject>& o, bool on) {
+        if (o && o->ActiveSelf() != on) {
+            o->SetActive(on);
+        }
+    };
+    show(m_AnyTouch, root != nullptr && root->IsAnyTouchRaycast());
+    show(m_Next, root != nullptr && root->IsNextShown());
+    show(m_Skip, root != nullptr && root->IsSkipShown());
+}
+
+void BuildGachaScene()
+{
+    namespace parts = QX::ZLUI::parts;
+    engine::SceneObject* rootObject = engine::CreateObject("GachaRoot");
+    auto* root = rootObject->AddComponent<GachaRoot>();
+    engine::SceneObject* canvas = parts::Child(*rootObject, "Canvas", {0, 0}, {1920, 1080});
+    canvas->AddComponent<engine::ui::Canvas>()->SetSortingOrder(10);
+    auto* buttons = canvas->AddComponent<GachaButtons>();
+    const auto press = parts::PressController("GachaButtonPress");
+    engine::Handle<GachaRoot> self(root);
+    auto button = [&](engine::SceneObject& parent, const char* name, engine::Vector2 at, engine::Vector2 size,
+                      const char* sprite, void (GachaRoot::*request)()) {
+        engine::SceneObject* o = parts::Child(parent, name, at, size);
+        QX::ZLUI::TouchButton* b = parts::MakeButton(*o, press, sprite);
+        b->onClicked.Add([self, request](engine::SceneObject*, const engine::ui::PointerEventData*) {
+            if (GachaRoot* r = self.Get()) {
+                (r->*request)();
+            }
+        });
+        o->SetActive(false);
+        return o;
+    };
+    // The whole screen, behind the other buttons.
+    buttons->m_AnyTouch = button(*canvas, "AnyTouch", {0, 0}, {1920, 1080}, "", &GachaRoot::RequestAnyTouch);
+    buttons->m_AnyTouch->GetComponent<engine::ui::Image>()->SetColor({0, 0, 0, 0});
+    engine::SceneObject* bottom = parts::Child(*canvas, "UISafeAnchorBottom", {0, -440}, {1920, 200});
+    buttons->m_Next = button(*bottom, "GachaButtonNext", {600, 0}, {320, 110}, "ui_button_base",
+                             &GachaRoot::RequestNext);
+    buttons->m_Skip = button(*bottom, "GachaButtonSkip", {-600, 0}, {320, 110}, "ui_button_base",
+                             &GachaRoot::RequestSkip);
+    // Where the first gacha's tutorial puts its message windows and arrows:
+    // the note count, the box line-up, then the result's crystals, its room
+    // items, and its one-more and video buttons.
+    engine::SceneObject* points = parts::Child(*canvas, "TutorialPoints", {0, 0}, {1920, 1080});
+    parts::Child(*points, "WindowPoint_FirstGacha_Start", {0, -250}, {900, 220});
+    parts::Child(*points, "WindowPoint_FirstGacha_CrystalandJewalDescription", {0, 250}, {900, 220});
+    const struct {
+        const char* step;
+        engine::Vector2 arrow;
+    } results[] = {
+        {"FirstGacha_AttentionCrystalScreenTap", {0, 300}},
+        {"FirstGacha_AttentionRoomItemScreenTap", {0, 0}},
+        {"FirstGacha_AttentionOneMoreGachaButtonScreenTap", {-300, -300}},
+        {"FirstGacha_AttentionVideoADViewButtonScreenTap", {300, -300}},
+    };
+    for (const auto& r : results) {
+        parts::Child(*points, (std::string("WindowPoint_") + r.step).c_str(), {0, -150}, {900, 220});
+        parts::Child(*points, (std::string("ArrowPoint_") + r.step).c_str(), r.arrow, {200, 100});
+    }
+}

@@ -426,7 +426,22 @@ private:
 // 5. Templates and the scene
 // ======================================================================
 
+// The scene's own buttons on "GachaRoot/Canvas": the full-screen touch area
+// "AnyTouch", and "UISafeAnchorBottom/GachaButtonNext" and
+// "GachaButtonSkip". Each is shown while the controller takes it and hands
+// its click to the controller; the points the first gacha's tutorial chapter
+// puts its arrows and windows at sit beside them.
+class GachaButtons : public engine::Component {
+public:
+    engine::Handle<engine::SceneObject> m_AnyTouch;
+    engine::Handle<engine::SceneObject> m_Next;
+    engine::Handle<engine::SceneObject> m_Skip;
+
+protected:
+    void OnUpdate() override;
+};
+
 // Registers the four screen templates and the result's dialogs.
 void RegisterGachaTemplates(engine::Engine& eng);
-// The scene "Gacha": the controller at its root.
+// The scene "Gacha": the controller at its root with its buttons.
 void BuildGachaScene();

@@ -114,9 +114,10 @@ Dialog* Window(SceneObject& root, const std::shared_ptr<engine::AnimatorControll
 }
 
 QX::ZLDialog::UIDialogBase::ButtonInfo OkButton(SceneObject& root, Vector2 position,
-                                                const std::shared_ptr<engine::AnimatorController>& press)
+                                                const std::shared_ptr<engine::AnimatorController>& press,
+                                                const char* name = "ButtonOK")
 {
-    SceneObject* o = Child(root, "ButtonOK", position, {320, 110});
+    SceneObject* o = Child(root, name, position, {320, 110});
     TouchButton* button = MakeButton(*o, press, "ui_button_base");
     auto* label = Text(*o, "Label", {0, 0}, {300, 90});
     label->SetLabel("UI_OUTGAME_COMMON_OK_BUTTON");
@@ -239,7 +240,10 @@ void RegisterDataWidgetTemplates(engine::Engine& eng)
         d->m_EffectBGTemplate = "UIRankUpEffectBG";
         d->m_VeskRankHeart = BuildRankHeart(*Child(root, "RankHeart", {0, 40}, {200, 180}));
         d->m_DialogNumAtoB = BuildNumAtoB(*Child(root, "NumAtoB", {0, -120}, {800, 100}));
-        d->m_ButtonInfoOK = OkButton(root, {0, -250}, press);
+        // "Frame/Layout/UIDialogButtonOK": where the first run's tutorial
+        // points its finger after the result's rank-up.
+        SceneObject* layout = Child(*Child(root, "Frame", {0, 0}, {1280, 720}), "Layout", {0, 0}, {1280, 720});
+        d->m_ButtonInfoOK = OkButton(*layout, {0, -250}, press, "UIDialogButtonOK");
     });
     eng.RegisterTemplate("UIDialogTrellNormalOK", [window, press](SceneObject& root) {
         auto* d = Window<QX::ZLDialog::UIDialogNormalOK>(root, window);

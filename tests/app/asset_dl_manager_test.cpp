@@ -14,12 +14,18 @@
 #include <unistd.h>
 
 #include "app/asset_dl_manager.h"
+#include "app/tutorial_manager.h"
+#include "app/tutorial_widgets.h"
+#include "cloud/connection.h"
 #include "content/bundles/asset_loader.h"
 #include "content/bundles/encrypted_bundle_provider.h"
+#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/os/file_system.h"
 #include "tests/content/loopback_content_server.h"
+#include "tests/support/cloud_backend.h"
+#include "tests/support/save_folder.h"
 #include "tools/packer/bundle_packer.h"
 
 namespace {
@@ -29,6 +35,7 @@ using engine::catalogue::BundleCatalogue;
 using QX::ZLDialog::UIDialogManager;
 using Mode = LoopbackContentServer::Mode;
 using State = AssetDLManager::State;
+using BigStep = Const::TutorialOut::BigStep;
 
 TEST(AssetDLSizeText, TwoDecimalsRoundedDownInDecimalKilobytesOrMegabytes)
 {
@@ -254,6 +261,99 @@ TEST_F(AssetDLFlowTest, TheFinishedFlagBelongsToTheRunningDownload)
     AssetDLManager::CreateUpdateAvailable();
     AcceptDownload(1);
     EXPECT_FALSE(AssetDLManager::DownloadFinished());
+}
+
+// ---- the tutorial's update check ----------------------------------------------------------
+
+// The last chapter of the first tutorial over the real update check: its one
+// step asks for the check with the guidance dialog and waits; the answer
+// saves the chapter and the tutorial's end, raises the completion event and
+// runs the caller's end callback at once, and with nothing to download goes
+// back to the title. The chapter's own end a frame later saves it again.
+class TutorialUpdateCheckTest : public AssetDLFlowTest {
+protected:
+    std::optional<vesktest::SaveFolder> folder;
+    TutorialManager* manager = nullptr;
+    int completions = 0;
+    engine::ListenerId completionListener{};
+
+    TutorialUpdateCheckTest()
+    {
+        folder.emplace("vesk-update-guidance");
+        // The loader's cache stays where the fixture put it.
+        os::FileSystem::SetPersistentDataPath((m_root / "data").string());
+        vesktest::ResetCloud();
+        RegisterTutorialTemplates(m_eng);
+        EXPECT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::FileNotFound);
+        TrellSaveDataManager::AddTutorialOutData(BigStep::RoomtoMakeOver_, true);
+        manager = engine::CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+        completionListener = TutorialManager::tutorialCompleteEvent.Add([this] { ++completions; });
+        m_eng.Step(1.0 / 60);
+    }
+    ~TutorialUpdateCheckTest() override
+    {
+        TutorialManager::tutorialCompleteEvent.Remove(completionListener);
+        Connection::ResetForTesting();
+    }
+
+    struct Outcome {
+        bool answered = false;
+        bool runningAtCallback = false;
+        int callbacks = 0;
+    };
+    Outcome RunChapter()
+    {
+        Outcome out;
+        EXPECT_TRUE(manager->isTutorialUpdateGuidance());
+        manager->StartTutorial(
+            BigStep::UpdateGuidance_,
+            [this, &out] {
+                ++out.callbacks;
+                out.runningAtCallback = manager->isTutorialRunning();
+            },
+            false);
+        StepUntil([&] { return out.callbacks > 0; });
+        out.answered = out.callbacks > 0;
+        StepUntil([&] { return !manager->isTutorialRunning(); });
+        for (int i = 0; i < 5; ++i) {
+            m_eng.Step(1.0 / 60);
+        }
+        return out;
+    }
+};
+
+TEST_F(TutorialUpdateCheckTest, AFoundUpdateShowsTheGuidanceAndTheTutorialEndsSaved)
+{
+    const Outcome out = RunChapter();
+    ASSERT_TRUE(out.answered);
+    EXPECT_EQ(out.callbacks, 1);
+    EXPECT_TRUE(out.runningAtCallback) << "the caller hears the end before the chapter's own end";
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_dialogs[0]->m_DialogTemplateName, "UIDialogSmallOKDateChange");
+    EXPECT_NE(AssetDLManager::QueuedChange().SceneName, "Title");
+    EXPECT_TRUE(TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::UpdateGuidance_));
+    EXPECT_TRUE(TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::FirstTutorialEnd_));
+    EXPECT_EQ(completions, 2) << "once at the answer, once at the chapter's end";
+    EXPECT_FALSE(manager->isTutorialUpdateGuidance());
+    // Both flags reached the file: a relaunch has the tutorial over.
+    TrellSaveDataManager::ResetForTesting();
+    ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+    EXPECT_TRUE(TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::FirstTutorialEnd_));
+}
+
+TEST_F(TutorialUpdateCheckTest, NothingToDownloadGoesBackToTheTitle)
+{
+    // Everything on the device first.
+    ASSERT_EQ(Check(false), std::optional<bool>(true));
+    AssetDLManager::CreateUpdateAvailable();
+    AcceptDownload(0);
+    m_dialogs.clear();
+    const Outcome out = RunChapter();
+    ASSERT_TRUE(out.answered);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_EQ(AssetDLManager::QueuedChange().SceneName, "Title");
+    EXPECT_TRUE(TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::FirstTutorialEnd_));
+    EXPECT_EQ(completions, 2);
 }
 
 } // namespace

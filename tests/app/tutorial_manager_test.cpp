@@ -584,6 +584,24 @@ TEST_F(TutorialRunTest, TheFirstGachaChapterRunsOnTheGachasReportsClicksAndTaps)
     EXPECT_EQ(steps.back(), "tutorial step 15 FirstGacha_Next");
 }
 
+// A step whose screen reports that it will not show the step's objects (the
+// first run's result without a rank-up dialog) is passed over when it
+// comes, and the chapter goes on with the next step's objects.
+TEST_F(TutorialRunTest, AStepItsScreenWillNotShowIsPassedOverInsteadOfWaitingForEver)
+{
+    Make("Game/ResultPopup/AnyTouch_TutorialOnly", true, {-400, 300});
+    Make("Points/page01/hud_ResultHeart/Top/NumScore", false, {0, 200});
+    Make("Points/WindowPoint_FirstRunResult_AttentionHeart", false, {0, -200});
+    manager->StartTutorial(BigStep::FirstRunResult_, {}, false);
+    manager->SkipSmallStep(static_cast<int>(SmallStep::FirstRunResult_Start));
+    StepTo(SmallStep::FirstRunResult_AttentionHeart);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "tutorial step 2 FirstRunResult_Start passed over"), trace.end());
+    TapObject("Game/ResultPopup/AnyTouch_TutorialOnly");
+    ASSERT_TRUE(driver.StepUntil(
+        [&] { return manager->GetSmallStep() == SmallStep::FirstRunResult_NoteandLifeDirectingWait; }, 120));
+}
+
 TEST_F(TutorialRunTest, ATapDuringTheSetUpWaitDoesNotCountForTheTapWait)
 {
     M::AddTutorialOutData(BigStep::RoomtoMakeOver_, true);

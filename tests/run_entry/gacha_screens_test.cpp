@@ -430,6 +430,7 @@ public:
     int CurrentSmallStep() override { return 0; }
     void StartChapter(BigStep) override {}
     void Resume() override {}
+    void SkipSmallStep(int) override {}
     void SendTutorialGacha(int step) override { reports.push_back(step); }
     void SecondGachaFlagSave(BigStep) override {}
 };

@@ -148,7 +148,7 @@ TEST_F(RankWidgetTest, RankUpTimelineRunsOnScaledTime)
 
     engine::Handle<engine::SceneObject> effect(d->EffectObject());
     Frames(2);
-    ASSERT_TRUE(driver().Tap("DialogCanvas/UIDialogRankUp(Clone)/ButtonOK"));
+    ASSERT_TRUE(driver().Tap("DialogCanvas/UIDialogRankUp(Clone)/Frame/Layout/UIDialogButtonOK"));
     ASSERT_GT(FramesUntil([this] { return !closed.empty(); }, 300), 0);
     EXPECT_EQ(closed, std::vector<UIDialogManager::ResultType>{UIDialogManager::ResultType::OK});
     Frames(2);

@@ -304,6 +304,26 @@ bool GameDriver::Home(const std::vector<std::string>& args, std::string& error) 
 
 void GameDriver::SetHomeRunner(GachaRunner runner) { HomeRunnerRef() = std::move(runner); }
 
+namespace {
+GameDriver::GachaRunner& TutorialRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Tutorial(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = TutorialRunnerRef();
+    if (!run) {
+        error = "no tutorial runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetTutorialRunner(GachaRunner runner) { TutorialRunnerRef() = std::move(runner); }
+
 bool GameDriver::RunScreen(const std::vector<std::string>& args, std::string& error) const
 {
     const GachaRunner& run = RunScreenRunnerRef();

@@ -91,6 +91,10 @@ public:
     // transfer's dialogs.
     bool Transfer(const std::vector<std::string>& args, std::string& error) const;
     static void SetTransferRunner(GachaRunner runner);
+    // Hands a "tutorial" command (its words after the verb) to the guided
+    // tutorial.
+    bool Tutorial(const std::vector<std::string>& args, std::string& error) const;
+    static void SetTutorialRunner(GachaRunner runner);
     // Whether the app has quit (the game installs the query); frames are no
     // longer stepped then.
     bool HasQuit() const;

@@ -65,6 +65,7 @@ constexpr Shape kShapes[] = {
      "ID|ok|describe"},
     {"home", 1, 2, false, "home wait [MAX]|press KIND|describe"},
     {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|note-code PATH|hold PATH [SECONDS]"},
+    {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
@@ -98,6 +99,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "result" || c.verb == "game-over"    ? &checks.runScreen
         : c.verb == "device"                             ? &checks.device
         : c.verb == "transfer"                           ? &checks.transfer
+        : c.verb == "tutorial"                           ? &checks.tutorial
                                                          : nullptr;
     if ((game == &checks.runScreen || (game == &checks.run && c.verb == "debug")) && *game) {
         std::vector<std::string> words{c.verb};
@@ -269,6 +271,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "transfer") {
             std::string why;
             if (!driver.Transfer(a, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "tutorial") {
+            std::string why;
+            if (!driver.Tutorial(a, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {

@@ -42,6 +42,9 @@
 //   transfer WORDS...        the save transfer's dialogs (issue, open, enter
 //                            ID CODE, describe, note-code PATH, hold PATH
 //                            [SECONDS])
+//   tutorial WORDS...        the guided tutorial: wait STEP [MAX] until that
+//                            step waits for the player, tap (its target, or
+//                            the screen for a tap step), describe
 //
 // Once the app has quit (the player chose to close it) the rest of the
 // script is not run.
@@ -85,6 +88,7 @@ struct ScriptChecks {
     ScriptArgCheck runScreen;
     ScriptArgCheck device;
     ScriptArgCheck transfer;
+    ScriptArgCheck tutorial;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});

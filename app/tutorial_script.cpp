@@ -1,0 +1,140 @@
+#include "app/tutorial_script.h"
+
+#include <charconv>
+
+#include "app/tutorial_manager.h"
+#include "platform/engine/input.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/raycast.h"
+
+namespace {
+
+using SmallStep = Const::TutorialOut::SmallStep;
+using StepWait = TutorialManager::StepWait;
+
+constexpr int kDefaultWait = 1200;
+
+bool ToInt(const std::string& s, int& out)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::function<void(const std::string&)>& Trace()
+{
+    static std::function<void(const std::string&)> report;
+    return report;
+}
+
+void Say(const std::string& line)
+{
+    if (Trace()) {
+        Trace()(line);
+    }
+}
+
+std::string StepName(int step)
+{
+    const char* name = ToString(static_cast<SmallStep>(step));
+    return name != nullptr && *name != '\0' ? std::string(name) : std::string("none");
+}
+
+// The player can act on the step: its set-up is over.
+bool TakesInput(TutorialManager& m) { return m.isTutorialRunning() && m.CurrentWait() != StepWait::SetUp; }
+
+} // namespace
+
+std::string CheckTutorialScriptCommand(const std::vector<std::string>& args)
+{
+    const std::string& verb = args.at(0);
+    int n = 0;
+    if (verb == "wait") {
+        if (args.size() < 2 || args.size() > 3 || !ToInt(args[1], n) || n < 1 ||
+            n > Const::TutorialOut::SMALL_STEP_COUNT) {
+            return "tutorial wait takes a step from 1 to " + std::to_string(Const::TutorialOut::SMALL_STEP_COUNT) +
+                " and at most a frame limit";
+        }
+        if (args.size() == 3 && (!ToInt(args[2], n) || n < 1)) {
+            return "tutorial wait takes a frame limit from 1 to 2147483647, not \"" + args[2] + "\"";
+        }
+        return {};
+    }
+    if (verb == "tap" || verb == "describe") {
+        return args.size() == 1 ? std::string() : "tutorial " + verb + " takes no argument";
+    }
+    return "unknown tutorial command \"" + verb + "\" (wait, tap, describe)";
+}
+
+bool RunTutorialScriptCommand(const std::vector<std::string>& args, const TutorialScriptHands& hands,
+                              std::string& error)
+{
+    TutorialManager* m = TutorialManager::Instance();
+    if (m == nullptr) {
+        error = "the tutorial is not up (the resident scene holds it)";
+        return false;
+    }
+    const std::string& verb = args.at(0);
+    if (verb == "wait") {
+        int step = 0;
+        int max = kDefaultWait;
+        ToInt(args[1], step);
+        if (args.size() == 3) {
+            ToInt(args[2], max);
+        }
+        for (int i = 0;; ++i) {
+            if (static_cast<int>(m->GetSmallStep()) == step && TakesInput(*m)) {
+                return true;
+            }
+            if (i >= max) {
+                break;
+            }
+            hands.step(1);
+            m = TutorialManager::Instance();
+            if (m == nullptr) {
+                error = "the tutorial is gone";
+                return false;
+            }
+        }
+        error = "tutorial step " + std::to_string(step) + " " + StepName(step) +
+            " does not wait for the player within " + std::to_string(max) + " frames (at step " +
+            std::to_string(static_cast<int>(m->GetSmallStep())) + ", " + TutorialManager::WaitName(m->CurrentWait()) +
+            ")";
+        return false;
+    }
+    if (verb == "tap") {
+        if (!TakesInput(*m) || (m->CurrentWait() != StepWait::Click && m->CurrentWait() != StepWait::Tap)) {
+            error = "the tutorial waits for no click or tap now (tutorial wait STEP first)";
+            return false;
+        }
+        engine::Vector2 at{static_cast<float>(engine::Screen::Width()) * 0.5f,
+                           static_cast<float>(engine::Screen::Height()) * 0.5f};
+        std::string what = "the screen";
+        if (m->CurrentWait() == StepWait::Click && !m->CurrentTargets().empty()) {
+            engine::SceneObject* target = m->CurrentTargets().front();
+            at = engine::ui::ScreenCenterOf(*target);
+            what = "\"" + target->Name() + "\"";
+        }
+        Say("tutorial: tap on " + what + " at step " + std::to_string(static_cast<int>(m->GetSmallStep())));
+        hands.tap(at);
+        return true;
+    }
+    // describe
+    std::string line = "tutorial: ";
+    if (!m->isTutorialRunning()) {
+        line += "no chapter runs";
+    } else {
+        const int step = static_cast<int>(m->GetSmallStep());
+        line += std::string("chapter ") + ToString(m->GetBigStep()) + ", step " + std::to_string(step) + " " +
+            StepName(step) + ", waits for " + TutorialManager::WaitName(m->CurrentWait());
+        if (!m->CurrentTargets().empty()) {
+            line += ", targets";
+            for (engine::SceneObject* t : m->CurrentTargets()) {
+                line += " \"" + t->Name() + "\"";
+            }
+        }
+    }
+    Say(line);
+    return true;
+}
+
+void SetTutorialTrace(std::function<void(const std::string&)> report) { Trace() = std::move(report); }
