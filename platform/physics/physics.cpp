@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "platform/engine/engine.h"
@@ -186,8 +185,10 @@ namespace {
 struct InstallMark {};
 
 struct World {
-    std::vector<BoxCollider*> colliders;                 // in world order
-    std::set<std::pair<uint64_t, uint64_t>> overlapping; // by entry order
+    std::vector<BoxCollider*> colliders; // in world order
+    // The pairs overlapping after the last step, by entry order: kept sorted
+    // and without repeats (a sorted vector: one per step is rebuilt).
+    std::vector<std::pair<uint64_t, uint64_t>> overlapping;
     uint64_t nextOrder = 0;
     int64_t steps = 0;
     int64_t syncs = 0;
@@ -308,7 +309,7 @@ void Physics::Step()
         std::pair<uint64_t, uint64_t> key;
     };
     std::vector<Pair> now;
-    std::set<std::pair<uint64_t, uint64_t>> nowKeys;
+    std::vector<std::pair<uint64_t, uint64_t>> nowKeys; // sorted and unique below
     // Nothing below calls out until the pairs are made; the events further
     // down go through handles.
     const auto& list = w.colliders;
@@ -370,14 +371,20 @@ void Physics::Step()
             }
             auto key = Key(*list[i], list[i]->m_order, *list[j], list[j]->m_order);
             now.push_back({list[i], list[j], key});
-            nowKeys.insert(key);
+            nowKeys.push_back(key);
         }
     }
+    std::sort(nowKeys.begin(), nowKeys.end());
+    nowKeys.erase(std::unique(nowKeys.begin(), nowKeys.end()), nowKeys.end());
+    auto overlapped = [](const std::vector<std::pair<uint64_t, uint64_t>>& keys,
+                         const std::pair<uint64_t, uint64_t>& key) {
+        return std::binary_search(keys.begin(), keys.end(), key);
+    };
 
     // Exits first (pairs that ended), then enters, each in world order.
     std::vector<std::pair<uint64_t, uint64_t>> ended;
     for (const auto& key : w.overlapping) {
-        if (nowKeys.count(key) == 0) {
+        if (!overlapped(nowKeys, key)) {
             ended.push_back(key);
         }
     }
@@ -395,7 +402,7 @@ void Physics::Step()
     }
     std::vector<Pair> enters;
     for (const Pair& p : now) {
-        if (w.overlapping.count(p.key) == 0) {
+        if (!overlapped(w.overlapping, p.key)) {
             enters.push_back(p);
         }
     }
@@ -536,7 +543,9 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
         if (n >= results.size()) {
             break;
         }
-        if (Passes(*c, layerMask, triggers) && !apart(c->m_bounds) &&
+        // The bounds first: most boxes are far away, and the layer is read
+        // from the object.
+        if (!apart(c->m_bounds) && Passes(*c, layerMask, triggers) &&
             OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data())) {
             results[n++] = c;
         }
