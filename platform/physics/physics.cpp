@@ -324,27 +324,54 @@ void Physics::Step()
     // meets every box, as the full test has it.
     static std::vector<std::pair<float, size_t>> byStart; // (lowest z, index)
     static std::vector<float> highZ;
+    static std::vector<char> trigger; // read in the sweep's inner loop: kept beside the spans
+    // The boxes move little from one step to the next: the last step's order
+    // (while the number of boxes stands, a permutation of them all) is
+    // nearly sorted already and is sorted again from there.
+    const bool reuseOrder = byStart.size() == count;
     byStart.resize(count);
     highZ.resize(count);
+    trigger.resize(count);
     for (size_t i = 0; i < count; ++i) {
+        trigger[i] = list[i]->IsTrigger() ? 1 : 0;
         const Bounds& b = list[i]->m_bounds;
-        const float lo = b.center.z - b.extents.z;
         const float hi = b.center.z + b.extents.z;
-        byStart[i] = {std::isfinite(lo) ? lo : -std::numeric_limits<float>::infinity(), i};
         highZ[i] = std::isfinite(hi) ? hi : std::numeric_limits<float>::infinity();
     }
-    // By lowest z, ties in world order.
-    std::sort(byStart.begin(), byStart.end());
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = reuseOrder ? byStart[k].second : k;
+        const Bounds& b = list[i]->m_bounds;
+        const float lo = b.center.z - b.extents.z;
+        byStart[k] = {std::isfinite(lo) ? lo : -std::numeric_limits<float>::infinity(), i};
+    }
+    // By lowest z, ties in world order: a total order (every index once, no
+    // NaN), so any way of sorting gives the same sequence. An insertion sort
+    // for the few boxes that moved past another; a full sort when many did.
+    {
+        size_t moves = 0;
+        const size_t budget = 4 * count + 16;
+        for (size_t k = 1; k < count && moves <= budget; ++k) {
+            const auto item = byStart[k];
+            size_t m = k;
+            for (; m > 0 && item < byStart[m - 1] && moves <= budget; --m, ++moves) {
+                byStart[m] = byStart[m - 1];
+            }
+            byStart[m] = item;
+        }
+        if (moves > budget) {
+            std::sort(byStart.begin(), byStart.end());
+        }
+    }
     static std::vector<std::pair<size_t, size_t>> candidates;
     candidates.clear();
     for (size_t k = 0; k < count; ++k) {
         const size_t i = byStart[k].second;
         const float end = highZ[i] + kSweepMargin;
-        const bool iTrigger = list[i]->IsTrigger();
+        const bool iTrigger = trigger[i] != 0;
         for (size_t m = k + 1; m < count && byStart[m].first <= end; ++m) {
             const size_t j = byStart[m].second;
             // Only pairs with a trigger raise events.
-            if (iTrigger || list[j]->IsTrigger()) {
+            if (iTrigger || trigger[j] != 0) {
                 candidates.emplace_back(std::min(i, j), std::max(i, j));
             }
         }
