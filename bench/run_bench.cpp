@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/content_setup.h"
+#include "app/scene_registry.h"
 #include "core/scene_data_temporary.h"
 #include "data/master/purchase_shop_data.h"
 #include "data/master/trell_database.h"
@@ -95,7 +96,9 @@ RunTimes PlayOnce(bool perFrame)
         !LoadRunTemplates(eng, VESK_BENCH_ASSETS_DIR, error)) {
         return out;
     }
-    eng.RegisterScene("Run", &BuildRunScene);
+    // Every scene and template of the game, as vesk registers them: the run
+    // builds its game-over and result panels (and their item icons) at load.
+    RegisterGameScenes(eng);
     os::Random::Seed(7);
     auto& record = QX::ZLScene::SceneDataTemporary::SceneToRun();
     record.Clear();

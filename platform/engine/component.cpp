@@ -9,6 +9,12 @@
 
 namespace engine {
 
+uint32_t detail::NextComponentTypeIndex()
+{
+    static uint32_t next = 0;
+    return ++next;
+}
+
 Component::~Component() = default;
 
 Component::Extras& Component::GetExtras()

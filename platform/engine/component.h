@@ -15,6 +15,7 @@
 //   OnDestroy     once, at the end of the frame in which it was destroyed
 //                 (only when OnCreate ran)
 // A component destroyed before its start receives no OnStart and no updates.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,25 @@ enum HookBit : uint8_t {
     kUpdateHook = 2,
     kLateHook = 4
 };
+
+// A dense number for each component type, handed out the first time a type
+// is added to an object (from 1; 0 stays "not known": such a component is
+// always cast the plain way).
+uint32_t NextComponentTypeIndex();
+template <class T>
+uint32_t ComponentTypeIndexOf()
+{
+    static const uint32_t index = NextComponentTypeIndex();
+    return index;
+}
+
+// Component lookups by type ask "is this component a T?" of every component
+// they pass, every frame. The answer (and where the T part sits from the
+// Component part) is the same for every component of one concrete type, so
+// the first dynamic_cast of each pair of concrete type and T is kept and
+// later lookups read it back. Main thread only, like the objects themselves.
+template <class T>
+T* CastComponent(Component* c);
 
 // Which per-frame hooks a component type overrides, read from the types of its
 // member-function pointers when the component is added: a hook the type
@@ -122,6 +142,8 @@ private:
     friend class SceneObject;
     friend class Engine;
     friend struct detail::HookProbe;
+    template <class T>
+    friend T* detail::CastComponent(Component* c);
 
     enum class Stage : uint8_t {
         Constructed,
@@ -144,6 +166,7 @@ private:
     bool m_objectActive = true; // the object's active-in-hierarchy flag, kept here for the hook phases
     Stage m_stage = Stage::Constructed;
     int m_executionOrder = 0; // ExecutionOrder(), read once when added
+    uint32_t m_typeIndex = 0; // detail::ComponentTypeIndexOf the concrete type, set when added
     // What few components use, kept apart so that the per-frame walk over
     // components touches less memory.
     struct Extras {
@@ -178,6 +201,39 @@ constexpr uint8_t detail::HookProbe::MaskOf()
         mask |= kLateHook;
     }
     return mask;
+}
+
+template <class T>
+T* detail::CastComponent(Component* c)
+{
+    using Target = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<Target, Component> || std::is_same_v<Target, Object>) {
+        return c;
+    } else {
+        // The distance from the Component part to the T part, per concrete
+        // type; kUnknown until first asked, kNotA when the cast fails.
+        constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN;
+        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN + 1;
+        static std::vector<std::ptrdiff_t> offsets;
+        const uint32_t index = c->m_typeIndex;
+        if (index < offsets.size()) {
+            const std::ptrdiff_t offset = offsets[index];
+            if (offset == kNotA) {
+                return nullptr;
+            }
+            if (offset != kUnknown) {
+                return reinterpret_cast<Target*>(reinterpret_cast<char*>(c) + offset);
+            }
+        }
+        Target* cast = dynamic_cast<Target*>(c);
+        if (index != 0) {
+            if (index >= offsets.size()) {
+                offsets.resize(index + 1, kUnknown);
+            }
+            offsets[index] = cast == nullptr ? kNotA : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c);
+        }
+        return cast;
+    }
 }
 
 } // namespace engine

@@ -206,6 +206,26 @@ void Engine::RunStartPhase()
 {
     // Components made by start hooks are started in the same phase, so every
     // component that exists before the updates has started by then.
+    //
+    // Most frames start nothing: the list holds only components waiting for
+    // their object or themselves to be enabled, in order. Then the pass below
+    // would leave the list as it is; it is skipped without copying it.
+    auto waitingInOrder = [this] {
+        const Component* previous = nullptr;
+        for (const Handle<Component>& h : m_pendingStart) {
+            const Component* c = h.Get();
+            if (c == nullptr || c->m_stage != Component::Stage::Created ||
+                (c->m_enabled && c->m_object->ActiveInHierarchy()) ||
+                (previous != nullptr && c->m_executionOrder < previous->m_executionOrder)) {
+                return false;
+            }
+            previous = c;
+        }
+        return true;
+    };
+    if (waitingInOrder()) {
+        return;
+    }
     for (;;) {
         auto batch = std::move(m_pendingStart);
         m_pendingStart.clear();

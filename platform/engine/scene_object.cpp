@@ -78,11 +78,12 @@ void SceneObject::SetActive(bool active)
     Engine::PropagateActivation(*this, now);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hookMask)
+void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hookMask, uint32_t typeIndex)
 {
     Component* c = component.get();
     c->m_object = this;
     c->m_hookMask = hookMask;
+    c->m_typeIndex = typeIndex;
     c->m_executionOrder = c->ExecutionOrder();
     c->m_objectActive = m_activeInHierarchy;
     if (m_components.capacity() == 0) {

@@ -59,7 +59,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        Attach(std::move(owned), detail::HookProbe::MaskOf<T>());
+        Attach(std::move(owned), detail::HookProbe::MaskOf<T>(), detail::ComponentTypeIndexOf<T>());
         return raw;
     }
 
@@ -69,7 +69,7 @@ public:
     {
         for (const auto& c : m_components) {
             if (c->IsAlive()) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = detail::CastComponent<T>(c.get())) {
                     return t;
                 }
             }
@@ -186,14 +186,14 @@ private:
     {
         for (const auto& c : m_components) {
             if (c->IsAlive()) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = detail::CastComponent<T>(c.get())) {
                     out.push_back(t);
                 }
             }
         }
     }
 
-    void Attach(std::unique_ptr<Component> component, uint8_t hookMask);
+    void Attach(std::unique_ptr<Component> component, uint8_t hookMask, uint32_t typeIndex);
     void MarkDeadRecursive();
     // Recomputes the cached active-in-hierarchy flag of the subtree.
     void RefreshActiveInHierarchy();

@@ -187,7 +187,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 
 void Transform::MarkSubtreeStale()
 {
-    std::vector<Transform*> stack{this};
+    // Nothing here calls out, so one stack serves every walk.
+    static std::vector<Transform*> stack;
+    stack.clear();
+    stack.push_back(this);
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -206,7 +209,9 @@ void Transform::RefreshWorld() const
         return;
     }
     // The stale part of the chain, nearest first; computed from the top down.
-    std::vector<const Transform*> chain;
+    // Nothing here calls out, so one buffer serves every refresh.
+    static std::vector<const Transform*> chain;
+    chain.clear();
     for (const Transform* t = this; t != nullptr && t->m_worldStale; t = t->m_parent) {
         chain.push_back(t);
     }
@@ -255,8 +260,7 @@ Quaternion Transform::Rotation() const
 
 void Transform::SetRotation(Quaternion q)
 {
-    m_localRotation = m_parent ? (m_parent->Rotation().Inverse() * q).Normalized() : q.Normalized();
-    MarkWorldStale();
+    SetLocalRotationAsIs(m_parent ? (m_parent->Rotation().Inverse() * q).Normalized() : q.Normalized());
 }
 
 Vector3 Transform::LossyScale() const

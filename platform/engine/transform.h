@@ -7,6 +7,7 @@
 // stale, and a read recomputes only the stale part of the chain. Every scene
 // object has exactly one transform, which lives and dies with it.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,28 +54,27 @@ public:
 
     // --- local pose --------------------------------------------------------
     Vector3 LocalPosition() const { return m_localPosition; }
+    // Setting the value a pose already holds (bit for bit) changes nothing:
+    // the cached world poses below stay good. Layout and animation set most
+    // poses every frame to what they were.
     void SetLocalPosition(Vector3 p)
     {
-        m_localPosition = p;
-        MarkWorldStale();
+        if (!SameBits(m_localPosition, p)) {
+            m_localPosition = p;
+            MarkWorldStale();
+        }
     }
     Quaternion LocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion q)
-    {
-        m_localRotation = q.Normalized();
-        MarkWorldStale();
-    }
+    void SetLocalRotation(Quaternion q) { SetLocalRotationAsIs(q.Normalized()); }
     Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e)
-    {
-        m_localRotation = Quaternion::Euler(e);
-        MarkWorldStale();
-    }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotationAsIs(Quaternion::Euler(e)); }
     Vector3 LocalScale() const { return m_localScale; }
     void SetLocalScale(Vector3 s)
     {
-        m_localScale = s;
-        MarkWorldStale();
+        if (!SameBits(m_localScale, s)) {
+            m_localScale = s;
+            MarkWorldStale();
+        }
     }
 
     // --- world pose --------------------------------------------------------
@@ -115,6 +115,18 @@ private:
     friend class SceneObject;
     friend class Engine;
     void DetachFromParentList();
+    template <class T>
+    static bool SameBits(const T& a, const T& b)
+    {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    void SetLocalRotationAsIs(Quaternion q)
+    {
+        if (!SameBits(m_localRotation, q)) {
+            m_localRotation = q;
+            MarkWorldStale();
+        }
+    }
     // Marks this transform's and its descendants' world poses stale. A stale
     // transform's descendants are stale already, so the walk stops there.
     void MarkWorldStale()

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "platform/engine/engine.h"
@@ -186,8 +185,10 @@ namespace {
 struct InstallMark {};
 
 struct World {
-    std::vector<BoxCollider*> colliders;                 // in world order
-    std::set<std::pair<uint64_t, uint64_t>> overlapping; // by entry order
+    std::vector<BoxCollider*> colliders; // in world order
+    // The pairs overlapping after the last step, by entry order: kept sorted
+    // and without repeats (a sorted vector: one per step is rebuilt).
+    std::vector<std::pair<uint64_t, uint64_t>> overlapping;
     uint64_t nextOrder = 0;
     int64_t steps = 0;
     int64_t syncs = 0;
@@ -308,7 +309,7 @@ void Physics::Step()
         std::pair<uint64_t, uint64_t> key;
     };
     std::vector<Pair> now;
-    std::set<std::pair<uint64_t, uint64_t>> nowKeys;
+    std::vector<std::pair<uint64_t, uint64_t>> nowKeys; // sorted and unique below
     // Nothing below calls out until the pairs are made; the events further
     // down go through handles.
     const auto& list = w.colliders;
@@ -323,27 +324,54 @@ void Physics::Step()
     // meets every box, as the full test has it.
     static std::vector<std::pair<float, size_t>> byStart; // (lowest z, index)
     static std::vector<float> highZ;
+    static std::vector<char> trigger; // read in the sweep's inner loop: kept beside the spans
+    // The boxes move little from one step to the next: the last step's order
+    // (while the number of boxes stands, a permutation of them all) is
+    // nearly sorted already and is sorted again from there.
+    const bool reuseOrder = byStart.size() == count;
     byStart.resize(count);
     highZ.resize(count);
+    trigger.resize(count);
     for (size_t i = 0; i < count; ++i) {
+        trigger[i] = list[i]->IsTrigger() ? 1 : 0;
         const Bounds& b = list[i]->m_bounds;
-        const float lo = b.center.z - b.extents.z;
         const float hi = b.center.z + b.extents.z;
-        byStart[i] = {std::isfinite(lo) ? lo : -std::numeric_limits<float>::infinity(), i};
         highZ[i] = std::isfinite(hi) ? hi : std::numeric_limits<float>::infinity();
     }
-    // By lowest z, ties in world order.
-    std::sort(byStart.begin(), byStart.end());
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = reuseOrder ? byStart[k].second : k;
+        const Bounds& b = list[i]->m_bounds;
+        const float lo = b.center.z - b.extents.z;
+        byStart[k] = {std::isfinite(lo) ? lo : -std::numeric_limits<float>::infinity(), i};
+    }
+    // By lowest z, ties in world order: a total order (every index once, no
+    // NaN), so any way of sorting gives the same sequence. An insertion sort
+    // for the few boxes that moved past another; a full sort when many did.
+    {
+        size_t moves = 0;
+        const size_t budget = 4 * count + 16;
+        for (size_t k = 1; k < count && moves <= budget; ++k) {
+            const auto item = byStart[k];
+            size_t m = k;
+            for (; m > 0 && item < byStart[m - 1] && moves <= budget; --m, ++moves) {
+                byStart[m] = byStart[m - 1];
+            }
+            byStart[m] = item;
+        }
+        if (moves > budget) {
+            std::sort(byStart.begin(), byStart.end());
+        }
+    }
     static std::vector<std::pair<size_t, size_t>> candidates;
     candidates.clear();
     for (size_t k = 0; k < count; ++k) {
         const size_t i = byStart[k].second;
         const float end = highZ[i] + kSweepMargin;
-        const bool iTrigger = list[i]->IsTrigger();
+        const bool iTrigger = trigger[i] != 0;
         for (size_t m = k + 1; m < count && byStart[m].first <= end; ++m) {
             const size_t j = byStart[m].second;
             // Only pairs with a trigger raise events.
-            if (iTrigger || list[j]->IsTrigger()) {
+            if (iTrigger || trigger[j] != 0) {
                 candidates.emplace_back(std::min(i, j), std::max(i, j));
             }
         }
@@ -370,14 +398,20 @@ void Physics::Step()
             }
             auto key = Key(*list[i], list[i]->m_order, *list[j], list[j]->m_order);
             now.push_back({list[i], list[j], key});
-            nowKeys.insert(key);
+            nowKeys.push_back(key);
         }
     }
+    std::sort(nowKeys.begin(), nowKeys.end());
+    nowKeys.erase(std::unique(nowKeys.begin(), nowKeys.end()), nowKeys.end());
+    auto overlapped = [](const std::vector<std::pair<uint64_t, uint64_t>>& keys,
+                         const std::pair<uint64_t, uint64_t>& key) {
+        return std::binary_search(keys.begin(), keys.end(), key);
+    };
 
     // Exits first (pairs that ended), then enters, each in world order.
     std::vector<std::pair<uint64_t, uint64_t>> ended;
     for (const auto& key : w.overlapping) {
-        if (nowKeys.count(key) == 0) {
+        if (!overlapped(nowKeys, key)) {
             ended.push_back(key);
         }
     }
@@ -395,7 +429,7 @@ void Physics::Step()
     }
     std::vector<Pair> enters;
     for (const Pair& p : now) {
-        if (w.overlapping.count(p.key) == 0) {
+        if (!overlapped(w.overlapping, p.key)) {
             enters.push_back(p);
         }
     }
@@ -536,7 +570,9 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
         if (n >= results.size()) {
             break;
         }
-        if (Passes(*c, layerMask, triggers) && !apart(c->m_bounds) &&
+        // The bounds first: most boxes are far away, and the layer is read
+        // from the object.
+        if (!apart(c->m_bounds) && Passes(*c, layerMask, triggers) &&
             OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data())) {
             results[n++] = c;
         }

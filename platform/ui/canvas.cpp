@@ -89,7 +89,7 @@ bool Canvas::IsRootCanvas() const
             if (!c->IsAlive()) {
                 continue;
             }
-            if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas != nullptr && canvas->Enabled()) {
+            if (auto* canvas = detail::CastComponent<const Canvas>(c.get()); canvas != nullptr && canvas->Enabled()) {
                 return false;
             }
         }

@@ -113,7 +113,7 @@ bool RectTransform::IsDrivenByScreen() const
         if (!c->IsAlive()) {
             continue;
         }
-        if (auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas != nullptr && canvas->Enabled()) {
+        if (auto* canvas = detail::CastComponent<const Canvas>(c.get()); canvas != nullptr && canvas->Enabled()) {
             return canvas->GetRenderMode() != RenderMode::WorldSpace && canvas->IsRootCanvas();
         }
     }
@@ -202,8 +202,10 @@ void RectTransform::RefreshChildren()
     // A size-changed listener may restructure the tree: walk a snapshot. The
     // snapshots of the whole recursive walk share one stack, each level
     // using the part above where its caller's ends, so a layout pass
-    // allocates nothing once the stack has grown.
-    static std::vector<Handle<RectTransform>> stack;
+    // allocates nothing once the stack has grown. Plain pointers serve: a
+    // listener may destroy elements, but what it destroys is freed only at
+    // the end of the frame, and a destroyed element reads as not alive.
+    static std::vector<RectTransform*> stack;
     const size_t begin = stack.size();
     // Gives the level's part back however the level ends (a throwing
     // listener included).
@@ -219,7 +221,7 @@ void RectTransform::RefreshChildren()
     const size_t end = stack.size();
     for (size_t i = begin; i < end; ++i) {
         // Read by index: a deeper level may grow (and move) the stack.
-        if (RectTransform* rt = stack[i].Get()) {
+        if (RectTransform* rt = stack[i]; rt->IsAlive()) {
             rt->Refresh();
         }
     }

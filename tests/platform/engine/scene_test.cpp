@@ -1,5 +1,7 @@
 // Scenes and templates: additive loads, the active scene, unloads, clones,
 // searches and transforms.
+#include <cstring>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,97 @@ TEST(TransformTest, ReparentingKeepsTheWorldPoseOrTheLocalValues)
     EXPECT_EQ(a->GetTransform().ChildCount(), 2);
     EXPECT_EQ(a->GetTransform().GetChild(1), &c->GetTransform());
     EXPECT_EQ(a->GetTransform().GetChild(2), nullptr);
+}
+
+// Setting a pose to the value it holds leaves the cached world poses (and the
+// world version) as they are; setting any part of it to another value, by
+// any setter, moves the subtree below at once.
+TEST(TransformTest, EveryChangeOfAPoseReachesTheSubtreeAndARepeatedValueChangesNothing)
+{
+    struct Case {
+        const char* what;
+        void (*set)(Transform&);
+    };
+    const Case cases[] = {
+        {"local x",
+         [](Transform& t) {
+             t.SetLocalPosition({1.5f, 2, 3});
+         }},
+        {"local y",
+         [](Transform& t) {
+             t.SetLocalPosition({1, 2.5f, 3});
+         }},
+        {"local z",
+         [](Transform& t) {
+             t.SetLocalPosition({1, 2, 3.5f});
+         }},
+        {"world position",
+         [](Transform& t) {
+             t.SetPosition({4, 2, 3});
+         }},
+        {"local rotation",
+         [](Transform& t) {
+             t.SetLocalRotation(Quaternion::Euler({0, 0, 90}));
+         }},
+        {"half turn",
+         [](Transform& t) {
+             t.SetLocalRotation(Quaternion::Euler({0, 180, 0}));
+         }},
+        {"euler angles",
+         [](Transform& t) {
+             t.SetLocalEulerAngles({90, 0, 0});
+         }},
+        {"world rotation",
+         [](Transform& t) {
+             t.SetRotation(Quaternion::Euler({0, 90, 0}));
+         }},
+        {"scale x",
+         [](Transform& t) {
+             t.SetLocalScale({2, 1, 1});
+         }},
+        {"scale y",
+         [](Transform& t) {
+             t.SetLocalScale({1, 2, 1});
+         }},
+        {"scale z",
+         [](Transform& t) {
+             t.SetLocalScale({1, 1, 2});
+         }},
+    };
+    for (const Case& c : cases) {
+        Engine eng;
+        eng.CreateScene("S");
+        auto* parent = eng.CreateObject("Parent");
+        Transform& p = parent->GetTransform();
+        p.SetLocalPosition({1, 2, 0});
+        p.SetLocalPosition({1, 2, 3});
+        auto* child = eng.CreateObject("Child", &p);
+        child->GetTransform().SetLocalPosition({0, 0, 1});
+        const Matrix4x4 before = child->GetTransform().LocalToWorldMatrix();
+        const uint64_t version = child->GetTransform().WorldVersion();
+
+        // The same values again, through every setter: nothing to recompute.
+        p.SetLocalPosition({1, 2, 3});
+        p.SetPosition({1, 2, 3});
+        p.SetLocalRotation(Quaternion::Identity());
+        p.SetRotation(Quaternion::Identity());
+        p.SetLocalEulerAngles({0, 0, 0});
+        p.SetLocalScale({1, 1, 1});
+        EXPECT_EQ(child->GetTransform().WorldVersion(), version) << c.what;
+
+        c.set(p);
+        const Matrix4x4 after = child->GetTransform().LocalToWorldMatrix();
+        EXPECT_NE(child->GetTransform().WorldVersion(), version) << c.what;
+        const Matrix4x4 expected = p.LocalToWorldMatrix() *
+            Matrix4x4::TRS(child->GetTransform().LocalPosition(), child->GetTransform().LocalRotation(),
+                           child->GetTransform().LocalScale());
+        for (int col = 0; col < 4; ++col) {
+            for (int row = 0; row < 4; ++row) {
+                EXPECT_EQ(after.m[col][row], expected.m[col][row]) << c.what << " [" << col << "][" << row << "]";
+            }
+        }
+        EXPECT_FALSE(std::memcmp(&before, &after, sizeof before) == 0) << c.what;
+    }
 }
 
 TEST(TransformTest, AnObjectCannotBecomeItsOwnDescendant)

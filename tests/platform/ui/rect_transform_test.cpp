@@ -232,3 +232,39 @@ TEST_F(LayoutTest, SizeChangedFiresOnASettersChange)
 }
 
 } // namespace
+
+namespace {
+
+// A size-changed listener may destroy elements the same pass has yet to
+// reach: they are passed over (no callback of theirs runs), and the elements
+// after them are still laid out.
+TEST_F(LayoutTest, ElementsDestroyedByAListenerDuringThePassArePassedOver)
+{
+    auto fill = [&](const char* name) {
+        auto* o = CreateObject(name, &canvasObject->GetTransform());
+        RectTransform::Of(*o).SetAnchors({0, 0}, {1, 1});
+        RectTransform::Of(*o).SetSizeDelta({0, 0});
+        return o;
+    };
+    SceneObject* first = fill("First");
+    SceneObject* doomed = fill("Doomed");
+    auto* doomedChild = CreateObject("DoomedChild", &doomed->GetTransform());
+    RectTransform::Of(*doomedChild).SetAnchors({0, 0}, {1, 1});
+    SceneObject* last = fill("Last");
+    int doomedCount = 0, doomedChildCount = 0, lastCount = 0;
+    first->GetComponent<RectTransform>()->sizeChanged.Add([&] { Destroy(doomed); });
+    doomed->GetComponent<RectTransform>()->sizeChanged.Add([&] { ++doomedCount; });
+    doomedChild->GetComponent<RectTransform>()->sizeChanged.Add([&] { ++doomedChildCount; });
+    last->GetComponent<RectTransform>()->sizeChanged.Add([&] { ++lastCount; });
+
+    Screen::SetResolution(2400, 1080);
+    eng.Step();
+    EXPECT_EQ(doomedCount, 0);
+    EXPECT_EQ(doomedChildCount, 0);
+    EXPECT_EQ(lastCount, 1);
+    EXPECT_EQ(last->GetComponent<RectTransform>()->Size(), (Vector2{2400, 1080}));
+    eng.Step();
+    EXPECT_EQ(canvasObject->GetTransform().ChildCount(), 2);
+}
+
+} // namespace
