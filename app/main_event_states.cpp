@@ -60,6 +60,27 @@ void SetMainZoomMode(bool on)
     }
 }
 
+// Under the covered screen: the close-up camera and the room's main-zoom
+// mode on, then the fade-in that shows them.
+void EnterCloseUpAndFadeIn(Main* main)
+{
+    if (main != nullptr) {
+        main->SwitchZoomCamera(true);
+        main->SwitchMainToZoomCamera(false);
+    }
+    SetMainZoomMode(true);
+    FadeController::FadeIn(std::string());
+}
+
+// Under the covered screen: back to the home camera and the room's own mode.
+void LeaveCloseUp(Main* main)
+{
+    if (main != nullptr) {
+        main->SwitchZoomCamera(false);
+    }
+    SetMainZoomMode(false);
+}
+
 engine::SceneObject* FindPath(engine::SceneObject& root, const std::string& path)
 {
     engine::Transform* at = &root.GetTransform();
@@ -294,12 +315,7 @@ public:
         switch (m_Mode) {
         case Mode::BootFadeOut:
             if (Covered() && m_isDataLoaded) {
-                if (main != nullptr) {
-                    main->SwitchZoomCamera(true);
-                    main->SwitchMainToZoomCamera(false);
-                }
-                SetMainZoomMode(true);
-                FadeController::FadeIn(std::string());
+                EnterCloseUpAndFadeIn(main);
                 m_Mode = Mode::BootFadeIn;
             }
             break;
@@ -337,10 +353,7 @@ public:
             if (Covered()) {
                 m_Mode = Mode::ReturnMainPrepare;
                 m_owner->m_DoUIMove = true;
-                if (main != nullptr) {
-                    main->SwitchZoomCamera(false);
-                }
-                SetMainZoomMode(false);
+                LeaveCloseUp(main);
             }
             break;
         case Mode::ReturnMainPrepare:
@@ -577,12 +590,7 @@ public:
         switch (m_Mode) {
         case Mode::BootFadeOut:
             if (Covered() && m_isDataLoaded) {
-                if (main != nullptr) {
-                    main->SwitchZoomCamera(true);
-                    main->SwitchMainToZoomCamera(false);
-                }
-                SetMainZoomMode(true);
-                FadeController::FadeIn(std::string());
+                EnterCloseUpAndFadeIn(main);
                 m_Mode = Mode::BootFadeIn;
             }
             break;
@@ -600,10 +608,7 @@ public:
             if (Covered()) {
                 m_Mode = Mode::ReturnMainPrepare;
                 m_owner->m_DoUIMove = true;
-                if (main != nullptr) {
-                    main->SwitchZoomCamera(false);
-                }
-                SetMainZoomMode(false);
+                LeaveCloseUp(main);
             }
             break;
         case Mode::ReturnMainPrepare:
