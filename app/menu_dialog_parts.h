@@ -30,6 +30,31 @@ bool TouchedAny(const QX::ZLDialog::UIDialogBase::ButtonInfo& info);
 void ShowEntry(const QX::ZLDialog::UIDialogBase::ButtonInfo& info, bool shown);
 bool EntryShown(const QX::ZLDialog::UIDialogBase::ButtonInfo& info);
 
+// The Top mode's step of a menu: an OK click decides; while OK is touched
+// nothing else acts; otherwise every entry clicked in this frame acts (the
+// clicks are gathered first, as an act may open a dialog over the table).
+template <class Entry, class Decide, class Act>
+void SelectAtTop(const QX::ZLDialog::UIDialogBase::ButtonInfo& ok, const std::vector<Entry>& table, Decide decide,
+                 Act act)
+{
+    if (Clicked(ok)) {
+        decide();
+        return;
+    }
+    if (TouchedAny(ok)) {
+        return;
+    }
+    std::vector<decltype(table.front().m_Kind)> clicked;
+    for (const Entry& entry : table) {
+        if (Clicked(entry.m_ButtonInfo)) {
+            clicked.push_back(entry.m_Kind);
+        }
+    }
+    for (const auto kind : clicked) {
+        act(kind);
+    }
+}
+
 std::shared_ptr<Params> MakeParams(const std::string& templateName, std::function<void(Result)> closed = {});
 // The standard OK dialog with a title and a message key.
 std::shared_ptr<Params> OkParams(const std::string& title, const std::string& message,

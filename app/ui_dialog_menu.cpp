@@ -251,22 +251,8 @@ void UIDialogMenu::UpdateSelect()
     if (m_SelectMode != SelectMode::Top) {
         return;
     }
-    if (menudialog::Clicked(m_ButtonInfoOK)) {
-        SelectDecide();
-        return;
-    }
-    if (menudialog::TouchedAny(m_ButtonInfoOK)) {
-        return;
-    }
-    std::vector<Kind> clicked;
-    for (const auto& entry : m_ButtonInfoExTbl) {
-        if (menudialog::Clicked(entry.m_ButtonInfo)) {
-            clicked.push_back(entry.m_Kind);
-        }
-    }
-    for (Kind kind : clicked) {
-        Act(kind);
-    }
+    menudialog::SelectAtTop(
+        m_ButtonInfoOK, m_ButtonInfoExTbl, [this] { SelectDecide(); }, [this](Kind kind) { Act(kind); });
 }
 
 void UIDialogMenu::OpenSub(SelectMode mode, std::shared_ptr<QX::ZLDialog::UIDialogManager::DialogParams> params,
@@ -401,22 +387,8 @@ void UIDialogMenuSupport::UpdateSelect()
     if (m_SelectMode != SelectMode::Top) {
         return;
     }
-    if (menudialog::Clicked(m_ButtonInfoOK)) {
-        SelectDecide();
-        return;
-    }
-    if (menudialog::TouchedAny(m_ButtonInfoOK)) {
-        return;
-    }
-    std::vector<Kind> clicked;
-    for (const auto& entry : m_ButtonInfoExTbl) {
-        if (menudialog::Clicked(entry.m_ButtonInfo)) {
-            clicked.push_back(entry.m_Kind);
-        }
-    }
-    for (Kind kind : clicked) {
-        Act(kind);
-    }
+    menudialog::SelectAtTop(
+        m_ButtonInfoOK, m_ButtonInfoExTbl, [this] { SelectDecide(); }, [this](Kind kind) { Act(kind); });
 }
 
 void UIDialogMenuSupport::Act(Kind kind)
