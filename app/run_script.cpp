@@ -1,5 +1,6 @@
 #include "app/run_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/reactive.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -23,6 +25,7 @@
 #include "run/ui_dialog_pause.h"
 #include "run/ui_result_menu.h"
 #include "ui/dialog_manager.h"
+#include "ui/localize_text.h"
 
 using QX::ZLScene::SceneController;
 using QX::ZLScene::SceneNameList;
@@ -46,7 +49,22 @@ struct RunWatch {
     bool finishReported = false;
     bool gameOverReported = false;
     bool chargeReported = false;
+    std::string pendingPanel;
+    std::string pendingWait;
 
+    // The message key of the panel's text, when the panel is up.
+    std::string PanelMessage() const
+    {
+        engine::SceneObject* panel = state ? state->TutorialPanel() : nullptr;
+        auto* text = panel != nullptr ? panel->GetComponentInChildren<QX::ZLMess::LocalizeRichTextUI>(true) : nullptr;
+        return text != nullptr && text->label() ? " (" + *text->label() + ")" : std::string();
+    }
+    static std::string WaitsFor()
+    {
+        const Trell::TutorialTrigger* t = Trell::TutorialTrigger::Waiting();
+        return t != nullptr ? std::string(", waits for ") + Trell::TutorialTrigger::GestureName(t->input)
+                            : std::string();
+    }
     void Line(const std::string& text) const
     {
         if (report) {
@@ -67,10 +85,20 @@ struct RunWatch {
                 [this](const int& v) { Line(v > 0 ? "run: count " + std::to_string(v) : std::string("run: go")); }));
             // The tutorial course's triggers: each panel as it opens and closes.
             auto& broker = engine::MessageBroker::Default();
-            subscriptions.push_back(broker.Receive<RunTutorialStart>(
-                [this](const RunTutorialStart& m) { Line("run: tutorial panel \"" + m.Template + "\" shown"); }));
+            // The panel is made by the game state's own receiver, which may
+            // come after this one: the line waits for the frame's end.
+            subscriptions.push_back(broker.Receive<RunTutorialStart>([this](const RunTutorialStart& m) {
+                pendingPanel = "run: tutorial panel \"" + m.Template + "\" shown";
+                pendingWait = WaitsFor();
+            }));
             subscriptions.push_back(
                 broker.Receive<RunTutorialEnd>([this](const RunTutorialEnd&) { Line("run: tutorial panel closed"); }));
+            subscriptions.push_back(
+                broker.Receive<RunInputUnlock>([this](const RunInputUnlock&) { Line("run: the input is unlocked"); }));
+        }
+        if (!pendingPanel.empty()) {
+            Line(pendingPanel + PanelMessage() + pendingWait);
+            pendingPanel.clear();
         }
         if (!finishReported && state->LastScore()) {
             finishReported = true;
@@ -144,16 +172,73 @@ void InstallWatch()
     }
 }
 
-void UseAutoplay(bool on)
+RunScriptHands& Hands()
 {
-    if (on) {
-        GameState::inputOverride = [](CharacterInputController& runner) {
-            return std::make_unique<Trell::AutoplayInput>(runner);
-        };
-    } else {
-        GameState::inputOverride = nullptr;
-    }
+    static RunScriptHands hands;
+    return hands;
 }
+
+constexpr int kDefaultPanelWait = 3600;
+
+// "run panel wait [MAX]": frames until a tutorial panel waits.
+bool WaitForPanel(int max, std::string& error)
+{
+    for (int i = 0; Trell::TutorialTrigger::Waiting() == nullptr; ++i) {
+        if (i >= max || !Hands().step) {
+            error = "no tutorial panel waits for a gesture within " + std::to_string(max) + " frames";
+            return false;
+        }
+        Hands().step(1);
+    }
+    return true;
+}
+
+// "run panel answer [GESTURE]": the gesture made on the touch screen, a
+// swipe from the middle of the screen or a tap there.
+bool AnswerPanel(const std::string& named, std::string& error)
+{
+    const Trell::TutorialTrigger* waiting = Trell::TutorialTrigger::Waiting();
+    if (waiting == nullptr) {
+        error = "no tutorial panel waits for a gesture (run panel wait first)";
+        return false;
+    }
+    const RunScriptHands& h = Hands();
+    if (!h.step || !h.down || !h.move || !h.up) {
+        error = "the script has no hands to touch the run with";
+        return false;
+    }
+    const auto gesture = named.empty() ? waiting->input : *Trell::TutorialTrigger::GestureNamed(named);
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float ht = static_cast<float>(engine::Screen::Height());
+    const engine::Vector2 centre{w * 0.5f, ht * 0.5f};
+    const float reach = std::min(w, ht) * 0.1f;
+    engine::Vector2 to = centre;
+    switch (gesture) {
+    case Trell::TutorialTrigger::Input::Left: to.x -= reach; break;
+    case Trell::TutorialTrigger::Input::Right: to.x += reach; break;
+    case Trell::TutorialTrigger::Input::Jump: to.y += reach; break;
+    case Trell::TutorialTrigger::Input::Slide: to.y -= reach; break;
+    case Trell::TutorialTrigger::Input::Tap:
+    case Trell::TutorialTrigger::Input::None: break;
+    }
+    const char* how = gesture == Trell::TutorialTrigger::Input::Left ? "swipes left"
+        : gesture == Trell::TutorialTrigger::Input::Right            ? "swipes right"
+        : gesture == Trell::TutorialTrigger::Input::Jump             ? "swipes up (jump)"
+        : gesture == Trell::TutorialTrigger::Input::Slide            ? "swipes down (slide)"
+                                                                     : "taps the screen";
+    Watch().Line(std::string("run: the script ") + how);
+    h.down(centre);
+    h.step(1);
+    if (!(to == centre)) {
+        h.move(to);
+        h.step(1);
+    }
+    h.up();
+    h.step(1);
+    return true;
+}
+
+void UseAutoplay(bool on) { Trell::UseAutoplay(on, on); }
 
 // "debug grant ITEM COUNT": the save's held count of a game item goes up by
 // COUNT, through the same grant the game uses (a cloud item via the cloud).
@@ -205,8 +290,23 @@ std::string CheckRunScriptCommand(const std::vector<std::string>& args)
         return {};
     }
     if (verb == "autoplay") {
-        return args.size() == 2 && (args[1] == "on" || args[1] == "off") ? std::string()
-                                                                         : "run autoplay takes on or off";
+        return args.size() == 2 && (args[1] == "on" || args[1] == "off" || args[1] == "runner")
+            ? std::string()
+            : "run autoplay takes on, off or runner";
+    }
+    if (verb == "panel") {
+        int max = 0;
+        if (args.size() >= 2 && args[1] == "wait" &&
+            (args.size() == 2 || (args.size() == 3 && ToInt(args[2], max) && max > 0))) {
+            return {};
+        }
+        if (args.size() >= 2 && args[1] == "answer" &&
+            (args.size() == 2 ||
+             (args.size() == 3 && Trell::TutorialTrigger::GestureNamed(args[2]) &&
+              args[2] != Trell::TutorialTrigger::GestureName(Trell::TutorialTrigger::Input::None)))) {
+            return {};
+        }
+        return "run panel takes wait [MAX] (frames above 0) or answer [left|right|jump|slide|tap]";
     }
     if (verb == "start") {
         if (args.size() < 2 || !ToInt(args[1], course) || course <= 0) {
@@ -222,7 +322,8 @@ std::string CheckRunScriptCommand(const std::vector<std::string>& args)
             return args.size() == 1 ? std::string() : "run " + verb + " takes no arguments";
         }
     }
-    return "unknown run command \"" + verb + "\" (start, autoplay, pause, resume, give-up, confirm, ok, describe)";
+    return "unknown run command \"" + verb +
+        "\" (start, autoplay, panel, pause, resume, give-up, confirm, ok, describe)";
 }
 
 bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& error)
@@ -254,10 +355,22 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
         return Grant(item, count, error);
     }
     if (verb == "autoplay") {
-        UseAutoplay(args[1] == "on");
+        Trell::UseAutoplay(args[1] != "off", args[1] == "on");
         InstallWatch();
-        Watch().Line(std::string("run: the autoplay ") + (args[1] == "on" ? "on" : "off") + " for the next runs");
+        Watch().Line(std::string("run: the autoplay ") + (args[1] == "off" ? "off" : "on") + " for the next runs" +
+                     (args[1] == "runner" ? ", the tutorial panels left to the script" : ""));
         return true;
+    }
+    if (verb == "panel") {
+        InstallWatch();
+        if (args[1] == "wait") {
+            int max = kDefaultPanelWait;
+            if (args.size() == 3) {
+                ToInt(args[2], max);
+            }
+            return WaitForPanel(max, error);
+        }
+        return AnswerPanel(args.size() == 3 ? args[2] : std::string(), error);
     }
     if (verb == "start") {
         int course = 0;
@@ -342,6 +455,8 @@ void SetRunTrace(RunReport report)
         }
         watch.system = 0;
         watch.engine = nullptr;
-        GameState::inputOverride = nullptr;
+        Trell::UseAutoplay(false, false);
     }
 }
+
+void SetRunScriptHands(RunScriptHands hands) { Hands() = std::move(hands); }

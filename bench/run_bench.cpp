@@ -103,9 +103,7 @@ RunTimes PlayOnce(bool perFrame)
     auto& record = QX::ZLScene::SceneDataTemporary::SceneToRun();
     record.Clear();
     record.SetCourseId(kCourse);
-    GameState::inputOverride = [](CharacterInputController& runner) {
-        return std::make_unique<Trell::AutoplayInput>(runner);
-    };
+    Trell::UseAutoplay(true, true);
     eng.LoadSceneImmediate("Run");
     GameState* state = eng.FindObjectOfType<GameState>(true);
     out.frameUs.reserve(30000);
@@ -125,7 +123,7 @@ RunTimes PlayOnce(bool perFrame)
     out.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     out.frames = static_cast<size_t>(frames);
     out.ok = state && state->LastScore().has_value();
-    GameState::inputOverride = nullptr;
+    Trell::UseAutoplay(false, false);
     return out;
 }
 

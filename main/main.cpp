@@ -487,6 +487,13 @@ int main(int argc, char** argv)
         };
         return RunTutorialScriptCommand(args, hands, error);
     });
+    // The run's panel verbs wait frames and swipe as a player's finger does.
+    SetRunScriptHands({
+        .step = [&driver](int frames) { driver.Step(frames); },
+        .down = [&driver](engine::Vector2 at) { driver.TouchDown(0, at); },
+        .move = [&driver](engine::Vector2 at) { driver.TouchMove(0, at); },
+        .up = [&driver] { driver.TouchUp(0); },
+    });
     if (opt.script.empty()) {
         // A start-up that cannot load its content stops the run instead of
         // waiting for ever.
@@ -533,6 +540,7 @@ int main(int argc, char** argv)
     tools::GameDriver::SetGachaRunner({});
     SetGachaTrace({});
     tools::GameDriver::SetRunRunner({});
+    SetRunScriptHands({});
     SetRunTrace({});
     tools::GameDriver::SetCourseRunner({});
     SetCourseTrace({});

@@ -5,6 +5,7 @@
 
 #include "platform/physics/physics.h"
 #include "run/character_input_controller.h"
+#include "run/game_state.h"
 #include "run/note.h"
 #include "run/track_manager.h"
 
@@ -113,5 +114,21 @@ AutoplayInput::Action AutoplayInput::Decide() const
 }
 
 void AutoplayInput::Update() { m_action = Decide(); }
+
+void UseAutoplay(bool runner, bool panels)
+{
+    if (runner) {
+        GameState::inputOverride = [](CharacterInputController& r) { return std::make_unique<AutoplayInput>(r); };
+    } else {
+        GameState::inputOverride = nullptr;
+    }
+    if (panels) {
+        TutorialTrigger::detectorSource = [](TutorialTrigger::Input gesture) {
+            return std::make_unique<AutoplayGesture>(gesture);
+        };
+    } else {
+        TutorialTrigger::detectorSource = nullptr;
+    }
+}
 
 } // namespace Trell

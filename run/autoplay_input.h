@@ -6,6 +6,7 @@
 // physics world and the runner.
 #include "platform/engine/object.h"
 #include "run/character_input.h"
+#include "run/tutorial_trigger.h"
 
 class CharacterInputController;
 
@@ -40,5 +41,34 @@ private:
     engine::Handle<CharacterInputController> m_runner;
     Action m_action = Action::None;
 };
+
+// The autoplay's answer to a tutorial panel: the one gesture the panel
+// waits for, made once the panel has been up for `delay` updates.
+class AutoplayGesture : public CharacterAndAnyInput {
+public:
+    static constexpr int kDelay = 30;
+    explicit AutoplayGesture(TutorialTrigger::Input gesture, int delay = kDelay)
+        : m_gesture(gesture)
+        , m_delay(delay)
+    {
+    }
+    void Update() override { ++m_updates; }
+    bool CheckLeftInput() override { return Made(TutorialTrigger::Input::Left); }
+    bool CheckRightInput() override { return Made(TutorialTrigger::Input::Right); }
+    bool CheckJumpInput() override { return Made(TutorialTrigger::Input::Jump); }
+    bool CheckSlideInput() override { return Made(TutorialTrigger::Input::Slide); }
+    bool CheckAnyInput() override { return m_updates >= m_delay && m_gesture != TutorialTrigger::Input::None; }
+
+private:
+    bool Made(TutorialTrigger::Input g) const { return m_updates >= m_delay && m_gesture == g; }
+    TutorialTrigger::Input m_gesture;
+    int m_delay;
+    int m_updates = 0;
+};
+
+// The runs from now on: the runner played by the autoplay (`runner`), and
+// the tutorial panels answered by it (`panels`); false leaves each to the
+// player. Both off restores the touch screen.
+void UseAutoplay(bool runner, bool panels);
 
 } // namespace Trell

@@ -220,6 +220,8 @@ public:
     bool CanPause() const { return m_canPause; }
     bool IsTutorial() const { return m_isTutorial; }
     bool IsFirstTutorial() const { return m_isFirstTutorial; }
+    // The tutorial panel shown while a tutorial trigger holds the run.
+    engine::SceneObject* TutorialPanel() const { return m_tutorial.Get(); }
     const std::vector<int>& UseItems() const { return m_useItems; }
     const std::optional<Score>& LastScore() const { return m_score; }
     // Game-over routines started so far in this run.

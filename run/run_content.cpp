@@ -14,6 +14,7 @@
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/scene_render.h"
+#include "platform/ui/canvas.h"
 #include "run/character_animation.h"
 #include "run/character_colliders.h"
 #include "run/character_input_controller.h"
@@ -27,7 +28,10 @@
 #include "run/theme_data.h"
 #include "run/track_manager.h"
 #include "run/track_segment.h"
+#include "run/tutorial_trigger.h"
 #include "run/ui_dialog_pause.h"
+#include "ui/localize_text.h"
+#include "ui/template_parts.h"
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -60,12 +64,37 @@ engine::physics::BoxCollider* AddBox(SceneObject& o, Vector3 size, Vector3 cente
     return c;
 }
 
+// A trigger zone across every lane, on the layer only the runner's obstacle
+// box meets.
+void AddTutorialZone(SceneObject& o)
+{
+    o.SetLayer(CharacterInputController::Layer::Tutorial);
+    AddBox(o, {4.0f, 2.0f, 0.5f}, Vector3(0.0f, 1.0f, 0.25f), true);
+}
+
+bool IsTutorialKind(const std::string& kind)
+{
+    return kind == "Tutorial" || kind == "InputLock" || kind == "InputUnlock";
+}
+
 void AddSpawner(SceneObject& root, const json& s)
 {
     const std::string kind = s.value("kind", std::string());
     auto* o = engine::CreateObject(kind, &root.GetTransform());
     o->GetTransform().SetLocalPosition({s.value("x", 0.0f), s.value("y", 0.0f), s.value("z", 0.0f)});
-    if (kind == "Note") {
+    if (IsTutorialKind(kind)) {
+        AddTutorialZone(*o);
+    }
+    if (kind == "Tutorial") {
+        auto* t = o->AddComponent<Trell::TutorialTrigger>();
+        t->tutorialTemplate = s.value("panel", std::string());
+        // Its detector is made at the first entry, now the gesture is set.
+        t->input = Trell::TutorialTrigger::GestureNamed(s.value("input", std::string())).value();
+    } else if (kind == "InputLock") {
+        o->AddComponent<Trell::InputLockTrigger>();
+    } else if (kind == "InputUnlock") {
+        o->AddComponent<Trell::InputUnlockTrigger>();
+    } else if (kind == "Note") {
         auto* n = o->AddComponent<Trell::NoteSpawner>();
         n->count = s.value("count", 5);
     } else if (kind == "RandomNote") {
@@ -214,6 +243,23 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
             });
             names.insert(address);
         }
+        // The tutorial's message panels: a canvas with the panel's text.
+        std::set<std::string> panels;
+        for (const json& p : doc.value("tutorialPanels", json::array())) {
+            const std::string address = p.at("address").get<std::string>();
+            const std::string message = p.at("message").get<std::string>();
+            if (message.empty()) {
+                error = "tutorial panel '" + address + "' has no message key";
+                return false;
+            }
+            eng.RegisterTemplate(address, [message](SceneObject& root) {
+                QX::ZLUI::parts::Root(root, {1920, 1080});
+                root.AddComponent<engine::ui::Canvas>()->SetSortingOrder(500);
+                QX::ZLUI::parts::Text(root, "Message", {0, 200}, {1200, 200})->SetLabel(message);
+            });
+            panels.insert(address);
+            names.insert(address);
+        }
         for (const json& r : doc.at("roads")) {
             const std::string address = r.at("address").get<std::string>();
             const float length = r.value("length", 0.0f);
@@ -223,6 +269,21 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
                 return false;
             }
             for (const json& s : r.value("spawners", json::array())) {
+                // A tutorial trigger teaches one of the five gestures and
+                // shows one of the panels above.
+                if (s.value("kind", std::string()) == "Tutorial") {
+                    const auto gesture = Trell::TutorialTrigger::GestureNamed(s.value("input", std::string()));
+                    if (!gesture || *gesture == Trell::TutorialTrigger::Input::None) {
+                        error = "road '" + address + "': a tutorial trigger teaches '" +
+                            s.value("input", std::string()) + "', not one of left, right, jump, slide, tap";
+                        return false;
+                    }
+                    if (panels.count(s.value("panel", std::string())) == 0) {
+                        error = "road '" + address + "': a tutorial trigger shows '" + s.value("panel", std::string()) +
+                            "', which is no tutorial panel";
+                        return false;
+                    }
+                }
                 for (const char* key : {"obstacle", "goal"}) {
                     const std::string ref = s.value(key, std::string());
                     if (!ref.empty() && names.count(ref) == 0) {

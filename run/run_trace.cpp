@@ -14,6 +14,7 @@
 #include "run/game_state.h"
 #include "run/scene_to_run.h"
 #include "run/track_manager.h"
+#include "run/tutorial_trigger.h"
 
 namespace {
 std::string Fixed(float v)
@@ -32,7 +33,7 @@ RunTrace::~RunTrace()
     if (m_engine != nullptr && engine::Engine::Current() == m_engine && m_system != 0) {
         m_engine->RemoveSystem(m_system);
     }
-    GameState::inputOverride = nullptr;
+    Trell::UseAutoplay(false, false);
 }
 
 void RunTrace::Install(engine::Engine& eng, int courseId, bool autoplay, Line line)
@@ -41,10 +42,9 @@ void RunTrace::Install(engine::Engine& eng, int courseId, bool autoplay, Line li
     m_course = courseId;
     m_line = std::move(line);
     if (autoplay) {
-        // Dodges obstacles and collects notes by looking down the track.
-        GameState::inputOverride = [](CharacterInputController& runner) {
-            return std::make_unique<Trell::AutoplayInput>(runner);
-        };
+        // Dodges obstacles and collects notes by looking down the track, and
+        // answers each tutorial panel with the gesture it teaches.
+        Trell::UseAutoplay(true, true);
     }
     m_system = eng.AddSystem(engine::SystemPhase::Render, [this] {
         using QX::ZLScene::SceneController;
@@ -117,6 +117,23 @@ void RunTrace::Attach()
                    (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
         }));
     }
+    // The tutorial course's panels: each as its trigger stops the run, and
+    // as the taught gesture resumes it.
+    auto& broker = engine::MessageBroker::Default();
+    m_subs.push_back(broker.Receive<RunTutorialStart>([this](const RunTutorialStart& m) {
+        const Trell::TutorialTrigger* t = Trell::TutorialTrigger::Waiting();
+        m_line("run: tutorial panel \"" + m.Template + "\" shown at distance " +
+               (m_track ? Fixed(m_track->worldDistance()) : std::string("?")) + ", waits for " +
+               (t != nullptr ? Trell::TutorialTrigger::GestureName(t->input) : "?"));
+    }));
+    m_subs.push_back(broker.Receive<RunTutorialEnd>([this](const RunTutorialEnd&) {
+        ++m_panels;
+        m_line("run: tutorial panel closed");
+    }));
+    m_subs.push_back(broker.Receive<RunInputUnlock>([this](const RunInputUnlock&) {
+        m_line("run: the input is unlocked at distance " +
+               (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
+    }));
     m_subs.push_back(state->onRunEnded.Subscribe([this](const bool& finished) {
         m_ended = true;
         m_finished = finished;
@@ -158,5 +175,8 @@ void RunTrace::Report()
         m_line("run: notes " + std::to_string(m_runner->Note) + ", tricks " + std::to_string(m_runner->Trick) +
                ", hits " + std::to_string(m_hits) + ", life " + std::to_string(m_runner->Life) + " of " +
                std::to_string(m_runner->MaxLife()) + ", power-ups used " + std::to_string(m_powerups));
+    }
+    if (m_panels > 0) {
+        m_line("run: tutorial panels answered " + std::to_string(m_panels));
     }
 }

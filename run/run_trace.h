@@ -1,8 +1,8 @@
 #pragma once
 // A headless run of one course for the executable: changes to the run once
 // the database is ready and reports, line by line, the segments placed and
-// removed, the origin shifts, the runner's hits, tricks and power-ups, and
-// at the end the notes spawned, the distance reached and the runner's
+// removed, the origin shifts, the runner's hits, tricks and power-ups, the
+// tutorial panels shown and closed, and at the end the notes spawned, the distance reached and the runner's
 // counters.
 #include <functional>
 #include <string>
@@ -25,7 +25,8 @@ public:
     using Line = std::function<void(const std::string&)>;
     ~RunTrace();
     // `autoplay`: the runner reads an input source that dodges obstacles and
-    // collects notes.
+    // collects notes, and the tutorial panels are answered with the gesture
+    // each waits for.
     void Install(engine::Engine& eng, int courseId, bool autoplay, Line line);
     bool Ended() const { return m_ended; }
     bool Finished() const { return m_finished; }
@@ -46,6 +47,7 @@ private:
     engine::Handle<CharacterInputController> m_runner;
     int m_hits = 0;
     int m_powerups = 0;
+    int m_panels = 0;
     std::vector<engine::Subscription> m_subs;
     uint64_t m_system = 0;
     engine::Engine* m_engine = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "run/character_input_controller.h"
+#include "run/game_state.h"
 
 namespace Trell {
 
@@ -58,7 +59,54 @@ CharacterInputController* RunnerOf(engine::physics::BoxCollider& other)
     return other.GetSceneObject().GetComponentInParent<CharacterInputController>(true);
 }
 
+engine::Handle<TutorialTrigger>& WaitingTrigger()
+{
+    static engine::Handle<TutorialTrigger> waiting;
+    return waiting;
+}
+
+// A run whose player input is replaced (the autoplay, a tape) gets that
+// back at the unlock instead of the touch screen.
+std::unique_ptr<CharacterInput> PlayerInput(CharacterInputController& runner)
+{
+    if (GameState::inputOverride) {
+        return GameState::inputOverride(runner);
+    }
+    return std::make_unique<DefaultInput>();
+}
+
 } // namespace
+
+std::function<std::unique_ptr<CharacterAndAnyInput>(TutorialTrigger::Input)> TutorialTrigger::detectorSource;
+
+TutorialTrigger* TutorialTrigger::Waiting()
+{
+    TutorialTrigger* t = WaitingTrigger().Get();
+    return t != nullptr && t->m_waitsForGesture ? t : nullptr;
+}
+
+const char* TutorialTrigger::GestureName(Input gesture)
+{
+    switch (gesture) {
+    case Input::Left: return "left";
+    case Input::Right: return "right";
+    case Input::Jump: return "jump";
+    case Input::Slide: return "slide";
+    case Input::Tap: return "tap";
+    case Input::None: break;
+    }
+    return "none";
+}
+
+std::optional<TutorialTrigger::Input> TutorialTrigger::GestureNamed(const std::string& name)
+{
+    for (Input g : {Input::None, Input::Left, Input::Right, Input::Jump, Input::Slide, Input::Tap}) {
+        if (name == GestureName(g)) {
+            return g;
+        }
+    }
+    return std::nullopt;
+}
 
 void TutorialTrigger::TutorialInput::Update()
 {
@@ -103,6 +151,11 @@ void TutorialTrigger::OnCreate()
         break;
     case Input::None: break;
     }
+    if (tutorialInput && detectorSource) {
+        if (auto source = detectorSource(input)) {
+            tutorialInput->input = std::move(source);
+        }
+    }
 }
 
 void TutorialTrigger::OnTriggerEnter(engine::physics::BoxCollider& other)
@@ -126,9 +179,12 @@ void TutorialTrigger::OnTriggerEnter(engine::physics::BoxCollider& other)
 engine::Task<void> TutorialTrigger::StartTutorialAsync(engine::Handle<CharacterInputController> controller)
 {
     running = true;
+    m_waitsForGesture = true;
+    WaitingTrigger() = this;
     engine::MessageBroker::Default().Publish(RunTutorialStart{tutorialTemplate, menuSheet, pauseCue});
     auto token = GetCancellationTokenOnDestroy();
     co_await WaitInputAsync(token);
+    m_waitsForGesture = false;
     engine::MessageBroker::Default().Publish(RunTutorialEnd{menuSheet, resumeCue});
     if (!controller || !characterInput) {
         co_return;
@@ -192,7 +248,7 @@ void InputLockTrigger::OnTriggerEnter(engine::physics::BoxCollider& other)
 void InputUnlockTrigger::OnTriggerEnter(engine::physics::BoxCollider& other)
 {
     if (auto* runner = RunnerOf(other)) {
-        runner->SetInput(std::make_unique<DefaultInput>());
+        runner->SetInput(PlayerInput(*runner));
         engine::MessageBroker::Default().Publish(RunInputUnlock{});
     }
 }

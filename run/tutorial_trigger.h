@@ -4,7 +4,9 @@
 // teaches, resumes the run and lets the runner's input report that gesture
 // exactly once; the lock and unlock triggers take control away and give it
 // back. Messages go over the app-wide broker, delivered synchronously.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -63,12 +65,23 @@ public:
         bool CheckInput();
     };
 
+    // The source each detector reads (null: the touch screen, a fresh
+    // DefaultInput). The autoplay puts its own answer here.
+    static std::function<std::unique_ptr<CharacterAndAnyInput>(Input)> detectorSource;
+    // The trigger whose panel is up and waits for its gesture, if any.
+    static TutorialTrigger* Waiting();
+    // "left", "right", "jump", "slide", "tap" ("none" for None); content
+    // names a gesture by these words too.
+    static const char* GestureName(Input gesture);
+    static std::optional<Input> GestureNamed(const std::string& name);
+
     std::string tutorialTemplate;
     Input input = Input::None;
     std::string pauseCue = "Menu_SE_PauseMenuIn";
     std::string resumeCue = "Menu_SE_PauseMenuOut";
 
     TutorialInput* Detector() const { return tutorialInput.get(); }
+    bool WaitsForGesture() const { return m_waitsForGesture; }
     engine::Task<void> StartTutorialAsync(engine::Handle<CharacterInputController> controller);
     void OnTriggerEnter(engine::physics::BoxCollider& other) override;
     void OnTriggerExit(engine::physics::BoxCollider& other) override { (void)other; }
@@ -82,6 +95,7 @@ private:
     std::unique_ptr<TutorialInput> tutorialInput;
     std::unique_ptr<SingleInput> characterInput;
     bool running = false;
+    bool m_waitsForGesture = false;
 };
 
 class InputLockTrigger : public engine::Component, public engine::physics::ITriggerHandler {

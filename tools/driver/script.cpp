@@ -55,7 +55,9 @@ constexpr Shape kShapes[] = {
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
     {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|one-more ticket|video|describe"},
-    {"run", 1, 3, false, "run start COURSE [autoplay]|autoplay on|off|pause|resume|give-up|confirm|ok|describe"},
+    {"run", 1, 3, false,
+     "run start COURSE [autoplay]|autoplay on|off|runner|panel wait [MAX]|panel answer [GESTURE]|pause|resume|give-up|"
+     "confirm|ok|describe"},
     {"debug", 3, 3, false, "debug grant ITEM COUNT|tutorial first done"},
     {"result", 1, 1, false, "result skip|ok|describe"},
     {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
