@@ -166,7 +166,7 @@ bool DecideFront(bool yes, const char* expected, std::string& error)
 void InstallWatch()
 {
     RunWatch& watch = Watch();
-    if (watch.system == 0) {
+    if (watch.system == 0 && engine::Engine::Current() != nullptr) {
         watch.engine = engine::Engine::Current();
         watch.system = watch.engine->AddSystem(engine::SystemPhase::Render, [] { Watch().Frame(); });
     }
