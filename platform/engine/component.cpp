@@ -42,6 +42,7 @@ void Component::SetEnabled(bool enabled)
     if (m_enabled == enabled) {
         return;
     }
+    RaiseStructureStamp();
     m_enabled = enabled;
     Engine* e = Engine::Current();
     if (!IsAlive() || m_stage == Stage::Constructed || !m_object->ActiveInHierarchy() || (e && e->Building())) {

@@ -34,6 +34,8 @@ Registry& Canvases()
     return r;
 }
 
+bool g_wholeUpdates = false;
+
 void Register(Canvas* canvas)
 {
     Registry& r = Canvases();
@@ -142,9 +144,14 @@ void ForceUpdateCanvases()
             scaler->Apply();
         }
         if (auto* rt = canvas->GetComponent<RectTransform>()) {
-            rt->Refresh();
+            const uint64_t stamp = StructureStamp();
+            const RectTransform::Update update{g_wholeUpdates || canvas->m_updatedUnder != stamp, stamp};
+            canvas->m_updatedUnder = stamp;
+            rt->UpdateTree(update, /*force=*/true);
         }
     }
 }
+
+void SetWholeCanvasUpdatesForTesting(bool whole) { g_wholeUpdates = whole; }
 
 } // namespace engine::ui

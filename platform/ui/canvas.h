@@ -9,6 +9,7 @@
 // Headless there is no camera projection: a screen-space camera canvas is
 // laid out like an overlay, and world-space canvases are hit-tested as if
 // their world x and y were screen pixels.
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -49,7 +50,11 @@ protected:
     void OnDisable() override;
 
 private:
+    friend void ForceUpdateCanvases();
     void Relayout();
+
+    // The structure stamp its last per-frame update began under; none yet.
+    uint64_t m_updatedUnder = UINT64_MAX;
 
     int m_sortingOrder = 0;
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
@@ -61,7 +66,13 @@ private:
 // canvas scaler, then recomputes its layout tree (raising size-changed
 // callbacks where sizes changed). Runs by itself in the UI events step of
 // every frame while a canvas is enabled; the hit queries call it too, so they
-// answer for the current screen.
+// answer for the current screen. Each update recomputes what changed since
+// the last one, with the result of recomputing every element
+// (rect_transform.h).
 void ForceUpdateCanvases();
+
+// For tests: with `whole`, every update recomputes every element, the
+// reference the narrower update is held to.
+void SetWholeCanvasUpdatesForTesting(bool whole);
 
 } // namespace engine::ui
