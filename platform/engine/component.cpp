@@ -43,6 +43,9 @@ void Component::SetEnabled(bool enabled)
         return;
     }
     RaiseStructureStamp();
+    if (m_object != nullptr) {
+        m_object->GetTransform().SetStructureMark();
+    }
     m_enabled = enabled;
     Engine* e = Engine::Current();
     if (!IsAlive() || m_stage == Stage::Constructed || !m_object->ActiveInHierarchy() || (e && e->Building())) {

@@ -694,6 +694,7 @@ void Engine::Destroy(Object* object)
         o->MarkDeadRecursive();
         m_pendingDestroyObjects.push_back(o);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
+        c->GetTransform().SetStructureMark();
         c->MarkDead();
         c->CancelDestroyToken();
         c->KillRoutines();

@@ -180,10 +180,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     }
     m_owner->RefreshActiveInHierarchy();
     MarkSubtreeStale();
-    // Marked anew under the new parent (the own mark may stand from before,
-    // with the old chain marked instead).
-    m_changeMark = false;
-    SetChangeMark();
+    // Marked anew under the new parent (the mark may stand from before, with
+    // the old chain marked instead).
+    m_structureMark = false;
+    SetStructureMark();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

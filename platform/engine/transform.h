@@ -10,7 +10,8 @@
 // Caches kept above the engine over a subtree (the UI layout) learn what
 // changed from two things here: the structure stamp, raised by every change
 // of the hierarchy's shape or of what its objects carry, and the change
-// marks of each transform, set by a change of its local position or parent.
+// marks of each transform, set by a change of its local position, its parent
+// or its object's components.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -119,14 +120,17 @@ public:
         return m_worldVersion;
     }
     // --- change marks ------------------------------------------------------
-    // A change of the local position, or a move to another parent, sets the
-    // transform's own mark and the "below" mark of each ancestor. Only the
-    // keeper of a cache over a subtree clears them (the UI layout: its pass
-    // is the one reader), from the top down as it catches up, and sets a
-    // mark itself where it has to look again. So a transform with neither
-    // mark has had nothing changed in or below it since it was cleared. An
-    // object the keeper never reaches keeps its marks; they cost a test.
+    // A change of the local position sets the transform's own change mark; a
+    // move to another parent, or a component of its object added, enabled,
+    // disabled or destroyed, sets its structure mark (the subtree is to be
+    // looked at whole). Either sets the "below" mark of each ancestor. Only
+    // the keeper of a cache over a subtree clears them (the UI layout: its
+    // update is the one reader), from the top down as it catches up, and
+    // sets a mark itself where it has to look again. So a transform without
+    // marks has had nothing changed in or below it since they were cleared.
+    // An object the keeper never reaches keeps its marks; they cost a test.
     bool ChangeMarked() const { return m_changeMark; }
+    bool StructureMarked() const { return m_structureMark; }
     bool ChangeMarkedBelow() const { return m_changeMarkBelow; }
     void SetChangeMark()
     {
@@ -135,7 +139,15 @@ public:
             MarkAncestorsChanged();
         }
     }
+    void SetStructureMark()
+    {
+        if (!m_structureMark) {
+            m_structureMark = true;
+            MarkAncestorsChanged();
+        }
+    }
     void ClearChangeMark() { m_changeMark = false; }
+    void ClearStructureMark() { m_structureMark = false; }
     void ClearChangeMarkBelow() { m_changeMarkBelow = false; }
 
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
@@ -190,6 +202,7 @@ private:
     mutable Vector3 m_worldScale = Vector3::One();
     mutable bool m_worldStale = true;
     bool m_changeMark = false;
+    bool m_structureMark = false;
     bool m_changeMarkBelow = false;
     mutable uint64_t m_worldVersion = 0; // raised by every recomputation
 };

@@ -144,10 +144,7 @@ void ForceUpdateCanvases()
             scaler->Apply();
         }
         if (auto* rt = canvas->GetComponent<RectTransform>()) {
-            const uint64_t stamp = StructureStamp();
-            const RectTransform::Update update{g_wholeUpdates || canvas->m_updatedUnder != stamp, stamp};
-            canvas->m_updatedUnder = stamp;
-            rt->UpdateTree(update, /*force=*/true);
+            rt->UpdateTree({g_wholeUpdates, StructureStamp()}, /*force=*/true);
         }
     }
 }

@@ -9,7 +9,6 @@
 // Headless there is no camera projection: a screen-space camera canvas is
 // laid out like an overlay, and world-space canvases are hit-tested as if
 // their world x and y were screen pixels.
-#include <cstdint>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -50,11 +49,7 @@ protected:
     void OnDisable() override;
 
 private:
-    friend void ForceUpdateCanvases();
     void Relayout();
-
-    // The structure stamp its last per-frame update began under; none yet.
-    uint64_t m_updatedUnder = UINT64_MAX;
 
     int m_sortingOrder = 0;
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;

@@ -227,9 +227,9 @@ bool SameBits(const T& a, const T& b)
 void RectTransform::UpdateTree(const Update& update, bool force)
 {
     Transform& t = GetTransform();
-    // A change of structure during the update (by a size-changed listener)
-    // makes the rest of it whole.
-    const bool full = update.full || StructureStamp() != update.stamp;
+    // A change of structure here or, during the update (by a size-changed
+    // listener), anywhere makes the rest of it whole.
+    const bool full = update.full || t.StructureMarked() || StructureStamp() != update.stamp;
     const bool self = force || full || !m_computed || t.ChangeMarked();
     if (!self && !t.ChangeMarkedBelow()) {
         return;
@@ -239,6 +239,7 @@ void RectTransform::UpdateTree(const Update& update, bool force)
     if (self) {
         // Cleared first: a mark a listener sets from here on stands.
         t.ClearChangeMark();
+        t.ClearStructureMark();
         EnsureComputed();
         const Vector3 local = t.LocalPosition();
         const Rect rect = m_rect;
@@ -266,9 +267,10 @@ void RectTransform::UpdateTree(const Update& update, bool force)
         }
     }
     const size_t end = stack.size();
+    const Update below{full, update.stamp};
     for (size_t i = begin; i < end; ++i) {
         if (RectTransform* rt = stack[i]; rt->IsAlive()) {
-            rt->UpdateTree(update, rectChanged);
+            rt->UpdateTree(below, rectChanged);
         }
     }
     if (!settled) {

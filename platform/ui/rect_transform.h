@@ -37,9 +37,11 @@
 // set (its local position or parent changed, or one of its values was set,
 // since the last update), when the last update moved it (the round trip
 // through the anchored position need not give the same floats at once: it
-// is recomputed until it holds still), and everywhere after any change of
-// the hierarchy's shape or of what its objects carry (the structure stamp,
-// transform.h). A subtree without marks is passed over, active or not.
+// is recomputed until it holds still). A subtree is recomputed whole where
+// its Transform's structure mark is set (its parent changed, or a component
+// of its object was added, enabled, disabled or destroyed), and the rest of
+// an update is whole after any change of structure during it (the structure
+// stamp, transform.h). A subtree without marks is passed over, active or not.
 //
 // Add one per UI object with RectTransform::Of(object), which answers the one
 // already there; a second RectTransform on an object is refused.

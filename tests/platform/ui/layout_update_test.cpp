@@ -32,6 +32,7 @@ namespace {
 //         Label stretched with a margin over a parent without a rectangle
 //     Hidden    inactive, 256 x 128
 //       Tile    anchored at a quarter
+//       Overlay a nested canvas, stretched
 //     Inner     a nested canvas, stretched with a margin
 //       Badge   stretched
 struct Tree {
@@ -44,6 +45,7 @@ struct Tree {
     SceneObject* label = nullptr;
     SceneObject* hidden = nullptr;
     SceneObject* tile = nullptr;
+    SceneObject* overlay = nullptr;
     SceneObject* inner = nullptr;
     SceneObject* badge = nullptr;
     // Size-changed calls per element, in the order they came.
@@ -76,6 +78,8 @@ void Build(Tree& t)
     t.label = Element(t, "Label", t.plain, {0, 0}, {1, 1}, {-8, -4});
     t.hidden = Element(t, "Hidden", t.canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {256, 128});
     t.tile = Element(t, "Tile", t.hidden, {0.25f, 0.25f}, {0.25f, 0.25f}, {32, 32});
+    t.overlay = Element(t, "Overlay", t.hidden, {0, 0}, {1, 1}, {0, 0});
+    t.overlay->AddComponent<Canvas>();
     t.hidden->SetActive(false);
     t.inner = Element(t, "Inner", t.canvas, {0, 0}, {1, 1}, {-100, -50});
     t.inner->AddComponent<Canvas>();
@@ -184,6 +188,11 @@ const UpdateCase kCases[] = {
      [](Tree& t, auto&) {
          Rt(t.panel).sizeChanged.Add([&t] { t.tile->GetTransform().SetLocalPosition(kOffScale); });
          Rt(t.badge).sizeChanged.Add([&t] { t.item->GetTransform().SetLocalPosition(kOffScale); });
+         Screen::SetResolution(2400, 1200);
+     }},
+    {"a listener disables the outer canvas: a nested one the update has yet to reach is a root",
+     [](Tree& t, auto&) {
+         Rt(t.panel).sizeChanged.Add([&t] { t.canvasPart->SetEnabled(false); });
          Screen::SetResolution(2400, 1200);
      }},
     {"a listener moves an element to a part the update has yet to reach",
