@@ -128,11 +128,6 @@ bool OrientedBox::Overlaps(const OrientedBox& other) const
 // 2. Colliders
 // ===========================================================================
 
-namespace {
-// Copies a registered collider's bounds to the world's side-by-side list.
-void StoreBounds(const BoxCollider& c, size_t slot);
-} // namespace
-
 void BoxCollider::Sync()
 {
     // The box follows from the transform's world pose, the centre and the
@@ -158,9 +153,6 @@ void BoxCollider::Sync()
     const Vector3 ext = Abs(m_axes[0]) * m_box.halfExtents.x + Abs(m_axes[1]) * m_box.halfExtents.y +
         Abs(m_axes[2]) * m_box.halfExtents.z;
     m_bounds = {m_box.center, ext};
-    if (m_registered) {
-        StoreBounds(*this, m_slot);
-    }
 }
 
 OrientedBox BoxCollider::CurrentBox() const
@@ -194,9 +186,6 @@ struct InstallMark {};
 
 struct World {
     std::vector<BoxCollider*> colliders; // in world order
-    // colliders[i]->m_bounds at i: the queries' first test walks this list
-    // alone and looks at a collider only where its bounds come near.
-    std::vector<Bounds> bounds;
     // The pairs overlapping after the last step, by entry order: kept sorted
     // and without repeats (a sorted vector: one per step is rebuilt).
     std::vector<std::pair<uint64_t, uint64_t>> overlapping;
@@ -253,8 +242,6 @@ bool Unrotated(const OrientedBox& box)
         std::isfinite(box.halfExtents.y) && std::isfinite(box.halfExtents.z);
 }
 
-void StoreBounds(const BoxCollider& c, size_t slot) { W().bounds[slot] = c.GetBounds(); }
-
 bool Passes(const BoxCollider& c, uint32_t mask, QueryTriggers triggers)
 {
     if (triggers == QueryTriggers::Ignore && c.IsTrigger()) {
@@ -273,9 +260,7 @@ void Physics::Register(BoxCollider& c)
     }
     c.m_registered = true;
     c.m_order = ++W().nextOrder;
-    c.m_slot = W().colliders.size();
     W().colliders.push_back(&c);
-    W().bounds.push_back(c.m_bounds);
 }
 
 void Physics::Unregister(BoxCollider& c)
@@ -285,11 +270,7 @@ void Physics::Unregister(BoxCollider& c)
     }
     c.m_registered = false;
     auto& list = W().colliders;
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(c.m_slot));
-    W().bounds.erase(W().bounds.begin() + static_cast<std::ptrdiff_t>(c.m_slot));
-    for (size_t i = c.m_slot; i < list.size(); ++i) {
-        list[i]->m_slot = i;
-    }
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
     // Its pairs are forgotten without an exit.
     const uint64_t order = c.m_order;
     std::erase_if(W().overlapping, [order](const auto& p) { return p.first == order || p.second == order; });
@@ -585,18 +566,14 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
         return d.x > r.x + kMargin || d.y > r.y + kMargin || d.z > r.z + kMargin;
     };
     size_t n = 0;
-    const World& w = W();
-    for (size_t i = 0; i < w.colliders.size(); ++i) {
+    for (BoxCollider* c : W().colliders) {
         if (n >= results.size()) {
             break;
         }
         // The bounds first: most boxes are far away, and the layer is read
         // from the object.
-        if (apart(w.bounds[i])) {
-            continue;
-        }
-        BoxCollider* c = w.colliders[i];
-        if (Passes(*c, layerMask, triggers) && OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data())) {
+        if (!apart(c->m_bounds) && Passes(*c, layerMask, triggers) &&
+            OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data())) {
             results[n++] = c;
         }
     }

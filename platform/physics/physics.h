@@ -114,7 +114,6 @@ private:
     bool m_seenWorld = false;
     bool m_registered = false;
     uint64_t m_order = 0; // when it entered the world
-    size_t m_slot = 0;    // its place in the world's list while in the world
 };
 
 // ---- 3. Trigger handlers ---------------------------------------------------------
