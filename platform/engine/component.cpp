@@ -42,6 +42,10 @@ void Component::SetEnabled(bool enabled)
     if (m_enabled == enabled) {
         return;
     }
+    RaiseStructureStamp();
+    if (m_object != nullptr) {
+        m_object->GetTransform().SetStructureMark();
+    }
     m_enabled = enabled;
     Engine* e = Engine::Current();
     if (!IsAlive() || m_stage == Stage::Constructed || !m_object->ActiveInHierarchy() || (e && e->Building())) {

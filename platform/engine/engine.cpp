@@ -613,6 +613,7 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent)
                      "' is destroyed; the new object is destroyed with it (create it under a live parent)");
         parent = nullptr;
     }
+    RaiseStructureStamp();
     auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene));
     SceneObject* o = owned.get();
     o->m_sceneIndex = scene->m_objects.size();
@@ -688,10 +689,12 @@ void Engine::Destroy(Object* object)
     }
     // Only marks: a destroyed component is skipped by the hook phases at once
     // and leaves the per-frame lists when it is freed.
+    RaiseStructureStamp();
     if (auto* o = dynamic_cast<SceneObject*>(object)) {
         o->MarkDeadRecursive();
         m_pendingDestroyObjects.push_back(o);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
+        c->GetTransform().SetStructureMark();
         c->MarkDead();
         c->CancelDestroyToken();
         c->KillRoutines();

@@ -80,6 +80,8 @@ void SceneObject::SetActive(bool active)
 
 void SceneObject::Attach(std::unique_ptr<Component> component, uint8_t hookMask, uint32_t typeIndex)
 {
+    RaiseStructureStamp();
+    m_transform.SetStructureMark();
     Component* c = component.get();
     c->m_object = this;
     c->m_hookMask = hookMask;

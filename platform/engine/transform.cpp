@@ -9,6 +9,12 @@
 #include "platform/engine/log.h"
 
 namespace engine {
+namespace {
+uint64_t g_structureStamp = 0;
+} // namespace
+
+uint64_t StructureStamp() { return g_structureStamp; }
+void RaiseStructureStamp() { ++g_structureStamp; }
 
 const std::shared_ptr<detail::Life>& Transform::LifeBlock() const { return m_owner->LifeBlock(); }
 bool Transform::IsAlive() const { return m_owner->IsAlive(); }
@@ -52,6 +58,7 @@ void MoveToIndex(std::vector<T*>& list, T* item, int index)
 
 void Transform::SetSiblingIndex(int index)
 {
+    RaiseStructureStamp();
     if (m_parent) {
         MoveToIndex(m_parent->m_children, this, index);
     } else if (Scene* s = m_owner->GetScene()) {
@@ -120,6 +127,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
                      parent->GetSceneObject().Name() + "'");
         return;
     }
+    RaiseStructureStamp();
     Engine* e = Engine::Current();
     const bool wasActive = m_owner->ActiveInHierarchy();
     const Vector3 worldPos = Position();
@@ -172,6 +180,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     }
     m_owner->RefreshActiveInHierarchy();
     MarkSubtreeStale();
+    // Marked anew under the new parent (the mark may stand from before, with
+    // the old chain marked instead).
+    m_structureMark = false;
+    SetStructureMark();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -200,6 +212,13 @@ void Transform::MarkSubtreeStale()
                 stack.push_back(c);
             }
         }
+    }
+}
+
+void Transform::MarkAncestorsChanged()
+{
+    for (Transform* t = m_parent; t != nullptr && !t->m_changeMarkBelow; t = t->m_parent) {
+        t->m_changeMarkBelow = true;
     }
 }
 

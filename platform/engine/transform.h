@@ -6,6 +6,12 @@
 // of a local pose or of the parent marks the subtree's cached world poses
 // stale, and a read recomputes only the stale part of the chain. Every scene
 // object has exactly one transform, which lives and dies with it.
+//
+// Caches kept above the engine over a subtree (the UI layout) learn what
+// changed from two things here: the structure stamp, raised by every change
+// of the hierarchy's shape or of what its objects carry, and the change
+// marks of each transform, set by a change of its local position, its parent
+// or its object's components.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +23,15 @@
 namespace engine {
 
 class SceneObject;
+
+// A number raised by every change of the hierarchy's shape or of what its
+// objects carry: a move to another parent or another place among siblings, a
+// component added, enabled, disabled or destroyed, an object destroyed. A
+// cache of values derived from them keeps the number it was filled under:
+// while the number holds, none of these happened since. Activation is not
+// among them (nothing cached this way reads it). Main thread only.
+uint64_t StructureStamp();
+void RaiseStructureStamp();
 
 class Transform {
 public:
@@ -62,6 +77,7 @@ public:
         if (!SameBits(m_localPosition, p)) {
             m_localPosition = p;
             MarkWorldStale();
+            SetChangeMark();
         }
     }
     Quaternion LocalRotation() const { return m_localRotation; }
@@ -103,6 +119,37 @@ public:
         RefreshWorld();
         return m_worldVersion;
     }
+    // --- change marks ------------------------------------------------------
+    // A change of the local position sets the transform's own change mark; a
+    // move to another parent, or a component of its object added, enabled,
+    // disabled or destroyed, sets its structure mark (the subtree is to be
+    // looked at whole). Either sets the "below" mark of each ancestor. Only
+    // the keeper of a cache over a subtree clears them (the UI layout: its
+    // update is the one reader), from the top down as it catches up, and
+    // sets a mark itself where it has to look again. So a transform without
+    // marks has had nothing changed in or below it since they were cleared.
+    // An object the keeper never reaches keeps its marks; they cost a test.
+    bool ChangeMarked() const { return m_changeMark; }
+    bool StructureMarked() const { return m_structureMark; }
+    bool ChangeMarkedBelow() const { return m_changeMarkBelow; }
+    void SetChangeMark()
+    {
+        if (!m_changeMark) {
+            m_changeMark = true;
+            MarkAncestorsChanged();
+        }
+    }
+    void SetStructureMark()
+    {
+        if (!m_structureMark) {
+            m_structureMark = true;
+            MarkAncestorsChanged();
+        }
+    }
+    void ClearChangeMark() { m_changeMark = false; }
+    void ClearStructureMark() { m_structureMark = false; }
+    void ClearChangeMarkBelow() { m_changeMarkBelow = false; }
+
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
     Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
@@ -136,6 +183,9 @@ private:
         }
     }
     void MarkSubtreeStale();
+    // Sets the "below" mark up the chain, up to the first ancestor that has
+    // it already (whose own ancestors have it too).
+    void MarkAncestorsChanged();
     // Brings the cached world pose of this transform (and its stale
     // ancestors) up to date.
     void RefreshWorld() const;
@@ -151,6 +201,9 @@ private:
     mutable Quaternion m_worldRotation;
     mutable Vector3 m_worldScale = Vector3::One();
     mutable bool m_worldStale = true;
+    bool m_changeMark = false;
+    bool m_structureMark = false;
+    bool m_changeMarkBelow = false;
     mutable uint64_t m_worldVersion = 0; // raised by every recomputation
 };
 

@@ -34,6 +34,8 @@ Registry& Canvases()
     return r;
 }
 
+bool g_wholeUpdates = false;
+
 void Register(Canvas* canvas)
 {
     Registry& r = Canvases();
@@ -142,9 +144,11 @@ void ForceUpdateCanvases()
             scaler->Apply();
         }
         if (auto* rt = canvas->GetComponent<RectTransform>()) {
-            rt->Refresh();
+            rt->UpdateTree({g_wholeUpdates, StructureStamp()}, /*force=*/true);
         }
     }
 }
+
+void SetWholeCanvasUpdatesForTesting(bool whole) { g_wholeUpdates = whole; }
 
 } // namespace engine::ui

@@ -61,7 +61,13 @@ private:
 // canvas scaler, then recomputes its layout tree (raising size-changed
 // callbacks where sizes changed). Runs by itself in the UI events step of
 // every frame while a canvas is enabled; the hit queries call it too, so they
-// answer for the current screen.
+// answer for the current screen. Each update recomputes what changed since
+// the last one, with the result of recomputing every element
+// (rect_transform.h).
 void ForceUpdateCanvases();
+
+// For tests: with `whole`, every update recomputes every element, the
+// reference the narrower update is held to.
+void SetWholeCanvasUpdatesForTesting(bool whole);
 
 } // namespace engine::ui

@@ -1,6 +1,8 @@
 #include "platform/ui/rect_transform.h"
 
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -9,6 +11,15 @@
 #include "platform/ui/canvas.h"
 
 namespace engine::ui {
+namespace {
+// The children snapshots of every recursive walk (RefreshChildren,
+// UpdateTree), one level above another.
+std::vector<RectTransform*>& ChildStack()
+{
+    static std::vector<RectTransform*> stack;
+    return stack;
+}
+} // namespace
 
 RectTransform& RectTransform::Of(SceneObject& object)
 {
@@ -185,7 +196,7 @@ void RectTransform::Compute(std::optional<Vector2> anchoredPosition)
     }
 }
 
-void RectTransform::Recompute(Vector2 anchoredPosition)
+void RectTransform::RecomputeSelf(Vector2 anchoredPosition)
 {
     EnsureComputed();
     const float oldWidth = m_rect.width;
@@ -194,7 +205,77 @@ void RectTransform::Recompute(Vector2 anchoredPosition)
     if (m_rect.width != oldWidth || m_rect.height != oldHeight) {
         sizeChanged.Invoke();
     }
+}
+
+void RectTransform::Recompute(Vector2 anchoredPosition)
+{
+    RecomputeSelf(anchoredPosition);
+    // The next per-frame update looks again: it would recompute from the
+    // values this gave, which need not be where they settle.
+    GetTransform().SetChangeMark();
     RefreshChildren();
+}
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
+void RectTransform::UpdateTree(const Update& update, bool force)
+{
+    Transform& t = GetTransform();
+    // A change of structure here or, during the update (by a size-changed
+    // listener), anywhere makes the rest of it whole.
+    const bool full = update.full || t.StructureMarked() || StructureStamp() != update.stamp;
+    const bool self = force || full || !m_computed || t.ChangeMarked();
+    if (!self && !t.ChangeMarkedBelow()) {
+        return;
+    }
+    bool rectChanged = false;
+    bool settled = true;
+    if (self) {
+        // Cleared first: a mark a listener sets from here on stands.
+        t.ClearChangeMark();
+        t.ClearStructureMark();
+        EnsureComputed();
+        const Vector3 local = t.LocalPosition();
+        const Rect rect = m_rect;
+        const Vector2 anchorRef = m_anchorRef;
+        RecomputeSelf(AnchoredPosition());
+        rectChanged = !SameBits(rect, m_rect);
+        settled = !rectChanged && SameBits(anchorRef, m_anchorRef) && SameBits(local, t.LocalPosition());
+    }
+    // Cleared before the children: one that still has to be looked at marks
+    // this transform again.
+    t.ClearChangeMarkBelow();
+    // The children as RefreshChildren takes them (a snapshot on the shared
+    // stack), each decided when its turn comes, so that a mark set by a
+    // listener on the way counts.
+    std::vector<RectTransform*>& stack = ChildStack();
+    const size_t begin = stack.size();
+    struct Release {
+        std::vector<RectTransform*>& stack;
+        size_t at;
+        ~Release() { stack.resize(at); }
+    } release{stack, begin};
+    for (const Transform* child : t.Children()) {
+        if (auto* rt = child->GetSceneObject().GetComponent<RectTransform>()) {
+            stack.emplace_back(rt);
+        }
+    }
+    const size_t end = stack.size();
+    const Update below{full, update.stamp};
+    for (size_t i = begin; i < end; ++i) {
+        if (RectTransform* rt = stack[i]; rt->IsAlive()) {
+            rt->UpdateTree(below, rectChanged);
+        }
+    }
+    if (!settled) {
+        t.SetChangeMark();
+    }
 }
 
 void RectTransform::RefreshChildren()
@@ -205,14 +286,15 @@ void RectTransform::RefreshChildren()
     // allocates nothing once the stack has grown. Plain pointers serve: a
     // listener may destroy elements, but what it destroys is freed only at
     // the end of the frame, and a destroyed element reads as not alive.
-    static std::vector<RectTransform*> stack;
+    std::vector<RectTransform*>& stack = ChildStack();
     const size_t begin = stack.size();
     // Gives the level's part back however the level ends (a throwing
     // listener included).
     struct Release {
+        std::vector<RectTransform*>& stack;
         size_t at;
         ~Release() { stack.resize(at); }
-    } release{begin};
+    } release{stack, begin};
     for (const Transform* child : GetTransform().Children()) {
         if (auto* rt = child->GetSceneObject().GetComponent<RectTransform>()) {
             stack.emplace_back(rt);

@@ -29,12 +29,27 @@
 // ForceUpdateCanvases in canvas.h). sizeChanged is raised whenever a
 // recomputation finds another size than the last one.
 //
+// The per-frame update gives what recomputing every element would, without
+// recomputing those it would leave as they are. The root canvases are found
+// and recomputed anew in each update (below a root no element is driven by
+// the screen). Below them an element is recomputed when its parent's
+// rectangle changed in the same update, when its Transform's change mark is
+// set (its local position or parent changed, or one of its values was set,
+// since the last update), when the last update moved it (the round trip
+// through the anchored position need not give the same floats at once: it
+// is recomputed until it holds still). A subtree is recomputed whole where
+// its Transform's structure mark is set (its parent changed, or a component
+// of its object was added, enabled, disabled or destroyed), and the rest of
+// an update is whole after any change of structure during it (the structure
+// stamp, transform.h). A subtree without marks is passed over, active or not.
+//
 // Add one per UI object with RectTransform::Of(object), which answers the one
 // already there; a second RectTransform on an object is refused.
 //
 // Units: canvas units (reference pixels) in the element's parent space.
 // Main thread only.
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "platform/engine/component.h"
@@ -100,6 +115,15 @@ public:
     // Raised after a recomputation changed the element's size.
     Event<> sizeChanged;
 
+    // One per-frame update of a root canvas's tree (see above).
+    struct Update {
+        bool full = false;  // every element, whatever its marks
+        uint64_t stamp = 0; // the structure stamp at its start
+    };
+    // Brings this element (`force`: whatever its marks) and what is below
+    // it up to date for `update`.
+    void UpdateTree(const Update& update, bool force);
+
 protected:
     void OnCreate() override;
 
@@ -107,6 +131,8 @@ private:
     void EnsureComputed() const;
     // Recomputes with the given anchored position, then the children.
     void Recompute(Vector2 anchoredPosition);
+    // Recomputes the element alone, raising sizeChanged.
+    void RecomputeSelf(Vector2 anchoredPosition);
     // Computes rectangle and reference point and places the Transform.
     void Compute(std::optional<Vector2> anchoredPosition);
     Rect ParentRect() const;

@@ -170,6 +170,30 @@ TEST_F(PhysicsTest, QueriesSeeAMoveOnlyOncePendingChangesAreApplied)
     EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, buffer), 0);
 }
 
+// Boxes leave the world from anywhere in it and come back at its end: the
+// moves of those after the gap, and of the one back, still reach the
+// queries, in world order.
+TEST_F(PhysicsTest, QueriesFollowTheMovesOfBoxesAfterOneThatLeftAndCameBack)
+{
+    BoxCollider* a = Box("A", {0, 0, 0});
+    BoxCollider* b = Box("B", {0, 0, 10});
+    BoxCollider* c = Box("C", {0, 0, 20});
+    std::array<BoxCollider*, 4> buffer{};
+    b->SetEnabled(false);
+    c->GetTransform().SetPosition({0, 0, 30});
+    Physics::SyncTransforms();
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 20}, {1, 1, 1}, buffer), 0);
+    ASSERT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 30}, {1, 1, 1}, buffer), 1);
+    EXPECT_EQ(buffer[0], c);
+    b->SetEnabled(true);
+    b->GetTransform().SetPosition({0, 0, 0});
+    Physics::SyncTransforms();
+    ASSERT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, buffer), 2);
+    EXPECT_EQ(buffer[0], a);
+    EXPECT_EQ(buffer[1], b);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 10}, {1, 1, 1}, buffer), 0);
+}
+
 // A synced box is kept while nothing it follows changed; each of these
 // changes alone must move it at the next sync: its own pose, a parent's pose
 // (its own transform untouched), its centre, its size, and a pose changed
