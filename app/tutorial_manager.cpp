@@ -9,6 +9,7 @@
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/ui/rect_transform.h"
@@ -301,7 +302,10 @@ void TutorialManager::StartTutorial(BigStep bigStep, std::function<void()> endCa
     CreateOverlay();
     SetFilterMode(Raycast::TRUE);
     m_CRRun = true;
-    ChapterRoutine(bigStep, first, std::move(endCallback), saveStart, GetCancellationTokenOnDestroy()).Forget();
+    const engine::Engine* eng = engine::Engine::Current();
+    m_ChapterScene = eng != nullptr && eng->ActiveScene() != nullptr ? eng->ActiveScene()->Name() : std::string();
+    m_ChapterCancel = engine::CancellationTokenSource::CreateLinked({GetCancellationTokenOnDestroy()});
+    ChapterRoutine(bigStep, first, std::move(endCallback), saveStart, m_ChapterCancel->Token()).Forget();
 }
 
 engine::Task<void> TutorialManager::ChapterRoutine(BigStep bigStep, int firstStep, std::function<void()> endCallback,
@@ -492,21 +496,22 @@ engine::Task<void> TutorialManager::RunStep(Data data, engine::CancellationToken
             co_await overlayTap();
         } else {
             m_ButtonTouch = false;
-            std::vector<Handle<QX::ZLUI::TouchButton>> buttons;
+            m_ListenedButtons.clear();
             for (SceneObject* target : targets) {
                 if (auto* button = target->GetComponentInChildren<QX::ZLUI::TouchButton>()) {
                     button->onClicked.Add(this, &TutorialManager::OnClickedButtonTouchEvent);
-                    buttons.emplace_back(button);
+                    m_ListenedButtons.emplace_back(button);
                 }
             }
             m_StepWait = StepWait::Click;
             co_await engine::WaitUntil([this] { return m_ButtonTouch; }, token);
             m_ButtonTouch = false;
-            for (auto& button : buttons) {
+            for (auto& button : m_ListenedButtons) {
                 if (button) {
                     button->onClicked.Remove(this, &TutorialManager::OnClickedButtonTouchEvent);
                 }
             }
+            m_ListenedButtons.clear();
             if (data.m_isButtonTapEndFlag) {
                 Save(m_CurrentBigStep, true);
             }
@@ -674,6 +679,48 @@ void TutorialManager::EndBigStep(bool saveStart)
     m_CurrentBigStep = static_cast<BigStep>(0);
     DestroyOverlay();
     m_CRRun = false;
+    m_ChapterScene.clear();
+    m_ChapterCancel.reset();
+}
+
+void TutorialManager::OnSceneUnloaded(const std::string& scene)
+{
+    if (m_CRRun && !m_ChapterScene.empty() && scene == m_ChapterScene) {
+        StopChapter("its scene \"" + scene + "\" unloaded");
+    }
+}
+
+void TutorialManager::StopChapter(const std::string& why)
+{
+    if (m_ChapterCancel) {
+        // The routine leaves its wait at its next resume and does nothing more.
+        m_ChapterCancel->Cancel();
+        m_ChapterCancel.reset();
+    }
+    for (auto& button : m_ListenedButtons) {
+        if (button) {
+            button->onClicked.Remove(this, &TutorialManager::OnClickedButtonTouchEvent);
+        }
+    }
+    m_ListenedButtons.clear();
+    Trace(std::string("tutorial chapter stopped ") + ToString(m_CurrentBigStep) + " at step " +
+          std::to_string(static_cast<int>(m_CurrentSmallStep)) + " (" + why + ")");
+    m_EndCallBack = nullptr;
+    m_SpecialSmallStep = nullptr;
+    m_SkipSmallStep = 0;
+    m_isPause = false;
+    m_isTouchRaycastFilter = false;
+    m_ButtonTouch = false;
+    m_isDialogReleaseWait = false;
+    m_isDrag = false;
+    m_isPlace = false;
+    m_CurrentTargets.clear();
+    m_StepWait = StepWait::SetUp;
+    m_CurrentSmallStep = static_cast<SmallStep>(0);
+    m_CurrentBigStep = static_cast<BigStep>(0);
+    DestroyOverlay();
+    m_CRRun = false;
+    m_ChapterScene.clear();
 }
 
 const char* TutorialManager::WaitName(StepWait wait)
@@ -937,6 +984,14 @@ void TutorialManager::OnCreate()
         return m == nullptr || m->isTutorialSave();
     });
     TutorialLink::Install(this);
+    if (engine::Engine* eng = engine::Engine::Current()) {
+        engine::Handle<TutorialManager> self(this);
+        m_SceneUnloadedListener = eng->sceneUnloaded.Add([self](const std::string& scene) {
+            if (TutorialManager* m = self.Get()) {
+                m->OnSceneUnloaded(scene);
+            }
+        });
+    }
 }
 
 void TutorialManager::OnDestroy()
@@ -946,6 +1001,10 @@ void TutorialManager::OnDestroy()
     }
     DestroyOverlay();
     m_CRRun = false;
+    if (engine::Engine* eng = engine::Engine::Current(); eng != nullptr && m_SceneUnloadedListener != 0) {
+        eng->sceneUnloaded.Remove(m_SceneUnloadedListener);
+    }
+    m_SceneUnloadedListener = 0;
     TrellSaveDataManager::SetTutorialSaveGuard(nullptr);
     if (TutorialLink::Installed() == this) {
         TutorialLink::Install(nullptr);

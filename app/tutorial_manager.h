@@ -152,6 +152,11 @@ public:
     float NextStepWaitSeconds() const { return m_NextStepWaitSeconds; }
     // The targets the overlay lets through in this step.
     const std::vector<engine::SceneObject*>& CurrentTargets() const { return m_CurrentTargets; }
+    // The scene the running chapter takes place on (the active scene when
+    // it started); empty while idle. When that scene unloads, the chapter's
+    // objects are gone with it: the chapter stops unsaved, its overlay
+    // closes, and its screen starts it again from its first step.
+    const std::string& ChapterScene() const { return m_ChapterScene; }
 
     // ---- 3. Questions on the done flags ---------------------------------------------------
     static bool isTutorialEnd(BigStep bigStep);
@@ -216,6 +221,9 @@ private:
     void SetFilterMode(QX::ZLUI::UnmaskRaycastFilter::Raycast mode);
     void CentreFinger();
     void Trace(const std::string& line) const;
+    void OnSceneUnloaded(const std::string& scene);
+    // Ends the running chapter where it stands: no save, no end callback.
+    void StopChapter(const std::string& why);
 
     BigStep m_CurrentBigStep = static_cast<BigStep>(0);
     SmallStep m_CurrentSmallStep = static_cast<SmallStep>(0);
@@ -235,4 +243,10 @@ private:
     StepWait m_StepWait = StepWait::SetUp;
     // A step of the running chapter its screen will not show (0: none).
     int m_SkipSmallStep = 0;
+    std::string m_ChapterScene;
+    // Stops the running chapter's routine (linked to the manager's life).
+    std::optional<engine::CancellationTokenSource> m_ChapterCancel;
+    engine::ListenerId m_SceneUnloadedListener = 0;
+    // The target buttons the current step listens to for its click.
+    std::vector<engine::Handle<QX::ZLUI::TouchButton>> m_ListenedButtons;
 };

@@ -6,6 +6,7 @@
 #include "cloud/content_common.h"
 #include "cloud/db_schema.h"
 #include "cloud/user_status.h"
+#include "core/date_time_utility.h"
 #include "platform/backend/rule_layer.h"
 
 namespace {
@@ -79,6 +80,10 @@ void Connection::ResetForTesting()
     State() = cloud::detail::ConnectionState{};
     cloud::detail::ResetContent();
     cloud::detail::CloudInitialized().store(false);
+    // Every answer of the store sets the process's server clock: a reset
+    // connection has heard none, so what the banners, the daily windows and
+    // the date checks read next is not an old test's store time.
+    QX::ZLUtil::DateTimeUtility::ResetForTesting();
 }
 
 std::atomic<bool>& cloud::detail::CloudInitialized()

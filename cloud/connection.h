@@ -728,7 +728,8 @@ public:
 
     // ---- test hooks -------------------------------------------------------------------
     // Forgets everything: a new in-memory store with a new player's status,
-    // no local save installed, the cloud not initialised, nothing in flight.
+    // no local save installed, the cloud not initialised, nothing in flight,
+    // and no server time heard.
     static void ResetForTesting();
     static void SetVeskRunkMaxForTesting(int rankMax);
     // Replaces the random source of GenerateRandomId (alphabet, length) ->

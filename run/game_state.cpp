@@ -1059,16 +1059,8 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
 engine::Task<void> GameState::OpenRankUpAsync(int before, int after, engine::CancellationToken token)
 {
     UIDialogManager* manager = UIDialogManager::Instance();
-    // The first run's tutorial chapter begins on the rank-up's OK, so that
-    // run shows the dialog even where the scene does not list it.
-    bool added = false;
-    if (manager != nullptr && m_isFirstTutorial && manager->TemplateCount("UIDialogRankUp") == 0) {
-        engine::Engine* eng = engine::Engine::Current();
-        if (eng != nullptr && eng->HasTemplate("UIDialogRankUp")) {
-            manager->AddTemplate("UIDialogRankUp", "UIDialogRankUp");
-            added = true;
-        }
-    }
+    // The run scene lists the dialog with the dialog stack; without it (a
+    // stage that lists no rank-up) the result goes on at once.
     if (manager == nullptr || manager->TemplateCount("UIDialogRankUp") == 0) {
         co_return;
     }
@@ -1078,10 +1070,6 @@ engine::Task<void> GameState::OpenRankUpAsync(int before, int after, engine::Can
     params->m_StringArgs = {std::to_string(before), std::to_string(after)};
     params->m_ClosedCallback = [closed](ResultType) { *closed = true; };
     const bool opened = manager->CreateDialog(params) != nullptr;
-    if (added) {
-        // Listed for this one opening only.
-        manager->RemoveTemplate("UIDialogRankUp", false);
-    }
     if (!opened) {
         co_return;
     }

@@ -49,6 +49,43 @@ void Show(const engine::Handle<T>& c, bool on)
 
 void Show(const engine::Handle<engine::SceneObject>& o, bool on) { Show(o.Get(), on); }
 
+// A screen's own full-screen touch button takes the player's touch whatever
+// the input and dialog checks say, and forgets a click from before it
+// started.
+void PrepareTouchButton(const engine::Handle<QX::ZLUI::TouchButton>& button)
+{
+    if (QX::ZLUI::TouchButton* b = button.Get()) {
+        b->SetCheckPlayerInput(false);
+        b->SetCheckDialogInput(false);
+        b->ClearTouchFlag();
+    }
+}
+
+void ShowTouchButton(const engine::Handle<QX::ZLUI::TouchButton>& button, bool on)
+{
+    if (button && button->GetSceneObject().ActiveSelf() != on)
+        button->GetSceneObject().SetActive(on);
+}
+
+// A screen's full-screen touch button on its own canvas, beneath the
+// controller's buttons (Next and Skip stay in front of it); each click runs
+// `tap` on the screen.
+template <class Screen>
+engine::Handle<QX::ZLUI::TouchButton> ScreenTouchButton(engine::SceneObject& root, Screen* screen)
+{
+    namespace parts = QX::ZLUI::parts;
+    engine::SceneObject* o = parts::Child(root, "ScreenTouch", {0, 0}, {1920, 1080});
+    o->AddComponent<engine::ui::Canvas>()->SetSortingOrder(5);
+    QX::ZLUI::TouchButton* b = parts::MakeButton(*o, parts::PressController("GachaScreenTouchPress"), "");
+    o->GetComponent<engine::ui::Image>()->SetColor({0, 0, 0, 0});
+    b->onClicked.Add([s = engine::Handle<Screen>(screen)](engine::SceneObject*, const engine::ui::PointerEventData*) {
+        if (Screen* target = s.Get())
+            target->Tap();
+    });
+    o->SetActive(false);
+    return b;
+}
+
 void Kill(engine::Handle<engine::SceneObject>& o)
 {
     if (o)
@@ -262,8 +299,11 @@ void GachaList::Setup(GachaRoot* root, std::function<void()> endFunc)
     m_FirstWaitTime = m_FirstWaitSec;
     m_Root->SetTouchButtonNext(false);
     m_Root->SetTouchButtonSkip(false);
+    ShowTouchButton(m_TouchButton, false);
     m_Mode = Mode::FirstWait;
 }
+
+void GachaList::OnStart() { PrepareTouchButton(m_TouchButton); }
 
 void GachaList::Tap() { m_Tapped = true; }
 
@@ -294,6 +334,7 @@ void GachaList::SkipAppearance()
     while (m_Index < static_cast<int32_t>(m_Root->m_BoxInfoList.size()))
         ShowBox(false);
     m_Root->SetTouchButtonNext(true);
+    ShowTouchButton(m_TouchButton, false);
     m_Mode = Mode::SkipAppearance;
 }
 
@@ -304,8 +345,10 @@ void GachaList::OnUpdate()
     switch (m_Mode) {
     case Mode::FirstWait:
         m_FirstWaitTime -= dt;
-        if (m_FirstWaitTime <= 0.0f)
+        if (m_FirstWaitTime <= 0.0f) {
+            ShowTouchButton(m_TouchButton, true);
             m_Mode = Mode::Appearance;
+        }
         m_Tapped = false;
         break;
     case Mode::Appearance:
@@ -326,6 +369,7 @@ void GachaList::OnUpdate()
                 if (GachaRoot::IsTutorial())
                     m_Root->SendTutorial(GachaRoot::TutorialStep::ListDispEnd);
                 m_Root->SetTouchButtonNext(true);
+                ShowTouchButton(m_TouchButton, false);
                 m_Mode = Mode::Normal;
             }
         }
@@ -478,6 +522,7 @@ void GachaPieceGet::StartRingZoomIn()
         m_Ring->GetTransform().SetLocalScale({m_RingIconBeginScale, m_RingIconBeginScale, 1.0f});
     m_Root->PlayGameSE("Menu_SE_Gacha_Jewel_Move");
     m_Touched = false;
+    ShowTouchButton(m_TouchButton, true);
     m_WaitTimer = 1.0f;
     m_Mode = Mode::RingZoomIn;
 }
@@ -553,6 +598,7 @@ bool GachaPieceGet::SetupNext()
 void GachaPieceGet::AfterItemName()
 {
     m_Touched = false;
+    ShowTouchButton(m_TouchButton, false);
     if (m_IsNowLevelUp) {
         m_Mode = Mode::WhiteOut;
         m_Root->StartWhiteOut(
@@ -942,6 +988,8 @@ bool GachaPieceGet::DoSkip()
     return true;
 }
 
+void GachaPieceGet::OnStart() { PrepareTouchButton(m_TouchButton); }
+
 void GachaPieceGet::OnDestroy() { m_Load.Release(); }
 
 // ---------------------------------------------------------------- result
@@ -1241,7 +1289,10 @@ void RegisterGachaTemplates(engine::Engine& eng)
         a->m_NoteDisp = engine::CreateObject("NoteDisp", &root.GetTransform());
         a->m_NoteNumText = parts::Text(*a->m_NoteDisp, "NoteNum", {0, 0}, {600, 100});
     });
-    eng.RegisterTemplate("GachaList", [](engine::SceneObject& root) { root.AddComponent<GachaList>(); });
+    eng.RegisterTemplate("GachaList", [](engine::SceneObject& root) {
+        auto* l = root.AddComponent<GachaList>();
+        l->m_TouchButton = ScreenTouchButton(root, l);
+    });
     eng.RegisterTemplate("GachaPieceGet", [](engine::SceneObject& root) {
         auto* p = root.AddComponent<GachaPieceGet>();
         auto child = [&root](const char* name) { return engine::CreateObject(name, &root.GetTransform()); };
@@ -1275,6 +1326,7 @@ void RegisterGachaTemplates(engine::Engine& eng)
         p->m_ConvertCrystalArea = child("ConvertCrystal");
         p->m_CrystalNumText = parts::Text(*p->m_ConvertCrystalArea, "CrystalNum", {0, 0}, {600, 80});
         p->m_HeartRoot = child("HeartRoot");
+        p->m_TouchButton = ScreenTouchButton(root, p);
     });
     eng.RegisterTemplate("GachaResult", [](engine::SceneObject& root) {
         auto* r = root.AddComponent<GachaResult>();

@@ -33,6 +33,9 @@ class UIUnlockLevelIcon;
 class VeskMessageVoiceWindow;
 class VeskMessageWindow;
 struct ConnectionResponse;
+namespace QX::ZLUI {
+class TouchButton;
+}
 struct RoomItemDataRow;
 namespace engine {
 class Engine;
@@ -145,6 +148,9 @@ public:
     float m_AppearanceSec = 0.2f;
     float m_FlashSec = 1.5f;
     float m_RemoveSec = 1.0f;
+    // The list's own full-screen touch button: shown while the boxes line
+    // up, its click is the player's tap on the list.
+    engine::Handle<QX::ZLUI::TouchButton> m_TouchButton;
 
     void Setup(GachaRoot* root, std::function<void()> endFunc);
     // True when it started the flash (Normal mode only).
@@ -160,6 +166,7 @@ public:
     static const char* GetCrystalOrRingTemplate(int32_t itemType, int32_t rarity);
 
 protected:
+    void OnStart() override;
     void OnUpdate() override;
 
 private:
@@ -242,6 +249,10 @@ public:
     engine::Handle<engine::SceneObject> m_ConvertCrystalArea;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_CrystalNumText;
     engine::Handle<engine::SceneObject> m_HeartRoot;
+    // The screen's own full-screen touch button: shown from each item's
+    // ring zoom until its name display ends, its click is the player's
+    // touch on the screen.
+    engine::Handle<QX::ZLUI::TouchButton> m_TouchButton;
 
     void Setup(GachaRoot* root, std::function<void()> endFunc);
     // In End the screen closes (true); in ShowCompleteRotation it asks the
@@ -271,6 +282,7 @@ public:
     static int32_t EffectNoByRarity(int32_t rarity);
 
 protected:
+    void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
 

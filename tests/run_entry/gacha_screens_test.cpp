@@ -6,12 +6,17 @@
 
 #include "content/global_audio_player.h"
 #include "content/resident_audio.h"
+#include "core/input_touch_manager.h"
 #include "core/tutorial_link.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"
 #include "platform/catalogue/catalogue.h"
+#include "platform/engine/hierarchy_path.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/raycast.h"
 #include "run_entry/vesk_message_window.h"
 #include "tests/run_entry/gacha_fixture.h"
+#include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
 #include "ui/item_icons.h"
@@ -418,6 +423,45 @@ TEST_F(GachaScreensTest, TheTutorialGachaWaitsForATouchShowsNoSkipAndOffersNoOne
     // The chapter's end is in the file.
     Reload();
     EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstGacha_));
+}
+
+// The player's own touch, through the input: the list's and the piece
+// screen's full-screen buttons take it while their screen waits for it.
+TEST_F(GachaScreensTest, TheListAndThePieceScreenTakeThePlayersOwnTouches)
+{
+    engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
+    tools::GameDriver driver(eng);
+    lineUp = json::array({Row(1, 1, 0, kLamp, 2)});
+    Open(300);
+    auto touch = [&](const char* screen) {
+        return engine::FindActiveByHierarchyPath(std::string("GachaRoot/") + screen + "(Clone)/ScreenTouch");
+    };
+    ASSERT_TRUE(StepUntil([&] {
+        auto* l = Screen<GachaList>();
+        if (root->GetMode() == Mode::GachaAppearance)
+            root->RequestSkip();
+        return l && l->GetMode() == GachaList::Mode::Appearance;
+    }));
+    EXPECT_LT(Screen<GachaList>()->ShownBoxNum(), 3);
+    engine::SceneObject* listTouch = touch("GachaList");
+    ASSERT_NE(listTouch, nullptr) << "the list's touch button shows while the boxes line up";
+    driver.Tap("GachaRoot/GachaList(Clone)/ScreenTouch");
+    EXPECT_EQ(Screen<GachaList>()->ShownBoxNum(), 3) << "a touch lines the rest up at once";
+    EXPECT_NE(Screen<GachaList>()->GetMode(), GachaList::Mode::Appearance);
+    EXPECT_EQ(touch("GachaList"), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Screen<GachaList>()->GetMode() == GachaList::Mode::Normal; }));
+    root->RequestNext();
+
+    ASSERT_TRUE(StepUntil([&] {
+        auto* p = Screen<GachaPieceGet>();
+        return p && p->GetMode() == GachaPieceGet::Mode::RingZoomIn && touch("GachaPieceGet");
+    }));
+    driver.Tap("GachaRoot/GachaPieceGet(Clone)/ScreenTouch");
+    EXPECT_EQ(Screen<GachaPieceGet>()->GetMode(), GachaPieceGet::Mode::ShowItemName) << "the ring is hurried";
+    driver.Tap("GachaRoot/GachaPieceGet(Clone)/ScreenTouch");
+    EXPECT_NE(Screen<GachaPieceGet>()->GetMode(), GachaPieceGet::Mode::ShowItemName) << "the name is ended";
+    EXPECT_EQ(touch("GachaPieceGet"), nullptr) << "no touch button once the name display is over";
 }
 
 // What an installed tutorial hears of the gacha.
