@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/asset_dl_manager.h"
+#include "app/room_tutorial_adapter.h"
 #include "cloud/connection.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/hierarchy_path.h"
@@ -937,6 +938,8 @@ void TutorialManager::OnCreate()
         return m == nullptr || m->isTutorialSave();
     });
     TutorialLink::Install(this);
+    // The room screen reaches the manager through the same kind of link.
+    RoomTutorialLink::Install(&TutorialManagerRoomLink());
 }
 
 void TutorialManager::OnDestroy()
@@ -949,6 +952,9 @@ void TutorialManager::OnDestroy()
     TrellSaveDataManager::SetTutorialSaveGuard(nullptr);
     if (TutorialLink::Installed() == this) {
         TutorialLink::Install(nullptr);
+    }
+    if (RoomTutorialLink::Installed() == &TutorialManagerRoomLink()) {
+        RoomTutorialLink::Install(nullptr);
     }
 }
 

@@ -56,7 +56,7 @@ constexpr Shape kShapes[] = {
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
     {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|one-more ticket|video|describe"},
     {"run", 1, 3, false, "run start COURSE [autoplay]|autoplay on|off|pause|resume|give-up|confirm|ok|describe"},
-    {"debug", 3, 3, false, "debug grant ITEM COUNT|tutorial first done"},
+    {"debug", 3, 3, false, "debug grant ITEM COUNT|tutorial first done|tutorial upto CHAPTER"},
     {"result", 1, 1, false, "result skip|ok|describe"},
     {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
     {"device", 1, 2, false, "device permissions SDK|answer grant|deny|never|grant PERMISSION|pause|resume|describe"},
