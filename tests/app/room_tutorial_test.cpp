@@ -55,9 +55,11 @@ using SmallStep = Const::TutorialOut::SmallStep;
 using BigStep = Const::TutorialOut::BigStep;
 
 // The low table the make-over chapter places (a desk, list category 7),
-// and a chair standing in room 2.
+// and a chair.
 constexpr int kLowTable = 101700004;
 constexpr int kChair = 107000001;
+// A desk lamp of rarity 3: complete at 10 pieces.
+constexpr int kLamp = 107000003;
 
 class RoomTest : public testdata::MasterDataFixture {
 protected:
@@ -72,7 +74,8 @@ protected:
         tables["MasterRoomItem"] = {
             Table({"ID", "Genre", "SubCategory", "ItemName", "Address", "ConvertNum", "Rare"},
                   json::array({{kLowTable, 1, 7, "ITEM_NAME_LOW_TABLE", "RoomItem/101700004", 1, 1},
-                               {kChair, 1, 7, "ITEM_NAME_CHAIR", "RoomItem/107000001", 1, 1}}))};
+                               {kChair, 1, 7, "ITEM_NAME_CHAIR", "RoomItem/107000001", 1, 1},
+                               {kLamp, 1, 7, "ITEM_NAME_LAMP", "RoomItem/107000003", 10, 3}}))};
         folder.emplace("vesk-room");
         vesktest::ResetCloud();
         Connection::InitializeCloud();
@@ -385,8 +388,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     TutorialArrow::ArrowDirection::UP}),
     [](const ::testing::TestParamInfo<ExpansionCase>& info) { return std::string(info.param.name); });
 
-// ---- the objects the room chapters name ------------------------------------------------------
-
 std::vector<std::string_view> Split(std::string_view path)
 {
     std::vector<std::string_view> parts;
@@ -426,6 +427,73 @@ engine::SceneObject* FindIn(engine::SceneObject& root, std::string_view path)
     }
     return nullptr;
 }
+
+// ---- the add-items dialog ---------------------------------------------------------------------
+
+// Where an owned item stands decides the place button: placed nowhere it
+// places anew, in the room shown it selects the placed one, in another room
+// it is disabled; an item not complete yet is not listed.
+TEST_F(RoomTest, ThePlaceButtonFollowsWhereTheItemStandsAndOnlyCompleteItemsAreListed)
+{
+    ASSERT_NE(EnterRoom(), nullptr);
+    M::AddRoomItemComplete(kChair);
+    M::AddRoomItem(kLamp, 9);
+    struct Case {
+        const char* name;
+        int item;
+        // The rooms the record places it in (0: none); the room shown is 1.
+        int floor;
+        bool enabled;
+        bool select;
+    };
+    for (const Case c :
+         {Case{"placed nowhere", kLowTable, 0, true, false}, Case{"in the room shown", kLowTable, 1, true, true},
+          Case{"in another room", kChair, 2, false, false}}) {
+        auto params = std::make_shared<UIDialogManager::DialogParams>();
+        params->m_DialogTemplateName = UIDialogRoomAddItems::TemplateName;
+        engine::SceneObject* dialog = UIDialogManager::Instance()->CreateDialog(params);
+        ASSERT_NE(dialog, nullptr);
+        auto* add = dialog->GetComponent<UIDialogRoomAddItems>();
+        auto extra = std::make_shared<UIDialogRoomAddItems::DialogParamsExtra>();
+        extra->m_NowFloor = 1;
+        extra->m_FirstSelectIndex = 1;
+        if (c.floor != 0) {
+            extra->m_FloorInfoList = {{c.item, c.floor}};
+        }
+        std::vector<int> placed, selected;
+        extra->m_PlaceFunc = [&placed](int id) { placed.push_back(id); };
+        extra->m_SelectFunc = [&selected](int id) { selected.push_back(id); };
+        add->SetParamsExtra(extra);
+        driver.Step(60);
+        EXPECT_NE(driver.Find("GlobalReference:DialogCanvas/UIDialogRoomAddItems(Clone)/Pages/"
+                              "DialogRoomAddItemScroll(Clone)/Viewport/Content/RoomItem_101700004"),
+                  nullptr)
+            << c.name;
+        EXPECT_EQ(FindIn(*dialog, "Content/RoomItem_107000003"), nullptr) << c.name << ": 9 of 10 pieces";
+        TapTarget("UIDialogRoomAddItems(Clone)/Pages/DialogRoomAddItemScroll(Clone)/Viewport/Content/RoomItem_" +
+                  std::to_string(c.item));
+        driver.StepUntil([&] { return add->SelectedItemId() == c.item; }, 120);
+        ASSERT_EQ(add->SelectedItemId(), c.item) << c.name;
+        EXPECT_EQ(add->PlaceEnabled(), c.enabled) << c.name;
+        EXPECT_EQ(add->PlaceIsSelect(), c.select) << c.name;
+        TapTarget("UIDialogRoomAddItems(Clone)/Frame/Layout/UIDialogButton_Place");
+        driver.StepUntil([&] { return FrontDialog().empty(); }, 60);
+        if (c.enabled) {
+            EXPECT_EQ(FrontDialog(), "") << c.name << ": the place button decides";
+            EXPECT_EQ(c.select ? selected : placed, std::vector<int>{c.item}) << c.name;
+            EXPECT_TRUE((c.select ? placed : selected).empty()) << c.name;
+        } else {
+            EXPECT_EQ(FrontDialog(), "UIDialogRoomAddItems(Clone)") << c.name << ": a disabled button decides nothing";
+            TapTarget("UIDialogRoomAddItems(Clone)/Frame/Layout/UIDialogButtonOK");
+            driver.StepUntil([&] { return FrontDialog().empty(); }, 60);
+            EXPECT_EQ(placed, std::vector<int>{-1}) << c.name << ": OK closes without a choice";
+            EXPECT_TRUE(selected.empty());
+        }
+        driver.Step(30);
+    }
+}
+
+// ---- the objects the room chapters name ------------------------------------------------------
 
 TEST_F(RoomTest, EveryObjectTheRoomChaptersNameIsInTheRoomOrItsAddItemsDialog)
 {
