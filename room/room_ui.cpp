@@ -374,8 +374,10 @@ engine::Task<void> RoomUI::AddRoutine()
     add->SetParamsExtra(extra);
     co_await engine::WaitUntil([closed] { return *closed; });
 
+    // The room may have gone while the dialog was open.
+    room = RoomFramework::Instance();
     const int id = *chosen;
-    if (id == -1 || !RoomFramework::Instance()) {
+    if (id == -1 || room == nullptr) {
         co_return;
     }
     if (room->IsMaxItemCount()) {

@@ -377,6 +377,18 @@ TEST_P(RoomExpansionTest, TheViewerAndTheEditModeEachPlayTheirChapterOnceAtTheFl
     driver.Step(60);
     EXPECT_TRUE(room->IsDecorationMode());
     EXPECT_FALSE(manager->isTutorialRunning());
+
+    // The arrow the chapters pointed at changes to the other room, which
+    // becomes the record's selected floor; the arrows turn round.
+    const std::string button(c.arrow->substr(0, c.arrow->find('/')));
+    TapTarget(button);
+    driver.Step(5);
+    const int other = 3 - c.floor;
+    EXPECT_EQ(RoomFramework::Instance()->CurrentFloor(), other);
+    EXPECT_EQ(RoomFramework::SaveData()->m_SelectFloor, other);
+    EXPECT_TRUE(Said("room: floor " + std::to_string(other)));
+    EXPECT_EQ(engine::FindActiveByHierarchyPath(button), nullptr) << "no room beyond";
+    EXPECT_NE(engine::FindActiveByHierarchyPath(other == 2 ? "UIRoomArwDWButton" : "UIRoomArwUPButton"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
