@@ -219,7 +219,10 @@ void RoomUI::UpdateEditButtons()
 
 void RoomUI::ChangeScene(const std::string& scene)
 {
-    SceneController::ChangeScene(scene, std::string(SceneNameList::ROOM), std::string(), std::nullopt, std::string());
+    // A change asked while another one still runs is kept until the
+    // controller is idle, so the screen never ends without leaving.
+    SceneController::ChangeSceneWhenIdle(scene, std::string(SceneNameList::ROOM), std::string(), std::nullopt,
+                                         std::string());
     Say("room: leaves for \"" + scene + "\"");
 }
 
