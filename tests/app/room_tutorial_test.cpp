@@ -308,6 +308,55 @@ TEST_F(RoomTest, TheMakeOverChapterPlaysFromTheHomeRoomButtonOverTheRealRoomAndT
     EXPECT_TRUE(layout->IsPlaced(kLowTable));
 }
 
+// ---- the edit mode without the tutorial ---------------------------------------------------------
+
+// An added item waits, selected, for its decision: OK places it on the floor
+// shown and saves the room; erase and Back take it away and place nothing.
+TEST_F(RoomTest, AnAddedItemIsPlacedByOkAndTakenAwayByEraseOrBack)
+{
+    Done(14);
+    RoomUI* room = EnterRoom();
+    ASSERT_NE(room, nullptr);
+    // The screen takes touches once its first step has run.
+    driver.Step(5);
+    struct Case {
+        const char* name;
+        const char* decision;
+        bool placed;
+    };
+    for (const Case c : {Case{"erase", "TabRoot/UIRoomDecorationDeleteButton", false},
+                         Case{"Back", "FooterGroup/UIButtonCancel/UICancel", false},
+                         Case{"OK", "TabRoot/LayoutDummy/UIRoomDecorationOKButton", true}}) {
+        if (!room->IsDecorationMode()) {
+            TapTarget("ModeSelectGroup/Top_Pos/UIRoomChangeLayoutButton");
+            driver.Step(5);
+        }
+        ASSERT_TRUE(room->IsDecorationMode()) << c.name;
+        TapTarget("TabRoot/LayoutDummy/UIRoomDecorationAddButton");
+        ASSERT_TRUE(driver.StepUntil([&] { return FrontDialog() == "UIDialogRoomAddItems(Clone)"; }, 60)) << c.name;
+        driver.Step(30);
+        TapTarget("Tab/DialogTab8/UIDialogButton2");
+        driver.Step(5);
+        TapTarget("DialogRoomAddItemScroll(Clone)/Viewport/Content/RoomItem_101700004");
+        driver.Step(40);
+        TapTarget("UIDialogRoomAddItems(Clone)/Frame/Layout/UIDialogButton_Place");
+        ASSERT_TRUE(driver.StepUntil([&] { return room->SelectedItemId() == kLowTable; }, 120)) << c.name;
+        EXPECT_TRUE(room->SelectedIsAdded());
+        EXPECT_EQ(room->CurrentViewCategory(), RoomDecorationCategory::Floor) << "furniture opens the floor view";
+        ASSERT_NE(room->SelectedFrame(), nullptr);
+        EXPECT_EQ(room->SelectedFrame()->CurrentState(), RoomItemUIFrame::State::CanPlace);
+        // The dialog layer's back plate fades out after the dialog closed.
+        ASSERT_TRUE(driver.StepUntil([] { return !engine::FindActiveByHierarchyPath("DialogCanvas/BackPlate"); }, 300));
+        TapTarget(c.decision);
+        driver.Step(5);
+        EXPECT_EQ(room->SelectedItemId(), 0) << c.name;
+        EXPECT_EQ(RoomFramework::Instance()->IsPlaced(kLowTable), c.placed) << c.name;
+        EXPECT_EQ(RoomFramework::SaveData()->IsPlaced(kLowTable), c.placed) << c.name << ": the record";
+        EXPECT_TRUE(room->IsDecorationMode()) << c.name << ": Back with a selection only ends the selection";
+    }
+    EXPECT_TRUE(RoomFramework::SaveData()->IsValidVersion());
+}
+
 // ---- the expansion chapters ---------------------------------------------------------------------
 
 struct ExpansionCase {
