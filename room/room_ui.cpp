@@ -375,7 +375,11 @@ engine::Task<void> RoomUI::AddRoutine()
     extra->m_PlaceFunc = [chosen](int id) { *chosen = id; };
     extra->m_FloorInfoList = room->DialogFloorInfoList();
     add->SetParamsExtra(extra);
-    co_await engine::WaitUntil([closed] { return *closed; });
+    // The wait's condition holds a plain pointer: the shared flag stays owned
+    // by this frame and the callback alone (g++ 12 may destroy a temporary
+    // of a co_await expression twice).
+    const bool* done = closed.get();
+    co_await engine::WaitUntil([done] { return *done; });
 
     // The room may have gone while the dialog was open.
     room = RoomFramework::Instance();
