@@ -21,6 +21,7 @@
 #include "core/scene_name_list.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/log.h"
+#include "room/room_scene.h"
 #include "run/run_content.h"
 #include "run/run_screen_templates.h"
 #include "run_entry/course_select_templates.h"
@@ -83,9 +84,10 @@ void RegisterGameScenes(engine::Engine& eng)
     // The content download scene and its dialogs.
     RegisterAssetDLScene(eng);
     // The home screen (after the download scene, whose day-change dialog it
-    // shares), and the bare room scene it leaves for until the room exists.
+    // shares).
     RegisterHomeScene(eng);
-    eng.RegisterScene(std::string(SceneNameList::ROOM), [](engine::Scene&) { engine::CreateObject("Room"); });
+    // The room screen and its add-items dialog.
+    RegisterRoomScene(eng);
 
     // The toolkit's widget sample (vesk's "widget-a" script command).
     RegisterWidgetSampleA(eng);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/asset_dl_manager.h"
+#include "app/room_tutorial_adapter.h"
 #include "cloud/connection.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/hierarchy_path.h"
@@ -992,6 +993,8 @@ void TutorialManager::OnCreate()
             }
         });
     }
+    // The room screen reaches the manager through the same kind of link.
+    RoomTutorialLink::Install(&TutorialManagerRoomLink());
 }
 
 void TutorialManager::OnDestroy()
@@ -1008,6 +1011,9 @@ void TutorialManager::OnDestroy()
     TrellSaveDataManager::SetTutorialSaveGuard(nullptr);
     if (TutorialLink::Installed() == this) {
         TutorialLink::Install(nullptr);
+    }
+    if (RoomTutorialLink::Installed() == &TutorialManagerRoomLink()) {
+        RoomTutorialLink::Install(nullptr);
     }
 }
 

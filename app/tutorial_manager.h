@@ -30,6 +30,7 @@
 #include "platform/engine/task.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
+#include "room/room_tutorial_link.h"
 #include "ui/touch_button.h"
 #include "ui/unmask_raycast_filter.h"
 
@@ -51,11 +52,7 @@ public:
         End = 5
     };
     // The room's placement frame states.
-    enum class RoomItemFrameState {
-        Hide = 0,
-        CanPlace = 1,
-        CannotPlace = 2
-    };
+    using RoomItemFrameState = ::RoomItemFrameState;
     // The direction in which the room can change floor.
     enum class UPDOWN {
         None = 0,

@@ -60,6 +60,7 @@
 #include "platform/os/text_excerpt.h"
 #include "platform/render/rendering.h"
 #include "platform/webview/url_opener.h"
+#include "room/room_ui.h"
 #include "run/run_trace.h"
 #include "tools/driver/game_driver.h"
 #include "tools/driver/script.h"
@@ -436,6 +437,7 @@ int main(int argc, char** argv)
     SetCourseTrace([](const std::string& line) { TraceLine(line); });
     MainState::Report = [](const std::string& line) { TraceLine(line); };
     Main::Report = [](const std::string& line) { TraceLine(line); };
+    RoomUI::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetHomeRunner(&RunHomeScriptCommand);
     SetHomeTrace([](const std::string& line) { TraceLine(line); });
     tools::GameDriver::SetTransferRunner(&RunTransferScriptCommand);
@@ -546,6 +548,7 @@ int main(int argc, char** argv)
     SetCourseTrace({});
     MainState::Report = nullptr;
     Main::Report = nullptr;
+    RoomUI::Report = nullptr;
     tools::GameDriver::SetHomeRunner({});
     SetHomeTrace({});
     tools::GameDriver::SetTransferRunner({});

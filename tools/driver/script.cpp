@@ -58,7 +58,7 @@ constexpr Shape kShapes[] = {
     {"run", 1, 3, false,
      "run start COURSE [autoplay]|autoplay on|off|runner|panel wait [MAX]|panel answer [GESTURE]|pause|resume|give-up|"
      "confirm|ok|describe"},
-    {"debug", 3, 3, false, "debug grant ITEM COUNT|tutorial first done"},
+    {"debug", 3, 3, false, "debug grant ITEM COUNT|tutorial first done|tutorial upto CHAPTER"},
     {"result", 1, 1, false, "result skip|ok|describe"},
     {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
     {"device", 1, 2, false, "device permissions SDK|answer grant|deny|never|grant PERMISSION|pause|resume|describe"},

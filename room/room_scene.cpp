@@ -1,0 +1,179 @@
+#include "room/room_scene.h"
+
+// Sections:
+//   1. Buttons and the tutorial's points
+//   2. The scene
+
+#include <memory>
+
+#include "core/scene_name_list.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "room/room_character.h"
+#include "room/room_framework.h"
+#include "room/room_ui.h"
+#include "room/ui_dialog_room_add_items.h"
+#include "ui/dialog_manager.h"
+#include "ui/template_parts.h"
+#include "ui/touch_button.h"
+
+namespace parts = QX::ZLUI::parts;
+using engine::SceneObject;
+using Press = std::shared_ptr<engine::AnimatorController>;
+
+namespace {
+
+// ---- 1. Buttons and the tutorial's points ------------------------------------------------
+
+// A button whose click runs `clicked` on the screen.
+QX::ZLUI::TouchButton* RoomButton(SceneObject& parent, const char* name, engine::Vector2 at, engine::Vector2 size,
+                                  const Press& press, RoomUI* ui, void (RoomUI::*clicked)())
+{
+    SceneObject* o = parts::Child(parent, name, at, size);
+    QX::ZLUI::TouchButton* button = parts::MakeButton(*o, press, "ui_room_button");
+    engine::Handle<RoomUI> owner(ui);
+    button->onClicked.Add([owner, clicked](SceneObject*, const engine::ui::PointerEventData*) {
+        if (owner) {
+            (owner.Get()->*clicked)();
+        }
+    });
+    return button;
+}
+
+// The objects the tutorial's arrow and message window are placed at in the
+// room chapters: the arrow point of the placed item's step and the window
+// point of every step with a message.
+void BuildTutorialPoints(SceneObject& parent)
+{
+    SceneObject* points = parts::Child(parent, "TutorialPoints", {0, 0}, {1280, 720});
+    parts::Child(*points, "ArrowPoint_RoomtoMakeOver_AttentionRoomItemScreenTap", {0, 60}, {10, 10});
+    for (const char* step :
+         {"RoomtoMakeOver_AttentionRoomItemScreenTap", "RoomtoMakeOver_AttentionStorageScreenTap", "RoomtoMakeOver_OK",
+          "RoomtoMakeOver_AttentionClothChangeScreenTap", "RoomExpansionAppreciationMode_StartScreenTap",
+          "RoomExpansionEditMode_StartScreenTap", "RoomExpansionEditMode_ScreenTap"}) {
+        parts::Child(*points, (std::string("WindowPoint_") + step).c_str(), {0, 200}, {10, 10});
+    }
+}
+
+// A floor arrow: the tutorial points at "<button>/UITouchButtonTop/Image".
+QX::ZLUI::TouchButton* FloorArrow(SceneObject& parent, const char* name, engine::Vector2 at, const Press& press,
+                                  RoomUI* ui, void (RoomUI::*clicked)())
+{
+    QX::ZLUI::TouchButton* button = RoomButton(parent, name, at, {120, 120}, press, ui, clicked);
+    SceneObject* top = parts::Child(button->GetSceneObject(), "UITouchButtonTop", {0, 0}, {120, 120});
+    parts::Picture(*top, "Image", {0, 0}, {100, 100}, "ui_room_arrow")->SetRaycastTarget(false);
+    return button;
+}
+
+engine::ui::CanvasGroup* Group(SceneObject& o) { return o.AddComponent<engine::ui::CanvasGroup>(); }
+
+SceneObject* CanvasChild(SceneObject& root, const char* name)
+{
+    SceneObject* o = parts::Child(root, name, {0, 0}, {1280, 720});
+    o->AddComponent<engine::ui::Canvas>();
+    return o;
+}
+
+} // namespace
+
+const std::vector<std::string>& RoomDialogTemplates()
+{
+    static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName};
+    return names;
+}
+
+void RegisterRoomScene(engine::Engine& eng)
+{
+    RegisterRoomAddItemsTemplates(eng);
+    eng.RegisterScene(std::string(QX::ZLScene::SceneNameList::ROOM), [](engine::Scene&) { BuildRoomScene(); });
+}
+
+// ---- 2. The scene ---------------------------------------------------------------------------
+
+void BuildRoomScene()
+{
+    const Press press = parts::PressController("RoomButtonPress");
+    SceneObject* framework = engine::CreateObject("RoomFramework");
+    framework->AddComponent<RoomFramework>();
+    engine::CreateObject("Vesk", &framework->GetTransform())->AddComponent<RoomCharacter>();
+    SceneObject* floor = engine::CreateObject("FloorTarget", &framework->GetTransform());
+
+    SceneObject* root = engine::CreateObject("Room");
+    parts::Root(*root, {1280, 720});
+    // The adder reads its list when it is made: made inactive, filled, then
+    // switched on.
+    SceneObject* dialogs = engine::CreateObject("RoomDialogs", &root->GetTransform());
+    dialogs->SetActive(false);
+    dialogs->AddComponent<QX::ZLDialog::DialogAutoAdder>()->m_AddTemplates = RoomDialogTemplates();
+    dialogs->SetActive(true);
+    auto* ui = root->AddComponent<RoomUI>();
+    ui->m_FloorTarget = floor;
+
+    // The viewer's controls.
+    SceneObject* main = CanvasChild(*root, "RoomUIMainCanvas");
+    ui->m_RootGroup = Group(*main);
+    SceneObject* modes = parts::Child(*main, "ModeSelectGroup", {0, 0}, {1280, 720});
+    ui->m_ModeSelectGroup = Group(*modes);
+    SceneObject* top = parts::Child(*modes, "Top_Pos", {0, 280}, {1280, 160});
+    RoomButton(*top, "UIRoomChangeLayoutButton", {-500, 0}, {180, 140}, press, ui, &RoomUI::OnDecorationButton);
+    RoomButton(*top, "UIRoomClothDressButton", {-300, 0}, {180, 140}, press, ui, &RoomUI::OnClothesChangeButton);
+    SceneObject* music = parts::Child(*main, "BGMGroup", {450, 280}, {180, 140});
+    ui->m_BGMGroup = music;
+    parts::MakeButton(*parts::Child(*music, "UIRoomBGMButton", {0, 0}, {180, 140}), press, "ui_room_button");
+    SceneObject* change = parts::Child(*main, "RoomChangeGroup", {560, 0}, {140, 400});
+    ui->m_RoomChangeGroup = Group(*change);
+    ui->m_RoomChangeUpButton =
+        &FloorArrow(*change, "UIRoomArwUPButton", {0, 100}, press, ui, &RoomUI::OnRoomChangeUpButton)->GetSceneObject();
+    ui->m_RoomChangeDownButton = &FloorArrow(*change, "UIRoomArwDWButton", {0, -100}, press, ui,
+                                             &RoomUI::OnRoomChangeDownButton)
+                                      ->GetSceneObject();
+    SceneObject* footer = parts::Child(*main, "FooterGroup", {-520, -300}, {240, 120});
+    ui->m_FooterGroup = Group(*footer);
+    SceneObject* cancel = parts::Child(*footer, "UIButtonCancel", {0, 0}, {220, 110});
+    RoomButton(*cancel, "UICancel", {0, 0}, {220, 110}, press, ui, &RoomUI::OnBackButton);
+    BuildTutorialPoints(*main);
+
+    // The edit mode's view tabs: the overall view and the floor view.
+    SceneObject* views = CanvasChild(*root, "RoomUIViewSelectCanvas");
+    ui->m_ViewSelectCanvas = views;
+    SceneObject* viewsAnchor = parts::Child(*views, "UISafeAnchorBottom", {0, -180}, {1280, 140});
+    SceneObject* tabs = parts::Child(*viewsAnchor, "TabRoot", {0, 0}, {1280, 140});
+    ui->m_TabInfo = {{std::nullopt, 0}, {RoomDecorationCategory::Floor, 0}};
+    const char* tabNames[] = {"UIRoomViewSelectTabButton", "UIRoomViewSelectTabButton (1)"};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* o = parts::Child(*tabs, tabNames[i], {-400.0f + 200.0f * static_cast<float>(i), 0}, {180, 120});
+        QX::ZLUI::TouchButton* b = parts::MakeButton(*o, press, "ui_room_tab");
+        engine::Handle<RoomUI> owner(ui);
+        b->onClicked.Add([owner, i](SceneObject*, const engine::ui::PointerEventData*) {
+            if (owner) {
+                owner->OnTabButton(i);
+            }
+        });
+        ui->m_TabButtons.emplace_back(b);
+    }
+
+    // The edit controls: add or OK (one at a time) and erase.
+    SceneObject* edit = CanvasChild(*root, "RoomUIDecorationCanvas");
+    ui->m_DecorationCanvas = edit;
+    SceneObject* editAnchor = parts::Child(*edit, "UISafeAnchorBottom", {0, -180}, {1280, 140});
+    SceneObject* editTabs = parts::Child(*editAnchor, "TabRoot", {0, 0}, {1280, 140});
+    SceneObject* layout = parts::Child(*editTabs, "LayoutDummy", {400, 0}, {200, 140});
+    QX::ZLUI::TouchButton* add = RoomButton(*layout, "UIRoomDecorationAddButton", {0, 0}, {180, 120}, press, ui,
+                                            &RoomUI::OnAddButton);
+    ui->m_AddButtonGroup = Group(add->GetSceneObject());
+    QX::ZLUI::TouchButton* ok = RoomButton(*layout, "UIRoomDecorationOKButton", {0, 0}, {180, 120}, press, ui,
+                                           &RoomUI::OnOKButton);
+    ui->m_OKButtonGroup = Group(ok->GetSceneObject());
+    ui->m_OKButton = ok;
+    ui->m_EraseButton = RoomButton(*editTabs, "UIRoomDecorationDeleteButton", {150, 0}, {180, 120}, press, ui,
+                                   &RoomUI::OnEraseButton);
+
+    // The area the make-over chapter lets through to the room while the
+    // placed item waits for OK.
+    SceneObject* misc = CanvasChild(*root, "RoomUIMiscCanvas");
+    SceneObject* miscAnchor = parts::Child(*misc, "UISafeAnchorBottom", {0, 40}, {1280, 400});
+    parts::Picture(*miscAnchor, "TutorialRaycastFilter", {0, 0}, {900, 300}, "ui_clear")->SetRaycastTarget(false);
+}
