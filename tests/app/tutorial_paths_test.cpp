@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -412,6 +413,53 @@ TEST_F(TutorialPathsTest, TheRunChapterPointsAtTheCrystalShopItemAndTheDecideBut
     engine::SceneObject* yes = FindIn(dialog, go.m_TargetButtonNameList.front());
     ASSERT_NE(yes, nullptr);
     EXPECT_EQ(yes->GetComponent<QX::ZLUI::TouchButton>(), select->m_ButtonInfos[0].m_TouchButton.Get());
+}
+
+// A bundled table's rows as objects by column name.
+std::vector<json> BundledRows(const std::string& file)
+{
+    std::ifstream in(std::string(VESK_ASSETS_DIR) + "/tables/" + file);
+    const json doc = json::parse(in, nullptr, false);
+    std::vector<json> rows;
+    if (doc.is_discarded() || !doc.contains("columns") || !doc.contains("rows")) {
+        return rows;
+    }
+    for (const json& r : doc["rows"]) {
+        json row = json::object();
+        for (size_t i = 0; i < doc["columns"].size() && i < r.size(); ++i) {
+            row[doc["columns"][i].get<std::string>()] = r[i];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A player meets the run chapter before deciding on any course, so the
+// course select opens on the run button's first course: in the bundled
+// tables that course offers an item got in the crystal shop, which the
+// chapter points at.
+TEST(TutorialPathsContentTest, TheRunButtonsFirstCourseOffersACrystalShopItemInTheBundledTables)
+{
+    std::map<int, int> location;
+    for (const json& item : BundledRows("game_item.json")) {
+        location[item["ID"].get<int>()] = item["GetLocation"].get<int>();
+    }
+    ASSERT_FALSE(location.empty());
+    std::vector<int> crystal;
+    for (const json& course : BundledRows("run_course.json")) {
+        if (course["ID"].get<int>() != MainRun::CourseIds[0]) {
+            continue;
+        }
+        for (const json& id : course["ItemID"]) {
+            if (id.get<int>() == 0) {
+                break;
+            }
+            if (location[id.get<int>()] == 2) {
+                crystal.push_back(id.get<int>());
+            }
+        }
+    }
+    EXPECT_FALSE(crystal.empty()) << "course " << MainRun::CourseIds[0] << " offers no crystal-shop item";
 }
 
 // The gacha scene alone, as the game builds it.
