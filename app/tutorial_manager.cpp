@@ -941,15 +941,17 @@ void TutorialManager::OnCreate()
 
 void TutorialManager::OnDestroy()
 {
+    // The link is this component itself: it goes with the component, even
+    // when the singleton slot no longer counts it as its owner by now.
+    if (TutorialLink::Installed() == this) {
+        TutorialLink::Install(nullptr);
+    }
     if (!IsSingletonOwner()) {
         return;
     }
     DestroyOverlay();
     m_CRRun = false;
     TrellSaveDataManager::SetTutorialSaveGuard(nullptr);
-    if (TutorialLink::Installed() == this) {
-        TutorialLink::Install(nullptr);
-    }
 }
 
 void TutorialManager::CreateOverlay()
