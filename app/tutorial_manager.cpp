@@ -999,22 +999,25 @@ void TutorialManager::OnCreate()
 
 void TutorialManager::OnDestroy()
 {
+    // The links and the scene listener belong to this component itself: they
+    // go with it, even when the singleton slot no longer counts it as its
+    // owner by now.
+    if (TutorialLink::Installed() == this) {
+        TutorialLink::Install(nullptr);
+        if (RoomTutorialLink::Installed() == &TutorialManagerRoomLink()) {
+            RoomTutorialLink::Install(nullptr);
+        }
+    }
+    if (engine::Engine* eng = engine::Engine::Current(); eng != nullptr && m_SceneUnloadedListener != 0) {
+        eng->sceneUnloaded.Remove(m_SceneUnloadedListener);
+    }
+    m_SceneUnloadedListener = 0;
     if (!IsSingletonOwner()) {
         return;
     }
     DestroyOverlay();
     m_CRRun = false;
-    if (engine::Engine* eng = engine::Engine::Current(); eng != nullptr && m_SceneUnloadedListener != 0) {
-        eng->sceneUnloaded.Remove(m_SceneUnloadedListener);
-    }
-    m_SceneUnloadedListener = 0;
     TrellSaveDataManager::SetTutorialSaveGuard(nullptr);
-    if (TutorialLink::Installed() == this) {
-        TutorialLink::Install(nullptr);
-    }
-    if (RoomTutorialLink::Installed() == &TutorialManagerRoomLink()) {
-        RoomTutorialLink::Install(nullptr);
-    }
 }
 
 void TutorialManager::CreateOverlay()

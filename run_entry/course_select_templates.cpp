@@ -18,9 +18,10 @@ using Press = std::shared_ptr<engine::AnimatorController>;
 namespace {
 
 QX::ZLDialog::UIDialogBase::ButtonInfo MakeButtonInfo(SceneObject& parent, const char* name, engine::Vector2 at,
-                                                      const Press& press, const char* label)
+                                                      const Press& press, const char* label,
+                                                      engine::Vector2 size = {320, 110})
 {
-    SceneObject* o = parts::Child(parent, name, at, {320, 110});
+    SceneObject* o = parts::Child(parent, name, at, size);
     auto* button = parts::MakeButton(*o, press, "ui_button_base");
     auto* action = o->AddComponent<QX::ZLUI::TouchButtonAction>();
     action->m_StateInfoTable = {
@@ -30,20 +31,20 @@ QX::ZLDialog::UIDialogBase::ButtonInfo MakeButtonInfo(SceneObject& parent, const
          .m_ImageSpriteTbl = {"ui_button_disable"},
          .m_CantTouch = true},
     };
-    auto* text = parts::Text(*o, "Label", {0, 0}, {300, 90});
+    auto* text = parts::Text(*o, "Label", {0, 0}, {size.x - 20, size.y - 20});
     text->SetLabel(label);
     button->m_ButtonTexts.emplace_back(text);
     return {text, button, nullptr};
 }
 
-UIGameItemIcon* Cell(SceneObject& parent, const char* name, engine::Vector2 at)
+UIGameItemIcon* Cell(SceneObject& parent, const char* name, engine::Vector2 at, engine::Vector2 size)
 {
     SceneObject* o = engine::Instantiate("UIGameItemIcon", &parent.GetTransform());
     if (o == nullptr) {
         return nullptr;
     }
     o->SetName(name);
-    parts::Place(*o, at, {180, 180});
+    parts::Place(*o, at, size);
     return o->GetComponent<UIGameItemIcon>();
 }
 
@@ -64,25 +65,33 @@ UIPowerGauge* Gauge(SceneObject& parent, const char* name, engine::Vector2 at)
 
 void BuildSelector(SceneObject& root, const Press& press, const char* buyLabel)
 {
-    parts::Root(root, {200, 300});
+    // 170 x 200: the cell over its get-more button, so that a row of seven
+    // fits the window between the course's text and the item texts.
+    parts::Root(root, {170, 200});
     auto* selector = root.AddComponent<UICourseItemSelector>();
-    selector->m_UIGameItemIcon = Cell(root, "Icon", {0, 50});
+    SceneObject* top = parts::Child(root, "IconTop", {0, 15}, {140, 140});
+    selector->m_UIGameItemIcon = Cell(*top, "GameItemIcon", {0, 0}, {140, 140});
     if (selector->m_UIGameItemIcon) {
-        SceneObject* check = &parts::Picture(selector->m_UIGameItemIcon->GetSceneObject(), "Check", {60, 60}, {60, 60},
+        SceneObject* check = &parts::Picture(selector->m_UIGameItemIcon->GetSceneObject(), "Check", {45, 45}, {50, 50},
                                              "ui_check_mark")
                                   ->GetSceneObject();
         check->SetActive(false);
         selector->m_CheckIconObject = check;
     }
-    selector->m_ButtonInfo = MakeButtonInfo(root, "Buy", {0, -100}, press, buyLabel);
+    selector->m_ButtonInfo = MakeButtonInfo(root, "Buy", {0, -75}, press, buyLabel, {170, 50});
 }
 
 void BuildCourseSelect(SceneObject& root, const Press& window, const Press& press)
 {
     auto* d = parts::Window<UIDialogCourseSelect>(root, window, {0, 300}, {1200, 60});
     d->m_TitleMessageText->SetLabel("UI_OUTGAME_MAIN_RUNSETTING_TITLE");
-    d->m_ButtonInfos[0] = MakeButtonInfo(root, "ButtonYes", {240, -300}, press, "UI_OUTGAME_MAIN_RUNSETTING_START");
-    d->m_ButtonInfos[1] = MakeButtonInfo(root, "ButtonNo", {-240, -300}, press, "UI_OUTGAME_COMMON_CANCEL_BUTTON");
+    // The window's own buttons sit in "Frame/Layout", as in the other dialogs
+    // of the home screen.
+    SceneObject* frame = parts::Child(root, "Frame", {0, 0}, {1280, 720});
+    SceneObject* layout = parts::Child(*frame, "Layout", {0, 0}, {1280, 720});
+    d->m_ButtonInfos[0] = MakeButtonInfo(*layout, "UIDialogButtonYes", {240, -300}, press,
+                                         "UI_OUTGAME_MAIN_RUNSETTING_START");
+    d->m_ButtonInfos[1] = MakeButtonInfo(*layout, "ButtonNo", {-240, -300}, press, "UI_OUTGAME_COMMON_CANCEL_BUTTON");
     SceneObject* yes = &d->m_ButtonInfos[0].m_TouchButton->GetSceneObject();
     d->m_DecideEnableImage = &parts::Picture(*yes, "Enable", {0, 0}, {320, 110}, "ui_run_start")->GetSceneObject();
     d->m_DecideDisableImage =
@@ -107,14 +116,17 @@ void BuildCourseSelect(SceneObject& root, const Press& window, const Press& pres
     d->m_UIPowerGaugeTbl[0] = Gauge(root, "Gauge0", {350, 200});
     d->m_UIPowerGaugeTbl[1] = Gauge(root, "Gauge1", {350, 120});
     d->m_CourseDescpription = parts::Text(root, "CourseText", {0, 60}, {1200, 50});
-    d->m_CourseItemSelectorTop = parts::Child(root, "Selectors", {0, -60}, {1400, 300});
-    d->m_ItemName = parts::Text(root, "ItemName", {-300, -200}, {600, 50});
-    d->m_ItemDescpription = parts::Text(root, "ItemText", {-300, -240}, {600, 50});
+    // Bands from the top: courses and gauges, the course's text, the row of
+    // item selectors, the item texts beside the two slots, the window's
+    // buttons; no band covers another's buttons.
+    d->m_CourseItemSelectorTop = parts::Child(root, "Selectors", {0, -50}, {1200, 200});
+    d->m_ItemName = parts::Text(root, "ItemName", {-300, -170}, {600, 40});
+    d->m_ItemDescpription = parts::Text(root, "ItemText", {-300, -215}, {600, 40});
     for (int i = 0; i < 2; ++i) {
         const std::string name = "Slot" + std::to_string(i);
-        SceneObject* o = parts::Child(root, name.c_str(), {300.0f + 200.0f * static_cast<float>(i), -220}, {180, 180});
+        SceneObject* o = parts::Child(root, name.c_str(), {380.0f + 120.0f * static_cast<float>(i), -195}, {100, 100});
         auto* slot = o->AddComponent<UICourseItemSelect>();
-        slot->m_UIGameItemIcon = Cell(*o, "Icon", {0, 0});
+        slot->m_UIGameItemIcon = Cell(*o, "Icon", {0, 0}, {100, 100});
         d->m_UICourseItemSelectTbl[static_cast<size_t>(i)] = slot;
     }
     SceneObject* empty = parts::Child(root, "PowerEmpty", {350, 60}, {500, 40});
@@ -154,7 +166,7 @@ void RegisterCourseSelectTemplates(engine::Engine& eng)
                          [window, press](SceneObject& root) { BuildCourseSelect(root, window, press); });
     eng.RegisterTemplate("UICourseItemSelectorShop",
                          [press](SceneObject& root) { BuildSelector(root, press, "UI_OUTGAME_COMMON_GET_IN_SHOP"); });
-    eng.RegisterTemplate("UICourseItemSelectorCrystalShop", [press](SceneObject& root) {
+    eng.RegisterTemplate("CourseItemSelectorCrystalShop", [press](SceneObject& root) {
         BuildSelector(root, press, "UI_OUTGAME_COMMON_GET_IN_CRYSTAL_SHOP");
     });
     eng.RegisterTemplate("UICourseItemSelectorPlayMovie",

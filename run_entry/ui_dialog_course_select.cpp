@@ -11,6 +11,7 @@
 #include "device/trell_ads_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/rect_transform.h"
 #include "run_entry/ui_dialog_item_get.h"
 #include "ui/dialog_manager.h"
 
@@ -245,6 +246,12 @@ void UIDialogCourseSelect::SetSelectorButtons()
                 }
             });
         m_UICourseItemSelectorList.emplace_back(selector);
+    }
+    // The selectors side by side, centred in their row, in the course's order.
+    const float count = static_cast<float>(m_UICourseItemSelectorList.size());
+    for (size_t i = 0; i < m_UICourseItemSelectorList.size(); ++i) {
+        const float x = (static_cast<float>(i) - (count - 1.0f) * 0.5f) * m_CourseItemSelectorSpacing;
+        engine::ui::RectTransform::Of(m_UICourseItemSelectorList[i]->GetSceneObject()).SetAnchoredPosition({x, 0});
     }
 }
 

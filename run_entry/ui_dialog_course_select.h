@@ -37,8 +37,10 @@ public:
     std::array<engine::Handle<UIPowerGauge>, 2> m_UIPowerGaugeTbl;
     engine::Handle<engine::SceneObject> m_CourseItemSelectorTop;
     std::string m_CourseItemSelectorShopTemplate = "UICourseItemSelectorShop";
-    std::string m_CourseItemSelectorCrystalShopTemplate = "UICourseItemSelectorCrystalShop";
+    std::string m_CourseItemSelectorCrystalShopTemplate = "CourseItemSelectorCrystalShop";
     std::string m_CourseItemSelectorPlayMovieTemplate = "UICourseItemSelectorPlayMovie";
+    // The distance between neighbouring selectors' centres in their row.
+    float m_CourseItemSelectorSpacing = 180.0f;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_ItemName;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_ItemDescpription;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_CourseDescpription;

@@ -32,6 +32,7 @@
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
 #include "run_entry/ui_dialog_item_get.h"
+#include "tests/app/home_lineups.h"
 #include "tests/run_entry/course_select_fixture.h"
 #include "tools/driver/game_driver.h"
 #include "ui/localize_text.h"
@@ -518,6 +519,10 @@ protected:
 
     void SetUp() override
     {
+        // Course 10001 also offers an item got in the crystal shop, as the
+        // run chapter points at it.
+        courseRows[0][5] = json::array({kPower1, kNoteGain, kBarrier, kNoteGain15, 0});
+        courseRows[0][6] = json::array({1, 1, 2, 1, 0});
         HomeScreenTest::SetUp();
         engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
         engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
@@ -537,37 +542,8 @@ protected:
         TutorialManager::Report = nullptr;
         HomeScreenTest::TearDown();
     }
-    // Runs a cloud read to its answer; true when it succeeded.
-    bool Read(engine::Task<void> (*read)(ConnectionCallback, ConnectionCallback))
-    {
-        int answer = 0;
-        auto* reader = engine::CreateObject("CloudReader");
-        reader->AddComponent<engine::ui::Canvas>()->StartRoutine(
-            read([&answer](const ConnectionResponse&) { answer = 1; },
-                 [&answer](const ConnectionResponse&) { answer = 2; }));
-        driver.StepUntil([&] { return answer != 0; }, 120);
-        engine::Destroy(reader);
-        return answer == 1;
-    }
     // The crystal line-up 7 and the packs on sale, read from the cloud.
-    void PutLineups(const std::vector<int>& packs)
-    {
-        QX::ZLUtil::DateTimeUtility::SetServerTime(clock);
-        const json window = {
-            {"app_ver", Const::APP_VER}, {"data_ver", 1}, {"start_time", 20260101000000}, {"end_time", 20261231235959}};
-        json lineup = window;
-        lineup["list_priority"] = 1;
-        lineup["list_id"] = 7;
-        vesktest::CloudStore().Put({"crystal_shop_lineups", "a"}, lineup);
-        for (int id : packs) {
-            json pack = window;
-            pack["shop_id"] = id;
-            pack["priority"] = id;
-            vesktest::CloudStore().Put({"purchase_shop_data", "p" + std::to_string(id)}, pack);
-        }
-        ASSERT_TRUE(Read(&Connection::GetCrystalShopLineupIdAsync));
-        ASSERT_TRUE(Read(&Connection::GetPurchaseShopData));
-    }
+    void PutLineups(const std::vector<int>& packs) { ASSERT_TRUE(hometest::PutLineups(driver, clock, packs)); }
     void TapAt(engine::Vector2 at)
     {
         driver.TouchDown(0, at);
@@ -605,6 +581,10 @@ struct HomeChapter {
     std::vector<std::string> dialogs;
     // Items the chapter's dialogs granted: id, count gained.
     std::vector<std::pair<int, int>> gains;
+    // For a chapter that starts a run: the course and the items (held one
+    // each before) the run is handed.
+    int runCourse = 0;
+    std::vector<int> runItems = {};
 };
 
 class HomeChapterTest : public HomeTutorialTest, public ::testing::WithParamInterface<HomeChapter> {};
@@ -621,6 +601,9 @@ TEST_P(HomeChapterTest, TheChapterPlaysOverTheRealScreenWithRealTouchesAndEndsSa
     PutLineups({});
     ASSERT_EQ(Connection::GetCrystalShopLineupId(), 7);
 
+    for (int id : c.runItems) {
+        M::AddGameItem(id, 1);
+    }
     std::vector<int> held;
     for (const auto& g : c.gains) {
         held.push_back(M::GetGameItemNum(g.first));
@@ -695,11 +678,20 @@ TEST_P(HomeChapterTest, TheChapterPlaysOverTheRealScreenWithRealTouchesAndEndsSa
         EXPECT_TRUE(home->TakesInput());
         EXPECT_FALSE(screen->SceneChangeRequested());
     } else {
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("home: leaves for \"") + c.leaves + "\""), 1);
+        // The run start's staging plays before the screen leaves.
+        const std::string leave = std::string("home: leaves for \"") + c.leaves + "\"";
+        ASSERT_TRUE(driver.StepUntil([&] { return std::count(lines.begin(), lines.end(), leave) > 0; }, 900));
+        driver.Step(30);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), leave), 1);
     }
     EXPECT_EQ(opened, c.dialogs);
     for (size_t i = 0; i < c.gains.size(); ++i) {
         EXPECT_EQ(M::GetGameItemNum(c.gains[i].first), held[i] + c.gains[i].second) << c.gains[i].first;
+    }
+    if (c.runCourse != 0) {
+        const SceneToRun& handed = QX::ZLScene::SceneDataTemporary::SceneToRun();
+        EXPECT_EQ(handed.RunCourseId, c.runCourse);
+        EXPECT_EQ(handed.UseItems, c.runItems);
     }
 }
 
@@ -711,6 +703,16 @@ INSTANTIATE_TEST_SUITE_P(HomeChapters, HomeChapterTest,
                                                        {"UIDialogRankRewards(Clone)", "UIDialogItemGet(Clone)",
                                                         "UIDialogRankRewards(Clone)"},
                                                        {{kPower1, 1}}},
+                                           // The course select decides on its own course; the
+                                           // chapter's end makes the run the tutorial's second.
+                                           HomeChapter{BigStep::MaintoRun_,
+                                                       0,
+                                                       0,
+                                                       "Run",
+                                                       {"UIDialogCourseSelect(Clone)"},
+                                                       {},
+                                                       Const::RunCourse::SECOND_TUTORIAL,
+                                                       {kNoteGain15}},
                                            HomeChapter{BigStep::ScecondMaintoVeskRank_,
                                                        15,
                                                        8,

@@ -9,6 +9,7 @@
 
 #include "app/tutorial_manager.h"
 #include "app/tutorial_widgets.h"
+#include "core/tutorial_link.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/hierarchy_path.h"
@@ -663,6 +664,16 @@ TEST_F(TutorialRunTest, AFailedGiftGrantShowsAnErrorAndIsTriedAgainWhenItCloses)
     EXPECT_EQ(grants, 2);
     EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(BigStep::Main2_));
     EXPECT_NE(std::find(trace.begin(), trace.end(), "tutorial review prompt"), trace.end());
+}
+
+// The screens reach the tutorial through its link: a manager that is gone
+// leaves no link behind, so a later screen never calls into a freed one.
+TEST_F(TutorialRunTest, ADestroyedManagerLeavesNoLinkBehind)
+{
+    ASSERT_EQ(TutorialLink::Installed(), manager);
+    engine::Destroy(&manager->GetSceneObject());
+    eng.StepFrames(1);
+    EXPECT_EQ(TutorialLink::Installed(), nullptr);
 }
 
 } // namespace

@@ -31,18 +31,25 @@ using QX::ZLDialog::UIDialogManager;
 
 constexpr float kDt = 1.0f / 60.0f;
 // Game items: (id, get location, destination, max, gain).
-constexpr int kPower1 = 801001001;   // video, local
-constexpr int kNoteGain = 801002001; // video, local
-constexpr int kBarrier = 801003001;  // video, local
-constexpr int kPower5 = 802001001;   // crystal shop, local, +5
-constexpr int kPower12 = 803001001;  // pack shop, cloud, +12
-constexpr int kContinue = 803005001; // pack shop, local
+constexpr int kPower1 = 801001001;     // video, local
+constexpr int kNoteGain = 801002001;   // video, local
+constexpr int kBarrier = 801003001;    // video, local
+constexpr int kPower5 = 802001001;     // crystal shop, local, +5
+constexpr int kNoteGain15 = 802002001; // crystal shop, local
+constexpr int kPower12 = 803001001;    // pack shop, cloud, +12
+constexpr int kContinue = 803005001;   // pack shop, local
 
 class CourseSelectFixture : public testdata::MasterDataFixture {
 protected:
     std::optional<vesktest::SaveFolder> folder;
     // What the stand-in dialogs were opened with: template, string arguments.
     std::vector<std::pair<std::string, std::vector<std::string>>> opened;
+    // The course table's rows, which a test may change before SetUp.
+    // 10001: the list stops at the 0, so kContinue is never offered.
+    json courseRows = json::array(
+        {{10001, 1, 1, 1, "Course/course_normal", json::array({kPower1, kNoteGain, kBarrier, 0, kContinue}),
+          json::array({1, 1, 2, 0, 2})},
+         {10002, 1, 2, 1, "Course/course_rare", json::array({kNoteGain, kPower12}), json::array({2, 1})}});
 
     void SetUp() override
     {
@@ -57,15 +64,11 @@ protected:
                                {kNoteGain, 8, 2, "ITEM_NAME_NG", "ITEM_EXPLAIN_NG", 0, 999, 1, 120},
                                {kBarrier, 8, 3, "ITEM_NAME_B", "ITEM_EXPLAIN_B", 0, 999, 1, 1},
                                {kPower5, 8, 1, "ITEM_NAME_P5", "ITEM_EXPLAIN_P5", 0, 999, 2, 5},
+                               {kNoteGain15, 8, 2, "ITEM_NAME_NG15", "ITEM_EXPLAIN_NG15", 0, 999, 2, 150},
                                {kPower12, 8, 1, "ITEM_NAME_P12", "ITEM_EXPLAIN_P12", 1, 99, 3, 12},
                                {kContinue, 8, 5, "ITEM_NAME_C", "ITEM_EXPLAIN_C", 0, 99, 3, 1}}))};
-        // 10001: the list stops at the 0, so kContinue is never offered.
-        tables["MasterRunCourse"] = {Table(
-            {"ID", "CourseKind", "Power", "GachaID", "Address", "ItemID", "ItemPlaced"},
-            json::array(
-                {{10001, 1, 1, 1, "Course/course_normal", json::array({kPower1, kNoteGain, kBarrier, 0, kContinue}),
-                  json::array({1, 1, 2, 0, 2})},
-                 {10002, 1, 2, 1, "Course/course_rare", json::array({kNoteGain, kPower12}), json::array({2, 1})}}))};
+        tables["MasterRunCourse"] = {
+            Table({"ID", "CourseKind", "Power", "GachaID", "Address", "ItemID", "ItemPlaced"}, courseRows)};
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);
         engine::Time::SetTimeScale(1.0f);

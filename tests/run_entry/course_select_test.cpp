@@ -5,7 +5,9 @@
 // and the power gauge's table.
 #include <gtest/gtest.h>
 
+#include "platform/ui/raycast.h"
 #include "tests/run_entry/course_select_fixture.h"
+#include "ui/touch_button.h"
 
 namespace {
 
@@ -237,6 +239,65 @@ TEST_F(CourseSelectTest, ThePackShopOpensOnThePackThatSellsTheItem)
     Frames(2);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (std::pair<std::string, std::vector<std::string>>{"UIDialogShop", {"11"}}));
+}
+
+// ---- the layout --------------------------------------------------------------------------------
+
+// A course that offers seven items, as many as the bundled content offers.
+class CourseSelectLayoutTest : public CourseSelectTest {
+protected:
+    void SetUp() override
+    {
+        courseRows.push_back({10003, 1, 1, 1, "Course/course_normal",
+                              json::array({kPower1, kNoteGain, kBarrier, kPower5, kNoteGain15, kPower12, kContinue}),
+                              json::array({1, 1, 2, 1, 1, 2, 2})});
+        CourseSelectTest::SetUp();
+    }
+};
+
+// A real touch acts on the front-most object at its point: every button of
+// the dialog is that object at its own centre, and every offered item lies
+// inside the window.
+TEST_F(CourseSelectLayoutTest, EveryButtonIsTheFrontMostObjectAtItsCentre)
+{
+    SetPower(12);
+    M::AddGameItem(kNoteGain, 1);
+    M::AddGameItem(kBarrier, 1);
+    Open({10003, 10002});
+    ASSERT_EQ(dialog->Selectors().size(), 7u);
+    ClickItem(kNoteGain); // both slots show an item
+    ClickItem(kBarrier);
+    Frames(1);
+    std::vector<std::pair<std::string, QX::ZLUI::TouchButton*>> buttons = {
+        {"yes", dialog->m_ButtonInfos[0].m_TouchButton.Get()},
+        {"no", dialog->m_ButtonInfos[1].m_TouchButton.Get()},
+    };
+    for (size_t i = 0; i < dialog->m_UICourseSelectButtonTbl.size(); ++i) {
+        buttons.emplace_back("course " + std::to_string(i),
+                             dialog->m_UICourseSelectButtonTbl[i]->m_ButtonInfo.m_TouchButton.Get());
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        buttons.emplace_back("slot " + std::to_string(i),
+                             dialog->m_UICourseItemSelectTbl[i]
+                                 ->m_UIGameItemIcon->GetSceneObject()
+                                 .GetComponentInChildren<QX::ZLUI::TouchButton>());
+    }
+    const engine::Rect window = engine::ui::ScreenRectOf(dialog->GetSceneObject());
+    for (const auto& s : dialog->Selectors()) {
+        const std::string item = std::to_string(s->ItemId());
+        buttons.emplace_back("cell " + item,
+                             s->m_UIGameItemIcon->GetSceneObject().GetComponentInChildren<QX::ZLUI::TouchButton>());
+        buttons.emplace_back("get more " + item, s->m_ButtonInfo.m_TouchButton.Get());
+        const engine::Rect r = engine::ui::ScreenRectOf(s->GetSceneObject());
+        EXPECT_TRUE(r.x >= window.x && r.x + r.width <= window.x + window.width) << item << " outside the window";
+    }
+    for (const auto& [name, button] : buttons) {
+        ASSERT_NE(button, nullptr) << name;
+        engine::SceneObject* hit = engine::ui::RaycastFront(engine::ui::ScreenCenterOf(button->GetSceneObject()));
+        ASSERT_NE(hit, nullptr) << name;
+        EXPECT_EQ(hit->GetComponentInParent<QX::ZLUI::TouchButton>(true), button)
+            << name << ": " << hit->Name() << " is in front";
+    }
 }
 
 // ---- the power gauge --------------------------------------------------------------------------
