@@ -19,6 +19,45 @@ std::vector<RectTransform*>& ChildStack()
     static std::vector<RectTransform*> stack;
     return stack;
 }
+
+// One level's snapshot of a transform's layout children on the shared
+// stack, given back however the level ends (a throwing listener included).
+// A size-changed listener may restructure the tree while the level walks
+// it; plain pointers serve, since what a listener destroys is freed only
+// at the end of the frame and a destroyed element reads as not alive.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const Transform& parent)
+        : m_begin(ChildStack().size())
+    {
+        std::vector<RectTransform*>& stack = ChildStack();
+        for (const Transform* child : parent.Children()) {
+            if (auto* rt = child->GetSceneObject().GetComponent<RectTransform>()) {
+                stack.emplace_back(rt);
+            }
+        }
+        m_end = stack.size();
+    }
+    ~ChildSnapshot() { ChildStack().resize(m_begin); }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+
+    // Calls `visit` on each child still alive. Read by index: a deeper
+    // level may grow (and move) the stack.
+    template <class Visit>
+    void ForEachAlive(Visit&& visit) const
+    {
+        for (size_t i = m_begin; i < m_end; ++i) {
+            if (RectTransform* rt = ChildStack()[i]; rt->IsAlive()) {
+                visit(*rt);
+            }
+        }
+    }
+
+private:
+    size_t m_begin = 0;
+    size_t m_end = 0;
+};
 } // namespace
 
 RectTransform& RectTransform::Of(SceneObject& object)
@@ -251,28 +290,10 @@ void RectTransform::UpdateTree(const Update& update, bool force)
     // Cleared before the children: one that still has to be looked at marks
     // this transform again.
     t.ClearChangeMarkBelow();
-    // The children as RefreshChildren takes them (a snapshot on the shared
-    // stack), each decided when its turn comes, so that a mark set by a
-    // listener on the way counts.
-    std::vector<RectTransform*>& stack = ChildStack();
-    const size_t begin = stack.size();
-    struct Release {
-        std::vector<RectTransform*>& stack;
-        size_t at;
-        ~Release() { stack.resize(at); }
-    } release{stack, begin};
-    for (const Transform* child : t.Children()) {
-        if (auto* rt = child->GetSceneObject().GetComponent<RectTransform>()) {
-            stack.emplace_back(rt);
-        }
-    }
-    const size_t end = stack.size();
+    // The children as RefreshChildren takes them, each decided when its
+    // turn comes, so that a mark set by a listener on the way counts.
     const Update below{full, update.stamp};
-    for (size_t i = begin; i < end; ++i) {
-        if (RectTransform* rt = stack[i]; rt->IsAlive()) {
-            rt->UpdateTree(below, rectChanged);
-        }
-    }
+    ChildSnapshot(t).ForEachAlive([&](RectTransform& rt) { rt.UpdateTree(below, rectChanged); });
     if (!settled) {
         t.SetChangeMark();
     }
@@ -280,33 +301,10 @@ void RectTransform::UpdateTree(const Update& update, bool force)
 
 void RectTransform::RefreshChildren()
 {
-    // A size-changed listener may restructure the tree: walk a snapshot. The
-    // snapshots of the whole recursive walk share one stack, each level
+    // The snapshots of the whole recursive walk share one stack, each level
     // using the part above where its caller's ends, so a layout pass
-    // allocates nothing once the stack has grown. Plain pointers serve: a
-    // listener may destroy elements, but what it destroys is freed only at
-    // the end of the frame, and a destroyed element reads as not alive.
-    std::vector<RectTransform*>& stack = ChildStack();
-    const size_t begin = stack.size();
-    // Gives the level's part back however the level ends (a throwing
-    // listener included).
-    struct Release {
-        std::vector<RectTransform*>& stack;
-        size_t at;
-        ~Release() { stack.resize(at); }
-    } release{stack, begin};
-    for (const Transform* child : GetTransform().Children()) {
-        if (auto* rt = child->GetSceneObject().GetComponent<RectTransform>()) {
-            stack.emplace_back(rt);
-        }
-    }
-    const size_t end = stack.size();
-    for (size_t i = begin; i < end; ++i) {
-        // Read by index: a deeper level may grow (and move) the stack.
-        if (RectTransform* rt = stack[i]; rt->IsAlive()) {
-            rt->Refresh();
-        }
-    }
+    // allocates nothing once the stack has grown.
+    ChildSnapshot(GetTransform()).ForEachAlive([](RectTransform& rt) { rt.Refresh(); });
 }
 
 } // namespace engine::ui

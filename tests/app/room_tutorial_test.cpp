@@ -39,6 +39,7 @@
 #include "run_entry/ui_dialog_item_get.h"
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
+#include "tests/support/content_paths.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"
@@ -449,45 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     TutorialArrow::ArrowDirection::UP}),
     [](const ::testing::TestParamInfo<ExpansionCase>& info) { return std::string(info.param.name); });
 
-std::vector<std::string_view> Split(std::string_view path)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-        if (slash == std::string_view::npos) {
-            return parts;
-        }
-        start = slash + 1;
-    }
-}
-
-// The object below `root` (itself included) whose name and ancestors' names
-// end with `path`, active or not.
-engine::SceneObject* FindIn(engine::SceneObject& root, std::string_view path)
-{
-    const std::vector<std::string_view> parts = Split(path);
-    const engine::SceneObject* at = &root;
-    bool match = true;
-    for (size_t i = parts.size(); i-- > 0;) {
-        if (at == nullptr || at->Name() != parts[i]) {
-            match = false;
-            break;
-        }
-        const engine::Transform* parent = at->GetTransform().Parent();
-        at = parent != nullptr ? &parent->GetSceneObject() : nullptr;
-    }
-    if (match) {
-        return &root;
-    }
-    for (engine::Transform* child : root.GetTransform().Children()) {
-        if (engine::SceneObject* found = FindIn(child->GetSceneObject(), path)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using vesktest::FindIn;
 
 // ---- the add-items dialog ---------------------------------------------------------------------
 

@@ -36,6 +36,7 @@
 #include "run_entry/ui_dialog_item_get.h"
 #include "tests/app/home_lineups.h"
 #include "tests/run_entry/course_select_fixture.h"
+#include "tests/support/content_paths.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "tools/driver/game_driver.h"
 #include "ui/touch_button.h"
@@ -181,46 +182,7 @@ bool IsDefaultPoint(const std::string& path)
 
 // ---- 2. Finding ----------------------------------------------------------------------------
 
-std::vector<std::string_view> Split(std::string_view path)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-        if (slash == std::string_view::npos) {
-            return parts;
-        }
-        start = slash + 1;
-    }
-}
-
-// The object below `root` (itself included) whose name and ancestors' names
-// end with `path`, active or not: the content holds it, whether or not the
-// screen shows it yet.
-engine::SceneObject* FindIn(engine::SceneObject& root, std::string_view path)
-{
-    const std::vector<std::string_view> parts = Split(path);
-    const engine::SceneObject* at = &root;
-    bool match = true;
-    for (size_t i = parts.size(); i-- > 0;) {
-        if (at == nullptr || at->Name() != parts[i]) {
-            match = false;
-            break;
-        }
-        const engine::Transform* parent = at->GetTransform().Parent();
-        at = parent != nullptr ? &parent->GetSceneObject() : nullptr;
-    }
-    if (match) {
-        return &root;
-    }
-    for (engine::Transform* child : root.GetTransform().Children()) {
-        if (engine::SceneObject* found = FindIn(child->GetSceneObject(), path)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using vesktest::FindIn;
 
 engine::SceneObject* FindIn(const std::vector<engine::SceneObject*>& roots, std::string_view path)
 {
