@@ -104,9 +104,11 @@ const std::map<BigStep, Owner>& ChapterScreens()
     return screens;
 }
 
-// The chapters over the room scene, not walked here yet: each joins with a
-// Room owner and its root in the fixture, its entry in ChapterScreens and
-// its steps' rows in StepOwners.
+// The chapters over the room scene: the room is built over the master data,
+// so its paths are checked with the room's own tests
+// (RoomTest.EveryObjectTheRoomChaptersNameIsInTheRoomOrItsAddItemsDialog).
+// A chapter joins here with a Room owner and its root in the fixture, its
+// entry in ChapterScreens and its steps' rows in StepOwners.
 const std::vector<BigStep> kRoomChapters = {BigStep::RoomtoMakeOver_, BigStep::RoomExpansionAppreciationMode_,
                                             BigStep::RoomExpansionEditMode_};
 
