@@ -189,20 +189,9 @@ const std::array<Row, 65>& Table()
     return table;
 }
 
-// Opens a dialog, registering its template with the dialog stack first when
-// nothing registered it; null when there is no stack or no such template.
 engine::SceneObject* OpenDialog(const std::shared_ptr<UIDialogManager::DialogParams>& params)
 {
-    UIDialogManager* dialogs = UIDialogManager::Instance();
-    if (dialogs == nullptr) {
-        return nullptr;
-    }
-    const std::string& name = params->m_DialogTemplateName;
-    engine::Engine* eng = engine::Engine::Current();
-    if (dialogs->TemplateCount(name) == 0 && eng != nullptr && eng->HasTemplate(name)) {
-        dialogs->AddTemplate(name, name);
-    }
-    return dialogs->CreateDialog(params);
+    return UIDialogManager::OpenRegisteringTemplate(params);
 }
 
 bool Forced(BigStep bigStep)

@@ -106,20 +106,9 @@ std::tuple<int, int, int> LocalToday()
     return {now.Year(), now.Month(), now.Day()};
 }
 
-// Opens a dialog, registering its template with the stack first when
-// nothing did; null when it cannot open.
 engine::SceneObject* Open(const std::shared_ptr<UIDialogManager::DialogParams>& params)
 {
-    UIDialogManager* dialogs = UIDialogManager::Instance();
-    if (dialogs == nullptr) {
-        return nullptr;
-    }
-    const std::string& name = params->m_DialogTemplateName;
-    engine::Engine* eng = engine::Engine::Current();
-    if (dialogs->TemplateCount(name) == 0 && eng != nullptr && eng->HasTemplate(name)) {
-        dialogs->AddTemplate(name, name);
-    }
-    return dialogs->CreateDialog(params);
+    return UIDialogManager::OpenRegisteringTemplate(params);
 }
 
 } // namespace

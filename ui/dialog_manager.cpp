@@ -327,6 +327,20 @@ std::vector<std::string> UIDialogManager::GetTemplateList() const
     return out;
 }
 
+engine::SceneObject* UIDialogManager::OpenRegisteringTemplate(const std::shared_ptr<DialogParams>& params)
+{
+    UIDialogManager* dialogs = Instance();
+    if (dialogs == nullptr) {
+        return nullptr;
+    }
+    const std::string& name = params->m_DialogTemplateName;
+    engine::Engine* eng = engine::Engine::Current();
+    if (dialogs->TemplateCount(name) == 0 && eng != nullptr && eng->HasTemplate(name)) {
+        dialogs->AddTemplate(name, name);
+    }
+    return dialogs->CreateDialog(params);
+}
+
 int UIDialogManager::TemplateCount(const std::string& name) const
 {
     for (const auto& [n, info] : m_TemplateName) {

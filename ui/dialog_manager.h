@@ -187,6 +187,10 @@ public:
     std::vector<std::string> GetTemplateList() const;
     // The outstanding registrations of a name; 0 when it is not registered.
     int TemplateCount(const std::string& name) const;
+    // Opens a dialog through the stack, first registering under its own name
+    // an engine template nothing registered; null when there is no stack or
+    // no such template.
+    static engine::SceneObject* OpenRegisteringTemplate(const std::shared_ptr<DialogParams>& params);
 
     void SetBlackPlateFadeSpeed(float speed) { m_BackPlateFadeSpeed = speed; }
     void RestoreBlackPlateFadeSpeed() { m_BackPlateFadeSpeed = m_BackPlateFadeOrgSpeed; }
