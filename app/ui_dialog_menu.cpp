@@ -311,7 +311,16 @@ void UIDialogMenu::Act(Kind kind)
     case Kind::ReturnTitle: m_SelectMode = SelectMode::ReturnTitle; break;
     case Kind::GachaRate: OpenSub(SelectMode::GachaRate, MakeParams("UIDialogMenuGachaRateSmall")); break;
     case Kind::PrivacySettings: {
-        auto params = MakeParams("UIDialogTrellNormalYN");
+        // The answer is kept: "not agree" (or backing out) turns analytics
+        // off, OK turns them on again.
+        auto params = MakeParams("UIDialogTrellNormalYN", [](menudialog::Result result) {
+            if (result == menudialog::Result::Yes || result == menudialog::Result::No) {
+                const bool declined = result == menudialog::Result::No;
+                if (!Connection::SetAnalyticsDeclined(declined)) {
+                    engine::Log::Warning("menu: the privacy answer could not be stored");
+                }
+            }
+        });
         params->m_MessageKey = "UI_OUTGAME_GDPR_TEXT";
         params->m_TitleMesKey = "UI_OUTGAME_GDPR_HEADER";
         params->m_ButtonKeys = {"UI_OUTGAME_COMMON_OK_BUTTON", "UI_OUTGAME_GDPR_NOT_AGREE_BUTTON"};

@@ -347,6 +347,11 @@ public:
                                            const std::map<int32_t, int32_t>& itemList);
 
     // ---- analytics events (nothing is sent while the cloud is not set up) --------
+    // The privacy answer, kept in the analytics-ids file: after "not agree"
+    // no event is sent until the player agrees again. False when the answer
+    // could not be stored (the choice in memory holds all the same).
+    static bool SetAnalyticsDeclined(bool declined);
+    static bool IsAnalyticsDeclined();
     static void SendKPILogFreeItemEvent(int commonId);
     static void SendKPILogTutorialBeginEvent();
     static void SendKPILogTutorialCompleteEvent();

@@ -95,9 +95,10 @@ cloud::LocalSave& Local();
 ConnectionErrorCode CodeOf(backend::Outcome outcome);
 
 // The gates every guarded write passes after its busy check: the maintenance
-// window, then the transferred account. A closed gate shows its dialog (which
-// returns to the title scene) and answers false; the operation then ends
-// without a callback.
-engine::Task<bool> PassStatusGates();
+// window, then the transferred account. Success when both are open; a closed
+// gate shows its dialog (which returns to the title scene) and answers its
+// code (Maintenance, UserMigrated, or ReturnTitle for a network error), which
+// the operation then hands to its failure callback: one callback always.
+engine::Task<ConnectionErrorCode> PassStatusGates();
 
 } // namespace cloud::detail

@@ -156,9 +156,16 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
     // both rebuilt a list from the same model would lose one update.
     s.connecting = true;
     auto gates = cloud::detail::PassStatusGates();
-    const bool passed = co_await gates;
-    if (!passed) {
-        s.connecting = false;
+    const ConnectionErrorCode gate = co_await gates;
+    if (gate != ConnectionErrorCode::Success) {
+        // The gate's dialog is up; the failure callback follows it.
+        if (op.failWhileConnecting) {
+            Call(failureCallback, Respond(gate));
+            s.connecting = false;
+        } else {
+            s.connecting = false;
+            Call(failureCallback, Respond(gate));
+        }
         co_return;
     }
     if (!Check(op.checkAfter)) {
@@ -226,6 +233,9 @@ void LogEvent(Connection::AnalyticsEvent event)
     if (!Connection::IsCloudInitialized()) {
         return; // the analytics service is not up: the event is dropped
     }
+    if (cloud::detail::Local().IsAnalyticsDeclined()) {
+        return; // the player said "not agree" to the privacy notice
+    }
     s.backend->LogEvent(std::move(event));
 }
 
@@ -246,29 +256,29 @@ void SendOneShot(Const::KPI::SendKPIId id, const std::string& eventName)
 
 namespace cloud::detail {
 
-engine::Task<bool> PassStatusGates()
+engine::Task<ConnectionErrorCode> PassStatusGates()
 {
     auto maintenance = Connection::IsMaintenance();
     const ConnectionErrorCode window = co_await maintenance;
     if (window == ConnectionErrorCode::Maintenance) {
         Connection::ShowMaintenanceReturnaDialog();
-        co_return false;
+        co_return ConnectionErrorCode::Maintenance;
     }
     if (window != ConnectionErrorCode::Success) {
         Connection::ShowNetworkErrorDialog();
-        co_return false;
+        co_return ConnectionErrorCode::ReturnTitle;
     }
     auto migrate = Connection::CheckMigrate();
     const MigrateErrorCode account = co_await migrate;
     if (account == MigrateErrorCode::Migrated) {
         Connection::ShowMigratedDialog();
-        co_return false;
+        co_return ConnectionErrorCode::UserMigrated;
     }
     if (account != MigrateErrorCode::NonMigrated) {
         Connection::ShowNetworkErrorDialog();
-        co_return false;
+        co_return ConnectionErrorCode::ReturnTitle;
     }
-    co_return true;
+    co_return ConnectionErrorCode::Success;
 }
 
 } // namespace cloud::detail
@@ -705,8 +715,8 @@ engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int 
     }
     s.connecting = true;
     auto gates = cloud::detail::PassStatusGates();
-    const bool passed = co_await gates;
-    if (!passed) {
+    const ConnectionErrorCode gate = co_await gates;
+    if (gate != ConnectionErrorCode::Success) {
         s.connecting = false;
         co_return Respond(ConnectionErrorCode::ReturnTitle);
     }
@@ -776,6 +786,9 @@ void Connection::SendKPILogSelectItemEvent(int commonId)
               {{KPI_PARAM_ITEM_LIST_ID, std::to_string(commonId)}, {KPI_PARAM_ITEM_LIST_NAME, row->ItemName}},
               {}});
 }
+
+bool Connection::SetAnalyticsDeclined(bool declined) { return cloud::detail::Local().SetAnalyticsDeclined(declined); }
+bool Connection::IsAnalyticsDeclined() { return cloud::detail::Local().IsAnalyticsDeclined(); }
 
 void Connection::SendKPILogLoginEvent() { LogEvent({KPI_EVENT_LOGIN, {}, {}}); }
 

@@ -167,9 +167,10 @@ engine::Task<void> RunGuardedContentWrite(ContentWrite op, ConnectionCallback su
     // list from the same model would lose an update.
     s.connecting = true;
     auto gates = PassStatusGates();
-    const bool passed = co_await gates;
-    if (!passed) {
+    const ConnectionErrorCode gate = co_await gates;
+    if (gate != ConnectionErrorCode::Success) {
         s.connecting = false;
+        Call(failureCallback, ConnectionResponse{gate, {}});
         co_return;
     }
     ConnectionResponse response;

@@ -35,6 +35,10 @@ public:
     virtual bool SendCheck(int kpiId) = 0;
     // Records the id as sent and writes the ids' file.
     virtual void RecordSent(int kpiId) = 0;
+    // The privacy answer: true after "not agree" (no analytics are sent).
+    virtual bool IsAnalyticsDeclined() { return false; }
+    // Stores the answer in the ids' file; false when the file was not written.
+    virtual bool SetAnalyticsDeclined(bool) { return false; }
     virtual int GetInfoId() = 0;
 
     // ---- the account in the user-info record (in memory; the app writes the file)

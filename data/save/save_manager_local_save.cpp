@@ -42,6 +42,13 @@ void SaveManagerLocalSave::RecordSent(int kpiId)
     M::SaveKPI();
 }
 
+bool SaveManagerLocalSave::IsAnalyticsDeclined() { return M::IsAnalyticsDeclined(); }
+
+bool SaveManagerLocalSave::SetAnalyticsDeclined(bool declined)
+{
+    return M::SetAnalyticsDeclined(declined) == M::DataError::NoError;
+}
+
 int SaveManagerLocalSave::GetInfoId() { return M::GetInfoId(); }
 std::string SaveManagerLocalSave::GetGUID() { return M::GetGUID().value_or(std::string()); }
 void SaveManagerLocalSave::SetGUID(const std::string& name) { M::SetGUID(name); }

@@ -15,6 +15,8 @@ public:
     void Save() override;
     bool SendCheck(int kpiId) override;
     void RecordSent(int kpiId) override;
+    bool IsAnalyticsDeclined() override;
+    bool SetAnalyticsDeclined(bool declined) override;
     int GetInfoId() override;
     std::string GetGUID() override;
     void SetGUID(const std::string& name) override;

@@ -224,6 +224,28 @@ DataError TrellSaveDataManager::SavePermission()
 
 DataError TrellSaveDataManager::SaveKPI() { return WriteRecord(PathOf(KPIName), Instance().m_TrellKPIData.get()); }
 
+bool TrellSaveDataManager::IsAnalyticsDeclined()
+{
+    auto& self = Instance();
+    if (!self.m_AnalyticsDeclined) {
+        const auto text = os::FileSystem::ReadAllText(GetFilepath(PrivacyFileName));
+        // Anything but the one answer that turns them off leaves analytics on.
+        self.m_AnalyticsDeclined = text && text->rfind("declined", 0) == 0;
+    }
+    return *self.m_AnalyticsDeclined;
+}
+
+DataError TrellSaveDataManager::SetAnalyticsDeclined(bool declined)
+{
+    // Held in memory whatever the write does: the player's answer counts now.
+    Instance().m_AnalyticsDeclined = declined;
+    const std::string text = declined ? "declined\n" : "agreed\n";
+    return os::FileSystem::WriteAllBytesAtomic(GetFilepath(PrivacyFileName),
+                                               std::vector<uint8_t>(text.begin(), text.end()))
+        ? DataError::NoError
+        : DataError::Unknown;
+}
+
 // ===========================================================================
 // Save-data transfer
 // ===========================================================================

@@ -71,6 +71,12 @@ public:
     static DataError LoadPermission();
     static DataError SavePermission();
     static DataError SaveKPI();
+    // The privacy answer: after "not agree" no analytics are sent. Kept in a
+    // file of its own in the save folder (PrivacyFileName: "declined" or
+    // "agreed"), read on first use; no file is "agreed". Set writes it at once.
+    static bool IsAnalyticsDeclined();
+    static DataError SetAnalyticsDeclined(bool declined);
+    static inline const std::string PrivacyFileName = "privacy.txt";
     static bool IsDataCorrupted(DataError error)
     {
         return static_cast<int>(error) > static_cast<int>(DataError::FileNotFound);
@@ -305,6 +311,7 @@ private:
     bool m_UserInfoForThisRunOnly = false;
     std::unique_ptr<Trell::TrellPermissionData> m_PermissionData;
     std::unique_ptr<Trell::TrellKPIData> m_TrellKPIData;
+    std::optional<bool> m_AnalyticsDeclined;
 };
 
 template <class T>

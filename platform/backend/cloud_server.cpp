@@ -6,6 +6,7 @@
 //   4. Start and stop
 #include "platform/backend/cloud_server.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <httplib.h>
@@ -56,12 +57,6 @@ std::optional<T> Settled(engine::Task<T>& task)
 
 nlohmann::json Answer(Outcome outcome) { return {{"outcome", wire::OutcomeName(outcome)}}; }
 
-void Send(httplib::Response& response, const nlohmann::json& answer)
-{
-    response.status = 200;
-    response.set_content(answer.dump(), "application/json");
-}
-
 } // namespace
 
 CloudServer::CloudServer(std::shared_ptr<Backend> store, Options options)
@@ -78,7 +73,116 @@ std::shared_ptr<Backend> CloudServer::SessionOf(const std::string& token)
 {
     std::lock_guard lock(m_SessionsLock);
     const auto it = m_Sessions.find(token);
-    return it == m_Sessions.end() ? nullptr : it->second;
+    if (it == m_Sessions.end()) {
+        return nullptr;
+    }
+    const int64_t now = m_Rules->Now();
+    if (now - it->second.lastUsed > kSessionIdleSeconds) {
+        m_Sessions.erase(it);
+        return nullptr;
+    }
+    it->second.lastUsed = now;
+    return it->second.backend;
+}
+
+void CloudServer::OpenSession(const std::string& token, std::shared_ptr<Backend> session)
+{
+    std::lock_guard lock(m_SessionsLock);
+    const int64_t now = m_Rules->Now();
+    std::erase_if(m_Sessions, [now](const auto& entry) { return now - entry.second.lastUsed > kSessionIdleSeconds; });
+    // Full: the session used longest ago ends. Its client opens a new one on
+    // its next request and binds it again, so nobody is shut out.
+    while (m_Sessions.size() >= kMaxSessions) {
+        const auto oldest = std::min_element(m_Sessions.begin(), m_Sessions.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        m_Sessions.erase(oldest);
+    }
+    m_Sessions[token] = Live{std::move(session), now};
+}
+
+size_t CloudServer::LiveSessions()
+{
+    std::lock_guard lock(m_SessionsLock);
+    return m_Sessions.size();
+}
+
+CloudServer::Reply CloudServer::Handle(const Request& request)
+{
+    Reply reply;
+    if (request.route == "/v1/session") {
+        const auto token = RandomToken();
+        if (!token) {
+            reply.status = 503;
+            return reply;
+        }
+        OpenSession(*token, m_Options.rules ? std::make_shared<RuleLayer>(m_Store, m_Rules) : m_Store);
+        reply.body = nlohmann::json{{"session", *token}}.dump();
+        return reply;
+    }
+    // The server-time address: no session, the store's clock as plain text.
+    if (request.route == "/v1/time") {
+        std::lock_guard lock(m_Work);
+        auto task = m_Store->GetServerTime();
+        const auto time = Settled(task);
+        if (!time || !time->answered) {
+            reply.status = 503;
+            return reply;
+        }
+        reply.status = time->status;
+        reply.body = time->body;
+        reply.contentType = "text/plain";
+        return reply;
+    }
+    const bool file = request.route == "/v1/file/put" || request.route == "/v1/file/get";
+    const auto operation = m_Operations.find(request.route);
+    if (!file && operation == m_Operations.end()) {
+        reply.status = 404;
+        return reply;
+    }
+    const auto session = SessionOf(request.session);
+    if (!session) {
+        reply.status = 401;
+        return reply;
+    }
+    if (file) {
+        if (!request.name || request.name->size() > wire::kMaxName) {
+            reply.status = 400;
+            return reply;
+        }
+        std::lock_guard lock(m_Work);
+        if (request.route == "/v1/file/put") {
+            auto task = session->PutFile(*request.name, Bytes(request.body.begin(), request.body.end()));
+            reply.body = Answer(Settled(task).value_or(Outcome::Unavailable)).dump();
+            return reply;
+        }
+        auto task = session->GetFile(*request.name);
+        const auto read = Settled(task);
+        const Outcome outcome = read ? read->outcome : Outcome::Unavailable;
+        reply.outcome = wire::OutcomeName(outcome);
+        reply.contentType = "application/octet-stream";
+        if (outcome == Outcome::Ok) {
+            reply.body.assign(read->bytes.begin(), read->bytes.end());
+        }
+        return reply;
+    }
+    // Bounded before it is used: its size and nesting, then its form.
+    const auto body = wire::ParseRequest(request.body);
+    if (!body) {
+        reply.status = 400;
+        return reply;
+    }
+    std::optional<nlohmann::json> answer;
+    {
+        std::lock_guard lock(m_Work);
+        answer = operation->second(*session, *body);
+    }
+    if (!answer) {
+        reply.status = 400;
+        return reply;
+    }
+    reply.body = answer->dump();
+    return reply;
 }
 
 void CloudServer::Route()
@@ -86,47 +190,10 @@ void CloudServer::Route()
     m_Server->set_payload_max_length(kMaxRequest);
     m_Server->set_tcp_nodelay(true);
 
-    m_Server->Post("/v1/session", [this](const httplib::Request&, httplib::Response& response) {
-        const auto token = RandomToken();
-        if (!token) {
-            response.status = 503;
-            return;
-        }
-        std::shared_ptr<Backend> session = m_Options.rules ? std::make_shared<RuleLayer>(m_Store, m_Rules) : m_Store;
-        {
-            std::lock_guard lock(m_SessionsLock);
-            m_Sessions[*token] = std::move(session);
-        }
-        Send(response, {{"session", *token}});
-    });
-
-    // Every JSON operation: a known session, a body that parses, one
-    // operation at a time against the store; a malformed request is 400.
-    using Operation = std::function<std::optional<nlohmann::json>(Backend&, const nlohmann::json&)>;
-    auto json = [this](const char* route, Operation operation) {
-        m_Server->Post(route, [this, operation](const httplib::Request& request, httplib::Response& response) {
-            const auto session = SessionOf(request.get_header_value(wire::kSessionHeader));
-            if (!session) {
-                response.status = 401;
-                return;
-            }
-            const auto body = nlohmann::json::parse(request.body, nullptr, false);
-            if (body.is_discarded() || !body.is_object()) {
-                response.status = 400;
-                return;
-            }
-            std::optional<nlohmann::json> answer;
-            {
-                std::lock_guard lock(m_Work);
-                answer = operation(*session, body);
-            }
-            if (!answer) {
-                response.status = 400;
-                return;
-            }
-            Send(response, *answer);
-        });
-    };
+    // Every JSON operation: a known session, a body within the bounds that
+    // parses, one operation at a time against the store; a malformed request
+    // is 400 (see Handle).
+    auto json = [this](const char* route, Operation operation) { m_Operations[route] = std::move(operation); };
 
     // ================================================================ 2. Documents and transactions
 
@@ -249,7 +316,12 @@ void CloudServer::Route()
         auto task = session.RunTransaction([&](Transaction& tx) {
             stale = false;
             for (const auto& seen : reads) {
+                // A read the session may not make ends the commit: it tells
+                // nothing of the document, not even whether it is there.
                 const auto now = tx.Get(seen.path);
+                if (now.outcome == Outcome::Refused) {
+                    return false;
+                }
                 const bool found = now.outcome == Outcome::Ok;
                 if ((now.outcome != Outcome::Ok && now.outcome != Outcome::NotFound) || found != seen.found ||
                     (found && now.document != seen.document)) {
@@ -257,8 +329,11 @@ void CloudServer::Route()
                     return false;
                 }
             }
+            // A create lands only where nothing is; where the session may
+            // not read, the rules check the place when they check the writes.
             for (const auto& [path, document] : creates) {
-                if (tx.Get(path).outcome != Outcome::NotFound) {
+                const auto there = tx.Get(path).outcome;
+                if (there == Outcome::Ok || there == Outcome::Unavailable) {
                     stale = true;
                     return false;
                 }
@@ -280,7 +355,8 @@ void CloudServer::Route()
     // One anonymous user per installation: the client names the one it kept,
     // and a name the server never gave out gets a new user.
     json("/v1/sign-in", [this](Backend&, const nlohmann::json& body) -> std::optional<nlohmann::json> {
-        if (body.contains("user") && body["user"].is_string()) {
+        if (body.contains("user") && body["user"].is_string() &&
+            body["user"].get_ref<const std::string&>().size() <= wire::kMaxName) {
             auto known = m_Store->Get({kAnonymousUsers, body["user"].get<std::string>()});
             const auto read = Settled(known);
             if (!read || (read->outcome != Outcome::Ok && read->outcome != Outcome::NotFound)) {
@@ -319,6 +395,9 @@ void CloudServer::Route()
         } catch (const nlohmann::json::exception&) {
             return std::nullopt;
         }
+        if (!RuleLayer::EventWithinBounds(event)) {
+            return std::nullopt;
+        }
         session.LogEvent(std::move(event));
         return Answer(Outcome::Ok);
     });
@@ -332,54 +411,29 @@ void CloudServer::Route()
         return Answer(Settled(task).value_or(Outcome::Unavailable));
     });
 
-    m_Server->Post("/v1/file/put", [this](const httplib::Request& request, httplib::Response& response) {
-        const auto session = SessionOf(request.get_header_value(wire::kSessionHeader));
-        if (!session) {
-            response.status = 401;
-            return;
-        }
-        if (!request.has_param("name")) {
-            response.status = 400;
-            return;
-        }
-        std::lock_guard lock(m_Work);
-        auto task = session->PutFile(request.get_param_value("name"), Bytes(request.body.begin(), request.body.end()));
-        Send(response, Answer(Settled(task).value_or(Outcome::Unavailable)));
-    });
-
-    m_Server->Post("/v1/file/get", [this](const httplib::Request& request, httplib::Response& response) {
-        const auto session = SessionOf(request.get_header_value(wire::kSessionHeader));
-        if (!session) {
-            response.status = 401;
-            return;
-        }
-        if (!request.has_param("name")) {
-            response.status = 400;
-            return;
-        }
-        std::lock_guard lock(m_Work);
-        auto task = session->GetFile(request.get_param_value("name"));
-        const auto read = Settled(task);
-        const Outcome outcome = read ? read->outcome : Outcome::Unavailable;
-        response.status = 200;
-        response.set_header(wire::kOutcomeHeader, wire::OutcomeName(outcome));
-        if (outcome == Outcome::Ok) {
-            response.set_content(std::string(read->bytes.begin(), read->bytes.end()), "application/octet-stream");
-        }
-    });
-
-    // The server-time address: no session, the store's clock as plain text.
-    m_Server->Get("/v1/time", [this](const httplib::Request&, httplib::Response& response) {
-        std::lock_guard lock(m_Work);
-        auto task = m_Store->GetServerTime();
-        const auto reply = Settled(task);
-        if (!reply || !reply->answered) {
-            response.status = 503;
-            return;
-        }
-        response.status = reply->status;
-        response.set_content(reply->body, "text/plain");
-    });
+    // The transport: every route through Handle.
+    const auto serve = [this](const std::string& route) {
+        return [this, route](const httplib::Request& request, httplib::Response& response) {
+            Request in{route, request.get_header_value(wire::kSessionHeader),
+                       request.has_param("name") ? std::optional(request.get_param_value("name")) : std::nullopt,
+                       request.body};
+            Reply out = Handle(in);
+            response.status = out.status;
+            if (!out.outcome.empty()) {
+                response.set_header(wire::kOutcomeHeader, out.outcome);
+            }
+            if (out.status == 200 || !out.body.empty()) {
+                response.set_content(std::move(out.body), out.contentType);
+            }
+        };
+    };
+    for (const auto& [route, operation] : m_Operations) {
+        m_Server->Post(route, serve(route));
+    }
+    for (const char* route : {"/v1/session", "/v1/file/put", "/v1/file/get"}) {
+        m_Server->Post(route, serve(route));
+    }
+    m_Server->Get("/v1/time", serve("/v1/time"));
 }
 
 // ================================================================ 4. Start and stop

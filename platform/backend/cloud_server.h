@@ -8,7 +8,15 @@
 // The engine's tasks are not made for several threads at once, so the
 // server runs one request's store work at a time (the store serialises its
 // writes anyway); requests are read and answered in parallel.
+//
+// What the server takes is bounded before it is used: the request's size,
+// a JSON body's nesting (scanned before it is parsed) and its names, then
+// each operation's own fields through the rules. Sessions end when idle and
+// are capped in number (see kSessionIdleSeconds).
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,11 +51,44 @@ public:
     void Stop();
     int Port() const { return m_Port; }
 
-    // The rules' shared state (tests set its clock).
+    // One request as the HTTP frame hands it over, and its answer. Handle is
+    // the whole of the server's request handling but the transport: the
+    // serving threads call it, and so do the tests and the fuzz target.
+    struct Request {
+        std::string route;   // "/v1/select", ...
+        std::string session; // the session header; empty when none
+        std::optional<std::string> name; // the "name" parameter of the file routes
+        std::string body;
+    };
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        // The file read's outcome header; empty for the other routes.
+        std::string outcome;
+    };
+    Reply Handle(const Request& request);
+
+    // The rules' shared state (tests set its clock, which sessions use too).
     TransferRules& Rules() { return *m_Rules; }
 
+    // A session unused for this long (seconds) ends; at most kMaxSessions
+    // live at once, the one used longest ago ending for a new one. A client
+    // whose session ended opens a new one and binds it again unnoticed.
+    static constexpr int64_t kSessionIdleSeconds = 1800;
+    static constexpr size_t kMaxSessions = 1024;
+    size_t LiveSessions();
+
 private:
+    struct Live {
+        std::shared_ptr<Backend> backend;
+        int64_t lastUsed = 0;
+    };
+    void OpenSession(const std::string& token, std::shared_ptr<Backend> session);
     void Route();
+    using Operation = std::function<std::optional<nlohmann::json>(Backend&, const nlohmann::json&)>;
+    // The JSON routes by their path.
+    std::map<std::string, Operation> m_Operations;
     // The session named by the request's header; null when none is known.
     std::shared_ptr<Backend> SessionOf(const std::string& token);
 
@@ -59,7 +100,7 @@ private:
     int m_Port = -1;
     std::mutex m_Work;
     std::mutex m_SessionsLock;
-    std::map<std::string, std::shared_ptr<Backend>> m_Sessions;
+    std::map<std::string, Live> m_Sessions;
 };
 
 } // namespace backend

@@ -93,31 +93,51 @@ bool HttpBackend::OpenSession()
         return false;
     }
     const auto answer = nlohmann::json::parse(reply->body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("session") || !answer["session"].is_string()) {
+    if (!answer.is_object() || !answer.contains("session") || !answer["session"].is_string() ||
+        answer["session"].get<std::string>().empty()) {
         return false;
     }
     m_Session = answer["session"].get<std::string>();
-    return !m_Session.empty();
+    if (!m_BoundName.empty()) {
+        // A session that replaces one the server ended is bound to the
+        // account again, as the log-in bound the first; whatever it answers,
+        // the request that follows meets the rules as they then stand.
+        const std::string login =
+            nlohmann::json{{"collection", "user_info"},
+                           {"spec", wire::ToJson(QuerySpec{{{"user_name", Compare::Equal, m_BoundName}}, {}})}}
+                .dump();
+        m_Client->Post("/v1/select", {{wire::kSessionHeader, m_Session}}, login, "application/json");
+    }
+    return true;
+}
+
+std::optional<httplib::Response> HttpBackend::PostInSession(const std::string& path, const std::string& body,
+                                                            const char* contentType)
+{
+    // A session the server no longer knows (it ended an idle one, or it
+    // restarted) is opened anew and the request sent once more: the server
+    // did nothing with a request of an unknown session.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!OpenSession()) {
+            return std::nullopt;
+        }
+        auto reply = m_Client->Post(path.c_str(), {{wire::kSessionHeader, m_Session}}, body, contentType);
+        if (!reply) {
+            return std::nullopt;
+        }
+        if (reply->status != 401) {
+            return *reply;
+        }
+        m_Session.clear();
+    }
+    return std::nullopt;
 }
 
 std::optional<nlohmann::json> HttpBackend::Call(const std::string& route, const nlohmann::json& body)
 {
     std::lock_guard lock(m_Lock);
-    if (!OpenSession()) {
-        return std::nullopt;
-    }
-    const httplib::Headers headers = {{wire::kSessionHeader, m_Session}};
-    auto reply = m_Client->Post(route.c_str(), headers, body.dump(), "application/json");
-    if (!reply) {
-        return std::nullopt;
-    }
-    if (reply->status == 401) {
-        // The server no longer knows the session (it restarted): the next
-        // call opens a new one, unbound, as after a fresh start.
-        m_Session.clear();
-        return std::nullopt;
-    }
-    if (reply->status != 200) {
+    const auto reply = PostInSession(route, body.dump(), "application/json");
+    if (!reply || reply->status != 200) {
         return std::nullopt;
     }
     auto answer = nlohmann::json::parse(reply->body, nullptr, false);
@@ -180,14 +200,21 @@ AddResult HttpBackend::AddNow(const std::string& collection, const Document& doc
 
 QueryResult HttpBackend::SelectNow(const std::string& collection, const QuerySpec& spec)
 {
+    std::lock_guard lock(m_Lock);
     const auto answer = Call("/v1/select", {{"collection", collection}, {"spec", wire::ToJson(spec)}});
     const Outcome outcome = OutcomeOf(answer);
     if (outcome != Outcome::Ok) {
         return {outcome, {}};
     }
+    const auto list = answer->find("documents");
+    if (list != answer->end() && list->is_array() && !list->empty() && collection == "user_info" &&
+        spec.all.size() == 1 && spec.any.empty() && spec.all[0].field == "user_name" &&
+        spec.all[0].op == Compare::Equal && spec.all[0].value.is_string()) {
+        // A log-in bound the session: a later session is bound the same way.
+        m_BoundName = spec.all[0].value.get<std::string>();
+    }
     // Zero documents is an answer only when the server said so: a reply
     // without its list is no answer.
-    const auto list = answer->find("documents");
     if (list == answer->end() || !list->is_array()) {
         return {Outcome::Unavailable, {}};
     }
@@ -277,6 +304,17 @@ Outcome HttpBackend::RunTransactionNow(const TransactionBody& body)
             ++m_Reruns;
             continue;
         }
+        if (outcome == Outcome::Ok) {
+            // A registration bound the session to the account it created.
+            for (const auto& create : tx.creates) {
+                const auto& document = create["document"];
+                if (create["collection"] == "user_info" && document.is_object() &&
+                    document.contains("user_name") && document["user_name"].is_string()) {
+                    std::lock_guard lock(m_Lock);
+                    m_BoundName = document["user_name"].get<std::string>();
+                }
+            }
+        }
         return outcome;
     }
     return Outcome::Conflict;
@@ -328,17 +366,9 @@ UserResult HttpBackend::SignInNow()
 Outcome HttpBackend::PutFileNow(const std::string& name, const Bytes& bytes)
 {
     std::lock_guard lock(m_Lock);
-    if (!OpenSession()) {
-        return Outcome::Unavailable;
-    }
-    const httplib::Headers headers = {{wire::kSessionHeader, m_Session}};
     const std::string path = "/v1/file/put?" + httplib::detail::params_to_query_str({{"name", name}});
-    auto reply = m_Client->Post(path.c_str(), headers, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                                "application/octet-stream");
+    const auto reply = PostInSession(path, std::string(bytes.begin(), bytes.end()), "application/octet-stream");
     if (!reply || reply->status != 200) {
-        if (reply && reply->status == 401) {
-            m_Session.clear();
-        }
         return Outcome::Unavailable;
     }
     const auto answer = nlohmann::json::parse(reply->body, nullptr, false);
@@ -348,16 +378,9 @@ Outcome HttpBackend::PutFileNow(const std::string& name, const Bytes& bytes)
 FileRead HttpBackend::GetFileNow(const std::string& name)
 {
     std::lock_guard lock(m_Lock);
-    if (!OpenSession()) {
-        return {Outcome::Unavailable, {}};
-    }
-    const httplib::Headers headers = {{wire::kSessionHeader, m_Session}};
     const std::string path = "/v1/file/get?" + httplib::detail::params_to_query_str({{"name", name}});
-    auto reply = m_Client->Post(path.c_str(), headers, "", 0, "application/octet-stream");
+    const auto reply = PostInSession(path, std::string(), "application/octet-stream");
     if (!reply || reply->status != 200 || !reply->has_header(wire::kOutcomeHeader)) {
-        if (reply && reply->status == 401) {
-            m_Session.clear();
-        }
         return {Outcome::Unavailable, {}};
     }
     const auto outcome = wire::ParseOutcome(reply->get_header_value(wire::kOutcomeHeader));

@@ -12,6 +12,8 @@
 // A transaction runs its body here, reading through the server, and sends
 // what it read with what it staged; the server commits only when every read
 // still holds and otherwise the body runs again (a few times, then Conflict).
+// The server ends idle sessions: a client whose session ended opens a new
+// one, binds it to its account again and repeats the request, unnoticed.
 // The anonymous user is kept in a file of the client's data folder, so the
 // same installation is the same user on every run.
 #include <memory>
@@ -23,7 +25,8 @@
 
 namespace httplib {
 class Client;
-}
+struct Response;
+} // namespace httplib
 
 namespace backend {
 
@@ -83,12 +86,19 @@ private:
     // POSTs `body` to `route` in the session; the answer, or none when the
     // server did not answer or the answer does not parse.
     std::optional<nlohmann::json> Call(const std::string& route, const nlohmann::json& body);
+    // Opens a session when none is open, bound again to the account a
+    // log-in or registration of this client bound before.
     bool OpenSession();
+    // POSTs in the session; a session the server ended is replaced once.
+    std::optional<httplib::Response> PostInSession(const std::string& path, const std::string& body,
+                                                   const char* contentType);
 
     std::recursive_mutex m_Lock;
     std::unique_ptr<httplib::Client> m_Client;
     std::string m_UserFile;
     std::string m_Session;
+    // The account name the session was bound with; a secret, never logged.
+    std::string m_BoundName;
     int64_t m_Reruns = 0;
 };
 

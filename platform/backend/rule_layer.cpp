@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -54,6 +55,34 @@ std::optional<std::string> LoginName(const QuerySpec& spec)
         return std::nullopt;
     }
     return spec.all[0].value.get<std::string>();
+}
+
+// The registration's clash form: an OR of equalities on the account's
+// unique keys, each key at most once and of its stored type.
+bool ClashForm(const QuerySpec& spec)
+{
+    if (!spec.all.empty() || spec.any.empty() || spec.any.size() > 3) {
+        return false;
+    }
+    std::set<std::string> asked;
+    for (const auto& c : spec.any) {
+        const bool typed = c.field == "user_name" ? c.value.is_string()
+                                                  : (c.field == "uuid" || c.field == "infoId") && c.value.is_number_integer();
+        if (c.op != Compare::Equal || !typed || !asked.insert(c.field).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Only equalities, each on one of `fields` (an empty query too).
+bool EqualitiesOn(const QuerySpec& spec, std::initializer_list<const char*> fields)
+{
+    const auto named = [&](const Condition& c) {
+        return c.op == Compare::Equal &&
+            std::any_of(fields.begin(), fields.end(), [&](const char* f) { return c.field == f; });
+    };
+    return std::all_of(spec.all.begin(), spec.all.end(), named) && std::all_of(spec.any.begin(), spec.any.end(), named);
 }
 
 } // namespace
@@ -108,30 +137,47 @@ bool RuleLayer::OwnsFileName(const std::string& name) const
 
 // ================================================================ 2. Reads
 
-engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
+RuleLayer::ReadGate RuleLayer::GateRead(const DocumentPath& path) const
 {
     if (Transferred() && !IsContentCollection(path.collection)) {
-        co_return DocumentRead{Outcome::Refused, {}};
+        return ReadGate::Refuse;
     }
     // The registration counter is read by a client's transaction body, which
     // over the loopback server runs on the client's side of the rules.
     if (IsContentCollection(path.collection) || (path.collection == "transaction" && path.id == "counter")) {
-        auto pending = m_Store->Get(std::move(path));
-        co_return co_await pending;
+        return ReadGate::Open;
     }
     // Not even whether a player's document exists, before a session is bound.
     if (!m_Account || (path.collection != kUserInfo && path.collection != kUserStatuses)) {
+        return ReadGate::Refuse;
+    }
+    return ReadGate::Owner;
+}
+
+DocumentRead RuleLayer::Screened(const DocumentPath& path, ReadGate gate, DocumentRead read) const
+{
+    if (gate == ReadGate::Refuse) {
+        return DocumentRead{Outcome::Refused, {}};
+    }
+    if (gate == ReadGate::Open || read.outcome == Outcome::Unavailable) {
+        return read;
+    }
+    // Another player's document, or none: the same answer, so an id tells nothing.
+    const bool own = read.outcome == Outcome::Ok &&
+        (path.collection == kUserStatuses ? OwnsStatus(read.document)
+                                          : TextField(read.document, "user_name") == m_Account->userName);
+    return own ? read : DocumentRead{Outcome::Refused, {}};
+}
+
+engine::Task<DocumentRead> RuleLayer::Get(DocumentPath path)
+{
+    const ReadGate gate = GateRead(path);
+    if (gate == ReadGate::Refuse) {
         co_return DocumentRead{Outcome::Refused, {}};
     }
     auto pendingread = m_Store->Get(path);
     auto read = co_await pendingread;
-    if (read.outcome != Outcome::Ok) {
-        co_return read;
-    }
-    const bool own = path.collection == kUserStatuses
-        ? OwnsStatus(read.document)
-        : m_Account && TextField(read.document, "user_name") == m_Account->userName;
-    co_return own ? read : DocumentRead{Outcome::Refused, {}};
+    co_return Screened(path, gate, std::move(read));
 }
 
 engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec spec)
@@ -158,25 +204,24 @@ engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec sp
             }
             co_return result;
         }
-        // The clash query: which of the asked values are taken, nothing more.
-        auto pendingresult = m_Store->Select(collection, spec);
-        auto result = co_await pendingresult;
-        for (auto& [id, doc] : result.documents) {
-            Document redacted = Document::object();
-            for (const auto& c : spec.any) {
-                if (Meets(doc, c)) {
-                    redacted[c.field] = doc[c.field];
-                }
-            }
-            for (const auto& c : spec.all) {
-                if (Meets(doc, c)) {
-                    redacted[c.field] = doc[c.field];
-                }
-            }
-            doc = std::move(redacted);
-            id.clear(); // no handle to another account's document
+        if (!ClashForm(spec)) {
+            co_return QueryResult{Outcome::Refused, {}};
         }
-        co_return result;
+        // The clash query: which of the asked keys are taken. Each answer
+        // holds the asked value only (under equality it is the stored one)
+        // and no handle to another account's document.
+        auto pendingresult = m_Store->Select(collection, spec);
+        const auto found = co_await pendingresult;
+        QueryResult taken{found.outcome, {}};
+        if (found.outcome == Outcome::Ok) {
+            for (const auto& c : spec.any) {
+                if (std::any_of(found.documents.begin(), found.documents.end(),
+                                [&](const auto& entry) { return Meets(entry.second, c); })) {
+                    taken.documents.emplace_back(std::string(), Document{{c.field, c.value}});
+                }
+            }
+        }
+        co_return taken;
     }
     if (!m_Account) {
         co_return QueryResult{Outcome::Refused, {}};
@@ -187,16 +232,17 @@ engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec sp
             co_return co_await pending;
         }
     }
-    // For the other player collections the session's own bounds are added to
-    // whatever was asked, so no filter can reach past them.
+    // The other player collections answer equalities on the fields the game
+    // asks by, with the session's own bounds added, so no filter reaches
+    // past them; any other shape is refused.
     QuerySpec bounded = spec;
-    if (collection == kUserStatuses) {
+    if (collection == kUserStatuses && EqualitiesOn(spec, {"user_uuid"})) {
         bounded.all.push_back({"user_uuid", Compare::Equal, m_Account->uuid});
-    } else if (collection == kMigrations) {
+    } else if (collection == kMigrations && EqualitiesOn(spec, {"previous_infoId", "migration_code"})) {
         bounded.all.push_back({"previous_infoId", Compare::Equal, m_Account->infoId});
-    } else if (collection == kMigratedNames) {
+    } else if (collection == kMigratedNames && EqualitiesOn(spec, {"user_name"})) {
         bounded.all.push_back({"user_name", Compare::Equal, m_Account->userName});
-    } else if (collection != kMail) {
+    } else if (collection != kMail || !EqualitiesOn(spec, {"user_info_id"})) {
         co_return QueryResult{Outcome::Refused, {}};
     }
     auto pendingresult = m_Store->Select(collection, std::move(bounded));
@@ -223,7 +269,7 @@ engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
         co_return Outcome::Refused;
     }
     if (path.collection == kUserStatuses) {
-        if (fields.contains("user_uuid") || fields.contains("is_admin")) {
+        if (fields.contains("user_uuid") || fields.contains("is_admin") || !StatusFieldsValid(fields)) {
             co_return Outcome::Refused;
         }
         // The owner and mail checks read the document the update lands on.
@@ -234,6 +280,83 @@ engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
         co_return co_await pending;
     }
     co_return Outcome::Refused;
+}
+
+namespace {
+
+enum class StatusType {
+    Integer,
+    Integers,
+    Entries
+};
+
+// The status document's fields and the type each is stored as.
+const std::map<std::string, StatusType>& StatusSchema()
+{
+    static const std::map<std::string, StatusType> schema = {
+        {"user_uuid", StatusType::Integer},
+        {"power", StatusType::Integer},
+        {"surplus_power", StatusType::Integer},
+        {"item_list", StatusType::Entries},
+        {"ad_movie_show_list", StatusType::Entries},
+        {"free_exchange_list", StatusType::Entries},
+        {"free_shop_list", StatusType::Entries},
+        {"select_cloth_id", StatusType::Integer},
+        {"cloth_list", StatusType::Integers},
+        {"birthday", StatusType::Integer},
+        {"constant_item_list", StatusType::Entries},
+        {"mail_list", StatusType::Entries},
+        {"vesk_event", StatusType::Integers},
+        {"is_admin", StatusType::Integer},
+        {"previous_recovery_tiem", StatusType::Integer},
+        {"room_item_list", StatusType::Entries},
+        {"concert_list", StatusType::Integers},
+        {"login_bonus_list", StatusType::Entries},
+        {"login_logs", StatusType::Integers},
+        {"comeback_list", StatusType::Integers},
+    };
+    return schema;
+}
+
+// A list entry's text form: decimal parts joined by "_".
+bool IsEntryText(const Document& value)
+{
+    if (!value.is_string()) {
+        return false;
+    }
+    const std::string& text = value.get_ref<const std::string&>();
+    return !text.empty() && text.size() <= RuleLayer::kMaxEntryText &&
+        text.find_first_not_of("-_0123456789") == std::string::npos;
+}
+
+} // namespace
+
+bool RuleLayer::StatusFieldsValid(const Document& fields)
+{
+    if (!fields.is_object()) {
+        return false;
+    }
+    for (const auto& [name, value] : fields.items()) {
+        const auto type = StatusSchema().find(name);
+        if (type == StatusSchema().end()) {
+            return false;
+        }
+        if (type->second == StatusType::Integer) {
+            if (!value.is_number_integer()) {
+                return false;
+            }
+            continue;
+        }
+        if (!value.is_array() || value.size() > kMaxListEntries) {
+            return false;
+        }
+        const bool integers = type->second == StatusType::Integers;
+        if (!std::all_of(value.begin(), value.end(),
+                         [&](const Document& e) { return integers ? e.is_number_integer() : IsEntryText(e); })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -294,13 +417,33 @@ bool RuleLayer::MailFlagsKept(const Document& current, const Document& fields)
     return !grants || receivedNow == 1;
 }
 
+bool RuleLayer::MigrationEntryValid(const Document& entry)
+{
+    static const std::set<std::string> texts = {"savefile_name",        "option_savefile_name", "permission_savefile_name",
+                                                "kpi_savefile_name",    "previous_user_name",   "migration_code"};
+    static const std::set<std::string> integers = {"previous_infoId", "previous_uuid",      "previous_birthday",
+                                                   "previous_rank",   "upload_app_ver",     "code_generate_time",
+                                                   "migrate_complete"};
+    if (!entry.is_object()) {
+        return false;
+    }
+    for (const auto& [name, value] : entry.items()) {
+        const bool text = texts.count(name) != 0 && value.is_string() &&
+            value.get_ref<const std::string&>().size() <= kMaxEntryField;
+        if (!text && !(integers.count(name) != 0 && value.is_number_integer())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 engine::Task<Outcome> RuleLayer::Set(DocumentPath path, Document document)
 {
     if (!m_Account || Transferred() || !document.is_object() || path.collection != kMigrations) {
         co_return Outcome::Refused;
     }
     // Its own transfer entry only, created or replaced.
-    if (IntField(document, "previous_infoId") != m_Account->infoId ||
+    if (!MigrationEntryValid(document) || IntField(document, "previous_infoId") != m_Account->infoId ||
         IntField(document, "previous_uuid") != m_Account->uuid ||
         TextField(document, "previous_user_name") != m_Account->userName) {
         co_return Outcome::Refused;
@@ -538,11 +681,14 @@ namespace {
 // Forwards to the store's transaction and remembers what was staged.
 class CheckedTransaction final : public Transaction {
 public:
-    explicit CheckedTransaction(Transaction& inner)
+    using Read = std::function<DocumentRead(Transaction&, const DocumentPath&)>;
+    CheckedTransaction(Transaction& inner, Read read)
         : m_Inner(inner)
+        , m_Read(std::move(read))
     {
     }
-    DocumentRead Get(const DocumentPath& path) override { return m_Inner.Get(path); }
+    // What the session may read, as its own reads outside a transaction.
+    DocumentRead Get(const DocumentPath& path) override { return m_Read(m_Inner, path); }
     void Set(DocumentPath path, Document document) override
     {
         writes.emplace_back(path, document);
@@ -558,6 +704,7 @@ public:
 
 private:
     Transaction& m_Inner;
+    Read m_Read;
 };
 
 } // namespace
@@ -571,7 +718,10 @@ engine::Task<Outcome> RuleLayer::RunTransaction(TransactionBody body)
     }
     std::optional<Account> registered;
     auto pendingoutcome = m_Store->RunTransaction([&](Transaction& inner) {
-        CheckedTransaction tx(inner);
+        CheckedTransaction tx(inner, [this](Transaction& store, const DocumentPath& path) {
+            const ReadGate gate = GateRead(path);
+            return Screened(path, gate, gate == ReadGate::Refuse ? DocumentRead{} : store.Get(path));
+        });
         registered.reset();
         if (!body(tx)) {
             return false;
@@ -636,7 +786,7 @@ std::optional<RuleLayer::Account> RuleLayer::CheckRegistration(
             const auto uuid = IntField(doc, "uuid");
             const auto infoId = IntField(doc, "infoId");
             constexpr int64_t kIdMax = 999999999;
-            if (!name || name->empty() || !uuid || !infoId || *uuid < 0 || *uuid > kIdMax || *infoId < 0 ||
+            if (!name || name->empty() || name->size() > kMaxAccountName || !uuid || !infoId || *uuid < 0 || *uuid > kIdMax || *infoId < 0 ||
                 *infoId > kIdMax || doc.size() != 3) {
                 return std::nullopt;
             }
@@ -658,6 +808,36 @@ void RuleLayer::BindRegistered(Outcome outcome, const std::optional<Account>& re
     if (outcome == Outcome::Ok && registered) {
         m_Account = registered;
     }
+}
+
+// ---------------------------------------------------------------- analytics
+
+bool RuleLayer::EventWithinBounds(const AnalyticsEvent& event)
+{
+    if (event.name.empty() || event.name.size() > kMaxEventName ||
+        event.text.size() + event.numbers.size() > kMaxEventParameters) {
+        return false;
+    }
+    const auto keyFits = [](const std::string& key) { return !key.empty() && key.size() <= kMaxEventKey; };
+    return std::all_of(event.text.begin(), event.text.end(),
+                       [&](const auto& p) { return keyFits(p.first) && p.second.size() <= kMaxEventText; }) &&
+        std::all_of(event.numbers.begin(), event.numbers.end(), [&](const auto& p) { return keyFits(p.first); });
+}
+
+void RuleLayer::LogEvent(AnalyticsEvent event)
+{
+    if (!EventWithinBounds(event)) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_Rules->lock);
+        const int64_t now = m_Rules->Now();
+        if (!Count(m_Events, now, kEventWindowSeconds, kEventsPerWindow)) {
+            return;
+        }
+        m_Events.push_back(now);
+    }
+    m_Store->LogEvent(std::move(event));
 }
 
 // ================================================================ 4. Storage
@@ -734,22 +914,47 @@ std::optional<std::pair<int64_t, std::string>> RuleLayer::CodeCheck(const QueryS
     return std::pair{*target, *code};
 }
 
+engine::Task<std::optional<int64_t>> RuleLayer::ServerNow()
+{
+    auto pending = m_Store->GetServerTime();
+    const TimeReply time = co_await pending;
+    co_return time.answered && time.status == 200 ? ParseTimeBody(time.body) : std::nullopt;
+}
+
+RuleLayer::CodeLife RuleLayer::CodeAge(const Document& entry, int64_t now)
+{
+    const auto issued = IntField(entry, "code_generate_time");
+    if (issued && *issued > now + TransferRules::kCodeClockSkewSeconds) {
+        return CodeLife::Unissued;
+    }
+    // A code without its issue time has no life to check: it is past it.
+    return issued && now - *issued <= TransferRules::kCodeLifeSeconds ? CodeLife::Live : CodeLife::Expired;
+}
+
+bool RuleLayer::Count(std::deque<int64_t>& times, int64_t now, int64_t window, size_t limit)
+{
+    while (!times.empty() && times.front() <= now - window) {
+        times.pop_front();
+    }
+    return times.size() < limit;
+}
+
 bool RuleLayer::AllowCodeCheck(int64_t target)
 {
     std::lock_guard lock(m_Rules->lock);
     const int64_t now = m_Rules->Now();
+    constexpr int64_t window = TransferRules::kCheckWindowSeconds;
     auto& byCaller = m_Rules->callerChecks[m_Account->userName];
-    auto& byTarget = m_Rules->targetChecks[target];
-    for (auto* times : {&byCaller, &byTarget}) {
-        while (!times->empty() && times->front() <= now - TransferRules::kCheckWindowSeconds) {
-            times->pop_front();
-        }
-    }
-    if (byCaller.size() >= TransferRules::kChecksPerCaller || byTarget.size() >= TransferRules::kChecksPerTarget) {
+    auto& byPair = m_Rules->pairChecks[{m_Account->userName, target}];
+    const bool allowed = Count(byCaller, now, window, TransferRules::kChecksPerCaller) &&
+        Count(m_Checks, now, window, TransferRules::kChecksPerCaller) &&
+        Count(byPair, now, window, TransferRules::kChecksPerCallerAndTarget);
+    if (!allowed) {
         return false;
     }
-    byCaller.push_back(now);
-    byTarget.push_back(now);
+    for (auto* times : {&byCaller, &byPair, &m_Checks}) {
+        times->push_back(now);
+    }
     return true;
 }
 
@@ -775,6 +980,27 @@ engine::Task<QueryResult> RuleLayer::CheckTransferCode(int64_t target, std::stri
     if (IntField(entry, "migrate_complete").value_or(0) != 0) {
         entry = Document{{"previous_infoId", target}, {"migration_code", code}, {"migrate_complete", 1}};
         co_return result;
+    }
+    auto pendingnow = ServerNow();
+    const auto now = co_await pendingnow;
+    if (!now) {
+        co_return QueryResult{Outcome::Unavailable, {}};
+    }
+    switch (CodeAge(entry, *now)) {
+    case CodeLife::Live: break;
+    case CodeLife::Unissued: co_return QueryResult{Outcome::Ok, {}};
+    case CodeLife::Expired: {
+        // Past its life: the caller learns only that (and the version the
+        // game tests first), and no claim opens.
+        Document expired{{"previous_infoId", target}, {"migration_code", code}, {"migrate_complete", 0}};
+        for (const char* field : {"code_generate_time", "upload_app_ver"}) {
+            if (entry.contains(field)) {
+                expired[field] = entry[field];
+            }
+        }
+        entry = std::move(expired);
+        co_return result;
+    }
     }
     {
         std::lock_guard lock(m_Rules->lock);
@@ -848,6 +1074,11 @@ engine::Task<Outcome> RuleLayer::CompleteTransfer(DocumentPath entry)
     }
     const DocumentPath ownPath = *paths[0];
     const DocumentPath oldPath = *paths[1];
+    auto pendingnow = ServerNow();
+    const auto now = co_await pendingnow;
+    if (!now) {
+        co_return Outcome::Unavailable;
+    }
     std::optional<Account> taken;
     std::string oldName;
     auto pendingoutcome = m_Store->RunTransaction([&](Transaction& tx) {
@@ -856,7 +1087,8 @@ engine::Task<Outcome> RuleLayer::CompleteTransfer(DocumentPath entry)
         const auto current = tx.Get(claim->entry);
         if (current.outcome != Outcome::Ok || IntField(current.document, "previous_infoId") != claim->previousInfoId ||
             TextField(current.document, "migration_code") != claim->code ||
-            IntField(current.document, "migrate_complete").value_or(0) != 0) {
+            IntField(current.document, "migrate_complete").value_or(0) != 0 ||
+            CodeAge(current.document, *now) != CodeLife::Live) {
             return false;
         }
         const auto previousUuid = IntField(current.document, "previous_uuid");

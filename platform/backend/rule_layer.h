@@ -68,10 +68,18 @@ namespace backend {
 struct TransferRules {
     // How long a claim stays live after its code check.
     static constexpr int64_t kClaimSeconds = 600;
-    // Code checks allowed within kCheckWindowSeconds, per caller and per target.
+    // Code checks allowed within kCheckWindowSeconds: per calling account
+    // (any target), per session (whatever accounts it binds) and per caller
+    // and target. No caller's checks count against another caller, so no
+    // one can make the owner's right code answer "refused".
     static constexpr int64_t kCheckWindowSeconds = 600;
     static constexpr size_t kChecksPerCaller = 5;
-    static constexpr size_t kChecksPerTarget = 10;
+    static constexpr size_t kChecksPerCallerAndTarget = 3;
+    // A code's life from its issue time (the entry's "code_generate_time",
+    // unix seconds of the server's clock); an issue time further ahead of
+    // the server's clock than kCodeClockSkewSeconds is no code.
+    static constexpr int64_t kCodeLifeSeconds = 2592000;
+    static constexpr int64_t kCodeClockSkewSeconds = 600;
 
     struct Claim {
         DocumentPath entry;
@@ -84,7 +92,7 @@ struct TransferRules {
     std::function<int64_t()> clock;
     std::mutex lock;
     std::map<std::string, std::deque<int64_t>> callerChecks;
-    std::map<int64_t, std::deque<int64_t>> targetChecks;
+    std::map<std::pair<std::string, int64_t>, std::deque<int64_t>> pairChecks;
     // By the claiming account's name.
     std::map<std::string, Claim> claims;
     // Account names.
@@ -119,8 +127,32 @@ public:
     engine::Task<Outcome> PutFile(std::string name, Bytes bytes) override;
     engine::Task<FileRead> GetFile(std::string name) override;
     engine::Task<TimeReply> GetServerTime() override { return m_Store->GetServerTime(); }
-    void LogEvent(AnalyticsEvent event) override { m_Store->LogEvent(std::move(event)); }
+    // Stored when within the event bounds and the session's rate; dropped otherwise.
+    void LogEvent(AnalyticsEvent event) override;
     engine::Task<Outcome> CompleteTransfer(DocumentPath entry) override;
+
+    // ---- bounds on what a session may store ------------------------------------
+    // Status lists: entries per list, characters per entry text.
+    static constexpr size_t kMaxListEntries = 4096;
+    static constexpr size_t kMaxEntryText = 64;
+    // Account names: characters at most (the game draws 16).
+    static constexpr size_t kMaxAccountName = 64;
+    // Transfer entries: characters per text field.
+    static constexpr size_t kMaxEntryField = 256;
+    // Analytics: characters of a name, a parameter key, a text value;
+    // parameters per event; events per session within kEventWindowSeconds.
+    static constexpr size_t kMaxEventName = 40;
+    static constexpr size_t kMaxEventKey = 40;
+    static constexpr size_t kMaxEventText = 100;
+    static constexpr size_t kMaxEventParameters = 25;
+    static constexpr size_t kEventsPerWindow = 60;
+    static constexpr int64_t kEventWindowSeconds = 60;
+
+    // A status update's fields: the status document's own, each of its type.
+    static bool StatusFieldsValid(const Document& fields);
+    // A transfer entry's fields: the entry's own, each of its type and size.
+    static bool MigrationEntryValid(const Document& entry);
+    static bool EventWithinBounds(const AnalyticsEvent& event);
 
     // The collections players only read.
     static bool IsContentCollection(const std::string& collection);
@@ -129,6 +161,17 @@ public:
     static Document InitialStatus(int64_t uuid);
 
 private:
+    // Who may read a document: anyone (content, the registration counter),
+    // nobody, or its owner only (checked on the document read).
+    enum class ReadGate {
+        Open,
+        Refuse,
+        Owner
+    };
+    ReadGate GateRead(const DocumentPath& path) const;
+    // The answer the session gets for `read`: Refused for another player's
+    // document and for a missing one alike.
+    DocumentRead Screened(const DocumentPath& path, ReadGate gate, DocumentRead read) const;
     // The registration's staged writes checked against the store as it is;
     // the new account when they are exactly a registration.
     static std::optional<Account> CheckRegistration(Transaction& inner,
@@ -151,12 +194,27 @@ private:
     engine::Task<QueryResult> CheckTransferCode(int64_t target, std::string code);
     // Counts a code check; false when the caller or the target is over its limit.
     bool AllowCodeCheck(int64_t target);
+    // The store's clock (unix seconds); none when it does not answer in the "Z" form.
+    engine::Task<std::optional<int64_t>> ServerNow();
+    enum class CodeLife {
+        Live,
+        Expired,
+        // Issued ahead of the server's clock: no code the server gave a time to.
+        Unissued
+    };
+    static CodeLife CodeAge(const Document& entry, int64_t now);
     // A file of the player whose entry this session holds a live claim on.
     bool ClaimedFileName(const std::string& name) const;
+
+    // Drops the times older than the window; false when `times` is full.
+    static bool Count(std::deque<int64_t>& times, int64_t now, int64_t window, size_t limit);
 
     std::shared_ptr<Backend> m_Store;
     std::shared_ptr<TransferRules> m_Rules;
     std::optional<Account> m_Account;
+    // This session's code checks and analytics events (times on the rules' clock).
+    std::deque<int64_t> m_Checks;
+    std::deque<int64_t> m_Events;
 };
 
 } // namespace backend

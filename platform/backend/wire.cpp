@@ -45,12 +45,13 @@ bool ParseConditions(const nlohmann::json& json, const char* key, std::vector<Co
     if (it == json.end()) {
         return true;
     }
-    if (!it->is_array()) {
+    if (!it->is_array() || it->size() > kMaxConditions) {
         return false;
     }
     for (const auto& item : *it) {
         if (!item.is_object() || !item.contains("field") || !item["field"].is_string() || !item.contains("op") ||
-            !item["op"].is_string() || !item.contains("value")) {
+            !item["op"].is_string() || !item.contains("value") ||
+            item["field"].get_ref<const std::string&>().size() > kMaxName) {
             return false;
         }
         std::optional<Compare> op;
@@ -68,6 +69,43 @@ bool ParseConditions(const nlohmann::json& json, const char* key, std::vector<Co
 }
 
 } // namespace
+
+bool NestingWithin(std::string_view text, size_t limit)
+{
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i; // the escaped character, whatever it is
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::optional<nlohmann::json> ParseRequest(std::string_view text)
+{
+    if (text.size() > kMaxJsonBody || !NestingWithin(text, kMaxNesting)) {
+        return std::nullopt;
+    }
+    auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        return std::nullopt;
+    }
+    return json;
+}
 
 std::string OutcomeName(Outcome outcome)
 {
@@ -103,7 +141,8 @@ std::optional<QuerySpec> ParseSpec(const nlohmann::json& json)
 std::optional<DocumentPath> ParsePath(const nlohmann::json& json)
 {
     if (!json.is_object() || !json.contains("collection") || !json["collection"].is_string() || !json.contains("id") ||
-        !json["id"].is_string()) {
+        !json["id"].is_string() || json["collection"].get_ref<const std::string&>().size() > kMaxName ||
+        json["id"].get_ref<const std::string&>().size() > kMaxName) {
         return std::nullopt;
     }
     return DocumentPath{json["collection"].get<std::string>(), json["id"].get<std::string>()};

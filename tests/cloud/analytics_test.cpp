@@ -1,5 +1,6 @@
-// The analytics events: gacha results in batches of 23, the run result, and
-// the one-shot tutorial events with and without the analytics-ids file.
+// The analytics events: gacha results in batches of 23, the run result, the
+// one-shot tutorial events with and without the analytics-ids file, and the
+// privacy answer that turns them all off.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,6 +102,47 @@ TEST_F(AnalyticsTest, TutorialBeginIsSentOncePerAnalyticsRecord)
     Connection::SendKPILogTutorialBeginEvent();
     EXPECT_EQ(Events().size(), 1u);
     EXPECT_EQ(Events()[0].name, "tutorial_begin");
+}
+
+TEST_F(AnalyticsTest, NotAgreeIsStoredAndNoEventIsSentAfterIt)
+{
+    const auto sendEveryKind = [] {
+        Connection::SendKPILogLoginEvent();
+        Connection::SendKPILogLevelUpEvent(3);
+        Connection::SendKPILogRunGameResult(30001, Const::KPI::RunResult::GameOver, 1, 1);
+        Connection::SendKPILogGachaEvent({100000001}, {1});
+        Connection::SendKPILogTutorialBeginEvent();
+    };
+    EXPECT_FALSE(Connection::IsAnalyticsDeclined()) << "no answer yet: analytics are on";
+    ASSERT_TRUE(Connection::SetAnalyticsDeclined(true));
+    // On the file: a new start of the same installation reads the answer.
+    const auto file = folder->saves / TrellSaveDataManager::PrivacyFileName;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    TrellSaveDataManager::ResetForTesting();
+    vesktest::ResetCloud();
+    Connection::SetCloudInitializedForTesting(true);
+    EXPECT_TRUE(Connection::IsAnalyticsDeclined());
+    sendEveryKind();
+    EXPECT_TRUE(Events().empty());
+
+    // Agreeing again turns them back on, after a restart too.
+    ASSERT_TRUE(Connection::SetAnalyticsDeclined(false));
+    TrellSaveDataManager::ResetForTesting();
+    vesktest::ResetCloud();
+    Connection::SetCloudInitializedForTesting(true);
+    EXPECT_FALSE(Connection::IsAnalyticsDeclined());
+    Connection::SendKPILogLoginEvent();
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].name, "login");
+}
+
+TEST_F(AnalyticsTest, AnAnswerThatCannotBeStoredIsSaidSoAndStillHolds)
+{
+    // A folder where the file should be: the write fails.
+    std::filesystem::create_directories(folder->saves / TrellSaveDataManager::PrivacyFileName / "inside");
+    EXPECT_FALSE(Connection::SetAnalyticsDeclined(true));
+    Connection::SendKPILogLoginEvent();
+    EXPECT_TRUE(Events().empty()) << "the answer holds for this run";
 }
 
 } // namespace

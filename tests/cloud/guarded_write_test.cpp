@@ -1,7 +1,7 @@
 // The guarded status write's road: busy check, maintenance gate, migration
 // gate, the write itself with its cached copy and re-parse, and exactly one
-// callback; a closed gate shows its dialog, calls no callback, and closing
-// the dialog returns to "Title". Also the maintenance window's rules, the
+// callback; a closed gate shows its dialog, then calls the failure callback
+// with the gate's code, and closing the dialog returns to "Title". Also the maintenance window's rules, the
 // server time's form and the migration gate on its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -117,6 +117,8 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
         int successes;
         int failures;
         bool written;
+        // The failure callback's code when a gate closes.
+        ConnectionErrorCode gateCode = ConnectionErrorCode::None;
     };
     const std::vector<Case> cases = {
         {"all gates open", [](Harness&) {}, "", "", {}, 1, 0, true},
@@ -128,8 +130,9 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
          "UI_OUTGAME_COMMON_MAINTENANCE_HEADER",
          {},
          0,
-         0,
-         false},
+         1,
+         false,
+         ConnectionErrorCode::Maintenance},
         {"maintenance window open, but the window has passed",
          [](Harness& t) {
              t.store().Put({"maintenance_schedule", "m"}, Window(kNowYmdhms - 9, kNowYmdhms - 1));
@@ -146,8 +149,9 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
          "",
          {},
          0,
-         0,
-         false},
+         1,
+         false,
+         ConnectionErrorCode::ReturnTitle},
         {"server time answers an error page",
          [](Harness& t) {
              t.store().QueueTimeReply({true, 500, "<html>Internal error</html>"});
@@ -156,16 +160,18 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
          "",
          {},
          0,
-         0,
-         false},
+         1,
+         false,
+         ConnectionErrorCode::ReturnTitle},
         {"maintenance query fails",
          [](Harness& t) { t.store().FailNext(InMemoryBackend::Kind::Read, 1); },
          "UINetworkErrorOK",
          "",
          {},
          0,
-         0,
-         false},
+         1,
+         false,
+         ConnectionErrorCode::ReturnTitle},
         {"account transferred away",
          [](Harness& t) {
              t.CacheAccount("abcdefgh12345678");
@@ -175,8 +181,9 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
          "UI_OUTGAME_TITLE_INHERIT_HEADER",
          {"(EN004-0013)"},
          0,
-         0,
-         false},
+         1,
+         false,
+         ConnectionErrorCode::UserMigrated},
         {"another account was transferred, not this one",
          [](Harness& t) {
              t.CacheAccount("abcdefgh12345678");
@@ -197,8 +204,9 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
          "",
          {},
          0,
-         0,
-         false},
+         1,
+         false,
+         ConnectionErrorCode::ReturnTitle},
         {"the store refuses the write",
          [](Harness& t) { t.store().FailNext(InMemoryBackend::Kind::Write, 1); },
          "",
@@ -216,10 +224,11 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
         const json before = vesktest::StatusDocument();
         int successes = 0;
         int failures = 0;
+        size_t dialogsAtCallback = 0;
         ConnectionErrorCode code = ConnectionErrorCode::None;
         auto write = Connection::SetBirthday(
             20000101, [&](const ConnectionResponse& r) { ++successes, code = r.code; },
-            [&](const ConnectionResponse& r) { ++failures, code = r.code; });
+            [&](const ConnectionResponse& r) { ++failures, code = r.code, dialogsAtCallback = dialogs->shown.size(); });
         h.Frames(3);
         EXPECT_TRUE(write.IsCompleted()) << c.what;
         EXPECT_EQ(successes, c.successes) << c.what;
@@ -236,6 +245,8 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
             }
         } else {
             ASSERT_EQ(dialogs->shown.size(), 1u) << c.what;
+            EXPECT_EQ(dialogsAtCallback, 1u) << c.what << ": the dialog comes before the callback";
+            EXPECT_EQ(code, c.gateCode) << c.what;
             EXPECT_EQ(dialogs->shown[0].templateName, c.dialog) << c.what;
             EXPECT_EQ(dialogs->shown[0].titleKey, c.title) << c.what;
             EXPECT_EQ(dialogs->shown[0].messageArgs, c.args) << c.what;

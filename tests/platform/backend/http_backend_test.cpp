@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -232,6 +233,7 @@ TEST_F(LoopbackTest, ATransferRunsThroughTheServer)
                            {"previous_uuid", 11},
                            {"previous_user_name", "aaaaaaaaaaaaaaaa"},
                            {"migration_code", "Secret1234"},
+                           {"code_generate_time", static_cast<int64_t>(std::time(nullptr))},
                            {"migrate_complete", 0}}),
               Outcome::Ok);
     ASSERT_EQ(old->PutFileNow("101_SNGBe0bFVFi.dat", {4, 2}), Outcome::Ok);

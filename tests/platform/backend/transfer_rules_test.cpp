@@ -33,6 +33,8 @@ T Now(engine::Task<T> task)
 constexpr const char* kOldName = "aaaaaaaaaaaaaaaa";
 constexpr const char* kNewName = "cccccccccccccccc";
 const DocumentPath kEntry{"savedata_migrations", "ta"};
+// When the entry's code was issued (the store's clock, unix seconds).
+constexpr int64_t kIssued = 1740801599;
 
 class TransferRulesTest : public ::testing::Test {
 public:
@@ -58,7 +60,9 @@ public:
                     {"previous_user_name", kOldName},
                     {"migration_code", "Secret1234"},
                     {"savefile_name", "101_SNGBe0bFVFi.dat"},
+                    {"code_generate_time", kIssued},
                     {"migrate_complete", 0}});
+        store->SetClock(kIssued + 3600);
         ASSERT_EQ(Now(store->PutFile("101_SNGBe0bFVFi.dat", {1})), Outcome::Ok);
         old = Session(kOldName);
         fresh = Session(kNewName);
@@ -92,6 +96,7 @@ TEST_F(TransferRulesTest, TheCodeCheckAnswersOnlyTheExactPairAndNeverTheOldName)
         {"the exact pair", 101, "Secret1234", 1},
     };
     for (const auto& c : cases) {
+        clock += backend::TransferRules::kCheckWindowSeconds; // each case in a window of its own
         const auto answer = Check(*fresh, c.id, c.code);
         EXPECT_EQ(answer.outcome, Outcome::Ok) << c.what;
         ASSERT_EQ(answer.documents.size(), c.found) << c.what;
@@ -135,31 +140,92 @@ TEST_F(TransferRulesTest, AnotherDeviceCannotCheckACodeWhileAClaimOnItsEntryIsLi
 
 TEST_F(TransferRulesTest, CodeChecksAreLimitedPerCallerAndPerTarget)
 {
-    for (size_t i = 0; i < backend::TransferRules::kChecksPerCaller; ++i) {
+    // One caller on one target: a few checks in a window.
+    for (size_t i = 0; i < backend::TransferRules::kChecksPerCallerAndTarget; ++i) {
         EXPECT_EQ(Check(*fresh, 101, "wrong" + std::to_string(i)).outcome, Outcome::Ok);
     }
-    // Over its limit the caller is refused even the right code.
-    EXPECT_EQ(Check(*fresh, 101, "Secret1234").outcome, Outcome::Refused);
-    EXPECT_EQ(Check(*fresh, 999, "other").outcome, Outcome::Refused) << "the limit is the caller's, any target";
-
-    // Other callers share the target's limit.
-    std::vector<std::unique_ptr<backend::RuleLayer>> others;
-    size_t allowed = backend::TransferRules::kChecksPerCaller;
-    for (int n = 0; allowed < backend::TransferRules::kChecksPerTarget; ++n) {
-        const std::string name = "x" + std::to_string(n);
-        store->Put({"user_info", name}, {{"user_name", name}, {"uuid", 500 + n}, {"infoId", 600 + n}});
-        others.push_back(Session(name));
-        EXPECT_EQ(Check(*others.back(), 101, "wrong").outcome, Outcome::Ok);
-        ++allowed;
+    EXPECT_EQ(Check(*fresh, 101, "Secret1234").outcome, Outcome::Refused) << "over its limit on this target";
+    // The same caller on other targets, up to its own limit, whatever target.
+    size_t used = backend::TransferRules::kChecksPerCallerAndTarget;
+    for (int64_t target = 900; used < backend::TransferRules::kChecksPerCaller; ++target, ++used) {
+        EXPECT_EQ(Check(*fresh, target, "other").outcome, Outcome::Ok);
     }
-    store->Put({"user_info", "late"}, {{"user_name", "late"}, {"uuid", 700}, {"infoId", 800}});
-    auto late = Session("late");
-    EXPECT_EQ(Check(*late, 101, "Secret1234").outcome, Outcome::Refused) << "the target's limit";
-    EXPECT_EQ(Check(*late, 999, "other").outcome, Outcome::Ok) << "another target is still open";
+    EXPECT_EQ(Check(*fresh, 999, "other").outcome, Outcome::Refused) << "the limit is the caller's, any target";
+    // A new session of the same account counts on the account's limit.
+    EXPECT_EQ(Check(*Session(kNewName), 998, "other").outcome, Outcome::Refused);
 
     // The window passes.
     clock += backend::TransferRules::kCheckWindowSeconds;
     EXPECT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
+}
+
+TEST_F(TransferRulesTest, OtherAccountsCannotLockTheOwnerOut)
+{
+    // Three throw-away accounts spend every check they have on the target.
+    std::vector<std::unique_ptr<backend::RuleLayer>> others;
+    for (int n = 0; n < 3; ++n) {
+        const std::string name = "x" + std::to_string(n);
+        store->Put({"user_info", name}, {{"user_name", name}, {"uuid", 500 + n}, {"infoId", 600 + n}});
+        others.push_back(Session(name));
+        for (int i = 0; i < 10; ++i) {
+            Check(*others.back(), 101, "wrong" + std::to_string(i));
+        }
+        EXPECT_EQ(Check(*others.back(), 101, "Secret1234").outcome, Outcome::Refused) << "each is over its limit";
+    }
+    // The owner's right code, on the new device, still opens the transfer.
+    const auto answer = Check(*fresh, 101, "Secret1234");
+    EXPECT_EQ(answer.outcome, Outcome::Ok);
+    EXPECT_EQ(answer.documents.size(), 1u);
+    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
+}
+
+TEST_F(TransferRulesTest, ACodePastItsLifeOpensNoTransfer)
+{
+    struct Case {
+        const char* what;
+        json issued; // null: no issue time
+        int64_t now;
+        bool live;
+    };
+    constexpr int64_t life = backend::TransferRules::kCodeLifeSeconds;
+    const std::vector<Case> cases = {
+        {"issued an hour ago", kIssued, kIssued + 3600, true},
+        {"the last second of its life", kIssued, kIssued + life, true},
+        {"one second past its life", kIssued, kIssued + life + 1, false},
+        {"issued 40 days ago", kIssued, kIssued + 40 * 86400, false},
+        {"no issue time", nullptr, kIssued, false},
+        {"an issue time as text", std::to_string(kIssued), kIssued, false},
+        {"issued a day ahead of the server's clock", kIssued + 86400, kIssued, false},
+    };
+    for (const auto& c : cases) {
+        rules->claims.clear();
+        auto entry = *store->Find(kEntry);
+        entry.erase("code_generate_time");
+        if (!c.issued.is_null()) {
+            entry["code_generate_time"] = c.issued;
+        }
+        store->Put(kEntry, entry);
+        store->SetClock(c.now);
+        clock += backend::TransferRules::kCheckWindowSeconds; // a fresh window for each case
+        const auto answer = Check(*fresh, 101, "Secret1234");
+        EXPECT_EQ(answer.outcome, Outcome::Ok) << c.what;
+        const bool open = answer.documents.size() == 1 &&
+            answer.documents[0].second.value("migrate_complete", -1) == 0 && answer.documents[0].second.contains("previous_uuid");
+        EXPECT_EQ(open, c.live) << c.what;
+        EXPECT_EQ(rules->claims.size(), c.live ? 1u : 0u) << c.what;
+    }
+    // A claim opened while the code lived, taken over after its life: refused.
+    rules->claims.clear();
+    auto entry = *store->Find(kEntry);
+    entry["code_generate_time"] = kIssued;
+    store->Put(kEntry, entry);
+    store->SetClock(kIssued + life - 10);
+    clock += backend::TransferRules::kCheckWindowSeconds;
+    ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
+    store->SetClock(kIssued + life + 10);
+    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused);
+    EXPECT_EQ(store->Find(kEntry)->at("migrate_complete"), 0) << "nothing moved";
+    EXPECT_EQ(store->Find({"user_info", "c"})->at("infoId"), 303);
 }
 
 TEST_F(TransferRulesTest, AClaimOpensTheFilesAndTheTakeOverMovesTheAccountOnce)
@@ -261,6 +327,7 @@ TEST_F(TransferRulesTest, ATakenOverSaveMovesOnAgainAndEveryKeyStaysWithOneAccou
                               {"previous_uuid", 11},
                               {"previous_user_name", kNewName},
                               {"migration_code", "Second5678"},
+                              {"code_generate_time", kIssued + 1800},
                               {"migrate_complete", 0}})),
               Outcome::Ok);
     store->Put({"user_info", "d"}, {{"user_name", "dddddddddddddddd"}, {"uuid", 44}, {"infoId", 404}});
