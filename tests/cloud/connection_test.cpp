@@ -130,7 +130,7 @@ TEST_F(UploadTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRefus
     std::string outcome;
     auto ok = [&](const ConnectionResponse&) { outcome = "ok"; };
     auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
-    auto upload = Connection::UploadSavefile("", 0, {{"z", kZ}, {"a", kA}, {"m", kC}}, ok, fail);
+    auto upload = Connection::UploadSavefile("", 0, {{"savefile_name", kZ}, {"option_savefile_name", kA}, {"permission_savefile_name", kC}}, ok, fail);
     eng.StepFrames(2);
     EXPECT_EQ(outcome, ""); // one file a frame: not done yet
     eng.StepFrames(3);
@@ -138,12 +138,12 @@ TEST_F(UploadTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRefus
     EXPECT_THAT(store.FileWriteOrder(), ::testing::ElementsAre(Stored(kZ), Stored(kA), Stored(kC)));
 
     store.FailNext(backend::InMemoryBackend::Kind::Storage, 1, backend::Outcome::Unavailable);
-    auto refused = Connection::UploadSavefile("", 0, {{"z", kZ}}, ok, fail);
+    auto refused = Connection::UploadSavefile("", 0, {{"savefile_name", kZ}}, ok, fail);
     eng.StepFrames(3);
     EXPECT_EQ(outcome, "fail 999");
     // Under another player's id the rules refuse the file.
     TrellSaveDataManager::SetInfoId(2);
-    auto foreign = Connection::UploadSavefile("", 0, {{"z", kZ}}, ok, fail);
+    auto foreign = Connection::UploadSavefile("", 0, {{"savefile_name", kZ}}, ok, fail);
     eng.StepFrames(3);
     EXPECT_EQ(outcome, "fail 999");
     EXPECT_EQ(store.Files().count("2_" + kZ), 0u);

@@ -369,7 +369,8 @@ TEST_F(MigrationTest, TheNewDeviceTakesTheSaveOverAndTheOldOneIsStopped)
     dialogs->shown.clear();
     Answered write;
     Await(eng, Connection::SetBirthday(20000101, write.Success(), write.Failure()));
-    EXPECT_EQ(write.successes + write.failures, 0);
+    EXPECT_EQ(write.successes, 0);
+    EXPECT_EQ(write.failures, 1) << "the dialog, then the failure callback";
     ASSERT_EQ(dialogs->shown.size(), 1u);
     EXPECT_EQ(dialogs->shown[0].messageKey, "UI_OUTGAME_TITLE_INHERIT_COMPLETE_TEXT");
     EXPECT_EQ(LastDialogArg(), "(EN004-0013)");
@@ -421,7 +422,7 @@ TEST_F(MigrationTest, AThirdDeviceCannotUseTheCodeWhileATransferRuns)
 TEST_F(MigrationTest, AGuessedCodeIsRateLimited)
 {
     PrepareBoth();
-    for (size_t i = 0; i < backend::TransferRules::kChecksPerCaller; ++i) {
+    for (size_t i = 0; i < backend::TransferRules::kChecksPerCallerAndTarget; ++i) {
         EXPECT_EQ(CheckCode(std::to_string(oldInfoId), "guess" + std::to_string(i)).Result("CHECK_CODE"), "InputError");
     }
     dialogs->shown.clear();
@@ -579,7 +580,8 @@ TEST_F(MigrationTest, ASaveMovesBetweenTwoDevicesThroughTheServerProcess)
     dialogs->shown.clear();
     Answered write;
     Await(eng, Connection::SetBirthday(20000101, write.Success(), write.Failure()));
-    EXPECT_EQ(write.successes + write.failures, 0);
+    EXPECT_EQ(write.successes, 0);
+    EXPECT_EQ(write.failures, 1);
     EXPECT_EQ(LastDialogArg(), "(EN004-0013)");
 }
 

@@ -15,14 +15,16 @@
 // through the same entry in every ordinary build):
 //
 //   CXX=clang++-14 CC=clang-14 cmake -S . -B build-fuzz -DVESK_FUZZ=ON -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=OFF
-//       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
+//       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
 //   cmake --build build-fuzz --target cloud_request_fuzz -j4
 //   mkdir -p /tmp/cloud-corpus
 //   build-fuzz/tests/platform/backend/cloud_request_fuzz /tmp/cloud-corpus tests/platform/backend/fuzz/corpus
 //       -max_len=4096 -max_total_time=300
 //
-// (Release: clang 14 cannot write the debug information of the engine's
-// coroutines.) Copy a crash's file into tests/platform/backend/fuzz/corpus/ once it is fixed.
+// (Release and AddressSanitizer only: clang 14 can neither write the debug
+// information of the engine's coroutines nor build them under
+// UndefinedBehaviorSanitizer; the asan preset replays the seeds under both.)
+// Copy a crash's file into tests/platform/backend/fuzz/corpus/ once it is fixed.
 #include <unistd.h>
 
 #include <cstddef>
