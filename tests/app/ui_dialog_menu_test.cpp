@@ -6,6 +6,8 @@
 // reset and click waits; the information page's switch.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "app/trell_application.h"
@@ -374,6 +376,27 @@ TEST_F(MenuTest, EachEntryOpensItsDialogOrPageAndItsClosingReturnsToTop)
             CloseFront();
         }
         EXPECT_EQ(menu->GetSelectMode(), UIDialogMenu::SelectMode::Top);
+    }
+}
+
+TEST_F(MenuTest, ThePrivacyNoticeKeepsItsAnswerInItsFile)
+{
+    auto* menu = Open<UIDialogMenu>("UIDialogMenu");
+    ASSERT_NE(menu, nullptr);
+    const auto file = folder->saves / M::PrivacyFileName;
+    struct Case {
+        bool agree;
+        const char* stored;
+    };
+    for (const Case c : {Case{false, "declined\n"}, Case{true, "agreed\n"}, Case{false, "declined\n"}}) {
+        Press(*menu, Kind::PrivacySettings);
+        Frames(2);
+        ASSERT_EQ(Front(), "UIDialogTrellNormalYN(Clone)");
+        AnswerFront(c.agree);
+        EXPECT_EQ(Connection::IsAnalyticsDeclined(), !c.agree);
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, c.stored) << "on the file";
     }
 }
 
