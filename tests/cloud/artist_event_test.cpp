@@ -1,6 +1,6 @@
 // Artist events and the concert: which events are listed for the home
 // screen (window, seen, trigger, first-wins), which concert is held and how
-// its lists read, and the check-in record.
+// its lists read, and the check-in record with its gates.
 #include "cloud/artist_event.h"
 #include "tests/cloud/content_fixture.h"
 
@@ -167,6 +167,18 @@ TEST_F(ArtistEventTest, TheCheckInIsRecordedOnceAndTheScreensCheckInWritesNothin
     EXPECT_EQ(successes, 0) << "a frame later";
     eng.StepFrames(2);
     EXPECT_EQ(successes, 1);
+    EXPECT_EQ(vesktest::StatusDocument(), before);
+}
+
+TEST_F(ArtistEventTest, ACheckInThatMeetsMaintenanceEndsWithTheFailureCallback)
+{
+    Put("maintenance_schedule", "m",
+        {{"app_ver", 10700}, {"data_ver", 1}, {"start_time", 20260315110000}, {"end_time", 20260315130000}});
+    const json before = vesktest::StatusDocument();
+    // Run checks that exactly one callback ran and nothing is in flight.
+    const Outcome o = Run([](auto s, auto f) { return Connection::ConcertEventCheckIn(5, s, f); });
+    EXPECT_EQ(o.failures, 1);
+    EXPECT_EQ(o.code, ConnectionErrorCode::Maintenance);
     EXPECT_EQ(vesktest::StatusDocument(), before);
 }
 

@@ -197,8 +197,8 @@ TEST_F(CloudServerRules, EveryRouteAnswersEachCallerAsTheRulesName)
         std::string route;
         std::string body;
         std::vector<Cell> cells; // one per actor
-        // Checks the owner's answer further.
-        std::function<void(const Answer&)> check;
+        // Checks a 200 answer further (the actor as the second argument).
+        std::function<void(const Answer&, int)> check;
     };
     const auto path = [](const char* collection, const char* id, json extra = json::object()) {
         json body = {{"collection", collection}, {"id", id}};
@@ -234,7 +234,10 @@ TEST_F(CloudServerRules, EveryRouteAnswersEachCallerAsTheRulesName)
                 json::array({Is("user_name", "==", kOther), Is("uuid", "==", 22), Is("infoId", "==", 999)}))
              .dump(),
          {{"ok", 2}, {"ok", 2}, {"ok", 2}, {"401"}, {"refused"}},
-         [](const Answer& a) {
+         [](const Answer& a, int) {
+             if (a.body.value("outcome", "") != "ok") {
+                 return;
+             }
              for (const auto& entry : a.body["documents"]) {
                  EXPECT_EQ(entry[0], "") << "no handle to the document";
                  EXPECT_EQ(entry[1].size(), 1u) << entry.dump();
@@ -310,20 +313,28 @@ TEST_F(CloudServerRules, EveryRouteAnswersEachCallerAsTheRulesName)
                {"creates", json::array()}})
              .dump(),
          {{"refused"}, {"refused"}, {"refused"}, {"401"}, {"refused"}},
-         [](const Answer& a) { EXPECT_EQ(a.body.value("stale", true), false); }},
-        {"commit reading the owner's account wrongly", "/v1/commit",
+         [](const Answer& a, int) { EXPECT_EQ(a.body.value("stale", true), false); }},
+        {"commit reading the owner's account wrongly (only the owner learns it is stale)", "/v1/commit",
          json({{"reads", {{{"collection", "user_info"}, {"id", "own"}, {"found", true}, {"document", {{"x", 1}}}}}},
                {"writes", json::array()},
                {"creates", json::array()}})
              .dump(),
-         {{"refused"}, {"refused"}, {"refused"}, {"401"}, {"refused"}}},
+         {{"refused"}, {"refused"}, {"refused"}, {"401"}, {"refused"}},
+         [](const Answer& a, int actor) { EXPECT_EQ(a.body.value("stale", false), actor == 0) << actor; }},
+        {"commit claiming a document that is not there", "/v1/commit",
+         json({{"reads", {{{"collection", "user_info"}, {"id", "ghost"}, {"found", true}, {"document", {{"x", 1}}}}}},
+               {"writes", json::array()},
+               {"creates", json::array()}})
+             .dump(),
+         {{"refused"}, {"refused"}, {"refused"}, {"401"}, {"refused"}},
+         [](const Answer& a, int) { EXPECT_EQ(a.body.value("stale", true), false); }},
         {"commit reading a document that is not there", "/v1/commit",
          json({{"reads", {{{"collection", "savedata_migrations"}, {"id", "ghost"}, {"found", false}}}},
                {"writes", json::array()},
                {"creates", json::array()}})
              .dump(),
          {{"refused"}, {"refused"}, {"refused"}, {"401"}, {"refused"}},
-         [](const Answer& a) { EXPECT_EQ(a.body.value("stale", true), false); }},
+         [](const Answer& a, int) { EXPECT_EQ(a.body.value("stale", true), false); }},
         {"commit writing another's status", "/v1/commit",
          json({{"reads", json::array()},
                {"writes", {{{"collection", "user_statuses"}, {"id", "s-other"}, {"document", {{"power", 999}}}}}},
@@ -404,8 +415,9 @@ TEST_F(CloudServerRules, EveryRouteAnswersEachCallerAsTheRulesName)
             } else if (cell.documents >= 0) {
                 ADD_FAILURE() << where << ": no documents in " << answer.text.substr(0, 200);
             }
-            if (row.check && actor == Owner) {
-                row.check(answer);
+            if (row.check) {
+                SCOPED_TRACE(where);
+                row.check(answer, actor);
             }
         }
     }
