@@ -9,15 +9,23 @@
 // Until then the session reads content and nothing of any player.
 //
 // What a bound session may do:
-// - "user_info": read its own document only (by name or by id); the
-//   registration clash query (an OR over name, player number and public id)
-//   answers redacted matches: only the fields that equal what was asked.
-//   The account name, player number and public id are never changed here.
+// Each collection answers only the query shapes named here (deny by
+// default), and a transaction's reads meet the same rules as the session's
+// own reads.
+// - "user_info": read its own document only (by name or by id). Two queries
+//   only, by anyone: the log-in (one equality on the account name) and the
+//   registration clash query (an OR of equalities on name, player number and
+//   public id, each once and of its stored type), answered as which of the
+//   asked keys are taken, each answer holding the asked value and no id,
+//   never a stored value. The account name (at most kMaxAccountName
+//   characters), player number and public id are never changed here.
 // - "user_statuses": read and update only the document whose "user_uuid" is
-//   its own; "user_uuid" and "is_admin" are never written after creation.
+//   its own (queries: equalities on "user_uuid"); an update holds the status
+//   document's own fields only, each of its own type and size;
+//   "user_uuid" and "is_admin" are never written after creation.
 // - content collections: read-only.
-// - "mail_boxes": a query answers only mails for everyone (0) or for its own
-//   public id. The one mail it may ask for is its comeback mail: the store
+// - "mail_boxes": a query (equalities on "user_info_id") answers only mails
+//   for everyone (0) or for its own public id. The one mail it may ask for is its comeback mail: the store
 //   makes it from the comeback event held now (its present and texts, which
 //   the request must match), once per player and event, only for a player
 //   whose last login lies further back than the event's seconds and who has
@@ -25,14 +33,19 @@
 // - "user_statuses" "mail_list": a mail's flags never go back to unset, and
 //   an update that also gives items must set exactly one mail's received
 //   flag that the stored document did not have (a second receipt is refused).
-// - "savedata_migrations": its own entry only (by its previous ids and name).
+// - "savedata_migrations": its own entry only (by its previous ids and name;
+//   queries: equalities on "previous_infoId" and "migration_code"; the entry's
+//   own fields, each of its type and size).
 //   The code check (previous_infoId == X AND migration_code == C for another
 //   player's X) answers only the entry of that exact pair, without the old
-//   account name, and is rate-limited per caller and per target; a match
+//   account name, and only while the code lives (kCodeLifeSeconds from its
+//   "code_generate_time" by the store's clock; an older code is answered with
+//   its age only); it is rate-limited per calling account, per session and
+//   per caller and target, never across callers (see TransferRules); a match
 //   opens a short claim, unless another account holds a live claim on the
 //   entry (refused: that transfer runs). A completed entry is answered only
 //   as completed (its id, code and mark) and opens no claim. CompleteTransfer then takes the save over in one
-//   store transaction that re-checks the entry: the session's account takes
+//   store transaction that re-checks the entry and the code's life: the session's account takes
 //   the old account's player number and public id, the old account (which
 //   must still hold them) gets the session's former ones, so every key stays
 //   held by exactly one account.
@@ -44,7 +57,8 @@
 // - storage: only "<own public id>_<save file>" names, for writing and
 //   reading, at most kMaxFileRead bytes; and reads of the claimed entry's
 //   player's files while a claim is live.
-// - analytics: append-only.
+// - analytics: append-only; an event within the bounds below, at most
+//   kEventsPerWindow a session in kEventWindowSeconds (more are dropped).
 // Anything else is refused. The economy itself is trusted to the client:
 // there is no game logic on this side.
 #include <cstdint>
