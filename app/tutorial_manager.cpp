@@ -677,6 +677,10 @@ void TutorialManager::EndBigStep(bool saveStart)
     m_UnexpectedDialog = nullptr;
     m_HasUnexpectedDialog = false;
     m_UnexpectedDialogClosed = false;
+    m_SeenFront = nullptr;
+    m_SeenFrontStep = 0;
+    m_SeenFrontDuringWait = false;
+    m_SearchSeconds = 0.0f;
 }
 
 void TutorialManager::OnSceneUnloaded(const std::string& scene)
@@ -722,6 +726,10 @@ void TutorialManager::StopChapter(const std::string& why, bool handBack)
     m_UnexpectedDialog = nullptr;
     m_HasUnexpectedDialog = false;
     m_UnexpectedDialogClosed = false;
+    m_SeenFront = nullptr;
+    m_SeenFrontStep = 0;
+    m_SeenFrontDuringWait = false;
+    m_SearchSeconds = 0.0f;
     if (callback) {
         callback();
     }
@@ -748,16 +756,29 @@ void TutorialManager::OnUpdate()
     if (!m_CRRun) {
         return;
     }
+    const int step = static_cast<int>(m_CurrentSmallStep);
+    m_SearchSeconds = m_Searching ? m_SearchSeconds + engine::Time::UnscaledDeltaTime() : 0.0f;
     UIDialogManager* dialogs = UIDialogManager::Instance();
     engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
-    const bool giveWay = front != nullptr && !ExpectsDialog(*front);
+    if (front != m_SeenFront.Get() || step != m_SeenFrontStep) {
+        // A dialog that comes up while the step waits for the player is none
+        // of its doing; one already up when the step began (opened by the
+        // step before) may be the very screen it points at.
+        m_SeenFrontDuringWait = front != nullptr && front != m_SeenFront.Get() && step == m_SeenFrontStep &&
+            m_StepWait != StepWait::SetUp && !m_ButtonTouch;
+        m_SeenFront = front;
+        m_SeenFrontStep = step;
+    }
+    // Or the step has looked for its objects for a while with it in front:
+    // they are not coming from it.
+    const bool giveWay = front != nullptr && !ExpectsDialog(*front) &&
+        (m_SeenFrontDuringWait || m_SearchSeconds >= FindObjectsBesideADialogSeconds);
     if (giveWay) {
         if (!m_HasUnexpectedDialog || m_UnexpectedDialog.Get() != front) {
             m_UnexpectedDialog = front;
             m_HasUnexpectedDialog = true;
             m_UnexpectedDialogClosed = false;
-            Trace("tutorial: dialog \"" + front->Name() + "\" in front at step " +
-                  std::to_string(static_cast<int>(m_CurrentSmallStep)) +
+            Trace("tutorial: dialog \"" + front->Name() + "\" in front at step " + std::to_string(step) +
                   ", which did not expect it; it can be answered");
         }
     } else if (m_HasUnexpectedDialog) {

@@ -199,13 +199,18 @@ public:
     void SendTutorialGacha(int step) override { SendTutorialGacha(static_cast<GachaStep>(step)); }
     void SkipSmallStep(int smallStep) override { m_SkipSmallStep = smallStep; }
 
-    // A dialog in front that the step did not expect (neither its own nor
-    // one holding its targets, say a shortage notice or an error): the
-    // overlay gives way to it, so it can be answered, until it closes. When
+    // A dialog in front that the step did not expect (not its own, holding
+    // none of its targets, and either come up while the step waited for the
+    // player or in front while the step searched its objects in vain; say a
+    // shortage notice or an error): the overlay gives way to it, so it can
+    // be answered, until it closes. When
     // the step then goes on searching for its objects for this long, they
     // are not coming: the chapter stops unsaved and hands the screen back
     // through its end callback (the screen tells by isTutorialEnd).
     static constexpr float GiveUpAfterUnexpectedDialogSeconds = 3.0f;
+    // A dialog up when the step began is the step's own while the step finds
+    // its objects; after this long of searching with it in front, it is not.
+    static constexpr float FindObjectsBesideADialogSeconds = 1.0f;
     bool GivesWayToADialog() const { return m_RaycastFilter && m_RaycastFilter->GivesWay(); }
 
 protected:
@@ -265,6 +270,13 @@ private:
     // has closed, and the seconds of search since.
     engine::Handle<engine::SceneObject> m_UnexpectedDialog;
     bool m_HasUnexpectedDialog = false;
+    // The front dialog last seen, the step then, and whether it came up
+    // while that step waited for the player; the seconds of the current
+    // object search.
+    engine::Handle<engine::SceneObject> m_SeenFront;
+    int m_SeenFrontStep = 0;
+    bool m_SeenFrontDuringWait = false;
+    float m_SearchSeconds = 0.0f;
     bool m_UnexpectedDialogClosed = false;
     float m_SearchSinceUnexpectedDialog = 0.0f;
 };

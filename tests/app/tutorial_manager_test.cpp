@@ -711,7 +711,7 @@ TEST_F(TutorialRunTest, ADialogTheStepDidNotExpectIsAnsweredAndTheChapterGoesOnO
     // Step 52's window point is not in this scene: it searches for it.
     ASSERT_TRUE(driver.StepUntil(
         [&] { return manager->GetSmallStep() == SmallStep::Main_AttentionShopIconScreenTap; }, 120));
-    driver.Step(60);
+    driver.Step(120);
     answerANotice();
     ASSERT_FALSE(HasFatalFailure());
     driver.Step(60);

@@ -46,6 +46,7 @@ constexpr Shape kShapes[] = {
     {"until-scene", 1, 2, false, "until-scene NAME [MAX]"},
     {"expect-scene", 1, 1, false, "expect-scene NAME"},
     {"until-dialog", 1, 2, false, "until-dialog NAME [MAX]"},
+    {"until-shown", 1, 2, false, "until-shown PATH [MAX]"},
     {"touch-down", 3, 3, false, "touch-down FINGER X Y"},
     {"touch-move", 3, 3, false, "touch-move FINGER X Y"},
     {"touch-up", 1, 1, false, "touch-up FINGER"},
@@ -82,7 +83,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
     if (c.verb == "frames" && (!ToInt(a[0], i) || i < 0)) {
         return "frames takes a whole number of frames (0 to 2147483647), not " + Q(a[0]);
     }
-    if ((c.verb == "until-scene" || c.verb == "until-dialog") && a.size() == 2 && (!ToInt(a[1], i) || i <= 0)) {
+    if ((c.verb == "until-scene" || c.verb == "until-dialog" || c.verb == "until-shown") && a.size() == 2 && (!ToInt(a[1], i) || i <= 0)) {
         return c.verb + " takes a frame limit from 1 to 2147483647, not " + Q(a[1]);
     }
     if (c.verb == "touch-down" || c.verb == "touch-move" || c.verb == "touch-up") {
@@ -219,6 +220,21 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
                             "dialog " + Q(a[0]) + " not in front within " + std::to_string(max) + " frames (front: " +
                                 (front().empty() ? std::string("(none)") : Q(front())) + ")");
             }
+        } else if (c.verb == "until-shown") {
+            int max = 3600;
+            if (a.size() == 2) {
+                ToInt(a[1], max);
+            }
+            auto shown = [&driver, &a] {
+                const engine::SceneObject* o = driver.Find(a[0]);
+                return o != nullptr && o->ActiveInHierarchy();
+            };
+            for (int k = 0; k < max && !shown(); ++k) {
+                driver.Step(1);
+            }
+            if (!shown()) {
+                return fail(c, "nothing shown at " + Q(a[0]) + " within " + std::to_string(max) + " frames");
+            }
         } else if (c.verb == "expect-scene") {
             if (driver.ActiveScene() != a[0]) {
                 return fail(c, "expected scene " + Q(a[0]) + ", active is " + Q(driver.ActiveScene()));
@@ -257,7 +273,7 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             if (!done) {
                 return fail(c, why);
             }
-            trace("script: " + c.verb + " " + a[0]);
+            trace(c.verb + " " + a[0]);
         } else if (c.verb == "echo") {
             trace(a.empty() ? std::string() : a[0]);
         } else if (c.verb == "open-dialog") {

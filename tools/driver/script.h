@@ -8,6 +8,8 @@
 //   expect-scene NAME        the active scene must be NAME
 //   until-dialog NAME [MAX]  run until the front dialog's object is NAME (at
 //                            most MAX frames, default 3600)
+//   until-shown PATH [MAX]   run until the element at PATH is there and
+//                            active (at most MAX frames, default 3600)
 //   touch-down F X Y         finger F goes down at pixel (X, Y) (origin bottom-left)
 //   touch-move F X Y         held finger F moves to (X, Y)
 //   touch-up F               finger F lifts
