@@ -206,6 +206,26 @@ TEST_F(AssetDLFlowTest, DecliningGoesToTitleAndTheNextCheckAnswersFromTheKeptSiz
     EXPECT_EQ(Check(false), std::optional<bool>(true));
 }
 
+// The loader keeps what its size query found: after a decline the next
+// check answers from it, even once the bundle is on the device by another
+// way (a fresh query would find nothing to download), and asks the server
+// for no bundle.
+TEST_F(AssetDLFlowTest, TheNextCheckAfterADeclineAnswersFromTheLoadersKeptSize)
+{
+    ASSERT_EQ(Check(false), std::optional<bool>(true));
+    const int64_t size = AssetDLManager::UpdateSize();
+    ASSERT_GT(size, 0);
+    AssetDLManager::CreateUpdateAvailable();
+    Close(0, UIDialogManager::ResultType::No);
+    const std::string bundle = m_catalogue.bundles[0].name;
+    fs::create_directories(m_root / "data" / "ContentBundleCache");
+    fs::copy_file(m_root / "served" / bundle, m_root / "data" / "ContentBundleCache" / bundle);
+    const int requests = m_server->Requests(bundle);
+    EXPECT_EQ(Check(false), std::optional<bool>(true));
+    EXPECT_EQ(AssetDLManager::UpdateSize(), size);
+    EXPECT_EQ(m_server->Requests(bundle), requests);
+}
+
 TEST_F(AssetDLFlowTest, AFailedSizeQueryAnswersFalseAndResetsTheState)
 {
     m_server->SetMode(engine::catalogue::BundleCatalogue::kRemoteCatalogueFile, Mode::Fail);
