@@ -775,9 +775,13 @@ void TutorialManager::OnUpdate()
         (m_SeenFrontDuringWait || m_SearchSeconds >= FindObjectsBesideADialogSeconds);
     if (giveWay) {
         if (!m_HasUnexpectedDialog || m_UnexpectedDialog.Get() != front) {
+            if (m_HasUnexpectedDialog && !m_UnexpectedDialog) {
+                // The one before closed; another is in front now.
+                m_UnexpectedDialogClosed = true;
+                m_SearchSinceUnexpectedDialog = 0.0f;
+            }
             m_UnexpectedDialog = front;
             m_HasUnexpectedDialog = true;
-            m_UnexpectedDialogClosed = false;
             Trace("tutorial: dialog \"" + front->Name() + "\" in front at step " + std::to_string(step) +
                   ", which did not expect it; it can be answered");
         }
@@ -794,7 +798,9 @@ void TutorialManager::OnUpdate()
     if (m_RaycastFilter) {
         m_RaycastFilter->SetGiveWay(giveWay);
     }
-    if (!m_UnexpectedDialogClosed || giveWay) {
+    // Once such a dialog closed, the step goes on or is given up, whatever
+    // is in front by then.
+    if (!m_UnexpectedDialogClosed) {
         return;
     }
     if (!m_Searching) {
