@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 #include "app/asset_dl_scene.h"
 #include "content/bundles/asset_loader.h"
@@ -54,8 +53,14 @@ void AssetDLManager::CheckForUpdates(CheckForUpdatesFinishedEvent checkFinishedE
         return;
     }
     if (AssetLoader::Instance() == nullptr) {
-        // Before any handler goes onto the static events, so none is left there.
-        throw std::runtime_error("AssetLoader instance not set");
+        // No content loader (no content server): nothing can be downloaded,
+        // so the caller hears "no update" and goes on. Checked before any
+        // handler goes onto the static events, so none is left there.
+        engine::Log::Warning("content update: no content loader; nothing to download");
+        if (checkFinishedEvent) {
+            checkFinishedEvent(false);
+        }
+        return;
     }
     m_CheckForUpdatesFinished.push_back(std::move(checkFinishedEvent));
     m_CheckForUpdatesFinished.push_back(&AssetDLManager::CheckForUpdatesFinished);
@@ -99,10 +104,26 @@ void AssetDLManager::CheckForUpdatesFinished(bool isUpdate)
     if (!isUpdate) {
         return;
     }
-    auto toDownloadScene = [] { QueueChange({"AssetDL", CurrentScene(), std::nullopt, "", ""}); };
+    auto toDownloadScene = [] {
+        // The size is read when the player moves on: a later check may have
+        // found everything on the device by then, and a download of nothing
+        // has no screen of its own.
+        if (m_UpdateSize > 0) {
+            QueueChange({"AssetDL", CurrentScene(), std::nullopt, "", ""});
+        } else {
+            InvokeAssetLoadFinished();
+        }
+    };
     if (m_NextDialog) {
+        if (m_GuidanceOpen) {
+            // Two checks (the title's and the login chain's) found the same
+            // download: the dialog in front already leads to it.
+            return;
+        }
+        m_GuidanceOpen = true;
         OpenDialog("UIDialogSmallOKDateChange", "UI_DATADOWNLOAD_SCENEMOVEMENT_HEADER",
                    "UI_DATADOWNLOAD_SCENEMOVEMENT_TEXT", {}, [toDownloadScene](UIDialogManager::ResultType r) {
+                       m_GuidanceOpen = false;
                        if (r == UIDialogManager::ResultType::OK) {
                            toDownloadScene();
                        }
@@ -149,6 +170,16 @@ void AssetDLManager::OnStart()
     g_manager = engine::Handle<AssetDLManager>(this);
     AddContentDialogTemplates(true);
     ShowProgress(false);
+    if (m_UpdateSize <= 0) {
+        // Nothing to download: no confirmation of "0.00 KB", straight on.
+        engine::Log::Warning("content update: the download scene opened with nothing to download");
+        if (m_AssetLoadFinished.empty()) {
+            AssetLoadFinished();
+        } else {
+            InvokeAssetLoadFinished();
+        }
+        return;
+    }
     CreateUpdateAvailable();
     if (m_BGM.EnablePlay()) {
         QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::BGM, m_BGM.AudioName, false, 0.0f, -1.0f,
@@ -159,7 +190,9 @@ void AssetDLManager::OnStart()
 void AssetDLManager::OnDestroy()
 {
     if (m_BGM.EnablePlay()) {
-        QX::ZLAudio::GlobalAudioPlayer::StopBGM(2.0f);
+        // Its own music only: the next scene's (the home's) may have started
+        // by the time this scene goes.
+        QX::ZLAudio::GlobalAudioPlayer::StopAudio(m_BGM.AudioName, 2.0f, false);
     }
     AddContentDialogTemplates(false);
     if (g_manager.Get() == this) {
@@ -303,6 +336,7 @@ void AssetDLManager::ResetForTesting()
     m_isDonwloadDependenciesFinished = false;
     m_LastCheckFailed = false;
     m_ErrorDialogCount = 0;
+    m_GuidanceOpen = false;
     m_ChangeSceneData = {};
     m_DownloadBar = nullptr;
     tutorialAllowsCheck = nullptr;

@@ -13,7 +13,13 @@
 // download and the bar routine, which follows the download's status each
 // frame (fill and percentage), plays the complete sound at a full bar, waits
 // for the character to leave and then runs the "done" handlers (the change
-// to "Main"). Its end stops the music with a 2 s fade.
+// to "Main"). Its end stops its own music with a 2 s fade (not the home's,
+// which may have started by then).
+//
+// Without a content loader the check answers false (nothing to download).
+// One guidance dialog is up at a time, and a pending size of 0 (everything
+// on the device by the time the player moves on) never opens the download
+// scene's confirmation: it goes straight on to "Main".
 //
 // Unlike a check that would wait for ever, a failed size query answers false
 // with LastCheckFailed() set and puts the flow back to None; the check looks
@@ -144,5 +150,8 @@ private:
     static inline bool m_isDonwloadDependenciesFinished = false;
     static inline bool m_LastCheckFailed = false;
     static inline int m_ErrorDialogCount = 0;
+    // The guidance dialog is up (until its OK): a second found update opens
+    // no second one.
+    static inline bool m_GuidanceOpen = false;
     static inline ChangeSceneData m_ChangeSceneData;
 };

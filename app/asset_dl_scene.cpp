@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/asset_dl_manager.h"
+#include "app/tutorial_manager.h"
 #include "content/bundles/asset_loader.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
@@ -219,8 +220,11 @@ void ContentCheckBeforeMain::OnUpdate()
         return;
     }
     const engine::Scene* active = engine::Engine::Current()->ActiveScene();
+    // The title's own check: not the login chain's, so not held back until
+    // the first tutorial's end; only while no chapter runs.
+    TutorialManager* tutorial = TutorialManager::Instance();
     if (active == nullptr || active->Name() != SceneNameList::TITLE || SceneController::IsBusy() ||
-        AssetLoader::Instance() == nullptr || !AssetDLManager::isCheckForUpdatesForSceneChange()) {
+        AssetLoader::Instance() == nullptr || (tutorial != nullptr && tutorial->isTutorialRunning())) {
         return;
     }
     m_checked = true;

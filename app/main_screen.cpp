@@ -14,7 +14,9 @@
 #include <numbers>
 
 #include "app/main_buttons.h"
+#include "content/audio_base.h"
 #include "content/global_audio_player.h"
+#include "content/i_audio.h"
 #include "content/sound_type.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
@@ -235,6 +237,18 @@ void Main::PlayBGM()
     }
     m_BGM.AudioName = row->AudioName;
     m_BGM.AudioBundle = row->AudioName;
+    // The same cue on its way out (the download scene's end fades out its
+    // own music, which may be this one) would be kept as it is and go
+    // silent: it ends now and starts again as the home's.
+    if (const GlobalAudioPlayer* player = GlobalAudioPlayer::Instance()) {
+        for (QX::ZLAudio::IAudio* audio : player->Sources()) {
+            QX::ZLAudio::AudioPlayData* data =
+                audio->IsPlaying(m_BGM.AudioName) ? audio->GetPlayingData(m_BGM.AudioName) : nullptr;
+            if (data != nullptr && data->m_VolumeState == QX::ZLAudio::AudioPlayData::VolumeState::Stop) {
+                audio->Stop(0.0f, m_BGM.AudioName);
+            }
+        }
+    }
     GlobalAudioPlayer::PlaySound(SoundType::BGM, m_BGM.AudioName, false, 0.0f, -1.0f, 1.0f, 0, m_BGM.AudioBundle);
     Step("music " + m_BGM.AudioName);
 }

@@ -329,6 +329,14 @@ private:
     }
     void OnChapterEnd(BigStep step)
     {
+        if (!TutorialManager::isTutorialEnd(step)) {
+            // Stopped where it stood (what it pointed at never came): the
+            // screen is the player's again, and the chapter comes back at
+            // the next start.
+            MainState::Say(std::string("home: tutorial chapter ") + ToString(step) + " stopped; the screen is free");
+            m_EnableButton = true;
+            return;
+        }
         MainState::Say(std::string("home: tutorial chapter ") + ToString(step) + " ended");
         switch (step) {
         case BigStep::FirstMaintoVeskRank_:

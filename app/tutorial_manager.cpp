@@ -357,8 +357,10 @@ engine::Task<engine::SceneObject*> TutorialManager::FindObject(const std::string
 {
     // One search per frame until the object exists; every search takes a frame.
     for (;;) {
+        m_Searching = true;
         co_await engine::NextFrame(token);
         if (engine::SceneObject* found = engine::FindActiveByHierarchyPath(path)) {
+            m_Searching = false;
             co_return found;
         }
     }
@@ -671,6 +673,14 @@ void TutorialManager::EndBigStep(bool saveStart)
     m_CRRun = false;
     m_ChapterScene.clear();
     m_ChapterCancel.reset();
+    m_Searching = false;
+    m_UnexpectedDialog = nullptr;
+    m_HasUnexpectedDialog = false;
+    m_UnexpectedDialogClosed = false;
+    m_SeenFront = nullptr;
+    m_SeenFrontStep = 0;
+    m_SeenFrontDuringWait = false;
+    m_SearchSeconds = 0.0f;
 }
 
 void TutorialManager::OnSceneUnloaded(const std::string& scene)
@@ -680,8 +690,9 @@ void TutorialManager::OnSceneUnloaded(const std::string& scene)
     }
 }
 
-void TutorialManager::StopChapter(const std::string& why)
+void TutorialManager::StopChapter(const std::string& why, bool handBack)
 {
+    std::function<void()> callback = handBack ? std::move(m_EndCallBack) : nullptr;
     if (m_ChapterCancel) {
         // The routine leaves its wait at its next resume and does nothing more.
         m_ChapterCancel->Cancel();
@@ -711,6 +722,100 @@ void TutorialManager::StopChapter(const std::string& why)
     DestroyOverlay();
     m_CRRun = false;
     m_ChapterScene.clear();
+    m_Searching = false;
+    m_UnexpectedDialog = nullptr;
+    m_HasUnexpectedDialog = false;
+    m_UnexpectedDialogClosed = false;
+    m_SeenFront = nullptr;
+    m_SeenFrontStep = 0;
+    m_SeenFrontDuringWait = false;
+    m_SearchSeconds = 0.0f;
+    if (callback) {
+        callback();
+    }
+}
+
+bool TutorialManager::ExpectsDialog(engine::SceneObject& dialog) const
+{
+    // The step's own dialog (the birthday's), or a paused step, whose
+    // screen is fully usable anyway.
+    if (m_isDialogReleaseWait || m_isPause) {
+        return true;
+    }
+    for (engine::SceneObject* target : m_CurrentTargets) {
+        if (!engine::IsNull(target) &&
+            (target == &dialog || target->GetTransform().IsChildOf(&dialog.GetTransform()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TutorialManager::OnUpdate()
+{
+    if (!m_CRRun) {
+        return;
+    }
+    const int step = static_cast<int>(m_CurrentSmallStep);
+    m_SearchSeconds = m_Searching ? m_SearchSeconds + engine::Time::UnscaledDeltaTime() : 0.0f;
+    UIDialogManager* dialogs = UIDialogManager::Instance();
+    engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
+    if (front != m_SeenFront.Get() || step != m_SeenFrontStep) {
+        // A dialog that comes up while the step waits for the player is none
+        // of its doing; one already up when the step began (opened by the
+        // step before) may be the very screen it points at.
+        m_SeenFrontDuringWait = front != nullptr && front != m_SeenFront.Get() && step == m_SeenFrontStep &&
+            m_StepWait != StepWait::SetUp && !m_ButtonTouch;
+        m_SeenFront = front;
+        m_SeenFrontStep = step;
+    }
+    // Or the step has looked for its objects for a while with it in front:
+    // they are not coming from it.
+    const bool giveWay = front != nullptr && !ExpectsDialog(*front) &&
+        (m_SeenFrontDuringWait || m_SearchSeconds >= FindObjectsBesideADialogSeconds);
+    if (giveWay) {
+        if (!m_HasUnexpectedDialog || m_UnexpectedDialog.Get() != front) {
+            if (m_HasUnexpectedDialog && !m_UnexpectedDialog) {
+                // The one before closed; another is in front now.
+                m_UnexpectedDialogClosed = true;
+                m_SearchSinceUnexpectedDialog = 0.0f;
+            }
+            m_UnexpectedDialog = front;
+            m_HasUnexpectedDialog = true;
+            Trace("tutorial: dialog \"" + front->Name() + "\" in front at step " + std::to_string(step) +
+                  ", which did not expect it; it can be answered");
+        }
+    } else if (m_HasUnexpectedDialog) {
+        // It closed, or the step found its objects in it.
+        m_HasUnexpectedDialog = false;
+        const bool closed = !m_UnexpectedDialog;
+        m_UnexpectedDialog = nullptr;
+        if (closed) {
+            m_UnexpectedDialogClosed = true;
+            m_SearchSinceUnexpectedDialog = 0.0f;
+        }
+    }
+    if (m_RaycastFilter) {
+        m_RaycastFilter->SetGiveWay(giveWay);
+    }
+    // Once such a dialog closed, the step goes on or is given up, whatever
+    // is in front by then.
+    if (!m_UnexpectedDialogClosed) {
+        return;
+    }
+    if (!m_Searching) {
+        if (m_StepWait != StepWait::SetUp) {
+            // The step found its objects: it goes on.
+            m_UnexpectedDialogClosed = false;
+        }
+        return;
+    }
+    m_SearchSinceUnexpectedDialog += engine::Time::UnscaledDeltaTime();
+    if (m_SearchSinceUnexpectedDialog >= GiveUpAfterUnexpectedDialogSeconds) {
+        StopChapter("after a dialog it did not expect, step " + std::to_string(static_cast<int>(m_CurrentSmallStep)) +
+                        " finds nothing to point at",
+                    true);
+    }
 }
 
 const char* TutorialManager::WaitName(StepWait wait)
@@ -974,6 +1079,12 @@ void TutorialManager::OnCreate()
         return m == nullptr || m->isTutorialSave();
     });
     TutorialLink::Install(this);
+    // The content check before a scene change waits for the first tutorial
+    // to be over and for no chapter to run.
+    AssetDLManager::tutorialAllowsCheck = [] {
+        TutorialManager* m = Instance();
+        return m == nullptr || (!m->isTutorialRunning() && m->isTutorialEnd(BigStep::FirstTutorialEnd_));
+    };
     if (engine::Engine* eng = engine::Engine::Current()) {
         engine::Handle<TutorialManager> self(this);
         m_SceneUnloadedListener = eng->sceneUnloaded.Add([self](const std::string& scene) {
@@ -1007,6 +1118,7 @@ void TutorialManager::OnDestroy()
     DestroyOverlay();
     m_CRRun = false;
     TrellSaveDataManager::SetTutorialSaveGuard(nullptr);
+    AssetDLManager::tutorialAllowsCheck = nullptr;
 }
 
 void TutorialManager::CreateOverlay()

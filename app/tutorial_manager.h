@@ -199,9 +199,24 @@ public:
     void SendTutorialGacha(int step) override { SendTutorialGacha(static_cast<GachaStep>(step)); }
     void SkipSmallStep(int smallStep) override { m_SkipSmallStep = smallStep; }
 
+    // A dialog in front that the step did not expect (not its own, holding
+    // none of its targets, and either come up while the step waited for the
+    // player or in front while the step searched its objects in vain; say a
+    // shortage notice or an error): the overlay gives way to it, so it can
+    // be answered, until it closes. When
+    // the step then goes on searching for its objects for this long, they
+    // are not coming: the chapter stops unsaved and hands the screen back
+    // through its end callback (the screen tells by isTutorialEnd).
+    static constexpr float GiveUpAfterUnexpectedDialogSeconds = 3.0f;
+    // A dialog up when the step began is the step's own while the step finds
+    // its objects; after this long of searching with it in front, it is not.
+    static constexpr float FindObjectsBesideADialogSeconds = 1.0f;
+    bool GivesWayToADialog() const { return m_RaycastFilter && m_RaycastFilter->GivesWay(); }
+
 protected:
     void OnCreate() override;
     void OnDestroy() override;
+    void OnUpdate() override;
 
 private:
     engine::Task<void> ChapterRoutine(BigStep bigStep, int firstStep, std::function<void()> endCallback, bool saveStart,
@@ -219,8 +234,11 @@ private:
     void CentreFinger();
     void Trace(const std::string& line) const;
     void OnSceneUnloaded(const std::string& scene);
-    // Ends the running chapter where it stands: no save, no end callback.
-    void StopChapter(const std::string& why);
+    // Ends the running chapter where it stands: no save; the end callback
+    // runs only when `handBack` is set.
+    void StopChapter(const std::string& why, bool handBack = false);
+    // Whether the current step accounts for the dialog in front.
+    bool ExpectsDialog(engine::SceneObject& dialog) const;
 
     BigStep m_CurrentBigStep = static_cast<BigStep>(0);
     SmallStep m_CurrentSmallStep = static_cast<SmallStep>(0);
@@ -246,4 +264,19 @@ private:
     engine::ListenerId m_SceneUnloadedListener = 0;
     // The target buttons the current step listens to for its click.
     std::vector<engine::Handle<QX::ZLUI::TouchButton>> m_ListenedButtons;
+    // The step's object search is running (FindObject).
+    bool m_Searching = false;
+    // The dialog the overlay gives way to; whether one was given way to and
+    // has closed, and the seconds of search since.
+    engine::Handle<engine::SceneObject> m_UnexpectedDialog;
+    bool m_HasUnexpectedDialog = false;
+    // The front dialog last seen, the step then, and whether it came up
+    // while that step waited for the player; the seconds of the current
+    // object search.
+    engine::Handle<engine::SceneObject> m_SeenFront;
+    int m_SeenFrontStep = 0;
+    bool m_SeenFrontDuringWait = false;
+    float m_SearchSeconds = 0.0f;
+    bool m_UnexpectedDialogClosed = false;
+    float m_SearchSinceUnexpectedDialog = 0.0f;
 };

@@ -3,6 +3,9 @@
 #include <charconv>
 
 #include "app/tutorial_manager.h"
+#include "data/save/message_pack_save_data_controller.h"
+#include "data/save/trell_save_data.h"
+#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/raycast.h"
@@ -59,10 +62,10 @@ std::string CheckTutorialScriptCommand(const std::vector<std::string>& args)
         }
         return {};
     }
-    if (verb == "tap" || verb == "describe") {
+    if (verb == "tap" || verb == "describe" || verb == "saved") {
         return args.size() == 1 ? std::string() : "tutorial " + verb + " takes no argument";
     }
-    return "unknown tutorial command \"" + verb + "\" (wait, tap, describe)";
+    return "unknown tutorial command \"" + verb + "\" (wait, tap, describe, saved)";
 }
 
 bool RunTutorialScriptCommand(const std::vector<std::string>& args, const TutorialScriptHands& hands,
@@ -116,6 +119,29 @@ bool RunTutorialScriptCommand(const std::vector<std::string>& args, const Tutori
         }
         Say("tutorial: tap on " + what + " at step " + std::to_string(static_cast<int>(m->GetSmallStep())));
         hands.tap(at);
+        return true;
+    }
+    if (verb == "saved") {
+        // What the main save file on the disk holds, not the game's memory.
+        const std::string path = TrellSaveDataManager::GetFilepath(
+            TrellSaveDataManager::GetFileName(TrellSaveDataManager::SaveName) + TrellSaveDataManager::Data_Extension);
+        std::unique_ptr<Trell::TrellSaveData> record;
+        const auto read = QX::ZLMessagePack::MessagePackSaveDataController::Load<Trell::TrellSaveData>(
+            path, record, QX::ZLSaveData::SaveType::BINARY);
+        if (read != TrellSaveDataManager::DataError::NoError || record == nullptr) {
+            Say("tutorial: the save file holds no record");
+            return true;
+        }
+        std::string done;
+        if (record->turoailData && record->turoailData->m_OutDataList) {
+            for (int big = 1; big <= Const::TutorialOut::BIG_STEP_COUNT; ++big) {
+                const auto step = static_cast<Const::TutorialOut::BigStep>(big);
+                if (record->turoailData->CheckOutDataEndFlag(step)) {
+                    done += std::string(" ") + ToString(step);
+                }
+            }
+        }
+        Say("tutorial: the save file holds the chapters done:" + (done.empty() ? std::string(" none") : done));
         return true;
     }
     // describe

@@ -511,6 +511,9 @@ int main(int argc, char** argv)
         if (opt.course != 0) {
             runTrace.Report();
             if (!runTrace.Finished()) {
+                std::fprintf(stderr, "vesk: course %d did not reach its end (the trace's last run line says where it "
+                                     "stopped)\n",
+                             opt.course);
                 exitCode = 5;
             }
         }

@@ -69,7 +69,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
                 return r;
             }
             if (!ParseNumber(v, r.options.course) || r.options.course <= 0) {
-                r.error = "--course takes a course id (a whole number above 0), not '" + v + "'";
+                r.error = "--course takes a course id (a whole number above 0), not " + os::QuotedExcerpt(v);
                 return r;
             }
         } else if (a == "--autoplay") {
@@ -171,7 +171,9 @@ const char* HelpText()
            "  --script FILE   run the steps of a game script instead of --frames\n"
            "                  (format: see README.md)\n"
            "  --course ID     play run course ID headless until it ends (e.g. 10001)\n"
-           "  --autoplay      with --course: the runner keeps the middle lane\n"
+           "  --autoplay      with --course: the runner plays itself (it swipes round\n"
+           "                  obstacles, jumps when every way round is blocked, drifts\n"
+           "                  toward the notes and runs along walls)\n"
            "  --seed S        seed the shared random generator (default: from the clock)\n"
            "  --data-dir D    persistent data folder for the save files\n"
            "                  (default $XDG_DATA_HOME/vesk-run, else ~/.local/share/vesk-run)\n"

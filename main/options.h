@@ -17,7 +17,7 @@ struct Options {
     // --lang: the message language; unset: the option file's, else the system's.
     std::optional<QX::ZLMess::LanguageCode> language;
     int course = 0;        // --course: play this run course headless (0: boot as usual)
-    bool autoplay = false; // --autoplay: the runner keeps the middle lane
+    bool autoplay = false; // --autoplay: the runner plays itself
     // --backend: "embedded" (the SQLite store in the data folder) or "memory"
     // (kept for this run only).
     std::string backend = "embedded";

@@ -748,5 +748,8 @@ void GachaRoot::EndResult(const std::string& nextScene)
     if (nextScene == SceneNameList::JUMP_SCENE) {
         JumpScene::SetNextSceneName(self, self);
     }
-    SceneController::ChangeScene(nextScene, self, std::string{}, std::string{}, std::string{});
+    // The way out is the gacha's last request: kept until the controller is
+    // idle, so a change still running (a dialog's, say) does not drop it and
+    // leave the player on the gacha.
+    SceneController::ChangeSceneWhenIdle(nextScene, self, std::string{}, std::string{}, std::string{});
 }

@@ -62,6 +62,10 @@ void UnmaskRaycastFilter::ReSize(float magnification)
 
 bool UnmaskRaycastFilter::IsRaycastLocationValid(engine::Vector2 screenPoint, const engine::Camera*)
 {
+    if (m_GiveWay) {
+        m_InPoint = false;
+        return false;
+    }
     if (m_Raycast == Raycast::FALSE) {
         return false;
     }

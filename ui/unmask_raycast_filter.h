@@ -26,6 +26,11 @@ public:
 
     bool isActive() const { return m_isActive; }
     void SetIsActive(bool active) { m_isActive = active; }
+    // While set the overlay takes no touch, whatever its mode and targets:
+    // something in front of the screen it covers (a dialog) must be
+    // answerable through it.
+    void SetGiveWay(bool on) { m_GiveWay = on; }
+    bool GivesWay() const { return m_GiveWay; }
     // The last answer in the Normal cases: true when the overlay took the touch.
     bool InPoint() const { return m_InPoint; }
 
@@ -50,6 +55,7 @@ private:
     std::vector<engine::Handle<engine::ui::RectTransform>> m_TargetmaskTransform;
     bool m_isActive = false;
     bool m_isInitialize = false;
+    bool m_GiveWay = false;
 };
 
 } // namespace QX::ZLUI

@@ -206,6 +206,26 @@ TEST_F(AssetDLFlowTest, DecliningGoesToTitleAndTheNextCheckAnswersFromTheKeptSiz
     EXPECT_EQ(Check(false), std::optional<bool>(true));
 }
 
+// The loader keeps what its size query found: after a decline the next
+// check answers from it, even once the bundle is on the device by another
+// way (a fresh query would find nothing to download), and asks the server
+// for no bundle.
+TEST_F(AssetDLFlowTest, TheNextCheckAfterADeclineAnswersFromTheLoadersKeptSize)
+{
+    ASSERT_EQ(Check(false), std::optional<bool>(true));
+    const int64_t size = AssetDLManager::UpdateSize();
+    ASSERT_GT(size, 0);
+    AssetDLManager::CreateUpdateAvailable();
+    Close(0, UIDialogManager::ResultType::No);
+    const std::string bundle = m_catalogue.bundles[0].name;
+    fs::create_directories(m_root / "data" / "ContentBundleCache");
+    fs::copy_file(m_root / "served" / bundle, m_root / "data" / "ContentBundleCache" / bundle);
+    const int requests = m_server->Requests(bundle);
+    EXPECT_EQ(Check(false), std::optional<bool>(true));
+    EXPECT_EQ(AssetDLManager::UpdateSize(), size);
+    EXPECT_EQ(m_server->Requests(bundle), requests);
+}
+
 TEST_F(AssetDLFlowTest, AFailedSizeQueryAnswersFalseAndResetsTheState)
 {
     m_server->SetMode(engine::catalogue::BundleCatalogue::kRemoteCatalogueFile, Mode::Fail);
@@ -220,14 +240,49 @@ TEST_F(AssetDLFlowTest, AFailedSizeQueryAnswersFalseAndResetsTheState)
     EXPECT_FALSE(AssetDLManager::LastCheckFailed());
 }
 
-TEST_F(AssetDLFlowTest, WithoutALoaderTheCheckThrowsAndLeavesNoHandler)
+TEST_F(AssetDLFlowTest, WithoutALoaderTheCheckAnswersNoUpdateAndLeavesNoHandler)
 {
     engine::Destroy(&m_loader->GetSceneObject());
     m_eng.Step(1.0f / 60);
-    EXPECT_THROW(Check(true), std::runtime_error);
+    int answers = 0;
+    bool answer = true;
+    AssetDLManager::CheckForUpdates(
+        [&](bool isUpdate) {
+            ++answers;
+            answer = isUpdate;
+        },
+        true);
+    EXPECT_EQ(answers, 1) << "answered at once";
+    EXPECT_FALSE(answer);
     EXPECT_EQ(AssetDLManager::PendingCheckHandlers(), 0u);
     EXPECT_TRUE(AssetLoader::updateCatalogsFinished.empty());
     EXPECT_EQ(AssetDLManager::GetState(), State::None);
+    EXPECT_TRUE(m_dialogs.empty());
+}
+
+TEST_F(AssetDLFlowTest, TwoChecksOfOneDownloadOpenOneGuidanceDialog)
+{
+    // The title's check and the login chain's find the same download.
+    EXPECT_EQ(Check(true), std::optional<bool>(true));
+    EXPECT_EQ(Check(true), std::optional<bool>(true));
+    ASSERT_EQ(m_dialogs.size(), 1u) << "one \"New content\" dialog at a time";
+    Close(0, UIDialogManager::ResultType::OK);
+    EXPECT_EQ(AssetDLManager::QueuedChange().SceneName, "AssetDL");
+    // Once it closed, a later check may show its own.
+    EXPECT_EQ(Check(true), std::optional<bool>(true));
+    EXPECT_EQ(m_dialogs.size(), 2u);
+}
+
+TEST_F(AssetDLFlowTest, NothingLeftToDownloadAtTheGuidancesOkGoesToMainNotToTheDownloadScene)
+{
+    EXPECT_EQ(Check(true), std::optional<bool>(true));
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    // Everything reached the device meanwhile (the size kept is 0).
+    AssetDLManager::Initialize();
+    Close(0, UIDialogManager::ResultType::OK);
+    EXPECT_EQ(AssetDLManager::QueuedChange().SceneName, "Main");
+    EXPECT_EQ(AssetDLManager::QueuedChange().PrevScene, "AssetDL");
+    EXPECT_EQ(m_dialogs.size(), 1u) << "no confirmation of a download of nothing";
 }
 
 TEST_F(AssetDLFlowTest, AStalledServerEndsInTheErrorDialogAndBackToTitle)
@@ -354,6 +409,35 @@ TEST_F(TutorialUpdateCheckTest, NothingToDownloadGoesBackToTheTitle)
     EXPECT_EQ(AssetDLManager::QueuedChange().SceneName, "Title");
     EXPECT_TRUE(TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::FirstTutorialEnd_));
     EXPECT_EQ(completions, 2);
+}
+
+TEST_F(TutorialUpdateCheckTest, WithoutALoaderTheChapterEndsAndGoesBackToTheTitle)
+{
+    engine::Destroy(&m_loader->GetSceneObject());
+    m_eng.Step(1.0 / 60);
+    const Outcome out = RunChapter();
+    ASSERT_TRUE(out.answered) << "the chapter never stays behind a check that cannot run";
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_EQ(AssetDLManager::QueuedChange().SceneName, "Title");
+    TrellSaveDataManager::ResetForTesting();
+    ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+    EXPECT_TRUE(TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::UpdateGuidance_));
+    EXPECT_TRUE(TrellSaveDataManager::CheckTutorialOutDataEndFlag(BigStep::FirstTutorialEnd_));
+}
+
+TEST_F(TutorialUpdateCheckTest, TheCheckBeforeASceneChangeWaitsForTheFirstTutorialAndForNoChapterToRun)
+{
+    EXPECT_FALSE(AssetDLManager::isCheckForUpdatesForSceneChange()) << "the first tutorial is not over";
+    TrellSaveDataManager::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+    EXPECT_TRUE(AssetDLManager::isCheckForUpdatesForSceneChange());
+    // A later chapter (the room's) runs: no check meanwhile.
+    manager->StartTutorial(BigStep::RoomExpansionAppreciationMode_, nullptr, false);
+    ASSERT_TRUE(manager->isTutorialRunning());
+    EXPECT_FALSE(AssetDLManager::isCheckForUpdatesForSceneChange());
+    engine::Destroy(&manager->GetSceneObject());
+    m_eng.Step(1.0 / 60);
+    TrellSaveDataManager::AddTutorialOutData(BigStep::FirstTutorialEnd_, false);
+    EXPECT_TRUE(AssetDLManager::isCheckForUpdatesForSceneChange()) << "the hook goes with its manager";
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "app/content_setup.h"
 #include "platform/catalogue/catalogue.h"
@@ -59,6 +63,47 @@ TEST_F(BundledContentTest, ADamagedBundleStopsTheSetUp)
     std::string error;
     EXPECT_FALSE(SetUpBundledContent(VESK_ASSETS_DIR, m_out.string(), error));
     EXPECT_NE(error.find("CRC"), std::string::npos) << error;
+}
+
+// The home screen's cue sheets: the one its own staging plays from
+// ("Out_Main_SE") and the ones its artist events name ("Event_SE"), each in
+// the content with every cue played from it.
+TEST(HomeCueSheets, EverySheetAndCueTheHomeScreenPlaysIsInTheContent)
+{
+    using nlohmann::json;
+    const fs::path assets = VESK_ASSETS_DIR;
+    std::map<std::string, std::set<std::string>> sheets; // sheet -> its cues
+    const json catalogue = json::parse(std::ifstream(assets / "catalogue_sound.json"));
+    for (const json& entry : catalogue["entries"]) {
+        const std::string address = entry["address"];
+        if (entry["type"] != "CueSheetFile" || address.rfind("Sound/", 0) != 0) {
+            continue;
+        }
+        std::set<std::string>& cues = sheets[address.substr(6, address.size() - 6 - 4)];
+        const json sheet = json::parse(std::ifstream(assets / entry["file"].get<std::string>()));
+        for (const json& cue : sheet["cues"]) {
+            cues.insert(cue["name"].get<std::string>());
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> played = {{"Out_Main_SE", "Menu_SE_Introduction_Siren"},
+                                                               {"Out_Main_SE", "Menu_SE_Dash"}};
+    const json events = json::parse(std::ifstream(assets / "tables" / "vesk_event.json"));
+    std::map<std::string, size_t> column;
+    for (size_t i = 0; i < events["columns"].size(); ++i) {
+        column[events["columns"][i]] = i;
+    }
+    for (const json& row : events["rows"]) {
+        if (row[column.at("VeskEffectSEBundle")] == "") {
+            continue; // an event without a sound
+        }
+        played.emplace_back(row[column.at("VeskEffectSEBundle")].get<std::string>(),
+                            row[column.at("VeskEffectSEName")].get<std::string>());
+    }
+    ASSERT_GT(played.size(), 2u);
+    for (const auto& [sheet, cue] : played) {
+        ASSERT_TRUE(sheets.count(sheet)) << "no cue sheet \"" << sheet << "\" in the content";
+        EXPECT_TRUE(sheets[sheet].count(cue)) << "cue sheet \"" << sheet << "\" has no cue \"" << cue << "\"";
+    }
 }
 
 } // namespace

@@ -570,6 +570,48 @@ protected:
     }
 };
 
+// Chapter 8 with too few crystals for the low table: at the exchange the
+// shortage notice comes up under the overlay and is answered with the
+// player's touch; the next step never finds the confirmation, so the
+// chapter stops unsaved and the home screen is the player's again.
+TEST_F(HomeTutorialTest, AChapterStoppedBehindAShortageLeavesTheHomeScreenUsable)
+{
+    for (int done = 1; done < static_cast<int>(BigStep::MaintoCrystalShop_); ++done) {
+        M::AddTutorialOutData(static_cast<BigStep>(done), true);
+    }
+    PutLineups({});
+    OpenHome(1);
+    ASSERT_TRUE(driver.StepUntil([&] { return manager->GetBigStep() == BigStep::MaintoCrystalShop_; }, 600));
+    for (auto step : {SmallStep::MaintoCrystalShop_Start, SmallStep::MaintoCrystalShop_AttentionCrystalScreenTap,
+                      SmallStep::MaintoCrystalShop_AttentionStarTwoButton, SmallStep::MaintoCrystalShop_ModernLowTable,
+                      SmallStep::MaintoCrystalShop_AttentionUpPreview}) {
+        StepTo(step);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto d = TutorialManager::StepSetting(step);
+        if (d.m_isTouchRaycastFilter) {
+            TapAt({-900, 500});
+        } else {
+            TapTarget(d.m_TargetButtonNameList.back());
+        }
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(driver.StepUntil([&] { return manager->GivesWayToADialog(); }, 300))
+        << "the shortage notice; " << ::testing::PrintToString(trace) << ::testing::PrintToString(lines);
+    driver.Step(60);
+    UIDialogManager* dialogs = UIDialogManager::Instance();
+    ASSERT_NE(dialogs->FrontDialog(), nullptr);
+    TapTarget(dialogs->FrontDialog()->Name() + "/ButtonOK");
+    ASSERT_TRUE(driver.StepUntil([&] { return !manager->isTutorialRunning(); }, 600))
+        << (dialogs->FrontDialog() ? dialogs->FrontDialog()->Name() : std::string("no dialog")) << " "
+        << ::testing::PrintToString(trace);
+    EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(BigStep::MaintoCrystalShop_));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "home: tutorial chapter MaintoCrystalShop_ stopped; the screen is free"),
+              lines.end());
+    // The crystal shop still open behind: its close, then the home's own button.
+    driver.Step(30);
+    ASSERT_TRUE(home->TakesInput());
+}
+
 struct HomeChapter {
     BigStep chapter;
     int heart;

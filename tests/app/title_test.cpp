@@ -18,6 +18,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/time.h"
+#include "platform/os/date_time.h"
 #include "platform/os/file_system.h"
 #include "platform/render/rendering.h"
 #include "tests/support/save_folder.h"
@@ -139,6 +140,26 @@ TEST_F(TitleTest, APlayerPastTheFirstTutorialGoesToTheHomeScreen)
     EXPECT_THAT(States(), ::testing::ElementsAre("Init", "Intro", "Main", "StartFO", "AfterTitle", "NextScene"));
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1].first, "Main");
+}
+
+// The title's save check stores the launch time in the save file itself.
+TEST_F(TitleTest, TheSaveCheckStoresTheLaunchTimeInTheFile)
+{
+    M::Load();
+    M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+    ASSERT_EQ(M::Save(true), M::DataError::NoError);
+    M::ResetForTesting();
+    const os::DateTime launch = *os::DateTime::TryCreate(2026, 3, 4, 5, 6, 7, 0, os::DateTimeKind::Utc);
+    os::SetDeviceClock([launch] { return launch; });
+    Start();
+    TapAndWait();
+    os::SetDeviceClock({});
+    ASSERT_EQ(changes.size(), 2u);
+    M::ResetForTesting();
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    ASSERT_NE(M::SaveData(), nullptr);
+    ASSERT_TRUE(M::SaveData()->gameData.has_value());
+    EXPECT_EQ(M::SaveData()->gameData->preLaunchTimeUnixTime, 1772600767) << "2026-03-04 05:06:07 UTC";
 }
 
 TEST_F(TitleTest, ABrokenMainSaveOpensTheBrokenSaveDialogAndGoesNowhere)

@@ -311,4 +311,95 @@ TEST(LoginChain, ADialogClosedDuringTheChangeStillReturnsToTheTitle)
     EXPECT_THAT(loaded, ::testing::ElementsAre("SceneTransition", "Title"));
 }
 
+// A chain from the download scene is a first chain of the day as one from
+// the title is: it reads the concert, login-bonus and comeback events; one
+// from the room does not.
+TEST(LoginChain, FromTheDownloadSceneTheChainReadsTheEventsAsFromTheTitle)
+{
+    Device d;
+    ASSERT_EQ(d.Chain("Introduction", "Title"), "Introduction");
+    M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+    const std::pair<const char*, bool> cases[] = {{"AssetDL", true}, {"Room", false}, {"Title", true}};
+    for (const auto& [from, reads] : cases) {
+        SCOPED_TRACE(from);
+        EXPECT_EQ(d.Chain("Main", from), "Main");
+        EXPECT_TRUE(d.Traced(std::string("to Main from ") + from));
+        EXPECT_EQ(d.Traced("concert, login-bonus and comeback events read"), reads);
+        EXPECT_TRUE(d.Traced("done"));
+    }
+}
+
+// The version gate: a recommended update (its deadline still ahead) blocks
+// the home screen as a required one does, before anything of the home
+// screen is read.
+TEST(LoginChain, ARecommendedUpdateBlocksTheHomeScreenAsARequiredOneDoes)
+{
+    const std::pair<const char*, const char*> cases[] = {{"10700_2_20371231000000", "app update recommended"},
+                                                         {"10700_1_20240101000000", "app update required"},
+                                                         {"10700_0_20240101000000", "game info read, no app update"}};
+    for (const auto& [info, line] : cases) {
+        SCOPED_TRACE(info);
+        Device d;
+        ASSERT_EQ(d.Chain("Introduction", "Title"), "Introduction");
+        M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+        d.store->Put({"game_info", "newer"}, {{"app_ver", 10700},
+                                              {"data_ver", 99},
+                                              {"vesk_rank_max", 20},
+                                              {"update_info", info},
+                                              {"url_preparation", 1},
+                                              {"legalnotice_url_preparation", 1},
+                                              {"support_url_preparation", 1},
+                                              {"webview_preparation", 0}});
+        const bool blocks = std::string(info).rfind("10700_0", 0) != 0;
+        EXPECT_EQ(d.Chain("Main", "Title"), blocks ? "SceneTransition" : "Main");
+        EXPECT_TRUE(d.Traced(line));
+        EXPECT_EQ(d.Traced("mail read"), !blocks);
+    }
+}
+
+// Back after more than the comeback event's 30 days: a new day's login
+// bonus and the comeback reward are both due. Either grant failing stops
+// the chain under the network error (never "Main" with the grant lost);
+// the next chain grants it.
+TEST(LoginChain, AFailedBonusReservationOrComebackClaimStopsUnderTheNetworkError)
+{
+    const int64_t first = 1767000000;
+    const int64_t back = first + 31 * 86400;
+    auto device = [first, back](Device& d) {
+        d.store->SetClock(first);
+        ASSERT_EQ(d.Chain("Introduction", "Title"), "Introduction");
+        M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+        ASSERT_EQ(d.Chain("Main", "Title"), "Main");
+        d.store->SetClock(back);
+        d.dialogs->shown.clear();
+    };
+    {
+        Device d;
+        device(d);
+        ASSERT_EQ(d.Chain("Main", "Title"), "Main");
+        ASSERT_TRUE(d.Traced("login bonus reserved"));
+        ASSERT_TRUE(d.Traced("comeback reward claimed"));
+    }
+    std::set<std::string> reached;
+    for (int n = 0; n < 12; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        Device d;
+        device(d);
+        d.store->FailAfter(InMemoryBackend::Kind::Write, n, 1);
+        const std::string answer = d.Chain("Main", "Title");
+        for (const char* step : {"login bonus", "comeback reward"}) {
+            if (d.Traced(std::string(step) + " failed; network error")) {
+                reached.insert(step);
+                EXPECT_EQ(answer, "SceneTransition");
+                EXPECT_THAT(d.dialogs->shown, ::testing::ElementsAre("UINetworkErrorOK"));
+                // The next chain grants what the failed one could not.
+                EXPECT_EQ(d.Chain("Main", "Title"), "Main");
+                EXPECT_TRUE(d.Traced(std::string(step) == "login bonus" ? "login bonus reserved"
+                                                                         : "comeback reward claimed"));
+            }
+        }
+    }
+    EXPECT_EQ(reached, (std::set<std::string>{"login bonus", "comeback reward"}));
+}
+
 } // namespace

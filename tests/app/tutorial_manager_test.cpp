@@ -3,6 +3,7 @@
 // over scenes that hold the step table's objects, with real touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -664,6 +665,64 @@ TEST_F(TutorialRunTest, AFailedGiftGrantShowsAnErrorAndIsTriedAgainWhenItCloses)
     EXPECT_EQ(grants, 2);
     EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(BigStep::Main2_));
     EXPECT_NE(std::find(trace.begin(), trace.end(), "tutorial review prompt"), trace.end());
+}
+
+// A dialog the step did not expect (a notice of the screen beneath) opens
+// under the overlay: it takes the player's touches and closes, and the step
+// goes on; when what the next step looks for never comes after such a
+// dialog, the chapter stops unsaved, its overlay goes and its screen gets
+// the end callback, instead of a screen no touch gets through.
+TEST_F(TutorialRunTest, ADialogTheStepDidNotExpectIsAnsweredAndTheChapterGoesOnOrStopsCleanly)
+{
+    M::AddTutorialOutData(BigStep::RoomtoMakeOver_, true);
+    Make("Canvas/WindowPoint_Main_StartScreenTap", false);
+    int ended = 0;
+    manager->StartTutorial(
+        BigStep::Main_, [&ended] { ++ended; }, false);
+    StepTo(SmallStep::Main_StartScreenTap);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dialogs = UIDialogManager::Instance();
+    auto answerANotice = [&] {
+        auto params = std::make_shared<UIDialogManager::DialogParams>();
+        params->m_DialogTemplateName = "UIDialogTrellNormalOK";
+        params->m_TitleMesKey = "UI_OUTGAME_TUTORIAL_GIFT_ERROR_HEADER";
+        params->m_MessageKey = "UI_OUTGAME_TUTORIAL_GIFT_ERROR_TEXT";
+        engine::SceneObject* notice = UIDialogManager::OpenRegisteringTemplate(params);
+        ASSERT_NE(notice, nullptr);
+        auto* base = notice->GetComponent<UIDialogBase>();
+        ASSERT_TRUE(driver.StepUntil(
+            [base] {
+                return base->GetMode() == UIDialogBase::Mode::Select &&
+                    base->GetComponent<engine::Animator>()->IsInState(0, "Idle");
+            },
+            240));
+        EXPECT_TRUE(manager->GivesWayToADialog());
+        ASSERT_TRUE(driver.Tap("Test:DialogCanvas/" + notice->Name() + "/ButtonOK"));
+        ASSERT_TRUE(driver.StepUntil([dialogs] { return dialogs->FrontDialog() == nullptr; }, 240))
+            << "the notice took no touch";
+        driver.Step();
+        EXPECT_FALSE(manager->GivesWayToADialog());
+    };
+    answerANotice();
+    ASSERT_FALSE(HasFatalFailure());
+    // The step goes on: the notice's touch was not its tap, the next one is.
+    EXPECT_EQ(manager->GetSmallStep(), SmallStep::Main_StartScreenTap);
+    TapAt({100, 100});
+    // Step 52's window point is not in this scene: it searches for it.
+    ASSERT_TRUE(driver.StepUntil(
+        [&] { return manager->GetSmallStep() == SmallStep::Main_AttentionShopIconScreenTap; }, 120));
+    driver.Step(120);
+    answerANotice();
+    ASSERT_FALSE(HasFatalFailure());
+    driver.Step(60);
+    EXPECT_TRUE(manager->isTutorialRunning()) << "the search is given its time first";
+    ASSERT_TRUE(driver.StepUntil([&] { return !manager->isTutorialRunning(); }, 240));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(BigStep::Main_));
+    EXPECT_EQ(manager->m_RaycastFilterObject, nullptr) << "the overlay is gone";
+    EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& l) {
+        return l.rfind("tutorial chapter stopped Main_ at step 52", 0) == 0;
+    }));
 }
 
 // The screens reach the tutorial through its link: a manager that is gone

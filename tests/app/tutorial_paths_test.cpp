@@ -426,6 +426,73 @@ TEST(TutorialPathsContentTest, TheRunButtonsFirstCourseOffersACrystalShopItemInT
     EXPECT_FALSE(crystal.empty()) << "course " << MainRun::CourseIds[0] << " offers no crystal-shop item";
 }
 
+// What a new player holds along the first tutorial, from the bundled
+// tables alone: each chapter's needs are checked against what the chapters
+// before it give. The gachas count for nothing (a draw may bring no
+// crystal), so the road holds whatever the seed.
+TEST(TutorialPathsContentTest, EachChapterNeedsOnlyWhatTheChaptersBeforeItGive)
+{
+    const int crystal = Const::GameItem::CRYSTAL_ITEM_ID;
+    std::map<int, json> levels;
+    for (const json& row : BundledRows("player_level.json")) {
+        levels[row["ID"].get<int>()] = row;
+    }
+    ASSERT_TRUE(levels.count(1) && levels.count(2));
+    std::map<int, int> location;
+    for (const json& item : BundledRows("game_item.json")) {
+        location[item["ID"].get<int>()] = item["GetLocation"].get<int>();
+    }
+    // The item the run chapter points at: the first crystal-shop item of
+    // the course the course select opens on.
+    int pointedAtStep22 = 0;
+    for (const json& course : BundledRows("run_course.json")) {
+        if (course["ID"].get<int>() != MainRun::CourseIds[0]) {
+            continue;
+        }
+        for (const json& id : course["ItemID"]) {
+            if (pointedAtStep22 == 0 && location[id.get<int>()] == 2) {
+                pointedAtStep22 = id.get<int>();
+            }
+        }
+    }
+    ASSERT_NE(pointedAtStep22, 0);
+    // The room item the make-over chapter places ("...RoomItem_<id>").
+    const std::string placed =
+        TutorialManager::StepSetting(SmallStep::RoomtoMakeOver_ModernLowTable).m_TargetButtonNameList.at(0);
+    const int placedItem = std::stoi(placed.substr(placed.rfind('_') + 1));
+
+    // Every crystal line-up of the content: the chapter may meet any of them.
+    std::map<int, std::vector<json>> lineups;
+    for (const std::string file : {"crystal_shop_1.json", "crystal_shop_2.json"}) {
+        for (const json& row : BundledRows(file)) {
+            lineups[row["Lineup"].get<int>()].push_back(row);
+        }
+    }
+    ASSERT_FALSE(lineups.empty());
+    for (const auto& [lineup, rows] : lineups) {
+        SCOPED_TRACE("crystal line-up " + std::to_string(lineup));
+        std::map<int, int64_t> held;
+        auto give = [&held](const json& level) { held[level["Reward"].get<int>()] += level["RewardNum"].get<int>(); };
+        give(levels[1]); // chapter 4: the rank 1 reward
+        EXPECT_GE(held[pointedAtStep22], 1) << "chapter 5 points at item " << pointedAtStep22 << ", not held";
+        give(levels[2]); // chapter 7: the rank 2 reward
+        // Chapter 8: tab 3's first Original entry, as the shop lists it.
+        const json* first = nullptr;
+        for (const json& row : rows) {
+            if (row["Kind"].get<int>() == UIDialogCrystalShop::KindOriginal && row["Tab"].get<int>() == 3 &&
+                (first == nullptr || row["Priority"].get<int>() < (*first)["Priority"].get<int>())) {
+                first = &row;
+            }
+        }
+        ASSERT_NE(first, nullptr) << "chapter 8 points at tab 3, which is empty";
+        EXPECT_GE(held[crystal], (*first)["Crystal"].get<int64_t>())
+            << "chapter 8's exchange costs more crystals than the chapters before it give";
+        held[crystal] -= (*first)["Crystal"].get<int64_t>();
+        held[(*first)["Item"].get<int>()] += (*first)["GetNum"].get<int>();
+        EXPECT_GE(held[placedItem], 1) << "chapter 10 places item " << placedItem << ", not held";
+    }
+}
+
 // The gacha scene alone, as the game builds it.
 class GachaButtonsTest : public uitest::UiTest {
 protected:

@@ -208,4 +208,20 @@ TEST_F(MailBoxTest, APresentIsReceivedOnceAndAFailedReceiveGivesNothing)
     EXPECT_EQ(vesktest::StatusDocument(), after);
 }
 
+// A mail whose presents are all held on the device: the second receipt is
+// refused by the client itself (no cloud item makes the store refuse it),
+// and the save file holds the present once.
+TEST_F(MailBoxTest, TheClientRefusesASecondReceiptOfAPresentHeldOnTheDeviceOnly)
+{
+    Put("mail_boxes", "a", Present(1, {kLocalItem}, {2}));
+    ASSERT_TRUE(Fetch().ok());
+    const int before = M::GetGameItemNum(kLocalItem);
+    ASSERT_TRUE(Receive(1).ok());
+    const json after = vesktest::StatusDocument();
+    EXPECT_EQ(Receive(1).code, ConnectionErrorCode::ReturnTitle) << "already received";
+    EXPECT_EQ(vesktest::StatusDocument(), after);
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), before + 2) << "the file holds the present once";
+}
+
 } // namespace

@@ -270,6 +270,32 @@ TEST_F(ContentDownloadTest, AFailingBundleIsAskedRetryCountPlusOneTimesAndTheNex
     EXPECT_TRUE(fs::exists(CacheDir() / b));
 }
 
+// A bundle opened directly (not through the dependency download) while it
+// is not in the cache: a failing address is asked the retry count and once
+// more, then the load fails naming it and leaves nothing in the cache; once
+// the server answers, the next direct load fetches and keeps it.
+TEST_F(ContentDownloadTest, ADirectLoadOfAnUncachedBundleRetriesThenFailsAndLaterFetchesIt)
+{
+    ASSERT_TRUE(Update().first);
+    const std::string a = BundleName('a');
+    std::vector<engine::catalogue::BundleLocation> locations;
+    std::string error;
+    ASSERT_TRUE(BundleCatalogue::LoadResourceLocations("A/x", locations, error)) << error;
+    ASSERT_FALSE(fs::exists(CacheDir() / a));
+    m_server->SetMode(a, Mode::Fail);
+    const auto failed = EncryptedContentBundleProviderFilestream().Provide(locations[0], nullptr);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(failed.error.find(a), std::string::npos) << failed.error;
+    EXPECT_EQ(m_server->Requests(a), m_retryCount + 1);
+    EXPECT_FALSE(fs::exists(CacheDir() / a));
+    EXPECT_FALSE(fs::exists(CacheDir() / (a + ".part")));
+    m_server->SetMode(a, Mode::Serve);
+    const auto fetched = EncryptedContentBundleProviderFilestream().Provide(locations[0], nullptr);
+    EXPECT_TRUE(fetched.ok) << fetched.error;
+    EXPECT_EQ(m_server->Requests(a), m_retryCount + 2);
+    EXPECT_TRUE(fs::exists(CacheDir() / a));
+}
+
 TEST_F(ContentDownloadTest, ATruncatedDownloadLeavesNothingUnderTheFinalName)
 {
     const std::string c = BundleName('c');

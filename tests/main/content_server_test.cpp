@@ -156,6 +156,11 @@ TEST_F(ContentServerRunTest, AnEmptyCacheDownloadsEverythingWithProgressAndReach
     const Ran first = Run();
     ASSERT_EQ(first.code, 0) << first.err << first.out;
     EXPECT_THAT(OneLine(first.out), ::testing::ContainsRegex(kReachesMain));
+    // The home's music starts with "Main" and plays on: the download scene's
+    // end stops its own music only.
+    const size_t home = first.out.find("home: music Room_BGM_01", first.out.find("scene loaded \"Main\""));
+    ASSERT_NE(home, std::string::npos);
+    EXPECT_THAT(first.out.substr(home), Not(HasSubstr("sound stopped \"Room_BGM_01\"")));
     int64_t total = 0;
     for (const auto& b : m_catalogue["bundles"]) {
         total += b["size"].get<int64_t>();

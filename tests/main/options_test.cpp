@@ -50,6 +50,8 @@ TEST(OptionsTest, BadCommandLinesNameTheProblem)
         {{"--course"}, "needs a value"},
         {{"--course", "0"}, "course id"},
         {{"--course", "abc"}, "course id"},
+        // Raw bytes of the value are shown escaped, never sent to the terminal.
+        {{"--course", "\x1b[2J7"}, "not '\\x1B[2J7'"},
         {{"--autoplay"}, "needs --course"},
         {{"--course", "10001", "--script", "x.script"}, "cannot be used together"},
     };

@@ -4,6 +4,8 @@
 // draw, once per run, by ticket or by video.
 #include <gtest/gtest.h>
 
+#include "core/scene_controller.h"
+
 #include "run_entry/ui_dialog_use_game_item.h"
 #include "tests/run_entry/gacha_fixture.h"
 #include "ui/dialog_manager.h"
@@ -317,6 +319,24 @@ TEST_F(GachaPresentationTest, NextOnTheResultGoesBackToMainAndWritesNothingMore)
     EXPECT_EQ(GachaEvents(), events);
     Reload();
     EXPECT_EQ(GachaRoot::SavedDrawSerial(), 1);
+}
+
+TEST_F(GachaPresentationTest, TheWayOutWaitsForABusySceneControllerInsteadOfBeingDropped)
+{
+    eng.RegisterScene("Main", [](engine::Scene&) {});
+    eng.RegisterScene("Extra", [](engine::Scene&) {});
+    engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
+    Open(300);
+    ToResult();
+    // Another load still runs when the player presses Next.
+    QX::ZLScene::SceneController::LoadScene("Extra");
+    ASSERT_TRUE(QX::ZLScene::SceneController::IsBusy());
+    root->RequestNext();
+    for (int i = 0; i < 600 && (eng.ActiveScene() == nullptr || eng.ActiveScene()->Name() != "Main"); ++i) {
+        Frame(kDt);
+    }
+    ASSERT_NE(eng.ActiveScene(), nullptr);
+    EXPECT_EQ(eng.ActiveScene()->Name(), "Main") << "the change to \"Main\" was dropped";
 }
 
 TEST_F(GachaPresentationTest, OneMoreDrawByTicketUsesOneTicketAndRelaysToTheGachaOncePerRun)

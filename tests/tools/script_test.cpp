@@ -168,6 +168,7 @@ TEST_F(ScriptRunTest, FindsObjectsByPathWithAnOptionalSceneName)
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/form_controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
@@ -204,6 +205,128 @@ TEST(DriverTapTest, TapReachesTheElementThroughThePointerEvents)
     driver.TouchUp(0);
     driver.Step();
     EXPECT_EQ(counter->clicks, 1);
+}
+
+// The form-control verbs work a control only through a touch that reaches
+// it: a control that takes no touch, or one under a cover, stays as it was
+// and the script stops saying why.
+class DriverFormControlTest : public ::testing::Test {
+public:
+    engine::Engine eng;
+    tools::GameDriver driver{eng};
+    engine::ui::Dropdown* year = nullptr;
+    engine::ui::Toggle* sound = nullptr;
+    engine::ui::InputField* name = nullptr;
+    std::vector<std::string> edits;
+
+    DriverFormControlTest()
+    {
+        eng.CreateScene("Main");
+        eng.CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+        canvas = eng.CreateObject("Canvas");
+        canvas->AddComponent<engine::ui::Canvas>();
+        canvas->AddComponent<engine::ui::RectTransform>();
+        year = Control<engine::ui::Dropdown>("Year", {-300, 0});
+        year->AddOptions({"2000", "2001", "-"});
+        year->SetValueWithoutNotify(2);
+        sound = Control<engine::ui::Toggle>("Sound", {0, 0});
+        name = Control<engine::ui::InputField>("Name", {300, 0});
+        name->onEndEdit.Add([this](const std::string& text) { edits.push_back(text); });
+        eng.Step();
+    }
+    template <typename T>
+    T* Control(const char* objectName, engine::Vector2 at)
+    {
+        auto* o = eng.CreateObject(objectName, &canvas->GetTransform());
+        auto* rect = o->AddComponent<engine::ui::RectTransform>();
+        rect->SetSizeDelta({200, 80});
+        rect->SetAnchoredPosition(at);
+        auto* image = o->AddComponent<engine::ui::Image>();
+        auto* control = o->AddComponent<T>();
+        control->m_Image = image;
+        return control;
+    }
+    // An image in front of the control at `at`, taking its touches.
+    void Cover(engine::Vector2 at)
+    {
+        auto* o = eng.CreateObject("Cover", &canvas->GetTransform());
+        auto* rect = o->AddComponent<engine::ui::RectTransform>();
+        rect->SetSizeDelta({220, 100});
+        rect->SetAnchoredPosition(at);
+        o->AddComponent<engine::ui::Image>();
+        eng.Step();
+    }
+    tools::ScriptRun Run(const std::string& text)
+    {
+        auto p = ParseScript(text);
+        EXPECT_EQ(p.error, "") << text;
+        return tools::RunScript(p.commands, driver, [](const std::string&) {});
+    }
+    engine::SceneObject* canvas = nullptr;
+};
+
+TEST_F(DriverFormControlTest, EachVerbWorksItsControlThroughATouch)
+{
+    EXPECT_EQ(Run("pick 2001 Canvas/Year\nswitch Canvas/Sound\ntype Vesk01 Canvas/Name\n").message, "");
+    EXPECT_EQ(year->Value(), 1);
+    EXPECT_FALSE(year->IsExpanded()) << "the list closes with the choice";
+    EXPECT_TRUE(sound->IsOn());
+    EXPECT_EQ(name->Text(), "Vesk01");
+    EXPECT_THAT(edits, ElementsAre("Vesk01"));
+    EXPECT_EQ(Run("switch Canvas/Sound\n").message, "");
+    EXPECT_FALSE(sound->IsOn());
+}
+
+TEST_F(DriverFormControlTest, AControlTheTouchDoesNotReachStaysAsItWas)
+{
+    struct Case {
+        const char* what;
+        const char* line;
+        std::function<void(DriverFormControlTest&)> before;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no such option", "pick 1999 Canvas/Year\n", nullptr, "offers no option \"1999\""},
+        {"nothing there", "pick 2000 Canvas/Month\n", nullptr, "nothing at"},
+        {"not a dropdown", "pick 2000 Canvas/Sound\n", nullptr, "is no dropdown"},
+        {"an untouchable dropdown", "pick 2000 Canvas/Year\n",
+         [](DriverFormControlTest& t) { t.year->m_Image->SetRaycastTarget(false); }, "did not open to the touch"},
+        {"a covered dropdown", "pick 2000 Canvas/Year\n", [](DriverFormControlTest& t) { t.Cover({-300, 0}); },
+         "did not open to the touch"},
+        {"a covered switch", "switch Canvas/Sound\n", [](DriverFormControlTest& t) { t.Cover({0, 0}); },
+         "did not answer the touch"},
+        {"a covered field", "type Vesk01 Canvas/Name\n", [](DriverFormControlTest& t) { t.Cover({300, 0}); },
+         "does not take the touch"},
+    };
+    for (const Case& c : cases) {
+        DriverFormControlTest* t = this;
+        if (c.before) {
+            c.before(*t);
+        }
+        const tools::ScriptRun r = Run(c.line);
+        EXPECT_EQ(r.outcome, tools::ScriptOutcome::ExpectationFailed) << c.what;
+        EXPECT_THAT(r.message, HasSubstr(c.error)) << c.what;
+        EXPECT_EQ(year->Value(), 2) << c.what;
+        EXPECT_FALSE(sound->IsOn()) << c.what;
+        EXPECT_EQ(name->Text(), "") << c.what;
+        // The next case starts uncovered and touchable.
+        for (engine::SceneObject* cover = driver.Find("Canvas/Cover"); cover != nullptr;
+             cover = driver.Find("Canvas/Cover")) {
+            engine::Destroy(cover);
+            eng.Step();
+        }
+        year->m_Image->SetRaycastTarget(true);
+    }
+}
+
+TEST(ScriptParseTest, TheFormVerbsTakeAWordAndAPath)
+{
+    EXPECT_THAT(ParseScript("pick 1990\n").error, HasSubstr("line 1: pick takes a word and a path"));
+    EXPECT_THAT(ParseScript("type Vesk\n").error, HasSubstr("line 1: type takes a word and a path"));
+    EXPECT_THAT(ParseScript("switch\n").error, HasSubstr("line 1: expected 'switch PATH'"));
+    const auto p = ParseScript("pick 1990 Dialog/Birth Date/Year\n");
+    ASSERT_EQ(p.error, "");
+    EXPECT_THAT(p.commands[0].args, ElementsAre("1990 Dialog/Birth Date/Year"));
 }
 
 } // namespace

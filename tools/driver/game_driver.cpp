@@ -1,5 +1,6 @@
 #include "tools/driver/game_driver.h"
 
+#include "platform/ui/form_controls.h"
 #include "platform/ui/raycast.h"
 
 namespace tools {
@@ -159,6 +160,99 @@ bool GameDriver::Tap(std::string_view path, int finger)
     TouchDown(finger, at);
     Step();
     TouchUp(finger);
+    Step();
+    return true;
+}
+
+namespace {
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// The control of type T at `path`, or null with `error` set.
+template <typename T>
+T* ControlAt(const GameDriver& driver, std::string_view path, const char* kind, std::string& error)
+{
+    engine::SceneObject* object = driver.Find(path);
+    if (object == nullptr) {
+        error = "nothing at " + Quoted(path);
+        return nullptr;
+    }
+    T* control = object->GetComponent<T>();
+    if (control == nullptr) {
+        error = Quoted(path) + " is no " + kind;
+    }
+    return control;
+}
+
+} // namespace
+
+bool GameDriver::PickOption(std::string_view path, const std::string& option, std::string& error)
+{
+    auto* dropdown = ControlAt<engine::ui::Dropdown>(*this, path, "dropdown", error);
+    if (dropdown == nullptr) {
+        return false;
+    }
+    engine::Handle<engine::ui::Dropdown> held(dropdown);
+    Tap(path);
+    if (!held) {
+        error = "the dropdown at " + Quoted(path) + " went away at the touch";
+        return false;
+    }
+    if (!held->IsExpanded()) {
+        error = "the dropdown at " + Quoted(path) + " did not open to the touch";
+        return false;
+    }
+    const auto& options = held->Options();
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i] == option) {
+            held->SetValue(static_cast<int>(i));
+            held->Hide();
+            Step();
+            return true;
+        }
+    }
+    held->Hide();
+    error = "the dropdown at " + Quoted(path) + " offers no option " + Quoted(option);
+    return false;
+}
+
+bool GameDriver::FlipSwitch(std::string_view path, std::string& error)
+{
+    auto* toggle = ControlAt<engine::ui::Toggle>(*this, path, "switch", error);
+    if (toggle == nullptr) {
+        return false;
+    }
+    engine::Handle<engine::ui::Toggle> held(toggle);
+    const bool was = toggle->IsOn();
+    Tap(path);
+    if (held && held->IsOn() == was) {
+        error = "the switch at " + Quoted(path) + " did not answer the touch";
+        return false;
+    }
+    return true;
+}
+
+bool GameDriver::TypeText(std::string_view path, const std::string& text, std::string& error)
+{
+    auto* field = ControlAt<engine::ui::InputField>(*this, path, "text field", error);
+    if (field == nullptr) {
+        return false;
+    }
+    engine::Handle<engine::ui::InputField> held(field);
+    // The field takes the touch that brings the keyboard up only when the
+    // touch reaches it.
+    const engine::Vector2 at = engine::ui::ScreenCenterOf(field->GetSceneObject());
+    engine::SceneObject* hit = engine::ui::RaycastFront(at);
+    if (hit == nullptr || !hit->GetTransform().IsChildOf(&field->GetSceneObject().GetTransform())) {
+        error = "the text field at " + Quoted(path) + " does not take the touch";
+        return false;
+    }
+    Tap(path);
+    if (!held) {
+        error = "the text field at " + Quoted(path) + " went away at the touch";
+        return false;
+    }
+    held->EndEdit(text);
     Step();
     return true;
 }

@@ -41,6 +41,16 @@ public:
     // Presses and releases a finger on the centre of the element at `path`
     // (two frames). False, with nothing done, when there is no such element.
     bool Tap(std::string_view path, int finger = 0);
+    // The form controls as a player works them, each through a tap on the
+    // control at `path` (so a control that takes no touch, hidden or under
+    // something that takes it, stays as it is and the call says why):
+    // a dropdown opens and the option with the text `option` is chosen; an
+    // on/off switch flips; a text field is typed into and closed, raising
+    // its end of edit. False with `error` set when the control is not
+    // there, does not answer the touch or has no such option.
+    bool PickOption(std::string_view path, const std::string& option, std::string& error);
+    bool FlipSwitch(std::string_view path, std::string& error);
+    bool TypeText(std::string_view path, const std::string& text, std::string& error);
 
     std::string ActiveScene() const;
     // The open dialogs, front-most last, as the dialog layer reports them

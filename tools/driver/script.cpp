@@ -45,10 +45,15 @@ constexpr Shape kShapes[] = {
     {"frames", 1, 1, false, "frames N"},
     {"until-scene", 1, 2, false, "until-scene NAME [MAX]"},
     {"expect-scene", 1, 1, false, "expect-scene NAME"},
+    {"until-dialog", 1, 2, false, "until-dialog NAME [MAX]"},
+    {"until-shown", 1, 2, false, "until-shown PATH [MAX]"},
     {"touch-down", 3, 3, false, "touch-down FINGER X Y"},
     {"touch-move", 3, 3, false, "touch-move FINGER X Y"},
     {"touch-up", 1, 1, false, "touch-up FINGER"},
     {"tap", 1, 1, true, "tap PATH"},
+    {"pick", 1, 1, true, "pick OPTION PATH"},
+    {"switch", 1, 1, true, "switch PATH"},
+    {"type", 1, 1, true, "type TEXT PATH"},
     {"echo", 0, 1, true, "echo TEXT"},
     {"open-dialog", 1, 1, false, "open-dialog ok|yn"},
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
@@ -67,7 +72,7 @@ constexpr Shape kShapes[] = {
      "ID|ok|describe"},
     {"home", 1, 2, false, "home wait [MAX]|press KIND|describe"},
     {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|note-code PATH|hold PATH [SECONDS]"},
-    {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe"},
+    {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe|saved"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
@@ -78,8 +83,8 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
     if (c.verb == "frames" && (!ToInt(a[0], i) || i < 0)) {
         return "frames takes a whole number of frames (0 to 2147483647), not " + Q(a[0]);
     }
-    if (c.verb == "until-scene" && a.size() == 2 && (!ToInt(a[1], i) || i <= 0)) {
-        return "until-scene takes a frame limit from 1 to 2147483647, not " + Q(a[1]);
+    if ((c.verb == "until-scene" || c.verb == "until-dialog" || c.verb == "until-shown") && a.size() == 2 && (!ToInt(a[1], i) || i <= 0)) {
+        return c.verb + " takes a frame limit from 1 to 2147483647, not " + Q(a[1]);
     }
     if (c.verb == "touch-down" || c.verb == "touch-move" || c.verb == "touch-up") {
         if (!ToInt(a[0], i) || i < 0) {
@@ -90,6 +95,10 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
                 return "a position is a finite number of pixels, not " + Q(a[k]);
             }
         }
+    }
+    if ((c.verb == "pick" || c.verb == "type") && a[0].find_first_of(" \t") == std::string::npos) {
+        return c.verb + " takes a word and a path: '" + (c.verb == "pick" ? "pick OPTION PATH" : "type TEXT PATH") +
+            "'";
     }
     const ScriptArgCheck* game = c.verb == "open-dialog" ? &checks.openDialog
         : c.verb == "widget-a"                           ? &checks.widgetA
@@ -194,6 +203,38 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
                             "scene " + Q(a[0]) + " not active within " + std::to_string(max) +
                                 " frames (active: " + Q(driver.ActiveScene()) + ")");
             }
+        } else if (c.verb == "until-dialog") {
+            int max = 3600;
+            if (a.size() == 2) {
+                ToInt(a[1], max);
+            }
+            auto front = [&driver] {
+                const auto open = driver.OpenDialogs();
+                return open.empty() ? std::string() : open.back();
+            };
+            for (int k = 0; k < max && front() != a[0]; ++k) {
+                driver.Step(1);
+            }
+            if (front() != a[0]) {
+                return fail(c,
+                            "dialog " + Q(a[0]) + " not in front within " + std::to_string(max) + " frames (front: " +
+                                (front().empty() ? std::string("(none)") : Q(front())) + ")");
+            }
+        } else if (c.verb == "until-shown") {
+            int max = 3600;
+            if (a.size() == 2) {
+                ToInt(a[1], max);
+            }
+            auto shown = [&driver, &a] {
+                const engine::SceneObject* o = driver.Find(a[0]);
+                return o != nullptr && o->ActiveInHierarchy();
+            };
+            for (int k = 0; k < max && !shown(); ++k) {
+                driver.Step(1);
+            }
+            if (!shown()) {
+                return fail(c, "nothing shown at " + Q(a[0]) + " within " + std::to_string(max) + " frames");
+            }
         } else if (c.verb == "expect-scene") {
             if (driver.ActiveScene() != a[0]) {
                 return fail(c, "expected scene " + Q(a[0]) + ", active is " + Q(driver.ActiveScene()));
@@ -218,6 +259,21 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             if (!driver.Tap(a[0])) {
                 return fail(c, "nothing to tap at " + Q(a[0]));
             }
+        } else if (c.verb == "pick" || c.verb == "switch" || c.verb == "type") {
+            std::string why;
+            bool done = false;
+            if (c.verb == "switch") {
+                done = driver.FlipSwitch(a[0], why);
+            } else {
+                const size_t sp = a[0].find_first_of(" \t");
+                const std::string word = a[0].substr(0, sp);
+                const std::string path = Trim(a[0].substr(sp));
+                done = c.verb == "pick" ? driver.PickOption(path, word, why) : driver.TypeText(path, word, why);
+            }
+            if (!done) {
+                return fail(c, why);
+            }
+            trace(c.verb + " " + a[0]);
         } else if (c.verb == "echo") {
             trace(a.empty() ? std::string() : a[0]);
         } else if (c.verb == "open-dialog") {

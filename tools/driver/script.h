@@ -6,11 +6,20 @@
 //   until-scene NAME [MAX]   run until NAME is the active scene (at most MAX
 //                            frames, default 3600)
 //   expect-scene NAME        the active scene must be NAME
+//   until-dialog NAME [MAX]  run until the front dialog's object is NAME (at
+//                            most MAX frames, default 3600)
+//   until-shown PATH [MAX]   run until the element at PATH is there and
+//                            active (at most MAX frames, default 3600)
 //   touch-down F X Y         finger F goes down at pixel (X, Y) (origin bottom-left)
 //   touch-move F X Y         held finger F moves to (X, Y)
 //   touch-up F               finger F lifts
 //   tap PATH                 press and release on the element at PATH
 //                            (names joined by '/', optionally "Scene:" first)
+//   pick OPTION PATH         tap the dropdown at PATH and choose the option
+//                            whose text is OPTION
+//   switch PATH              tap the on/off switch at PATH (it must flip)
+//   type TEXT PATH           tap the text field at PATH, type TEXT (one
+//                            word) and close the keyboard
 //   echo TEXT                print TEXT in the trace
 //   open-dialog KIND         ask the dialog layer for a sample dialog (ok, yn)
 //   expect-dialog NAME       the front dialog's object must be NAME
@@ -44,7 +53,8 @@
 //                            [SECONDS])
 //   tutorial WORDS...        the guided tutorial: wait STEP [MAX] until that
 //                            step waits for the player, tap (its target, or
-//                            the screen for a tap step), describe
+//                            the screen for a tap step), describe, saved
+//                            (the chapters done in the save file on disk)
 //
 // Once the app has quit (the player chose to close it) the rest of the
 // script is not run.
