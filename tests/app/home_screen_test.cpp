@@ -396,8 +396,8 @@ TEST_F(HomeScreenTest, AResumeAfter1800SecondsAwaySendsToTheTitleOnlyFromTheFree
 TEST_F(HomeScreenTest, AWatchedVideoIsCountedInTheCloudBeforeItsItemIsGranted)
 {
     MainState::s_PlayedBootEventID = 7;
-    TrellAdsManager::SetPlayer([](TrellAdsManager::Callback done) { done(true, AdsErrorCode::NoError); });
     OpenHome(1);
+    vesktest::InstallAdFront(device::AdEnding::Watched);
     UntilInput();
     auto* ad = Button<MainAdvertise>(MainButtonType::MainAdvertise);
     ASSERT_EQ(ad->RewardItemID(), kBarrier) << "Monday's row";
@@ -421,10 +421,8 @@ TEST_F(HomeScreenTest, AVideoThatCannotBeCountedOrWasClosedEarlyGrantsNothing)
         bool cloudFails;
     };
     for (const Case c : {Case{true, true}, Case{false, false}}) {
-        TrellAdsManager::SetPlayer([c](TrellAdsManager::Callback done) {
-            done(c.rewarded, c.rewarded ? AdsErrorCode::NoError : AdsErrorCode::NoReward);
-        });
         OpenHome(1);
+        vesktest::InstallAdFront(c.rewarded ? device::AdEnding::Watched : device::AdEnding::Skipped);
         UntilInput();
         const int held = M::GetGameItemNum(kBarrier);
         const int left = M::GetMainAdMovieNum();
