@@ -404,7 +404,8 @@ TEST_F(HomeScreenTest, AWatchedVideoIsCountedInTheCloudBeforeItsItemIsGranted)
     const int held = M::GetGameItemNum(kBarrier);
     const int left = M::GetMainAdMovieNum();
     Click(MainButtonType::MainAdvertise);
-    Frames(3);
+    Frames(6);
+    EXPECT_EQ(device::VideoAdService::ShowCount(), 1);
     EXPECT_EQ(M::GetMainAdMovieNum(), left - 1) << "counted in the cloud";
     EXPECT_EQ(M::GetGameItemNum(kBarrier), held + 1);
     ASSERT_FALSE(opened.empty());
@@ -427,11 +428,13 @@ TEST_F(HomeScreenTest, AVideoThatCannotBeCountedOrWasClosedEarlyGrantsNothing)
         const int held = M::GetGameItemNum(kBarrier);
         const int left = M::GetMainAdMovieNum();
         const size_t dialogs = opened.size();
+        const int shows = device::VideoAdService::ShowCount();
         if (c.cloudFails) {
             vesktest::FailNextWrites(1);
         }
         Click(MainButtonType::MainAdvertise);
-        Frames(5);
+        Frames(8);
+        EXPECT_EQ(device::VideoAdService::ShowCount(), shows + 1) << "the video was shown";
         EXPECT_EQ(M::GetGameItemNum(kBarrier), held) << c.rewarded;
         EXPECT_EQ(M::GetMainAdMovieNum(), left) << c.rewarded;
         EXPECT_EQ(opened.size(), dialogs) << "no item-get dialog";

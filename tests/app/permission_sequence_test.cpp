@@ -133,6 +133,7 @@ TEST_F(PermissionTest, TheStoragePermissionFollowsTheApiLevel)
 
 TEST_F(PermissionTest, TheSequenceIsDueWhileTheTermsOrAPermissionOfTheListAreOutstanding)
 {
+    engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
     struct Case {
         const char* what;
         bool policyShown;
