@@ -1,11 +1,13 @@
 // The screen stand-in's costs, each next to a plain baseline in the same run.
 //
-//   Frame_NeverRead      one frame of a UI scene (200 images under a canvas,
-//                        1280 x 720) whose screen nobody has ever read: the
-//                        frame as it was before the framebuffer existed.
-//   Frame_NotReadNow     the same scene after a photo was taken (a read
-//                        served, so the render step came and went): nothing
-//                        reads now. Aim: within 1.05x of Frame_NeverRead.
+//   Frame_NeverRead      frames of a UI scene (200 images under a canvas,
+//                        1280 x 720) whose screen is never read: the frame as
+//                        it was before the framebuffer existed. Counter
+//                        "per_frame".
+//   Frame_NotReadNow     the same frames, each batch after a photo was taken
+//                        (a read served, so its render step came and went):
+//                        nothing reads them. Aim: within 1.05x of
+//                        Frame_NeverRead.
 //   Frame_ReadEachFrame  the same, one whole-screen read per frame (for scale).
 //   Capture_1280x720     one photo's work: a whole-screen read at the end of a
 //                        frame, then the PNG of it (Framebuffer + EncodePng).
@@ -36,6 +38,7 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+constexpr double kFramesPerIteration = 200;
 
 void MakeLayout(engine::Engine& eng)
 {
@@ -58,6 +61,12 @@ void MakeLayout(engine::Engine& eng)
     eng.StepFrames(2);
 }
 
+void PerFrame(benchmark::State& state)
+{
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFramesPerIteration,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void TakeOnePhoto(engine::Engine& eng)
 {
     bool done = false;
@@ -68,14 +77,26 @@ void TakeOnePhoto(engine::Engine& eng)
     }
 }
 
+// Each iteration: an untimed step that draws the screen (directly, or for a
+// read at the end of a frame), then kFrames timed frames that nobody reads.
+// Both draw alike, so the heap looks the same to the timed frames; what
+// differs is only whether a read's render step came and went before them.
+constexpr int kFrames = static_cast<int>(kFramesPerIteration);
+
 void BM_Frame_NeverRead(benchmark::State& state)
 {
     engine::Framebuffer::ResetForTesting();
     engine::Engine eng;
     MakeLayout(eng);
     for (auto _ : state) {
-        eng.Step();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(engine::Framebuffer::Draw().pixels.data());
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            eng.Step();
+        }
     }
+    PerFrame(state);
 }
 BENCHMARK(BM_Frame_NeverRead)->Unit(benchmark::kMicrosecond);
 
@@ -84,10 +105,15 @@ void BM_Frame_NotReadNow(benchmark::State& state)
     engine::Framebuffer::ResetForTesting();
     engine::Engine eng;
     MakeLayout(eng);
-    TakeOnePhoto(eng);
     for (auto _ : state) {
-        eng.Step();
+        state.PauseTiming();
+        TakeOnePhoto(eng);
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            eng.Step();
+        }
     }
+    PerFrame(state);
 }
 BENCHMARK(BM_Frame_NotReadNow)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raycast.h"
+#include "platform/ui/rect_transform.h"
 
 namespace engine {
 namespace {
@@ -46,6 +47,29 @@ State& S()
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// The screen rectangle of a UI element, its canvases brought up to date
+// once for the whole draw (ui::ScreenRectOf would update them again for
+// every element).
+Rect BoundsOf(const SceneObject& object)
+{
+    const auto* rt = object.GetComponent<ui::RectTransform>();
+    if (rt == nullptr) {
+        return {};
+    }
+    const auto corners = rt->GetWorldCorners();
+    float minX = corners[0].x;
+    float maxX = corners[0].x;
+    float minY = corners[0].y;
+    float maxY = corners[0].y;
+    for (const Vector3& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 float GroupAlpha(const SceneObject& object)
 {
     float alpha = 1.0f;
@@ -69,15 +93,27 @@ void Fill(RgbImage& screen, const Rect& r, Color c, float alpha)
     if (x0 >= x1 || y0 >= y1 || alpha <= 0.0f) {
         return;
     }
-    const float a = std::min(alpha, 1.0f);
-    const float src[3] = {c.r, c.g, c.b};
+    // In bytes: an opaque image is copied, a translucent one blended with
+    // its alpha in 0-255.
+    const uint8_t src[3] = {ToByte(c.r), ToByte(c.g), ToByte(c.b)};
+    const int a = ToByte(alpha);
+    const size_t stride = static_cast<size_t>(screen.width) * 3;
     for (int y = y0; y < y1; ++y) {
         // Screen rows count from the bottom, picture rows from the top.
-        uint8_t* row = screen.pixels.data() + static_cast<size_t>(screen.height - 1 - y) * screen.width * 3;
-        for (int x = x0; x < x1; ++x) {
-            uint8_t* p = row + static_cast<size_t>(x) * 3;
+        uint8_t* row = screen.pixels.data() + static_cast<size_t>(screen.height - 1 - y) * stride;
+        uint8_t* p = row + static_cast<size_t>(x0) * 3;
+        uint8_t* const end = row + static_cast<size_t>(x1) * 3;
+        if (a >= 255) {
+            for (; p < end; p += 3) {
+                p[0] = src[0];
+                p[1] = src[1];
+                p[2] = src[2];
+            }
+            continue;
+        }
+        for (; p < end; p += 3) {
             for (int k = 0; k < 3; ++k) {
-                p[k] = ToByte(src[k] * a + (static_cast<float>(p[k]) / 255.0f) * (1.0f - a));
+                p[k] = static_cast<uint8_t>((src[k] * a + p[k] * (255 - a) + 127) / 255);
             }
         }
     }
@@ -144,7 +180,7 @@ RgbImage Framebuffer::Draw()
                 continue;
             }
             const Color c = image->GetColor();
-            quads.push_back({canvas->SortingOrder(), order, ui::ScreenRectOf(o), c, c.a * GroupAlpha(o)});
+            quads.push_back({canvas->SortingOrder(), order, BoundsOf(o), c, c.a * GroupAlpha(o)});
         }
         return true;
     });
