@@ -148,15 +148,16 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
         return true;
     }
     if (verb == "ads") {
-        // The headless ad service: every video watched to the end, every
-        // video closed early, or no service at all.
+        // How every later video ends, as if the player always watched to
+        // the end, always closed early, or the service could play nothing.
+        device::VideoAdService::SetOnShow(nullptr);
         if (a[1] == "none") {
-            TrellAdsManager::SetPlayer(nullptr);
+            device::VideoAdService::SetAutoEnding(device::AdEnding::Failed);
         } else {
             const bool rewarded = a[1] == "reward";
-            TrellAdsManager::SetPlayer([rewarded](TrellAdsManager::Callback done) {
+            device::VideoAdService::SetAutoEnding(rewarded ? device::AdEnding::Watched : device::AdEnding::Skipped);
+            device::VideoAdService::SetOnShow([rewarded] {
                 Say(std::string("ads: a video ") + (rewarded ? "watched to the end" : "closed early"));
-                done(rewarded, rewarded ? AdsErrorCode::NoError : AdsErrorCode::NoReward);
             });
         }
         return true;

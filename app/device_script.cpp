@@ -1,12 +1,20 @@
 #include "app/device_script.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include "core/game_event.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "platform/device/local_reminders.h"
+#include "platform/device/gallery.h"
+#include "platform/device/location_service.h"
+#include "platform/device/notification_service.h"
 #include "platform/device/permission_prompts.h"
+#include "platform/device/review_service.h"
+#include "platform/device/share_sheet.h"
+#include "platform/device/video_ad_service.h"
 
 namespace {
 
@@ -33,6 +41,41 @@ bool ToInt(const std::string& s, int& out)
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
+// Degrees, within [-limit, limit].
+bool ToDegrees(const std::string& s, float limit, float& out)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out) && out >= -limit &&
+        out <= limit;
+}
+
+// How a video ends as a person would end it: watched to the end, closed
+// early, or the player could not play it.
+std::optional<device::AdEnding> AdEndingOf(const std::string& word)
+{
+    if (word == "watch") {
+        return device::AdEnding::Watched;
+    }
+    if (word == "skip") {
+        return device::AdEnding::Skipped;
+    }
+    if (word == "fail") {
+        return device::AdEnding::Failed;
+    }
+    return std::nullopt;
+}
+
+const char* Told(device::AdEnding ending)
+{
+    switch (ending) {
+    case device::AdEnding::Watched: return "watched to the end";
+    case device::AdEnding::Skipped: return "closed early";
+    case device::AdEnding::Unknown: return "ended without a report";
+    case device::AdEnding::Failed: return "could not be played";
+    }
+    return "?";
+}
+
 std::string Describe()
 {
     std::string prompt = PermissionPrompts::Pending() ? device::ToString(*PermissionPrompts::Pending()) : "none";
@@ -44,11 +87,26 @@ std::string Describe()
         }
     }
     std::string reminders;
-    for (const auto& r : device::LocalReminders::Scheduled()) {
-        reminders += (reminders.empty() ? "" : ", ") + std::to_string(r.delaySeconds / 86400) + " d \"" + r.body + "\"";
+    for (const auto& r : device::NotificationService::Posted()) {
+        const int64_t days = std::llround((r.fireTime - r.postedAt).TotalSeconds()) / 86400;
+        reminders += (reminders.empty() ? "" : ", ") + std::to_string(days) + " d \"" + r.text + "\"";
+    }
+    const auto fix = device::LocationService::LastData();
+    std::string location = device::ToString(device::LocationService::Status());
+    if (fix) {
+        char at[64];
+        std::snprintf(at, sizeof at, " at %.4f, %.4f", fix->latitude, fix->longitude);
+        location += at;
+    }
+    if (!device::LocationService::IsEnabledByUser()) {
+        location += ", off in the settings";
     }
     return "prompt open: " + prompt + "; granted [" + granted + "]; reminders [" + reminders + "], cancelled " +
-        std::to_string(device::LocalReminders::CancelCount()) + " times";
+        std::to_string(device::NotificationService::CancelAllCount()) + " times; videos shown " +
+        std::to_string(device::VideoAdService::ShowCount()) + (device::VideoAdService::Showing() ? ", one on screen" : "") +
+        "; review prompts open " + std::to_string(device::ReviewService::OpenPrompts()) + "; location " + location +
+        "; gallery photos " + std::to_string(device::MediaStore::Entries().size()) + "; shared " +
+        std::to_string(device::ShareSheet::Shared().size());
 }
 
 } // namespace
@@ -74,7 +132,29 @@ std::string CheckDeviceScriptCommand(const std::vector<std::string>& a)
     if (a[0] == "pause" || a[0] == "resume" || a[0] == "describe") {
         return a.size() == 1 ? "" : "device " + a[0] + " takes no more words";
     }
-    return "device takes permissions SDK, answer grant|deny|never, grant PERMISSION, pause, resume or describe";
+    if (a[0] == "ad") {
+        if (a.size() == 2 && (AdEndingOf(a[1]) || a[1] == "hold")) {
+            return "";
+        }
+        if (a.size() == 3 && a[1] == "end" && AdEndingOf(a[2])) {
+            return "";
+        }
+        return "device ad takes watch, skip, fail, hold, or end watch|skip|fail";
+    }
+    if (a[0] == "review") {
+        return a.size() == 2 && a[1] == "close" ? "" : "device review takes close";
+    }
+    if (a[0] == "location") {
+        float v = 0;
+        if (a.size() == 2 && (a[1] == "on" || a[1] == "off")) {
+            return "";
+        }
+        return a.size() == 3 && ToDegrees(a[1], 90.0f, v) && ToDegrees(a[2], 180.0f, v)
+            ? ""
+            : "device location takes LATITUDE LONGITUDE (degrees), on or off";
+    }
+    return "device takes permissions SDK, answer grant|deny|never, grant PERMISSION, ad ..., review close, "
+           "location ..., pause, resume or describe";
 }
 
 bool RunDeviceScriptCommand(const std::vector<std::string>& a, std::string& error)
@@ -109,6 +189,49 @@ bool RunDeviceScriptCommand(const std::vector<std::string>& a, std::string& erro
     if (a[0] == "grant") {
         PermissionPrompts::SetGranted(*device::PermissionFromString(a[1]), true);
         Say(a[1] + " granted on the settings page");
+        return true;
+    }
+    if (a[0] == "ad") {
+        if (a[1] == "end") {
+            const auto ending = *AdEndingOf(a[2]);
+            if (!device::VideoAdService::End(ending)) {
+                error = "no video is on screen";
+                return false;
+            }
+            Say(std::string("the video on screen ") + Told(ending));
+            return true;
+        }
+        const auto ending = AdEndingOf(a[1]);
+        device::VideoAdService::SetAutoEnding(ending);
+        if (ending) {
+            device::VideoAdService::SetOnShow([e = *ending] { Say(std::string("a video shown, ") + Told(e)); });
+            Say(std::string("every later video ") + Told(*ending));
+        } else {
+            device::VideoAdService::SetOnShow([] { Say("a video shown, on screen until the player ends it"); });
+            Say("every later video stays on screen until the player ends it");
+        }
+        return true;
+    }
+    if (a[0] == "review") {
+        if (!device::ReviewService::Dismiss()) {
+            error = "no review prompt is open";
+            return false;
+        }
+        Say("the review prompt closed");
+        return true;
+    }
+    if (a[0] == "location") {
+        if (a[1] == "on" || a[1] == "off") {
+            device::LocationService::SetEnabledByUser(a[1] == "on");
+            Say(std::string("location turned ") + a[1] + " in the settings");
+            return true;
+        }
+        float lat = 0;
+        float lon = 0;
+        ToDegrees(a[1], 90.0f, lat);
+        ToDegrees(a[2], 180.0f, lon);
+        device::LocationService::SetLocation(os::LocationFix{lat, lon});
+        Say("the phone is at " + a[1] + ", " + a[2]);
         return true;
     }
     if (a[0] == "pause") {

@@ -4,8 +4,14 @@
 // permissions at that API level (before the logo scene is up); "device
 // answer grant|deny|never" answers the open system prompt; "device grant
 // PERMISSION" grants one on the app's settings page; "device pause|resume"
-// sends the app to the background and back; "device describe" prints the
-// open prompt, the permissions granted and the reminders scheduled.
+// sends the app to the background and back; "device ad watch|skip|fail"
+// ends every later rewarded video so, "device ad hold" leaves them on
+// screen until "device ad end watch|skip|fail"; "device review close" closes
+// the store's rating prompt; "device location LAT LON" puts the phone
+// there, "device location on|off" turns the service on or off in the
+// settings; "device describe" prints the open prompt, the permissions
+// granted, the reminders scheduled, the videos, the review prompts, the
+// location, the gallery and the shares.
 #include <functional>
 #include <string>
 #include <vector>

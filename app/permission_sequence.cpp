@@ -6,6 +6,7 @@
 
 #include "app/boot.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/device/permission_prompts.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "ui/dialog_standard.h"
@@ -25,16 +26,8 @@ void Say(const std::string& line)
     }
 }
 
-const char* NameOf(AndroidPermission p)
-{
-    switch (p) {
-    case AndroidPermission::CAMERA: return "CAMERA";
-    case AndroidPermission::ACCESS_FINE_LOCATION: return "ACCESS_FINE_LOCATION";
-    case AndroidPermission::WRITE_EXTERNAL_STORAGE: return "WRITE_EXTERNAL_STORAGE";
-    case AndroidPermission::READ_MEDIA_IMAGES: return "READ_MEDIA_IMAGES";
-    }
-    return "?";
-}
+// The member name ("CAMERA"); the two enumerations share their numbers.
+const char* NameOf(AndroidPermission p) { return device::ToString(static_cast<device::Permission>(p)); }
 
 struct Labels {
     std::string title;

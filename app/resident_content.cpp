@@ -20,6 +20,9 @@
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "device/local_notification_manager.h"
+#include "device/permission_manager.h"
+#include "device/review_system_popup.h"
+#include "device/trell_ads_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/catalogue/catalogue.h"
@@ -198,6 +201,12 @@ void BuildGlobalReference(engine::Scene&)
     // reminders the boot schedules.
     engine::CreateObject("CloudServiceUtility")->AddComponent<CloudServiceUtility>();
     engine::CreateObject("LocalNotificationManager")->AddComponent<LocalNotificationManager>();
+    // The runtime permissions the start-up sequence and the photos ask for.
+    engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
+    // The store's rating prompt the tutorial asks for.
+    engine::CreateObject("ReviewSystemPopup")->AddComponent<ReviewSystemPopup>();
+    // The rewarded videos of the run, gacha and home screens.
+    TrellAdsManager::Create();
     // The master database; the costume and pack tables ship with the app
     // and are set directly, the others load by label when it starts.
     auto* database = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();

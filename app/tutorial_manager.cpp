@@ -8,6 +8,7 @@
 #include "app/room_tutorial_adapter.h"
 #include "cloud/connection.h"
 #include "data/save/trell_save_data_manager.h"
+#include "device/review_system_popup.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
@@ -633,6 +634,8 @@ void TutorialManager::GrantGift()
         m->Save(BigStep::Main2_, true);
         m->Resume();
         m->Trace("tutorial review prompt");
+        // The store decides whether its rating prompt shows.
+        ReviewSystemPopup::ShowPopup();
     };
     auto failure = [self] {
         // A failed grant shows an error and tries again when it closes, so

@@ -1,8 +1,9 @@
-# vesk_library(<name> [DIRS <subfolders>...] [DEPS <targets>...])
+# vesk_library(<name> [DIRS <subfolders>...] [EXCLUDE <subfolders>...] [DEPS <targets>...])
 # One static library per folder: every .cpp below the calling folder is a
-# source, or below the listed subfolders only when DIRS is given.
+# source, or below the listed subfolders only when DIRS is given; the
+# EXCLUDE subfolders (a library of another layer) are left out.
 function(vesk_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   if(ARG_DIRS)
     set(sources)
     foreach(dir IN LISTS ARG_DIRS)
@@ -12,6 +13,9 @@ function(vesk_library name)
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  foreach(dir IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY VESK_LIBRARIES ${name})
   if(NOT sources)
     # A folder of headers only.

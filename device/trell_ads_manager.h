@@ -1,8 +1,36 @@
 #pragma once
-// Rewarded videos. The headless build has no ad service: Show answers
-// (false, InvalidError) at once unless a player is installed (tests and the
-// script runner install one that answers as they choose).
+// Rewarded videos: one front, TrellAdsManager, over one of two ad
+// controllers. The default, VideoAdsController, drives the video-ad service
+// (platform/device/video_ad_service.h); RewardedVideoMediationController
+// stands for a mediated service that nothing loads, so every show of it is
+// refused with InvalidVideoReady.
+//
+// Sections: 1. AdsErrorCode and the settings, 2. ITrellAdsController,
+// 3. VideoAdsController, 4. RewardedVideoMediationController,
+// 5. TrellAdsManager.
+//
+// The contract callers rely on: every TrellAdsManager::Show gets exactly one
+// callback, (true, NoError) only for a video watched to the end and (false,
+// another code) otherwise. Refusals answer before Show returns: a show while
+// one runs (ProcessRunning), no ad loaded (InvalidVideoReady), no front or no
+// controller (InvalidError). A show the service reports as failed ends with
+// (false, InvalidError) and frees the slot; a controller destroyed while its
+// show runs answers (false, InvalidError) then.
+//
+// The three components live on one node of the resident scene ("AdsManager").
+// Main thread only.
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/singleton.h"
+#include "platform/device/video_ad_service.h"
+#include "platform/engine/component.h"
+
+// ---------------------------------------------------------------------------
+// 1. AdsErrorCode and the settings
+// ---------------------------------------------------------------------------
 
 enum class AdsErrorCode : int {
     NoError = 0,
@@ -12,17 +40,141 @@ enum class AdsErrorCode : int {
     InvalidError = 4,
 };
 
-class TrellAdsManager {
+// The ad services' configuration, read from assets/settings/ads.json
+// ("game_id", "unit_id_android", "unit_id_ios", "test_mode"). Defaults are
+// empty ids and test mode off.
+struct AdsSettings {
+    std::string gameId;
+    std::string unitIdAndroid;
+    std::string unitIdIos;
+    bool testMode = false;
+
+    // Reads `path`; false with `error` set when it is missing or malformed
+    // (the settings kept are then unchanged).
+    static bool Load(const std::string& path, std::string& error);
+    static const AdsSettings& Current();
+    static void Set(AdsSettings settings);
+};
+
+// ---------------------------------------------------------------------------
+// 2. ITrellAdsController
+// ---------------------------------------------------------------------------
+
+class ITrellAdsController {
 public:
     using Callback = std::function<void(bool rewarded, AdsErrorCode error)>;
-    // Plays a video and calls back once when it ended, failed or did not start.
-    using Player = std::function<void(Callback)>;
+    virtual ~ITrellAdsController() = default;
+    virtual void Show(Callback callback) = 0;
+    virtual void Load() = 0;
+};
 
-    // Asks for a video to be loaded; counted, nothing more headless.
-    static void Load();
+// ---------------------------------------------------------------------------
+// 3. VideoAdsController
+// ---------------------------------------------------------------------------
+
+class VideoAdsController : public engine::Component, public ITrellAdsController {
+public:
+    enum class PlacementID {
+        rewardedVideo = 0,
+        video = 1,
+    };
+    static const char* PlacementName(PlacementID placement);
+
+    void Show(Callback callback) override;
+    void Load() override;
+
+    // Set on the node before its start.
+    PlacementID m_PlacementID = PlacementID::rewardedVideo;
+    // From AdsSettings when the controller starts.
+    std::string gameId;
+    bool isTestMode = false;
+
+    // The ready flag: an ad of m_PlacementID has loaded and was not shown yet.
+    bool IsAdsLoaded() const { return isAdsLoaded; }
+    // A show is under way (from Show until its callback).
+    bool IsShowing() const { return m_ShowProcess.IsRunning(); }
+
+protected:
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    class Listener;
+    friend class Listener;
+    engine::Task<void> ShowRoutine(PlacementID placement);
+    void Complete(AdsErrorCode code);
+
+    std::string m_PlacementIDStr;
+    device::AdShowCompletionState m_AdsResult = device::AdShowCompletionState::Unknown;
+    bool m_ShowFailed = false;
+    engine::RoutineHandle m_ShowProcess;
+    Callback m_ShowCallback;
+    bool isAdsLoaded = false;
+    bool m_HasReward = false;
+    bool m_IsClosed = false;
+    std::shared_ptr<Listener> m_Listener;
+};
+
+// ---------------------------------------------------------------------------
+// 4. RewardedVideoMediationController
+// ---------------------------------------------------------------------------
+
+class RewardedVideoMediationController : public engine::Component, public ITrellAdsController {
+public:
+    // No ad is ever loaded for it: every show answers (false,
+    // InvalidVideoReady), or (false, ProcessRunning) while one runs.
+    void Show(Callback callback) override;
+    void Load() override {}
+
+    // From AdsSettings when the controller starts.
+    std::string m_AdUnitIdAndroid;
+    std::string m_AdUnitIdIos;
+
+protected:
+    void OnStart() override;
+
+private:
+    bool m_HasLoadedAd = false;
+    engine::RoutineHandle m_ShowProcess;
+};
+
+// ---------------------------------------------------------------------------
+// 5. TrellAdsManager
+// ---------------------------------------------------------------------------
+
+class TrellAdsManager : public QX::SimpleSingletonComponent<TrellAdsManager> {
+public:
+    using Callback = ITrellAdsController::Callback;
+    enum class AdsType {
+        VideoAds = 0,
+        RewardedVideo = 1,
+    };
+
+    // Plays a rewarded video; `callback` runs exactly once (see the top).
     static void Show(Callback callback);
-    static void SetPlayer(Player player);
-    static int LoadCount();
-    static int ShowCount();
-    static void ResetForTesting();
+    // Asks the current controller to load an ad; nothing without the front
+    // or a controller.
+    static void Load();
+    // Selects the controller of `type` when its component is on the node;
+    // nothing without the front.
+    static void SetCurrentController(AdsType type);
+
+    // Builds the front and both controllers on a new object named
+    // "AdsManager" in the active scene.
+    static TrellAdsManager* Create(AdsType type = AdsType::VideoAds);
+
+    // Set on the node before its creation hook runs.
+    AdsType m_Ads = AdsType::VideoAds;
+
+protected:
+    void OnCreate() override;
+
+private:
+    // The controller in use, or nullptr.
+    ITrellAdsController* CurrentController() const;
+
+    // Which controller is in use; none when its component is missing.
+    std::optional<AdsType> m_CurrentController;
+    engine::Handle<VideoAdsController> m_Video;
+    engine::Handle<RewardedVideoMediationController> m_Mediation;
 };

@@ -41,6 +41,7 @@
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/master/trell_database.h"
+#include "device/trell_ads_manager.h"
 #include "data/save/trell_save_data_manager.h"
 #include "main/audio_trace.h"
 #include "main/content_update_trace.h"
@@ -197,6 +198,11 @@ int main(int argc, char** argv)
     std::string sitesError;
     if (!Connection::LoadWebSites(opt.assetsDir + "/settings/web_sites.json", sitesError)) {
         std::fprintf(stderr, "vesk: the web site settings cannot be read: %s\n", sitesError.c_str());
+        return 3;
+    }
+    std::string adsError;
+    if (!AdsSettings::Load(opt.assetsDir + "/settings/ads.json", adsError)) {
+        std::fprintf(stderr, "vesk: the ad settings cannot be read: %s\n", adsError.c_str());
         return 3;
     }
 

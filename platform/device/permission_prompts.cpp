@@ -1,6 +1,7 @@
 #include "platform/device/permission_prompts.h"
 
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace device {
@@ -32,26 +33,41 @@ bool Flag(const std::map<Permission, bool>& flags, Permission p)
 
 } // namespace
 
+namespace {
+constexpr const char* kNames[kPermissionCount] = {
+    "READ_CALENDAR",    "WRITE_CALENDAR",         "CAMERA",         "READ_CONTACTS",       "WRITE_CONTACTS",
+    "GET_ACCOUNTS",     "ACCESS_FINE_LOCATION",   "ACCESS_COARSE_LOCATION", "RECORD_AUDIO", "READ_PHONE_STATE",
+    "CALL_PHONE",       "READ_CALL_LOG",          "WRITE_CALL_LOG", "ADD_VOICEMAIL",       "USE_SIP",
+    "PROCESS_OUTGOING_CALLS", "BODY_SENSORS",     "SEND_SMS",       "RECEIVE_SMS",         "READ_SMS",
+    "RECEIVE_WAP_PUSH", "RECEIVE_MMS",            "READ_EXTERNAL_STORAGE", "WRITE_EXTERNAL_STORAGE",
+    "READ_MEDIA_IMAGES", "POST_NOTIFICATIONS"};
+constexpr std::string_view kTextPrefix = "android.permission.";
+} // namespace
+
 const char* ToString(Permission permission)
 {
-    switch (permission) {
-    case Permission::CAMERA: return "CAMERA";
-    case Permission::ACCESS_FINE_LOCATION: return "ACCESS_FINE_LOCATION";
-    case Permission::WRITE_EXTERNAL_STORAGE: return "WRITE_EXTERNAL_STORAGE";
-    case Permission::READ_MEDIA_IMAGES: return "READ_MEDIA_IMAGES";
-    }
-    return "?";
+    const int i = static_cast<int>(permission);
+    return i >= 0 && i < kPermissionCount ? kNames[i] : "?";
 }
 
 std::optional<Permission> PermissionFromString(const std::string& name)
 {
-    for (Permission p : {Permission::CAMERA, Permission::ACCESS_FINE_LOCATION, Permission::WRITE_EXTERNAL_STORAGE,
-                         Permission::READ_MEDIA_IMAGES}) {
-        if (name == ToString(p)) {
-            return p;
+    for (int i = 0; i < kPermissionCount; ++i) {
+        if (name == kNames[i]) {
+            return static_cast<Permission>(i);
         }
     }
     return std::nullopt;
+}
+
+std::string PermissionText(Permission permission) { return std::string(kTextPrefix) + ToString(permission); }
+
+std::optional<Permission> PermissionFromText(const std::string& text)
+{
+    if (!text.starts_with(kTextPrefix)) {
+        return std::nullopt;
+    }
+    return PermissionFromString(text.substr(kTextPrefix.size()));
 }
 
 bool PermissionPrompts::Available() { return S().available; }
@@ -70,7 +86,7 @@ bool PermissionPrompts::ShouldShowRationale(Permission permission)
 void PermissionPrompts::Request(Permission permission, std::function<void(bool granted)> done)
 {
     State& s = S();
-    const bool atOnce = !s.available || IsGranted(permission) || Flag(s.refusedForever, permission) || s.pending;
+    const bool atOnce = !s.available || IsGranted(permission) || Flag(s.refusedForever, permission);
     if (atOnce) {
         if (s.available && !IsGranted(permission)) {
             s.history.push_back(std::string(ToString(permission)) + " refused without a prompt");
@@ -84,6 +100,8 @@ void PermissionPrompts::Request(Permission permission, std::function<void(bool g
     s.pendingDone = std::move(done);
     s.history.push_back(std::string(ToString(permission)) + " asked");
 }
+
+bool PermissionPrompts::RefusedForever(Permission permission) { return Flag(S().refusedForever, permission); }
 
 std::optional<Permission> PermissionPrompts::Pending() { return S().pending; }
 

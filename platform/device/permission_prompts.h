@@ -20,15 +20,44 @@
 
 namespace device {
 
-// The permissions the game asks for, numbered as the platform numbers them.
+// The runtime permissions of the platform, numbered as the game numbers
+// them; the text the platform uses is "android.permission." + the name.
+// POST_NOTIFICATIONS is asked only through its text.
 enum class Permission {
+    READ_CALENDAR = 0,
+    WRITE_CALENDAR = 1,
     CAMERA = 2,
+    READ_CONTACTS = 3,
+    WRITE_CONTACTS = 4,
+    GET_ACCOUNTS = 5,
     ACCESS_FINE_LOCATION = 6,
+    ACCESS_COARSE_LOCATION = 7,
+    RECORD_AUDIO = 8,
+    READ_PHONE_STATE = 9,
+    CALL_PHONE = 10,
+    READ_CALL_LOG = 11,
+    WRITE_CALL_LOG = 12,
+    ADD_VOICEMAIL = 13,
+    USE_SIP = 14,
+    PROCESS_OUTGOING_CALLS = 15,
+    BODY_SENSORS = 16,
+    SEND_SMS = 17,
+    RECEIVE_SMS = 18,
+    READ_SMS = 19,
+    RECEIVE_WAP_PUSH = 20,
+    RECEIVE_MMS = 21,
+    READ_EXTERNAL_STORAGE = 22,
     WRITE_EXTERNAL_STORAGE = 23,
     READ_MEDIA_IMAGES = 24,
+    POST_NOTIFICATIONS = 25,
 };
+inline constexpr int kPermissionCount = 26;
+// "CAMERA", ...
 const char* ToString(Permission permission);
 std::optional<Permission> PermissionFromString(const std::string& name);
+// "android.permission.CAMERA", ...
+std::string PermissionText(Permission permission);
+std::optional<Permission> PermissionFromText(const std::string& text);
 
 enum class PromptAnswer {
     Grant,
@@ -51,8 +80,11 @@ public:
     // Opens the prompt; `done` runs with the outcome once it is answered
     // (at once when the permission is already granted, the service is off,
     // or the player chose "don't ask again" earlier). A second request while
-    // one is pending is refused at once.
+    // one is pending takes the prompt over: the earlier one is never
+    // answered.
     static void Request(Permission permission, std::function<void(bool granted)> done);
+    // The answer the prompt got: kept for a "don't ask again" answer.
+    static bool RefusedForever(Permission permission);
     // The permission whose prompt is open now.
     static std::optional<Permission> Pending();
     // Answers the open prompt; false when none is open.

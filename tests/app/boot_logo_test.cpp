@@ -5,18 +5,22 @@
 // start-up.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 #include <chrono>
 #include <thread>
 
 #include "app/boot.h"
 #include "app/logo.h"
 #include "app/permission_sequence.h"
+#include "device/permission_manager.h"
 #include "cloud/cloud_service_utility.h"
 #include "cloud/connection.h"
 #include "core/game_event.h"
 #include "device/local_notification_manager.h"
 #include "platform/animation/animator.h"
-#include "platform/device/local_reminders.h"
+#include "platform/device/notification_service.h"
 #include "platform/device/permission_prompts.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -30,7 +34,7 @@
 
 namespace {
 
-using device::LocalReminders;
+using device::NotificationService;
 using Mode = Logo::Mode;
 using State = CloudServiceUtility::InitializeState;
 
@@ -40,7 +44,7 @@ class BootTest : public ::testing::Test {
 protected:
     BootTest()
     {
-        LocalReminders::ResetForTesting();
+        NotificationService::ResetForTesting();
         eng.RegisterScene("GlobalReference", [this](engine::Scene&) {
             ++residentLoads;
             if (withNotifications) {
@@ -56,7 +60,7 @@ protected:
         GameEvent::gameBootEvent.Remove(bootListener);
         Boot::QuitHandler = nullptr;
         Boot::SetApplicationQuit(false);
-        LocalReminders::ResetForTesting();
+        NotificationService::ResetForTesting();
     }
 
     engine::Engine eng;
@@ -73,7 +77,7 @@ TEST_F(BootTest, TheBootLoadsTheResidentSceneOnceAnnouncesItselfAndSchedulesTheF
     eng.StepFrames(10);
     EXPECT_EQ(residentLoads, 1);
     EXPECT_EQ(boots, 1);
-    const std::vector<LocalReminders::Reminder> expected = {
+    const std::vector<std::tuple<int64_t, std::string, std::string>> expected = {
         {86400, "UI_OUTGAME_MESSAGE_LOCAL_PUSH_TITLE", "UI_OUTGAME_MESSAGE_LOCAL_PUSH_01"},
         {259200, "UI_OUTGAME_MESSAGE_LOCAL_PUSH_TITLE", "UI_OUTGAME_MESSAGE_LOCAL_PUSH_02"},
         {432000, "UI_OUTGAME_MESSAGE_LOCAL_PUSH_TITLE", "UI_OUTGAME_MESSAGE_LOCAL_PUSH_04"},
@@ -81,8 +85,13 @@ TEST_F(BootTest, TheBootLoadsTheResidentSceneOnceAnnouncesItselfAndSchedulesTheF
         {1209600, "UI_OUTGAME_MESSAGE_LOCAL_PUSH_TITLE", "UI_OUTGAME_MESSAGE_LOCAL_PUSH_07"},
     };
     // Without message tables a label is sent as itself.
-    EXPECT_EQ(LocalReminders::Scheduled(), expected);
-    EXPECT_EQ(LocalReminders::CancelCount(), 1) << "everything cancelled first";
+    std::vector<std::tuple<int64_t, std::string, std::string>> posted;
+    for (const auto& n : NotificationService::Posted()) {
+        posted.emplace_back(std::llround((n.fireTime - n.postedAt).TotalSeconds()), n.title, n.text);
+    }
+    EXPECT_EQ(posted, expected);
+    EXPECT_EQ(NotificationService::CancelAllCount(), 2)
+        << "the manager's start-up cancel, then the boot's before it schedules";
     EXPECT_EQ(quits, 0);
 }
 
@@ -99,12 +108,12 @@ TEST_F(BootTest, AResumeSchedulesTheRemindersAgainAndAPauseChangesNothing)
 {
     eng.LoadSceneImmediate("Boot");
     eng.StepFrames(10);
-    ASSERT_EQ(LocalReminders::CancelCount(), 1);
+    ASSERT_EQ(NotificationService::CancelAllCount(), 2);
     GameEvent::applicationPauseEvent.Invoke();
-    EXPECT_EQ(LocalReminders::CancelCount(), 1);
+    EXPECT_EQ(NotificationService::CancelAllCount(), 2);
     GameEvent::applicationResumeEvent.Invoke();
-    EXPECT_EQ(LocalReminders::CancelCount(), 2);
-    EXPECT_EQ(LocalReminders::Scheduled().size(), 5u) << "cancelled and scheduled again, not added";
+    EXPECT_EQ(NotificationService::CancelAllCount(), 3);
+    EXPECT_EQ(NotificationService::Posted().size(), 5u) << "cancelled and scheduled again, not added";
 }
 
 TEST_F(BootTest, WithoutANotificationManagerNothingIsScheduled)
@@ -113,8 +122,8 @@ TEST_F(BootTest, WithoutANotificationManagerNothingIsScheduled)
     eng.LoadSceneImmediate("Boot");
     eng.StepFrames(10);
     EXPECT_EQ(boots, 1);
-    EXPECT_EQ(LocalReminders::CancelCount(), 0);
-    EXPECT_TRUE(LocalReminders::Scheduled().empty());
+    EXPECT_EQ(NotificationService::CancelAllCount(), 0);
+    EXPECT_TRUE(NotificationService::Posted().empty());
 }
 
 TEST_F(BootTest, TheQuitFlagQuitsTheAppOnTheNextBootFrame)
@@ -164,6 +173,7 @@ protected:
         logo->m_LogoTop = top;
         logo->m_InfoList = std::move(infos);
         if (withSequence) {
+            engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
             logo->m_PermissionSequence = o->AddComponent<PermissionSequence>();
         }
         o->SetActive(true);

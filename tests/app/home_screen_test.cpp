@@ -396,15 +396,16 @@ TEST_F(HomeScreenTest, AResumeAfter1800SecondsAwaySendsToTheTitleOnlyFromTheFree
 TEST_F(HomeScreenTest, AWatchedVideoIsCountedInTheCloudBeforeItsItemIsGranted)
 {
     MainState::s_PlayedBootEventID = 7;
-    TrellAdsManager::SetPlayer([](TrellAdsManager::Callback done) { done(true, AdsErrorCode::NoError); });
     OpenHome(1);
+    vesktest::InstallAdFront(device::AdEnding::Watched);
     UntilInput();
     auto* ad = Button<MainAdvertise>(MainButtonType::MainAdvertise);
     ASSERT_EQ(ad->RewardItemID(), kBarrier) << "Monday's row";
     const int held = M::GetGameItemNum(kBarrier);
     const int left = M::GetMainAdMovieNum();
     Click(MainButtonType::MainAdvertise);
-    Frames(3);
+    Frames(6);
+    EXPECT_EQ(device::VideoAdService::ShowCount(), 1);
     EXPECT_EQ(M::GetMainAdMovieNum(), left - 1) << "counted in the cloud";
     EXPECT_EQ(M::GetGameItemNum(kBarrier), held + 1);
     ASSERT_FALSE(opened.empty());
@@ -421,19 +422,19 @@ TEST_F(HomeScreenTest, AVideoThatCannotBeCountedOrWasClosedEarlyGrantsNothing)
         bool cloudFails;
     };
     for (const Case c : {Case{true, true}, Case{false, false}}) {
-        TrellAdsManager::SetPlayer([c](TrellAdsManager::Callback done) {
-            done(c.rewarded, c.rewarded ? AdsErrorCode::NoError : AdsErrorCode::NoReward);
-        });
         OpenHome(1);
+        vesktest::InstallAdFront(c.rewarded ? device::AdEnding::Watched : device::AdEnding::Skipped);
         UntilInput();
         const int held = M::GetGameItemNum(kBarrier);
         const int left = M::GetMainAdMovieNum();
         const size_t dialogs = opened.size();
+        const int shows = device::VideoAdService::ShowCount();
         if (c.cloudFails) {
             vesktest::FailNextWrites(1);
         }
         Click(MainButtonType::MainAdvertise);
-        Frames(5);
+        Frames(8);
+        EXPECT_EQ(device::VideoAdService::ShowCount(), shows + 1) << "the video was shown";
         EXPECT_EQ(M::GetGameItemNum(kBarrier), held) << c.rewarded;
         EXPECT_EQ(M::GetMainAdMovieNum(), left) << c.rewarded;
         EXPECT_EQ(opened.size(), dialogs) << "no item-get dialog";

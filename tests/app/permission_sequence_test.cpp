@@ -12,6 +12,7 @@
 #include "app/boot.h"
 #include "app/permission_sequence.h"
 #include "data/save/trell_save_data_manager.h"
+#include "device/permission_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/device/permission_prompts.h"
 #include "tests/support/save_folder.h"
@@ -54,6 +55,7 @@ protected:
         QX::ZLUI::RegisterUiTemplates(eng);
         RegisterPermissionTemplates(eng);
         QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
+        engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
         eng.StepFrames(3);
         // As the logo scene holds it: the dialog stack is up first.
         engine::SceneObject* adder = engine::CreateObject("Dialogs");
@@ -131,6 +133,7 @@ TEST_F(PermissionTest, TheStoragePermissionFollowsTheApiLevel)
 
 TEST_F(PermissionTest, TheSequenceIsDueWhileTheTermsOrAPermissionOfTheListAreOutstanding)
 {
+    engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
     struct Case {
         const char* what;
         bool policyShown;

@@ -12,7 +12,9 @@
 #include "app/tutorial_widgets.h"
 #include "core/tutorial_link.h"
 #include "data/save/trell_save_data_manager.h"
+#include "device/review_system_popup.h"
 #include "platform/catalogue/catalogue.h"
+#include "platform/device/review_service.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/os/file_system.h"
 #include "platform/ui/raycast.h"
@@ -639,6 +641,8 @@ TEST_F(TutorialRunTest, AFailedGiftGrantShowsAnErrorAndIsTriedAgainWhenItCloses)
     bool ended = false;
     manager->StartTutorial(
         BigStep::Main2_, [&ended] { ended = true; }, false);
+    device::ReviewService::ResetForTesting();
+    engine::CreateObject("ReviewSystemPopup")->AddComponent<ReviewSystemPopup>();
     StepTo(SmallStep::Main2_HintEndScreenTap);
     TapAt({100, 100});
     StepTo(SmallStep::Main2_HintGiftScreenTap);
@@ -653,6 +657,7 @@ TEST_F(TutorialRunTest, AFailedGiftGrantShowsAnErrorAndIsTriedAgainWhenItCloses)
     auto* error = dialogs->FrontDialog()->GetComponent<UIDialogBase>();
     EXPECT_EQ(error->GetDialogParams()->m_MessageKey, "UI_OUTGAME_TUTORIAL_GIFT_ERROR_TEXT");
     EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(BigStep::Main2_));
+    EXPECT_EQ(device::ReviewService::RequestCount(), 0) << "no review before the chapter is saved";
     EXPECT_TRUE(manager->IsPaused());
     ASSERT_TRUE(driver.StepUntil(
         [error] {
@@ -665,6 +670,8 @@ TEST_F(TutorialRunTest, AFailedGiftGrantShowsAnErrorAndIsTriedAgainWhenItCloses)
     EXPECT_EQ(grants, 2);
     EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(BigStep::Main2_));
     EXPECT_NE(std::find(trace.begin(), trace.end(), "tutorial review prompt"), trace.end());
+    EXPECT_EQ(device::ReviewService::RequestCount(), 1) << "the store is asked once";
+    device::ReviewService::ResetForTesting();
 }
 
 // A dialog the step did not expect (a notice of the screen beneath) opens

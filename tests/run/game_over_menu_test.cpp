@@ -11,6 +11,7 @@
 #include "cloud/connection.h"
 #include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
+#include "tests/support/ad_service.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/scene_object.h"
@@ -51,7 +52,7 @@ protected:
         folder.emplace("vesk-game-over");
         vesktest::ResetCloud();
         Connection::InitializeCloud();
-        TrellAdsManager::ResetForTesting();
+        device::VideoAdService::ResetForTesting();
         tables["MasterGameItem"] = {Table({"ID", "Genre", "SubCategory", "Destination", "Max", "GetLocation", "Gain"},
                                           json::array({{kContinue, 8, 5, 0, 99, 3, 1},
                                                        {kBarrierLocal, 8, 3, 0, 999, 1, 1},
@@ -65,7 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        TrellAdsManager::ResetForTesting();
+        device::VideoAdService::ResetForTesting();
         Connection::ResetForTesting();
         folder.reset();
         MasterDataFixture::TearDown();
@@ -267,11 +268,8 @@ TEST_F(GameOverFixture, AShopThatFailsStillGivesTheButtonsBack)
 TEST_F(GameOverFixture, OneVideoContinueARunWatchedOrNot)
 {
     Open(0);
-    int shows = 0;
-    TrellAdsManager::SetPlayer([&shows](TrellAdsManager::Callback done) {
-        ++shows;
-        done(false, AdsErrorCode::NoReward); // closed early: it still continues
-    });
+    // Closed early: it still continues.
+    vesktest::InstallAdFront(device::AdEnding::Skipped);
     auto first = Show();
     Frames(1);
     ASSERT_TRUE(menu->IsAdButtonUsable());
@@ -295,7 +293,7 @@ TEST_F(GameOverFixture, OneVideoContinueARunWatchedOrNot)
     menu->OnAdClick();
     Frames(200);
     EXPECT_FALSE(second.IsCompleted());
-    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(device::VideoAdService::ShowCount(), 1);
     menu->OnExitClick();
     Frames(2);
     ASSERT_TRUE(second.IsCompleted());

@@ -10,6 +10,7 @@
 #include "cloud/connection.h"
 #include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
+#include "tests/support/ad_service.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "run_entry/course_select_templates.h"
@@ -57,7 +58,7 @@ protected:
         folder.emplace("vesk-course-select");
         vesktest::ResetCloud();
         Connection::InitializeCloud();
-        TrellAdsManager::ResetForTesting();
+        device::VideoAdService::ResetForTesting();
         tables["MasterGameItem"] = {
             Table({"ID", "Genre", "SubCategory", "ItemName", "Explain1", "Destination", "Max", "GetLocation", "Gain"},
                   json::array({{kPower1, 8, 1, "ITEM_NAME_P1", "ITEM_EXPLAIN_P1", 0, 999, 1, 1},
@@ -91,7 +92,7 @@ protected:
     }
     void TearDown() override
     {
-        TrellAdsManager::ResetForTesting();
+        device::VideoAdService::ResetForTesting();
         Connection::ResetForTesting();
         folder.reset();
         MasterDataFixture::TearDown();

@@ -193,7 +193,7 @@ TEST_F(CourseSelectTest, AVideoGrantsOneItemAndSpendsTheLastVideoUseButNotInTheF
 {
     SetPower(12);
     M::AddGameItem(kNoteGain, 1);
-    TrellAdsManager::SetPlayer([](TrellAdsManager::Callback done) { done(true, AdsErrorCode::NoError); });
+    vesktest::InstallAdFront(device::AdEnding::Watched);
     Open();
     ClickItem(kNoteGain);
     auto* selector = dialog->Selector(dialog->SearchCourseItemSelectFromItemId(kNoteGain));
@@ -220,7 +220,7 @@ TEST_F(CourseSelectTest, AVideoGrantsOneItemAndSpendsTheLastVideoUseButNotInTheF
 TEST_F(CourseSelectTest, AVideoWithoutRewardGrantsNothing)
 {
     SetPower(12);
-    TrellAdsManager::SetPlayer([](TrellAdsManager::Callback done) { done(false, AdsErrorCode::NoReward); });
+    vesktest::InstallAdFront(device::AdEnding::Skipped);
     Open();
     dialog->Selector(0)->ClickBuy();
     Frames(5);

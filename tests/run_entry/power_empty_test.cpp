@@ -107,7 +107,7 @@ TEST_F(PowerEmptyTest, EachItemGetsMoreByTheRouteItsRowNames)
 TEST_F(PowerEmptyTest, ARewardedVideoGrantsOneAndTheLastUseDisablesTheButton)
 {
     SetPower(3);
-    TrellAdsManager::SetPlayer([](TrellAdsManager::Callback done) { done(true, AdsErrorCode::NoError); });
+    vesktest::InstallAdFront(device::AdEnding::Watched);
     Open();
     ASSERT_TRUE(dialog->Slot(0)->IsBuyButtonEnabled());
     dialog->Slot(0)->ClickBuy();
@@ -127,18 +127,18 @@ TEST_F(PowerEmptyTest, ARewardedVideoGrantsOneAndTheLastUseDisablesTheButton)
 TEST_F(PowerEmptyTest, AVideoWithoutRewardOrAnItemAtItsCapGrantsNothing)
 {
     SetPower(3);
-    TrellAdsManager::SetPlayer([](TrellAdsManager::Callback done) { done(false, AdsErrorCode::NoReward); });
+    vesktest::InstallAdFront(device::AdEnding::Skipped);
     Open();
     dialog->Slot(0)->ClickBuy();
     Frames(5);
     EXPECT_EQ(M::GetGameItemNum(kPower1), 0);
     EXPECT_EQ(dialog->GetSelectMode(), Mode::Normal);
-    EXPECT_EQ(TrellAdsManager::ShowCount(), 1);
+    EXPECT_EQ(device::VideoAdService::ShowCount(), 1);
 
     M::AddGameItem(kPower1, 999); // at its cap: the over-limit notice, no video
     dialog->Slot(0)->ClickBuy();
     Frames(5);
-    EXPECT_EQ(TrellAdsManager::ShowCount(), 1);
+    EXPECT_EQ(device::VideoAdService::ShowCount(), 1);
     EXPECT_EQ(dialog->GetSelectMode(), Mode::Normal);
     engine::SceneObject* front = UIDialogManager::Instance()->FrontDialog();
     ASSERT_NE(front, nullptr);

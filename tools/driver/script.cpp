@@ -66,7 +66,9 @@ constexpr Shape kShapes[] = {
     {"debug", 3, 3, false, "debug grant ITEM COUNT|tutorial first done|tutorial upto CHAPTER"},
     {"result", 1, 1, false, "result skip|ok|describe"},
     {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
-    {"device", 1, 2, false, "device permissions SDK|answer grant|deny|never|grant PERMISSION|pause|resume|describe"},
+    {"device", 1, 3, false,
+     "device permissions SDK|answer grant|deny|never|grant PERMISSION|ad watch|skip|fail|hold|ad end watch|skip|fail|"
+     "review close|location LAT LON|on|off|pause|resume|describe"},
     {"course", 1, 3, false,
      "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
      "ID|ok|describe"},

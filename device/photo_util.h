@@ -1,0 +1,37 @@
+#pragma once
+// Copies a PNG from the app's data folder into the device gallery, in the
+// album "VESKRUN" (platform/device/gallery.h): from API level 29 through the
+// media store (relative path "Pictures/VESKRUN/"), before it into the
+// public pictures or camera directory, followed by a media scan.
+//
+// The copy answers false when the source cannot be read, no album folder can
+// be had, a write fails, or the written file never appears within 5 s of
+// frame time; a media-store entry made before an error is removed again.
+//
+// The routines run on the caller's component (co_await them, or start them
+// with StartRoutine). Main thread only.
+#include <functional>
+#include <string>
+
+#include "platform/engine/task.h"
+
+class PhotoUtil {
+public:
+    static constexpr const char* kAlbum = "VESKRUN";
+    // How long the old path waits for the written file, in seconds of
+    // scaled frame time.
+    static constexpr double kAppearWaitSeconds = 5.0;
+
+    // Both answer granted at once: no prompt is needed for the copy.
+    engine::Task<void> CheckCameraRollPermission(std::function<void(bool)> callback);
+    engine::Task<void> CheckCameraPermission(std::function<void(bool)> callback);
+
+    // Copies the file at `fullname` into the album as `filename`.
+    engine::Task<void> SavePhoto(std::string filename, std::string fullname, std::function<void(bool)> callback);
+    engine::Task<void> SavePhotoAndroid29(std::string filename, std::string fullname,
+                                          std::function<void(bool)> callback);
+
+    static int GetSDKInt();
+    static int GetSDKCutoff();
+    static void scanFile(const std::string& path, const char* mimeType);
+};
