@@ -138,7 +138,13 @@ AutoplayInput::Action AutoplayInput::Decide() const
         return Action::None;
     }
     if (r->CanWallRun() && (lane == -1 || lane == 1)) {
-        return lane < 0 ? Action::Left : Action::Right;
+        // Not onto a wall with an obstacle close ahead on its line (or
+        // still beside the runner).
+        const engine::Vector3 wall = r->wallRunState.wallRunOffset;
+        const float wallX = static_cast<float>(lane) * (offset + wall.x);
+        if (NearestObstacle(wallX, wall.y, -1.5f, look).ahead < 0.0f) {
+            return lane < 0 ? Action::Left : Action::Right;
+        }
     }
     const int here = NotesAhead(lane, kNoteLook);
     int best = lane;

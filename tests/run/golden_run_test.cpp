@@ -255,7 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The body controller and the worn costume load in the first frames;
         // 534 notes + 3 lives x 20.
         GoldenCase{"Plain", 10001, "golden_run.tape", 18471, 534, 2, 3, 594, 33, 0, 0, "Magnet", 76,
-                   4749346599388003898ull}),
+                   4749346599388003898ull},
+        // Two rounds of the opening roads: four frontal hits, two taken by a
+        // barrier's pip; 631 notes + 1 life x 30.
+        GoldenCase{"EveryMove", 10002, "golden_run_every_move.tape", 24468, 631, 7, 1, 661, 44, 4, 0,
+                   "BigJump Barrier BigJump Barrier Magnet Magnet Magnet Magnet Magnet Magnet Magnet", 99,
+                   2460472961958415916ull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
