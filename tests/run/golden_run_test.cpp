@@ -7,8 +7,9 @@
 // Course 10001 is the plain course; course 10002 opens with the roads that
 // need every move of the runner: every lane blocked by a bar to slide under,
 // a hurdle to jump, a gate nothing passes (a hit) and one a barrier takes,
-// big-jump, barrier and magnet pickups, and a wall run left by a slide
-// before a pillar on the wall's line.
+// a pillar whose push-out throws the runner onto a post's side (a side bump
+// with a barrier up), big-jump, barrier and magnet pickups, and a wall run
+// left by a slide before a pillar on the wall's line.
 //
 // To record a tape again (after a deliberate change of the run), run this
 // binary with VESK_RECORD_TAPE=<folder>: the autoplay then plays each course
@@ -256,11 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 534 notes + 3 lives x 20.
         GoldenCase{"Plain", 10001, "golden_run.tape", 18471, 534, 2, 3, 594, 33, 0, 0, "Magnet", 76,
                    4749346599388003898ull},
-        // Two rounds of the opening roads: four frontal hits, two taken by a
-        // barrier's pip; 631 notes + 1 life x 30.
-        GoldenCase{"EveryMove", 10002, "golden_run_every_move.tape", 24468, 631, 7, 1, 661, 44, 4, 0,
-                   "BigJump Barrier BigJump Barrier Magnet Magnet Magnet Magnet Magnet Magnet Magnet", 99,
-                   2460472961958415916ull}),
+        // Two rounds of the opening roads: six frontal hits and two side
+        // bumps; 680 notes + 1 life x 30.
+        GoldenCase{"EveryMove", 10002, "golden_run_every_move.tape", 24468, 680, 2, 1, 710, 44, 6, 2,
+                   "BigJump Barrier Barrier BigJump Barrier Barrier Magnet Magnet", 101, 3118646982435459029ull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
