@@ -4,12 +4,13 @@
 // runner was and what it did in every frame, twice in one process (and the
 // same values in every process that runs this binary).
 //
-// Course 10001 is the plain course; course 10002 opens with the roads that
-// need every move of the runner: every lane blocked by a bar to slide under,
-// a hurdle to jump, a gate nothing passes (a hit) and one a barrier takes,
-// a pillar whose push-out throws the runner onto a post's side (a side bump
-// with a barrier up), big-jump, barrier and magnet pickups, and a wall run
-// left by a slide before a pillar on the wall's line.
+// Course 10001 is the plain course; course 10002's theme (cut to 700 units
+// here) opens with the roads that need every move of the runner: every lane
+// blocked by a bar to slide under, a hurdle to jump, a gate nothing passes (a
+// hit) and one a barrier takes, a pillar whose push-out throws the runner
+// onto a post's side (a side bump with a barrier up), big-jump, barrier and
+// magnet pickups, and a wall run left by a slide before a pillar on the
+// wall's line.
 //
 // To record a tape again (after a deliberate change of the run), run this
 // binary with VESK_RECORD_TAPE=<folder>: the autoplay then plays each course
@@ -17,15 +18,16 @@
 // under tests/run/ with the new values the test prints.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cmath>
 #include <fstream>
 #include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/catalogue/catalogue.h"
 #include "run/autoplay_input.h"
 #include "run/consumable.h"
 #include "run_fixture.h"
@@ -146,8 +148,24 @@ struct GoldenCase {
     uint64_t path;
 };
 
+// Course 10002's theme cut to 700 units: its opening roads twice, then the
+// goal, so the run stays short under the sanitizers.
+constexpr int kEveryMoveCourse = 19998;
+
 class GoldenRunTest : public runtest::RunFixture {
 protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        // AppVer, DataVer, ID, CourseKind, StageID, Power, GachaID, Experience, LifeBonus, Address, ItemID, ItemPlaced
+        tables["MasterRunCourse"][0]["rows"].push_back({10000, 1, kEveryMoveCourse, 1, 8, 2, 2, 200, 30,
+                                                         "Course/test_every_move", nlohmann::json::array(),
+                                                         nlohmann::json::array()});
+        nlohmann::json theme = runtest::ReadJson("run/themes/course_rare.json");
+        theme["totalDistance"] = 700.0f;
+        engine::catalogue::Catalogue::AddDocument("Course/test_every_move", {"RunTheme"}, "ThemeData", theme);
+    }
+
     Outcome Play(int course, const std::vector<Trell::ScriptedInput::Entry>& tape,
                  std::vector<Trell::ScriptedInput::Entry>* record, bool again = false)
     {
@@ -258,9 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Plain", 10001, "golden_run.tape", 18471, 534, 2, 3, 594, 33, 0, 0, "Magnet", 76,
                    4749346599388003898ull},
         // Two rounds of the opening roads: six frontal hits and two side
-        // bumps; 680 notes + 1 life x 30.
-        GoldenCase{"EveryMove", 10002, "golden_run_every_move.tape", 24468, 680, 2, 1, 710, 44, 6, 2,
-                   "BigJump Barrier Barrier BigJump Barrier Barrier Magnet Magnet", 101, 3118646982435459029ull}),
+        // bumps; 99 notes + 1 life x 30.
+        GoldenCase{"EveryMove", kEveryMoveCourse, "golden_run_every_move.tape", 4673, 99, 2, 1, 129, 7, 6, 2,
+                   "BigJump Barrier Barrier BigJump Barrier Barrier Magnet", 24, 9669319599369769286ull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
