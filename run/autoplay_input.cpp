@@ -7,6 +7,7 @@
 #include "run/character_input_controller.h"
 #include "run/game_state.h"
 #include "run/note.h"
+#include "run/run_content.h"
 #include "run/track_manager.h"
 
 using engine::Vector3;
@@ -18,28 +19,47 @@ namespace Trell {
 namespace {
 constexpr float kRunnerHalfWidth = 0.3f;
 constexpr float kNoteLook = 15.0f;
+// Room left above a slide and the highest top a plain jump clears (the jump
+// rises 1.5 units; the obstacle box starts a little above the feet).
+constexpr float kClearance = 0.1f;
+constexpr float kJumpClears = 1.5f;
 } // namespace
 
 float AutoplayInput::ObstacleAhead(int lane, float from, float to) const
 {
+    return NearestObstacle(LaneX(lane), 0.0f, from, to).ahead;
+}
+
+float AutoplayInput::LaneX(int lane) const
+{
+    CharacterInputController* r = m_runner.Get();
+    return r != nullptr && r->trackManager.Get() != nullptr ? static_cast<float>(lane) * r->trackManager->laneOffset()
+                                                            : 0.0f;
+}
+
+AutoplayInput::Sight AutoplayInput::NearestObstacle(float x, float feet, float from, float to) const
+{
+    Sight sight;
     CharacterInputController* r = m_runner.Get();
     if (r == nullptr || r->trackManager.Get() == nullptr || !(to > from)) {
-        return -1.0f;
+        return sight;
     }
     const auto& root = r->GetTransform();
-    const float x = static_cast<float>(lane) * r->trackManager->laneOffset();
-    const Vector3 centre = root.Position() + root.Rotation() * Vector3(x, 0.75f, (from + to) * 0.5f);
+    const Vector3 centre = root.Position() + root.Rotation() * Vector3(x, feet + 0.75f, (from + to) * 0.5f);
     std::array<BoxCollider*, 16> hits{};
     const int n = Physics::OverlapBoxNonAlloc(centre, {kRunnerHalfWidth, 0.7f, (to - from) * 0.5f}, hits,
                                               root.Rotation(), CharacterInputController::LayerMask::Obstacle);
-    float nearest = -1.0f;
+    const float base = (root.Position() + root.Rotation() * Vector3(x, feet, 0.0f)).y;
     for (int i = 0; i < n; ++i) {
-        const float d = hits[static_cast<size_t>(i)]->GetBounds().Min().z - root.Position().z;
-        if (nearest < 0.0f || d < nearest) {
-            nearest = std::max(d, 0.0f);
+        const auto bounds = hits[static_cast<size_t>(i)]->GetBounds();
+        const float d = bounds.Min().z - root.Position().z;
+        if (sight.ahead < 0.0f || d < sight.ahead) {
+            sight.ahead = std::max(d, 0.0f);
+            sight.bottom = bounds.Min().y - base;
+            sight.top = bounds.Max().y - base;
         }
     }
-    return nearest;
+    return sight;
 }
 
 int AutoplayInput::NotesAhead(int lane, float to) const
@@ -65,7 +85,21 @@ int AutoplayInput::NotesAhead(int lane, float to) const
 AutoplayInput::Action AutoplayInput::Decide() const
 {
     CharacterInputController* r = m_runner.Get();
-    if (r == nullptr || r->trackManager.Get() == nullptr || r->CurrentState() != &r->runState || !r->IsGrounded()) {
+    if (r == nullptr || r->trackManager.Get() == nullptr) {
+        return Action::None;
+    }
+    if (r->CurrentState() == &r->wallRunState) {
+        // Off the wall before an obstacle on the wall's line.
+        const engine::Transform* offset = r->CharacterOffset();
+        if (offset == nullptr) {
+            return Action::None;
+        }
+        const float speed = r->trackManager->speed();
+        const Sight sight =
+            NearestObstacle(offset->LocalPosition().x, offset->LocalPosition().y, 0.0f, speed * 0.6f + 2.0f);
+        return sight.ahead >= 0.0f && sight.ahead < speed * 0.3f ? Action::Slide : Action::None;
+    }
+    if (r->CurrentState() != &r->runState || !r->IsGrounded()) {
         return Action::None;
     }
     const float offset = r->trackManager->laneOffset();
@@ -89,10 +123,28 @@ AutoplayInput::Action AutoplayInput::Decide() const
                 return step < 0 ? Action::Left : Action::Right;
             }
         }
-        return ahead < speed * 0.3f ? Action::Jump : Action::None;
+        if (ahead >= speed * 0.3f) {
+            return Action::None;
+        }
+        // Every lane is blocked: under it when it leaves room for a slide,
+        // over it when a jump clears it, else through it (a hit).
+        const Sight sight = NearestObstacle(LaneX(lane), 0.0f, 0.0f, look);
+        if (sight.bottom >= RunScene().slideHeight + kClearance) {
+            return Action::Slide;
+        }
+        if (sight.top <= kJumpClears) {
+            return Action::Jump;
+        }
+        return Action::None;
     }
     if (r->CanWallRun() && (lane == -1 || lane == 1)) {
-        return lane < 0 ? Action::Left : Action::Right;
+        // Not onto a wall with an obstacle close ahead on its line (or
+        // still beside the runner).
+        const engine::Vector3 wall = r->wallRunState.wallRunOffset;
+        const float wallX = static_cast<float>(lane) * (offset + wall.x);
+        if (NearestObstacle(wallX, wall.y, -1.5f, look).ahead < 0.0f) {
+            return lane < 0 ? Action::Left : Action::Right;
+        }
     }
     const int here = NotesAhead(lane, kNoteLook);
     int best = lane;

@@ -1,8 +1,10 @@
 #pragma once
 // The headless autoplay's input: it looks down the track ahead of the runner
-// and swipes out of a lane with an obstacle in it (or jumps when every way
-// round is blocked), drifts toward the lane with the most notes ahead, and
-// runs along a wall when one is beside it. Deterministic: it reads only the
+// and swipes out of a lane with an obstacle in it; when every way round is
+// blocked it slides under the obstacle when there is room below it, jumps
+// when a jump clears it and else runs into it. It drifts toward the lane with
+// the most notes ahead, runs along a wall when one is beside it and slides
+// off the wall before an obstacle on the wall's line. Deterministic: it reads only the
 // physics world and the runner.
 #include "platform/engine/object.h"
 #include "run/character_input.h"
@@ -30,6 +32,17 @@ public:
     int NotesAhead(int lane, float to) const;
 
 private:
+    // The nearest obstacle in a lane: its near face ahead of the runner
+    // (negative when none) and its bottom and top above the runner's feet.
+    struct Sight {
+        float ahead = -1.0f;
+        float bottom = 0.0f;
+        float top = 0.0f;
+    };
+    // `x` and `feet`: the runner's place across the track and its height
+    // above the root, in the root's frame.
+    Sight NearestObstacle(float x, float feet, float from, float to) const;
+    float LaneX(int lane) const;
     enum class Action {
         None,
         Left,

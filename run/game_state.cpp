@@ -184,6 +184,10 @@ void GameState::OnStart()
         }
         onCount.OnNext(value);
     }));
+    if (!unscaledTimeFadeOut.empty()) {
+        FadeController::RegisterFadeOut(unscaledTimeFadeOutTag, unscaledTimeFadeOut);
+        m_registeredFadeOut = true;
+    }
     m_keepHudActive = false;
     m_canPause = true;
     auto& broker = engine::MessageBroker::Default();
@@ -205,6 +209,11 @@ void GameState::OnDestroy()
         GameEvent::applicationPauseEvent.Remove(id);
     }
     m_eventListeners.clear();
+    // The run's fade-out panel goes with the run.
+    if (m_registeredFadeOut) {
+        FadeController::UnregisterFadeOut(unscaledTimeFadeOutTag);
+        m_registeredFadeOut = false;
+    }
     if (UIDialogManager* manager = UIDialogManager::Instance()) {
         for (const char* name : {"UIDialogPause", "UIDialogPause_Tutorial"}) {
             manager->RemoveTemplate(name, false);
@@ -245,7 +254,16 @@ void GameState::Enter(AState* from)
 
 void GameState::Exit(AState* to) { (void)to; }
 
-void GameState::PlayCue(const std::string& sheet, const std::string& cue) { onCue.OnNext(sheet + "/" + cue); }
+void GameState::PlayCue(QX::ZLAudio::AudioCueSource* source, const std::string& sheet, const std::string& cue)
+{
+    if (cue.empty()) {
+        return;
+    }
+    if (source != nullptr) {
+        source->Play(cue, sheet, -1.0f, true);
+    }
+    onCue.OnNext(sheet + "/" + cue);
+}
 
 void GameState::SetHudShown(bool shown)
 {
@@ -254,6 +272,13 @@ void GameState::SetHudShown(bool shown)
 }
 
 // ---- 2. start-up and the count display ----------------------------------------------
+
+std::string GameState::WornCostumeAddress()
+{
+    // A worn costume without a row keeps the scene's own model.
+    const auto* cloth = TrellDatabase::GetClothItemData(TrellSaveDataManager::GetClothID());
+    return cloth != nullptr ? cloth->GetAddress() : std::string();
+}
 
 engine::Task<void> GameState::InitializeAsync(engine::CancellationToken token)
 {
@@ -282,7 +307,7 @@ engine::Task<void> GameState::InitializeAsync(engine::CancellationToken token)
             m_loadingIcon = false;
             return AwaitLoadingIcon();
         };
-        co_await trackManager->InitializeAsync(row->GetAddress(), "", hook, token);
+        co_await trackManager->InitializeAsync(row->GetAddress(), WornCostumeAddress(), hook, token);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -407,7 +432,7 @@ void GameState::ShowCountZero()
         a->SetUpdateMode(engine::AnimatorUpdateMode::Normal);
     }
     startCount.count.SetValueAndForceNotify(0);
-    PlayCue(menuSheet, startCount.goCue);
+    PlayCue(startCount.cueSource.Get(), menuSheet, startCount.goCue);
     if (!m_startCountTokenSource) {
         m_startCountTokenSource = Linked();
     }
@@ -654,7 +679,7 @@ engine::Task<void> GameState::ResumeAsync(engine::CancellationToken token)
     }
     auto show = [this](int value) {
         startCount.count.SetValueAndForceNotify(value);
-        PlayCue(menuSheet, startCount.countCue);
+        PlayCue(startCount.cueSource.Get(), menuSheet, startCount.countCue);
     };
     co_await CountDown(Count, show, true, token);
     m_resumeTokenSource.reset();
@@ -680,14 +705,14 @@ void GameState::StartTutorial(const RunTutorialStart& message)
     if (!message.Template.empty()) {
         m_tutorial = engine::Instantiate(message.Template);
     }
-    PlayCue(message.CueSheet, message.Cue);
+    PlayCue(cueSource.Get(), message.CueSheet, message.Cue);
     Pause(false, true);
 }
 
 void GameState::EndTutorial(const RunTutorialEnd& message)
 {
     Resume(true);
-    PlayCue(message.CueSheet, message.Cue);
+    PlayCue(cueSource.Get(), message.CueSheet, message.Cue);
     if (auto* overlay = m_tutorial.Get()) {
         engine::Destroy(overlay);
     }
@@ -755,7 +780,7 @@ engine::Task<void> GameState::WaitForGameOver(engine::CancellationToken token)
     if (auto* camera = gameOverCamera.Get()) {
         camera->GetSceneObject().SetActive(true);
     }
-    PlayCue(commonSheet, gameOverCue);
+    PlayCue(cueSource.Get(), commonSheet, gameOverCue);
     m_isBgmMuted.SetValue(true);
     co_await engine::Delay(2.5, engine::TimeKind::Scaled, token);
     SetActive(wholeUI, false);
@@ -835,7 +860,7 @@ engine::Task<void> GameState::GameOverAsync(engine::CancellationToken token)
     }
     // The exit wait runs while the fade-out plays.
     engine::Task<void> wait = DelaySeconds(3.0, token);
-    PlayCue(menuSheet, exitCue);
+    PlayCue(cueSource.Get(), menuSheet, exitCue);
     co_await FadeController::FadeOutProcess(std::string());
     token.ThrowIfCancellationRequested();
     co_await wait;
@@ -950,7 +975,7 @@ engine::Task<void> GameState::ReviveAsync(engine::CancellationToken token)
     }
     auto show = [this](int value) {
         startCount.count.SetValueAndForceNotify(value);
-        PlayCue(menuSheet, startCount.countCue);
+        PlayCue(startCount.cueSource.Get(), menuSheet, startCount.countCue);
     };
     co_await CountDown(Count, show, false, token);
     SignalStartMove();
@@ -1029,8 +1054,8 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
     const auto skipToken = m_skipTokenSource->Token();
     if (CharacterInputController* runner = character.Get()) {
         runner->PlayResultStart();
-        PlayCue(menuSheet, goalCue);
-        PlayCue(runner->GoalVoiceSheet(), goalVoice);
+        PlayCue(cueSource.Get(), menuSheet, goalCue);
+        PlayCue(runner->Voice(), runner->GoalVoiceSheet(), goalVoice);
     }
     SetActive(goal, true);
     SetActive(skipButton, true);
@@ -1285,7 +1310,7 @@ engine::Task<void> GameState::GiveUpAsync(engine::CancellationToken token)
 {
     // Nothing of the run goes on while it is being left.
     m_isGameStart = false;
-    co_await FadeController::FadeOutProcess(std::string("unscaledTimeFadeOut"));
+    co_await FadeController::FadeOutProcess(std::string(unscaledTimeFadeOutTag));
     token.ThrowIfCancellationRequested();
     GlobalAudioPlayer::StopBGM(0.0f);
     engine::Time::SetTimeScale(1.0f);

@@ -48,6 +48,10 @@ class GameOverMenu;
 class ResultMenu;
 class RunStartDirector;
 } // namespace Trell
+namespace QX::ZLAudio {
+class AudioCueSource;
+}
+
 class CharacterInputController;
 class UIDialogPause;
 struct RunTutorialStart;
@@ -82,6 +86,8 @@ public:
         engine::Handle<engine::Animator> animator;
         engine::ReactiveProperty<bool> active{false};
         engine::ReactiveProperty<int> count{0};
+        // The count panel's own source, for the count and go cues.
+        engine::Handle<QX::ZLAudio::AudioCueSource> cueSource;
         std::string countCue = "Menu_SE_PauseMenuOut_Count";
         std::string goCue = "Menu_SE_PauseMenuOut_Go";
     };
@@ -127,6 +133,12 @@ public:
     engine::Handle<Trell::RunStartDirector> startDirector;
     engine::Handle<engine::SceneObject> constraintSource;
 
+    // The run's jingles and lines (game over, exit, goal, tutorial panels).
+    engine::Handle<QX::ZLAudio::AudioCueSource> cueSource;
+    // The fade-out panel that leaves a paused run, registered under the tag
+    // "unscaledTimeFadeOut" while the run exists.
+    std::string unscaledTimeFadeOut = "Run/UnscaledTimeFadeOut";
+    static constexpr const char* unscaledTimeFadeOutTag = "unscaledTimeFadeOut";
     std::string runMusicSheet = "BGM_Run_CINDERVOX";
     std::string runMusicCue = "BGM_Run_CINDERVOX";
     std::string resultMusicSheet = "BGM_Result";
@@ -244,6 +256,10 @@ protected:
     void OnStart() override;
     void OnDestroy() override;
 
+    // The content address of the costume the player wears ("" without a
+    // costume row): the run loads it as the runner's model.
+    static std::string WornCostumeAddress();
+
 private:
     engine::Task<void> InitializeAsync(engine::CancellationToken token);
     engine::Task<void> StartGameAsync(engine::CancellationToken token);
@@ -271,7 +287,7 @@ private:
     void RequestScene(const std::string& scene, bool fades);
     engine::Task<void> ChangeSceneWhenIdle(std::string scene, bool fades, engine::CancellationToken token);
     std::unique_ptr<engine::CancellationTokenSource> Linked();
-    void PlayCue(const std::string& sheet, const std::string& cue);
+    void PlayCue(QX::ZLAudio::AudioCueSource* source, const std::string& sheet, const std::string& cue);
     void SetHudShown(bool shown);
     void OnPausedChanged(bool paused);
     void OnCategoryPausedChanged(bool paused);
@@ -287,6 +303,7 @@ private:
     bool m_isDirectorStopped = false;
     bool m_canPause = false;
     bool m_keepHudActive = false;
+    bool m_registeredFadeOut = false;
     bool m_goToGacha = false;
     bool m_exitStarted = false;
     bool m_resultSent = false;

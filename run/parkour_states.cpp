@@ -304,8 +304,14 @@ void CharacterInputController::WallRunState::Update()
 {
     CharacterInputController& o = *owner;
     if (end) {
+        // A slide on a wall that stands on the runner's own ground drops the
+        // runner off it: it lands there and runs on, rather than being held
+        // at the wall's height to fall from it.
         o.nextState = &o.runState;
-    } else if (!o.canWallRun) {
+        o.nextPosition.y = o.groundY;
+        return;
+    }
+    if (!o.canWallRun) {
         o.nextState = &o.runState;
     }
     const float target = startY + wallRunOffset.y;

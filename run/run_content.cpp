@@ -144,6 +144,16 @@ void AddSpawner(SceneObject& root, const json& s)
 
 bool IsParkourLayer(int layer) { return layer == 23 || layer == 24 || layer == 25; }
 
+// A runner model: a body animator, the head bone with the face animator
+// below it, and the left hand.
+void BuildRunnerModel(SceneObject& model)
+{
+    model.AddComponent<engine::Animator>();
+    auto* head = engine::CreateObject(Trell::kHeadBone, &model.GetTransform());
+    engine::CreateObject("Face", &head->GetTransform())->AddComponent<engine::Animator>();
+    engine::CreateObject(Trell::kLeftHandBone, &model.GetTransform());
+}
+
 } // namespace
 
 const RunSceneValues& RunScene() { return Values(); }
@@ -191,6 +201,12 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
             return false;
         }
 
+        // The costumes the runner can wear, by the costume rows' addresses.
+        for (const json& c : doc.value("costumes", json::array())) {
+            const std::string address = c.get<std::string>();
+            eng.RegisterTemplate(address, [](SceneObject& root) { BuildRunnerModel(root); });
+            names.insert(address);
+        }
         for (const json& b : doc.at("backdrops")) {
             const std::string address = b.get<std::string>();
             eng.RegisterTemplate(address, [](SceneObject& root) {
@@ -403,10 +419,7 @@ void BuildRunner(CharacterInputController& controller)
     // The model: a body animator, the head bone with the face animator below
     // it, and the left hand. A costume loaded for the run replaces it.
     auto* model = engine::CreateObject("RunnerModel", &offset->GetTransform());
-    model->AddComponent<engine::Animator>();
-    auto* head = engine::CreateObject(Trell::kHeadBone, &model->GetTransform());
-    engine::CreateObject("Face", &head->GetTransform())->AddComponent<engine::Animator>();
-    engine::CreateObject(Trell::kLeftHandBone, &model->GetTransform());
+    BuildRunnerModel(*model);
     controller.SetCharacter(model);
     controller.animatorControllerReference = RunScene().runnerController;
     auto face = std::make_shared<engine::AnimatorController>("RunnerFace");

@@ -4,7 +4,9 @@
 // leaves for the gacha and the game-over panel's revive continues the run.
 #include <string>
 
+#include "content/audio_cue_source.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/sound_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/render/scene_render.h"
@@ -132,6 +134,21 @@ void BuildRunSceneUi(GameState& state, CharacterInputController& runner)
     state.startCount.startCount = count;
     state.startCount.animator = countAnimator;
     count->SetActive(false);
+    // The count's cues and the run's own jingles and lines each play on a
+    // source of their own, beside the panels so that they play while the
+    // panels are hidden.
+    auto cueSource = [](const char* name, int slots) {
+        SceneObject* o = engine::CreateObject(name);
+        for (int i = 0; i < slots; ++i) {
+            o->AddComponent<engine::audio::SoundSource>();
+        }
+        auto* source = o->AddComponent<QX::ZLAudio::AudioCueSource>();
+        source->m_SoundType = QX::ZLAudio::SoundType::MenuSE;
+        return source;
+    };
+    state.startCount.cueSource = cueSource("StartCountCue", 1);
+    state.cueSource = cueSource("RunCueSource", 2);
+    state.unscaledTimeFadeOut = Trell::kUnscaledTimeFadeOutTemplate;
 
     // Cameras, the goal and the start cut-scene.
     SceneObject* gameOverCamera = engine::CreateObject("GameOverCamera");

@@ -3,9 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "core/fade_controller.h"
+#include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/audio/sound_source.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "run/ui_game_over_menu.h"
 #include "run/ui_result_menu.h"
 #include "ui/rank_up_widgets.h"
@@ -273,6 +277,26 @@ void RegisterRunScreenTemplates(engine::Engine& eng)
     });
     eng.RegisterTemplate("UIDialogContinueBarrierUseCheck",
                          [window, press](SceneObject& root) { BuildBarrierDialog(root, window, press); });
+    // The fade-out that leaves a paused run: its animation counts unscaled
+    // time, so it plays out while the run's time stands still.
+    auto fade = std::make_shared<engine::AnimatorController>("RunUnscaledTimeFadeOut");
+    fade->AddState({.name = "FadeOut",
+                    .length = kUnscaledTimeFadeOutSeconds,
+                    .events = {{.normalizedTime = 1.0f, .functionName = "OnFadeFinish"}}})
+        .AddState({.name = "End", .length = 1.0f, .loop = true})
+        .AddTransition({.from = "FadeOut", .to = "End", .hasExitTime = true});
+    eng.RegisterTemplate(kUnscaledTimeFadeOutTemplate, [fade](SceneObject& root) {
+        auto* rect = root.AddComponent<engine::ui::RectTransform>();
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+        rect->SetSizeDelta({0, 0});
+        auto* image = root.AddComponent<engine::ui::Image>();
+        image->SetColor({0, 0, 0, 1});
+        auto* animator = root.AddComponent<engine::Animator>();
+        animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
+        animator->SetController(fade);
+        root.AddComponent<QX::ZLFade::FadeOutPanel>()->m_ColorChangeImageList.emplace_back(image);
+    });
 }
 
 engine::SceneObject* PlaceResultPanel(engine::SceneObject& canvas)

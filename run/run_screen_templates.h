@@ -17,6 +17,9 @@
 //                       the same with only the tutorial continue wired
 //   "Run/GameOverRunner"
 //                       the runner model of the game-over panel's stage
+//   "Run/UnscaledTimeFadeOut"
+//                       the fade-out panel that leaves a paused run (its
+//                       animation counts unscaled time)
 //   "UIDialogContinueBarrierUseCheck"
 //                       the barrier dialog: a dialog window with two slots
 //                       "Slot0", "Slot1" (the barrier items 801003001 and
@@ -24,6 +27,9 @@
 #include "platform/engine/engine.h"
 
 namespace Trell {
+
+inline constexpr const char* kUnscaledTimeFadeOutTemplate = "Run/UnscaledTimeFadeOut";
+inline constexpr float kUnscaledTimeFadeOutSeconds = 0.5f;
 
 void RegisterRunScreenTemplates(engine::Engine& eng);
 // The result panel placed on the run's canvas as "Game/ResultPopup" (the

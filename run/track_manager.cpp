@@ -257,7 +257,14 @@ Task<void> TrackManager::InitializeAsync(std::string courseAddress, std::string 
         }
         stopIfGone();
         if (model.Succeeded()) {
+            // The costume replaces the model the runner was built with.
+            engine::SceneObject* previous = runner->Character();
             runner->SetCharacter(model.Result().Get());
+            if (previous != nullptr && previous != model.Result().Get() && !engine::IsNull(previous)) {
+                engine::Destroy(previous);
+            }
+        } else {
+            engine::Log::Warning("track: the costume '" + clothAddress + "' could not load: " + model.Error());
         }
     }
     if (runner != nullptr) {

@@ -10,6 +10,8 @@
 #include "data/item/room_utility.h"
 #include "data/master/room_tables.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -1278,6 +1280,62 @@ void GachaResult::OnUpdate()
     }
 }
 
+// ---------------------------------------------------------------- the animated rarity star
+
+engine::Animator* GachaRarityStarWithAnim::Anim() const
+{
+    engine::SceneObject* top = m_AnimTop.Get();
+    return top != nullptr ? top->GetComponent<engine::Animator>() : nullptr;
+}
+
+void GachaRarityStarWithAnim::Setup(GachaRoot* root, std::function<void()> endFunc)
+{
+    m_Root = root;
+    m_EndFunc = std::move(endFunc);
+    if (engine::SceneObject* top = m_AnimTop.Get()) {
+        top->SetActive(false);
+    }
+    m_Mode = Mode::Wait;
+}
+
+void GachaRarityStarWithAnim::StartAnim()
+{
+    if (engine::SceneObject* top = m_AnimTop.Get()) {
+        top->SetActive(true);
+    }
+    if (engine::Animator* a = Anim()) {
+        a->Play("ZoomIn", 0, 0.0f);
+    }
+    m_Mode = Mode::Play;
+}
+
+void GachaRarityStarWithAnim::SetEnd()
+{
+    if (engine::SceneObject* top = m_AnimTop.Get()) {
+        top->SetActive(true);
+    }
+    if (engine::Animator* a = Anim()) {
+        a->Play("Idle", 0, 0.0f);
+    }
+    m_Mode = Mode::End;
+}
+
+void GachaRarityStarWithAnim::OnUpdate()
+{
+    if (m_Mode != Mode::Play) {
+        return;
+    }
+    // A star without its animation has nothing to wait for.
+    engine::Animator* a = Anim();
+    if (a != nullptr && !a->IsInState(0, "Idle")) {
+        return;
+    }
+    m_Mode = Mode::End;
+    if (m_EndFunc) {
+        m_EndFunc();
+    }
+}
+
 // ---------------------------------------------------------------- templates and the scene
 
 void RegisterGachaTemplates(engine::Engine& eng)
@@ -1288,6 +1346,16 @@ void RegisterGachaTemplates(engine::Engine& eng)
         auto* a = root.AddComponent<GachaAppearance>();
         a->m_NoteDisp = engine::CreateObject("NoteDisp", &root.GetTransform());
         a->m_NoteNumText = parts::Text(*a->m_NoteDisp, "NoteNum", {0, 0}, {600, 100});
+    });
+    auto star = std::make_shared<engine::AnimatorController>("GachaRarityStar");
+    star->AddState({.name = "Idle", .length = 1.0f, .loop = true})
+        .AddState({.name = "ZoomIn", .length = 0.5f})
+        .AddTransition({.from = "ZoomIn", .to = "Idle", .hasExitTime = true});
+    eng.RegisterTemplate("GachaRarityStarWithAnim", [star](engine::SceneObject& root) {
+        auto* s = root.AddComponent<GachaRarityStarWithAnim>();
+        engine::SceneObject* top = engine::CreateObject("AnimTop", &root.GetTransform());
+        top->AddComponent<engine::Animator>()->SetController(star);
+        s->m_AnimTop = top;
     });
     eng.RegisterTemplate("GachaList", [](engine::SceneObject& root) {
         auto* l = root.AddComponent<GachaList>();

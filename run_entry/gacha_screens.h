@@ -38,6 +38,7 @@ class TouchButton;
 }
 struct RoomItemDataRow;
 namespace engine {
+class Animator;
 class Engine;
 }
 
@@ -185,6 +186,40 @@ private:
     float m_RemoveTime = 0.0f;
     bool m_Tapped = false;
     std::vector<Info> m_InfoList;
+};
+
+// A rarity star with its own animation: hidden while it waits, then a
+// zoom-in that settles into "Idle", when it reports its end once. No screen
+// of the gacha drives it; its template is "GachaRarityStarWithAnim" (the
+// animated object "AnimTop").
+class GachaRarityStarWithAnim : public engine::Component {
+public:
+    enum class Mode {
+        None = 0,
+        Wait = 1,
+        Play = 2,
+        End = 3
+    };
+
+    engine::Handle<engine::SceneObject> m_AnimTop;
+
+    // Keeps the controller and the end callback, hides the star; Wait.
+    void Setup(GachaRoot* root, std::function<void()> endFunc);
+    // Shows it and plays "ZoomIn" from its start; Play.
+    void StartAnim();
+    // Shows it settled ("Idle") at once; End, without the end callback.
+    void SetEnd();
+    bool IsEnd() const { return m_Mode == Mode::End; }
+    Mode GetMode() const { return m_Mode; }
+
+protected:
+    void OnUpdate() override;
+
+private:
+    engine::Animator* Anim() const;
+    GachaRoot* m_Root = nullptr;
+    std::function<void()> m_EndFunc;
+    Mode m_Mode = Mode::None;
 };
 
 // ======================================================================

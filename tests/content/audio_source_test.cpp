@@ -151,6 +151,29 @@ TEST_F(AudioSourceTest, AFadeInStartsSilentAndRisesToItsTarget)
     EXPECT_EQ(started.back().volume, 0.0f);
 }
 
+TEST_F(AudioSourceTest, AFadeInWhoseSourceStartsLateRisesFromItsOwnStart)
+{
+    // The sheet takes one second (60 frames) to load, so the sound starts a
+    // second after the request; its one-second fade-in counts from there.
+    AddSheetFile("Slow.acb", {{"Drone", 8000, true}}, {}, 60);
+    AudioCueSource* source = MakeSource(1);
+    source->Play("Drone", "Slow", 0.8f, false, 1.0f);
+    eng.StepFrames(30);
+    EXPECT_FALSE(Plays("Drone"));
+    ASSERT_TRUE(eng.StepUntil([this] { return Plays("Drone"); }, 60));
+    EXPECT_EQ(started.back().cue, "Drone");
+    EXPECT_EQ(started.back().volume, 0.0f); // silent at its start
+    // Half a second into the sound: on its way up, not yet there.
+    eng.StepFrames(30);
+    EXPECT_GT(VolumeOf("Drone"), 0.05f);
+    EXPECT_LT(VolumeOf("Drone"), 0.75f);
+    // A second in: at its target, and it stays there.
+    eng.StepFrames(35);
+    EXPECT_FLOAT_EQ(VolumeOf("Drone"), 0.8f);
+    eng.StepFrames(60);
+    EXPECT_FLOAT_EQ(VolumeOf("Drone"), 0.8f);
+}
+
 TEST_F(AudioSourceTest, DelaysCountRealTimeWhileLoadingAndScaledTimeAfter)
 {
     // A sheet the middleware takes one second (60 frames) to load.

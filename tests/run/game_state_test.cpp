@@ -3,10 +3,17 @@
 // charge at the end of a run and the continues.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <vector>
 
+#include "content/resident_audio.h"
+#include "core/fade_controller.h"
 #include "core/game_event.h"
+#include "platform/ui/canvas.h"
+#include "platform/audio/audio_library.h"
+#include "platform/audio/cue_sheet_registry.h"
+#include "platform/catalogue/catalogue.h"
 #include "device/trell_ads_manager.h"
 #include "run/hud_widgets.h"
 #include "run_entry/gacha_root.h"
@@ -44,6 +51,84 @@ TEST_F(RunFixture, StartUpCopiesTheChosenItemsAndTurnsBarriersIntoPowerUps)
     EXPECT_TRUE(state->wholeUI->ActiveSelf());
     EXPECT_TRUE(state->pauseButton->ActiveSelf());
     sub.Dispose();
+}
+
+TEST_F(RunFixture, TheRunnerWearsTheCostumeThePlayerWears)
+{
+    struct Case {
+        const char* name;
+        int cloth; // 0: the new player's own
+        const char* model;
+    };
+    const Case cases[] = {{"the first costume", 0, "Cloth/601000001(Clone)"},
+                          {"a costume changed to", 602000005, "Cloth/602000005(Clone)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (state != nullptr) {
+            UnloadRun();
+        } else {
+            Start();
+            ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::FileNotFound);
+        }
+        if (c.cloth != 0) {
+            int answers = 0;
+            auto done = [&answers](const ConnectionResponse&) { ++answers; };
+            TrellSaveDataManager::AddCloth(c.cloth, done, nullptr).Forget();
+            ASSERT_TRUE(Until([&answers] { return answers == 1; }, 600));
+            TrellSaveDataManager::ChangeSelectClothId(c.cloth, done, nullptr).Forget();
+            ASSERT_TRUE(Until([&answers] { return answers == 2; }, 600));
+        }
+        LoadRun(runtest::kShortCourse, {}, 7);
+        ASSERT_NE(runner->Character(), nullptr);
+        EXPECT_EQ(runner->Character()->Name(), c.model);
+        // The model it was built with is gone: one model under the offset.
+        int models = 0;
+        for (engine::Transform* child : runner->CharacterOffset()->Children()) {
+            models += child->GetSceneObject().Name().rfind("Cloth/", 0) == 0 ||
+                child->GetSceneObject().Name() == "RunnerModel";
+        }
+        EXPECT_EQ(models, 1);
+    }
+}
+
+TEST_F(RunFixture, TheRunsOwnCuesPlayOnItsSources)
+{
+    using engine::catalogue::Catalogue;
+    auto sheet = [](const std::string& name, const std::vector<std::string>& cues, const char* category) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& cue : cues) {
+            list.push_back({{"name", cue}, {"length", 300}, {"loop", false}});
+        }
+        Catalogue::AddDocument(engine::audio::CueSheetRegistry::FileAddress(name + ".acb"), {}, "CueSheetFile",
+                               {{"categories", {category}}, {"cues", list}, {"loadFrames", 0}});
+    };
+    sheet("In_Menu_SE", {"Menu_SE_PauseMenuOut_Go", "Menu_SE_PauseMenuOut_Count", "Menu_SE_Result_Goal"}, "SE_Menu");
+    sheet("In_Common_SE", {"Cmn_SE_GameOver"}, "GameSE");
+    std::map<std::string, int> played; // "sheet/cue" -> starts
+    const auto listener = engine::audio::AudioLibrary::Started().Add(
+        [&played](const engine::audio::PlaybackRecord& r) { ++played[r.sheet + "/" + r.cue]; });
+    eng.Build([] { QX::ZLAudio::BuildResidentAudio(); });
+    StartRun(runtest::kShortCourse);
+    Frames(90);
+    EXPECT_EQ(played["In_Menu_SE/Menu_SE_PauseMenuOut_Go"], 1);
+    // A resume counts 3, 2, 1 aloud, then go.
+    state->Pause(false);
+    state->Resume();
+    ASSERT_TRUE(Until([this] { return !state->IsPaused(); }, 400));
+    Frames(2);
+    EXPECT_EQ(played["In_Menu_SE/Menu_SE_PauseMenuOut_Count"], 3);
+    EXPECT_EQ(played["In_Menu_SE/Menu_SE_PauseMenuOut_Go"], 2);
+    EXPECT_EQ(played["In_Menu_SE/Menu_SE_Result_Goal"], 0);
+    ASSERT_TRUE(UntilResult());
+    EXPECT_EQ(played["In_Menu_SE/Menu_SE_Result_Goal"], 1);
+    // A second run, lost.
+    UnloadRun();
+    EXPECT_EQ(played["In_Common_SE/Cmn_SE_GameOver"], 0);
+    LoadRun(runtest::kShortCourse, {}, 7);
+    runner->Life = 0;
+    Frames(3);
+    EXPECT_EQ(played["In_Common_SE/Cmn_SE_GameOver"], 1);
+    engine::audio::AudioLibrary::Started().Remove(listener);
 }
 
 TEST_F(RunFixture, TheGameOverStartsOnceAndTheHudIsFedInItsFrame)
@@ -233,6 +318,45 @@ TEST_F(RunFixture, AClearedRunChargesOnceAndLeavesForTheGachaOnlyAfterTheCharge)
     EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
 }
 
+TEST_F(RunFixture, AtTheFinishTheRunnerStandsAtTheCourseEndInTheMiddleFacingBack)
+{
+    StartRun(runtest::kShortCourse);
+    const float total = track->CurrentTheme()->TotalDistance();
+    // Where the runner stands as the distance passes: the root's z and the
+    // distance of the last frame before the finish (the short course is
+    // straight, so z grows with the distance until an origin shift).
+    float lastZ = 0.0f;
+    float lastDistance = 0.0f;
+    int shifts = 0;
+    auto sub = track->OnSegmentReposition().Subscribe([&shifts](const engine::Vector3&) { ++shifts; });
+    ASSERT_TRUE(Until(
+        [&] {
+            if (runner->CurrentState() == &runner->finishState) {
+                return true;
+            }
+            lastZ = runner->GetTransform().Position().z;
+            lastDistance = track->worldDistance();
+            shifts = 0;
+            return false;
+        },
+        4000));
+    sub.Dispose();
+    ASSERT_EQ(shifts, 0);
+    // The runner went past the end and was moved back by exactly the
+    // overshoot.
+    EXPECT_GT(track->worldDistance(), total + 0.01f);
+    EXPECT_NEAR(runner->GetTransform().Position().z, lastZ + (total - lastDistance), 1e-3f);
+    engine::Transform* offset = runner->CharacterOffset();
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->LocalPosition(), engine::Vector3::Zero());
+    EXPECT_NEAR(offset->LocalEulerAngles().y, 180.0f, 1e-3f);
+    EXPECT_EQ(runner->TargetLane(), 0.0f);
+    // It stays there while the goal plays.
+    const float z = runner->GetTransform().Position().z;
+    Frames(60);
+    EXPECT_FLOAT_EQ(runner->GetTransform().Position().z, z);
+}
+
 struct ChargeFailureCase {
     const char* name;
     std::vector<bool> answers; // retry (true) or return to "Main" (false)
@@ -282,6 +406,52 @@ TEST_F(RunFixture, GivingUpFromThePauseChargesAndReturnsToMain)
     EXPECT_EQ(Power(), power - 1);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_EQ(GameState::LastRequestedScene, "Main");
+}
+
+TEST_F(RunFixture, GivingUpFadesOutOnUnscaledTimeBeforeItLeaves)
+{
+    eng.Build([] {
+        auto* canvas = engine::CreateObject("FrontCanvas")->AddComponent<engine::ui::Canvas>();
+        auto* fade = engine::CreateObject("FadeController")->AddComponent<QX::ZLFade::FadeController>();
+        fade->m_Default.m_TargetCanvas = canvas;
+    });
+    StartRun(runtest::kShortCourse);
+    Frames(60);
+    state->Pause(true);
+    state->pauseMenu.OnPauseClosed(GameState::ResultType::No); // the confirmed No
+    Frames(2);
+    // The run's own fade-out panel covers the screen while time stands still.
+    EXPECT_TRUE(QX::ZLFade::FadeController::IsFadeOut());
+    EXPECT_NE(eng.FindObject(std::string(Trell::kUnscaledTimeFadeOutTemplate) + "(Clone)"), nullptr);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(state->ChargeAttempts(), 0);
+    EXPECT_EQ(GameState::LastRequestedScene, "");
+    // Half a second of unscaled time later it has covered it: the charge,
+    // then "Main".
+    ASSERT_TRUE(Until([] { return !QX::ZLFade::FadeController::IsFadeOut(); }, 60));
+    Frames(3);
+    EXPECT_EQ(state->ChargeAttempts(), 1);
+    EXPECT_EQ(GameState::LastRequestedScene, "Main");
+}
+
+TEST_F(RunFixture, TheGameOverPanelOpensOnlyAfterItsTwoAndAHalfSecondLeadIn)
+{
+    StartRun(runtest::kShortCourse);
+    Frames(60);
+    runner->Life = 0;
+    Frames(1);
+    ASSERT_EQ(state->GameOverCount(), 1);
+    engine::SceneObject& panel = state->gameOverMenu->GetSceneObject();
+    // 2.4 s in: the game-over camera and cue, the HUD still up, no panel.
+    Frames(144);
+    EXPECT_FALSE(panel.ActiveInHierarchy());
+    EXPECT_FALSE(state->gameOverMenu->CanExecute());
+    EXPECT_TRUE(state->wholeUI->ActiveSelf());
+    // 2.6 s in: the HUD gone and the panel up.
+    Frames(12);
+    EXPECT_TRUE(panel.ActiveInHierarchy());
+    EXPECT_FALSE(state->wholeUI->ActiveSelf());
+    EXPECT_TRUE(Until([this] { return state->gameOverMenu->CanExecute(); }, 120));
 }
 
 TEST_F(RunFixture, LeavingTheGameOverPanelChargesThenWaitsThreeSecondsForMain)

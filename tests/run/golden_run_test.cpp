@@ -1,14 +1,25 @@
-// The golden run: course 10001 from a filled hand-over record, seed 7 and
-// the committed input tape golden_run.tape reach the committed frame of
-// finish, counters, total, segment ids and origin shifts, twice in one
-// process.
+// The golden runs: a course from a filled hand-over record, seed 7 and a
+// committed input tape reach the committed frame of finish, counters, total,
+// contacts, power-ups, segment ids, origin shifts and a checksum of where the
+// runner was and what it did in every frame, twice in one process (and the
+// same values in every process that runs this binary).
 //
-// To record the tape again (after a deliberate change of the run), run this
-// binary with VESK_RECORD_TAPE=<file>: the autoplay then plays the course
-// and every action it takes is written to the file; commit it as
-// tests/run/golden_run.tape and the new values the test prints.
+// Course 10001 is the plain course; course 10002's theme (cut to 700 units
+// here) opens with the roads that need every move of the runner: every lane
+// blocked by a bar to slide under, a hurdle to jump, a gate nothing passes (a
+// hit) and one a barrier takes, a pillar whose push-out throws the runner
+// onto a post's side (a side bump with a barrier up), big-jump, barrier and
+// magnet pickups, and a wall run left by a slide before a pillar on the
+// wall's line.
+//
+// To record a tape again (after a deliberate change of the run), run this
+// binary with VESK_RECORD_TAPE=<folder>: the autoplay then plays each course
+// and every action it takes is written to <folder>/<tape name>; commit them
+// under tests/run/ with the new values the test prints.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <numeric>
@@ -16,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue/catalogue.h"
 #include "run/autoplay_input.h"
+#include "run/consumable.h"
 #include "run_fixture.h"
 
 #ifndef VESK_RUN_TESTS_DIR
@@ -95,13 +108,66 @@ struct Outcome {
     int life = 0;
     int total = 0;
     int shifts = 0;
+    int hits = 0;      // frontal
+    int sideBumps = 0;
+    std::string powerups; // the kinds used, in order
     std::vector<int> placed;
+    uint64_t path = 0; // checksum of the runner's place and state, frame by frame
 };
+
+// FNV-1a over a frame's runner: its world place to the thousandth of a unit,
+// the state it is in and its life.
+void Mix(uint64_t& h, int64_t v)
+{
+    for (int i = 0; i < 8; ++i) {
+        h ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFFu;
+        h *= 1099511628211ull;
+    }
+}
+void MixFrame(uint64_t& h, CharacterInputController& runner)
+{
+    const engine::Transform* offset = runner.CharacterOffset();
+    const engine::Vector3 p = offset != nullptr ? offset->Position() : runner.GetTransform().Position();
+    for (float c : {p.x, p.y, p.z}) {
+        Mix(h, static_cast<int64_t>(std::lround(static_cast<double>(c) * 1000.0)));
+    }
+    for (const char* n = runner.CurrentState() ? runner.CurrentState()->Name() : ""; *n; ++n) {
+        Mix(h, *n);
+    }
+    Mix(h, runner.Life);
+}
+
+struct GoldenCase {
+    const char* name;
+    int course;
+    const char* tape;
+    int64_t finishFrame;
+    int note, trick, life, total, shifts, hits, sideBumps;
+    const char* powerups;
+    int placed; // segments placed, in id order from 1
+    uint64_t path;
+};
+
+// Course 10002's theme cut to 700 units: its opening roads twice, then the
+// goal, so the run stays short under the sanitizers.
+constexpr int kEveryMoveCourse = 19998;
 
 class GoldenRunTest : public runtest::RunFixture {
 protected:
-    Outcome Play(const std::vector<Trell::ScriptedInput::Entry>& tape, std::vector<Trell::ScriptedInput::Entry>* record,
-                 bool again = false)
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        // AppVer, DataVer, ID, CourseKind, StageID, Power, GachaID, Experience, LifeBonus, Address, ItemID, ItemPlaced
+        tables["MasterRunCourse"][0]["rows"].push_back({10000, 1, kEveryMoveCourse, 1, 8, 2, 2, 200, 30,
+                                                         "Course/test_every_move", nlohmann::json::array(),
+                                                         nlohmann::json::array()});
+        nlohmann::json theme = runtest::ReadJson("run/themes/course_rare.json");
+        theme["totalDistance"] = 700.0f;
+        engine::catalogue::Catalogue::AddDocument("Course/test_every_move", {"RunTheme"}, "ThemeData", theme);
+    }
+
+    Outcome Play(int course, const std::vector<Trell::ScriptedInput::Entry>& tape,
+                 std::vector<Trell::ScriptedInput::Entry>* record, bool again = false)
     {
         if (record != nullptr) {
             GameState::inputOverride = [record](CharacterInputController& r) {
@@ -115,9 +181,9 @@ protected:
         Outcome out;
         if (again) {
             UnloadRun();
-            LoadRun(runtest::kNormalCourse, {}, 7);
+            LoadRun(course, {}, 7);
         } else {
-            StartRun(runtest::kNormalCourse, {}, 7);
+            StartRun(course, {}, 7);
         }
         // The first frame the streaming ran placed the first segments already.
         for (const auto& s : track->segmentList().segments) {
@@ -125,9 +191,20 @@ protected:
         }
         auto placed = track->OnSegmentPlaced().Subscribe([&out](const int& id) { out.placed.push_back(id); });
         auto shifts = track->OnSegmentReposition().Subscribe([&out](const engine::Vector3&) { ++out.shifts; });
-        EXPECT_TRUE(Until([this] { return state->LastScore().has_value() || state->GameOverCount() > 0; }, 30000));
+        auto hits = runner->onHit.Subscribe([&out](const int& v) { ++(v > 0 ? out.hits : out.sideBumps); });
+        auto used = runner->onUseConsumable.Subscribe([&out](Trell::Consumable* const& c) {
+            out.powerups += (out.powerups.empty() ? "" : " ") + std::string(c != nullptr ? c->Kind() : "?");
+        });
+        EXPECT_TRUE(Until(
+            [this, &out] {
+                MixFrame(out.path, *runner);
+                return state->LastScore().has_value() || state->GameOverCount() > 0;
+            },
+            30000));
         placed.Dispose();
         shifts.Dispose();
+        hits.Dispose();
+        used.Dispose();
         out.finishFrame = state->EndFrame() - startFrame;
         out.note = runner->Note;
         out.trick = runner->Trick;
@@ -135,14 +212,15 @@ protected:
         out.total = state->LastScore() ? state->LastScore()->total : -1;
         return out;
     }
-    std::string TapePath() const { return std::string(VESK_RUN_TESTS_DIR) + "/golden_run.tape"; }
+    static std::string TapePath(const char* name) { return std::string(VESK_RUN_TESTS_DIR) + "/" + name; }
 };
 
 std::string Describe(const Outcome& o)
 {
     std::ostringstream s;
     s << "finish " << o.finishFrame << " note " << o.note << " trick " << o.trick << " life " << o.life << " total "
-      << o.total << " shifts " << o.shifts << " placed " << o.placed.size() << " {";
+      << o.total << " shifts " << o.shifts << " hits " << o.hits << " side bumps " << o.sideBumps << " power-ups {"
+      << o.powerups << "} path " << o.path << " placed " << o.placed.size() << " {";
     for (size_t i = 0; i < o.placed.size(); ++i) {
         s << (i ? ", " : "") << o.placed[i];
     }
@@ -150,35 +228,57 @@ std::string Describe(const Outcome& o)
     return s.str();
 }
 
-TEST_F(GoldenRunTest, TheTapeReachesTheCommittedFinishTwiceInOneProcess)
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name << " (course " << c.course << ")"; }
+
+class GoldenRuns : public GoldenRunTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(GoldenRuns, TheTapeReachesTheCommittedFinishTwiceInOneProcess)
 {
-    if (const char* path = std::getenv("VESK_RECORD_TAPE")) {
+    const GoldenCase& c = GetParam();
+    if (const char* folder = std::getenv("VESK_RECORD_TAPE")) {
         std::vector<Trell::ScriptedInput::Entry> tape;
-        const Outcome o = Play({}, &tape);
-        std::ofstream out(path);
-        out << "# frame action: the golden run's input tape (course 10001, seed 7)\n";
+        const Outcome o = Play(c.course, {}, &tape);
+        std::ofstream out(std::string(folder) + "/" + c.tape);
+        out << "# frame action: a golden run's input tape (course " << c.course << ", seed 7)\n";
         for (const auto& e : tape) {
             out << e.frame << " " << kActionNames[static_cast<int>(e.action)] << "\n";
         }
-        std::printf("recorded %zu actions: %s\n", tape.size(), Describe(o).c_str());
+        std::printf("%s: recorded %zu actions: %s\n", c.name, tape.size(), Describe(o).c_str());
         GTEST_SKIP() << "recorded the tape";
     }
-    const std::vector<Trell::ScriptedInput::Entry> tape = ReadTape(TapePath());
+    const std::vector<Trell::ScriptedInput::Entry> tape = ReadTape(TapePath(c.tape));
     ASSERT_FALSE(tape.empty());
-    const Outcome first = Play(tape, nullptr);
+    const Outcome first = Play(c.course, tape, nullptr);
     SCOPED_TRACE(Describe(first));
-    EXPECT_EQ(first.finishFrame, 18470); // the body controller loads in the first frame
-    EXPECT_EQ(first.note, 534);
-    EXPECT_EQ(first.trick, 2);
-    EXPECT_EQ(first.life, 3);
-    EXPECT_EQ(first.total, 594); // 534 notes + 3 lives x 20
-    EXPECT_EQ(first.shifts, 33);
-    // Segments are placed in id order, 1 to 76, none skipped.
-    std::vector<int> placed(76);
+    EXPECT_EQ(first.finishFrame, c.finishFrame);
+    EXPECT_EQ(first.note, c.note);
+    EXPECT_EQ(first.trick, c.trick);
+    EXPECT_EQ(first.life, c.life);
+    EXPECT_EQ(first.total, c.total);
+    EXPECT_EQ(first.shifts, c.shifts);
+    EXPECT_EQ(first.hits, c.hits);
+    EXPECT_EQ(first.sideBumps, c.sideBumps);
+    EXPECT_EQ(first.powerups, c.powerups);
+    EXPECT_EQ(first.path, c.path);
+    // Segments are placed in id order, none skipped.
+    std::vector<int> placed(static_cast<size_t>(c.placed));
     std::iota(placed.begin(), placed.end(), 1);
     EXPECT_EQ(first.placed, placed);
-    const Outcome second = Play(tape, nullptr, true);
+    const Outcome second = Play(c.course, tape, nullptr, true);
     EXPECT_EQ(Describe(second), Describe(first));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Courses, GoldenRuns,
+    ::testing::Values(
+        // The body controller and the worn costume load in the first frames;
+        // 534 notes + 3 lives x 20.
+        GoldenCase{"Plain", 10001, "golden_run.tape", 18471, 534, 2, 3, 594, 33, 0, 0, "Magnet", 76,
+                   4749346599388003898ull},
+        // Two rounds of the opening roads: six frontal hits and two side
+        // bumps; 99 notes + 1 life x 30.
+        GoldenCase{"EveryMove", kEveryMoveCourse, "golden_run_every_move.tape", 4673, 99, 2, 1, 129, 7, 6, 2,
+                   "BigJump Barrier Barrier BigJump Barrier Barrier Magnet", 24, 9669319599369769286ull}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

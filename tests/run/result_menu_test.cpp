@@ -257,13 +257,26 @@ TEST_F(ResultMenuTest, DisablingThePanelStopsThePresentationAndTheOkButtonNeverS
 
 TEST_F(ResultMenuTest, DestroyingThePanelMidCountLeavesNothingRunning)
 {
+    const size_t waitsBefore = engine::detail::PendingWaitCount();
     Fill(100, 30, 10, 803002001, 400);
+    int laterHooks = 0;
+    menu->WaitTutorial2 = [&laterHooks] {
+        ++laterHooks;
+        return engine::CompletedTask();
+    };
     Start();
     FramesUntil([&] { return menu->Phase() == 2; });
     Frames(50);
+    ASSERT_GT(engine::detail::PendingWaitCount(), waitsBefore); // the count is under way
+    ASSERT_EQ(menu->Phase(), 2);
+    engine::Handle<ResultMenu> gone(menu);
     engine::Destroy(&menu->GetSceneObject());
-    Frames(300); // every step resumes once, cancelled, and touches nothing
-    SUCCEED();
+    Frames(300);
+    // Every wait of the presentation ended with the panel: none is left
+    // pending, the third phase never began and its hook was never asked.
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(engine::detail::PendingWaitCount(), waitsBefore);
+    EXPECT_EQ(laterHooks, 0);
 }
 
 TEST_F(ResultMenuTest, TheTutorialBonusIsCountedOntoTheTotalWhileTheLastHookWaits)

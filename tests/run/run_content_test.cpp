@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <nlohmann/json.hpp>
 
+#include "core/const.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
@@ -45,6 +49,116 @@ TEST(RunContentTest, TheShippedTemplatesAndEveryCourseThemeLoad)
             }
         }
     }
+}
+
+json ReadAsset(const std::string& relative)
+{
+    const auto text = os::FileSystem::ReadAllText(std::string(VESK_ASSETS_DIR) + "/" + relative);
+    EXPECT_TRUE(text) << relative;
+    return text ? json::parse(*text) : json::object();
+}
+
+// Column `name` of a row of a table document.
+const json& Cell(const json& table, const json& row, const std::string& name)
+{
+    const auto& columns = table.at("columns");
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] == name) {
+            return row.at(i);
+        }
+    }
+    ADD_FAILURE() << "no column " << name;
+    static const json none;
+    return none;
+}
+
+TEST(RunContentTest, TheSampleCoursesOfferOnlyRunItemsThatActInARun)
+{
+    // A notes gain scales the total and a barrier adds life; a power
+    // recovery or a continue does nothing in a run, yet would be charged.
+    const json items = ReadAsset("tables/game_item.json");
+    std::map<int, int> useType;
+    for (const json& row : items.at("rows")) {
+        useType[Cell(items, row, "ID").get<int>()] = Cell(items, row, "SubCategory").get<int>();
+    }
+    const json courses = ReadAsset("tables/run_course.json");
+    int offered = 0;
+    for (const json& row : courses.at("rows")) {
+        const int course = Cell(courses, row, "ID").get<int>();
+        for (const json& id : Cell(courses, row, "ItemID")) {
+            if (id.get<int>() <= 0) {
+                continue;
+            }
+            ++offered;
+            ASSERT_TRUE(useType.count(id.get<int>())) << course << ": " << id;
+            const int type = useType[id.get<int>()];
+            EXPECT_TRUE(type == Const::GameItem::UseType::NOTES_GAIN || type == Const::GameItem::UseType::BARRIER)
+                << "course " << course << " offers item " << id << " of use type " << type;
+        }
+    }
+    EXPECT_GT(offered, 0);
+}
+
+TEST(RunContentTest, CourseTenThousandTwoNeedsEveryMoveAndCarriesEveryPowerUp)
+{
+    const json templates = ReadAsset("run/templates.json");
+    std::map<std::string, json> obstacles;
+    for (const json& o : templates.at("obstacles")) {
+        obstacles[o.at("address")] = o;
+    }
+    std::map<std::string, json> roads;
+    for (const json& r : templates.at("roads")) {
+        roads[r.at("address")] = r;
+    }
+    const json theme = ReadAsset("run/themes/course_rare.json");
+    std::set<std::string> powerups;
+    bool slideUnder = false, jumpOver = false, noWayThrough = false, wallRun = false;
+    auto visit = [&](const json& segment) {
+        const std::string road = segment.value("road", std::string());
+        if (road.empty()) {
+            return;
+        }
+        ASSERT_TRUE(roads.count(road)) << road;
+        for (const json& s : roads[road].at("spawners")) {
+            const std::string kind = s.value("kind", std::string());
+            if (kind == "Powerup") {
+                powerups.insert(s.value("powerup", std::string("Magnet")));
+            } else if (kind == "Obstacle") {
+                const json& o = obstacles.at(s.at("obstacle").get<std::string>());
+                const float width = o.at("size")[0].get<float>();
+                const float bottom = s.value("y", 0.0f);
+                const float top = bottom + o.at("size")[1].get<float>();
+                for (const json& z : o.value("zones", json::array())) {
+                    wallRun = wallRun || z.value("layer", 0) == 25;
+                }
+                if (width < 3.0f || s.value("x", 0.0f) != 0.0f) {
+                    continue; // not across every lane
+                }
+                slideUnder = slideUnder || bottom >= 0.6f;
+                jumpOver = jumpOver || (bottom == 0.0f && top <= 1.0f);
+                noWayThrough = noWayThrough || (bottom < 0.5f && top > 2.0f);
+            }
+        }
+    };
+    for (const json& zone : theme.at("zones")) {
+        for (const json& group : zone.at("groups")) {
+            for (const char* end : {"start", "end"}) {
+                if (group.contains(end)) {
+                    visit(group[end]);
+                }
+            }
+            for (const json& run : group.value("segments", json::array())) {
+                for (const json& segment : run.at("items")) {
+                    visit(segment);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(powerups, (std::set<std::string>{"Barrier", "BigJump", "Magnet"}));
+    EXPECT_TRUE(slideUnder);
+    EXPECT_TRUE(jumpOver);
+    EXPECT_TRUE(noWayThrough);
+    EXPECT_TRUE(wallRun);
 }
 
 TEST(RunContentTest, TemplateChecksRefuseWhatTheRunCannotWorkWith)

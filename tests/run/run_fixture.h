@@ -92,6 +92,7 @@ protected:
             answer(retry);
         };
         tables["MasterGameItem"] = {ReadJson("tables/game_item.json")};
+        clothTable = ReadJson("tables/cloth_item.json");
         json courses = ReadJson("tables/run_course.json");
         // AppVer, DataVer, ID, CourseKind, StageID, Power, GachaID, Experience, LifeBonus, Address, ItemID, ItemPlaced
         courses["rows"].push_back(

@@ -40,14 +40,23 @@ TEST_F(RunnerContactsTest, AFrontalHitCostsALifeAndASideBumpCostsNothing)
         int life;
         const char* cue;
         float laneAfter; // where the push-out sends the runner
+        float laneSpeed = 8.0f;
     };
+    // Frontal means: at the last physics step the box was short of the
+    // obstacle's near face and within its width. A lane change made in one
+    // frame puts the box inside the width of an obstacle whose face is just
+    // ahead; it came from the side, so it is a side bump.
     const Case cases[] = {
         {"into the middle lane's obstacle", 0.0f, 2.0f, 0.5f, Press::Slide, 1, 2, "Player_SE_ObstacleHit", 99.0f},
         {"sideways into an obstacle alongside", 1.0f, -2.0f, 6.0f, Press::Right, 0, 3, "Player_SE_LeftRightMoveWallHit",
          0.0f},
+        {"sideways into the side of an obstacle just ahead", 1.0f, 0.2f, 2.0f, Press::Right, 0, 3,
+         "Player_SE_LeftRightMoveWallHit", 0.0f, 60.0f},
+        {"into an obstacle ahead in the lane changed to", 1.0f, 1.5f, 0.5f, Press::Right, 1, 2,
+         "Player_SE_ObstacleHit", 99.0f, 60.0f},
     };
     for (const Case& c : cases) {
-        StartRunner();
+        StartRunner(c.laneSpeed);
         std::string stateAtHit;
         runner->onHit.Subscribe([&](const int&) { stateAtHit = State(); });
         Block(c.blockX, c.blockAhead, {1.0f, 1.0f, c.blockLength});
@@ -66,7 +75,7 @@ TEST_F(RunnerContactsTest, AFrontalHitCostsALifeAndASideBumpCostsNothing)
         eng.StepFrames(2);
         EXPECT_EQ(State(), "Run") << c.name;
         if (c.laneAfter == 99.0f) {
-            EXPECT_NE(runner->TargetLane(), 0.0f) << c.name; // off to a free side lane
+            EXPECT_NE(runner->TargetLane(), c.blockX) << c.name; // off to a free lane
         } else {
             EXPECT_EQ(runner->TargetLane(), c.laneAfter) << c.name;
         }
@@ -166,6 +175,34 @@ TEST_F(RunnerContactsTest, ABarrierAddsPipsThatFrontalHitsTakeFirst)
     }
     EXPECT_TRUE(Played("In_Item_01_SE/Item_SE_BarrierBreak"));
     EXPECT_TRUE(Played("In_Item_01_SE/Item_SE_PowerUp_Release"));
+}
+
+TEST_F(RunnerContactsTest, ASideBumpLeavesTheBarrierAndOnlyAFrontalHitTakesItsPip)
+{
+    StartRunner();
+    auto* holder = eng.CreateObject("BarrierItem");
+    auto* barrier = holder->AddComponent<Trell::Barrier>();
+    barrier->life = 1;
+    runner->UseConsumable(*barrier);
+    ASSERT_EQ(runner->Life, 4);
+    // Sideways into an obstacle alongside the next lane.
+    Block(1.0f, -2.0f, {1.0f, 1.0f, 6.0f});
+    Do(Press::Right);
+    ASSERT_TRUE(eng.StepUntil([this] { return !hits.empty(); }, 120));
+    EXPECT_EQ(hits, std::vector<int>{0});
+    eng.StepFrames(2);
+    EXPECT_EQ(runner->Life, 4);
+    EXPECT_TRUE(barrier->IsActive().Value());
+    EXPECT_FALSE(Played("In_Item_01_SE/Item_SE_BarrierBreak"));
+    // Head on into a wall across every lane: the pip goes, and the barrier.
+    eng.StepFrames(30);
+    Block(0.0f, 3.0f, {3.5f, 1.0f, 0.5f});
+    ASSERT_TRUE(eng.StepUntil([this] { return hits.size() > 1; }, 120));
+    EXPECT_EQ(hits.back(), 1);
+    eng.StepFrames(2);
+    EXPECT_EQ(runner->Life, 3);
+    EXPECT_FALSE(barrier->IsActive().Value());
+    EXPECT_TRUE(Played("In_Item_01_SE/Item_SE_BarrierBreak"));
 }
 
 TEST_F(RunnerContactsTest, NotesCountAndLockedSpecialNotesStayOnTheTrack)

@@ -3,7 +3,10 @@
 // obstacle met in the air, and the magnet's pull and restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/animation/animator.h"
 #include "run/consumable.h"
@@ -122,6 +125,32 @@ TEST_F(RunnerParkourTest, LeavingTheWallRunZoneEndsTheWallRunInTheSameFrame)
     EXPECT_FALSE(runner->CanWallRun());
     EXPECT_NE(State(), "WallRun");
     EXPECT_FLOAT_EQ(runner->TargetLane(), 1.0f);
+}
+
+TEST_F(RunnerParkourTest, ASlideOnAWallAtTheRunnersOwnGroundLandsAndRunsOn)
+{
+    StartRunner();
+    Do(Press::Right);
+    eng.StepFrames(20);
+    // The zone stands on the track, at the runner's own ground.
+    Zone(CharacterInputController::Layer::WallRun, 1.5f, 0.0f, 40.0f, nullptr, 0.6f);
+    ASSERT_TRUE(eng.StepUntil([this] { return runner->CanWallRun(); }, 60));
+    Do(Press::Right);
+    ASSERT_EQ(State(), "WallRun");
+    eng.StepFrames(10);
+    ASSERT_FLOAT_EQ(Y(), 1.5f); // up on the wall
+    Do(Press::Slide);
+    EXPECT_EQ(State(), "Run");
+    EXPECT_FLOAT_EQ(Y(), 0.0f);
+    EXPECT_FLOAT_EQ(runner->TargetLane(), 1.0f);
+    // It runs on from the ground: no fall from the wall's height follows.
+    std::vector<std::string> states;
+    for (int i = 0; i < 30; ++i) {
+        eng.Step();
+        states.push_back(State());
+        EXPECT_FLOAT_EQ(Y(), 0.0f) << i;
+    }
+    EXPECT_EQ(std::count(states.begin(), states.end(), "Jump"), 0);
 }
 
 TEST_F(RunnerParkourTest, AJumpIntoAnObstacleClimbsOntoItsTopWithoutATrick)

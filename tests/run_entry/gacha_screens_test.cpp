@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "content/global_audio_player.h"
+#include "platform/animation/animator.h"
 #include "content/resident_audio.h"
 #include "core/input_touch_manager.h"
 #include "core/tutorial_link.h"
@@ -526,3 +527,60 @@ INSTANTIATE_TEST_SUITE_P(Chapters, GachaSecondChapter,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// ---------------------------------------------------------------- the animated rarity star
+
+TEST_F(GachaScreensTest, TheStarWaitsHiddenZoomsInAndReportsItsEndOnceSettled)
+{
+    QX::ZLUI::RegisterUiTemplates(eng);
+    RegisterGachaTemplates(eng);
+    struct Case {
+        const char* name;
+        bool skip; // SetEnd instead of playing
+        int ends;
+    };
+    const Case cases[] = {{"played", false, 1}, {"set to its end", true, 0}};
+    for (const Case& c : cases) {
+        engine::SceneObject* o = engine::Instantiate("GachaRarityStarWithAnim");
+        ASSERT_NE(o, nullptr);
+        auto* star = o->GetComponent<GachaRarityStarWithAnim>();
+        ASSERT_NE(star, nullptr);
+        engine::SceneObject* top = star->m_AnimTop.Get();
+        ASSERT_NE(top, nullptr);
+        int ends = 0;
+        star->Setup(nullptr, [&ends] { ++ends; });
+        EXPECT_FALSE(top->ActiveSelf()) << c.name;
+        EXPECT_EQ(star->GetMode(), GachaRarityStarWithAnim::Mode::Wait) << c.name;
+        Frame(0.5f);
+        EXPECT_FALSE(star->IsEnd()) << c.name; // waiting until started
+        auto* anim = top->GetComponent<engine::Animator>();
+        if (c.skip) {
+            star->SetEnd();
+            EXPECT_TRUE(top->ActiveSelf()) << c.name;
+            EXPECT_TRUE(star->IsEnd()) << c.name;
+            Frame(kDt);
+            EXPECT_TRUE(anim->IsInState(0, "Idle")) << c.name;
+        } else {
+            star->StartAnim();
+            EXPECT_TRUE(top->ActiveSelf()) << c.name;
+            Frame(kDt);
+            EXPECT_TRUE(anim->IsInState(0, "ZoomIn")) << c.name;
+            // Still zooming in a little before its half second is out.
+            for (float t = kDt; t < 0.4f; t += kDt) {
+                Frame(kDt);
+            }
+            EXPECT_EQ(star->GetMode(), GachaRarityStarWithAnim::Mode::Play) << c.name;
+            EXPECT_EQ(ends, 0) << c.name;
+            for (int i = 0; i < 30; ++i) {
+                Frame(kDt);
+            }
+            EXPECT_TRUE(star->IsEnd()) << c.name;
+        }
+        for (int i = 0; i < 30; ++i) {
+            Frame(kDt);
+        }
+        EXPECT_EQ(ends, c.ends) << c.name;
+        engine::Destroy(o);
+        Frame(kDt);
+    }
+}
