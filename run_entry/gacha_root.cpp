@@ -227,6 +227,63 @@ int64_t GachaRoot::SavedDrawSerial()
     return save && save->gameData ? save->gameData->gachaAppliedDrawSerial : 0;
 }
 
+void GachaRoot::Note(const std::string& line) { Step("Note " + line); }
+
+std::optional<GachaRoot::PendingDraw> GachaRoot::SavedPendingDraw()
+{
+    const auto* save = TrellSaveDataManager::SaveData();
+    if (!save || !save->gameData || save->gameData->gachaPendingDrawSerial <= save->gameData->gachaAppliedDrawSerial) {
+        return std::nullopt;
+    }
+    const auto& game = *save->gameData;
+    return PendingDraw{game.gachaPendingDrawSerial, game.gachaPendingCourseId, game.gachaPendingNotesNum};
+}
+
+bool GachaRoot::SetPendingDraw(int32_t courseId, int32_t notesNum)
+{
+    auto* save = TrellSaveDataManager::SaveData();
+    if (!save || !save->gameData) {
+        return false;
+    }
+    auto& game = *save->gameData;
+    game.gachaPendingDrawSerial = game.gachaAppliedDrawSerial + 1;
+    game.gachaPendingCourseId = courseId;
+    game.gachaPendingNotesNum = notesNum;
+    return true;
+}
+
+void GachaRoot::ClearPendingDraw()
+{
+    auto* save = TrellSaveDataManager::SaveData();
+    if (!save || !save->gameData) {
+        return;
+    }
+    auto& game = *save->gameData;
+    game.gachaPendingDrawSerial = 0;
+    game.gachaPendingCourseId = 0;
+    game.gachaPendingNotesNum = 0;
+}
+
+bool GachaRoot::CompletePendingDraw(const std::function<void(const GachaRoot&)>& report)
+{
+    const std::optional<PendingDraw> pending = SavedPendingDraw();
+    if (!pending || !TrellDatabase::IsReady()) {
+        return false;
+    }
+    // The hand-over records as the spend left them, then the scene's own
+    // draw and save step, without its screens.
+    auto& run = QX::ZLScene::SceneDataTemporary::SceneToRun();
+    run.Clear();
+    run.SetCourseId(pending->m_CourseId);
+    QX::ZLScene::SceneDataTemporary::SceneToGacha().SetInfo(pending->m_CourseId, pending->m_NotesNum);
+    GachaRoot root;
+    root.GetGachaDatas();
+    if (report) {
+        report(root);
+    }
+    return root.m_Applied.m_Saved;
+}
+
 bool GachaRoot::IsDrawApplied() const
 {
     return m_Applied.m_DrawSerial != 0 && SavedDrawSerial() == m_Applied.m_DrawSerial;

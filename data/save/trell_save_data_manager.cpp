@@ -6,6 +6,8 @@
 #include "data/save/user_info_protection.h"
 #include "platform/os/file_system.h"
 
+#include <filesystem>
+
 using QX::ZLMessagePack::MessagePackSaveDataController;
 using QX::ZLSaveData::SaveDataUtility;
 using QX::ZLSaveData::SaveType;
@@ -36,6 +38,15 @@ template <class T>
 DataError WriteRecord(const std::string& path, T* record)
 {
     return MessagePackSaveDataController::Save<T>(path, record, SaveType::BINARY);
+}
+
+// Nothing stands at the path (no file, no folder, no link): a record this run
+// never read may be written there, since it replaces nothing.
+bool NothingAt(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    return status.type() == std::filesystem::file_type::not_found;
 }
 
 template <class T>
@@ -134,7 +145,14 @@ DataError TrellSaveDataManager::Load()
     } else {
         self.m_SaveData.reset();
     }
+    self.m_SaveDataInHand = result != DataError::Unknown;
     return result;
+}
+
+bool TrellSaveDataManager::IsSaveDataLoaded()
+{
+    const auto& self = Instance();
+    return self.m_SaveData && self.m_SaveDataInHand;
 }
 
 DataError TrellSaveDataManager::Save(bool istutorialRunSave)
@@ -147,6 +165,12 @@ DataError TrellSaveDataManager::Save(bool istutorialRunSave)
     if (!self.m_SaveData) {
         return DataError::Unknown; // never write over a broken save
     }
+    if (!self.m_SaveDataInHand && !NothingAt(PathOf(SaveName))) {
+        // The constructor's default record would replace a save nobody read.
+        engine::Log::Error("save: the main save was not loaded in this run; nothing is written");
+        SaveDataUtility::NoteFailedSave(PathOf(SaveName));
+        return DataError::Unknown;
+    }
     return WriteRecord(PathOf(SaveName), self.m_SaveData.get());
 }
 
@@ -154,6 +178,8 @@ DataError TrellSaveDataManager::Reset()
 {
     const DataError result = SaveDataUtility::Delete(PathOf(SaveName));
     Instance().m_SaveData = std::make_unique<Trell::TrellSaveData>();
+    // A fresh record made on purpose: it may be written.
+    Instance().m_SaveDataInHand = true;
     return result;
 }
 
@@ -163,10 +189,19 @@ DataError TrellSaveDataManager::LoadOption()
     const DataError result = ReadRecord(PathOf(OptionName), record);
     Instance().m_OptionData = (result == DataError::NoError && record) ? std::move(record)
                                                                        : std::make_unique<Trell::TrellOptionData>();
+    Instance().m_OptionInHand = true;
     return result;
 }
 
-DataError TrellSaveDataManager::SaveOption() { return WriteRecord(PathOf(OptionName), Instance().m_OptionData.get()); }
+DataError TrellSaveDataManager::SaveOption()
+{
+    if (!Instance().m_OptionInHand && !NothingAt(PathOf(OptionName))) {
+        engine::Log::Error("save: the options were not loaded in this run; nothing is written");
+        SaveDataUtility::NoteFailedSave(PathOf(OptionName));
+        return DataError::Unknown;
+    }
+    return WriteRecord(PathOf(OptionName), Instance().m_OptionData.get());
+}
 
 DataError TrellSaveDataManager::LoadUserInfo()
 {
@@ -183,6 +218,7 @@ DataError TrellSaveDataManager::LoadUserInfo()
     } else {
         self.m_UserInfoData.reset();
     }
+    self.m_UserInfoInHand = result == DataError::NoError || result == DataError::FileNotFound;
     return result;
 }
 
@@ -195,6 +231,11 @@ DataError TrellSaveDataManager::SaveUserInfo()
     if (self.m_UserInfoForThisRunOnly) {
         return DataError::NoError;
     }
+    if (!self.m_UserInfoInHand && !NothingAt(PathOf(UserInfoName))) {
+        engine::Log::Error("save: the user info was not loaded in this run; nothing is written");
+        SaveDataUtility::NoteFailedSave(PathOf(UserInfoName));
+        return DataError::Unknown;
+    }
     return QX::ZLSaveData::UserInfoProtection::Save(PathOf(UserInfoName), self.m_UserInfoData.get());
 }
 
@@ -204,6 +245,7 @@ DataError TrellSaveDataManager::ResetUserInfo()
 {
     const DataError result = SaveDataUtility::Delete(PathOf(UserInfoName));
     Instance().m_UserInfoData = std::make_unique<Trell::TrellUserInfoData>();
+    Instance().m_UserInfoInHand = true;
     return result;
 }
 
@@ -214,11 +256,17 @@ DataError TrellSaveDataManager::LoadPermission()
     Instance().m_PermissionData = (result == DataError::NoError && record)
         ? std::move(record)
         : std::make_unique<Trell::TrellPermissionData>();
+    Instance().m_PermissionInHand = true;
     return result;
 }
 
 DataError TrellSaveDataManager::SavePermission()
 {
+    if (!Instance().m_PermissionInHand && !NothingAt(PathOf(PermissionName))) {
+        engine::Log::Error("save: the permission prompts were not loaded in this run; nothing is written");
+        SaveDataUtility::NoteFailedSave(PathOf(PermissionName));
+        return DataError::Unknown;
+    }
     return WriteRecord(PathOf(PermissionName), Instance().m_PermissionData.get());
 }
 

@@ -289,7 +289,9 @@ TEST_F(SaveFileLayerTest, NullRecordsAndOtherSaveTypes)
     const std::string path = PathOf("other.dat");
     EXPECT_EQ(MessagePackSaveDataController::Save(path, &record, static_cast<SaveType>(7)), DataError::NoError);
     EXPECT_EQ(FileBytes(path), Bytes{});
+    // Put there by hand, without the checksum of the save above.
     ASSERT_TRUE(os::FileSystem::WriteAllBytes(path, kPermissionAllFalse));
+    ASSERT_TRUE(os::FileSystem::Delete(path + ".sum"));
     auto loaded = std::make_unique<TrellPermissionData>();
     EXPECT_EQ(MessagePackSaveDataController::Load(path, loaded, static_cast<SaveType>(7)), DataError::NoError);
     EXPECT_FALSE(loaded);
@@ -413,7 +415,7 @@ TEST_F(SaveFileLayerTest, ASaveNeverWritesIntoTheOldFile)
     ASSERT_EQ(MessagePackSaveDataController::Save(path, &next, SaveType::BINARY), DataError::NoError);
     EXPECT_EQ(FileBytes(oldName), oldBytes) << "the old file was replaced, not rewritten";
     EXPECT_EQ(FileBytes(path), Trell::Formatters::Encode(&next));
-    EXPECT_EQ(EntriesIn(m_root), 2u) << "no temporary file is left behind";
+    EXPECT_EQ(EntriesIn(m_root), 3u) << "no temporary file is left behind (the file, its checksum, the link)";
 }
 
 TEST_F(SaveFileLayerTest, ASaveKilledHalfWayLeavesTheOldFileWholeAndLoadable)
@@ -431,7 +433,7 @@ TEST_F(SaveFileLayerTest, ASaveKilledHalfWayLeavesTheOldFileWholeAndLoadable)
         os::FileSystem::FailNthWriteForTesting(0);
 
         EXPECT_EQ(FileBytes(path), oldBytes) << "the old save is whole";
-        EXPECT_EQ(EntriesIn(m_root), 1u) << "the half-written temporary file is gone";
+        EXPECT_EQ(EntriesIn(m_root), 2u) << "the half-written temporary file is gone (the file and its checksum stay)";
         std::unique_ptr<TrellKPIData> loaded;
         ASSERT_EQ(MessagePackSaveDataController::Load(path, loaded, SaveType::BINARY), DataError::NoError);
         ASSERT_TRUE(loaded);
@@ -507,7 +509,7 @@ TEST_F(SaveFileLayerTest, TwoSaversAtOnceLeaveEveryFileWhole)
     EXPECT_EQ(tornReads, 0) << "reads while the savers ran";
     EXPECT_TRUE(isOneOf("kpi"));
     EXPECT_TRUE(isOneOf("user"));
-    EXPECT_EQ(EntriesIn(PathOf("save")), 2u) << "no temporary file is left behind";
+    EXPECT_EQ(EntriesIn(PathOf("save")), 4u) << "no temporary file is left behind (two files, two checksums)";
 }
 
 // The writer writes lists and strings of any length; the reader must take
@@ -546,6 +548,8 @@ TEST_F(SaveFileLayerTest, FilesAboveTheCapAreNeitherWrittenNorRead)
     EXPECT_EQ(SaveDataUtility::Save(path, tooMany), DataError::Unknown);
     EXPECT_EQ(FileBytes(path), Bytes{0xC0}) << "the old file is kept";
 
+    // Sized by hand below: without the checksum of the save above.
+    ASSERT_TRUE(os::FileSystem::Delete(path + ".sum"));
     for (const std::uintmax_t size : {std::uintmax_t{SaveDataUtility::MAX_FILE_SIZE} + 1, std::uintmax_t{1} << 40}) {
         fs::resize_file(path, size); // sparse: no disk is used
         const SaveDataUtility::LoadResult read = SaveDataUtility::Load(path);
