@@ -124,8 +124,8 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
         return true;
     }
     if (verb == "tutorial") {
-        if (!TrellSaveDataManager::IsSaveDataLoaded()) {
-            error = "the gacha tutorial needs the main save loaded (the title loads it)";
+        if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
+            error = "the main save is broken: the gacha tutorial is not marked";
             return false;
         }
         // The chapters of the first gacha and of the rank screen after it.

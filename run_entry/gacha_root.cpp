@@ -229,40 +229,8 @@ int64_t GachaRoot::SavedDrawSerial()
 
 void GachaRoot::Note(const std::string& line) { Step("Note " + line); }
 
-std::optional<GachaRoot::PendingDraw> GachaRoot::SavedPendingDraw()
-{
-    const auto* save = TrellSaveDataManager::SaveData();
-    if (!save || !save->gameData || save->gameData->gachaPendingDrawSerial <= save->gameData->gachaAppliedDrawSerial) {
-        return std::nullopt;
-    }
-    const auto& game = *save->gameData;
-    return PendingDraw{game.gachaPendingDrawSerial, game.gachaPendingCourseId, game.gachaPendingNotesNum};
-}
-
-bool GachaRoot::SetPendingDraw(int32_t courseId, int32_t notesNum)
-{
-    auto* save = TrellSaveDataManager::SaveData();
-    if (!save || !save->gameData) {
-        return false;
-    }
-    auto& game = *save->gameData;
-    game.gachaPendingDrawSerial = game.gachaAppliedDrawSerial + 1;
-    game.gachaPendingCourseId = courseId;
-    game.gachaPendingNotesNum = notesNum;
-    return true;
-}
-
-void GachaRoot::ClearPendingDraw()
-{
-    auto* save = TrellSaveDataManager::SaveData();
-    if (!save || !save->gameData) {
-        return;
-    }
-    auto& game = *save->gameData;
-    game.gachaPendingDrawSerial = 0;
-    game.gachaPendingCourseId = 0;
-    game.gachaPendingNotesNum = 0;
-}
+// SavedPendingDraw, SetPendingDraw and ClearPendingDraw live with the run
+// (run/gacha_pending_draw.cpp), whose charge marks the draw it pays for.
 
 bool GachaRoot::CompletePendingDraw(const std::function<void(const GachaRoot&)>& report)
 {

@@ -1,8 +1,10 @@
 #include "data/save/save_data_utility.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/os/checked_file.h"
 #include "platform/os/file_system.h"
@@ -80,8 +82,20 @@ SaveDataUtility::LoadResult SaveDataUtility::Load(const std::string& filepath)
     os::FileSystem::ReadResult read = os::FileSystem::ReadFile(filepath, MAX_FILE_SIZE);
     switch (read.status) {
     case os::FileSystem::ReadStatus::Read: {
-        // A file its checksum does not accept is damaged, not the player's state.
-        const os::CheckedFile::Check check = os::CheckedFile::Verify(filepath, read.bytes);
+        // A file its checksum does not accept is damaged, not the player's
+        // state. Another process writing the file at this moment (the save
+        // tool reads a running game's folder) can show the two files between
+        // its steps: a mismatch is read again for some 30 ms before it counts.
+        os::CheckedFile::Check check = os::CheckedFile::Verify(filepath, read.bytes);
+        for (int again = 0; again < 10 && check == os::CheckedFile::Check::Mismatch; ++again) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            read = os::FileSystem::ReadFile(filepath, MAX_FILE_SIZE);
+            if (read.status != os::FileSystem::ReadStatus::Read) {
+                const bool gone = read.status == os::FileSystem::ReadStatus::Missing;
+                return {gone ? DataError::FileNotFound : DataError::Unknown, {}, ReadProblem(filepath, read)};
+            }
+            check = os::CheckedFile::Verify(filepath, read.bytes);
+        }
         if (check == os::CheckedFile::Check::Mismatch || check == os::CheckedFile::Check::SumUnreadable) {
             return {DataError::Unknown, {}, os::CheckedFile::Problem(filepath, check)};
         }

@@ -49,6 +49,15 @@ bool NothingAt(const std::string& path)
     return status.type() == std::filesystem::file_type::not_found;
 }
 
+// A record written whole is the file's content from then on.
+DataError InHandOnceWritten(bool& inHand, DataError written)
+{
+    if (written == DataError::NoError) {
+        inHand = true;
+    }
+    return written;
+}
+
 template <class T>
 DataError ReadRecord(const std::string& path, std::unique_ptr<T>& out)
 {
@@ -155,6 +164,14 @@ bool TrellSaveDataManager::IsSaveDataLoaded()
     return self.m_SaveData && self.m_SaveDataInHand;
 }
 
+bool TrellSaveDataManager::EnsureSaveDataLoaded()
+{
+    if (IsSaveDataLoaded()) {
+        return true;
+    }
+    return !IsDataCorrupted(Load()) && IsSaveDataLoaded();
+}
+
 DataError TrellSaveDataManager::Save(bool istutorialRunSave)
 {
     auto& self = Instance();
@@ -171,7 +188,8 @@ DataError TrellSaveDataManager::Save(bool istutorialRunSave)
         SaveDataUtility::NoteFailedSave(PathOf(SaveName));
         return DataError::Unknown;
     }
-    return WriteRecord(PathOf(SaveName), self.m_SaveData.get());
+    // Written, the file holds this record: later saves replace their own.
+    return InHandOnceWritten(self.m_SaveDataInHand, WriteRecord(PathOf(SaveName), self.m_SaveData.get()));
 }
 
 DataError TrellSaveDataManager::Reset()
@@ -200,7 +218,8 @@ DataError TrellSaveDataManager::SaveOption()
         SaveDataUtility::NoteFailedSave(PathOf(OptionName));
         return DataError::Unknown;
     }
-    return WriteRecord(PathOf(OptionName), Instance().m_OptionData.get());
+    return InHandOnceWritten(Instance().m_OptionInHand,
+                             WriteRecord(PathOf(OptionName), Instance().m_OptionData.get()));
 }
 
 DataError TrellSaveDataManager::LoadUserInfo()
@@ -236,7 +255,8 @@ DataError TrellSaveDataManager::SaveUserInfo()
         SaveDataUtility::NoteFailedSave(PathOf(UserInfoName));
         return DataError::Unknown;
     }
-    return QX::ZLSaveData::UserInfoProtection::Save(PathOf(UserInfoName), self.m_UserInfoData.get());
+    return InHandOnceWritten(self.m_UserInfoInHand, QX::ZLSaveData::UserInfoProtection::Save(
+                                                        PathOf(UserInfoName), self.m_UserInfoData.get()));
 }
 
 void TrellSaveDataManager::SetUserInfoKeptForThisRunOnly(bool on) { Instance().m_UserInfoForThisRunOnly = on; }
@@ -267,7 +287,8 @@ DataError TrellSaveDataManager::SavePermission()
         SaveDataUtility::NoteFailedSave(PathOf(PermissionName));
         return DataError::Unknown;
     }
-    return WriteRecord(PathOf(PermissionName), Instance().m_PermissionData.get());
+    return InHandOnceWritten(Instance().m_PermissionInHand,
+                             WriteRecord(PathOf(PermissionName), Instance().m_PermissionData.get()));
 }
 
 DataError TrellSaveDataManager::SaveKPI() { return WriteRecord(PathOf(KPIName), Instance().m_TrellKPIData.get()); }

@@ -66,6 +66,10 @@ public:
     // The main record is there and came from this run's load or reset, so
     // Save may write it.
     static bool IsSaveDataLoaded();
+    // Reads the main save unless this run already did (or reset it), so that
+    // a change made before the title reads it lands on the player's file;
+    // false when the file is broken (nothing may then be written).
+    static bool EnsureSaveDataLoaded();
     // Skipped (NoError, nothing written) while the first-time tutorial runs,
     // unless `istutorialRunSave`.
     static DataError Save(bool istutorialRunSave = false);

@@ -2,12 +2,15 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace os {
 namespace {
 
 constexpr std::size_t kMaxSumFile = 4096;
+// The sums a checksum file keeps at most: a write in flight needs two.
+constexpr std::size_t kMaxSums = 4;
 constexpr std::string_view kPrefix = "sha256 ";
 
 // The lines of a checksum file; false when the text is not one.
@@ -28,7 +31,7 @@ bool ParseSums(const std::vector<uint8_t>& bytes, std::vector<std::string>& line
         }
         lines.push_back(line);
     }
-    return !lines.empty() && lines.size() <= 2 && !text.empty() && text.back() == '\n';
+    return !lines.empty() && lines.size() <= kMaxSums && !text.empty() && text.back() == '\n';
 }
 
 std::vector<uint8_t> Text(const std::vector<std::string>& lines)
@@ -91,28 +94,48 @@ bool CheckedFile::Write(const std::string& path, const std::vector<uint8_t>& byt
 {
     const std::string sumPath = SumPath(path);
     const std::string fresh = SumLine(bytes);
-    // What the disk holds now, so that the first step keeps accepting it.
     std::vector<std::string> lines;
+    const auto add = [&lines](const std::string& line) {
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
+            lines.push_back(line);
+        }
+    };
+    // What the checksum file accepts now stays accepted: a second writer in
+    // the same folder (which the folder lock keeps out of a game's) never
+    // makes the first one's file read as damaged.
+    std::vector<std::string> accepted;
+    const FileSystem::ReadResult sums = FileSystem::ReadFile(sumPath, kMaxSumFile);
+    if (sums.status == FileSystem::ReadStatus::Read && ParseSums(sums.bytes, accepted)) {
+        for (const auto& line : accepted) {
+            add(line);
+        }
+    }
+    // What the disk holds now, so that the first step keeps accepting it.
     const FileSystem::ReadResult old = FileSystem::ReadFile(path, FileSystem::DefaultReadCap);
     if (old.status == FileSystem::ReadStatus::Read) {
-        const std::string current = SumLine(old.bytes);
-        if (current != fresh) {
-            lines.push_back(current);
-        }
+        add(SumLine(old.bytes));
     } else if (old.status != FileSystem::ReadStatus::Missing) {
         return false; // a folder or an unreadable file stays as it is
     }
-    lines.push_back(fresh);
+    add(fresh);
+    if (lines.size() > kMaxSums) {
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kMaxSums));
+    }
     if (!FileSystem::WriteAllBytesAtomic(sumPath, Text(lines))) {
         return false;
     }
     if (!FileSystem::WriteAllBytesAtomic(path, bytes)) {
         return false;
     }
-    if (lines.size() > 1) {
-        // Both sums still accept the new file when this fails.
-        FileSystem::WriteAllBytesAtomic(sumPath, Text({fresh}));
+    // The new content's sum, and that of whatever another writer put in
+    // place since; when this fails, the sums above still accept the file.
+    lines.clear();
+    const FileSystem::ReadResult now = FileSystem::ReadFile(path, FileSystem::DefaultReadCap);
+    if (now.status == FileSystem::ReadStatus::Read) {
+        add(SumLine(now.bytes));
     }
+    add(fresh);
+    FileSystem::WriteAllBytesAtomic(sumPath, Text(lines));
     return true;
 }
 

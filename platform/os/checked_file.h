@@ -5,17 +5,21 @@
 // The file's own bytes are exactly what the caller wrote; its SHA-256 is kept
 // in a second file, the file's name with ".sum" added, as text:
 //
-//   sha256 <64 lower-case hex digits>\n      (one or two such lines)
+//   sha256 <64 lower-case hex digits>\n      (one to four such lines)
 //
 // A write keeps every moment of a crash readable:
-//   1. the checksum file is replaced by one that accepts the content now on
-//      the disk and the new content (two lines);
+//   1. the checksum file is replaced by one that accepts what it accepted,
+//      the content now on the disk and the new content;
 //   2. the file is replaced as a whole (FileSystem::ReplaceFile);
-//   3. the checksum file is replaced by one that accepts the new content only.
+//   3. the checksum file is replaced by one that accepts the new content
+//      (and what the disk holds then, should another writer have replaced
+//      the file since).
 // A process killed between any two steps leaves a file that one of the
 // listed sums accepts, so a good file never reads as damaged. A failed step 1
 // or 2 fails the write with the old file and a checksum file accepting it; a
-// failed step 3 leaves the new file with both sums and is a success.
+// failed step 3 leaves the new file with its sum among the others and is a
+// success. Two writers of one file at once (the folder lock keeps a game's
+// folder to one) leave a file its checksum accepts once both are done.
 //
 // A file without a checksum file (as older versions wrote it, or a file put
 // there by hand) reads as it is; the next write gives it one. A checksum file

@@ -371,7 +371,8 @@ TEST_F(ContentDownloadTest, AfterADownloadOlderVersionsOfEachBundleAreRemoved)
 TEST_F(ContentDownloadTest, TheCleanUpKeepsTheJustDownloadedBundleWhoseNameHoldsADot)
 {
     // A folder "d.v2" packs into the bundle "d.v2_<crc>", a name the safe set
-    // allows; its older version goes, the download itself stays.
+    // allows; served as "d.v2_<crc>.bundle", its cached copy is "d.v2_<crc>".
+    // The older version goes, the download itself stays.
     fs::create_directories(m_root / "assets" / "d.v2");
     std::ofstream(m_root / "assets" / "d.v2" / "x.json") << R"({"folder": "d.v2"})";
     std::ofstream(m_root / "assets" / "catalogue.json") << R"({"entries": [
@@ -379,11 +380,18 @@ TEST_F(ContentDownloadTest, TheCleanUpKeepsTheJustDownloadedBundleWhoseNameHolds
     Pack();
     const std::string d = BundleName('d');
     ASSERT_NE(d.find('.'), std::string::npos) << d;
+    const fs::path served = m_root / "served";
+    fs::rename(served / d, served / (d + ".bundle"));
+    std::string text = os::FileSystem::ReadAllText((served / "catalogue_remote.json").string()).value();
+    for (size_t at = text.find('"' + d + '"'); at != std::string::npos; at = text.find('"' + d + '"', at + 1)) {
+        text.replace(at + 1, d.size(), d + ".bundle");
+    }
+    ASSERT_TRUE(os::FileSystem::WriteAllText((served / "catalogue_remote.json").string(), text));
     fs::create_directories(CacheDir());
     std::ofstream(CacheDir() / "d.v2_00000000") << "old";
     ASSERT_TRUE(Update().first);
     ASSERT_GT(QuerySize().second, 0);
-    ASSERT_TRUE(Download());
+    ASSERT_TRUE(Download()) << m_log;
     EXPECT_TRUE(fs::exists(CacheDir() / d));
     EXPECT_FALSE(fs::exists(CacheDir() / "d.v2_00000000"));
 }

@@ -221,7 +221,9 @@ TEST_F(SaveManagerTest, UserInfoIsProtectedAtRestAndAPlainFileIsStillRead)
     // The plain form of an older install is read, and saved protected.
     Trell::TrellUserInfoData plain;
     plain.SetInfoId(42);
+    // A plain file as older versions wrote it: no checksum beside it.
     Write(M::UserInfoName, Trell::Formatters::Encode(&plain));
+    ASSERT_TRUE(os::FileSystem::Delete(PathOf(M::UserInfoName) + ".sum"));
     ASSERT_EQ(M::LoadUserInfo(), DataError::NoError);
     EXPECT_EQ(M::GetInfoId(), 42);
     ASSERT_EQ(M::SaveUserInfo(), DataError::NoError);

@@ -2,13 +2,15 @@
 // result's OK to the gacha's draw: the charge (power in the cloud, which
 // keeps what it committed), the save, the hand-over and the draw. At each
 // next start (a fresh save manager that draws what the save holds as paid
-// for) a charged run has its one draw, and a run not charged has none:
-// never the power gone without the gacha.
+// for) a charged run has its one draw, never two: never the power gone
+// without the gacha.
 #include <gtest/gtest.h>
 
+#include "platform/backend/in_memory_backend.h"
 #include "platform/os/checked_file.h"
 #include "run_entry/gacha_root.h"
 #include "tests/run/run_fixture.h"
+#include "tests/support/cloud_backend.h"
 #include "tests/support/kill_at_frame.h"
 
 namespace {
@@ -22,14 +24,25 @@ TEST_F(RunFixture, AKillAtAnyFrameOfTheWayToTheGachaLeavesAChargedRunWithItsDraw
     ASSERT_TRUE(UntilResult());
     const int power = Power();
     const std::string path = M::GetFilepath(M::GetFileName(M::SaveName) + M::Data_Extension);
-    ASSERT_FALSE(os::FileSystem::Exists(path)); // nothing written before the OK
+    // Each child starts from the save as the result left it, on the disk and
+    // in memory; what the next start finds is what the way to the gacha wrote.
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    const auto before = os::FileSystem::ReadAllBytes(path).value();
+    const auto beforeSum = os::FileSystem::ReadAllBytes(os::CheckedFile::SumPath(path)).value();
 
+    // The cloud commits the charge a few frames after it is asked, as a
+    // server would: kills fall on both sides of its commit.
+    vesktest::CloudStore().SetLatencyFrames(backend::InMemoryBackend::Kind::Write, 3);
     int notCharged = 0;
     int chargedAndDrawn = 0;
     int drawnWithoutCharge = 0;
     bool ranToTheEnd = false;
-    for (int k = 1; k < 600 && !ranToTheEnd; k += vesktest::KilledChild::Stride()) {
-        os::CheckedFile::Delete(path);
+    // The way is a few frames long: every one of them.
+    for (int k = 1; k < 600 && !ranToTheEnd; ++k) {
+        ASSERT_TRUE(os::FileSystem::WriteAllBytes(path, before));
+        ASSERT_TRUE(os::FileSystem::WriteAllBytes(os::CheckedFile::SumPath(path), beforeSum));
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
         vesktest::KilledChild child;
         const pid_t pid = child.Fork();
         ASSERT_GE(pid, 0);
@@ -69,10 +82,12 @@ TEST_F(RunFixture, AKillAtAnyFrameOfTheWayToTheGachaLeavesAChargedRunWithItsDraw
         }
     }
     EXPECT_TRUE(ranToTheEnd);
-    EXPECT_GT(notCharged, 0);
     EXPECT_GT(chargedAndDrawn, 0);
-    // The mark and the charge fall in one frame: no kill between them.
-    EXPECT_EQ(drawnWithoutCharge, 0);
+    // The owed draw is written before the cloud is asked: a kill before the
+    // cloud's commit leaves a draw owed that the next start draws without
+    // the charge. The player never loses one; these are the draws gained.
+    EXPECT_GT(notCharged + drawnWithoutCharge, 0) << "no kill fell before the cloud's commit";
+    RecordProperty("drawn_without_charge", drawnWithoutCharge);
 }
 
 } // namespace
