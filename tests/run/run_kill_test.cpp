@@ -90,4 +90,30 @@ TEST_F(RunFixture, AKillAtAnyFrameOfTheWayToTheGachaLeavesAChargedRunWithItsDraw
     RecordProperty("drawn_without_charge", drawnWithoutCharge);
 }
 
+TEST_F(RunFixture, TheChargeLeavesItsDrawOwedOnTheFileAndTheNextStartDrawsIt)
+{
+    StartRun(kShortCourse);
+    ASSERT_TRUE(UntilResult());
+    const int power = Power();
+    state->GoToGacha();
+    ASSERT_TRUE(Until([] { return GameState::LastRequestedScene == "Gacha"; }, 300));
+    ASSERT_EQ(Power(), power - 1);
+    // The app ends here, before the gacha scene draws: the file holds the
+    // charge's draw as owed, with its course and notes.
+    M::ResetForTesting();
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    const auto owed = GachaRoot::SavedPendingDraw();
+    ASSERT_TRUE(owed);
+    EXPECT_EQ(owed->m_Serial, 1);
+    EXPECT_EQ(owed->m_CourseId, kShortCourse);
+    EXPECT_EQ(GachaRoot::SavedDrawSerial(), 0);
+    // The next start draws it once.
+    EXPECT_TRUE(GachaRoot::CompletePendingDraw());
+    EXPECT_FALSE(GachaRoot::CompletePendingDraw());
+    M::ResetForTesting();
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(GachaRoot::SavedDrawSerial(), 1);
+    EXPECT_FALSE(GachaRoot::SavedPendingDraw());
+}
+
 } // namespace
