@@ -1,5 +1,7 @@
 #include "app/content_setup.h"
 
+#include <filesystem>
+
 #include "content/bundles/encrypted_bundle_provider.h"
 #include "data/master/trell_database.h"
 #include "platform/catalogue/catalogue.h"
@@ -14,7 +16,10 @@ bool SetUpContent(const std::string& assetsDir, std::string& error)
     RegisterRunAssetTypes();
     for (const char* index : engine::catalogue::kContentIndexFiles) {
         const bool required = index == engine::catalogue::kContentIndexFiles[0];
-        if (!required && !os::FileSystem::Exists(assetsDir + "/" + index)) {
+        // An optional index may be absent; anything in its place is read
+        // and a folder or a bad file there stops the start with its reason.
+        std::error_code ec;
+        if (!required && !std::filesystem::exists(std::filesystem::symlink_status(assetsDir + "/" + index, ec))) {
             continue;
         }
         const auto result = Catalogue::LoadIndex(index);

@@ -124,8 +124,8 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
         return true;
     }
     if (verb == "tutorial") {
-        if (!TrellSaveDataManager::SaveData()) {
-            error = "the gacha tutorial needs the main save loaded";
+        if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
+            error = "the main save is broken: the gacha tutorial is not marked";
             return false;
         }
         // The chapters of the first gacha and of the rank screen after it.
@@ -200,6 +200,8 @@ void SetGachaTrace(GachaReport report)
         } else if (step == "Drawn") {
             if (const GachaRoot* root = GachaRoot::Current())
                 Describe(*root, report);
+        } else if (step.starts_with("Note ")) {
+            report("gacha: " + std::string(step.substr(5)));
         } else if (step.starts_with("Tutorial ")) {
             report("gacha: tutorial step " + std::string(step.substr(9)));
         } else if ((step == "GachaAppearance" || step == "GachaList" || step == "GachaPieceGet" ||

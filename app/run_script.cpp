@@ -248,6 +248,10 @@ bool Grant(int item, int count, std::string& error)
         error = "the game data is not loaded yet";
         return false;
     }
+    if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
+        error = "the main save is broken: nothing is granted";
+        return false;
+    }
     // A room item is owned locally: the pieces are added and the save
     // written.
     if (const auto* room = TrellDatabase::GetRoomItemData(item);
@@ -359,8 +363,8 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
         // "debug tutorial first done": every chapter of the first-time
         // tutorial is marked done and the main save written; "debug tutorial
         // upto N": chapters 1 to N.
-        if (!TrellSaveDataManager::SaveData()) {
-            error = "the tutorial needs the main save loaded";
+        if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
+            error = "the main save is broken: the tutorial is not marked";
             return false;
         }
         int last = static_cast<int>(Const::TutorialOut::BigStep::FirstTutorialEnd_);

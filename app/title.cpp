@@ -24,6 +24,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "run/scene_to_run.h"
+#include "run_entry/gacha_root.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
 #include "ui/template_parts.h"
@@ -207,6 +208,15 @@ bool Title::IsSaveDataCorrupted()
     if (M::IsDataCorrupted(M::Load())) {
         return true;
     }
+    // A draw paid for before the app last stopped, and not drawn then, is
+    // drawn and written now.
+    GachaRoot::CompletePendingDraw([](const GachaRoot& root) {
+        const auto& out = root.m_Applied;
+        Say("title: the draw paid for before the app stopped is drawn now: draw " +
+            std::to_string(out.m_DrawSerial) + ", " + std::to_string(root.m_BoxInfoList.size()) + " boxes, crystals +" +
+            std::to_string(out.m_GrantedCrystalNum) + ", hearts +" + std::to_string(out.m_HeartAfter - out.m_HeartBefore) +
+            (out.m_Saved ? "" : " (the write FAILED)"));
+    });
     M::UpdateLaunchDate(QX::ZLUtil::DateTimeUtility::GetNowUTC());
     M::Save();
     return false;

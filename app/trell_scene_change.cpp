@@ -14,6 +14,7 @@
 #include "app/tutorial_manager.h"
 #include "cloud/connection.h"
 #include "cloud/login_bonus.h"
+#include "cloud/transfer_resume.h"
 #include "cloud/user_status.h"
 #include "content/bundles/asset_loader.h"
 #include "core/date_time_utility.h"
@@ -169,6 +170,22 @@ engine::Task<bool> SignInAndLogIn(std::shared_ptr<StepState> st, std::string pre
         co_return false;
     }
     Say(registering ? "login chain: registered a new account" : "login chain: logged in to the saved account");
+
+    // A save transfer that the app's end cut short is finished (or undone)
+    // now that the account the server holds is known.
+    auto resume = cloud::FinishInterruptedTransfer();
+    switch (co_await resume) {
+    case cloud::TransferResume::None: break;
+    case cloud::TransferResume::Finished:
+        Say("login chain: the save transfer cut short is finished: the transferred save is in place");
+        break;
+    case cloud::TransferResume::Undone:
+        Say("login chain: the save transfer cut short never took the save over; the downloads are removed");
+        break;
+    case cloud::TransferResume::Kept:
+        Say("login chain: the save transfer cut short cannot be finished yet; it waits for the next start");
+        break;
+    }
 
     if (previousLoginTime) {
         *previousLoginTime = Connection::GetPreviousComebackTime();

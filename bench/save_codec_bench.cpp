@@ -110,8 +110,11 @@ struct Game {
     int64_t preSavesataUploadUnixTime = 0;
     int64_t mainSceneWebviewUnixTime = 0;
     int64_t gachaAppliedDrawSerial = 0;
+    int64_t gachaPendingDrawSerial = 0;
+    int32_t gachaPendingCourseId = 0;
+    int32_t gachaPendingNotesNum = 0;
     MSGPACK_DEFINE_MAP(courseId, preLaunchTimeUnixTime, preSavesataUploadUnixTime, mainSceneWebviewUnixTime,
-                       gachaAppliedDrawSerial);
+                       gachaAppliedDrawSerial, gachaPendingDrawSerial, gachaPendingCourseId, gachaPendingNotesNum);
 };
 struct Tutorial {
     std::map<std::string, bool> m_OutDataList;

@@ -5,6 +5,7 @@
 //   2. The code check
 //   3. The migration's steps: download, take-over, fresh log-in, completion
 //   4. The migration
+//   5. A transfer cut short (see cloud/transfer_resume.h)
 //
 // The store answers a code check only for the exact (public id, code) pair,
 // rate-limits it per caller and per target, and opens a short claim on the
@@ -15,19 +16,25 @@
 // cloud writes are that single operation. Downloads go to temporary files,
 // each checked as its own record, and replace the device's files only once
 // the take-over has succeeded, so a transfer that fails before it leaves
-// both devices as they were.
+// both devices as they were. A marker written before the take-over lets the
+// next start finish a transfer the app's end cut short after it.
 #include <charconv>
 #include <exception>
 #include <optional>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cloud/cloud_document.h"
 #include "cloud/connection.h"
 #include "cloud/connection_state.h"
 #include "cloud/content_common.h"
 #include "cloud/db_schema.h"
+#include "cloud/transfer_resume.h"
 #include "core/const.h"
 #include "core/date_time_utility.h"
+#include "platform/engine/log.h"
+#include "platform/os/checked_file.h"
 #include "platform/os/file_system.h"
 
 namespace {
@@ -177,18 +184,88 @@ void Discard(const std::vector<Downloaded>& files)
     }
 }
 
+// The test seam's answer: true when the transfer ends at this step.
+bool EndsHere(std::string_view step)
+{
+    return cloud::TransferStepHookForTesting && cloud::TransferStepHookForTesting(step);
+}
+
 // Each waiting file replaces the device's file as a whole; false at the
-// first that could not (the rest wait on).
+// first that could not (the rest wait on). A waiting file already gone was
+// moved by a commit an app's end cut short.
 bool Commit(const std::vector<Downloaded>& files)
 {
     for (const auto& f : files) {
-        const auto bytes = os::FileSystem::ReadAllBytes(f.temporary, backend::kMaxFileRead);
-        if (!bytes || !os::FileSystem::WriteAllBytesAtomic(f.target, *bytes)) {
+        const os::FileSystem::ReadResult read = os::FileSystem::ReadFile(f.temporary, backend::kMaxFileRead);
+        if (read.status == os::FileSystem::ReadStatus::Missing) {
+            continue;
+        }
+        if (read.status != os::FileSystem::ReadStatus::Read || !os::CheckedFile::Write(f.target, read.bytes)) {
             return false;
         }
         os::FileSystem::Delete(f.temporary);
+        if (EndsHere("file moved")) {
+            return false;
+        }
     }
     return true;
+}
+
+// ---------------------------------------------------------------- the marker
+
+std::string MarkerPath() { return cloud::detail::Local().GetFilepath(cloud::kTransferMarkerName); }
+
+struct Marker {
+    int32_t previousInfoId = 0;
+    std::vector<std::string> files; // the local save names waiting
+};
+
+bool WriteMarker(const Marker& marker)
+{
+    const nlohmann::json text = {{"previousInfoId", marker.previousInfoId}, {"files", marker.files}};
+    const std::string dumped = text.dump();
+    return os::FileSystem::WriteAllBytesAtomic(MarkerPath(), std::vector<uint8_t>(dumped.begin(), dumped.end()));
+}
+
+// The marker on the disk; none when there is none. `readable` is false for a
+// marker that is no marker.
+std::optional<Marker> ReadMarker(bool& readable)
+{
+    readable = true;
+    const os::FileSystem::ReadResult read = os::FileSystem::ReadFile(MarkerPath(), 64 * 1024);
+    if (read.status == os::FileSystem::ReadStatus::Missing) {
+        return std::nullopt;
+    }
+    const auto json = read.status == os::FileSystem::ReadStatus::Read
+        ? nlohmann::json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false)
+        : nlohmann::json();
+    Marker marker;
+    if (!json.is_object() || !json.contains("previousInfoId") || !json["previousInfoId"].is_number_integer() ||
+        !json.contains("files") || !json["files"].is_array()) {
+        readable = false;
+        return Marker{};
+    }
+    marker.previousInfoId = json["previousInfoId"].get<int32_t>();
+    for (const auto& f : json["files"]) {
+        // Only a save name of the local store: never a path of another folder.
+        if (!f.is_string() || f.get<std::string>().find_first_of("/\\") != std::string::npos ||
+            f.get<std::string>().empty()) {
+            readable = false;
+            return Marker{};
+        }
+        marker.files.push_back(f.get<std::string>());
+    }
+    return marker;
+}
+
+std::vector<Downloaded> Waiting(const std::vector<std::string>& localNames)
+{
+    auto& local = cloud::detail::Local();
+    std::vector<Downloaded> waiting;
+    for (const auto& name : localNames) {
+        waiting.push_back({local.GetFilepath(Connection::DownloadedFileName(name)), local.GetFilepath(name + ".dat")});
+    }
+    return waiting;
 }
 
 } // namespace
@@ -419,14 +496,36 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
             }
         }
 
-        // The take-over: account, record and mark in one server operation.
+        // The marker before the take-over: an app that ends after the server
+        // took the save over moves the waiting files in at its next start.
         const auto previousUuid = static_cast<int32_t>(FieldNumber(entry, Col::PREVIOUS_UUID));
+        Marker marker{*id, {}};
+        for (const auto& [file, field] : files) {
+            if (entry.ContainsKey(field) && !entry.GetString(field).empty()) {
+                marker.files.push_back(local.GetFileName(file));
+            }
+        }
+        if (!WriteMarker(marker)) {
+            Discard(waiting);
+            os::FileSystem::Delete(MarkerPath());
+            co_return fail(Reason::SAVE_FILE_DOWNLOAD);
+        }
+        if (EndsHere("marker written")) {
+            co_return fail(Reason::None);
+        }
+        // The take-over: account, record and mark in one server operation.
         auto update = UserInfoUpdate(*id, previousUuid, entry);
         if ((co_await update).code != ConnectionErrorCode::Success) {
             Discard(waiting);
+            os::FileSystem::Delete(MarkerPath());
             co_return fail(Reason::UPDATE_UUID);
         }
-        // From here the save is this device's: its files come in before anything else.
+        if (EndsHere("taken over")) {
+            co_return fail(Reason::None);
+        }
+        // From here the save is this device's: its files come in before
+        // anything else. What does not move waits, with the marker, for the
+        // next start.
         if (!Commit(waiting)) {
             co_return fail(Reason::SAVE_FILE_DOWNLOAD);
         }
@@ -435,6 +534,9 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
         if ((co_await relogin).code != ConnectionErrorCode::Success) {
             co_return fail(Reason::USER_MIGRATED);
         }
+        if (EndsHere("logged in")) {
+            co_return fail(Reason::None);
+        }
         auto complete = MigrateComplete(entry);
         if ((co_await complete).code != ConnectionErrorCode::Success) {
             co_return fail(Reason::SAVEDATA_MIGRATED);
@@ -442,6 +544,10 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
         if (!local.SaveUserInfo()) {
             co_return fail(Reason::SAVE_FILE_DOWNLOAD);
         }
+        if (EndsHere("user info written")) {
+            co_return fail(Reason::None);
+        }
+        os::FileSystem::Delete(MarkerPath());
         local.ReloadAfterTransfer();
         plate.reset();
         co_return Answer(ConnectionErrorCode::Success,
@@ -453,4 +559,34 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
     Discard(waiting);
     plate.reset();
     co_return Failed(ConnectionErrorCode::FailureErrorCode, kHere, Reason::None);
+}
+
+// ================================================================ 5. A transfer cut short
+
+engine::Task<cloud::TransferResume> cloud::FinishInterruptedTransfer()
+{
+    bool readable = true;
+    const std::optional<Marker> marker = ReadMarker(readable);
+    if (!marker) {
+        co_return TransferResume::None;
+    }
+    if (!readable) {
+        engine::Log::Error("transfer: the marker of a transfer cut short cannot be read; it is kept");
+        co_return TransferResume::Kept;
+    }
+    const std::vector<Downloaded> waiting = Waiting(marker->files);
+    // The take-over re-points the account and marks the entry complete in one
+    // operation: the account the log-in found tells which side of it the app
+    // ended on.
+    if (Connection::GetCurrentInfoId() != marker->previousInfoId) {
+        Discard(waiting);
+        os::FileSystem::Delete(MarkerPath());
+        co_return TransferResume::Undone;
+    }
+    if (!Commit(waiting) || !cloud::detail::Local().SaveUserInfo()) {
+        co_return TransferResume::Kept;
+    }
+    os::FileSystem::Delete(MarkerPath());
+    cloud::detail::Local().ReloadAfterTransfer();
+    co_return TransferResume::Finished;
 }

@@ -1,21 +1,23 @@
 // The deployment's web sites from their settings file (see Connection::LoadWebSites).
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "cloud/connection.h"
+#include "platform/os/text_file.h"
+
+namespace {
+constexpr std::size_t kMaxSettingsFile = 1 << 20;
+} // namespace
 
 bool Connection::LoadWebSites(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    // A folder or an unreadable file in its place is said, never thrown.
+    const std::optional<std::string> text = os::ReadTextFile(path, kMaxSettingsFile, error);
+    if (!text) {
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         error = path + " is no JSON object";
         return false;

@@ -251,9 +251,10 @@ engine::Task<void> AudioCueSource::_Play(std::string bundle, std::string name, i
     }
     if (!engine::audio::CueSheetRegistry::Contains(bundle)) {
         AudioManager::AddBundle(bundle, m_IsStreaming);
-        while (AudioManager::IsLoadingGroup(bundle)) {
-            co_await engine::NextFrame();
-        }
+    }
+    // Also a sheet another request started: its cues exist once it loaded.
+    while (AudioManager::IsLoadingGroup(bundle)) {
+        co_await engine::NextFrame();
     }
     // The load counted real time; what is left of the delay counts scaled time.
     const double remaining = delay - (engine::Time::RealtimeSinceStartup() - start);

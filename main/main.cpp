@@ -216,7 +216,9 @@ int main(int argc, char** argv)
     const std::string operatorContent =
         (std::filesystem::path(opt.assetsDir) / "cloud" / "operator_content.json").string();
     const auto seedContent = [&](backend::Backend& store) {
-        if (!os::FileSystem::Exists(operatorContent)) {
+        // Only nothing at the path is "no content": a folder there is an error.
+        std::error_code absentError;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(operatorContent, absentError))) {
             contentLine = "cloud: no operator content in the content folder";
             return true;
         }
@@ -263,9 +265,23 @@ int main(int argc, char** argv)
         contentLine = "cloud: the server keeps the operator content";
     } else {
         const std::string path = (std::filesystem::path(opt.dataDir) / "cloud.db").string();
+        // A store this start creates and cannot finish (a full disk) is
+        // removed again with its side files, so the folder is as it was.
+        std::error_code storeError;
+        const bool storeIsNew = !std::filesystem::exists(std::filesystem::symlink_status(path, storeError));
+        const auto removeNewStore = [&] {
+            if (!storeIsNew) {
+                return;
+            }
+            for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+                std::error_code ignored;
+                std::filesystem::remove(path + end, ignored);
+            }
+        };
         std::string error;
         std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open(path, &error);
         if (!store) {
+            removeNewStore();
             std::fprintf(stderr, "vesk: the cloud store %s cannot be opened: %s\n", Quoted(path).c_str(),
                          error.c_str());
             return 4;
@@ -274,6 +290,8 @@ int main(int argc, char** argv)
         // own): the registration counter exists before the first account.
         const backend::StoreSetup setup = backend::PrepareForAccounts(*store);
         if (setup == backend::StoreSetup::Unwritable || setup == backend::StoreSetup::Unreadable) {
+            store.reset();
+            removeNewStore();
             std::fprintf(stderr, "vesk: the cloud store %s cannot be %s\n", Quoted(path).c_str(),
                          setup == backend::StoreSetup::Unwritable ? "written" : "read");
             return 4;
@@ -529,6 +547,14 @@ int main(int argc, char** argv)
         if (run.outcome != tools::ScriptOutcome::Done) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), run.message.c_str());
             exitCode = 1;
+        }
+    }
+    if (const int failed = QX::ZLSaveData::SaveDataUtility::FailedSaveCount(); failed > 0) {
+        // A progress the player saw that is not on the disk.
+        std::fprintf(stderr, "vesk: %d save file write%s failed (the last: %s)\n", failed, failed == 1 ? "" : "s",
+                     Quoted(QX::ZLSaveData::SaveDataUtility::LastFailedSave()).c_str());
+        if (exitCode == 0) {
+            exitCode = 8;
         }
     }
     if (contentUpdate.CannotGoOn()) {

@@ -1288,11 +1288,35 @@ engine::Task<void> GameState::GoToGachaAsync(engine::CancellationToken token)
 {
     GlobalAudioPlayer::StopBGM(1.0f);
     const int total = resultMenu ? resultMenu->TotalNote() : (m_score ? m_score->total : 0);
-    SceneDataTemporary::SceneToGacha().SetInfo(SceneDataTemporary::SceneToRun().RunCourseId, total);
+    const int course = SceneDataTemporary::SceneToRun().RunCourseId;
+    SceneDataTemporary::SceneToGacha().SetInfo(course, total);
     GachaRoot::DoneOnceOneMore = false;
+    // The draw the charge pays for is in the save before the charge, so an
+    // app that ends after the cloud took the power draws it at the next
+    // start; a write that fails charges nothing and says so.
+    GachaRoot::SetPendingDraw(course, total);
+    while (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+        engine::Log::Error("run: the save before the charge could not be written; nothing is charged");
+        engine::CompletionSource<bool> answer;
+        chargeErrorPrompt([answer](bool retry) mutable { answer.TrySetResult(retry); });
+        if (!co_await answer.WithCancellation(token)) {
+            GachaRoot::ClearPendingDraw();
+            RequestScene(std::string(SceneNameList::MAIN), false);
+            co_return;
+        }
+    }
     if (co_await ChargeAsync(static_cast<int>(Const::KPI::RunResult::Clear), token)) {
+        // The local items the charge took go to the file with the mark.
+        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+            engine::Log::Error("run: the save after the charge could not be written");
+        }
         RequestScene(std::string(SceneNameList::RUN_AFTER_GACHA), true);
     } else {
+        // Nothing was charged: no draw is owed.
+        GachaRoot::ClearPendingDraw();
+        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+            engine::Log::Error("run: the save after a failed charge could not be written");
+        }
         RequestScene(std::string(SceneNameList::MAIN), false);
     }
 }

@@ -24,6 +24,7 @@ void UIDialogPause::OnStart()
     if (UIDialogManager* manager = UIDialogManager::Instance()) {
         for (const std::string& name : m_AddTemplates) {
             manager->AddTemplate(name, name);
+            m_RegisteredTemplates.push_back(name);
         }
     }
 }
@@ -31,11 +32,14 @@ void UIDialogPause::OnStart()
 void UIDialogPause::OnDestroy()
 {
     UIDialogNormalYN::OnDestroy();
+    // Only what this dialog registered: a dialog that never started, or
+    // started with no manager, takes nobody else's registration away.
     if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
+        for (const std::string& name : m_RegisteredTemplates) {
             manager->RemoveTemplate(name, false);
         }
     }
+    m_RegisteredTemplates.clear();
 }
 
 void UIDialogPause::SetParamsExtra(const DialogParamsExtra& extra)

@@ -26,6 +26,8 @@ public:
     engine::Handle<Trell::RunItemIcon> runItemIcon;
     // Templates available through the dialog manager while the dialog lives.
     std::vector<std::string> m_AddTemplates;
+    // The templates OnStart registered, which OnDestroy takes back.
+    std::vector<std::string> m_RegisteredTemplates;
     engine::Handle<engine::SceneObject> m_UseItemsTop;
     engine::Handle<engine::SceneObject> m_UseItemsIconTransform;
     // The item icon template the extra-parameter path instantiates.

@@ -227,6 +227,31 @@ int64_t GachaRoot::SavedDrawSerial()
     return save && save->gameData ? save->gameData->gachaAppliedDrawSerial : 0;
 }
 
+void GachaRoot::Note(const std::string& line) { Step("Note " + line); }
+
+// SavedPendingDraw, SetPendingDraw and ClearPendingDraw live with the run
+// (run/gacha_pending_draw.cpp), whose charge marks the draw it pays for.
+
+bool GachaRoot::CompletePendingDraw(const std::function<void(const GachaRoot&)>& report)
+{
+    const std::optional<PendingDraw> pending = SavedPendingDraw();
+    if (!pending || !TrellDatabase::IsReady()) {
+        return false;
+    }
+    // The hand-over records as the spend left them, then the scene's own
+    // draw and save step, without its screens.
+    auto& run = QX::ZLScene::SceneDataTemporary::SceneToRun();
+    run.Clear();
+    run.SetCourseId(pending->m_CourseId);
+    QX::ZLScene::SceneDataTemporary::SceneToGacha().SetInfo(pending->m_CourseId, pending->m_NotesNum);
+    GachaRoot root;
+    root.GetGachaDatas();
+    if (report) {
+        report(root);
+    }
+    return root.m_Applied.m_Saved;
+}
+
 bool GachaRoot::IsDrawApplied() const
 {
     return m_Applied.m_DrawSerial != 0 && SavedDrawSerial() == m_Applied.m_DrawSerial;

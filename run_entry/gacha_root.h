@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -151,6 +152,9 @@ public:
     // end the process there to check what a fresh start finds.
     static inline std::function<void(std::string_view)> StepHook;
 
+    // A line for the trace, through StepHook as the step "Note <line>".
+    static void Note(const std::string& line);
+
     // The controller of the gacha scene now loaded, null when none is.
     static GachaRoot* Current() { return s_Current.Get(); }
 
@@ -203,6 +207,27 @@ public:
     void ApplyDrawToSave();
     // The serial of the last draw the main save holds as applied.
     static int64_t SavedDrawSerial();
+
+    // A draw paid for and not drawn yet, as the main save holds it.
+    struct PendingDraw {
+        int64_t m_Serial = 0;
+        int32_t m_CourseId = 0;
+        int32_t m_NotesNum = 0;
+    };
+    // The draw the save waits for: its serial is past the applied one.
+    static std::optional<PendingDraw> SavedPendingDraw();
+    // Marks the next draw as paid for, with its course and notes, in the
+    // main record (memory only: the spend's own save writes it with the
+    // spend). False while the main record is absent.
+    static bool SetPendingDraw(int32_t courseId, int32_t notesNum);
+    // Takes the mark back (memory only), after a spend that did not happen.
+    static void ClearPendingDraw();
+    // At start: a draw the save holds as paid for and not drawn (the app
+    // ended between the spend and the draw) is drawn now, from the course
+    // and notes kept with the spend, and written as one draw; the outcome
+    // is handed to `report`. False when none waited or the master data is
+    // not ready (it waits for the next start then).
+    static bool CompletePendingDraw(const std::function<void(const GachaRoot&)>& report = nullptr);
     // This draw's outcome is in the save (the marker holds its serial).
     bool IsDrawApplied() const;
     int32_t GetMostRarityLevel() const;

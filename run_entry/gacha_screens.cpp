@@ -9,6 +9,8 @@
 #include "core/const.h"
 #include "data/item/room_utility.h"
 #include "data/master/room_tables.h"
+#include "core/scene_data_temporary.h"
+#include "data/save/record_links.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
@@ -18,7 +20,9 @@
 #include "platform/engine/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "run/scene_to_run.h"
 #include "run_entry/gacha_root.h"
+#include "run_entry/scene_to_gacha.h"
 #include "run_entry/ui_dialog_use_game_item.h"
 #include "run_entry/vesk_message_window.h"
 #include "ui/dialog_manager.h"
@@ -1180,10 +1184,45 @@ bool GachaResult::OnClickOneMoreGacha()
     return true;
 }
 
+bool GachaResult::MarkOneMoreDraw(bool writeNow)
+{
+    // The draw the spend pays for: the same course and notes once more.
+    GachaRoot::SetPendingDraw(QX::ZLScene::SceneDataTemporary::SceneToRun().RunCourseId,
+                              QX::ZLScene::SceneDataTemporary::SceneToGacha().NotesNum);
+    if (!writeNow) {
+        return true;
+    }
+    if (TrellSaveDataManager::Save() == TrellSaveDataManager::DataError::NoError) {
+        return true;
+    }
+    GachaRoot::ClearPendingDraw();
+    GachaRoot::Note("one more draw: the save could not be written; nothing was spent");
+    ShowWriteError();
+    return false;
+}
+
+void GachaResult::ShowWriteError()
+{
+    m_Mode = Mode::Normal;
+    if (OpenDialog("UIDialogTrellNormalOK", {}, "UI_OUTGAME_COMMON_SAVE_FAILED_HEADER",
+                   "UI_OUTGAME_COMMON_SAVE_FAILED_TEXT", [this](bool) { m_Mode = Mode::Normal; })) {
+        m_Mode = Mode::ShowDialog;
+    }
+}
+
 void GachaResult::SendUseOneMoreGacha()
 {
-    TrellSaveDataManager::SubGameItem(Const::GameItem::ONEMORE_GACHA_ITEM_ID, m_OneMoreGachaCost, OnOneMoreSpent(false),
-                                      OnOneMoreRefused())
+    constexpr int32_t ticket = Const::GameItem::ONEMORE_GACHA_ITEM_ID;
+    // A local ticket is taken in memory and written with the draw it pays
+    // for in one save; a cloud-held one is taken by the cloud, so the draw
+    // is written first and the next start draws it whatever follows.
+    const bool local = Trell::links::GameItemIsLocal(ticket);
+    if (!MarkOneMoreDraw(!local)) {
+        return;
+    }
+    const int32_t held = GetOneMoreGachaNum();
+    TrellSaveDataManager::SubGameItem(ticket, m_OneMoreGachaCost, OnOneMoreSpent(false, local, held),
+                                      OnOneMoreRefused(!local))
         .Forget();
 }
 
@@ -1214,26 +1253,51 @@ bool GachaResult::OnClickVideo()
     return true;
 }
 
-std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreSpent(bool byVideo)
+std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreSpent(bool byVideo, bool localTicket,
+                                                                         int32_t heldBefore)
 {
     engine::Handle<GachaResult> self(this);
-    return [self, byVideo](const ConnectionResponse&) {
+    return [self, byVideo, localTicket, heldBefore](const ConnectionResponse&) {
         if (!self)
             return;
         if (byVideo)
             Connection::SendKPILogAdImpressionEvent(Const::KPI::AdMovieScene::Gacha, 0);
-        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError)
+        constexpr int32_t ticket = Const::GameItem::ONEMORE_GACHA_ITEM_ID;
+        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+            if (localTicket) {
+                // Neither the spend nor the draw reached the file: the player
+                // keeps the ticket and is told.
+                TrellSaveDataManager::AddGameItem(ticket, self->m_OneMoreGachaCost);
+                GachaRoot::ClearPendingDraw();
+                GachaRoot::Note("one more draw: the save could not be written; the ticket is kept (held " +
+                                std::to_string(GetOneMoreGachaNum()) + ")");
+                self->ShowWriteError();
+                return;
+            }
+            // The cloud took its part and the draw was written before it.
             engine::Log::Error("gacha: the save after one more draw's spend failed");
+        }
+        if (!byVideo) {
+            GachaRoot::Note("one more draw: ticket " + std::to_string(ticket) + " spent (held " +
+                            std::to_string(heldBefore) + " -> " + std::to_string(GetOneMoreGachaNum()) +
+                            "), the draw it pays for saved with it");
+        } else {
+            GachaRoot::Note("one more draw: a video watched, the draw it pays for saved");
+        }
         if (UIGameItemIcon* icon = self->m_TicketIcon.Get())
             icon->SetNum(GetOneMoreGachaNum());
         self->m_Mode = Mode::ChangeSceneOneMore;
     };
 }
 
-std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreRefused()
+std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreRefused(bool markWritten)
 {
     engine::Handle<GachaResult> self(this);
-    return [self](const ConnectionResponse&) {
+    return [self, markWritten](const ConnectionResponse&) {
+        // Nothing was spent: the draw is not owed.
+        GachaRoot::ClearPendingDraw();
+        if (markWritten && TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError)
+            engine::Log::Error("gacha: the save after a refused one more draw failed");
         if (self)
             self->m_Mode = Mode::Normal;
     };
@@ -1272,8 +1336,12 @@ void GachaResult::OnUpdate()
             m_Mode = Mode::Normal;
             break;
         }
+        // The cloud counts the video: the draw it pays for is written first.
+        if (!MarkOneMoreDraw(true)) {
+            break;
+        }
         m_Mode = Mode::SendAdMovieCount;
-        TrellSaveDataManager::SubGachaAdMovieNum(OnOneMoreSpent(true), OnOneMoreRefused()).Forget();
+        TrellSaveDataManager::SubGachaAdMovieNum(OnOneMoreSpent(true, false, 0), OnOneMoreRefused(true)).Forget();
         break;
     case Mode::ChangeSceneOneMore: ChangeSceneOneMore(); break;
     default: break;

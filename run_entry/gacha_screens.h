@@ -448,11 +448,20 @@ private:
     bool OpenDialog(const std::string& templateName, std::vector<std::string> args, const std::string& title,
                     const std::string& message, std::function<void(bool yes)> closed);
     void SendUseOneMoreGacha();
+    // Marks the one more draw as paid for (and writes the mark when
+    // `writeNow`); false, with the write error shown, when that write failed.
+    bool MarkOneMoreDraw(bool writeNow);
+    // The save could not be written: the player is told, the result stays.
+    void ShowWriteError();
     void ChangeSceneOneMore();
     // What a spend for one more draw does when the server answers: saved and
     // on to the next draw, or back to the screen.
-    std::function<void(const ConnectionResponse&)> OnOneMoreSpent(bool byVideo);
-    std::function<void(const ConnectionResponse&)> OnOneMoreRefused();
+    // `localTicket`: the ticket was taken in memory and this callback's save
+    // writes it with the draw's mark; `heldBefore` is the count before.
+    std::function<void(const ConnectionResponse&)> OnOneMoreSpent(bool byVideo, bool localTicket, int32_t heldBefore);
+    // `markWritten`: the mark was written before the cloud call and the
+    // taking back is written too.
+    std::function<void(const ConnectionResponse&)> OnOneMoreRefused(bool markWritten);
 
     GachaRoot* m_Root = nullptr;
     std::function<void(const std::string&)> m_EndFunc;

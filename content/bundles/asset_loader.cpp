@@ -1,4 +1,5 @@
 #include "content/bundles/asset_loader.h"
+#include "content/bundles/simple_encrypted_bundle_provider.h"
 
 #include <filesystem>
 #include <memory>
@@ -82,6 +83,8 @@ void AssetLoader::InitializeOperation()
     }
     BundleCatalogue::RegisterProvider(std::make_shared<EncryptedContentBundleProviderFilestream>());
     BundleCatalogue::RegisterProvider(std::make_shared<EncryptedContentBundleProviderMemorystream>());
+    // The plain provider serves the locations a catalogue names it for.
+    BundleCatalogue::RegisterProvider(std::make_shared<SimpleEncyptedContentBundleProvider>());
     BundleCatalogue::Initialize();
     g_initialized = true;
 }

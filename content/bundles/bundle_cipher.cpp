@@ -4,6 +4,8 @@
 // keystream, 4. the AES stream, 5. the XOR file stream.
 #include "content/bundles/bundle_cipher.h"
 
+#include "platform/os/text_file.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -88,14 +90,13 @@ BundleCipherConfigResult ParseBundleCipherConfig(const nlohmann::json& document)
 BundleCipherConfigResult LoadBundleCipherConfig(const std::string& path)
 {
     BundleCipherConfigResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        result.error = "cannot read the bundle cipher settings '" + path + "'";
+    std::string problem;
+    const std::optional<std::string> text = os::ReadTextFile(path, 1 << 20, problem);
+    if (!text) {
+        result.error = "cannot read the bundle cipher settings: " + problem;
         return result;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (document.is_discarded()) {
         result.error = "the bundle cipher settings '" + path + "' are not valid JSON";
         return result;

@@ -190,7 +190,9 @@ void EncryptedContentBundleResourceFilestream::DeleteOlderCacheOfLatestDownloads
         std::error_code ec;
         for (fs::recursive_directory_iterator it(cacheDir(), ec), end; !ec && it != end; it.increment(ec)) {
             const std::string file = it->path().filename().string();
-            if (it->is_regular_file() && file.rfind(prefix, 0) == 0 && it->path().stem().string() != name &&
+            // The cached copy is named after the bundle itself, which may
+            // hold a dot: the whole file name is compared, never its stem.
+            if (it->is_regular_file() && file.rfind(prefix, 0) == 0 && file != name &&
                 file.find('_', prefix.size()) == std::string::npos) {
                 std::error_code removeError;
                 fs::remove(it->path(), removeError);

@@ -3,8 +3,8 @@
 // whole (stepped with the frames, retried the location's retry count) and
 // opens it by the scheme the local loader's cipher settings name: the 4-byte
 // XOR, a byte offset, a plain bundle, or the AES stream keyed by the salt
-// prefix and the address's file name. The game's loader does not register
-// it; it serves the locations a catalogue names it for.
+// prefix and the address's file name. The game's loader registers it beside
+// the other two; it serves the locations a catalogue names it for.
 //
 // As with the file-cache provider, a location's name must be in the safe set
 // and a remote address is fetched only over https (plain http only on

@@ -166,6 +166,13 @@ public:
     // hearts) is in this save; each draw takes the next one, so a draw is
     // written once and its screens only show it.
     int64_t gachaAppliedDrawSerial = 0;
+    // A draw paid for and not yet written: its serial (above the applied one
+    // while it waits), course and notes. The spend that pays for a draw
+    // writes these with it, so a draw interrupted by the app's end is drawn
+    // at the next start instead of being lost.
+    int64_t gachaPendingDrawSerial = 0;
+    int32_t gachaPendingCourseId = 0;
+    int32_t gachaPendingNotesNum = 0;
     // Not stored: the last launch or the last day change seen (UTC). The zero
     // date-time until set.
     os::DateTime preLaunchTime{};
@@ -183,7 +190,10 @@ public:
         return courseId == other.courseId && preLaunchTimeUnixTime == other.preLaunchTimeUnixTime &&
             preSavesataUploadUnixTime == other.preSavesataUploadUnixTime &&
             mainSceneWebviewUnixTime == other.mainSceneWebviewUnixTime &&
-            gachaAppliedDrawSerial == other.gachaAppliedDrawSerial && preLaunchTime == other.preLaunchTime &&
+            gachaAppliedDrawSerial == other.gachaAppliedDrawSerial &&
+            gachaPendingDrawSerial == other.gachaPendingDrawSerial &&
+            gachaPendingCourseId == other.gachaPendingCourseId &&
+            gachaPendingNotesNum == other.gachaPendingNotesNum && preLaunchTime == other.preLaunchTime &&
             preLaunchTime.Kind() == other.preLaunchTime.Kind();
     }
 };

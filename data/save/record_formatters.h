@@ -139,7 +139,10 @@ class GameDataFormatter final
                              Field<"preLaunchTimeUnixTime", &GameData::preLaunchTimeUnixTime>, //
                              Field<"preSavesataUploadUnixTime", &GameData::preSavesataUploadUnixTime>,
                              Field<"mainSceneWebviewUnixTime", &GameData::mainSceneWebviewUnixTime>,
-                             Field<"gachaAppliedDrawSerial", &GameData::gachaAppliedDrawSerial>> {};
+                             Field<"gachaAppliedDrawSerial", &GameData::gachaAppliedDrawSerial>,
+                             Field<"gachaPendingDrawSerial", &GameData::gachaPendingDrawSerial>,
+                             Field<"gachaPendingCourseId", &GameData::gachaPendingCourseId>,
+                             Field<"gachaPendingNotesNum", &GameData::gachaPendingNotesNum>> {};
 
 class TrellTutorialDataFormatter final
     : public RecordFormatter<TrellTutorialData, Field<"m_OutDataList", &TrellTutorialData::m_OutDataList>> {};

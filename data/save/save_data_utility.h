@@ -12,6 +12,11 @@
 // whose folder cannot be flushed after its rename still counts as done (the
 // new content is what every later read sees; see os::FileSystem::ReplaceFile).
 //
+// Each save file has its checksum beside it (os::CheckedFile: the file's name
+// and ".sum"); the file's own bytes stay exactly the record's layout. A load
+// of a file its checksum does not accept is Unknown, with the reason; a file
+// without a checksum (older versions) reads as it is.
+//
 // A save file holds at most MAX_FILE_SIZE bytes: larger ones are neither
 // written nor read, so that everything written can be read back and a huge
 // file planted in the folder is refused instead of filling the memory.
@@ -80,6 +85,13 @@ public:
     static DataError Delete(const std::string& filepath);
     // A file is at `filepath` (false for an empty path and for a folder).
     static bool IsExist(const std::string& filepath);
+    // Saves that failed (or were refused) in this process, and the path of
+    // the last one: a failed write is never a quiet success, whoever the
+    // caller is; the executable exits non-zero on any.
+    static int FailedSaveCount();
+    static const std::string& LastFailedSave();
+    // Counts a save refused above this layer (a record never loaded).
+    static void NoteFailedSave(const std::string& filepath);
     // The layer logs nothing: kept so that callers may say what they would
     // have logged. Has no effect.
     static void Log(std::string_view text, engine::LogLevel logType = engine::LogLevel::Info);

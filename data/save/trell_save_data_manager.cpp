@@ -6,6 +6,8 @@
 #include "data/save/user_info_protection.h"
 #include "platform/os/file_system.h"
 
+#include <filesystem>
+
 using QX::ZLMessagePack::MessagePackSaveDataController;
 using QX::ZLSaveData::SaveDataUtility;
 using QX::ZLSaveData::SaveType;
@@ -36,6 +38,24 @@ template <class T>
 DataError WriteRecord(const std::string& path, T* record)
 {
     return MessagePackSaveDataController::Save<T>(path, record, SaveType::BINARY);
+}
+
+// Nothing stands at the path (no file, no folder, no link): a record this run
+// never read may be written there, since it replaces nothing.
+bool NothingAt(const std::string& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    return status.type() == std::filesystem::file_type::not_found;
+}
+
+// A record written whole is the file's content from then on.
+DataError InHandOnceWritten(bool& inHand, DataError written)
+{
+    if (written == DataError::NoError) {
+        inHand = true;
+    }
+    return written;
 }
 
 template <class T>
@@ -134,7 +154,22 @@ DataError TrellSaveDataManager::Load()
     } else {
         self.m_SaveData.reset();
     }
+    self.m_SaveDataInHand = result != DataError::Unknown;
     return result;
+}
+
+bool TrellSaveDataManager::IsSaveDataLoaded()
+{
+    const auto& self = Instance();
+    return self.m_SaveData && self.m_SaveDataInHand;
+}
+
+bool TrellSaveDataManager::EnsureSaveDataLoaded()
+{
+    if (IsSaveDataLoaded()) {
+        return true;
+    }
+    return !IsDataCorrupted(Load()) && IsSaveDataLoaded();
 }
 
 DataError TrellSaveDataManager::Save(bool istutorialRunSave)
@@ -147,13 +182,22 @@ DataError TrellSaveDataManager::Save(bool istutorialRunSave)
     if (!self.m_SaveData) {
         return DataError::Unknown; // never write over a broken save
     }
-    return WriteRecord(PathOf(SaveName), self.m_SaveData.get());
+    if (!self.m_SaveDataInHand && !NothingAt(PathOf(SaveName))) {
+        // The constructor's default record would replace a save nobody read.
+        engine::Log::Error("save: the main save was not loaded in this run; nothing is written");
+        SaveDataUtility::NoteFailedSave(PathOf(SaveName));
+        return DataError::Unknown;
+    }
+    // Written, the file holds this record: later saves replace their own.
+    return InHandOnceWritten(self.m_SaveDataInHand, WriteRecord(PathOf(SaveName), self.m_SaveData.get()));
 }
 
 DataError TrellSaveDataManager::Reset()
 {
     const DataError result = SaveDataUtility::Delete(PathOf(SaveName));
     Instance().m_SaveData = std::make_unique<Trell::TrellSaveData>();
+    // A fresh record made on purpose: it may be written.
+    Instance().m_SaveDataInHand = true;
     return result;
 }
 
@@ -163,10 +207,20 @@ DataError TrellSaveDataManager::LoadOption()
     const DataError result = ReadRecord(PathOf(OptionName), record);
     Instance().m_OptionData = (result == DataError::NoError && record) ? std::move(record)
                                                                        : std::make_unique<Trell::TrellOptionData>();
+    Instance().m_OptionInHand = true;
     return result;
 }
 
-DataError TrellSaveDataManager::SaveOption() { return WriteRecord(PathOf(OptionName), Instance().m_OptionData.get()); }
+DataError TrellSaveDataManager::SaveOption()
+{
+    if (!Instance().m_OptionInHand && !NothingAt(PathOf(OptionName))) {
+        engine::Log::Error("save: the options were not loaded in this run; nothing is written");
+        SaveDataUtility::NoteFailedSave(PathOf(OptionName));
+        return DataError::Unknown;
+    }
+    return InHandOnceWritten(Instance().m_OptionInHand,
+                             WriteRecord(PathOf(OptionName), Instance().m_OptionData.get()));
+}
 
 DataError TrellSaveDataManager::LoadUserInfo()
 {
@@ -183,6 +237,7 @@ DataError TrellSaveDataManager::LoadUserInfo()
     } else {
         self.m_UserInfoData.reset();
     }
+    self.m_UserInfoInHand = result == DataError::NoError || result == DataError::FileNotFound;
     return result;
 }
 
@@ -195,7 +250,13 @@ DataError TrellSaveDataManager::SaveUserInfo()
     if (self.m_UserInfoForThisRunOnly) {
         return DataError::NoError;
     }
-    return QX::ZLSaveData::UserInfoProtection::Save(PathOf(UserInfoName), self.m_UserInfoData.get());
+    if (!self.m_UserInfoInHand && !NothingAt(PathOf(UserInfoName))) {
+        engine::Log::Error("save: the user info was not loaded in this run; nothing is written");
+        SaveDataUtility::NoteFailedSave(PathOf(UserInfoName));
+        return DataError::Unknown;
+    }
+    return InHandOnceWritten(self.m_UserInfoInHand, QX::ZLSaveData::UserInfoProtection::Save(
+                                                        PathOf(UserInfoName), self.m_UserInfoData.get()));
 }
 
 void TrellSaveDataManager::SetUserInfoKeptForThisRunOnly(bool on) { Instance().m_UserInfoForThisRunOnly = on; }
@@ -204,6 +265,7 @@ DataError TrellSaveDataManager::ResetUserInfo()
 {
     const DataError result = SaveDataUtility::Delete(PathOf(UserInfoName));
     Instance().m_UserInfoData = std::make_unique<Trell::TrellUserInfoData>();
+    Instance().m_UserInfoInHand = true;
     return result;
 }
 
@@ -214,12 +276,19 @@ DataError TrellSaveDataManager::LoadPermission()
     Instance().m_PermissionData = (result == DataError::NoError && record)
         ? std::move(record)
         : std::make_unique<Trell::TrellPermissionData>();
+    Instance().m_PermissionInHand = true;
     return result;
 }
 
 DataError TrellSaveDataManager::SavePermission()
 {
-    return WriteRecord(PathOf(PermissionName), Instance().m_PermissionData.get());
+    if (!Instance().m_PermissionInHand && !NothingAt(PathOf(PermissionName))) {
+        engine::Log::Error("save: the permission prompts were not loaded in this run; nothing is written");
+        SaveDataUtility::NoteFailedSave(PathOf(PermissionName));
+        return DataError::Unknown;
+    }
+    return InHandOnceWritten(Instance().m_PermissionInHand,
+                             WriteRecord(PathOf(PermissionName), Instance().m_PermissionData.get()));
 }
 
 DataError TrellSaveDataManager::SaveKPI() { return WriteRecord(PathOf(KPIName), Instance().m_TrellKPIData.get()); }

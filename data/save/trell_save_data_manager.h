@@ -7,6 +7,15 @@
 // never written over: its accessors answer neutral values (0, false, none)
 // and its setters and saves are refused, so the broken file stays for the
 // player to recover.
+//
+// Nor is a file replaced that this run has not read: until its load ran (or
+// a reset made its record fresh on purpose), a save of the main save, the
+// options, the user info or the permission prompts over a file that is there
+// is refused with Unknown (and counted as a failed save), so the
+// constructor's default records never replace a player's files. Where
+// nothing is, the save creates the file. The
+// analytics ids are the exception the game's design makes: never read, each
+// run writes the ids it sent.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,6 +63,13 @@ public:
     static std::string GetFilepath(const std::string& name);
 
     static DataError Load();
+    // The main record is there and came from this run's load or reset, so
+    // Save may write it.
+    static bool IsSaveDataLoaded();
+    // Reads the main save unless this run already did (or reset it), so that
+    // a change made before the title reads it lands on the player's file;
+    // false when the file is broken (nothing may then be written).
+    static bool EnsureSaveDataLoaded();
     // Skipped (NoError, nothing written) while the first-time tutorial runs,
     // unless `istutorialRunSave`.
     static DataError Save(bool istutorialRunSave = false);
@@ -305,6 +321,11 @@ private:
     static std::string PathOf(const std::string& base) { return GetFilepath(GetFileName(base) + Data_Extension); }
 
     std::unique_ptr<Trell::TrellSaveData> m_SaveData;
+    // The record came from this run's load or reset, so it may be written.
+    bool m_SaveDataInHand = false;
+    bool m_OptionInHand = false;
+    bool m_UserInfoInHand = false;
+    bool m_PermissionInHand = false;
     std::unique_ptr<Trell::TrellOptionData> m_OptionData;
     std::unique_ptr<Trell::TrellUserInfoData> m_UserInfoData;
     DataError m_UserInfoDataLoadResult = DataError::NoError;

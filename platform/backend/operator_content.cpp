@@ -15,6 +15,7 @@
 
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/sqlite_backend.h"
+#include "platform/os/text_file.h"
 
 namespace backend {
 
@@ -451,11 +452,13 @@ SeedResult SeedOperatorContentNow(Backend& store, const nlohmann::json& content)
 
 SeedResult LoadOperatorContentFile(Backend& store, const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {SeedResult::Outcome::Failed, 0, "the content file cannot be read"};
+    // A folder or an unreadable file in its place is said, never thrown.
+    std::string problem;
+    const std::optional<std::string> text = os::ReadTextFile(path, 16u << 20, problem);
+    if (!text) {
+        return {SeedResult::Outcome::Failed, 0, problem};
     }
-    nlohmann::json content = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json content = nlohmann::json::parse(*text, nullptr, false);
     if (content.is_discarded()) {
         return {SeedResult::Outcome::Failed, 0, "the content file is no JSON"};
     }

@@ -51,6 +51,15 @@ protected:
     void SetUp() override
     {
         folder.emplace("vesk-title");
+        StartEngine();
+    }
+    void TearDown() override
+    {
+        StopEngine();
+        folder.reset();
+    }
+    void StartEngine()
+    {
         Connection::ResetForTesting();
         engine::Rendering::ResetForTesting();
         eng.emplace();
@@ -64,7 +73,7 @@ protected:
         Title::Report = [this](const std::string& line) { lines.push_back(line); };
         TrellApplication::ResetForTesting();
     }
-    void TearDown() override
+    void StopEngine()
     {
         UIButtonDataRepair::HasContent = nullptr;
         UIButtonDataRepair::Repair = nullptr;
@@ -72,7 +81,6 @@ protected:
         Title::Report = nullptr;
         Connection::ResetForTesting();
         eng.reset();
-        folder.reset();
     }
     // Boots the resident scene (the save files are read there), records the
     // changes the title asks for, and loads the title.
@@ -173,6 +181,81 @@ TEST_F(TitleTest, ABrokenMainSaveOpensTheBrokenSaveDialogAndGoesNowhere)
     // The broken file is kept as it was.
     EXPECT_EQ(os::FileSystem::ReadAllBytes(M::GetFilepath("SNGBe0bFVFi.dat")),
               (std::vector<uint8_t>{0xc1, 0x00, 0xff}));
+}
+
+TEST_F(TitleTest, ADamagedMainSaveIsFoundReportedAndKeptWhereverItIsDamaged)
+{
+    // A player's save with hearts and a room item, written with its checksum.
+    M::Load();
+    M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+    M::SetHeart(1234);
+    M::AddRoomItem(103000002, 3);
+    ASSERT_EQ(M::Save(true), M::DataError::NoError);
+    M::ResetForTesting();
+    const std::string path = M::GetFilepath("SNGBe0bFVFi.dat");
+    const std::string sum = path + ".sum";
+    const std::vector<uint8_t> good = *os::FileSystem::ReadAllBytes(path);
+    const std::vector<uint8_t> goodSum = *os::FileSystem::ReadAllBytes(sum);
+    ASSERT_GT(good.size(), 40u);
+
+    enum class Damage { FlipByte, SumWrong, SumNotOne, SumMissing };
+    struct Case {
+        const char* name;
+        Damage damage;
+        std::size_t offset; // of the flipped byte
+        bool broken;
+    } cases[] = {
+        {"the first byte flipped", Damage::FlipByte, 0, true},
+        {"a byte near the start flipped", Damage::FlipByte, 20, true},
+        {"a byte in the middle flipped", Damage::FlipByte, good.size() / 2, true},
+        {"the last byte flipped", Damage::FlipByte, good.size() - 1, true},
+        {"a checksum of other content", Damage::SumWrong, 0, true},
+        {"a checksum file that is no checksum", Damage::SumNotOne, 0, true},
+        // As older versions wrote it: read as it is.
+        {"no checksum file, the file intact", Damage::SumMissing, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        std::vector<uint8_t> sumBytes = goodSum;
+        switch (c.damage) {
+        case Damage::FlipByte: bytes[c.offset] ^= 0x01; break;
+        case Damage::SumWrong: {
+            const std::string other = "sha256 " + std::string(64, 'a') + "\n";
+            sumBytes.assign(other.begin(), other.end());
+            break;
+        }
+        case Damage::SumNotOne: sumBytes = {'h', 'e', 'l', 'l', 'o', '\n'}; break;
+        case Damage::SumMissing: break;
+        }
+        ASSERT_TRUE(os::FileSystem::WriteAllBytes(path, bytes));
+        if (c.damage == Damage::SumMissing) {
+            ASSERT_TRUE(os::FileSystem::Delete(sum));
+        } else {
+            ASSERT_TRUE(os::FileSystem::WriteAllBytes(sum, sumBytes));
+        }
+        lines.clear();
+        changes.clear();
+        M::ResetForTesting();
+        Start();
+        TapAndWait();
+        if (c.broken) {
+            EXPECT_THAT(States(), ::testing::ElementsAre("Init", "Intro", "Main", "StartFO", "AfterTitle", "Dialog"));
+            EXPECT_THAT(lines, ::testing::Contains("title: the save data is broken"));
+            // Nothing written over: the file and its checksum as they were.
+            EXPECT_EQ(*os::FileSystem::ReadAllBytes(path), bytes);
+            EXPECT_EQ(*os::FileSystem::ReadAllBytes(sum), sumBytes);
+        } else {
+            EXPECT_THAT(lines, ::testing::Not(::testing::Contains("title: the save data is broken")));
+            EXPECT_EQ(M::GetHeart(), 1234);
+            EXPECT_TRUE(M::HaveRoomItem(103000002));
+            // The title's save gives the file its checksum.
+            EXPECT_TRUE(os::FileSystem::Exists(sum));
+        }
+        // The next case starts on a fresh engine, in the same folder.
+        StopEngine();
+        StartEngine();
+    }
 }
 
 TEST_F(TitleTest, ThePlayerNumberLineShowsTheCorruptionTextForABrokenUserInfoFile)

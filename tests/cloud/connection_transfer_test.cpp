@@ -164,6 +164,7 @@ TEST_F(TransferUploadTest, EachFileIsCheckedAsItsOwnRecordType)
     // would read past the unknown field, the options record cannot.
     const std::vector<uint8_t> wrong = json::to_msgpack(json{{"SoundData", "loud"}});
     ASSERT_TRUE(os::FileSystem::WriteAllBytes(M::GetFilepath("OEF3YTericG.dat"), wrong));
+    ASSERT_TRUE(os::FileSystem::Delete(M::GetFilepath("OEF3YTericG.dat.sum"))); // as an older version left it
     ASSERT_EQ(M::SaveFileValidation<Trell::TrellSaveData>("OEF3YTericG.dat"), M::DataError::NoError);
     const Answer broken = Run("", 0);
     EXPECT_EQ(broken.failures, 1);

@@ -31,6 +31,7 @@
 #include "cloud/connection.h"
 #include "cloud/db_schema.h"
 #include "cloud/dialog_presenter.h"
+#include "cloud/transfer_resume.h"
 #include "core/date_time_utility.h"
 #include "data/master/trell_database.h"
 #include "platform/backend/http_backend.h"
@@ -488,6 +489,78 @@ TEST_F(MigrationTest, ATransferThatFailsHalfWayLeavesBothDevicesAsTheyWere)
         Await(eng, store->PutFile(options, Bytes(oldDevice.File(TrellSaveDataManager::OptionName))));
         ASSERT_EQ(Migrate(std::to_string(oldInfoId), kCode).successes, 1);
         EXPECT_EQ(TrellSaveDataManager::GetInfoId(), oldInfoId);
+    }
+}
+
+TEST_F(MigrationTest, ATransferCutShortIsFinishedOrUndoneAtTheNextStart)
+{
+    // Where the app ends, and whether the server had taken the save over.
+    struct Case {
+        const char* step;
+        int skip; // the step's occurrences let pass before the end
+        bool takenOver;
+    } cases[] = {
+        {"marker written", 0, false}, {"taken over", 0, true}, {"file moved", 0, true},
+        {"file moved", 1, true},      {"logged in", 0, true},  {"user info written", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + " #" + std::to_string(c.skip));
+        TearDown();
+        store = Connection::NewEmptyInMemoryBackend();
+        rules = std::make_shared<backend::TransferRules>();
+        SetUp();
+        PrepareBoth();
+        const auto ownMain = Bytes(newDevice.File(TrellSaveDataManager::SaveName));
+        const auto oldMain = Bytes(oldDevice.File(TrellSaveDataManager::SaveName));
+        const auto oldOptions = Bytes(oldDevice.File(TrellSaveDataManager::OptionName));
+        ASSERT_EQ(CheckCode(std::to_string(oldInfoId), kCode).successes, 1);
+        int seen = 0;
+        bool ended = false;
+        cloud::TransferStepHookForTesting = [&](std::string_view step) {
+            if (step != c.step || seen++ < c.skip)
+                return false;
+            ended = true;
+            return true;
+        };
+        Migrate(std::to_string(oldInfoId), kCode);
+        cloud::TransferStepHookForTesting = nullptr;
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(Entry().at("migrate_complete"), c.takenOver ? 1 : 0);
+
+        // The next start: the files as the end left them, a log-in, then
+        // what the login chain does with a transfer cut short.
+        Connection::ResetForTesting();
+        Connection::SetDialogPresenter(dialogs);
+        vesktest::Use(newDevice);
+        bool signedIn = false;
+        Await(eng, Connection::LoginCloud([&](const ConnectionResponse&) { signedIn = true; }, nullptr));
+        ASSERT_TRUE(signedIn);
+        bool loggedIn = false;
+        Await(eng, Connection::CreateUserAndLoginAsync([&](const ConnectionResponse&) { loggedIn = true; }, nullptr));
+        ASSERT_TRUE(loggedIn);
+        EXPECT_EQ(Await(eng, cloud::FinishInterruptedTransfer()),
+                  c.takenOver ? cloud::TransferResume::Finished : cloud::TransferResume::Undone);
+        for (const auto& f : std::filesystem::directory_iterator(newDevice.saves)) {
+            EXPECT_EQ(f.path().string().find(".transfer"), std::string::npos) << f.path();
+            EXPECT_NE(f.path().filename(), cloud::kTransferMarkerName);
+        }
+        if (c.takenOver) {
+            // The old device's save arrived: files, records and account.
+            EXPECT_EQ(Bytes(newDevice.File(TrellSaveDataManager::SaveName)), oldMain);
+            EXPECT_EQ(Bytes(newDevice.File(TrellSaveDataManager::OptionName)), oldOptions);
+            EXPECT_EQ(TrellSaveDataManager::GetHeart(), oldHeart);
+            vesktest::Use(newDevice);
+            EXPECT_EQ(TrellSaveDataManager::GetInfoId(), oldInfoId) << "the user info file holds the old player";
+        } else {
+            EXPECT_EQ(Bytes(newDevice.File(TrellSaveDataManager::SaveName)), ownMain);
+            EXPECT_EQ(TrellSaveDataManager::GetHeart(), 12);
+            EXPECT_EQ(TrellSaveDataManager::GetInfoId(), newInfoId);
+            // Nothing was spent: the transfer runs again.
+            ASSERT_EQ(Migrate(std::to_string(oldInfoId), kCode).successes, 1);
+            EXPECT_EQ(TrellSaveDataManager::GetHeart(), oldHeart);
+        }
+        // A start with nothing cut short has nothing to do.
+        EXPECT_EQ(Await(eng, cloud::FinishInterruptedTransfer()), cloud::TransferResume::None);
     }
 }
 

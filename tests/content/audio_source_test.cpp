@@ -202,6 +202,21 @@ TEST_F(AudioSourceTest, DelaysCountRealTimeWhileLoadingAndScaledTimeAfter)
     EXPECT_TRUE(Plays("Hit"));
 }
 
+TEST_F(AudioSourceTest, ASecondRequestWhileItsSheetStillLoadsWaitsAndPlays)
+{
+    // The first request starts the load; the second finds the sheet
+    // registered but loading, and waits for it too.
+    AddSheetFile("Slow.acb", {{"Late", 500}, {"Later", 500}}, {}, 30);
+    AudioCueSource* first = MakeSource(1);
+    AudioCueSource* second = MakeSource(1, SoundType::GameSE, "Second");
+    first->Play("Late", "Slow", -1);
+    eng.StepFrames(5);
+    second->Play("Later", "Slow", -1);
+    eng.StepFrames(40);
+    EXPECT_TRUE(Plays("Late"));
+    EXPECT_TRUE(Plays("Later"));
+}
+
 TEST_F(AudioSourceTest, AVoiceSheetTakesTheVoiceLanguagePrefix)
 {
     struct Case {

@@ -17,6 +17,7 @@
 
 #include "content/bundles/asset_loader.h"
 #include "content/bundles/encrypted_bundle_provider.h"
+#include "content/bundles/simple_encrypted_bundle_provider.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
@@ -393,6 +394,34 @@ TEST_F(ContentDownloadTest, AfterADownloadOlderVersionsOfEachBundleAreRemoved)
     EXPECT_TRUE(EncryptedContentBundleResourceFilestream::DownloadedContentBundleNames().empty());
 }
 
+TEST_F(ContentDownloadTest, TheCleanUpKeepsTheJustDownloadedBundleWhoseNameHoldsADot)
+{
+    // A folder "d.v2" packs into the bundle "d.v2_<crc>", a name the safe set
+    // allows; served as "d.v2_<crc>.bundle", its cached copy is "d.v2_<crc>".
+    // The older version goes, the download itself stays.
+    fs::create_directories(m_root / "assets" / "d.v2");
+    std::ofstream(m_root / "assets" / "d.v2" / "x.json") << R"({"folder": "d.v2"})";
+    std::ofstream(m_root / "assets" / "catalogue.json") << R"({"entries": [
+        {"address": "D/x", "labels": ["Preload"], "type": "T", "file": "d.v2/x.json"}]})";
+    Pack();
+    const std::string d = BundleName('d');
+    ASSERT_NE(d.find('.'), std::string::npos) << d;
+    const fs::path served = m_root / "served";
+    fs::rename(served / d, served / (d + ".bundle"));
+    std::string text = os::FileSystem::ReadAllText((served / "catalogue_remote.json").string()).value();
+    for (size_t at = text.find('"' + d + '"'); at != std::string::npos; at = text.find('"' + d + '"', at + 1)) {
+        text.replace(at + 1, d.size(), d + ".bundle");
+    }
+    ASSERT_TRUE(os::FileSystem::WriteAllText((served / "catalogue_remote.json").string(), text));
+    fs::create_directories(CacheDir());
+    std::ofstream(CacheDir() / "d.v2_00000000") << "old";
+    ASSERT_TRUE(Update().first);
+    ASSERT_GT(QuerySize().second, 0);
+    ASSERT_TRUE(Download()) << m_log;
+    EXPECT_TRUE(fs::exists(CacheDir() / d));
+    EXPECT_FALSE(fs::exists(CacheDir() / "d.v2_00000000"));
+}
+
 TEST_F(ContentDownloadTest, AKeptSizeAnswersAtOnceUntilACatalogueUpdateChangesTheContent)
 {
     ASSERT_TRUE(Update().first);
@@ -433,7 +462,13 @@ TEST_F(ContentDownloadTest, TheProvidersAreRegisteredOnce)
     ASSERT_TRUE(Update().first);
     QuerySize();
     ASSERT_TRUE(Update().first);
-    EXPECT_EQ(BundleCatalogue::ProviderCount(), 2u);
+    EXPECT_EQ(BundleCatalogue::ProviderCount(), 3u);
+    // Each of the three, the plain one included, is there for a catalogue
+    // location that names it.
+    for (const char* id : {EncryptedContentBundleProviderFilestream::kId, EncryptedContentBundleProviderMemorystream::kId,
+                           SimpleEncyptedContentBundleProvider::kId}) {
+        EXPECT_NE(BundleCatalogue::FindProvider(id), nullptr) << id;
+    }
 }
 
 TEST_F(ContentDownloadTest, AMemoryBundleProvidedTwiceIsDownloadedOnce)

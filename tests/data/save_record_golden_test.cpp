@@ -156,7 +156,7 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("purchaseShopViewItemList")
         .Map(0);
     expected.Key("gameData")
-        .Map(5)
+        .Map(8)
         .Key("courseId")
         .Fix(0)
         .Key("preLaunchTimeUnixTime")
@@ -166,6 +166,12 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("mainSceneWebviewUnixTime")
         .Fix(0)
         .Key("gachaAppliedDrawSerial")
+        .Fix(0)
+        .Key("gachaPendingDrawSerial")
+        .Fix(0)
+        .Key("gachaPendingCourseId")
+        .Fix(0)
+        .Key("gachaPendingNotesNum")
         .Fix(0);
     expected.Key("turoailData").Map(1).Key("m_OutDataList").Map(0);
     expected.Key("trickDataList").Map(1).Key("m_TricksIDList").Array(0);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "core/date_time_utility.h"
 #include "data/save/formatters.h"
+#include "data/save/save_data_utility.h"
 #include "data/save/save_manager_local_save.h"
 #include "data/save/trell_save_data_manager.h"
 #include "data/save/user_info_protection.h"
@@ -97,6 +99,52 @@ TEST_F(SaveManagerTest, WhatCannotBeReadAsASaveIsNeverAFirstStart)
     EXPECT_EQ(std::filesystem::file_size(PathOf(M::SaveName)), std::uintmax_t{1} << 40);
 }
 
+TEST_F(SaveManagerTest, AFileIsNeverWrittenBeforeThisRunReadItOrMadeItFresh)
+{
+    // A player's four files, then a run that saves before any load.
+    M::Load();
+    M::SetHeart(55);
+    ASSERT_EQ(M::Save(true), DataError::NoError);
+    M::LoadOption();
+    M::SetSoundGraphicsLevel(1, 2, 3, 3);
+    ASSERT_EQ(M::SaveOption(), DataError::NoError);
+    M::LoadPermission();
+    ASSERT_EQ(M::SavePermission(), DataError::NoError);
+    M::LoadUserInfo();
+    M::SetGUID("player-name");
+    ASSERT_EQ(M::SaveUserInfo(), DataError::NoError);
+    struct Case {
+        const char* name;
+        std::string base;
+        std::function<DataError()> save;
+        std::function<void()> load;
+    } cases[] = {
+        {"main", M::SaveName, [] { return M::Save(true); }, [] { M::Load(); }},
+        {"options", M::OptionName, [] { return M::SaveOption(); }, [] { M::LoadOption(); }},
+        {"permission", M::PermissionName, [] { return M::SavePermission(); }, [] { M::LoadPermission(); }},
+        {"user info", M::UserInfoName, [] { return M::SaveUserInfo(); }, [] { M::LoadUserInfo(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Read(c.base);
+        ASSERT_FALSE(before.empty());
+        M::ResetForTesting();
+        const int failed = QX::ZLSaveData::SaveDataUtility::FailedSaveCount();
+        EXPECT_EQ(c.save(), DataError::Unknown);
+        EXPECT_EQ(Read(c.base), before);
+        EXPECT_EQ(QX::ZLSaveData::SaveDataUtility::FailedSaveCount(), failed + 1) << "a refusal counts as a failure";
+        c.load();
+        EXPECT_EQ(c.save(), DataError::NoError);
+    }
+    M::ResetForTesting();
+    ASSERT_EQ(M::Load(), DataError::NoError);
+    EXPECT_EQ(M::GetHeart(), 55);
+    // A reset makes a fresh record on purpose: that one may be written.
+    M::ResetForTesting();
+    M::Reset();
+    EXPECT_EQ(M::Save(true), DataError::NoError);
+}
+
 TEST_F(SaveManagerTest, BrokenOptionsFileFallsBackToDefaults)
 {
     Write(M::OptionName, {0x93}); // an array header with nothing after it
@@ -173,7 +221,9 @@ TEST_F(SaveManagerTest, UserInfoIsProtectedAtRestAndAPlainFileIsStillRead)
     // The plain form of an older install is read, and saved protected.
     Trell::TrellUserInfoData plain;
     plain.SetInfoId(42);
+    // A plain file as older versions wrote it: no checksum beside it.
     Write(M::UserInfoName, Trell::Formatters::Encode(&plain));
+    ASSERT_TRUE(os::FileSystem::Delete(PathOf(M::UserInfoName) + ".sum"));
     ASSERT_EQ(M::LoadUserInfo(), DataError::NoError);
     EXPECT_EQ(M::GetInfoId(), 42);
     ASSERT_EQ(M::SaveUserInfo(), DataError::NoError);

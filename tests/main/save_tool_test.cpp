@@ -57,6 +57,26 @@ TEST_F(SaveToolTest, BrokenFilesSayWhyAndExitOne)
     EXPECT_EQ(code, 1);
 }
 
+TEST_F(SaveToolTest, AFileItsChecksumDoesNotAcceptIsReportedEvenWhenItDecodes)
+{
+    M::Load();
+    M::SetHeart(777);
+    ASSERT_EQ(M::Save(true), M::DataError::NoError);
+    auto [code, out] = Run({"check", File(M::SaveName)});
+    ASSERT_EQ(code, 0) << out;
+    // The last byte is a value inside the record: the file still decodes.
+    auto bytes = *os::FileSystem::ReadAllBytes(File(M::SaveName));
+    bytes.back() ^= 0x01;
+    ASSERT_TRUE(os::FileSystem::WriteAllBytes(File(M::SaveName), bytes));
+    std::tie(code, out) = Run({"check", File(M::SaveName)});
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(out, HasSubstr("its checksum does not match"));
+    // Without its checksum file the same bytes read as an older version's.
+    ASSERT_TRUE(os::FileSystem::Delete(File(M::SaveName) + ".sum"));
+    std::tie(code, out) = Run({"check", File(M::SaveName)});
+    EXPECT_EQ(code, 0) << out;
+}
+
 TEST_F(SaveToolTest, UserInfoDumpNeverShowsTheAccountName)
 {
     M::SetGUID(std::string("secret-account-name"));

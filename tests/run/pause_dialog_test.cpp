@@ -63,4 +63,23 @@ TEST_F(PauseDialogTest, ItsTemplatesAreRegisteredWhileItLivesAndAGoneManagerIsNo
     eng.Step();
 }
 
+TEST_F(PauseDialogTest, ADialogTakesBackOnlyTheTemplatesItRegistered)
+{
+    // Made and started with no manager: it registered nothing. A manager
+    // that came later holds another owner's registration, which the
+    // dialog's end leaves alone; so does the end of one never started.
+    UIDialogPause* unregistered = Make();
+    eng.Step();
+    auto* manager = engine::CreateObject("DialogManager")->AddComponent<QX::ZLDialog::UIDialogManager>();
+    eng.Step();
+    manager->AddTemplate("UIDialogPauseExit", "UIDialogPauseExit");
+    engine::Destroy(&unregistered->GetSceneObject());
+    eng.Step();
+    EXPECT_EQ(manager->TemplateCount("UIDialogPauseExit"), 1);
+    UIDialogPause* neverStarted = Make();
+    engine::Destroy(&neverStarted->GetSceneObject());
+    eng.Step();
+    EXPECT_EQ(manager->TemplateCount("UIDialogPauseExit"), 1);
+}
+
 } // namespace

@@ -66,6 +66,7 @@ TEST_F(GachaCrashTest, AFreshStartFindsTheDrawExactlyOnceWhereverTheProcessEnded
     ASSERT_EQ(M::Save(), M::DataError::NoError);
     const std::string savePath = M::GetFilepath(M::GetFileName(M::SaveName) + M::Data_Extension);
     const std::vector<char> before = ReadFile(savePath);
+    const std::vector<char> beforeSum = ReadFile(savePath + ".sum");
     RegisterGachaTemplates(eng);
 
     bool ranToTheEnd = false;
@@ -73,6 +74,7 @@ TEST_F(GachaCrashTest, AFreshStartFindsTheDrawExactlyOnceWhereverTheProcessEnded
     for (int k = 0; k < 80 && !ranToTheEnd; ++k) {
         // Each child starts from the save as it was before the draw.
         WriteFile(savePath, before);
+        WriteFile(savePath + ".sum", beforeSum);
         Reload();
         const pid_t child = fork();
         ASSERT_GE(child, 0);

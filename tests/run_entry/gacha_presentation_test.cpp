@@ -5,96 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "core/scene_controller.h"
-
+#include "data/save/save_data_utility.h"
+#include "platform/os/file_system.h"
 #include "run_entry/ui_dialog_use_game_item.h"
-#include "tests/run_entry/gacha_fixture.h"
+#include "tests/run_entry/gacha_scene_fixture.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
-#include "ui/ui_templates.h"
 
 namespace {
 
 using namespace gachatest;
-using Mode = GachaRoot::Mode;
 
-constexpr float kDt = 1.0f / 60.0f;
-
-class GachaPresentationTest : public GachaFixture {
-protected:
-    GachaRoot* root = nullptr;
-
-    void Open(int notes)
-    {
-        Begin();
-        QX::ZLUI::RegisterUiTemplates(eng);
-        QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
-        RegisterGachaTemplates(eng);
-        Frame(kDt);
-        HandOver(notes);
-        root = engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>();
-    }
-    // The front dialog once it takes a decision; null when none comes.
-    template <class D>
-    D* FrontDialog(const std::string& name)
-    {
-        for (int i = 0; i < 120; ++i) {
-            auto* manager = QX::ZLDialog::UIDialogManager::Instance();
-            engine::SceneObject* front = manager ? manager->FrontDialog() : nullptr;
-            D* d = front && front->Name() == name + "(Clone)" ? front->GetComponent<D>() : nullptr;
-            if (d && d->GetMode() == QX::ZLDialog::UIDialogBase::Mode::Select)
-                return d;
-            Frame(kDt);
-        }
-        return nullptr;
-    }
-    // Answers the Yes/No dialog in front and waits for it to close.
-    void Answer(const std::string& name, bool yes)
-    {
-        auto* d = FrontDialog<QX::ZLDialog::UIDialogNormalYN>(name);
-        ASSERT_NE(d, nullptr) << name;
-        if (yes)
-            d->SelectYes();
-        else
-            d->SelectNo();
-        d->SelectDecide();
-        for (int i = 0; i < 120 && QX::ZLDialog::UIDialogManager::Instance()->FrontDialog(); ++i)
-            Frame(kDt);
-    }
-    // Steps until the controller is in `mode`; the scaled seconds it took.
-    float StepUntil(Mode mode, float limit = 60.0f, bool skip = false, bool next = false)
-    {
-        float t = 0.0f;
-        while (root->GetMode() != mode && t < limit) {
-            if (skip)
-                root->RequestSkip();
-            if (next)
-                root->RequestNext();
-            Frame(kDt);
-            t += kDt;
-        }
-        EXPECT_EQ(root->GetMode(), mode);
-        return t;
-    }
-    template <class T>
-    T* Screen()
-    {
-        auto* obj = root->CurrentScreen();
-        return obj ? obj->GetComponent<T>() : nullptr;
-    }
-    // Skips and presses Next until the result screen shows.
-    void ToResult()
-    {
-        float t = 0.0f;
-        while (root->GetMode() != Mode::GachaResult && t < 120.0f) {
-            root->RequestSkip();
-            if (root->GetMode() == Mode::GachaList || root->GetMode() == Mode::GachaPieceGet)
-                root->RequestNext();
-            Frame(kDt);
-            t += kDt;
-        }
-        ASSERT_EQ(root->GetMode(), Mode::GachaResult);
-    }
-};
+using GachaPresentationTest = gachatest::GachaSceneFixture;
 
 // ---------------------------------------------------------------- appearance and fades
 
@@ -362,17 +284,60 @@ TEST_F(GachaPresentationTest, OneMoreDrawByTicketUsesOneTicketAndRelaysToTheGach
     EXPECT_EQ(GachaRoot::LastRequestedScene, "JumpScene");
     EXPECT_TRUE(GachaRoot::DoneOnceOneMore);
     EXPECT_EQ(M::GetGameItemNum(kTicket), 1);
+    // On the file, in one write: the ticket spent and the draw it pays for.
+    Reload();
+    EXPECT_EQ(M::GetGameItemNum(kTicket), 1);
+    ASSERT_TRUE(GachaRoot::SavedPendingDraw());
+    EXPECT_EQ(GachaRoot::SavedPendingDraw()->m_Serial, 2);
+    EXPECT_EQ(GachaRoot::SavedPendingDraw()->m_NotesNum, 300);
 
     // The repeated scene draws the same boxes again and offers no more.
     root = engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>();
     ToResult();
     EXPECT_EQ(root->m_BoxInfoList.size(), 3u);
+    Reload();
+    EXPECT_EQ(GachaRoot::SavedDrawSerial(), 2);
+    EXPECT_FALSE(GachaRoot::SavedPendingDraw());
     result = Screen<GachaResult>();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->FooterLabel(), "UI_OUTGAME_GACHA_ONE_MORE_DONT_TEXT");
     EXPECT_FALSE(result->OnClickOneMoreGacha());
     EXPECT_FALSE(result->OnClickVideo());
     EXPECT_EQ(M::GetGameItemNum(kTicket), 1);
+}
+
+TEST_F(GachaPresentationTest, AOneMoreDrawWhoseSaveFailsKeepsTheTicketAndTellsThePlayer)
+{
+    Open(300);
+    M::AddGameItem(kTicket, 2);
+    ToResult();
+    const std::string path = M::GetFilepath(M::GetFileName(M::SaveName) + M::Data_Extension);
+    const auto before = os::FileSystem::ReadAllBytes(path);
+    ASSERT_TRUE(before);
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(result->OnClickOneMoreGacha());
+    auto* confirm = FrontDialog<QX::ZLDialog::UIDialogNormalYN>("UIDialogUseGameItem");
+    ASSERT_NE(confirm, nullptr);
+    // The save of the spend is the next file written: it fails half-way.
+    os::FileSystem::FailNthWriteForTesting(1);
+    confirm->SelectYes();
+    confirm->SelectDecide();
+    auto* notice = FrontDialog<QX::ZLDialog::UIDialogNormalOK>("UIDialogTrellNormalOK");
+    os::FileSystem::FailNthWriteForTesting(0);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetDialogParams()->m_TitleMesKey, "UI_OUTGAME_COMMON_SAVE_FAILED_HEADER");
+    EXPECT_EQ(notice->GetDialogParams()->m_MessageKey, "UI_OUTGAME_COMMON_SAVE_FAILED_TEXT");
+    EXPECT_EQ(M::GetGameItemNum(kTicket), 2);
+    EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
+    EXPECT_NE(GachaRoot::LastRequestedScene, "JumpScene");
+    EXPECT_GT(QX::ZLSaveData::SaveDataUtility::FailedSaveCount(), 0);
+    // The file as it was: both tickets, the one draw, nothing owed.
+    EXPECT_EQ(os::FileSystem::ReadAllBytes(path), before);
+    Reload();
+    EXPECT_EQ(M::GetGameItemNum(kTicket), 2);
+    EXPECT_EQ(GachaRoot::SavedDrawSerial(), 1);
+    EXPECT_FALSE(GachaRoot::SavedPendingDraw());
 }
 
 TEST_F(GachaPresentationTest, WithoutATicketTheNoTicketNoticeOpensAndNothingIsSpent)

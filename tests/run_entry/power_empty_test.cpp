@@ -25,6 +25,13 @@ protected:
     }
     std::string Top() const { return dialog->m_TopText->label().value_or(""); }
     std::string Bottom() const { return dialog->m_BottomText->label().value_or(""); }
+    // The held count the main save file holds: a fresh manager reads it.
+    static int HeldOnFile(int item)
+    {
+        M::ResetForTesting();
+        EXPECT_EQ(M::Load(), M::DataError::NoError);
+        return M::GetGameItemNum(item);
+    }
     void StepUntilNormal()
     {
         for (int i = 0; i < 120 && dialog->GetSelectMode() != Mode::Normal; ++i) {
@@ -56,6 +63,8 @@ TEST_F(PowerEmptyTest, UsingAHeldItemRaisesThePowerAndTheTextsFollow)
     EXPECT_EQ(Bottom(), "UI_OUTGAME_MAIN_POWERCHARGE_RUN_OK_TEXT");
     EXPECT_EQ(dialog->Slot(1)->GetNum(), 1);
     EXPECT_TRUE(dialog->Slot(1)->IsSelected());
+    // The item used is off the file too.
+    EXPECT_EQ(HeldOnFile(kPower5), 1);
 }
 
 TEST_F(PowerEmptyTest, AFailedUseChangesNothingAndTheDialogGoesOn)
@@ -122,6 +131,8 @@ TEST_F(PowerEmptyTest, ARewardedVideoGrantsOneAndTheLastUseDisablesTheButton)
     EXPECT_EQ(dialog->GetSelectMode(), Mode::Normal);
     EXPECT_FALSE(dialog->Slot(0)->IsBuyButtonEnabled());
     EXPECT_EQ(dialog->Slot(0)->GetNum(), 1);
+    // The reward is on the file.
+    EXPECT_EQ(HeldOnFile(kPower1), 1);
 }
 
 TEST_F(PowerEmptyTest, AVideoWithoutRewardOrAnItemAtItsCapGrantsNothing)

@@ -1,0 +1,149 @@
+#include "platform/os/checked_file.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace os {
+namespace {
+
+constexpr std::size_t kMaxSumFile = 4096;
+// The sums a checksum file keeps at most: a write in flight needs two.
+constexpr std::size_t kMaxSums = 4;
+constexpr std::string_view kPrefix = "sha256 ";
+
+// The lines of a checksum file; false when the text is not one.
+bool ParseSums(const std::vector<uint8_t>& bytes, std::vector<std::string>& lines)
+{
+    std::string text(bytes.begin(), bytes.end());
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() != kPrefix.size() + 64 || line.compare(0, kPrefix.size(), kPrefix) != 0) {
+            return false;
+        }
+        for (std::size_t i = kPrefix.size(); i < line.size(); ++i) {
+            const char c = line[i];
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+                return false;
+            }
+        }
+        lines.push_back(line);
+    }
+    return !lines.empty() && lines.size() <= kMaxSums && !text.empty() && text.back() == '\n';
+}
+
+std::vector<uint8_t> Text(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+std::string CheckedFile::SumLine(const std::vector<uint8_t>& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line(kPrefix);
+    for (unsigned int i = 0; i < size; ++i) {
+        line += kHex[digest[i] >> 4];
+        line += kHex[digest[i] & 0xF];
+    }
+    return line;
+}
+
+CheckedFile::Check CheckedFile::Verify(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const FileSystem::ReadResult sums = FileSystem::ReadFile(SumPath(path), kMaxSumFile);
+    if (sums.status == FileSystem::ReadStatus::Missing) {
+        return Check::NoSum;
+    }
+    std::vector<std::string> lines;
+    if (sums.status != FileSystem::ReadStatus::Read || !ParseSums(sums.bytes, lines)) {
+        return Check::SumUnreadable;
+    }
+    const std::string line = SumLine(bytes);
+    for (const auto& accepted : lines) {
+        if (accepted == line) {
+            return Check::Matches;
+        }
+    }
+    return Check::Mismatch;
+}
+
+std::string CheckedFile::Problem(const std::string& path, Check check)
+{
+    switch (check) {
+    case Check::Matches:
+    case Check::NoSum: break;
+    case Check::Mismatch: return "its checksum does not match (" + SumPath(path) + "): the file is damaged";
+    case Check::SumUnreadable: return "its checksum file " + SumPath(path) + " cannot be read as one";
+    }
+    return {};
+}
+
+bool CheckedFile::Write(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string sumPath = SumPath(path);
+    const std::string fresh = SumLine(bytes);
+    std::vector<std::string> lines;
+    const auto add = [&lines](const std::string& line) {
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) {
+            lines.push_back(line);
+        }
+    };
+    // What the checksum file accepts now stays accepted: a second writer in
+    // the same folder (which the folder lock keeps out of a game's) never
+    // makes the first one's file read as damaged.
+    std::vector<std::string> accepted;
+    const FileSystem::ReadResult sums = FileSystem::ReadFile(sumPath, kMaxSumFile);
+    if (sums.status == FileSystem::ReadStatus::Read && ParseSums(sums.bytes, accepted)) {
+        for (const auto& line : accepted) {
+            add(line);
+        }
+    }
+    // What the disk holds now, so that the first step keeps accepting it.
+    const FileSystem::ReadResult old = FileSystem::ReadFile(path, FileSystem::DefaultReadCap);
+    if (old.status == FileSystem::ReadStatus::Read) {
+        add(SumLine(old.bytes));
+    } else if (old.status != FileSystem::ReadStatus::Missing) {
+        return false; // a folder or an unreadable file stays as it is
+    }
+    add(fresh);
+    if (lines.size() > kMaxSums) {
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kMaxSums));
+    }
+    if (!FileSystem::WriteAllBytesAtomic(sumPath, Text(lines))) {
+        return false;
+    }
+    if (!FileSystem::WriteAllBytesAtomic(path, bytes)) {
+        return false;
+    }
+    // The new content's sum, and that of whatever another writer put in
+    // place since; when this fails, the sums above still accept the file.
+    lines.clear();
+    const FileSystem::ReadResult now = FileSystem::ReadFile(path, FileSystem::DefaultReadCap);
+    if (now.status == FileSystem::ReadStatus::Read) {
+        add(SumLine(now.bytes));
+    }
+    add(fresh);
+    FileSystem::WriteAllBytesAtomic(sumPath, Text(lines));
+    return true;
+}
+
+bool CheckedFile::Delete(const std::string& path)
+{
+    const bool file = FileSystem::Delete(path);
+    const bool sum = FileSystem::Delete(SumPath(path));
+    return file && sum;
+}
+
+} // namespace os

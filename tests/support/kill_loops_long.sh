@@ -1,0 +1,9 @@
+#!/bin/sh
+# The kill loops at every frame of their roads (CI runs them at every 4th):
+# the way from a cleared run to the gacha, and one more draw by ticket. Run
+# from the build folder: sh ../tests/support/kill_loops_long.sh [BUILD]
+set -eu
+build=${1:-build}
+VESK_KILL_STRIDE=1 "$build/tests/run/vesk_tests_run" --gtest_filter='*AKillAtAnyFrame*'
+VESK_KILL_STRIDE=1 "$build/tests/run_entry/vesk_tests_run_entry" --gtest_filter='*AKillAtAnyFrame*'
+echo "kill loops at every frame passed"
