@@ -1,6 +1,7 @@
 #include "room/room_cameras.h"
 
 #include <algorithm>
+#include <utility>
 
 RoomCameras::RoomCameras(int zoomStepCount)
     : m_ZoomPriorities(static_cast<size_t>(std::max(zoomStepCount, 1)), 0)
@@ -40,4 +41,22 @@ bool RoomCameras::TrySwitchReactionCamera()
     m_ReactionPriority = LiveCameraPriority;
     m_LiveCamera = ReactionCamera;
     return true;
+}
+
+bool RoomCameras::TrySwitchDefaultZoomCamera(bool withPosition, std::function<void()> restore)
+{
+    if (m_LiveCamera == 0) {
+        return false;
+    }
+    if (withPosition) {
+        m_SwitchCameraCompleteAction = std::move(restore);
+    }
+    return TrySwitchZoomCamera(0);
+}
+
+void RoomCameras::CompleteSwitch()
+{
+    if (std::function<void()> action = std::exchange(m_SwitchCameraCompleteAction, nullptr)) {
+        action();
+    }
 }

@@ -5,6 +5,7 @@
 // viewer may pan the look-at target. The blends between them and the camera
 // objects come with the room's screen; this is the bookkeeping they follow.
 // Main thread only.
+#include <functional>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -27,6 +28,14 @@ public:
     bool TrySwitchNextZoomCamera();
     // False when the reaction camera is live; the zoom step is kept.
     bool TrySwitchReactionCamera();
+    // Back to step 0 (how the edit mode is entered): false when step 0 is
+    // live, and then nothing changes. With `withPosition`, `restore` (the
+    // scene's: put the target back at its default and let step 0 follow it
+    // again) becomes the action run once after the switch's blend.
+    bool TrySwitchDefaultZoomCamera(bool withPosition, std::function<void()> restore = {});
+    // The switch's blend is over: runs the completion action once, if any.
+    void CompleteSwitch();
+    bool HasSwitchCompleteAction() const { return static_cast<bool>(m_SwitchCameraCompleteAction); }
     bool IsZoomMax() const { return m_LiveCamera == ZoomStepCount() - 1; }
 
     int ZoomStepCount() const { return static_cast<int>(m_ZoomPriorities.size()); }
@@ -43,4 +52,5 @@ private:
     int m_ReactionPriority = 0;
     int m_CurrentZoomStep = 0;
     int m_LiveCamera = 0;
+    std::function<void()> m_SwitchCameraCompleteAction;
 };

@@ -126,4 +126,25 @@ TEST(RoomCamerasTest, ZoomCyclesAndTheReactionCameraKeepsTheStep)
     EXPECT_EQ(cameras.ZoomPriority(1), RoomCameras::LiveCameraPriority);
 }
 
+TEST(RoomCamerasTest, DefaultZoomSwitchAndItsCompletionAction)
+{
+    RoomCameras cameras(3);
+    int restored = 0;
+    EXPECT_FALSE(cameras.TrySwitchDefaultZoomCamera(true, [&] { ++restored; }));
+    EXPECT_FALSE(cameras.HasSwitchCompleteAction());
+    ASSERT_TRUE(cameras.TrySwitchNextZoomCamera());
+    ASSERT_TRUE(cameras.TrySwitchReactionCamera());
+    EXPECT_TRUE(cameras.TrySwitchDefaultZoomCamera(true, [&] { ++restored; }));
+    EXPECT_EQ(cameras.LiveCamera(), 0);
+    EXPECT_EQ(cameras.ReactionPriority(), 0);
+    EXPECT_EQ(cameras.ZoomPriority(0), RoomCameras::LiveCameraPriority);
+    cameras.CompleteSwitch();
+    cameras.CompleteSwitch();
+    EXPECT_EQ(restored, 1);
+    ASSERT_TRUE(cameras.TrySwitchNextZoomCamera());
+    EXPECT_TRUE(cameras.TrySwitchDefaultZoomCamera(false, [&] { ++restored; }));
+    cameras.CompleteSwitch();
+    EXPECT_EQ(restored, 1);
+}
+
 } // namespace

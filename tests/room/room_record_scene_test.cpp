@@ -8,11 +8,13 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "data/save/formatters.h"
+#include "data/save/save_records.h"
 #include "room/room_surfaces.h"
 #include "room/trell_player_room_data_scene.h"
 #include "tests/data/master_data_fixture.h"
@@ -366,6 +368,19 @@ TEST_F(RoomRecordScene, TheTutorialsSaveReadsIntoTheShippedRoom)
     ASSERT_TRUE(Trell::WriteGridTarget(again, 1, targets));
     ASSERT_FALSE(again.m_FloorList[0].m_GridTargetList.empty());
     EXPECT_EQ(again.m_FloorList[0].m_GridTargetList[0], saved.m_FloorList[0].m_GridTargetList[0]);
+
+    // A played main save kept from an earlier build: its furniture stands
+    // where it stood; the costume id on its point is no room item and goes.
+    std::ifstream file(std::string(VESK_SAVE_CORPUS_DIR) + "/main_save_played.msgpack", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto played = Trell::Formatters::Decode<Trell::TrellSaveData>(bytes);
+    ASSERT_TRUE(played.ok && played.record) << played.error;
+    const Room& room = *played.record->playerRoomData;
+    ASSERT_TRUE(room.IsValidVersion());
+    Trell::ReadGridTarget(room, 1, targets, shippedItems.Request(), shippedItems.Destroy());
+    ASSERT_TRUE(Trell::WriteGridTarget(again, 1, targets));
+    EXPECT_EQ(again.m_FloorList[0].m_GridTargetList[0],
+              Target("Floor", {{{1, 2}, kFurniture, 1, std::nullopt}}));
 }
 
 } // namespace
