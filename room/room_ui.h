@@ -25,6 +25,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
 #include "platform/ui/canvas_group.h"
+#include "room/room_metadata.h"
 #include "room/room_tutorial_link.h"
 #include "ui/touch_button.h"
 
@@ -48,18 +49,6 @@ private:
 };
 
 // ---- 2. RoomUI --------------------------------------------------------------------------
-
-// The surfaces of the room an edit view shows.
-enum class RoomDecorationCategory {
-    Floor = 0,
-    WallL = 1,
-    WallR = 2,
-    BackWall = 3,
-    Ceiling = 4,
-    BaseSet = 5,
-    Rug = 6,
-    Table = 16
-};
 
 class RoomUI : public engine::Component {
 public:

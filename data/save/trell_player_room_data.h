@@ -8,8 +8,10 @@
 // and a nil found in the file for one of them reads as a new record or an
 // empty array.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -45,11 +47,60 @@ public:
     // Raises m_SelectFloor to at least 1.
     void OnAfterDeserialize();
 
+    // Where a valid placed id stands (the add-items dialog's list).
+    struct FloorInfo {
+        int32_t m_ItemId = 0;
+        int m_Floor = 0;
+        bool operator==(const FloorInfo&) const = default;
+    };
+
+    // ---- housekeeping (trell_player_room_data.cpp) --------------------------------------
     // Version -1, one new floor, floor 1 selected.
     void Clear();
-    // Whether the item is placed on any floor: as a design, a grid item or an
-    // accessory.
+    // Marks the record current (version 5).
+    void WriteVersion() { m_Version = LatestVersion; }
+    // Appends new empty floors until there are `floor`; a longer list stays.
+    void ResizeFloorData(int floor);
+    // Deep copy of the version and every floor into `dst`; its selected
+    // floor stays as it was.
+    void CopyTo(TrellPlayerRoomData& dst) const;
+
+    // ---- queries and edits (trell_player_room_data.cpp) -----------------------------------
+    // Whether the id stands anywhere: as a design, a grid item or an
+    // accessory. The master table is not consulted.
     bool IsPlaced(int32_t commonId) const;
+    static bool IsPlaced(const DataFloor& floor, int32_t itemID);
+    static bool IsPlaced(const DataGridTarget& target, int32_t itemID);
+    static bool IsPlaced(const std::optional<std::vector<std::optional<DataAccessory>>>& accessories,
+                         int32_t itemID);
+    // Removes the id from floor `floor` (1-based; false when the floor is
+    // not in the list): the design first (it becomes empty), else the first
+    // grid item with that id (its accessories go with it), else the first
+    // accessory with it becomes an empty point (the list keeps its length).
+    // True when something was removed.
+    bool TryRemoveItem(int floor, int32_t itemID);
+    static bool TryRemoveItem(DataFloor& floor, int32_t itemID);
+    static bool TryRemoveItem(DataGridTarget& target, int32_t itemID);
+
+    // ---- against the master table (trell_player_room_data_items.cpp) ---------------------
+    // The master table has a room item row for the id.
+    static bool IsValidItemID(int32_t itemID);
+    // Calls back once per valid id, floors in order; per floor the design,
+    // then per grid target per item the item followed by its accessories in
+    // point order (empty points skipped).
+    void ActionAllValidItems(const std::function<void(int32_t)>& action) const;
+    static void ActionAllValidItems(const DataFloor& floor, const std::function<void(int32_t)>& action);
+    static void ActionAllValidItems(const DataGridTarget& target, const std::function<void(int32_t)>& action);
+    static void ActionAllValidItems(const std::optional<std::vector<std::optional<DataAccessory>>>& accessories,
+                                    const std::function<void(int32_t)>& action);
+    // Clears `list`, then one entry per valid id of every floor, floor 1
+    // first, in visiting order.
+    void UpdateDialogItemList(std::vector<FloorInfo>& list) const;
+    // Reads a JSON text of a record over this one: the fields it names
+    // replace this record's (a floor list as a whole), the others stay.
+    // False with a message for text that is not such a record; nothing
+    // changes then.
+    bool ReadJsonOverwrite(std::string_view text, std::string* error = nullptr);
 
     bool operator==(const TrellPlayerRoomData&) const;
 };

@@ -19,6 +19,7 @@ LayerTable DefaultTable()
     t[5] = "UI";
     t[LayerMask::kRoomItemLayer] = "RoomItem";
     t[LayerMask::kRenderTextureLayer] = "RenderTexture";
+    t[LayerMask::kRoomAccessoryPointLayer] = "RoomAccessoryPoint";
     return t;
 }
 

@@ -7,7 +7,9 @@
 // the table below is the one place where a number gets its meaning.
 //
 // Built-in names: 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast",
-// 4 "Water", 5 "UI"; the game's own: 20 "RoomItem", 21 "RenderTexture".
+// 4 "Water", 5 "UI"; the game's own: 20 "RoomItem", 21 "RenderTexture",
+// 22 "RoomAccessoryPoint" (the colliders of furniture's accessory points, on
+// a layer of their own so that a query for them is never crowded out).
 // Every other layer starts without a name.
 //
 // The table is process-wide (it is project configuration, not scene state).
@@ -26,6 +28,7 @@ public:
     // The game's named layers.
     static constexpr int kRoomItemLayer = 20;
     static constexpr int kRenderTextureLayer = 21;
+    static constexpr int kRoomAccessoryPointLayer = 22;
 
     // The lowest layer whose name equals `name` exactly; -1 when no layer has
     // that name (the empty name included).

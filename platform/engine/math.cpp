@@ -76,6 +76,76 @@ float Quaternion::Angle(Quaternion a, Quaternion b)
     return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
 }
 
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t)
+{
+    t = Clamp01(t);
+    a = a.Normalized();
+    b = b.Normalized();
+    float d = Dot(a, b);
+    if (d < 0.0f) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    if (d > 1.0f - 1e-6f) {
+        return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+            .Normalized();
+    }
+    const float theta = std::acos(d);
+    const float s = std::sin(theta);
+    const float wa = std::sin((1.0f - t) * theta) / s;
+    const float wb = std::sin(t * theta) / s;
+    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+}
+
+Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta)
+{
+    const float angle = Angle(from, to);
+    if (angle == 0.0f) {
+        return to.Normalized();
+    }
+    // Slerp clamps t, so a step past the target stops on it and a negative
+    // step never goes beyond the start.
+    return Slerp(from, to, std::fmin(1.0f, maxDegreesDelta / angle));
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up)
+{
+    const float len = forward.Magnitude();
+    if (len <= 0.0f) {
+        return Identity();
+    }
+    const Vector3 f = forward / len;
+    Vector3 r = Vector3::Cross(up, f);
+    if (r.SqrMagnitude() < 1e-12f) {
+        // Up along the forward: any up at right angles will do; take the
+        // world axis least aligned with the forward.
+        const Vector3 alt = std::fabs(f.y) < 0.9f ? Vector3::Up() : Vector3::Forward();
+        r = Vector3::Cross(alt, f);
+    }
+    r = r / r.Magnitude();
+    const Vector3 u = Vector3::Cross(f, r);
+    // The rotation matrix with columns r, u, f, as a quaternion.
+    const float m00 = r.x, m01 = u.x, m02 = f.x;
+    const float m10 = r.y, m11 = u.y, m12 = f.y;
+    const float m20 = r.z, m21 = u.z, m22 = f.z;
+    const float trace = m00 + m11 + m22;
+    Quaternion q;
+    if (trace > 0.0f) {
+        const float s = std::sqrt(trace + 1.0f) * 2.0f;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q.Normalized();
+}
+
 Vector3 Quaternion::operator*(Vector3 v) const
 {
     const Vector3 u{x, y, z};

@@ -168,6 +168,17 @@ struct Quaternion {
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     // The angle in degrees between two rotations.
     static float Angle(Quaternion a, Quaternion b);
+    // Spherical interpolation along the shorter arc, t clamped to [0, 1].
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    // `from` turned towards `to` by at most `maxDegreesDelta` degrees
+    // (exactly `to` once within reach; a negative delta turns away, never
+    // past the opposite rotation).
+    static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta);
+    // The rotation whose forward (+z) is `forward` and whose up is as close
+    // to `up` as the forward allows. A zero forward gives the identity; an up
+    // parallel to the forward is replaced by the nearest world axis that is
+    // not.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::Up());
 
     Quaternion operator*(Quaternion o) const
     {

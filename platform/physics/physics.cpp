@@ -580,4 +580,35 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
     return static_cast<int>(n);
 }
 
+int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::span<BoxCollider*> results, uint32_t layerMask,
+                                   QueryTriggers triggers)
+{
+    const float r = std::fabs(radius);
+    size_t n = 0;
+    for (BoxCollider* c : W().colliders) {
+        if (n >= results.size()) {
+            break;
+        }
+        if (Passes(*c, layerMask, triggers) && (c->m_box.ClosestPoint(center) - center).SqrMagnitude() <= r * r) {
+            results[n++] = c;
+        }
+    }
+    return static_cast<int>(n);
+}
+
+bool BoxCollider::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) const
+{
+    const float len = direction.Magnitude();
+    if (!m_registered || len <= 0.0f) {
+        return false;
+    }
+    const Vector3 dir = direction / len;
+    const float t = RayBox(m_box, origin, dir);
+    if (t < 0.0f || t > maxDistance) {
+        return false;
+    }
+    hit = {const_cast<BoxCollider*>(this), origin + dir * t, t};
+    return true;
+}
+
 } // namespace engine::physics

@@ -60,6 +60,14 @@ struct OrientedBox {
 
 // ---- 2. BoxCollider -----------------------------------------------------------
 
+class BoxCollider;
+
+struct RaycastHit {
+    BoxCollider* collider = nullptr;
+    Vector3 point;
+    float distance = 0.0f;
+};
+
 class BoxCollider : public Component {
 public:
     // Centre and size in the object's local space (scaled by its world scale;
@@ -89,6 +97,11 @@ public:
     OrientedBox CurrentBox() const;
     // Copies the current transform into the physics-side box.
     void Sync();
+    // This collider alone against a ray: the entry point within
+    // `maxDistance` (distance 0 when the ray starts inside). False when the
+    // ray misses, the direction is zero, or the collider is not in the world;
+    // its layer does not matter.
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance) const;
     // Enabled and its object active: takes part in queries and events.
     bool InWorld() const { return m_registered; }
     int Layer() const;
@@ -129,12 +142,6 @@ public:
 
 // ---- 4. Physics -------------------------------------------------------------------
 
-struct RaycastHit {
-    BoxCollider* collider = nullptr;
-    Vector3 point;
-    float distance = 0.0f;
-};
-
 enum class QueryTriggers {
     Collide,
     Ignore
@@ -164,6 +171,11 @@ public:
     static int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<BoxCollider*> results,
                                   Quaternion rotation = Quaternion::Identity(), uint32_t layerMask = kAllLayers,
                                   QueryTriggers triggers = QueryTriggers::Collide);
+
+    // The colliders that touch or overlap a sphere, in world order, into
+    // `results`; answers how many were written (at most its size).
+    static int OverlapSphereNonAlloc(Vector3 center, float radius, std::span<BoxCollider*> results,
+                                     uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
     // Colliders in the world, in the order they entered it.
     static const std::vector<BoxCollider*>& Colliders();

@@ -151,6 +151,43 @@ TEST_F(PhysicsTest, OverlapBoxFillsTheBufferUpToItsCapacityInWorldOrder)
               5);
 }
 
+TEST_F(PhysicsTest, OverlapSphereTouchesByTheNearestPointOfEachBox)
+{
+    Box("near", {1.2f, 0, 0});         // nearest point at 0.7
+    Box("corner", {1.0f, 1.0f, 0});    // nearest point (0.5, 0.5, 0): 0.707
+    Box("far", {2.0f, 0, 0});          // nearest point at 1.5
+    Box("other layer", {0, 0, 0}, Vector3::One(), 4);
+    Box("trigger", {0, 0, 0.5f}, Vector3::One(), 0, true);
+    std::array<BoxCollider*, 8> buffer{};
+    const int n = Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.72f, buffer, 1u << 0, QueryTriggers::Ignore);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(buffer[0]->Name(), "near");
+    EXPECT_EQ(buffer[1]->Name(), "corner");
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.705f, buffer, 1u << 0, QueryTriggers::Ignore), 1);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 0.72f, buffer), 4);
+    std::array<BoxCollider*, 1> one{};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 5.0f, one), 1);
+    EXPECT_EQ(one[0]->Name(), "near");
+}
+
+TEST_F(PhysicsTest, RaycastAgainstOneColliderWithinADistance)
+{
+    auto* target = Box("target", {0, 0, 5}, Vector3::One(), 7);
+    Box("in front", {0, 0, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(target->Raycast({0, 0, 0}, {0, 0, 2}, hit, 10));
+    EXPECT_EQ(hit.collider, target);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-5f);
+    EXPECT_FALSE(target->Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.4f));
+    EXPECT_FALSE(target->Raycast({0, 0, 0}, {0, 0, -1}, hit, 100));
+    EXPECT_FALSE(target->Raycast({0, 0, 0}, {0, 0, 0}, hit, 100));
+    ASSERT_TRUE(target->Raycast({0, 0, 5}, {1, 0, 0}, hit, 0.1f));
+    EXPECT_EQ(hit.distance, 0.0f);
+    target->SetEnabled(false);
+    EXPECT_FALSE(target->Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+}
+
 TEST_F(PhysicsTest, QueriesSeeAMoveOnlyOncePendingChangesAreApplied)
 {
     auto* c = Box("A", {0, 0, 0});
