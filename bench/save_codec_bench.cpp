@@ -7,8 +7,8 @@
 // msgpack::unpack + convert. Our side includes what a real save and load do on
 // top: the before-write hooks refill the stored tables from the all-lists, the
 // after-read hooks rebuild the all-lists, and reading checks every type and
-// range. The "ratio" counter is our time over the reference's; the aim for
-// decoding is at most 1.5.
+// range. The "ratio" counter is our time over the reference's; the aims are
+// at most 1.0 for encoding and at most 0.5 for decoding.
 //
 // Run: build/bench/save_codec_bench (a RelWithDebInfo build).
 #include <benchmark/benchmark.h>

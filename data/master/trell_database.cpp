@@ -177,23 +177,24 @@ void TrellDatabase::AddressableResources::LoadLocations(const KeyList& keys, std
         co_await handle;
         if (handle.Succeeded()) {
             for (const auto& location : handle.Result()) {
-                if (self->m_CachedResourceTable.count(location.primaryKey)) {
+                auto [it, added] = self->m_CachedResourceTable.try_emplace(location.primaryKey);
+                if (!added) {
                     continue;
                 }
-                auto data = std::make_shared<Data>();
-                data->m_Key = location.primaryKey;
-                data->m_Location = location;
-                self->m_CachedResourceTable.emplace(location.primaryKey, std::move(data));
+                it->second = std::make_shared<Data>();
+                it->second->m_Key = location.primaryKey;
+                it->second->m_Location = location;
             }
         }
+        // One search a key: the keys are long and share their beginnings.
         for (const auto& key : keys) {
-            if (self->m_CachedResourceTable.count(key)) {
+            auto [it, added] = self->m_CachedResourceTable.try_emplace(key);
+            if (!added) {
                 continue;
             }
-            auto data = std::make_shared<Data>();
-            data->m_Key = key;
-            data->m_NoRegisteredAddress = true;
-            self->m_CachedResourceTable.emplace(key, std::move(data));
+            it->second = std::make_shared<Data>();
+            it->second->m_Key = key;
+            it->second->m_NoRegisteredAddress = true;
         }
         if (callback) {
             callback();

@@ -43,9 +43,9 @@ namespace Trell::Formatters {
 // 1. Writer and Reader
 // ======================================================================
 
-// The packer's stream. Writes are many and small (a key, then a value), so the
-// bytes go to a plain growing block, one memcpy each, never zero-filled; the
-// vector is made once at the end.
+// The bytes of one encoding. Writes are many and small (a key, then a value),
+// so they go to a plain growing block, never zero-filled, with the room for
+// each value made sure of once; the vector is made once at the end.
 class ByteSink {
 public:
     ByteSink() = default;
@@ -53,12 +53,24 @@ public:
     ByteSink& operator=(const ByteSink&) = delete;
     ~ByteSink() { std::free(m_data); }
 
-    void write(const char* data, std::size_t size)
+    // At least `size` writable bytes at End(); what is written there counts
+    // once Advance() says how much of it was used.
+    void Reserve(std::size_t size)
     {
         if (m_capacity - m_size < size) {
             Grow(size);
         }
-        std::memcpy(m_data + m_size, data, size);
+    }
+    uint8_t* End() { return m_data + m_size; }
+    void Advance(std::size_t size) { m_size += size; }
+
+    void write(const char* data, std::size_t size)
+    {
+        if (size == 0) {
+            return;
+        }
+        Reserve(size);
+        std::memcpy(End(), data, size);
         m_size += size;
     }
     std::vector<uint8_t> Take()
@@ -85,24 +97,133 @@ private:
     std::size_t m_capacity = 0;
 };
 
+// Writes MessagePack values in the forms msgpack-cxx's packer chooses (the
+// stored files were written by it): integers and lengths in their shortest
+// forms, big-endian.
 class Writer {
 public:
     Writer() = default;
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    msgpack::packer<ByteSink>& Packer() { return m_packer; }
-    // Bytes already encoded (a record's pre-encoded keys).
-    void WriteRaw(const std::vector<uint8_t>& encoded)
+    void Nil() { Byte(0xc0); }
+    void Bool(bool value) { Byte(value ? 0xc3 : 0xc2); }
+    // The shortest form of the value, whatever its type's width.
+    void Int(int64_t d)
     {
-        m_sink.write(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+        m_sink.Reserve(9);
+        uint8_t* p = m_sink.End();
+        if (d >= -(int64_t{1} << 5) && d < (int64_t{1} << 7)) {
+            p[0] = static_cast<uint8_t>(d);
+            m_sink.Advance(1);
+        } else if (d < 0) {
+            if (d >= -(int64_t{1} << 7)) {
+                p[0] = 0xd0;
+                p[1] = static_cast<uint8_t>(d);
+                m_sink.Advance(2);
+            } else if (d >= -(int64_t{1} << 15)) {
+                p[0] = 0xd1;
+                Store(p + 1, static_cast<uint16_t>(d));
+                m_sink.Advance(3);
+            } else if (d >= -(int64_t{1} << 31)) {
+                p[0] = 0xd2;
+                Store(p + 1, static_cast<uint32_t>(d));
+                m_sink.Advance(5);
+            } else {
+                p[0] = 0xd3;
+                Store(p + 1, static_cast<uint64_t>(d));
+                m_sink.Advance(9);
+            }
+        } else if (d < (int64_t{1} << 8)) {
+            p[0] = 0xcc;
+            p[1] = static_cast<uint8_t>(d);
+            m_sink.Advance(2);
+        } else if (d < (int64_t{1} << 16)) {
+            p[0] = 0xcd;
+            Store(p + 1, static_cast<uint16_t>(d));
+            m_sink.Advance(3);
+        } else if (d < (int64_t{1} << 32)) {
+            p[0] = 0xce;
+            Store(p + 1, static_cast<uint32_t>(d));
+            m_sink.Advance(5);
+        } else {
+            p[0] = 0xcf;
+            Store(p + 1, static_cast<uint64_t>(d));
+            m_sink.Advance(9);
+        }
+    }
+    // Always the 5-byte int32 form.
+    void FixInt32(int32_t d)
+    {
+        m_sink.Reserve(5);
+        uint8_t* p = m_sink.End();
+        p[0] = 0xd2;
+        Store(p + 1, static_cast<uint32_t>(d));
+        m_sink.Advance(5);
+    }
+    void ArrayHeader(uint32_t n) { Header(n, 0x90, 16, 0xdc, 0xdd); }
+    void MapHeader(uint32_t n) { Header(n, 0x80, 16, 0xde, 0xdf); }
+    void Str(std::string_view text)
+    {
+        const auto l = static_cast<uint32_t>(text.size());
+        if (l >= 32 && l < 256) {
+            m_sink.Reserve(2);
+            uint8_t* p = m_sink.End();
+            p[0] = 0xd9;
+            p[1] = static_cast<uint8_t>(l);
+            m_sink.Advance(2);
+        } else {
+            Header(l, 0xa0, 32, 0xda, 0xdb);
+        }
+        m_sink.write(text.data(), text.size());
+    }
+    // Bytes already encoded, at most kPaddedSize of them, from a block of
+    // kPaddedSize bytes (a record's pre-encoded keys): one fixed-size copy.
+    static constexpr std::size_t kPaddedSize = 32;
+    void WritePadded(const uint8_t* block, std::size_t size)
+    {
+        m_sink.Reserve(kPaddedSize);
+        std::memcpy(m_sink.End(), block, kPaddedSize);
+        m_sink.Advance(size);
     }
     // The bytes written so far; the writer starts empty again.
     std::vector<uint8_t> TakeBytes() { return m_sink.Take(); }
 
 private:
+    void Byte(uint8_t b)
+    {
+        m_sink.Reserve(1);
+        *m_sink.End() = b;
+        m_sink.Advance(1);
+    }
+    // A count or length: `fix | n` below `fixLimit`, else the 16-bit or the
+    // 32-bit form.
+    void Header(uint32_t n, uint8_t fix, uint32_t fixLimit, uint8_t form16, uint8_t form32)
+    {
+        m_sink.Reserve(5);
+        uint8_t* p = m_sink.End();
+        if (n < fixLimit) {
+            p[0] = static_cast<uint8_t>(fix | n);
+            m_sink.Advance(1);
+        } else if (n < 65536) {
+            p[0] = form16;
+            Store(p + 1, static_cast<uint16_t>(n));
+            m_sink.Advance(3);
+        } else {
+            p[0] = form32;
+            Store(p + 1, n);
+            m_sink.Advance(5);
+        }
+    }
+    template <class U>
+    static void Store(uint8_t* p, U value)
+    {
+        for (std::size_t i = 0; i < sizeof(U); ++i) {
+            p[i] = static_cast<uint8_t>(value >> (8 * (sizeof(U) - 1 - i)));
+        }
+    }
+
     ByteSink m_sink;
-    msgpack::packer<ByteSink> m_packer{m_sink};
 };
 
 class Reader {
@@ -222,14 +343,14 @@ bool ReadInteger(const msgpack::object& o, Reader& reader, Int& value)
 
 template <>
 struct Codec<int32_t> {
-    static void Write(Writer& w, int32_t value) { w.Packer().pack_int32(value); }
+    static void Write(Writer& w, int32_t value) { w.Int(value); }
     static bool Read(const msgpack::object& o, Reader& r, int32_t& value) { return ReadInteger(o, r, value); }
     static void Zero(int32_t& value) { value = 0; }
 };
 
 template <>
 struct Codec<int64_t> {
-    static void Write(Writer& w, int64_t value) { w.Packer().pack_int64(value); }
+    static void Write(Writer& w, int64_t value) { w.Int(value); }
     static bool Read(const msgpack::object& o, Reader& r, int64_t& value) { return ReadInteger(o, r, value); }
     static void Zero(int64_t& value) { value = 0; }
 };
@@ -237,14 +358,7 @@ struct Codec<int64_t> {
 // Only true and false: an integer 1 is not a boolean.
 template <>
 struct Codec<bool> {
-    static void Write(Writer& w, bool value)
-    {
-        if (value) {
-            w.Packer().pack_true();
-        } else {
-            w.Packer().pack_false();
-        }
-    }
+    static void Write(Writer& w, bool value) { w.Bool(value); }
     static bool Read(const msgpack::object& o, Reader& r, bool& value)
     {
         if (o.type != msgpack::type::BOOLEAN) {
@@ -262,8 +376,7 @@ template <>
 struct Codec<std::string> {
     static void Write(Writer& w, const std::string& value)
     {
-        w.Packer().pack_str(static_cast<uint32_t>(value.size()));
-        w.Packer().pack_str_body(value.data(), static_cast<uint32_t>(value.size()));
+        w.Str(value);
     }
     static bool Read(const msgpack::object& o, Reader& r, std::string& value)
     {
@@ -284,9 +397,9 @@ template <>
 struct Codec<engine::Vector2Int> {
     static void Write(Writer& w, const engine::Vector2Int& cell)
     {
-        w.Packer().pack_array(2);
-        w.Packer().pack_fix_int32(cell.x);
-        w.Packer().pack_fix_int32(cell.y);
+        w.ArrayHeader(2);
+        w.FixInt32(cell.x);
+        w.FixInt32(cell.y);
     }
     static bool Read(const msgpack::object& o, Reader& r, engine::Vector2Int& cell)
     {
@@ -316,7 +429,7 @@ struct Codec<engine::Vector2Int> {
 template <class Enum>
 class EnumerationFormatter : public IMessagePackFormatter<Enum> {
 public:
-    static void Write(Writer& w, Enum value) { w.Packer().pack_int32(static_cast<int32_t>(value)); }
+    static void Write(Writer& w, Enum value) { w.Int(static_cast<int32_t>(value)); }
     static bool Read(const msgpack::object& o, Reader& r, Enum& value)
     {
         int32_t number = 0;
@@ -369,7 +482,7 @@ struct Codec<std::optional<T>> {
         } else if (value) {
             Codec<T>::Write(w, *value);
         } else {
-            w.Packer().pack_nil();
+            w.Nil();
         }
     }
     static bool Read(const msgpack::object& o, Reader& r, std::optional<T>& value)
@@ -426,7 +539,7 @@ template <class E>
 struct Codec<std::vector<E>> {
     static void Write(Writer& w, std::vector<E>& list)
     {
-        w.Packer().pack_array(static_cast<uint32_t>(list.size()));
+        w.ArrayHeader(static_cast<uint32_t>(list.size()));
         for (E& element : list) {
             Codec<E>::Write(w, element);
         }
@@ -482,7 +595,7 @@ template <class K, class V>
 struct Codec<std::map<K, V>> {
     static void Write(Writer& w, std::map<K, V>& table)
     {
-        w.Packer().pack_map(static_cast<uint32_t>(table.size()));
+        w.MapHeader(static_cast<uint32_t>(table.size()));
         for (auto& [key, value] : table) {
             Codec<K>::Write(w, key);
             Codec<V>::Write(w, value);
@@ -523,7 +636,7 @@ public:
     void Serialize(Writer& w, T* value) const override
     {
         if (!value) {
-            w.Packer().pack_nil();
+            w.Nil();
             return;
         }
         Codec<T>::Write(w, *value);
@@ -614,7 +727,7 @@ struct NilField {
     template <class R>
     static void Write(Writer& w, R&)
     {
-        w.Packer().pack_nil();
+        w.Nil();
     }
     template <class R>
     static bool Read(const msgpack::object& o, Reader& r, R&)
@@ -629,18 +742,23 @@ struct NilField {
 };
 
 // Key bytes -> member index, in key order. Records have at most 11 keys, so a
-// scan comparing lengths first beats hashing.
+// scan comparing lengths first beats hashing; files are written in key
+// order, so the key expected at a position is tried first.
 class KeyMapping {
 public:
     explicit KeyMapping(std::vector<std::string_view> keys)
         : m_keys(std::move(keys))
     {
     }
-    // The member index of the key, or -1.
-    int Find(const char* bytes, std::size_t size) const
+    // The member index of the key, or -1. `expected` is the index to try
+    // first (the key's position in the map read).
+    int Find(const char* bytes, std::size_t size, std::size_t expected) const
     {
+        if (expected < m_keys.size() && Is(expected, bytes, size)) {
+            return static_cast<int>(expected);
+        }
         for (std::size_t i = 0; i < m_keys.size(); ++i) {
-            if (m_keys[i].size() == size && std::memcmp(m_keys[i].data(), bytes, size) == 0) {
+            if (Is(i, bytes, size)) {
                 return static_cast<int>(i);
             }
         }
@@ -649,6 +767,11 @@ public:
     std::size_t Count() const { return m_keys.size(); }
 
 private:
+    bool Is(std::size_t i, const char* bytes, std::size_t size) const
+    {
+        return m_keys[i].size() == size && std::memcmp(m_keys[i].data(), bytes, size) == 0;
+    }
+
     std::vector<std::string_view> m_keys;
 };
 
@@ -665,22 +788,21 @@ class RecordFormatter : public IMessagePackFormatter<R> {
 public:
     RecordFormatter()
         : keyMapping({Fields::key...})
-        , stringByteKeys({EncodeKey(Fields::key)...})
     {
     }
 
     void Serialize(Writer& w, R* value) const final
     {
         if (!value) {
-            w.Packer().pack_nil();
+            w.Nil();
             return;
         }
         if constexpr (HasHooks<R>) {
             value->OnBeforeSerialize();
         }
-        w.Packer().pack_map(static_cast<uint32_t>(sizeof...(Fields)));
+        w.MapHeader(static_cast<uint32_t>(sizeof...(Fields)));
         std::size_t i = 0;
-        ((w.WriteRaw(stringByteKeys[i++]), Fields::Write(w, *value)), ...);
+        ((w.WritePadded(kEncodedKeys[i].data(), Fields::key.size() + 1), ++i, Fields::Write(w, *value)), ...);
     }
 
     bool Deserialize(const msgpack::object& o, Reader& r, std::optional<R>& value) const final
@@ -714,7 +836,7 @@ public:
                 r.Fail(std::string("expected a string key, found ") + TypeName(key.type));
                 return r.WithinIndex(i);
             }
-            const int index = keyMapping.Find(key.via.str.ptr, key.via.str.size);
+            const int index = keyMapping.Find(key.via.str.ptr, key.via.str.size, i);
             if (index < 0) {
                 continue;
             }
@@ -730,18 +852,22 @@ public:
 
 protected:
     const KeyMapping keyMapping;
-    // Every key already encoded as a MessagePack string (all are fixstr).
-    const std::vector<std::vector<uint8_t>> stringByteKeys;
 
 private:
-    static std::vector<uint8_t> EncodeKey(std::string_view key)
+    // Every key already encoded as a MessagePack string (all are fixstr),
+    // each in a block of Writer::kPaddedSize bytes.
+    using EncodedKey = std::array<uint8_t, Writer::kPaddedSize>;
+    static constexpr EncodedKey EncodeKey(std::string_view key)
     {
-        std::vector<uint8_t> bytes;
-        bytes.reserve(key.size() + 1);
-        bytes.push_back(static_cast<uint8_t>(0xA0u | key.size()));
-        bytes.insert(bytes.end(), key.begin(), key.end());
+        EncodedKey bytes{};
+        bytes[0] = static_cast<uint8_t>(0xA0u | key.size());
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            bytes[i + 1] = static_cast<uint8_t>(key[i]);
+        }
         return bytes;
     }
+    static_assert(((Fields::key.size() < 32) && ...), "record keys are written as fixstr (under 32 bytes)");
+    static constexpr std::array<EncodedKey, sizeof...(Fields)> kEncodedKeys = {EncodeKey(Fields::key)...};
 };
 
 } // namespace Trell::Formatters

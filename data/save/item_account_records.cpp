@@ -19,11 +19,12 @@ template <class Table>
 void Rebuild(Table& all, const Table& stored, const std::function<bool(int32_t)>& isLocal,
              const std::function<Table()>& cloud)
 {
-    all.clear();
-    for (const auto& [id, value] : stored) {
-        if (!isLocal || isLocal(id)) {
-            all.insert_or_assign(all.end(), id, value);
-        }
+    // A copy of the whole tree, then the entries that are not LOCAL taken
+    // out: cheaper than inserting every entry again, and a rebuild over the
+    // last one reuses its nodes.
+    all = stored;
+    if (isLocal) {
+        std::erase_if(all, [&](const auto& entry) { return !isLocal(entry.first); });
     }
     if (cloud) {
         for (auto& [id, value] : cloud()) {
@@ -68,6 +69,15 @@ auto OrDefault(const Hook& hook, Default fallback) -> Hook
 
 void TrellPlayerGameItemDataList::OnBeforeSerialize()
 {
+    // Saved again without a change, the stored table already is the
+    // all-list: nothing to copy.
+    const bool same = std::equal(freeItemList.begin(), freeItemList.end(), allItemList.begin(), allItemList.end(),
+                                 [](const auto& stored, const auto& all) {
+                                     return stored.first == all.first && stored.second == std::max(all.second, 0);
+                                 });
+    if (same) {
+        return;
+    }
     freeItemList = allItemList;
     for (auto& [id, count] : freeItemList) {
         count = std::max(count, 0);
@@ -128,7 +138,12 @@ void TrellPlayerGameItemDataList::SubFreeGameItem(int32_t commonId, int32_t num)
 
 // ---------------------------------------------------------------- TrellPlayerConstantItemData
 
-void TrellPlayerConstantItemData::OnBeforeSerialize() { freeConstantItemList = allConstantItemList; }
+void TrellPlayerConstantItemData::OnBeforeSerialize()
+{
+    if (freeConstantItemList != allConstantItemList) {
+        freeConstantItemList = allConstantItemList;
+    }
+}
 
 void TrellPlayerConstantItemData::OnAfterDeserialize() { UpdateAllConstantItemList(); }
 
@@ -194,7 +209,13 @@ void TrellRooomPlayerItemData::OnAfterDeserialize()
 
 // ---------------------------------------------------------------- TrellPlayerRooomItemDataList
 
-void TrellPlayerRooomItemDataList::OnBeforeSerialize() { itemList = allItemList; }
+void TrellPlayerRooomItemDataList::OnBeforeSerialize()
+{
+    // The entries compare by pointer: equal tables hold the very same items.
+    if (itemList != allItemList) {
+        itemList = allItemList;
+    }
+}
 
 void TrellPlayerRooomItemDataList::OnAfterDeserialize() { UpdateAllRoomItemList(); }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/engine/log.h"
 #include "platform/os/file_system.h"
@@ -29,9 +30,20 @@ struct LoadedAsset {
     int holders = 0;
 };
 
+// Text keys looked up by a view without making a string.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using TextIndex = std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>>;
+
 struct State {
     std::string root;
     std::vector<Entry> entries; // catalogue order
+    // Positions in `entries`: by address (one each) and by label (ascending,
+    // each entry once), kept as entries are added.
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> byAddress;
+    TextIndex byLabel;
     std::map<std::string, AssetFactory, std::less<>> factories;
     std::set<std::string, std::less<>> failedAddresses;
     std::set<std::string, std::less<>> failedLabels;
@@ -50,17 +62,33 @@ State& S()
 
 const Entry* FindEntry(std::string_view address)
 {
-    for (const Entry& e : S().entries) {
-        if (e.address == address) {
-            return &e;
-        }
-    }
-    return nullptr;
+    const State& s = S();
+    auto it = s.byAddress.find(address);
+    return it == s.byAddress.end() ? nullptr : &s.entries[it->second];
 }
 
-bool HasLabel(const Entry& e, std::string_view label)
+// The positions of the entries with `label`, in catalogue order.
+const std::vector<std::size_t>& EntriesWithLabel(std::string_view label)
 {
-    return std::find(e.labels.begin(), e.labels.end(), label) != e.labels.end();
+    static const std::vector<std::size_t> kNone;
+    const State& s = S();
+    auto it = s.byLabel.find(label);
+    return it == s.byLabel.end() ? kNone : it->second;
+}
+
+// Appends an entry whose address is not in the catalogue yet.
+void Append(Entry entry)
+{
+    State& s = S();
+    const std::size_t at = s.entries.size();
+    s.byAddress.emplace(entry.address, at);
+    for (const std::string& label : entry.labels) {
+        std::vector<std::size_t>& list = s.byLabel[label];
+        if (list.empty() || list.back() != at) {
+            list.push_back(at);
+        }
+    }
+    s.entries.push_back(std::move(entry));
 }
 
 std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(S().root, e.file); }
@@ -293,7 +321,7 @@ bool Catalogue::AddEntry(Entry entry)
         Log::Error("catalogue: the address '" + entry.address + "' is already in the catalogue; addresses are unique");
         return false;
     }
-    S().entries.push_back(std::move(entry));
+    Append(std::move(entry));
     return true;
 }
 
@@ -360,7 +388,7 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
             result.error = where + ": the address '" + e.address + "' is already in the catalogue";
             return result;
         }
-        S().entries.push_back(std::move(e));
+        Append(std::move(e));
         ++result.entries;
     }
     result.ok = true;
@@ -388,10 +416,8 @@ AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
         }
         // Copied first: a factory may add entries while the loop runs.
         std::vector<Entry> matching;
-        for (const Entry& e : S().entries) {
-            if (HasLabel(e, label)) {
-                matching.push_back(e);
-            }
+        for (const std::size_t at : EntriesWithLabel(label)) {
+            matching.push_back(S().entries[at]);
         }
         if (matching.empty()) {
             return "catalogue: no entry has the label '" + label + "'";
@@ -417,12 +443,19 @@ LocationListHandle Catalogue::LoadResourceLocations(const std::vector<std::strin
                 return "catalogue: cannot find locations for '" + key + "': failure injected for tests";
             }
         }
-        for (const Entry& e : S().entries) {
-            const bool wanted = std::any_of(
-                keys.begin(), keys.end(), [&](const std::string& key) { return e.address == key || HasLabel(e, key); });
-            if (wanted) {
-                op.result.push_back(LocationOf(e));
+        std::vector<std::size_t> wanted;
+        for (const std::string& key : keys) {
+            if (auto it = S().byAddress.find(key); it != S().byAddress.end()) {
+                wanted.push_back(it->second);
             }
+            const std::vector<std::size_t>& labelled = EntriesWithLabel(key);
+            wanted.insert(wanted.end(), labelled.begin(), labelled.end());
+        }
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        op.result.reserve(wanted.size());
+        for (const std::size_t at : wanted) {
+            op.result.push_back(LocationOf(S().entries[at]));
         }
         return {};
     };
@@ -445,16 +478,18 @@ AssetHandle Catalogue::LoadAsset(std::string_view address)
 
 FactoryResult Catalogue::ReadAssetNow(std::string_view address)
 {
-    const Entry* entry = FindEntry(address);
+    const Entry* found = FindEntry(address);
     const std::string prefix = "catalogue: cannot read '" + std::string(address) + "': ";
-    if (entry == nullptr) {
+    if (found == nullptr) {
         return FactoryResult::Fail(prefix + "no entry has this address");
     }
-    if (S().failedAddresses.count(entry->address) != 0) {
+    if (S().failedAddresses.count(found->address) != 0) {
         return FactoryResult::Fail(prefix + "failure injected for tests (FailAddress)");
     }
+    // Copied: the factory may add entries, which moves the catalogue's.
+    const Entry entry = *found;
     std::shared_ptr<DataAsset> asset;
-    if (std::string error = Build(*entry, asset); !error.empty()) {
+    if (std::string error = Build(entry, asset); !error.empty()) {
         return FactoryResult::Fail(prefix + error);
     }
     return FactoryResult::Ok(std::move(asset));

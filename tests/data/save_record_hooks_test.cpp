@@ -271,6 +271,23 @@ TEST_F(ItemAllLists, LocalRoomItemsAreSharedWithTheAllList)
     EXPECT_EQ(list.GetRoomItem(300), nullptr);
 }
 
+// A stored entry of a server-held item that the cloud no longer lists is not
+// in the all-list, and a rebuild over a fuller all-list drops it again.
+TEST_F(ItemAllLists, StoredServerItemsTheCloudDoesNotListAreLeftOut)
+{
+    TrellPlayerRooomItemDataList::IsLocal = [](int32_t id) { return id != 120; };
+    const auto loaded = Decode<TrellPlayerRooomItemDataList>(
+        Bytes().Map(1).Key("itemList").Map(2).Fix(100).Map(1).Key("piece").Fix(2).Fix(120).Map(1).Key("piece").Fix(3));
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    TrellPlayerRooomItemDataList& list = *loaded.record;
+    EXPECT_TRUE(list.HaveRoomItem(100));
+    EXPECT_FALSE(list.HaveRoomItem(120));
+    list.allItemList[120] = std::make_shared<TrellRooomPlayerItemData>(120, 1, 1, 5);
+    list.UpdateAllRoomItemList();
+    EXPECT_FALSE(list.HaveRoomItem(120));
+    EXPECT_EQ(list.allItemList.size(), 1u);
+}
+
 TEST_F(ItemAllLists, CountsStayBetweenZeroAndTheCap)
 {
     struct Case {
