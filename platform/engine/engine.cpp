@@ -26,7 +26,6 @@
 #include <exception>
 #include <map>
 #include <string>
-#include <unordered_set>
 
 #include "platform/engine/engine_internal.h"
 #include "platform/engine/input.h"
@@ -499,13 +498,13 @@ void Engine::PropagateActivation(SceneObject& root, bool now)
     }
 }
 
-void Engine::Build(const std::function<void()>& build)
+void Engine::RunBuild(void* build, void (*call)(void*))
 {
     const size_t componentMark = m_builtComponents.size();
     const size_t objectMark = m_builtObjects.size();
     ++m_buildDepth;
     try {
-        build();
+        call(build);
     } catch (...) {
         --m_buildDepth;
         Unwind(componentMark, objectMark);
@@ -514,49 +513,61 @@ void Engine::Build(const std::function<void()>& build)
     if (--m_buildDepth > 0) {
         return;
     }
-    std::unordered_set<const SceneObject*> made;
+    // The objects the build made carry its number (in place of a set).
+    const uint64_t serial = ++m_buildSerial;
     for (const auto& h : m_builtObjects) {
-        if (const SceneObject* o = h.Get()) {
-            made.insert(o);
+        if (SceneObject* o = h.Get()) {
+            o->m_madeInBuild = serial;
         }
     }
     m_builtObjects.clear();
-    auto built = std::move(m_builtComponents);
-    m_builtComponents.clear();
+    auto made = [serial](const SceneObject* o) { return o->m_madeInBuild == serial; };
+    // The components made, taken out (the storage swaps, so that none is
+    // allocated again); nothing below calls out until the hooks.
+    std::vector<Handle<Component>>& built = m_buildComponents;
+    built.clear();
+    std::swap(built, m_builtComponents);
     // Creation hooks in hierarchy order: the subtree of each top-most object
     // made by the build, and the own components of objects that existed.
-    struct Top {
-        SceneObject* object;
-        bool subtree;
-    };
-    std::vector<Top> tops;
-    std::unordered_set<const SceneObject*> seen;
+    std::vector<std::pair<SceneObject*, bool>>& tops = m_buildTops; // (object, whole subtree)
+    tops.clear();
     for (const auto& h : built) {
         Component* c = h.Get();
         if (c == nullptr) {
             continue;
         }
         SceneObject* top = &c->GetSceneObject();
-        const bool isMade = made.count(top) > 0;
-        while (isMade && top->ParentObject() && made.count(top->ParentObject())) {
+        const bool isMade = made(top);
+        while (isMade && top->ParentObject() && made(top->ParentObject())) {
             top = top->ParentObject();
         }
-        if (seen.insert(top).second) {
-            tops.push_back({top, isMade});
+        if (top->m_seenInBuild != serial) {
+            top->m_seenInBuild = serial;
+            tops.emplace_back(top, isMade);
         }
     }
-    std::vector<Handle<SceneObject>> order;
-    for (const Top& top : tops) {
-        if (!top.subtree) {
-            order.emplace_back(top.object);
+    built.clear();
+    // This build's part of the order, above any build that is running hooks.
+    struct Part {
+        std::vector<Handle<SceneObject>>& order;
+        size_t base;
+        ~Part() { order.resize(base); }
+    } part{m_buildOrder, m_buildOrder.size()};
+    for (const auto& [object, subtree] : tops) {
+        if (!subtree) {
+            m_buildOrder.emplace_back(object);
             continue;
         }
-        std::vector<SceneObject*> objects;
-        detail::CollectSubtree(*top.object, false, objects);
-        order.insert(order.end(), objects.begin(), objects.end());
+        m_buildSubtree.clear();
+        detail::CollectSubtree(*object, false, m_buildSubtree);
+        m_buildOrder.insert(m_buildOrder.end(), m_buildSubtree.begin(), m_buildSubtree.end());
     }
-    for (auto& h : order) {
-        SceneObject* o = h.Get();
+    tops.clear();
+    // By index: a creation hook may build again (its part goes above this
+    // one's end and is given back before the hook returns).
+    const size_t end = m_buildOrder.size();
+    for (size_t k = part.base; k < end; ++k) {
+        SceneObject* o = m_buildOrder[k].Get();
         if (o == nullptr || !o->ActiveInHierarchy()) {
             continue;
         }
@@ -638,29 +649,29 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent)
 
 void Engine::RegisterTemplate(std::string name, TemplateBuilder builder)
 {
-    UnregisterTemplate(name);
-    m_templates.emplace_back(std::move(name), std::move(builder));
+    m_templates.insert_or_assign(std::move(name), std::make_shared<const TemplateBuilder>(std::move(builder)));
 }
 
 void Engine::UnregisterTemplate(std::string_view name)
 {
-    std::erase_if(m_templates, [&](const auto& t) { return t.first == name; });
+    if (const auto it = m_templates.find(name); it != m_templates.end()) {
+        m_templates.erase(it);
+    }
 }
 
-bool Engine::HasTemplate(std::string_view name) const
-{
-    return std::any_of(m_templates.begin(), m_templates.end(), [&](const auto& t) { return t.first == name; });
-}
+bool Engine::HasTemplate(std::string_view name) const { return m_templates.find(name) != m_templates.end(); }
 
 SceneObject* Engine::Instantiate(std::string_view name, Transform* parent, bool worldPositionStays)
 {
-    auto it = std::find_if(m_templates.begin(), m_templates.end(), [&](const auto& t) { return t.first == name; });
+    const auto it = m_templates.find(name);
     if (it == m_templates.end()) {
         Log::Error("Instantiate: no template named \"" + std::string(name) +
                    "\"; register it with Engine::RegisterTemplate first");
         return nullptr;
     }
-    TemplateBuilder builder = it->second; // the builder may register templates itself
+    // Held while it runs: the builder may register templates itself.
+    const std::shared_ptr<const TemplateBuilder> held = it->second;
+    const TemplateBuilder& builder = *held;
     SceneObject* root = nullptr;
     try {
         Build([&] {
@@ -1038,15 +1049,28 @@ Scene* Engine::GetSceneByName(std::string_view name) const
 // 7. searches
 // ===========================================================================
 
-void Engine::ForEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& fn) const
+void Engine::VisitObjects(bool includeInactive, ObjectVisitor visitor) const
 {
-    for (const auto& scene : m_scenes) {
-        for (SceneObject* root : std::vector<SceneObject*>(scene->m_roots)) {
+    // The roots of each scene as the visit began it (a visitor may add or
+    // destroy roots), one visit's part of the stack above another's; what a
+    // visitor destroys is freed only at the end of the frame.
+    static std::vector<SceneObject*> roots;
+    for (size_t s = 0; s < m_scenes.size(); ++s) {
+        const Scene& scene = *m_scenes[s];
+        struct Part {
+            std::vector<SceneObject*>& roots;
+            size_t base;
+            ~Part() { roots.resize(base); }
+        } part{roots, roots.size()};
+        roots.insert(roots.end(), scene.m_roots.begin(), scene.m_roots.end());
+        for (size_t i = part.base; i < roots.size(); ++i) {
+            SceneObject* root = roots[i];
             if (!root->IsAlive()) {
                 continue;
             }
-            const bool more = root->VisitDepthFirst(
-                includeInactive, [&](const SceneObject& o) { return !o.IsAlive() || fn(const_cast<SceneObject&>(o)); });
+            const bool more = root->VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
+                return !o.IsAlive() || visitor.call(visitor.fn, const_cast<SceneObject&>(o));
+            });
             if (!more) {
                 return;
             }

@@ -19,6 +19,11 @@ namespace engine::physics {
 
 namespace {
 
+// Raised whenever the physics-side bounds of the world may have changed (a
+// box synced to a new place, a collider entering or leaving): the queries'
+// index is rebuilt when it moved on.
+uint64_t g_boundsVersion = 0;
+
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 void Axes(const Quaternion& q, Vector3 out[3])
@@ -148,6 +153,7 @@ void BoxCollider::Sync()
     }
     m_synced = true;
     m_box = now;
+    ++g_boundsVersion;
     Axes(m_box.rotation, m_axes.data());
     // As AxisAligned() works it out, from the same axes.
     const Vector3 ext = Abs(m_axes[0]) * m_box.halfExtents.x + Abs(m_axes[1]) * m_box.halfExtents.y +
@@ -212,15 +218,23 @@ std::pair<uint64_t, uint64_t> Key(const BoxCollider& a, uint64_t ao, const BoxCo
 void Notify(BoxCollider& self, BoxCollider& other, bool enter)
 {
     // Handlers are collected first: a handler may add or remove components.
-    std::vector<Handle<engine::Component>> handlers;
+    // One stack serves every notification, each using the part above its
+    // caller's (a handler may step the physics again): nothing is allocated
+    // once it has grown.
+    static std::vector<Handle<engine::Component>> stack;
+    struct Part {
+        std::vector<Handle<engine::Component>>& stack;
+        size_t base;
+        ~Part() { stack.resize(base); }
+    } part{stack, stack.size()};
     for (const auto& c : self.GetSceneObject().Components()) {
         if (c->IsAlive() && dynamic_cast<ITriggerHandler*>(c.get()) != nullptr) {
-            handlers.emplace_back(c.get());
+            stack.emplace_back(c.get());
         }
     }
     Handle<BoxCollider> otherHandle(&other);
-    for (auto& h : handlers) {
-        engine::Component* c = h.Get();
+    for (size_t i = part.base; i < stack.size(); ++i) {
+        engine::Component* c = stack[i].Get();
         if (c == nullptr || !c->IsActiveAndEnabled() || !otherHandle) {
             continue;
         }
@@ -251,6 +265,21 @@ bool Passes(const BoxCollider& c, uint32_t mask, QueryTriggers triggers)
     return (mask & (1u << static_cast<uint32_t>(layer))) != 0;
 }
 
+// A pair overlapping in a step, in world order.
+struct StepPair {
+    Handle<BoxCollider> a;
+    Handle<BoxCollider> b;
+    std::pair<uint64_t, uint64_t> key;
+};
+
+struct StepBuffers {
+    std::vector<StepPair> now;
+    std::vector<std::pair<uint64_t, uint64_t>> nowKeys;
+    std::vector<std::pair<uint64_t, uint64_t>> ended;
+    std::vector<std::pair<Handle<BoxCollider>, Handle<BoxCollider>>> exits;
+    std::vector<StepPair> enters;
+};
+
 } // namespace
 
 void Physics::Register(BoxCollider& c)
@@ -261,6 +290,7 @@ void Physics::Register(BoxCollider& c)
     c.m_registered = true;
     c.m_order = ++W().nextOrder;
     W().colliders.push_back(&c);
+    ++g_boundsVersion;
 }
 
 void Physics::Unregister(BoxCollider& c)
@@ -271,6 +301,7 @@ void Physics::Unregister(BoxCollider& c)
     c.m_registered = false;
     auto& list = W().colliders;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    ++g_boundsVersion;
     // Its pairs are forgotten without an exit.
     const uint64_t order = c.m_order;
     std::erase_if(W().overlapping, [order](const auto& p) { return p.first == order || p.second == order; });
@@ -302,14 +333,31 @@ void Physics::Step()
     ++w.steps;
     SyncTransforms();
 
+    // The buffers of this step, kept from one step to the next (one set per
+    // level, should a handler step the physics again): a step allocates
+    // nothing once they have grown.
+    static std::vector<std::unique_ptr<StepBuffers>> levels;
+    static size_t depth = 0;
+    if (levels.size() <= depth) {
+        levels.push_back(std::make_unique<StepBuffers>());
+    }
+    StepBuffers& buf = *levels[depth];
+    struct Level {
+        size_t& depth;
+        explicit Level(size_t& d)
+            : depth(d)
+        {
+            ++depth;
+        }
+        ~Level() { --depth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    } level(depth);
     // The pairs of this step, in world order.
-    struct Pair {
-        Handle<BoxCollider> a;
-        Handle<BoxCollider> b;
-        std::pair<uint64_t, uint64_t> key;
-    };
-    std::vector<Pair> now;
-    std::vector<std::pair<uint64_t, uint64_t>> nowKeys; // sorted and unique below
+    std::vector<StepPair>& now = buf.now;
+    std::vector<std::pair<uint64_t, uint64_t>>& nowKeys = buf.nowKeys; // sorted and unique below
+    now.clear();
+    nowKeys.clear();
     // Nothing below calls out until the pairs are made; the events further
     // down go through handles.
     const auto& list = w.colliders;
@@ -409,7 +457,8 @@ void Physics::Step()
     };
 
     // Exits first (pairs that ended), then enters, each in world order.
-    std::vector<std::pair<uint64_t, uint64_t>> ended;
+    std::vector<std::pair<uint64_t, uint64_t>>& ended = buf.ended;
+    ended.clear();
     for (const auto& key : w.overlapping) {
         if (!overlapped(nowKeys, key)) {
             ended.push_back(key);
@@ -423,17 +472,20 @@ void Physics::Step()
         }
         return nullptr;
     };
-    std::vector<std::pair<Handle<BoxCollider>, Handle<BoxCollider>>> exits;
+    auto& exits = buf.exits;
+    exits.clear();
     for (const auto& key : ended) {
         exits.emplace_back(byOrder(key.first), byOrder(key.second));
     }
-    std::vector<Pair> enters;
-    for (const Pair& p : now) {
+    std::vector<StepPair>& enters = buf.enters;
+    enters.clear();
+    for (const StepPair& p : now) {
         if (!overlapped(w.overlapping, p.key)) {
             enters.push_back(p);
         }
     }
-    w.overlapping = std::move(nowKeys);
+    // The old pairs' storage becomes the next step's buffer.
+    std::swap(w.overlapping, nowKeys);
 
     for (auto& [a, b] : exits) {
         if (a && b) {
@@ -443,7 +495,7 @@ void Physics::Step()
             Notify(*b, *a, false);
         }
     }
-    for (Pair& p : enters) {
+    for (StepPair& p : enters) {
         if (p.a && p.b && p.a->InWorld() && p.b->InWorld()) {
             Notify(*p.a, *p.b, true);
         }
@@ -451,6 +503,10 @@ void Physics::Step()
             Notify(*p.b, *p.a, true);
         }
     }
+    // The handles are let go (the storage stays for the next step).
+    now.clear();
+    exits.clear();
+    enters.clear();
 }
 
 const std::vector<BoxCollider*>& Physics::Colliders() { return W().colliders; }
@@ -504,46 +560,200 @@ float RayBox(const OrientedBox& box, Vector3 origin, Vector3 dir)
     return tmin;
 }
 
-std::vector<RaycastHit> AllHits(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask,
-                                QueryTriggers triggers)
-{
+// The queries' broad phase: the world's boxes sorted by their lowest z (the
+// track runs along z), with the longest z span of any of them. The boxes
+// that can meet a query's z range [lo, hi] all start within
+// [lo - longest span, hi]; only those are tested, in world order, exactly as
+// a walk over every box would test them, so a query answers the same boxes
+// in the same order. Rebuilt when the bounds changed since, from the last
+// order (nearly sorted when the boxes moved a little).
+struct QueryIndex {
+    std::vector<std::pair<float, uint32_t>> byLow; // (lowest z, world index)
+    float longest = 0.0f;
+    bool usable = false; // every place finite
+    uint64_t version = 0;
+    bool built = false;
+    std::vector<uint32_t> candidates;
     std::vector<RaycastHit> hits;
+};
+
+QueryIndex& Index()
+{
+    static QueryIndex index;
+    return index;
+}
+
+bool g_broadPhase = true;
+
+// Few boxes are walked whole: sorting would cost more than it saves.
+constexpr size_t kIndexFrom = 32;
+
+const QueryIndex& EnsureIndex()
+{
+    QueryIndex& q = Index();
+    const auto& list = W().colliders;
+    if (q.built && q.version == g_boundsVersion && q.byLow.size() == list.size()) {
+        return q;
+    }
+    const bool reuse = q.built && q.byLow.size() == list.size();
+    q.byLow.resize(list.size());
+    q.usable = true;
+    q.longest = 0.0f;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const uint32_t i = reuse ? q.byLow[k].second : static_cast<uint32_t>(k);
+        const Bounds& b = list[i]->GetBounds();
+        const float lo = b.center.z - b.extents.z;
+        const float hi = b.center.z + b.extents.z;
+        if (!std::isfinite(lo) || !std::isfinite(hi)) {
+            q.usable = false;
+        }
+        q.longest = std::max(q.longest, hi - lo);
+        q.byLow[k] = {lo, i};
+    }
+    if (q.usable) {
+        size_t moves = 0;
+        const size_t budget = 4 * list.size() + 16;
+        for (size_t k = 1; k < q.byLow.size() && moves <= budget; ++k) {
+            const auto item = q.byLow[k];
+            size_t m = k;
+            for (; m > 0 && item < q.byLow[m - 1] && moves <= budget; --m, ++moves) {
+                q.byLow[m] = q.byLow[m - 1];
+            }
+            q.byLow[m] = item;
+        }
+        if (moves > budget) {
+            std::sort(q.byLow.begin(), q.byLow.end());
+        }
+    }
+    q.version = g_boundsVersion;
+    q.built = true;
+    return q;
+}
+
+// The world indices of the boxes that may meet the z range [lo, hi], in
+// world order, into the index's candidate list; false when every box has to
+// be looked at (few boxes, a place that is not finite, a range that is not).
+bool Candidates(float lo, float hi)
+{
+    const auto& list = W().colliders;
+    if (!g_broadPhase || list.size() < kIndexFrom || !std::isfinite(lo) || !std::isfinite(hi)) {
+        return false;
+    }
+    QueryIndex& q = Index();
+    EnsureIndex();
+    if (!q.usable) {
+        return false;
+    }
+    // Wider than any rounding of the exact tests (their tolerance is 1e-5).
+    const float slack = 0.01f + 1e-4f * std::max({std::fabs(lo), std::fabs(hi), q.longest});
+    const float from = lo - q.longest - slack;
+    const float to = hi + slack;
+    const auto first = std::lower_bound(q.byLow.begin(), q.byLow.end(), from,
+                                        [](const std::pair<float, uint32_t>& e, float v) { return e.first < v; });
+    q.candidates.clear();
+    for (auto it = first; it != q.byLow.end() && it->first <= to; ++it) {
+        const Bounds& b = list[it->second]->GetBounds();
+        if (b.center.z + b.extents.z >= lo - slack) {
+            q.candidates.push_back(it->second);
+        }
+    }
+    std::sort(q.candidates.begin(), q.candidates.end());
+    return true;
+}
+
+// Calls `fn(collider)` for every box that may meet the z range, in world
+// order, until it answers false.
+template <class Fn>
+void ForEachNear(float lo, float hi, Fn&& fn)
+{
+    const auto& list = W().colliders;
+    if (Candidates(lo, hi)) {
+        // By index: the list stays as it is during a query.
+        const std::vector<uint32_t>& c = Index().candidates;
+        for (size_t k = 0; k < c.size(); ++k) {
+            if (!fn(list[c[k]])) {
+                return;
+            }
+        }
+        return;
+    }
+    for (BoxCollider* c : list) {
+        if (!fn(c)) {
+            return;
+        }
+    }
+}
+
+// The z range a ray covers up to `maxDistance` (unbounded when either end is
+// not finite).
+std::pair<float, float> RayRange(Vector3 origin, Vector3 dir, float maxDistance)
+{
+    const float a = origin.z;
+    const float b = origin.z + dir.z * maxDistance;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// Every hit within the distance into `hits`, nearest first, ties in world
+// order.
+void AllHits(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
+             std::vector<RaycastHit>& hits)
+{
+    hits.clear();
     const float len = direction.Magnitude();
     if (len <= 0.0f) {
-        return hits;
+        return;
     }
     const Vector3 dir = direction / len;
-    for (BoxCollider* c : W().colliders) {
+    const auto [lo, hi] = RayRange(origin, dir, maxDistance);
+    ForEachNear(lo, hi, [&](BoxCollider* c) {
         if (!Passes(*c, mask, triggers)) {
-            continue;
+            return true;
         }
         const float t = RayBox(c->WorldBox(), origin, dir);
         if (t >= 0.0f && t <= maxDistance) {
             hits.push_back({c, origin + dir * t, t});
         }
-    }
+        return true;
+    });
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return hits;
 }
 
 } // namespace
 
+void Physics::SetBroadPhaseForTesting(bool on) { g_broadPhase = on; }
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                       QueryTriggers triggers)
 {
-    auto hits = AllHits(origin, direction, maxDistance, layerMask, triggers);
-    if (hits.empty()) {
+    const float len = direction.Magnitude();
+    if (len <= 0.0f) {
         return false;
     }
-    hit = hits.front();
-    return true;
+    const Vector3 dir = direction / len;
+    const auto [lo, hi] = RayRange(origin, dir, maxDistance);
+    // The nearest; of equal distances the first in world order.
+    bool found = false;
+    ForEachNear(lo, hi, [&](BoxCollider* c) {
+        if (!Passes(*c, layerMask, triggers)) {
+            return true;
+        }
+        const float t = RayBox(c->WorldBox(), origin, dir);
+        if (t >= 0.0f && t <= maxDistance && (!found || t < hit.distance)) {
+            hit = {c, origin + dir * t, t};
+            found = true;
+        }
+        return true;
+    });
+    return found;
 }
 
 int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance,
                              uint32_t layerMask, QueryTriggers triggers)
 {
-    auto hits = AllHits(origin, direction, maxDistance, layerMask, triggers);
+    // The index's buffer: nothing here calls out.
+    std::vector<RaycastHit>& hits = Index().hits;
+    AllHits(origin, direction, maxDistance, layerMask, triggers, hits);
     const size_t n = std::min(hits.size(), results.size());
     std::copy_n(hits.begin(), n, results.begin());
     return static_cast<int>(n);
@@ -566,17 +776,19 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
         return d.x > r.x + kMargin || d.y > r.y + kMargin || d.z > r.z + kMargin;
     };
     size_t n = 0;
-    for (BoxCollider* c : W().colliders) {
-        if (n >= results.size()) {
-            break;
-        }
-        // The bounds first: most boxes are far away, and the layer is read
-        // from the object.
-        if (!apart(c->m_bounds) && Passes(*c, layerMask, triggers) &&
-            OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data())) {
-            results[n++] = c;
-        }
+    if (results.empty()) {
+        return 0;
     }
+    ForEachNear(query.center.z - queryExtents.z - kMargin, query.center.z + queryExtents.z + kMargin,
+                [&](BoxCollider* c) {
+                    // The bounds first: most boxes are far away, and the layer
+                    // is read from the object.
+                    if (!apart(c->m_bounds) && Passes(*c, layerMask, triggers) &&
+                        OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data())) {
+                        results[n++] = c;
+                    }
+                    return n < results.size();
+                });
     return static_cast<int>(n);
 }
 

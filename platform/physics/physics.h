@@ -161,6 +161,10 @@ public:
                                uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
     // The colliders overlapping a box, in world order, into `results`;
     // answers how many were written (at most its size).
+    //
+    // The queries look only at the boxes whose z span can meet theirs (the
+    // world's boxes are kept sorted along z, the track's direction) and
+    // allocate nothing once their buffers have grown.
     static int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<BoxCollider*> results,
                                   Quaternion rotation = Quaternion::Identity(), uint32_t layerMask = kAllLayers,
                                   QueryTriggers triggers = QueryTriggers::Collide);
@@ -172,6 +176,9 @@ public:
     static int64_t SyncCount();
     // Forgets the overlap memory and the counters (tests).
     static void ResetForTesting();
+    // Off: the queries walk every collider instead of their broad phase
+    // (tests hold the two to the same answers).
+    static void SetBroadPhaseForTesting(bool on);
 
 private:
     friend class BoxCollider;

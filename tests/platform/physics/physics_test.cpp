@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/physics/physics.h"
 
 using engine::Quaternion;
+using engine::Transform;
 using engine::Vector3;
 using engine::physics::BoxCollider;
 using engine::physics::OrientedBox;
@@ -296,6 +299,80 @@ TEST_F(PhysicsTest, TriggerEventsAreEdgeTriggeredInThePhysicsStep)
     wall->SetEnabled(true);
     eng.Step();
     EXPECT_THAT(log, ElementsAre("runner enter wall"));
+}
+
+// The queries' broad phase answers what a walk over every box answers, box
+// for box and in the same order, over a track-like world: boxes of every size
+// (one far longer than the rest), turned ones, several layers and triggers,
+// some moved between queries and some leaving and coming back; queries of
+// every length, turned, with small buffers, and rays along and across z.
+TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
+{
+    std::mt19937 rng(11);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 300; ++i) {
+        const bool lengthy = i == 17;
+        auto* c = Box("b" + std::to_string(i), {uni(-3, 3), uni(-1, 3), uni(0, 400)},
+                      {uni(0.2f, 2), uni(0.2f, 2), lengthy ? 150.0f : uni(0.1f, 4)}, i % 3, i % 5 == 0);
+        if (i % 7 == 0) {
+            c->GetTransform().SetRotation(Quaternion::Euler(uni(0, 90), uni(0, 90), uni(0, 90)));
+        }
+        boxes.push_back(c);
+    }
+    Physics::SyncTransforms();
+
+    auto overlaps = [&](Vector3 c, Vector3 h, Quaternion r, size_t cap, uint32_t mask, QueryTriggers t) {
+        std::vector<BoxCollider*> out(cap);
+        out.resize(static_cast<size_t>(Physics::OverlapBoxNonAlloc(c, h, out, r, mask, t)));
+        return out;
+    };
+    auto rays = [&](Vector3 o, Vector3 d, float dist, size_t cap, uint32_t mask) {
+        std::vector<RaycastHit> out(cap);
+        out.resize(static_cast<size_t>(Physics::RaycastNonAlloc(o, d, out, dist, mask)));
+        std::vector<std::pair<BoxCollider*, float>> seen;
+        for (const RaycastHit& h : out) {
+            seen.emplace_back(h.collider, h.distance);
+        }
+        RaycastHit nearest;
+        if (Physics::Raycast(o, d, nearest, dist, mask)) {
+            seen.emplace_back(nearest.collider, nearest.distance);
+        }
+        return seen;
+    };
+    int nonEmpty = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (int q = 0; q < 60; ++q) {
+            const Vector3 c{uni(-3, 3), uni(-1, 3), uni(-20, 420)};
+            const Vector3 h{uni(0.1f, 2), uni(0.1f, 2), q % 10 == 0 ? uni(50, 200) : uni(0.1f, 8)};
+            const Quaternion r = q % 4 == 0 ? Quaternion::Euler(0, uni(0, 45), 0) : Quaternion::Identity();
+            const size_t cap = q % 3 == 0 ? 2 : 64;
+            const uint32_t mask = q % 2 == 0 ? Physics::kAllLayers : 1u << (q % 3);
+            const QueryTriggers t = q % 5 == 0 ? QueryTriggers::Ignore : QueryTriggers::Collide;
+            const Vector3 o{uni(-3, 3), uni(-1, 3), uni(-20, 420)};
+            const Vector3 d = q % 3 == 0 ? Vector3{0, -1, 0} : (q % 3 == 1 ? Vector3{0, 0, 1} : Vector3{1, 0.2f, -1});
+            const float dist = q % 6 == 0 ? INFINITY : uni(0.5f, 40);
+
+            Physics::SetBroadPhaseForTesting(false);
+            const auto wholeOverlaps = overlaps(c, h, r, cap, mask, t);
+            const auto wholeRays = rays(o, d, dist, cap, mask);
+            Physics::SetBroadPhaseForTesting(true);
+            EXPECT_EQ(overlaps(c, h, r, cap, mask, t), wholeOverlaps) << "round " << round << " query " << q;
+            EXPECT_EQ(rays(o, d, dist, cap, mask), wholeRays) << "round " << round << " ray " << q;
+            nonEmpty += wholeOverlaps.empty() ? 0 : 1;
+        }
+        // Some boxes move (a few far along the track), some leave, some come back.
+        for (size_t i = static_cast<size_t>(round); i < boxes.size(); i += 5) {
+            Transform& tr = boxes[i]->GetTransform();
+            tr.SetPosition(tr.Position() + Vector3{0, 0, i % 2 == 0 ? uni(-1, 1) : uni(-200, 200)});
+        }
+        for (size_t i = static_cast<size_t>(round); i < boxes.size(); i += 11) {
+            boxes[i]->SetEnabled(!boxes[i]->Enabled());
+        }
+        Physics::SyncTransforms();
+    }
+    Physics::SetBroadPhaseForTesting(true);
+    EXPECT_GT(nonEmpty, 100); // the queries found something to compare
 }
 
 } // namespace
