@@ -319,10 +319,21 @@ detail::OrderCache& Engine::UnitOrder(SceneObject& unit, bool isRoot)
             return true;
         });
     }
+    cache.anyComponent = false;
+    cache.oneOrder = true;
     for (auto& list : cache.lists) {
         if (!std::is_sorted(list.begin(), list.end(), ByExecutionOrder)) {
             std::stable_sort(list.begin(), list.end(), ByExecutionOrder);
         }
+        if (list.empty()) {
+            continue;
+        }
+        if (!cache.anyComponent) {
+            cache.anyComponent = true;
+            cache.order = list.front()->m_executionOrder;
+        }
+        cache.oneOrder = cache.oneOrder && list.front()->m_executionOrder == cache.order &&
+            list.back()->m_executionOrder == cache.order;
     }
     cache.stale = false;
     return cache;
@@ -336,7 +347,10 @@ void Engine::RebuildOrder()
         const detail::OrderCache* cache;
         const SceneObject* leaf;
     };
-    std::vector<Source> sources;
+    // Kept between rebuilds (nothing here calls out): a rebuild allocates
+    // nothing once it has grown.
+    static std::vector<Source> sources;
+    sources.clear();
     for (auto& out : m_phaseOrder) {
         out.clear();
     }
@@ -372,11 +386,17 @@ void Engine::RebuildOrder()
             }
             const detail::OrderCache& cache = UnitOrder(*root, true);
             sources.push_back({&cache, nullptr});
+            // The cache knows its orders: no component is read here.
+            if (cache.anyComponent) {
+                if (!any) {
+                    any = true;
+                    first = cache.order;
+                }
+                mixed = mixed || !cache.oneOrder || cache.order != first;
+            }
             for (size_t h = 0; h < detail::kHookLists; ++h) {
                 const auto& list = cache.lists[h];
                 if (!list.empty()) {
-                    see(list.front());
-                    see(list.back());
                     m_phaseOrder[h].insert(m_phaseOrder[h].end(), list.begin(), list.end());
                 }
             }
@@ -391,7 +411,8 @@ void Engine::RebuildOrder()
         std::vector<Component*>& out = m_phaseOrder[h];
         out.clear();
         // Several execution orders: one pass over the roots per order value.
-        std::vector<int> orders;
+        static std::vector<int> orders;
+        orders.clear();
         for (const Source& s : sources) {
             if (s.cache) {
                 for (const Component* c : s.cache->lists[h]) {

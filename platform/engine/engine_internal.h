@@ -43,6 +43,11 @@ inline constexpr size_t kHookLists = 3; // fixed, update, late
 struct OrderCache {
     std::array<std::vector<Component*>, kHookLists> lists;
     bool stale = true;
+    // Whether every component in the lists has one execution order, and
+    // which (kept so that joining the lists reads no component).
+    bool anyComponent = false;
+    bool oneOrder = true;
+    int order = 0;
 };
 
 } // namespace engine::detail

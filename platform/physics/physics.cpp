@@ -23,6 +23,8 @@ namespace {
 // box synced to a new place, a collider entering or leaving): the queries'
 // index is rebuilt when it moved on.
 uint64_t g_boundsVersion = 0;
+// Off (tests): queries walk every box and every step sweeps the whole world.
+bool g_broadPhase = true;
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -153,7 +155,7 @@ void BoxCollider::Sync()
     }
     m_synced = true;
     m_box = now;
-    ++g_boundsVersion;
+    m_changed = ++g_boundsVersion;
     Axes(m_box.rotation, m_axes.data());
     // As AxisAligned() works it out, from the same axes.
     const Vector3 ext = Abs(m_axes[0]) * m_box.halfExtents.x + Abs(m_axes[1]) * m_box.halfExtents.y +
@@ -173,6 +175,14 @@ OrientedBox BoxCollider::CurrentBox() const
 }
 
 int BoxCollider::Layer() const { return GetSceneObject().Layer(); }
+
+void BoxCollider::SetIsTrigger(bool trigger)
+{
+    if (m_isTrigger != trigger) {
+        m_isTrigger = trigger;
+        m_changed = ++g_boundsVersion;
+    }
+}
 
 void BoxCollider::OnEnable()
 {
@@ -198,6 +208,10 @@ struct World {
     uint64_t nextOrder = 0;
     int64_t steps = 0;
     int64_t syncs = 0;
+    // The change counter when the last step's pairs were found; false until
+    // a step found them all (and after a reset).
+    uint64_t pairsVersion = 0;
+    bool pairsKnown = false;
     const Engine* installedIn = nullptr;
     std::weak_ptr<InstallMark> installMark;
 };
@@ -272,6 +286,11 @@ struct StepPair {
     std::pair<uint64_t, uint64_t> key;
 };
 
+// The world indices of the boxes whose z span may meet [lo, hi] (with a
+// slack above every rounding of the exact tests), in world order, into
+// `out`; false when the world has a box with a place that is not finite.
+bool NearIndices(float lo, float hi, std::vector<uint32_t>& out);
+
 struct StepBuffers {
     std::vector<StepPair> now;
     std::vector<std::pair<uint64_t, uint64_t>> nowKeys;
@@ -290,7 +309,7 @@ void Physics::Register(BoxCollider& c)
     c.m_registered = true;
     c.m_order = ++W().nextOrder;
     W().colliders.push_back(&c);
-    ++g_boundsVersion;
+    c.m_changed = ++g_boundsVersion;
 }
 
 void Physics::Unregister(BoxCollider& c)
@@ -361,94 +380,147 @@ void Physics::Step()
     // Nothing below calls out until the pairs are made; the events further
     // down go through handles.
     const auto& list = w.colliders;
-    // Candidate pairs from a sweep along z (the boxes sorted by their lowest
-    // z, each paired with those that start before it ends), then taken in
-    // world order and tested exactly as every pair would be: the same pairs,
-    // in the same order, without comparing boxes far apart on the track.
     const size_t count = list.size();
-    // A margin well above the test's tolerance keeps every pair it could pass.
-    constexpr float kSweepMargin = 1e-3f;
-    // Each box's z span, worked out once; a box with a non-finite place
-    // meets every box, as the full test has it.
-    static std::vector<std::pair<float, size_t>> byStart; // (lowest z, index)
-    static std::vector<float> highZ;
-    static std::vector<char> trigger; // read in the sweep's inner loop: kept beside the spans
-    // The boxes move little from one step to the next: the last step's order
-    // (while the number of boxes stands, a permutation of them all) is
-    // nearly sorted already and is sorted again from there.
-    const bool reuseOrder = byStart.size() == count;
-    byStart.resize(count);
-    highZ.resize(count);
-    trigger.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        trigger[i] = list[i]->IsTrigger() ? 1 : 0;
-        const Bounds& b = list[i]->m_bounds;
-        const float hi = b.center.z + b.extents.z;
-        highZ[i] = std::isfinite(hi) ? hi : std::numeric_limits<float>::infinity();
-    }
-    for (size_t k = 0; k < count; ++k) {
-        const size_t i = reuseOrder ? byStart[k].second : k;
-        const Bounds& b = list[i]->m_bounds;
-        const float lo = b.center.z - b.extents.z;
-        byStart[k] = {std::isfinite(lo) ? lo : -std::numeric_limits<float>::infinity(), i};
-    }
-    // By lowest z, ties in world order: a total order (every index once, no
-    // NaN), so any way of sorting gives the same sequence. An insertion sort
-    // for the few boxes that moved past another; a full sort when many did.
-    {
-        size_t moves = 0;
-        const size_t budget = 4 * count + 16;
-        for (size_t k = 1; k < count && moves <= budget; ++k) {
-            const auto item = byStart[k];
-            size_t m = k;
-            for (; m > 0 && item < byStart[m - 1] && moves <= budget; --m, ++moves) {
-                byStart[m] = byStart[m - 1];
-            }
-            byStart[m] = item;
-        }
-        if (moves > budget) {
-            std::sort(byStart.begin(), byStart.end());
-        }
-    }
     static std::vector<std::pair<size_t, size_t>> candidates;
     candidates.clear();
-    for (size_t k = 0; k < count; ++k) {
-        const size_t i = byStart[k].second;
-        const float end = highZ[i] + kSweepMargin;
-        const bool iTrigger = trigger[i] != 0;
-        for (size_t m = k + 1; m < count && byStart[m].first <= end; ++m) {
-            const size_t j = byStart[m].second;
-            // Only pairs with a trigger raise events.
-            if (iTrigger || trigger[j] != 0) {
-                candidates.emplace_back(std::min(i, j), std::max(i, j));
-            }
+    // The boxes that changed since the last step (moved, entered the world,
+    // trigger flag switched). A pair of two that did not keeps its state, so
+    // when they are few only their pairs are looked for, through the
+    // queries' index: the same pairs come out as from the whole sweep.
+    static std::vector<uint32_t> changed;
+    static std::vector<uint32_t> near;
+    changed.clear();
+    for (size_t i = 0; i < count; ++i) {
+        if (list[i]->m_changed > w.pairsVersion) {
+            changed.push_back(static_cast<uint32_t>(i));
         }
     }
-    std::sort(candidates.begin(), candidates.end());
-    for (const auto& [i, j] : candidates) {
-        const Bounds& bi = list[i]->m_bounds;
+    bool incremental = g_broadPhase && w.pairsKnown && changed.size() * 4 <= count;
+    if (incremental) {
+        for (const uint32_t i : changed) {
+            const Bounds& b = list[i]->m_bounds;
+            if (!NearIndices(b.center.z - b.extents.z, b.center.z + b.extents.z, near)) {
+                incremental = false;
+                break;
+            }
+            const bool iTrigger = list[i]->IsTrigger();
+            for (const uint32_t j : near) {
+                if (j != i && (iTrigger || list[j]->IsTrigger())) {
+                    candidates.emplace_back(std::min<size_t>(i, j), std::max<size_t>(i, j));
+                }
+            }
+        }
+        if (incremental) {
+            // Pairs of two changed boxes were found from both.
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        } else {
+            candidates.clear();
+        }
+    }
+    if (!incremental) {
+        // Candidate pairs from a sweep along z (the boxes sorted by their lowest
+        // z, each paired with those that start before it ends), then taken in
+        // world order and tested exactly as every pair would be: the same pairs,
+        // in the same order, without comparing boxes far apart on the track.
+        // A margin well above the test's tolerance keeps every pair it could pass.
+        constexpr float kSweepMargin = 1e-3f;
+        // Each box's z span, worked out once; a box with a non-finite place
+        // meets every box, as the full test has it.
+        static std::vector<std::pair<float, size_t>> byStart; // (lowest z, index)
+        static std::vector<float> highZ;
+        static std::vector<char> trigger; // read in the sweep's inner loop: kept beside the spans
+        // The boxes move little from one step to the next: the last step's order
+        // (while the number of boxes stands, a permutation of them all) is
+        // nearly sorted already and is sorted again from there.
+        const bool reuseOrder = byStart.size() == count;
+        byStart.resize(count);
+        highZ.resize(count);
+        trigger.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            trigger[i] = list[i]->IsTrigger() ? 1 : 0;
+            const Bounds& b = list[i]->m_bounds;
+            const float hi = b.center.z + b.extents.z;
+            highZ[i] = std::isfinite(hi) ? hi : std::numeric_limits<float>::infinity();
+        }
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = reuseOrder ? byStart[k].second : k;
+            const Bounds& b = list[i]->m_bounds;
+            const float lo = b.center.z - b.extents.z;
+            byStart[k] = {std::isfinite(lo) ? lo : -std::numeric_limits<float>::infinity(), i};
+        }
+        // By lowest z, ties in world order: a total order (every index once, no
+        // NaN), so any way of sorting gives the same sequence. An insertion sort
+        // for the few boxes that moved past another; a full sort when many did.
         {
-            if (!list[i]->IsTrigger() && !list[j]->IsTrigger()) {
-                continue;
+            size_t moves = 0;
+            const size_t budget = 4 * count + 16;
+            for (size_t k = 1; k < count && moves <= budget; ++k) {
+                const auto item = byStart[k];
+                size_t m = k;
+                for (; m > 0 && item < byStart[m - 1] && moves <= budget; --m, ++moves) {
+                    byStart[m] = byStart[m - 1];
+                }
+                byStart[m] = item;
             }
-            const Bounds& bj = list[j]->m_bounds;
-            const Vector3 d = Abs(bi.center - bj.center);
-            const Vector3 r = bi.extents + bj.extents;
-            if (d.x > r.x + 1e-5f || d.y > r.y + 1e-5f || d.z > r.z + 1e-5f) {
-                continue;
+            if (moves > budget) {
+                std::sort(byStart.begin(), byStart.end());
             }
-            // Two unrotated boxes with finite places overlap exactly when
-            // the bounds test above passed (every axis of the full test is
-            // a world axis then, with the same tolerance).
-            if (!(Unrotated(list[i]->m_box) && Unrotated(list[j]->m_box)) &&
-                !OverlapsOnAxes(list[i]->m_box, list[i]->m_axes.data(), list[j]->m_box, list[j]->m_axes.data())) {
-                continue;
+        }
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = byStart[k].second;
+            const float end = highZ[i] + kSweepMargin;
+            const bool iTrigger = trigger[i] != 0;
+            for (size_t m = k + 1; m < count && byStart[m].first <= end; ++m) {
+                const size_t j = byStart[m].second;
+                // Only pairs with a trigger raise events.
+                if (iTrigger || trigger[j] != 0) {
+                    candidates.emplace_back(std::min(i, j), std::max(i, j));
+                }
             }
-            auto key = Key(*list[i], list[i]->m_order, *list[j], list[j]->m_order);
-            now.push_back({list[i], list[j], key});
-            nowKeys.push_back(key);
+        }
+        std::sort(candidates.begin(), candidates.end());
+    }
+    // The exact test of a pair: overlapping, with a trigger among the two.
+    auto pairOverlaps = [](const BoxCollider& a, const BoxCollider& b) {
+        if (!a.IsTrigger() && !b.IsTrigger()) {
+            return false;
+        }
+        const Vector3 d = Abs(a.m_bounds.center - b.m_bounds.center);
+        const Vector3 r = a.m_bounds.extents + b.m_bounds.extents;
+        if (d.x > r.x + 1e-5f || d.y > r.y + 1e-5f || d.z > r.z + 1e-5f) {
+            return false;
+        }
+        // Two unrotated boxes with finite places overlap exactly when the
+        // bounds test above passed (every axis of the full test is a world
+        // axis then, with the same tolerance).
+        return (Unrotated(a.m_box) && Unrotated(b.m_box)) ||
+            OverlapsOnAxes(a.m_box, a.m_axes.data(), b.m_box, b.m_axes.data());
+    };
+    for (const auto& [i, j] : candidates) {
+        if (!pairOverlaps(*list[i], *list[j])) {
+            continue;
+        }
+        auto key = Key(*list[i], list[i]->m_order, *list[j], list[j]->m_order);
+        now.push_back({list[i], list[j], key});
+        nowKeys.push_back(key);
+    }
+    if (incremental) {
+        // The pairs of boxes that did not change stand as they were. The
+        // world list is in entry order, so a box is found by its order.
+        auto unchanged = [&](uint64_t order) {
+            const auto it = std::lower_bound(list.begin(), list.end(), order,
+                                             [](const BoxCollider* c, uint64_t o) { return c->m_order < o; });
+            return it != list.end() && (*it)->m_order == order && (*it)->m_changed <= w.pairsVersion;
+        };
+        for (const auto& key : w.overlapping) {
+            if (unchanged(key.first) && unchanged(key.second)) {
+                nowKeys.push_back(key);
+            }
         }
     }
+    w.pairsKnown = true;
+    w.pairsVersion = g_boundsVersion;
     std::sort(nowKeys.begin(), nowKeys.end());
     nowKeys.erase(std::unique(nowKeys.begin(), nowKeys.end()), nowKeys.end());
     auto overlapped = [](const std::vector<std::pair<uint64_t, uint64_t>>& keys,
@@ -517,6 +589,7 @@ void Physics::ResetForTesting()
 {
     World& w = W();
     w.overlapping.clear();
+    w.pairsKnown = false;
     w.steps = 0;
     w.syncs = 0;
 }
@@ -583,8 +656,6 @@ QueryIndex& Index()
     return index;
 }
 
-bool g_broadPhase = true;
-
 // Few boxes are walked whole: sorting would cost more than it saves.
 constexpr size_t kIndexFrom = 32;
 
@@ -630,35 +701,41 @@ const QueryIndex& EnsureIndex()
     return q;
 }
 
+bool NearIndices(float lo, float hi, std::vector<uint32_t>& out)
+{
+    out.clear();
+    const auto& list = W().colliders;
+    const QueryIndex& q = EnsureIndex();
+    if (!q.usable || !std::isfinite(lo) || !std::isfinite(hi)) {
+        return false;
+    }
+    // Wider than any rounding of the exact tests (their tolerance is 1e-5,
+    // the sweep's margin 1e-3).
+    const float slack = 0.01f + 1e-4f * std::max({std::fabs(lo), std::fabs(hi), q.longest});
+    const float from = lo - q.longest - slack;
+    const float to = hi + slack;
+    const auto first = std::lower_bound(q.byLow.begin(), q.byLow.end(), from,
+                                        [](const std::pair<float, uint32_t>& e, float v) { return e.first < v; });
+    for (auto it = first; it != q.byLow.end() && it->first <= to; ++it) {
+        const Bounds& b = list[it->second]->GetBounds();
+        if (b.center.z + b.extents.z >= lo - slack) {
+            out.push_back(it->second);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
 // The world indices of the boxes that may meet the z range [lo, hi], in
 // world order, into the index's candidate list; false when every box has to
 // be looked at (few boxes, a place that is not finite, a range that is not).
 bool Candidates(float lo, float hi)
 {
     const auto& list = W().colliders;
-    if (!g_broadPhase || list.size() < kIndexFrom || !std::isfinite(lo) || !std::isfinite(hi)) {
+    if (!g_broadPhase || list.size() < kIndexFrom) {
         return false;
     }
-    QueryIndex& q = Index();
-    EnsureIndex();
-    if (!q.usable) {
-        return false;
-    }
-    // Wider than any rounding of the exact tests (their tolerance is 1e-5).
-    const float slack = 0.01f + 1e-4f * std::max({std::fabs(lo), std::fabs(hi), q.longest});
-    const float from = lo - q.longest - slack;
-    const float to = hi + slack;
-    const auto first = std::lower_bound(q.byLow.begin(), q.byLow.end(), from,
-                                        [](const std::pair<float, uint32_t>& e, float v) { return e.first < v; });
-    q.candidates.clear();
-    for (auto it = first; it != q.byLow.end() && it->first <= to; ++it) {
-        const Bounds& b = list[it->second]->GetBounds();
-        if (b.center.z + b.extents.z >= lo - slack) {
-            q.candidates.push_back(it->second);
-        }
-    }
-    std::sort(q.candidates.begin(), q.candidates.end());
-    return true;
+    return NearIndices(lo, hi, Index().candidates);
 }
 
 // Calls `fn(collider)` for every box that may meet the z range, in world

@@ -18,7 +18,9 @@
 // overlap in the previous step, OnTriggerExit for a pair that no longer
 // does. A pair whose collider was disabled or destroyed is dropped without an
 // exit. Boxes that only touch count as overlapping. Pairs are handled in the
-// order their colliders were enabled. Main thread only.
+// order their colliders were enabled. A pair of boxes of which neither
+// changed since the last step keeps its state without a test. Main thread
+// only.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -77,7 +79,7 @@ public:
         m_seenWorld = false;
     }
     bool IsTrigger() const { return m_isTrigger; }
-    void SetIsTrigger(bool trigger) { m_isTrigger = trigger; }
+    void SetIsTrigger(bool trigger);
 
     // The physics-side box (as of the last applied transform changes).
     const OrientedBox& WorldBox() const { return m_box; }
@@ -114,6 +116,10 @@ private:
     bool m_seenWorld = false;
     bool m_registered = false;
     uint64_t m_order = 0; // when it entered the world
+    // When its box, trigger flag or place in the world last changed (a value
+    // of the physics' change counter): the step tests again only the pairs
+    // of what changed since the last step.
+    uint64_t m_changed = 0;
 };
 
 // ---- 3. Trigger handlers ---------------------------------------------------------

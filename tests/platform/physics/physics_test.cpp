@@ -375,4 +375,58 @@ TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
     EXPECT_GT(nonEmpty, 100); // the queries found something to compare
 }
 
+// A step tests again only the pairs of boxes that changed since the last
+// one; the events come out as from a sweep of the whole world, in the same
+// order: a runner and a few others moving through a track of boxes, one
+// box's trigger flag switched, boxes leaving and coming back, a box turned.
+TEST(PhysicsStepTest, EventsOfAStepThatTestsOnlyWhatChangedAreThoseOfAWholeSweep)
+{
+    auto play = [](bool broadPhase) {
+        Physics::SetBroadPhaseForTesting(broadPhase);
+        std::vector<std::string> log;
+        engine::Engine eng;
+        eng.CreateScene("S");
+        Physics::Install(eng);
+        Physics::ResetForTesting();
+        std::mt19937 rng(5);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        std::vector<BoxCollider*> boxes;
+        for (int i = 0; i < 200; ++i) {
+            auto* o = eng.CreateObject("b" + std::to_string(i));
+            o->GetTransform().SetPosition({uni(-2, 2), uni(0, 2), uni(0, 120)});
+            auto* c = o->AddComponent<BoxCollider>();
+            c->SetSize({uni(0.3f, 1.5f), uni(0.3f, 1.5f), uni(0.3f, 3)});
+            c->SetIsTrigger(i % 3 == 0);
+            o->AddComponent<Recorder>()->log = &log;
+            boxes.push_back(c);
+        }
+        for (int frame = 0; frame < 120; ++frame) {
+            // The runner and two others move every frame; now and then one
+            // more jumps, switches its trigger flag, leaves or comes back.
+            boxes[0]->GetTransform().SetPosition({0, 1, static_cast<float>(frame)});
+            boxes[1]->GetTransform().SetPosition({1, 1, 120.0f - static_cast<float>(frame)});
+            boxes[2]->GetTransform().SetRotation(Quaternion::Euler(0, static_cast<float>(frame * 7), 0));
+            if (frame % 10 == 3) {
+                boxes[static_cast<size_t>(frame)]->GetTransform().SetPosition({0, 1, static_cast<float>(frame + 1)});
+            }
+            if (frame % 10 == 5) {
+                BoxCollider* c = boxes[static_cast<size_t>(frame + 40)];
+                c->SetIsTrigger(!c->IsTrigger());
+            }
+            if (frame % 10 == 7) {
+                BoxCollider* c = boxes[static_cast<size_t>(frame / 2 + 3)];
+                c->SetEnabled(!c->Enabled());
+            }
+            eng.Step();
+            log.push_back("step " + std::to_string(frame));
+        }
+        Physics::SetBroadPhaseForTesting(true);
+        return log;
+    };
+    const std::vector<std::string> whole = play(false);
+    const std::vector<std::string> changedOnly = play(true);
+    EXPECT_GT(whole.size(), 200u); // events to compare
+    EXPECT_EQ(changedOnly, whole);
+}
+
 } // namespace
