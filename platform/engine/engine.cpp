@@ -23,6 +23,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <string>
@@ -35,6 +36,19 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+
+// The number of each engine's last join of its phase lists that left the
+// roots' places recorded (0: none), by engine (see RebuildOrder).
+std::vector<std::pair<const Engine*, uint64_t>>& JoinSerials()
+{
+    static std::vector<std::pair<const Engine*, uint64_t>> serials;
+    return serials;
+}
+
+void ForgetJoinSerial(const Engine* engine)
+{
+    std::erase_if(JoinSerials(), [engine](const auto& e) { return e.first == engine; });
+}
 
 std::string WhatOf(const std::exception_ptr& e)
 {
@@ -81,6 +95,8 @@ Engine::~Engine()
     }
     m_pendingStart.clear();
     detail::DestroyDetachedTasks();
+    ForgetJoinSerial(this);
+    RunSystems(SystemPhase::Count); // forgets the copies of the system lists
     if (g_current == this) {
         g_current = nullptr;
     }
@@ -162,21 +178,93 @@ bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames, double 
 
 void Engine::RunSystems(SystemPhase phase)
 {
-    auto& list = m_systems[static_cast<size_t>(phase)];
-    if (list.empty()) {
+    // (Called with SystemPhase::Count by the destructor and RemoveSystem:
+    // forgets this engine's copies below, so that nothing a removed step
+    // holds outlives its removal.)
+    const bool forget = phase == SystemPhase::Count;
+    static const std::vector<SystemEntry> none;
+    const auto& list = forget ? none : m_systems[static_cast<size_t>(phase)];
+    // A step may add or remove systems; run the ones present at the start,
+    // from a copy of the list. The copy is kept from one frame to the next
+    // and made again only when the list changed (by the systems' ids), so a
+    // frame copies nothing; one in use (a step running this phase again)
+    // is left alone and a fresh copy is made.
+    struct Copies {
+        const Engine* engine;
+        std::array<std::vector<SystemEntry>, static_cast<size_t>(SystemPhase::Count)> lists;
+        std::array<bool, static_cast<size_t>(SystemPhase::Count)> inUse{};
+        std::array<bool, static_cast<size_t>(SystemPhase::Count)> dropAfterUse{};
+    };
+    static std::vector<std::unique_ptr<Copies>> copies;
+    if (forget) {
+        for (auto& c : copies) {
+            if (c->engine != this) {
+                continue;
+            }
+            // A copy being run goes once its run ends.
+            for (size_t i = 0; i < c->lists.size(); ++i) {
+                if (c->inUse[i]) {
+                    c->dropAfterUse[i] = true;
+                } else {
+                    c->lists[i].clear();
+                }
+            }
+        }
+        std::erase_if(copies, [this](const auto& c) {
+            return c->engine == this && std::none_of(c->inUse.begin(), c->inUse.end(), [](bool b) { return b; });
+        });
         return;
     }
-    // A step may add or remove systems; run the ones present at the start.
-    auto systems = list;
-    for (auto& s : systems) {
-        try {
-            s.step();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("a system step failed: ") + e.what());
-        } catch (...) {
-            Log::Error("a system step failed with a non-standard exception");
+    Copies* mine = nullptr;
+    for (auto& c : copies) {
+        if (c->engine == this) {
+            mine = c.get();
+            break;
         }
     }
+    if (mine == nullptr) {
+        copies.push_back(std::make_unique<Copies>());
+        mine = copies.back().get();
+        mine->engine = this;
+    }
+    const size_t at = static_cast<size_t>(phase);
+    auto run = [](std::vector<SystemEntry>& systems) {
+        for (auto& s : systems) {
+            try {
+                s.step();
+            } catch (const std::exception& e) {
+                Log::Error(std::string("a system step failed: ") + e.what());
+            } catch (...) {
+                Log::Error("a system step failed with a non-standard exception");
+            }
+        }
+    };
+    if (mine->inUse[at]) {
+        auto systems = list;
+        run(systems);
+        return;
+    }
+    std::vector<SystemEntry>& kept = mine->lists[at];
+    const bool same = kept.size() == list.size() &&
+        std::equal(kept.begin(), kept.end(), list.begin(),
+                   [](const SystemEntry& a, const SystemEntry& b) { return a.id == b.id; });
+    if (!same) {
+        kept = list;
+    }
+    struct InUse {
+        Copies& copies;
+        size_t at;
+        ~InUse()
+        {
+            copies.inUse[at] = false;
+            if (copies.dropAfterUse[at]) {
+                copies.dropAfterUse[at] = false;
+                copies.lists[at].clear();
+            }
+        }
+    } inUse{*mine, at};
+    mine->inUse[at] = true;
+    run(kept);
 }
 
 uint64_t Engine::AddSystem(SystemPhase phase, std::function<void()> step)
@@ -191,6 +279,7 @@ void Engine::RemoveSystem(uint64_t id)
     for (auto& list : m_systems) {
         std::erase_if(list, [id](const SystemEntry& s) { return s.id == id; });
     }
+    RunSystems(SystemPhase::Count); // the kept copies let go of the removed step
 }
 
 void Engine::QueueStart(Component* c)
@@ -225,9 +314,13 @@ void Engine::RunStartPhase()
     if (waitingInOrder()) {
         return;
     }
+    // The lists of a pass, kept between passes (the phase is not entered
+    // again from a start hook): their storage swaps with the pending list's.
+    static std::vector<Handle<Component>> batch;
+    static std::vector<Handle<Component>> waiting;
     for (;;) {
-        auto batch = std::move(m_pendingStart);
-        m_pendingStart.clear();
+        batch.clear();
+        std::swap(batch, m_pendingStart);
         std::erase_if(batch, [](const Handle<Component>& h) { return !h; });
         if (batch.empty()) {
             return;
@@ -238,7 +331,7 @@ void Engine::RunStartPhase()
         if (!std::is_sorted(batch.begin(), batch.end(), byOrder)) {
             std::stable_sort(batch.begin(), batch.end(), byOrder);
         }
-        std::vector<Handle<Component>> waiting;
+        waiting.clear();
         bool startedAny = false;
         for (auto& h : batch) {
             Component* c = h.Get();
@@ -254,7 +347,9 @@ void Engine::RunStartPhase()
             detail::Guarded("OnStart", *c, [&] { c->OnStart(); });
         }
         waiting.insert(waiting.end(), m_pendingStart.begin(), m_pendingStart.end());
-        m_pendingStart = std::move(waiting);
+        std::swap(m_pendingStart, waiting);
+        waiting.clear();
+        batch.clear();
         if (!startedAny) {
             return;
         }
@@ -339,73 +434,161 @@ detail::OrderCache& Engine::UnitOrder(SceneObject& unit, bool isRoot)
     return cache;
 }
 
+namespace {
+
+// The last join number given.
+uint64_t g_lastJoinSerial = 0;
+
+uint64_t& JoinSerialOf(const Engine* engine)
+{
+    auto& serials = JoinSerials();
+    for (auto& [e, serial] : serials) {
+        if (e == engine) {
+            return serial;
+        }
+    }
+    return serials.emplace_back(engine, 0).second;
+}
+
+} // namespace
+
 void Engine::RebuildOrder()
 {
     // Each root gives its cached list; a root without children needs no
     // cache and is read straight from its components.
     struct Source {
-        const detail::OrderCache* cache;
+        detail::OrderCache* cache;
         const SceneObject* leaf;
+        // A cache that neither changed nor moved since the last join: its
+        // lists still stand in the phase lists where it recorded them.
+        bool kept;
+        std::array<size_t, detail::kHookLists> at; // where it goes now
+        std::array<size_t, detail::kHookLists> length;
+        std::array<size_t, detail::kHookLists> leafAt; // a leaf's components in `leaves`
     };
     // Kept between rebuilds (nothing here calls out): a rebuild allocates
-    // nothing once it has grown.
+    // nothing once it has grown. The leaves' components are gathered in
+    // their one pass over them.
     static std::vector<Source> sources;
+    static std::array<std::vector<Component*>, detail::kHookLists> leaves;
     sources.clear();
-    for (auto& out : m_phaseOrder) {
-        out.clear();
+    for (auto& list : leaves) {
+        list.clear();
     }
+    uint64_t& lastJoin = JoinSerialOf(this);
     // One pass that assumes a single execution order; the rare world with
     // several takes the second pass below.
     bool mixed = false;
     bool any = false;
     int first = 0;
-    auto see = [&](const Component* c) {
+    auto see = [&](int order) {
         if (!any) {
             any = true;
-            first = c->m_executionOrder;
+            first = order;
         }
-        mixed = mixed || c->m_executionOrder != first;
+        mixed = mixed || order != first;
     };
+    std::array<size_t, detail::kHookLists> total{};
     for (const auto& scene : m_scenes) {
         for (SceneObject* root : scene->m_roots) {
             if (!root->IsAlive()) {
                 continue; // nothing of a destroyed subtree runs again
             }
+            Source src{nullptr, root, false, total, {}, {}};
             if (root->GetTransform().ChildCount() == 0) {
                 root->m_order.reset();
-                sources.push_back({nullptr, root});
+                for (size_t h = 0; h < detail::kHookLists; ++h) {
+                    src.leafAt[h] = leaves[h].size();
+                }
                 for (const auto& c : root->Components()) {
-                    see(c.get());
+                    see(c->m_executionOrder);
                     for (size_t h = 0; h < detail::kHookLists; ++h) {
                         if (c->m_hookMask & (1u << h)) {
-                            m_phaseOrder[h].push_back(c.get());
+                            leaves[h].push_back(c.get());
+                            ++src.length[h];
                         }
                     }
                 }
-                continue;
-            }
-            const detail::OrderCache& cache = UnitOrder(*root, true);
-            sources.push_back({&cache, nullptr});
-            // The cache knows its orders: no component is read here.
-            if (cache.anyComponent) {
-                if (!any) {
-                    any = true;
-                    first = cache.order;
+            } else {
+                const bool unchanged = root->m_order && !root->m_order->stale;
+                detail::OrderCache& cache = UnitOrder(*root, true);
+                src.cache = &cache;
+                src.leaf = nullptr;
+                src.kept = unchanged && lastJoin != 0 && cache.joinSerial == lastJoin;
+                // The cache knows its orders: no component is read here.
+                if (cache.anyComponent) {
+                    see(cache.order);
+                    mixed = mixed || !cache.oneOrder;
                 }
-                mixed = mixed || !cache.oneOrder || cache.order != first;
+                for (size_t h = 0; h < detail::kHookLists; ++h) {
+                    src.length[h] = cache.lists[h].size();
+                }
             }
             for (size_t h = 0; h < detail::kHookLists; ++h) {
-                const auto& list = cache.lists[h];
-                if (!list.empty()) {
-                    m_phaseOrder[h].insert(m_phaseOrder[h].end(), list.begin(), list.end());
-                }
+                total[h] += src.length[h];
             }
+            sources.push_back(src);
         }
     }
     if (!mixed) {
+        // Per list: the sources at its front that stand where they stood,
+        // and those at its back that stand as far from its end, are left as
+        // they are (the back ones shifted together when the length
+        // changed); the ones between are written from their caches.
+        const size_t count = sources.size();
+        for (size_t h = 0; h < detail::kHookLists; ++h) {
+            std::vector<Component*>& out = m_phaseOrder[h];
+            const size_t oldSize = out.size();
+            const size_t newSize = total[h];
+            size_t front = 0;
+            while (front < count && sources[front].kept && sources[front].cache->at[h] == sources[front].at[h]) {
+                ++front;
+            }
+            size_t back = count; // sources [back, count) stand as far from the end
+            while (back > front && sources[back - 1].kept &&
+                   oldSize - sources[back - 1].cache->at[h] == newSize - sources[back - 1].at[h]) {
+                --back;
+            }
+            const size_t tailNew = back < count ? sources[back].at[h] : newSize;
+            const size_t tailOld = tailNew + oldSize - newSize;
+            const size_t tailLength = newSize - tailNew;
+            if (newSize > oldSize) {
+                out.resize(newSize);
+            }
+            if (tailNew != tailOld && tailLength > 0) {
+                std::memmove(out.data() + tailNew, out.data() + tailOld, tailLength * sizeof(Component*));
+            }
+            if (newSize < oldSize) {
+                out.resize(newSize);
+            }
+            size_t at = front < count ? sources[front].at[h] : newSize;
+            for (size_t k = front; k < back; ++k) {
+                const Source& src = sources[k];
+                if (src.cache) {
+                    const auto& list = src.cache->lists[h];
+                    std::copy(list.begin(), list.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+                    at += list.size();
+                    continue;
+                }
+                const auto begin = leaves[h].begin() + static_cast<std::ptrdiff_t>(src.leafAt[h]);
+                std::copy(begin, begin + static_cast<std::ptrdiff_t>(src.length[h]),
+                          out.begin() + static_cast<std::ptrdiff_t>(at));
+                at += src.length[h];
+            }
+        }
+        const uint64_t serial = ++g_lastJoinSerial;
+        for (Source& src : sources) {
+            if (src.cache) {
+                src.cache->joinSerial = serial;
+                src.cache->at = src.at;
+            }
+        }
+        lastJoin = serial;
         m_orderDirty = false;
         return;
     }
+    // A join by execution order records no places.
+    lastJoin = 0;
     for (size_t h = 0; h < detail::kHookLists; ++h) {
         const unsigned bit = 1u << h;
         std::vector<Component*>& out = m_phaseOrder[h];
@@ -497,11 +680,23 @@ void Engine::PropagateActivation(SceneObject& root, bool now)
     if (e == nullptr) {
         return;
     }
-    std::vector<SceneObject*> objects;
+    // The subtree as it was, through handles (a hook may destroy or move
+    // objects, or switch activation again: each switch uses the part of the
+    // one stack above its caller's); nothing is allocated once it has grown.
+    static std::vector<SceneObject*> objects;
+    static std::vector<Handle<SceneObject>> stack;
+    objects.clear();
     detail::CollectSubtree(root, /*includeInactive=*/!now, objects);
-    std::vector<Handle<SceneObject>> handles(objects.begin(), objects.end());
-    for (auto& h : handles) {
-        SceneObject* o = h.Get();
+    struct Part {
+        std::vector<Handle<SceneObject>>& stack;
+        size_t base;
+        ~Part() { stack.resize(base); }
+    } part{stack, stack.size()};
+    stack.insert(stack.end(), objects.begin(), objects.end());
+    objects.clear();
+    const size_t end = stack.size();
+    for (size_t k = part.base; k < end; ++k) {
+        SceneObject* o = stack[k].Get();
         if (o == nullptr || o->ActiveInHierarchy() != now) {
             continue;
         }
@@ -769,25 +964,64 @@ void Engine::EndOfFrame()
     ProcessDestroys();
 }
 
+namespace {
+
+// The lists of one pass of ProcessDestroys, kept between passes (one set per
+// level, should a destroy hook free again): a pass allocates nothing once
+// they have grown.
+struct DestroyBuffers {
+    std::vector<SceneObject*> objects;
+    std::vector<Component*> components;
+    std::vector<SceneObject*> roots;
+    std::vector<Component*> alone;
+    std::vector<SceneObject*> dying;
+    std::vector<Transform*> parents;
+    std::vector<Scene*> rootScenes;
+};
+
+} // namespace
+
 void Engine::ProcessDestroys()
 {
+    static std::vector<std::unique_ptr<DestroyBuffers>> levels;
+    static size_t depth = 0;
+    if (levels.size() <= depth) {
+        levels.push_back(std::make_unique<DestroyBuffers>());
+    }
+    DestroyBuffers& buf = *levels[depth];
+    struct Level {
+        size_t& depth;
+        explicit Level(size_t& d)
+            : depth(d)
+        {
+            ++depth;
+        }
+        ~Level() { --depth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    } level(depth);
     while (!m_pendingDestroyObjects.empty() || !m_pendingDestroyComponents.empty()) {
-        auto objects = std::move(m_pendingDestroyObjects);
-        auto components = std::move(m_pendingDestroyComponents);
-        m_pendingDestroyObjects.clear();
-        m_pendingDestroyComponents.clear();
+        // The pending lists are taken (their storage swaps with the buffers').
+        auto& objects = buf.objects;
+        auto& components = buf.components;
+        objects.clear();
+        components.clear();
+        std::swap(objects, m_pendingDestroyObjects);
+        std::swap(components, m_pendingDestroyComponents);
 
         // Classify before anything is freed: an object whose parent is dying
         // too goes with that parent; a component whose object is dying goes
         // with the object.
-        std::vector<SceneObject*> roots;
+        auto& roots = buf.roots;
+        roots.clear();
         for (SceneObject* o : objects) {
             SceneObject* parent = o->ParentObject();
             if (parent == nullptr || parent->IsAlive()) {
                 roots.push_back(o);
             }
         }
-        std::vector<Component*> alone;
+        auto& alone = buf.alone;
+        alone.clear();
         for (Component* c : components) {
             if (c->m_object->IsAlive()) {
                 alone.push_back(c);
@@ -795,7 +1029,8 @@ void Engine::ProcessDestroys()
         }
 
         // Hooks: disable, then destroy, parents before children.
-        std::vector<SceneObject*> dying;
+        auto& dying = buf.dying;
+        dying.clear();
         for (SceneObject* r : roots) {
             detail::CollectSubtree(*r, true, dying);
         }
@@ -828,8 +1063,10 @@ void Engine::ProcessDestroys()
                 list.erase(it);
             }
         }
-        std::vector<Transform*> parents;
-        std::vector<Scene*> rootScenes;
+        auto& parents = buf.parents;
+        auto& rootScenes = buf.rootScenes;
+        parents.clear();
+        rootScenes.clear();
         for (SceneObject* r : roots) {
             TouchOrder(*r);
             r->m_detaching = true;

@@ -48,6 +48,11 @@ struct OrderCache {
     bool anyComponent = false;
     bool oneOrder = true;
     int order = 0;
+    // Where the lists of a root stood in its engine's phase lists after the
+    // join they last took part in (that join's number): a join after a
+    // change leaves in place what did not move.
+    uint64_t joinSerial = 0;
+    std::array<size_t, kHookLists> at{};
 };
 
 } // namespace engine::detail

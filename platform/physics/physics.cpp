@@ -25,6 +25,12 @@ namespace {
 uint64_t g_boundsVersion = 0;
 // Off (tests): queries walk every box and every step sweeps the whole world.
 bool g_broadPhase = true;
+// Raised when a collider enters or leaves the world.
+uint64_t g_membershipVersion = 0;
+// The colliders in the world whose bounds changed since the queries' index
+// was brought up to date (some more than once).
+std::vector<const BoxCollider*> g_changedBoxes;
+bool g_changedOverflow = false;
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -156,6 +162,14 @@ void BoxCollider::Sync()
     m_synced = true;
     m_box = now;
     m_changed = ++g_boundsVersion;
+    if (m_registered) {
+        if (g_changedBoxes.size() > 4096) {
+            // Nobody asked for a while: the index is made again when asked.
+            g_changedBoxes.clear();
+            g_changedOverflow = true;
+        }
+        g_changedBoxes.push_back(this);
+    }
     Axes(m_box.rotation, m_axes.data());
     // As AxisAligned() works it out, from the same axes.
     const Vector3 ext = Abs(m_axes[0]) * m_box.halfExtents.x + Abs(m_axes[1]) * m_box.halfExtents.y +
@@ -310,6 +324,7 @@ void Physics::Register(BoxCollider& c)
     c.m_order = ++W().nextOrder;
     W().colliders.push_back(&c);
     c.m_changed = ++g_boundsVersion;
+    ++g_membershipVersion;
 }
 
 void Physics::Unregister(BoxCollider& c)
@@ -321,6 +336,7 @@ void Physics::Unregister(BoxCollider& c)
     auto& list = W().colliders;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
     ++g_boundsVersion;
+    ++g_membershipVersion;
     // Its pairs are forgotten without an exit.
     const uint64_t order = c.m_order;
     std::erase_if(W().overlapping, [order](const auto& p) { return p.first == order || p.second == order; });
@@ -602,10 +618,8 @@ namespace {
 
 // Ray against a rotated box (slabs in the box's own axes). Answers the entry
 // distance, 0 when the origin is inside, or a negative value for a miss.
-float RayBox(const OrientedBox& box, Vector3 origin, Vector3 dir)
+float RayBox(const OrientedBox& box, const Vector3 axes[3], Vector3 origin, Vector3 dir)
 {
-    Vector3 axes[3];
-    Axes(box.rotation, axes);
     const Vector3 d = origin - box.center;
     float tmin = 0.0f;
     float tmax = std::numeric_limits<float>::max();
@@ -642,9 +656,13 @@ float RayBox(const OrientedBox& box, Vector3 origin, Vector3 dir)
 // order (nearly sorted when the boxes moved a little).
 struct QueryIndex {
     std::vector<std::pair<float, uint32_t>> byLow; // (lowest z, world index)
-    float longest = 0.0f;
-    bool usable = false; // every place finite
+    std::vector<uint32_t> positionOf;               // by world index: where in byLow
+    std::vector<char> lengthy;                      // by world index: in `lengthyOnes` instead
+    std::vector<uint32_t> lengthyOnes;              // boxes longer along z than kLengthy
+    float longest = 0.0f;                           // of the others (at least)
+    bool usable = false;                            // every place finite
     uint64_t version = 0;
+    uint64_t membership = 0;
     bool built = false;
     std::vector<uint32_t> candidates;
     std::vector<RaycastHit> hits;
@@ -658,16 +676,18 @@ QueryIndex& Index()
 
 // Few boxes are walked whole: sorting would cost more than it saves.
 constexpr size_t kIndexFrom = 32;
+// A box longer than this along z (a floor under a whole segment) is looked
+// at on its own, so that the few long ones do not widen every query's range.
+constexpr float kLengthy = 8.0f;
 
-const QueryIndex& EnsureIndex()
+void RebuildIndex(QueryIndex& q)
 {
-    QueryIndex& q = Index();
     const auto& list = W().colliders;
-    if (q.built && q.version == g_boundsVersion && q.byLow.size() == list.size()) {
-        return q;
-    }
     const bool reuse = q.built && q.byLow.size() == list.size();
     q.byLow.resize(list.size());
+    q.positionOf.resize(list.size());
+    q.lengthy.assign(list.size(), 0);
+    q.lengthyOnes.clear();
     q.usable = true;
     q.longest = 0.0f;
     for (size_t k = 0; k < list.size(); ++k) {
@@ -678,7 +698,11 @@ const QueryIndex& EnsureIndex()
         if (!std::isfinite(lo) || !std::isfinite(hi)) {
             q.usable = false;
         }
-        q.longest = std::max(q.longest, hi - lo);
+        if (hi - lo > kLengthy) {
+            q.lengthy[i] = 1;
+        } else {
+            q.longest = std::max(q.longest, hi - lo);
+        }
         q.byLow[k] = {lo, i};
     }
     if (q.usable) {
@@ -696,7 +720,70 @@ const QueryIndex& EnsureIndex()
             std::sort(q.byLow.begin(), q.byLow.end());
         }
     }
+    for (size_t k = 0; k < q.byLow.size(); ++k) {
+        q.positionOf[q.byLow[k].second] = static_cast<uint32_t>(k);
+    }
+    for (uint32_t i = 0; i < list.size(); ++i) {
+        if (q.lengthy[i] != 0) {
+            q.lengthyOnes.push_back(i);
+        }
+    }
+}
+
+// Moves the boxes that changed since the index was made to their places;
+// false when one of them changed its kind (lengthy or not, finite or not).
+bool UpdateIndex(QueryIndex& q)
+{
+    const auto& list = W().colliders;
+    for (const BoxCollider* c : g_changedBoxes) {
+        const auto it = std::find(list.begin(), list.end(), c);
+        if (it == list.end()) {
+            return false;
+        }
+        const auto i = static_cast<uint32_t>(it - list.begin());
+        const Bounds& b = c->GetBounds();
+        const float lo = b.center.z - b.extents.z;
+        const float hi = b.center.z + b.extents.z;
+        if (!std::isfinite(lo) || !std::isfinite(hi) || (hi - lo > kLengthy) != (q.lengthy[i] != 0)) {
+            return false;
+        }
+        if (q.lengthy[i] == 0) {
+            q.longest = std::max(q.longest, hi - lo); // an upper bound is enough
+        }
+        size_t k = q.positionOf[i];
+        q.byLow[k].first = lo;
+        // Into its place among the others, as the sort would put it.
+        for (; k > 0 && q.byLow[k] < q.byLow[k - 1]; --k) {
+            std::swap(q.byLow[k], q.byLow[k - 1]);
+            q.positionOf[q.byLow[k].second] = static_cast<uint32_t>(k);
+        }
+        for (; k + 1 < q.byLow.size() && q.byLow[k + 1] < q.byLow[k]; ++k) {
+            std::swap(q.byLow[k], q.byLow[k + 1]);
+            q.positionOf[q.byLow[k].second] = static_cast<uint32_t>(k);
+        }
+        q.positionOf[i] = static_cast<uint32_t>(k);
+    }
+    return true;
+}
+
+const QueryIndex& EnsureIndex()
+{
+    QueryIndex& q = Index();
+    const auto& list = W().colliders;
+    if (q.built && q.version == g_boundsVersion && q.byLow.size() == list.size()) {
+        return q;
+    }
+    // A few boxes moved (the runner, what it carries): each is moved to its
+    // place. Else (boxes came or went, many moved) the index is made again.
+    const bool few = q.built && q.usable && !g_changedOverflow && q.membership == g_membershipVersion &&
+        q.byLow.size() == list.size() && g_changedBoxes.size() * 8 <= list.size();
+    if (!few || !UpdateIndex(q)) {
+        RebuildIndex(q);
+    }
+    g_changedBoxes.clear();
+    g_changedOverflow = false;
     q.version = g_boundsVersion;
+    q.membership = g_membershipVersion;
     q.built = true;
     return q;
 }
@@ -711,15 +798,23 @@ bool NearIndices(float lo, float hi, std::vector<uint32_t>& out)
     }
     // Wider than any rounding of the exact tests (their tolerance is 1e-5,
     // the sweep's margin 1e-3).
-    const float slack = 0.01f + 1e-4f * std::max({std::fabs(lo), std::fabs(hi), q.longest});
+    const float slack = 0.01f + 1e-4f * std::max({std::fabs(lo), std::fabs(hi), q.longest, kLengthy});
     const float from = lo - q.longest - slack;
     const float to = hi + slack;
+    auto meets = [&](uint32_t i) {
+        const Bounds& b = list[i]->GetBounds();
+        return b.center.z + b.extents.z >= lo - slack && b.center.z - b.extents.z <= to;
+    };
     const auto first = std::lower_bound(q.byLow.begin(), q.byLow.end(), from,
                                         [](const std::pair<float, uint32_t>& e, float v) { return e.first < v; });
     for (auto it = first; it != q.byLow.end() && it->first <= to; ++it) {
-        const Bounds& b = list[it->second]->GetBounds();
-        if (b.center.z + b.extents.z >= lo - slack) {
+        if (q.lengthy[it->second] == 0 && meets(it->second)) {
             out.push_back(it->second);
+        }
+    }
+    for (const uint32_t i : q.lengthyOnes) {
+        if (meets(i)) {
+            out.push_back(i);
         }
     }
     std::sort(out.begin(), out.end());
@@ -770,32 +865,6 @@ std::pair<float, float> RayRange(Vector3 origin, Vector3 dir, float maxDistance)
     return {std::min(a, b), std::max(a, b)};
 }
 
-// Every hit within the distance into `hits`, nearest first, ties in world
-// order.
-void AllHits(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, QueryTriggers triggers,
-             std::vector<RaycastHit>& hits)
-{
-    hits.clear();
-    const float len = direction.Magnitude();
-    if (len <= 0.0f) {
-        return;
-    }
-    const Vector3 dir = direction / len;
-    const auto [lo, hi] = RayRange(origin, dir, maxDistance);
-    ForEachNear(lo, hi, [&](BoxCollider* c) {
-        if (!Passes(*c, mask, triggers)) {
-            return true;
-        }
-        const float t = RayBox(c->WorldBox(), origin, dir);
-        if (t >= 0.0f && t <= maxDistance) {
-            hits.push_back({c, origin + dir * t, t});
-        }
-        return true;
-    });
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-}
-
 } // namespace
 
 void Physics::SetBroadPhaseForTesting(bool on) { g_broadPhase = on; }
@@ -815,7 +884,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
         if (!Passes(*c, layerMask, triggers)) {
             return true;
         }
-        const float t = RayBox(c->WorldBox(), origin, dir);
+        // (The box's axes as its sync worked them out from its rotation.)
+        const float t = RayBox(c->m_box, c->m_axes.data(), origin, dir);
         if (t >= 0.0f && t <= maxDistance && (!found || t < hit.distance)) {
             hit = {c, origin + dir * t, t};
             found = true;
@@ -828,9 +898,28 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
 int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<RaycastHit> results, float maxDistance,
                              uint32_t layerMask, QueryTriggers triggers)
 {
-    // The index's buffer: nothing here calls out.
+    // Every hit within the distance into the index's buffer (nothing here
+    // calls out), nearest first, ties in world order.
     std::vector<RaycastHit>& hits = Index().hits;
-    AllHits(origin, direction, maxDistance, layerMask, triggers, hits);
+    hits.clear();
+    const float len = direction.Magnitude();
+    if (len <= 0.0f) {
+        return 0;
+    }
+    const Vector3 dir = direction / len;
+    const auto [lo, hi] = RayRange(origin, dir, maxDistance);
+    ForEachNear(lo, hi, [&](BoxCollider* c) {
+        if (!Passes(*c, layerMask, triggers)) {
+            return true;
+        }
+        const float t = RayBox(c->m_box, c->m_axes.data(), origin, dir);
+        if (t >= 0.0f && t <= maxDistance) {
+            hits.push_back({c, origin + dir * t, t});
+        }
+        return true;
+    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     const size_t n = std::min(hits.size(), results.size());
     std::copy_n(hits.begin(), n, results.begin());
     return static_cast<int>(n);
@@ -852,6 +941,12 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
         const Vector3 r = b.extents + queryExtents;
         return d.x > r.x + kMargin || d.y > r.y + kMargin || d.z > r.z + kMargin;
     };
+    const bool queryUnrotated = Unrotated(query);
+    auto apartExactly = [&](const Bounds& b) {
+        const Vector3 d = Abs(b.center - query.center);
+        const Vector3 r = b.extents + queryExtents;
+        return d.x > r.x + 1e-5f || d.y > r.y + 1e-5f || d.z > r.z + 1e-5f;
+    };
     size_t n = 0;
     if (results.empty()) {
         return 0;
@@ -860,8 +955,13 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
                 [&](BoxCollider* c) {
                     // The bounds first: most boxes are far away, and the layer
                     // is read from the object.
+                    // Two unrotated boxes with finite places overlap exactly
+                    // when their bounds do within the exact test's tolerance
+                    // (its every axis is a world axis then).
                     if (!apart(c->m_bounds) && Passes(*c, layerMask, triggers) &&
-                        OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data())) {
+                        ((queryUnrotated && Unrotated(c->m_box)) ? !apartExactly(c->m_bounds)
+                                                                 : OverlapsOnAxes(query, queryAxes, c->m_box,
+                                                                                  c->m_axes.data()))) {
                         results[n++] = c;
                     }
                     return n < results.size();

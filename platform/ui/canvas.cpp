@@ -124,8 +124,12 @@ Canvas* Canvas::NearestOf(const SceneObject& object)
         if (!o->ActiveInHierarchy()) {
             continue;
         }
-        for (Canvas* c : o->GetComponents<Canvas>()) {
-            if (c->Enabled()) {
+        // In component order, as GetComponents lists them, without the list.
+        for (const auto& owned : o->Components()) {
+            if (!owned->IsAlive()) {
+                continue;
+            }
+            if (auto* c = engine::detail::CastComponent<Canvas>(owned.get()); c != nullptr && c->Enabled()) {
                 return c;
             }
         }
@@ -150,7 +154,6 @@ void Canvas::OnDisable() { Unregister(this); }
 
 void Canvas::UpdateAsRoot(uint64_t pass)
 {
-    auto* rt = GetComponent<RectTransform>();
     Transform& t = GetTransform();
     const int width = Screen::Width();
     const int height = Screen::Height();
@@ -169,7 +172,7 @@ void Canvas::UpdateAsRoot(uint64_t pass)
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler != nullptr && scaler->IsActiveAndEnabled()) {
         scaler->Apply();
     }
-    if (rt != nullptr) {
+    if (auto* rt = GetComponent<RectTransform>()) {
         rt->UpdateTree({g_wholeUpdates, StructureStamp()}, /*force=*/true);
     }
     m_seen.screenWidth = width;

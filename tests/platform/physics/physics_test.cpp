@@ -341,7 +341,7 @@ TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
         return seen;
     };
     int nonEmpty = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
         for (int q = 0; q < 60; ++q) {
             const Vector3 c{uni(-3, 3), uni(-1, 3), uni(-20, 420)};
             const Vector3 h{uni(0.1f, 2), uni(0.1f, 2), q % 10 == 0 ? uni(50, 200) : uni(0.1f, 8)};
@@ -353,20 +353,36 @@ TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
             const Vector3 d = q % 3 == 0 ? Vector3{0, -1, 0} : (q % 3 == 1 ? Vector3{0, 0, 1} : Vector3{1, 0.2f, -1});
             const float dist = q % 6 == 0 ? INFINITY : uni(0.5f, 40);
 
+            // What the exact box test says of every box in world order.
+            std::vector<BoxCollider*> exact;
+            const OrientedBox queryBox{c, r, h};
+            for (BoxCollider* b : Physics::Colliders()) {
+                const bool layerOk = (mask & (1u << static_cast<unsigned>(b->Layer()))) != 0;
+                const bool triggerOk = t == QueryTriggers::Collide || !b->IsTrigger();
+                if (exact.size() < cap && layerOk && triggerOk && queryBox.Overlaps(b->WorldBox())) {
+                    exact.push_back(b);
+                }
+            }
             Physics::SetBroadPhaseForTesting(false);
             const auto wholeOverlaps = overlaps(c, h, r, cap, mask, t);
+            EXPECT_EQ(wholeOverlaps, exact) << "round " << round << " query " << q;
             const auto wholeRays = rays(o, d, dist, cap, mask);
             Physics::SetBroadPhaseForTesting(true);
             EXPECT_EQ(overlaps(c, h, r, cap, mask, t), wholeOverlaps) << "round " << round << " query " << q;
             EXPECT_EQ(rays(o, d, dist, cap, mask), wholeRays) << "round " << round << " ray " << q;
             nonEmpty += wholeOverlaps.empty() ? 0 : 1;
         }
-        // Some boxes move (a few far along the track), some leave, some come back.
-        for (size_t i = static_cast<size_t>(round); i < boxes.size(); i += 5) {
+        // Every other round a few boxes move (some far along the track, one
+        // long one among them), else many move and some leave or come back.
+        const bool few = round % 2 == 0;
+        for (size_t i = static_cast<size_t>(round); i < boxes.size(); i += few ? 37 : 5) {
             Transform& tr = boxes[i]->GetTransform();
             tr.SetPosition(tr.Position() + Vector3{0, 0, i % 2 == 0 ? uni(-1, 1) : uni(-200, 200)});
         }
-        for (size_t i = static_cast<size_t>(round); i < boxes.size(); i += 11) {
+        if (few) {
+            boxes[17]->GetTransform().SetPosition(boxes[17]->GetTransform().Position() + Vector3{0, 0, 30});
+        }
+        for (size_t i = static_cast<size_t>(round); !few && i < boxes.size(); i += 11) {
             boxes[i]->SetEnabled(!boxes[i]->Enabled());
         }
         Physics::SyncTransforms();
