@@ -38,6 +38,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,15 @@ void UpdateAll(const std::vector<PlainBase*>& objects)
     for (PlainBase* o : objects) {
         o->Update();
     }
+}
+
+// The thread's CPU time in seconds: what a frame costs, whatever else the
+// machine runs (a preemption in the middle does not count).
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // ---- engine components ---------------------------------------------------------
@@ -212,8 +222,8 @@ private:
 // world, timed in turns in one loop (so both see the same heap and caches):
 // 100,000 components; range(0) the change as in StructuralChange, range(1)
 // 1 for a heap with a history (HeapHistory, and a churn of objects made and
-// destroyed before the world is built). Counters: "normal_us", "changed_us"
-// and their "ratio".
+// destroyed before the world is built). Counters (thread CPU time):
+// "normal_us", "changed_us" and their "ratio".
 void BM_StructuralChangeAt100k(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
@@ -242,13 +252,13 @@ void BM_StructuralChangeAt100k(benchmark::State& state)
     double normal = 0.0;
     double changed = 0.0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = ThreadSeconds();
         eng.Step();
-        auto t1 = std::chrono::steady_clock::now();
-        normal += std::chrono::duration<double>(t1 - t0).count();
+        double t1 = ThreadSeconds();
+        normal += (t1 - t0);
         ++turn;
         engine::SceneObject* root = roots[turn % roots.size()];
-        t0 = std::chrono::steady_clock::now();
+        t0 = ThreadSeconds();
         switch (kind) {
         case 0:
             if (extra == nullptr) {
@@ -267,8 +277,8 @@ void BM_StructuralChangeAt100k(benchmark::State& state)
             break;
         }
         eng.Step();
-        t1 = std::chrono::steady_clock::now();
-        changed += std::chrono::duration<double>(t1 - t0).count();
+        t1 = ThreadSeconds();
+        changed += (t1 - t0);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["normal_us"] = normal / n * 1e6;
@@ -339,8 +349,8 @@ BENCHMARK(BM_Churn_Baseline)->Unit(benchmark::kMillisecond);
 // Churn through a template: per frame 10,000 instances of a registered
 // template of one object with 3 components made with Instantiate, updated
 // once and destroyed, timed in turns with the plain baseline's frame (30,000
-// objects newed, updated once and deleted) in one loop. Counters:
-// "engine_ms", "plain_ms" and their "ratio".
+// objects newed, updated once and deleted) in one loop. Counters (thread
+// CPU time): "engine_ms", "plain_ms" and their "ratio".
 void BM_Churn_Instantiate(benchmark::State& state)
 {
     constexpr int kObjects = 10000;
@@ -358,7 +368,7 @@ void BM_Churn_Instantiate(benchmark::State& state)
     double engineSeconds = 0.0;
     double plainSeconds = 0.0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = ThreadSeconds();
         for (engine::SceneObject* o : live) {
             engine::Destroy(o);
         }
@@ -367,9 +377,9 @@ void BM_Churn_Instantiate(benchmark::State& state)
             live.push_back(eng.Instantiate("Churn3"));
         }
         eng.Step();
-        auto t1 = std::chrono::steady_clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        t0 = std::chrono::steady_clock::now();
+        double t1 = ThreadSeconds();
+        engineSeconds += (t1 - t0);
+        t0 = ThreadSeconds();
         for (PlainBase* o : plain) {
             delete o;
         }
@@ -381,8 +391,8 @@ void BM_Churn_Instantiate(benchmark::State& state)
         }
         UpdateAll(plain);
         benchmark::ClobberMemory();
-        t1 = std::chrono::steady_clock::now();
-        plainSeconds += std::chrono::duration<double>(t1 - t0).count();
+        t1 = ThreadSeconds();
+        plainSeconds += (t1 - t0);
     }
     for (PlainBase* o : plain) {
         delete o;

@@ -774,6 +774,13 @@ void Engine::RunBuild(void* build, void (*call)(void*))
             m_buildOrder.emplace_back(object);
             continue;
         }
+        if (object->GetTransform().ChildCount() == 0) {
+            // A subtree of one, as the walk below would give it.
+            if (object->ActiveInHierarchy()) {
+                m_buildOrder.emplace_back(object);
+            }
+            continue;
+        }
         m_buildSubtree.clear();
         detail::CollectSubtree(*object, false, m_buildSubtree);
         m_buildOrder.insert(m_buildOrder.end(), m_buildSubtree.begin(), m_buildSubtree.end());
