@@ -79,7 +79,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-TEST(SteadyFrameTest, ARunFrameUnderWayAllocatesNothing)
+TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButAFewWithEventsOfTheirOwn)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-steady-frame-test";
     std::filesystem::remove_all(data);
