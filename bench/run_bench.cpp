@@ -1,63 +1,59 @@
-// A whole headless run of the longest sample course (10002, 4000 units) with
-// the autoplay, from the scene load to the result, next to a plain baseline
-// in the same binary: the same number of frames of an engine with nothing in
+// Whole runs of the sample courses with the autoplay, played as `vesk
+// --course N --autoplay --backend memory` plays them: the game boots through
+// its first scene (the resident scene with its event system, fades, dialogs
+// and audio), every scene and template registered, and changes to "Run" once
+// the master database is ready; the run then plays with its HUD, panels and
+// pointer events until its result (or game over). Next to it, a plain
+// baseline in the same binary: as many frames of an engine with nothing in
 // it.
 //
-// Counters: "x_real_time" is the run's game time (frames x 1/60 s) over the
-// wall time it took, "x_real_time_cpu" the same over the thread's CPU time
-// (what a machine shared with other work still gives the run); "median_us",
-// "p99_us" and "worst_us" are the logic time of one frame in thread CPU
-// time (the whole engine step: physics, updates, routines, late updates,
-// deferred destroys), so a preemption of the process does not count as
-// logic, read in one extra untimed run (the per-frame clock reads would
-// otherwise weigh on the multiple); "frames" is the frames from the scene
-// load to the result. The
-// aims: at least 1,000x real time, no frame above 2 ms.
+// Each run is played in a child process of its own (forked, so every run
+// starts from a fresh heap and fresh statics, whatever ran before in this
+// process): one child for the real-time multiples, which reads no clock
+// per frame, and one more that reads every frame's logic time.
 //
-// Run: build/bench/run_bench (a RelWithDebInfo build).
+// Counters: "x_real_time_cpu" is the run's game time (frames x 1/60 s) over
+// the thread's CPU time (what a machine shared with other work still gives
+// the run), "x_real_time" the same over the wall time; "median_us", "p99_us"
+// and "worst_us" are the logic time of one frame in thread CPU time (the
+// whole frame: input, physics, pointer events, updates, routines, layout,
+// deferred destroys, the null renderer); "frames" counts the frames from the
+// first after "Run" loaded to the end of the run. The aims: at least 2,000x
+// real time in CPU time on every course, no frame above 1 ms.
+//
+// Run: build/bench/run_bench (a RelWithDebInfo build); one family alone with
+// --benchmark_filter=BM_Game or --benchmark_filter=BM_EmptyEngineFrames.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/content_setup.h"
-#include "app/scene_registry.h"
-#include "core/scene_data_temporary.h"
-#include "data/master/purchase_shop_data.h"
-#include "data/master/trell_database.h"
-#include "platform/catalogue/catalogue.h"
-#include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_object.h"
-#include "platform/os/file_system.h"
-#include "platform/os/random.h"
-#include "platform/physics/physics.h"
-#include "platform/render/scene_render.h"
-#include "run/autoplay_input.h"
-#include "run/character_input_controller.h"
-#include "run/game_state.h"
-#include "run/run_content.h"
-#include "run/scene_to_run.h"
-#include "run/spawner.h"
+#include "run/run_trace.h"
+#include "tests/support/course_game.h"
 
 namespace {
 
-using engine::catalogue::Catalogue;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCourse = 10002;
 constexpr double kFrame = 1.0 / 60.0;
 
-struct RunTimes {
-    std::vector<double> frameUs; // from the scene load to the result (when read)
-    size_t frames = 0;
+// What a child reports back through its pipe.
+struct RunFigures {
+    int ok = 0;
+    int frames = 0;
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;
-    bool ok = false;
+    double medianUs = 0.0;
+    double p99Us = 0.0;
+    double worstUs = 0.0;
 };
 
 double ThreadCpuSeconds()
@@ -67,66 +63,6 @@ double ThreadCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// One run from the scene load to the result; with `perFrame` each frame's
-// logic time is read too (two thread-clock reads a frame, which are system
-// calls: kept out of the runs the real-time multiple is taken from).
-RunTimes PlayOnce(bool perFrame)
-{
-    RunTimes out;
-    Catalogue::ResetForTesting();
-    engine::catalogue::Templates::ResetForTesting();
-    engine::StaticBatching::ResetForTesting();
-    engine::physics::Physics::ResetForTesting();
-    Trell::Spawner::ResetSpawnTrigger();
-    std::string error;
-    if (!SetUpContent(VESK_BENCH_ASSETS_DIR, error)) {
-        return out;
-    }
-    // The hearts of the result are saved: into a folder of the benchmark's own.
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-run-bench";
-    std::filesystem::create_directories(data);
-    os::FileSystem::SetPersistentDataPath(data.string());
-    engine::Engine eng;
-    auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
-    db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
-        Catalogue::ReadAssetNow("Tables/ClothItem").asset);
-    db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
-        Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
-    if (!eng.StepUntil([] { return TrellDatabase::IsReady(); }, 60) ||
-        !LoadRunTemplates(eng, VESK_BENCH_ASSETS_DIR, error)) {
-        return out;
-    }
-    // Every scene and template of the game, as vesk registers them: the run
-    // builds its game-over and result panels (and their item icons) at load.
-    RegisterGameScenes(eng);
-    os::Random::Seed(7);
-    auto& record = QX::ZLScene::SceneDataTemporary::SceneToRun();
-    record.Clear();
-    record.SetCourseId(kCourse);
-    Trell::UseAutoplay(true, true);
-    eng.LoadSceneImmediate("Run");
-    GameState* state = eng.FindObjectOfType<GameState>(true);
-    out.frameUs.reserve(30000);
-    const auto start = Clock::now();
-    const double cpuStart = ThreadCpuSeconds();
-    int frames = 0;
-    for (; frames < 40000 && state && !state->LastScore() && state->GameOverCount() == 0; ++frames) {
-        if (perFrame) {
-            const double t0 = ThreadCpuSeconds();
-            eng.Step(kFrame);
-            out.frameUs.push_back((ThreadCpuSeconds() - t0) * 1e6);
-        } else {
-            eng.Step(kFrame);
-        }
-    }
-    out.cpuSeconds = ThreadCpuSeconds() - cpuStart;
-    out.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    out.frames = static_cast<size_t>(frames);
-    out.ok = state && state->LastScore().has_value();
-    Trell::UseAutoplay(false, false);
-    return out;
-}
-
 double Percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -134,37 +70,125 @@ double Percentile(std::vector<double> v, double p)
     return v[i];
 }
 
-void BM_WholeRunOfTheLongestCourse(benchmark::State& state)
+// One game, as vesk plays `--course <course> --autoplay --backend memory
+// --seed 7`, in this (child) process; with `perFrame` every frame's logic
+// time is read (two thread-clock reads a frame, which are system calls: kept
+// out of the run the real-time multiples come from).
+RunFigures PlayGame(int course, bool perFrame, const std::string& dataDir)
 {
-    RunTimes last;
+    RunFigures out;
+    testing_support::CourseGame game(VESK_BENCH_ASSETS_DIR, dataDir, course);
+    if (!game.Ready() || !game.StepToRun(100000)) {
+        return out;
+    }
+    RunTrace& run = game.Run();
+    std::vector<double> frameUs;
+    frameUs.reserve(40000);
+    const auto start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
+    int played = 0;
+    for (; played < 100000 && !run.Ended(); ++played) {
+        if (perFrame) {
+            const double t0 = ThreadCpuSeconds();
+            game.Step();
+            frameUs.push_back((ThreadCpuSeconds() - t0) * 1e6);
+        } else {
+            game.Step();
+        }
+    }
+    out.cpuSeconds = ThreadCpuSeconds() - cpuStart;
+    out.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    out.frames = played;
+    out.ok = run.Ended() && played > 0 ? 1 : 0;
+    if (!frameUs.empty()) {
+        out.medianUs = Percentile(frameUs, 0.5);
+        out.p99Us = Percentile(frameUs, 0.99);
+        out.worstUs = *std::max_element(frameUs.begin(), frameUs.end());
+    }
+    return out;
+}
+
+// PlayGame in a child process of its own, with a data folder of its own.
+RunFigures PlayInChild(int course, bool perFrame)
+{
+    RunFigures figures;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return figures;
+    }
+    char dir[] = "/tmp/vesk-run-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        return figures;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const RunFigures f = PlayGame(course, perFrame, dir);
+        const ssize_t written = write(fds[1], &f, sizeof f);
+        _exit(written == static_cast<ssize_t>(sizeof f) ? 0 : 1);
+    }
+    close(fds[1]);
+    if (pid > 0) {
+        size_t got = 0;
+        auto* bytes = reinterpret_cast<char*>(&figures);
+        while (got < sizeof figures) {
+            const ssize_t n = read(fds[0], bytes + got, sizeof figures - got);
+            if (n <= 0) {
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (got != sizeof figures || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            figures = RunFigures{};
+        }
+    }
+    close(fds[0]);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return figures;
+}
+
+void BM_Game(benchmark::State& state)
+{
+    const int course = static_cast<int>(state.range(0));
     double wall = 0.0;
     double cpu = 0.0;
-    size_t frames = 0;
+    double frames = 0.0;
     for (auto _ : state) {
-        last = PlayOnce(false);
-        if (!last.ok) {
-            state.SkipWithError("the run did not reach its result");
+        const RunFigures f = PlayInChild(course, false);
+        if (f.ok == 0) {
+            state.SkipWithError("the run did not reach its end");
             return;
         }
-        wall += last.wallSeconds;
-        cpu += last.cpuSeconds;
-        frames += last.frames;
+        wall += f.wallSeconds;
+        cpu += f.cpuSeconds;
+        frames += f.frames;
+        state.SetIterationTime(f.cpuSeconds);
     }
-    // The distribution from one more run, after the timed loop, that reads
+    // The distribution from one more run, after the timed ones, that reads
     // every frame.
-    last = PlayOnce(true);
-    if (!last.ok || last.frameUs.empty()) {
-        state.SkipWithError("the run did not reach its result");
+    const RunFigures timed = PlayInChild(course, true);
+    if (timed.ok == 0) {
+        state.SkipWithError("the run did not reach its end");
         return;
     }
-    state.counters["frames"] = static_cast<double>(last.frames);
-    state.counters["x_real_time"] = static_cast<double>(frames) * kFrame / wall;
-    state.counters["x_real_time_cpu"] = static_cast<double>(frames) * kFrame / cpu;
-    state.counters["median_us"] = Percentile(last.frameUs, 0.5);
-    state.counters["p99_us"] = Percentile(last.frameUs, 0.99);
-    state.counters["worst_us"] = *std::max_element(last.frameUs.begin(), last.frameUs.end());
+    state.counters["frames"] = static_cast<double>(timed.frames);
+    state.counters["x_real_time"] = frames * kFrame / wall;
+    state.counters["x_real_time_cpu"] = frames * kFrame / cpu;
+    state.counters["median_us"] = timed.medianUs;
+    state.counters["p99_us"] = timed.p99Us;
+    state.counters["worst_us"] = timed.worstUs;
 }
-BENCHMARK(BM_WholeRunOfTheLongestCourse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Game)
+    ->Arg(10001)
+    ->Arg(10002)
+    ->Arg(30000)
+    ->Arg(30001)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The baseline: as many frames of an engine with no objects.
 void BM_EmptyEngineFrames(benchmark::State& state)
@@ -173,9 +197,12 @@ void BM_EmptyEngineFrames(benchmark::State& state)
     for (auto _ : state) {
         engine::Engine eng;
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         eng.StepFrames(frames, kFrame);
+        const double cpu = ThreadCpuSeconds() - cpuStart;
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         state.counters["x_real_time"] = static_cast<double>(frames) * kFrame / wall;
+        state.counters["x_real_time_cpu"] = static_cast<double>(frames) * kFrame / cpu;
     }
 }
 BENCHMARK(BM_EmptyEngineFrames)->Arg(24000)->Unit(benchmark::kMillisecond)->Iterations(3);

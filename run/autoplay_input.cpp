@@ -82,8 +82,24 @@ int AutoplayInput::NotesAhead(int lane, float to) const
     return count;
 }
 
+float AutoplayInput::ObstacleAheadOnce(int lane, float from, float to) const
+{
+    for (size_t i = 0; i < m_askedCount; ++i) {
+        const Asked& a = m_asked[i];
+        if (a.lane == lane && a.from == from && a.to == to) {
+            return a.answer;
+        }
+    }
+    const float answer = ObstacleAhead(lane, from, to);
+    if (m_askedCount < m_asked.size()) {
+        m_asked[m_askedCount++] = {lane, from, to, answer};
+    }
+    return answer;
+}
+
 AutoplayInput::Action AutoplayInput::Decide() const
 {
+    m_askedCount = 0;
     CharacterInputController* r = m_runner.Get();
     if (r == nullptr || r->trackManager.Get() == nullptr) {
         return Action::None;
@@ -110,8 +126,8 @@ AutoplayInput::Action AutoplayInput::Decide() const
     const int lane = static_cast<int>(std::lround(x / offset));
     const float speed = r->trackManager->speed();
     const float look = speed * 0.6f + 2.0f;
-    const float ahead = ObstacleAhead(lane, 0.0f, look);
-    auto clear = [&](int l) { return l >= -1 && l <= 1 && ObstacleAhead(l, -0.5f, look) < 0.0f; };
+    const float ahead = ObstacleAheadOnce(lane, 0.0f, look);
+    auto clear = [&](int l) { return l >= -1 && l <= 1 && ObstacleAheadOnce(l, -0.5f, look) < 0.0f; };
     if (ahead >= 0.0f) {
         for (int step : {-1, 1}) {
             if (clear(lane + step)) {
@@ -151,7 +167,7 @@ AutoplayInput::Action AutoplayInput::Decide() const
     int most = here;
     for (int step : {-1, 1}) {
         const int l = lane + step;
-        if (clear(l) && ObstacleAhead(l, -0.5f, kNoteLook) < 0.0f) {
+        if (clear(l) && ObstacleAheadOnce(l, -0.5f, kNoteLook) < 0.0f) {
             const int n = NotesAhead(l, kNoteLook);
             if (n > most) {
                 most = n;

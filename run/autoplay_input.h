@@ -6,6 +6,8 @@
 // the most notes ahead, runs along a wall when one is beside it and slides
 // off the wall before an obstacle on the wall's line. Deterministic: it reads only the
 // physics world and the runner.
+#include <array>
+
 #include "platform/engine/object.h"
 #include "run/character_input.h"
 #include "run/tutorial_trigger.h"
@@ -51,8 +53,19 @@ private:
         Slide
     };
     Action Decide() const;
+    // ObstacleAhead, asked once a decision for each lane and range: nothing
+    // moves while one decision is made, so a repeat answers as the first.
+    float ObstacleAheadOnce(int lane, float from, float to) const;
     engine::Handle<CharacterInputController> m_runner;
     Action m_action = Action::None;
+    struct Asked {
+        int lane;
+        float from;
+        float to;
+        float answer;
+    };
+    mutable std::array<Asked, 16> m_asked{};
+    mutable size_t m_askedCount = 0;
 };
 
 // The autoplay's answer to a tutorial panel: the one gesture the panel

@@ -23,10 +23,10 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <string>
-#include <unordered_set>
 
 #include "platform/engine/engine_internal.h"
 #include "platform/engine/input.h"
@@ -36,6 +36,19 @@ namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
+
+// The number of each engine's last join of its phase lists that left the
+// roots' places recorded (0: none), by engine (see RebuildOrder).
+std::vector<std::pair<const Engine*, uint64_t>>& JoinSerials()
+{
+    static std::vector<std::pair<const Engine*, uint64_t>> serials;
+    return serials;
+}
+
+void ForgetJoinSerial(const Engine* engine)
+{
+    std::erase_if(JoinSerials(), [engine](const auto& e) { return e.first == engine; });
+}
 
 std::string WhatOf(const std::exception_ptr& e)
 {
@@ -82,6 +95,8 @@ Engine::~Engine()
     }
     m_pendingStart.clear();
     detail::DestroyDetachedTasks();
+    ForgetJoinSerial(this);
+    RunSystems(SystemPhase::Count); // forgets the copies of the system lists
     if (g_current == this) {
         g_current = nullptr;
     }
@@ -163,21 +178,93 @@ bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames, double 
 
 void Engine::RunSystems(SystemPhase phase)
 {
-    auto& list = m_systems[static_cast<size_t>(phase)];
-    if (list.empty()) {
+    // (Called with SystemPhase::Count by the destructor and RemoveSystem:
+    // forgets this engine's copies below, so that nothing a removed step
+    // holds outlives its removal.)
+    const bool forget = phase == SystemPhase::Count;
+    static const std::vector<SystemEntry> none;
+    const auto& list = forget ? none : m_systems[static_cast<size_t>(phase)];
+    // A step may add or remove systems; run the ones present at the start,
+    // from a copy of the list. The copy is kept from one frame to the next
+    // and made again only when the list changed (by the systems' ids), so a
+    // frame copies nothing; one in use (a step running this phase again)
+    // is left alone and a fresh copy is made.
+    struct Copies {
+        const Engine* engine;
+        std::array<std::vector<SystemEntry>, static_cast<size_t>(SystemPhase::Count)> lists;
+        std::array<bool, static_cast<size_t>(SystemPhase::Count)> inUse{};
+        std::array<bool, static_cast<size_t>(SystemPhase::Count)> dropAfterUse{};
+    };
+    static std::vector<std::unique_ptr<Copies>> copies;
+    if (forget) {
+        for (auto& c : copies) {
+            if (c->engine != this) {
+                continue;
+            }
+            // A copy being run goes once its run ends.
+            for (size_t i = 0; i < c->lists.size(); ++i) {
+                if (c->inUse[i]) {
+                    c->dropAfterUse[i] = true;
+                } else {
+                    c->lists[i].clear();
+                }
+            }
+        }
+        std::erase_if(copies, [this](const auto& c) {
+            return c->engine == this && std::none_of(c->inUse.begin(), c->inUse.end(), [](bool b) { return b; });
+        });
         return;
     }
-    // A step may add or remove systems; run the ones present at the start.
-    auto systems = list;
-    for (auto& s : systems) {
-        try {
-            s.step();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("a system step failed: ") + e.what());
-        } catch (...) {
-            Log::Error("a system step failed with a non-standard exception");
+    Copies* mine = nullptr;
+    for (auto& c : copies) {
+        if (c->engine == this) {
+            mine = c.get();
+            break;
         }
     }
+    if (mine == nullptr) {
+        copies.push_back(std::make_unique<Copies>());
+        mine = copies.back().get();
+        mine->engine = this;
+    }
+    const size_t at = static_cast<size_t>(phase);
+    auto run = [](std::vector<SystemEntry>& systems) {
+        for (auto& s : systems) {
+            try {
+                s.step();
+            } catch (const std::exception& e) {
+                Log::Error(std::string("a system step failed: ") + e.what());
+            } catch (...) {
+                Log::Error("a system step failed with a non-standard exception");
+            }
+        }
+    };
+    if (mine->inUse[at]) {
+        auto systems = list;
+        run(systems);
+        return;
+    }
+    std::vector<SystemEntry>& kept = mine->lists[at];
+    const bool same = kept.size() == list.size() &&
+        std::equal(kept.begin(), kept.end(), list.begin(),
+                   [](const SystemEntry& a, const SystemEntry& b) { return a.id == b.id; });
+    if (!same) {
+        kept = list;
+    }
+    struct InUse {
+        Copies& copies;
+        size_t at;
+        ~InUse()
+        {
+            copies.inUse[at] = false;
+            if (copies.dropAfterUse[at]) {
+                copies.dropAfterUse[at] = false;
+                copies.lists[at].clear();
+            }
+        }
+    } inUse{*mine, at};
+    mine->inUse[at] = true;
+    run(kept);
 }
 
 uint64_t Engine::AddSystem(SystemPhase phase, std::function<void()> step)
@@ -192,6 +279,7 @@ void Engine::RemoveSystem(uint64_t id)
     for (auto& list : m_systems) {
         std::erase_if(list, [id](const SystemEntry& s) { return s.id == id; });
     }
+    RunSystems(SystemPhase::Count); // the kept copies let go of the removed step
 }
 
 void Engine::QueueStart(Component* c)
@@ -226,9 +314,13 @@ void Engine::RunStartPhase()
     if (waitingInOrder()) {
         return;
     }
+    // The lists of a pass, kept between passes (the phase is not entered
+    // again from a start hook): their storage swaps with the pending list's.
+    static std::vector<Handle<Component>> batch;
+    static std::vector<Handle<Component>> waiting;
     for (;;) {
-        auto batch = std::move(m_pendingStart);
-        m_pendingStart.clear();
+        batch.clear();
+        std::swap(batch, m_pendingStart);
         std::erase_if(batch, [](const Handle<Component>& h) { return !h; });
         if (batch.empty()) {
             return;
@@ -239,7 +331,7 @@ void Engine::RunStartPhase()
         if (!std::is_sorted(batch.begin(), batch.end(), byOrder)) {
             std::stable_sort(batch.begin(), batch.end(), byOrder);
         }
-        std::vector<Handle<Component>> waiting;
+        waiting.clear();
         bool startedAny = false;
         for (auto& h : batch) {
             Component* c = h.Get();
@@ -255,7 +347,9 @@ void Engine::RunStartPhase()
             detail::Guarded("OnStart", *c, [&] { c->OnStart(); });
         }
         waiting.insert(waiting.end(), m_pendingStart.begin(), m_pendingStart.end());
-        m_pendingStart = std::move(waiting);
+        std::swap(m_pendingStart, waiting);
+        waiting.clear();
+        batch.clear();
         if (!startedAny) {
             return;
         }
@@ -320,79 +414,188 @@ detail::OrderCache& Engine::UnitOrder(SceneObject& unit, bool isRoot)
             return true;
         });
     }
+    cache.anyComponent = false;
+    cache.oneOrder = true;
     for (auto& list : cache.lists) {
         if (!std::is_sorted(list.begin(), list.end(), ByExecutionOrder)) {
             std::stable_sort(list.begin(), list.end(), ByExecutionOrder);
         }
+        if (list.empty()) {
+            continue;
+        }
+        if (!cache.anyComponent) {
+            cache.anyComponent = true;
+            cache.order = list.front()->m_executionOrder;
+        }
+        cache.oneOrder = cache.oneOrder && list.front()->m_executionOrder == cache.order &&
+            list.back()->m_executionOrder == cache.order;
     }
     cache.stale = false;
     return cache;
 }
+
+namespace {
+
+// The last join number given.
+uint64_t g_lastJoinSerial = 0;
+
+uint64_t& JoinSerialOf(const Engine* engine)
+{
+    auto& serials = JoinSerials();
+    for (auto& [e, serial] : serials) {
+        if (e == engine) {
+            return serial;
+        }
+    }
+    return serials.emplace_back(engine, 0).second;
+}
+
+} // namespace
 
 void Engine::RebuildOrder()
 {
     // Each root gives its cached list; a root without children needs no
     // cache and is read straight from its components.
     struct Source {
-        const detail::OrderCache* cache;
+        detail::OrderCache* cache;
         const SceneObject* leaf;
+        // A cache that neither changed nor moved since the last join: its
+        // lists still stand in the phase lists where it recorded them.
+        bool kept;
+        std::array<size_t, detail::kHookLists> at; // where it goes now
+        std::array<size_t, detail::kHookLists> length;
+        std::array<size_t, detail::kHookLists> leafAt; // a leaf's components in `leaves`
     };
-    std::vector<Source> sources;
-    for (auto& out : m_phaseOrder) {
-        out.clear();
+    // Kept between rebuilds (nothing here calls out): a rebuild allocates
+    // nothing once it has grown. The leaves' components are gathered in
+    // their one pass over them.
+    static std::vector<Source> sources;
+    static std::array<std::vector<Component*>, detail::kHookLists> leaves;
+    sources.clear();
+    for (auto& list : leaves) {
+        list.clear();
     }
+    uint64_t& lastJoin = JoinSerialOf(this);
     // One pass that assumes a single execution order; the rare world with
     // several takes the second pass below.
     bool mixed = false;
     bool any = false;
     int first = 0;
-    auto see = [&](const Component* c) {
+    auto see = [&](int order) {
         if (!any) {
             any = true;
-            first = c->m_executionOrder;
+            first = order;
         }
-        mixed = mixed || c->m_executionOrder != first;
+        mixed = mixed || order != first;
     };
+    std::array<size_t, detail::kHookLists> total{};
     for (const auto& scene : m_scenes) {
         for (SceneObject* root : scene->m_roots) {
             if (!root->IsAlive()) {
                 continue; // nothing of a destroyed subtree runs again
             }
+            Source src{nullptr, root, false, total, {}, {}};
             if (root->GetTransform().ChildCount() == 0) {
                 root->m_order.reset();
-                sources.push_back({nullptr, root});
+                for (size_t h = 0; h < detail::kHookLists; ++h) {
+                    src.leafAt[h] = leaves[h].size();
+                }
                 for (const auto& c : root->Components()) {
-                    see(c.get());
+                    see(c->m_executionOrder);
                     for (size_t h = 0; h < detail::kHookLists; ++h) {
                         if (c->m_hookMask & (1u << h)) {
-                            m_phaseOrder[h].push_back(c.get());
+                            leaves[h].push_back(c.get());
+                            ++src.length[h];
                         }
                     }
                 }
-                continue;
-            }
-            const detail::OrderCache& cache = UnitOrder(*root, true);
-            sources.push_back({&cache, nullptr});
-            for (size_t h = 0; h < detail::kHookLists; ++h) {
-                const auto& list = cache.lists[h];
-                if (!list.empty()) {
-                    see(list.front());
-                    see(list.back());
-                    m_phaseOrder[h].insert(m_phaseOrder[h].end(), list.begin(), list.end());
+            } else {
+                const bool unchanged = root->m_order && !root->m_order->stale;
+                detail::OrderCache& cache = UnitOrder(*root, true);
+                src.cache = &cache;
+                src.leaf = nullptr;
+                src.kept = unchanged && lastJoin != 0 && cache.joinSerial == lastJoin;
+                // The cache knows its orders: no component is read here.
+                if (cache.anyComponent) {
+                    see(cache.order);
+                    mixed = mixed || !cache.oneOrder;
+                }
+                for (size_t h = 0; h < detail::kHookLists; ++h) {
+                    src.length[h] = cache.lists[h].size();
                 }
             }
+            for (size_t h = 0; h < detail::kHookLists; ++h) {
+                total[h] += src.length[h];
+            }
+            sources.push_back(src);
         }
     }
     if (!mixed) {
+        // Per list: the sources at its front that stand where they stood,
+        // and those at its back that stand as far from its end, are left as
+        // they are (the back ones shifted together when the length
+        // changed); the ones between are written from their caches.
+        const size_t count = sources.size();
+        for (size_t h = 0; h < detail::kHookLists; ++h) {
+            std::vector<Component*>& out = m_phaseOrder[h];
+            const size_t oldSize = out.size();
+            const size_t newSize = total[h];
+            size_t front = 0;
+            while (front < count && sources[front].kept && sources[front].cache->at[h] == sources[front].at[h]) {
+                ++front;
+            }
+            size_t back = count; // sources [back, count) stand as far from the end
+            while (back > front && sources[back - 1].kept &&
+                   oldSize - sources[back - 1].cache->at[h] == newSize - sources[back - 1].at[h]) {
+                --back;
+            }
+            const size_t tailNew = back < count ? sources[back].at[h] : newSize;
+            const size_t tailOld = tailNew + oldSize - newSize;
+            const size_t tailLength = newSize - tailNew;
+            if (newSize > oldSize) {
+                out.resize(newSize);
+            }
+            if (tailNew != tailOld && tailLength > 0) {
+                std::memmove(out.data() + tailNew, out.data() + tailOld, tailLength * sizeof(Component*));
+            }
+            if (newSize < oldSize) {
+                out.resize(newSize);
+            }
+            size_t at = front < count ? sources[front].at[h] : newSize;
+            for (size_t k = front; k < back; ++k) {
+                const Source& src = sources[k];
+                if (src.cache) {
+                    const auto& list = src.cache->lists[h];
+                    std::copy(list.begin(), list.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+                    at += list.size();
+                    continue;
+                }
+                const auto begin = leaves[h].begin() + static_cast<std::ptrdiff_t>(src.leafAt[h]);
+                std::copy(begin, begin + static_cast<std::ptrdiff_t>(src.length[h]),
+                          out.begin() + static_cast<std::ptrdiff_t>(at));
+                at += src.length[h];
+            }
+        }
+        const uint64_t serial = ++g_lastJoinSerial;
+        for (Source& src : sources) {
+            if (src.cache) {
+                src.cache->joinSerial = serial;
+                src.cache->at = src.at;
+            }
+        }
+        lastJoin = serial;
         m_orderDirty = false;
         return;
     }
+    // A join by execution order records no places.
+    lastJoin = 0;
     for (size_t h = 0; h < detail::kHookLists; ++h) {
         const unsigned bit = 1u << h;
         std::vector<Component*>& out = m_phaseOrder[h];
         out.clear();
         // Several execution orders: one pass over the roots per order value.
-        std::vector<int> orders;
+        static std::vector<int> orders;
+        orders.clear();
         for (const Source& s : sources) {
             if (s.cache) {
                 for (const Component* c : s.cache->lists[h]) {
@@ -477,11 +680,23 @@ void Engine::PropagateActivation(SceneObject& root, bool now)
     if (e == nullptr) {
         return;
     }
-    std::vector<SceneObject*> objects;
+    // The subtree as it was, through handles (a hook may destroy or move
+    // objects, or switch activation again: each switch uses the part of the
+    // one stack above its caller's); nothing is allocated once it has grown.
+    static std::vector<SceneObject*> objects;
+    static std::vector<Handle<SceneObject>> stack;
+    objects.clear();
     detail::CollectSubtree(root, /*includeInactive=*/!now, objects);
-    std::vector<Handle<SceneObject>> handles(objects.begin(), objects.end());
-    for (auto& h : handles) {
-        SceneObject* o = h.Get();
+    struct Part {
+        std::vector<Handle<SceneObject>>& stack;
+        size_t base;
+        ~Part() { stack.resize(base); }
+    } part{stack, stack.size()};
+    stack.insert(stack.end(), objects.begin(), objects.end());
+    objects.clear();
+    const size_t end = stack.size();
+    for (size_t k = part.base; k < end; ++k) {
+        SceneObject* o = stack[k].Get();
         if (o == nullptr || o->ActiveInHierarchy() != now) {
             continue;
         }
@@ -499,13 +714,13 @@ void Engine::PropagateActivation(SceneObject& root, bool now)
     }
 }
 
-void Engine::Build(const std::function<void()>& build)
+void Engine::RunBuild(void* build, void (*call)(void*))
 {
     const size_t componentMark = m_builtComponents.size();
     const size_t objectMark = m_builtObjects.size();
     ++m_buildDepth;
     try {
-        build();
+        call(build);
     } catch (...) {
         --m_buildDepth;
         Unwind(componentMark, objectMark);
@@ -514,49 +729,68 @@ void Engine::Build(const std::function<void()>& build)
     if (--m_buildDepth > 0) {
         return;
     }
-    std::unordered_set<const SceneObject*> made;
+    // The objects the build made carry its number (in place of a set).
+    const uint64_t serial = ++m_buildSerial;
     for (const auto& h : m_builtObjects) {
-        if (const SceneObject* o = h.Get()) {
-            made.insert(o);
+        if (SceneObject* o = h.Get()) {
+            o->m_madeInBuild = serial;
         }
     }
     m_builtObjects.clear();
-    auto built = std::move(m_builtComponents);
-    m_builtComponents.clear();
+    auto made = [serial](const SceneObject* o) { return o->m_madeInBuild == serial; };
+    // The components made, taken out (the storage swaps, so that none is
+    // allocated again); nothing below calls out until the hooks.
+    std::vector<Handle<Component>>& built = m_buildComponents;
+    built.clear();
+    std::swap(built, m_builtComponents);
     // Creation hooks in hierarchy order: the subtree of each top-most object
     // made by the build, and the own components of objects that existed.
-    struct Top {
-        SceneObject* object;
-        bool subtree;
-    };
-    std::vector<Top> tops;
-    std::unordered_set<const SceneObject*> seen;
+    std::vector<std::pair<SceneObject*, bool>>& tops = m_buildTops; // (object, whole subtree)
+    tops.clear();
     for (const auto& h : built) {
         Component* c = h.Get();
         if (c == nullptr) {
             continue;
         }
         SceneObject* top = &c->GetSceneObject();
-        const bool isMade = made.count(top) > 0;
-        while (isMade && top->ParentObject() && made.count(top->ParentObject())) {
+        const bool isMade = made(top);
+        while (isMade && top->ParentObject() && made(top->ParentObject())) {
             top = top->ParentObject();
         }
-        if (seen.insert(top).second) {
-            tops.push_back({top, isMade});
+        if (top->m_seenInBuild != serial) {
+            top->m_seenInBuild = serial;
+            tops.emplace_back(top, isMade);
         }
     }
-    std::vector<Handle<SceneObject>> order;
-    for (const Top& top : tops) {
-        if (!top.subtree) {
-            order.emplace_back(top.object);
+    built.clear();
+    // This build's part of the order, above any build that is running hooks.
+    struct Part {
+        std::vector<Handle<SceneObject>>& order;
+        size_t base;
+        ~Part() { order.resize(base); }
+    } part{m_buildOrder, m_buildOrder.size()};
+    for (const auto& [object, subtree] : tops) {
+        if (!subtree) {
+            m_buildOrder.emplace_back(object);
             continue;
         }
-        std::vector<SceneObject*> objects;
-        detail::CollectSubtree(*top.object, false, objects);
-        order.insert(order.end(), objects.begin(), objects.end());
+        if (object->GetTransform().ChildCount() == 0) {
+            // A subtree of one, as the walk below would give it.
+            if (object->ActiveInHierarchy()) {
+                m_buildOrder.emplace_back(object);
+            }
+            continue;
+        }
+        m_buildSubtree.clear();
+        detail::CollectSubtree(*object, false, m_buildSubtree);
+        m_buildOrder.insert(m_buildOrder.end(), m_buildSubtree.begin(), m_buildSubtree.end());
     }
-    for (auto& h : order) {
-        SceneObject* o = h.Get();
+    tops.clear();
+    // By index: a creation hook may build again (its part goes above this
+    // one's end and is given back before the hook returns).
+    const size_t end = m_buildOrder.size();
+    for (size_t k = part.base; k < end; ++k) {
+        SceneObject* o = m_buildOrder[k].Get();
         if (o == nullptr || !o->ActiveInHierarchy()) {
             continue;
         }
@@ -638,29 +872,29 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent)
 
 void Engine::RegisterTemplate(std::string name, TemplateBuilder builder)
 {
-    UnregisterTemplate(name);
-    m_templates.emplace_back(std::move(name), std::move(builder));
+    m_templates.insert_or_assign(std::move(name), std::make_shared<const TemplateBuilder>(std::move(builder)));
 }
 
 void Engine::UnregisterTemplate(std::string_view name)
 {
-    std::erase_if(m_templates, [&](const auto& t) { return t.first == name; });
+    if (const auto it = m_templates.find(name); it != m_templates.end()) {
+        m_templates.erase(it);
+    }
 }
 
-bool Engine::HasTemplate(std::string_view name) const
-{
-    return std::any_of(m_templates.begin(), m_templates.end(), [&](const auto& t) { return t.first == name; });
-}
+bool Engine::HasTemplate(std::string_view name) const { return m_templates.find(name) != m_templates.end(); }
 
 SceneObject* Engine::Instantiate(std::string_view name, Transform* parent, bool worldPositionStays)
 {
-    auto it = std::find_if(m_templates.begin(), m_templates.end(), [&](const auto& t) { return t.first == name; });
+    const auto it = m_templates.find(name);
     if (it == m_templates.end()) {
         Log::Error("Instantiate: no template named \"" + std::string(name) +
                    "\"; register it with Engine::RegisterTemplate first");
         return nullptr;
     }
-    TemplateBuilder builder = it->second; // the builder may register templates itself
+    // Held while it runs: the builder may register templates itself.
+    const std::shared_ptr<const TemplateBuilder> held = it->second;
+    const TemplateBuilder& builder = *held;
     SceneObject* root = nullptr;
     try {
         Build([&] {
@@ -737,25 +971,64 @@ void Engine::EndOfFrame()
     ProcessDestroys();
 }
 
+namespace {
+
+// The lists of one pass of ProcessDestroys, kept between passes (one set per
+// level, should a destroy hook free again): a pass allocates nothing once
+// they have grown.
+struct DestroyBuffers {
+    std::vector<SceneObject*> objects;
+    std::vector<Component*> components;
+    std::vector<SceneObject*> roots;
+    std::vector<Component*> alone;
+    std::vector<SceneObject*> dying;
+    std::vector<Transform*> parents;
+    std::vector<Scene*> rootScenes;
+};
+
+} // namespace
+
 void Engine::ProcessDestroys()
 {
+    static std::vector<std::unique_ptr<DestroyBuffers>> levels;
+    static size_t depth = 0;
+    if (levels.size() <= depth) {
+        levels.push_back(std::make_unique<DestroyBuffers>());
+    }
+    DestroyBuffers& buf = *levels[depth];
+    struct Level {
+        size_t& depth;
+        explicit Level(size_t& d)
+            : depth(d)
+        {
+            ++depth;
+        }
+        ~Level() { --depth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+    } level(depth);
     while (!m_pendingDestroyObjects.empty() || !m_pendingDestroyComponents.empty()) {
-        auto objects = std::move(m_pendingDestroyObjects);
-        auto components = std::move(m_pendingDestroyComponents);
-        m_pendingDestroyObjects.clear();
-        m_pendingDestroyComponents.clear();
+        // The pending lists are taken (their storage swaps with the buffers').
+        auto& objects = buf.objects;
+        auto& components = buf.components;
+        objects.clear();
+        components.clear();
+        std::swap(objects, m_pendingDestroyObjects);
+        std::swap(components, m_pendingDestroyComponents);
 
         // Classify before anything is freed: an object whose parent is dying
         // too goes with that parent; a component whose object is dying goes
         // with the object.
-        std::vector<SceneObject*> roots;
+        auto& roots = buf.roots;
+        roots.clear();
         for (SceneObject* o : objects) {
             SceneObject* parent = o->ParentObject();
             if (parent == nullptr || parent->IsAlive()) {
                 roots.push_back(o);
             }
         }
-        std::vector<Component*> alone;
+        auto& alone = buf.alone;
+        alone.clear();
         for (Component* c : components) {
             if (c->m_object->IsAlive()) {
                 alone.push_back(c);
@@ -763,7 +1036,8 @@ void Engine::ProcessDestroys()
         }
 
         // Hooks: disable, then destroy, parents before children.
-        std::vector<SceneObject*> dying;
+        auto& dying = buf.dying;
+        dying.clear();
         for (SceneObject* r : roots) {
             detail::CollectSubtree(*r, true, dying);
         }
@@ -796,8 +1070,10 @@ void Engine::ProcessDestroys()
                 list.erase(it);
             }
         }
-        std::vector<Transform*> parents;
-        std::vector<Scene*> rootScenes;
+        auto& parents = buf.parents;
+        auto& rootScenes = buf.rootScenes;
+        parents.clear();
+        rootScenes.clear();
         for (SceneObject* r : roots) {
             TouchOrder(*r);
             r->m_detaching = true;
@@ -1038,15 +1314,28 @@ Scene* Engine::GetSceneByName(std::string_view name) const
 // 7. searches
 // ===========================================================================
 
-void Engine::ForEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& fn) const
+void Engine::VisitObjects(bool includeInactive, ObjectVisitor visitor) const
 {
-    for (const auto& scene : m_scenes) {
-        for (SceneObject* root : std::vector<SceneObject*>(scene->m_roots)) {
+    // The roots of each scene as the visit began it (a visitor may add or
+    // destroy roots), one visit's part of the stack above another's; what a
+    // visitor destroys is freed only at the end of the frame.
+    static std::vector<SceneObject*> roots;
+    for (size_t s = 0; s < m_scenes.size(); ++s) {
+        const Scene& scene = *m_scenes[s];
+        struct Part {
+            std::vector<SceneObject*>& roots;
+            size_t base;
+            ~Part() { roots.resize(base); }
+        } part{roots, roots.size()};
+        roots.insert(roots.end(), scene.m_roots.begin(), scene.m_roots.end());
+        for (size_t i = part.base; i < roots.size(); ++i) {
+            SceneObject* root = roots[i];
             if (!root->IsAlive()) {
                 continue;
             }
-            const bool more = root->VisitDepthFirst(
-                includeInactive, [&](const SceneObject& o) { return !o.IsAlive() || fn(const_cast<SceneObject&>(o)); });
+            const bool more = root->VisitDepthFirst(includeInactive, [&](const SceneObject& o) {
+                return !o.IsAlive() || visitor.call(visitor.fn, const_cast<SceneObject&>(o));
+            });
             if (!more) {
                 return;
             }

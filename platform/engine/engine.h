@@ -33,9 +33,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -134,13 +136,30 @@ public:
     // Destroys after `seconds` of scaled time.
     void Destroy(Object* object, float seconds);
 
-    // Runs `build` with hook dispatch held back, then runs the creation and
-    // enable hooks of everything it made, in hierarchy order.
-    void Build(const std::function<void()>& build);
+    // Runs `build()` with hook dispatch held back, then runs the creation and
+    // enable hooks of everything it made, in hierarchy order. `build` is
+    // called in place (no copy of it is made).
+    template <class Fn>
+    void Build(Fn&& build)
+    {
+        using F = std::remove_reference_t<Fn>;
+        RunBuild(const_cast<void*>(static_cast<const void*>(std::addressof(build))),
+                 [](void* f) { (*static_cast<F*>(f))(); });
+    }
 
     // ---- 4. searches -------------------------------------------------------------
     // Visits every loaded object in scene load order, then hierarchy order.
-    void ForEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& fn) const;
+    // `fn(SceneObject&)` answers whether to go on; it is called in place
+    // (no copy of it is made, nothing is allocated once the walk's stacks
+    // have grown).
+    template <class Fn>
+    void ForEachObject(bool includeInactive, Fn&& fn) const
+    {
+        using F = std::remove_reference_t<Fn>;
+        VisitObjects(includeInactive,
+                     {const_cast<void*>(static_cast<const void*>(std::addressof(fn))),
+                      [](void* f, SceneObject& o) -> bool { return (*static_cast<F*>(f))(o); }});
+    }
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const
     {
@@ -175,6 +194,14 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Transform;
+
+    void RunBuild(void* build, void (*call)(void*));
+
+    struct ObjectVisitor {
+        void* fn;
+        bool (*call)(void*, SceneObject&);
+    };
+    void VisitObjects(bool includeInactive, ObjectVisitor visitor) const;
 
     struct SystemEntry {
         uint64_t id;
@@ -226,7 +253,9 @@ private:
     Scene* m_activeScene = nullptr;
     int m_nextLoadIndex = 0;
     std::vector<std::pair<std::string, SceneBuilder>> m_sceneBuilders;
-    std::vector<std::pair<std::string, TemplateBuilder>> m_templates;
+    // By name; a builder is shared so that an instantiation holds it without
+    // copying it (a builder may register templates itself).
+    std::map<std::string, std::shared_ptr<const TemplateBuilder>, std::less<>> m_templates;
     std::vector<PendingLoad> m_pendingLoads;
     // Per phase, so a frame copies only the (few) steps of the phase it runs.
     std::array<std::vector<SystemEntry>, static_cast<size_t>(SystemPhase::Count)> m_systems;
@@ -245,6 +274,16 @@ private:
     int m_buildDepth = 0;
     std::vector<Handle<Component>> m_builtComponents;
     std::vector<Handle<SceneObject>> m_builtObjects;
+    // What a finished build works with, kept between builds so that one
+    // allocates nothing of its own once these have grown: the build's number,
+    // its components, its top objects and one subtree (used before any hook
+    // runs), and the objects whose creation hooks run (each build's part
+    // above its caller's: a hook may build again).
+    uint64_t m_buildSerial = 0;
+    std::vector<Handle<Component>> m_buildComponents;
+    std::vector<std::pair<SceneObject*, bool>> m_buildTops;
+    std::vector<SceneObject*> m_buildSubtree;
+    std::vector<Handle<SceneObject>> m_buildOrder;
 
     std::function<double()> m_realtimeClock;
     double m_fixedAccumulator = 0.0;

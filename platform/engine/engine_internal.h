@@ -43,6 +43,16 @@ inline constexpr size_t kHookLists = 3; // fixed, update, late
 struct OrderCache {
     std::array<std::vector<Component*>, kHookLists> lists;
     bool stale = true;
+    // Whether every component in the lists has one execution order, and
+    // which (kept so that joining the lists reads no component).
+    bool anyComponent = false;
+    bool oneOrder = true;
+    int order = 0;
+    // Where the lists of a root stood in its engine's phase lists after the
+    // join they last took part in (that join's number): a join after a
+    // change leaves in place what did not move.
+    uint64_t joinSerial = 0;
+    std::array<size_t, kHookLists> at{};
 };
 
 } // namespace engine::detail

@@ -1,6 +1,7 @@
 #include "platform/engine/object.h"
 
 #include <array>
+#include <mutex>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -90,6 +91,64 @@ void PoolFree(void* p, std::size_t size) noexcept
     auto* b = static_cast<FreeBlock*>(p);
     b->next = c.free;
     c.free = b;
+#endif
+}
+
+// Coroutine frames may be made on any thread: one list of freed frames per
+// size class behind a lock. Freed frames are kept for the next ones.
+#ifndef VESK_PLAIN_HEAP
+namespace {
+struct FramePools {
+    std::mutex lock;
+    std::array<FreeBlock*, kLargest / kGrain + 1> free{};
+};
+FramePools& F()
+{
+    static FramePools* pools = new FramePools();
+    return *pools;
+}
+} // namespace
+#endif
+
+void* FrameAllocate(std::size_t size)
+{
+#ifdef VESK_PLAIN_HEAP
+    return ::operator new(size);
+#else
+    if (size > kLargest) {
+        return ::operator new(size);
+    }
+    const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
+    FramePools& f = F();
+    {
+        const std::lock_guard guard(f.lock);
+        FreeBlock*& head = f.free[rounded / kGrain];
+        if (head != nullptr) {
+            FreeBlock* b = head;
+            head = b->next;
+            return b;
+        }
+    }
+    return ::operator new(rounded);
+#endif
+}
+
+void FrameFree(void* p, std::size_t size) noexcept
+{
+#ifdef VESK_PLAIN_HEAP
+    (void)size;
+    ::operator delete(p);
+#else
+    if (size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
+    FramePools& f = F();
+    const std::lock_guard guard(f.lock);
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = f.free[rounded / kGrain];
+    f.free[rounded / kGrain] = b;
 #endif
 }
 

@@ -26,6 +26,9 @@ struct Life {
 // use-after-free visible.
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* p, std::size_t size) noexcept;
+// The same for coroutine frames, from any thread (behind a lock).
+void* FrameAllocate(std::size_t size);
+void FrameFree(void* p, std::size_t size) noexcept;
 } // namespace detail
 
 class Object {

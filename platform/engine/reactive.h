@@ -5,6 +5,7 @@
 // Everything delivers synchronously on the main thread, inside the call that
 // publishes. Observers added during a publication do not see that value;
 // observers removed during it are not called any more.
+#include <algorithm>
 #include <any>
 #include <functional>
 #include <map>
@@ -74,12 +75,37 @@ public:
             }
         });
     }
+    // To the observers present when it starts. Nothing is copied: while a
+    // publish runs, an observer that leaves stays in the list (marked gone)
+    // and is taken out when the outermost publish ends; one that joins is
+    // added behind the ones this publish reaches.
     void Publish(const T& value)
     {
-        auto snapshot = m_entries;
-        for (auto& e : snapshot) {
+        const std::weak_ptr<int> token = m_token; // the list may go with an observer's callback
+        const size_t count = m_entries.size();
+        struct Publishing {
+            ObserverList& list;
+            const std::weak_ptr<int>& token;
+            ~Publishing()
+            {
+                if (token.expired()) {
+                    return;
+                }
+                if (--list.m_publishing == 0 && list.m_removeAfterPublish) {
+                    list.m_removeAfterPublish = false;
+                    std::erase_if(list.m_entries, [](const std::shared_ptr<Entry>& p) { return !p->alive; });
+                }
+            }
+        } publishing{*this, token};
+        ++m_publishing;
+        // (A completion meanwhile empties the list: the rest are gone.)
+        for (size_t i = 0; i < count && i < m_entries.size(); ++i) {
+            Entry* e = m_entries[i].get(); // stays: nothing is taken out meanwhile
             if (e->alive && e->onNext) {
                 e->onNext(value);
+                if (token.expired()) {
+                    return;
+                }
             }
         }
     }
@@ -94,14 +120,27 @@ public:
             }
         }
     }
-    size_t Count() const { return m_entries.size(); }
+    size_t Count() const
+    {
+        if (!m_removeAfterPublish) {
+            return m_entries.size();
+        }
+        return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                                 [](const std::shared_ptr<Entry>& p) { return p->alive; }));
+    }
 
 private:
     void Remove(Entry* e)
     {
+        if (m_publishing > 0) {
+            m_removeAfterPublish = true; // `e` is marked gone already
+            return;
+        }
         std::erase_if(m_entries, [e](const std::shared_ptr<Entry>& p) { return p.get() == e; });
     }
     std::vector<std::shared_ptr<Entry>> m_entries;
+    int m_publishing = 0;
+    bool m_removeAfterPublish = false;
     // Lets a subscription outliving its list know that the list is gone.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
     std::weak_ptr<int> m_token = m_life;

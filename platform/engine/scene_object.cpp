@@ -24,8 +24,19 @@ SceneObject::~SceneObject()
     }
 }
 
+namespace detail {
+extern uint64_t g_activationStamp;
+
+std::vector<const Transform*>& VisitStack()
+{
+    static std::vector<const Transform*> stack;
+    return stack;
+}
+} // namespace detail
+
 void SceneObject::RefreshActiveInHierarchy()
 {
+    ++detail::g_activationStamp;
     auto refreshOne = [](SceneObject& o) {
         const SceneObject* parent = o.ParentObject();
         o.m_activeInHierarchy = o.m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
@@ -37,8 +48,11 @@ void SceneObject::RefreshActiveInHierarchy()
         refreshOne(*this);
         return;
     }
-    // Iterative: any depth of hierarchy is fine.
-    std::vector<SceneObject*> stack{this};
+    // Iterative: any depth of hierarchy is fine. Nothing here calls out, so
+    // one stack serves every refresh.
+    static std::vector<SceneObject*> stack;
+    stack.clear();
+    stack.push_back(this);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();

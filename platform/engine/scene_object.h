@@ -20,6 +20,10 @@ class Scene;
 class Engine;
 namespace detail {
 struct OrderCache;
+// The pending children of every depth-first visit, one visit's part above
+// another's (a visitor may start a visit of its own): a visit allocates
+// nothing once the stack has grown. Main thread only.
+std::vector<const Transform*>& VisitStack();
 }
 
 class SceneObject final : public Object {
@@ -157,8 +161,15 @@ public:
         if (top.empty()) {
             return true;
         }
-        std::vector<const Transform*> stack(top.rbegin(), top.rend());
-        while (!stack.empty()) {
+        std::vector<const Transform*>& stack = detail::VisitStack();
+        // This visit's part of the shared stack, given back however it ends.
+        struct Part {
+            std::vector<const Transform*>& stack;
+            size_t base;
+            ~Part() { stack.resize(base); }
+        } part{stack, stack.size()};
+        stack.insert(stack.end(), top.rbegin(), top.rend());
+        while (stack.size() > part.base) {
             const SceneObject& o = stack.back()->GetSceneObject();
             stack.pop_back();
             if (!includeInactive && !o.ActiveInHierarchy()) {
@@ -213,6 +224,8 @@ private:
     std::unique_ptr<detail::OrderCache> m_order; // on objects at depth 0 and 1
     size_t m_sceneIndex = 0;                     // position in the scene's object list
     bool m_detaching = false;                    // leaving its sibling list in the current free pass
+    uint64_t m_madeInBuild = 0;                  // the build (Engine::Build) that made it
+    uint64_t m_seenInBuild = 0;                  // the build that last took it as a top of what it made
 };
 
 template <class T>

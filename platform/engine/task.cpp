@@ -18,7 +18,9 @@ struct Scheduler {
     uint64_t pass = 0;
     std::vector<PromiseBase*> executing;
     std::vector<std::shared_ptr<RoutineState>> deferredKills;
-    std::unordered_set<void*> detached;
+    // The detached frames, each knowing its place (PromiseBase::m_detachedSlot):
+    // in and out in constant time, without allocating once grown.
+    std::vector<std::pair<void*, PromiseBase*>> detached;
     std::function<void(std::exception_ptr)> unobserved;
 };
 
@@ -190,7 +192,7 @@ void FinishPromise(PromiseBase& p, std::coroutine_handle<> h) noexcept
         if (p.m_exception && !p.m_observed) {
             ReportUnobserved(p.m_exception);
         }
-        TrackDetached(h, false);
+        TrackDetached(h, p, false);
         h.destroy();
     }
 }
@@ -228,13 +230,21 @@ void ReportUnobserved(const std::exception_ptr& e)
     Log::Error("unobserved task failure: " + what);
 }
 
-void TrackDetached(std::coroutine_handle<> h, bool add)
+void TrackDetached(std::coroutine_handle<> h, PromiseBase& p, bool add)
 {
+    auto& list = S().detached;
     if (add) {
-        S().detached.insert(h.address());
-    } else {
-        S().detached.erase(h.address());
+        p.m_detachedSlot = list.size();
+        list.emplace_back(h.address(), &p);
+        return;
     }
+    const size_t at = p.m_detachedSlot;
+    if (at >= list.size() || list[at].second != &p) {
+        return;
+    }
+    list[at] = list.back();
+    list[at].second->m_detachedSlot = at;
+    list.pop_back();
 }
 
 void ResumeTracked(std::coroutine_handle<> h, PromiseBase* promise)
@@ -316,8 +326,9 @@ void DestroyDetachedTasks()
 {
     // Destroying one frame can finish or destroy others; take them one by one.
     while (!S().detached.empty()) {
-        void* address = *S().detached.begin();
-        S().detached.erase(S().detached.begin());
+        const auto [address, promise] = S().detached.back();
+        S().detached.pop_back();
+        promise->m_detachedSlot = static_cast<size_t>(-1);
         std::coroutine_handle<>::from_address(address).destroy();
     }
     S().deferredKills.clear();

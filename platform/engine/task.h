@@ -72,6 +72,8 @@ enum class TimeKind {
 namespace detail {
 
 struct PromiseBase;
+void* FrameAllocate(std::size_t size);
+void FrameFree(void* p, std::size_t size) noexcept;
 
 // A suspended wait, registered with the scheduler at a frame point. It lives in
 // the awaiting coroutine's frame; destroying the frame unregisters it.
@@ -304,6 +306,13 @@ struct PromiseBase {
     bool m_detached = false;
     bool m_observed = false;
     RoutineState* m_routine = nullptr; // set on the root of a component routine
+    size_t m_detachedSlot = static_cast<size_t>(-1); // in the list of detached frames
+
+    // Coroutine frames are kept for reuse once freed (plain heap under the
+    // sanitizers): a routine started every frame allocates nothing once
+    // there are enough.
+    static void* operator new(std::size_t size) { return FrameAllocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { FrameFree(p, size); }
 
     std::shared_ptr<AwaitList> Awaiters()
     {
@@ -319,7 +328,7 @@ struct PromiseBase {
 
 bool IsCancellation(const std::exception_ptr& e);
 void ReportUnobserved(const std::exception_ptr& e);
-void TrackDetached(std::coroutine_handle<> h, bool add);
+void TrackDetached(std::coroutine_handle<> h, PromiseBase& p, bool add);
 // Resumes a coroutine on behalf of `promise`, keeping track of which routine
 // is executing (a routine stopped while it executes is freed afterwards). A
 // coroutine of a routine stopped meanwhile is not resumed.
@@ -454,7 +463,7 @@ public:
             return;
         }
         p.m_detached = true;
-        detail::TrackDetached(h, true);
+        detail::TrackDetached(h, p, true);
     }
 
     promise_type* Promise() const { return m_handle ? &m_handle.promise() : nullptr; }

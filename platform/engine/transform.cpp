@@ -11,10 +11,17 @@
 namespace engine {
 namespace {
 uint64_t g_structureStamp = 0;
+uint64_t g_trackedPoseStamp = 0;
 } // namespace
+
+namespace detail {
+uint64_t g_activationStamp = 0;
+} // namespace detail
 
 uint64_t StructureStamp() { return g_structureStamp; }
 void RaiseStructureStamp() { ++g_structureStamp; }
+uint64_t ActivationStamp() { return detail::g_activationStamp; }
+uint64_t TrackedPoseStamp() { return g_trackedPoseStamp; }
 
 const std::shared_ptr<detail::Life>& Transform::LifeBlock() const { return m_owner->LifeBlock(); }
 bool Transform::IsAlive() const { return m_owner->IsAlive(); }
@@ -207,6 +214,9 @@ void Transform::MarkSubtreeStale()
         Transform* t = stack.back();
         stack.pop_back();
         t->m_worldStale = true;
+        if (t->m_poseTracked) {
+            ++g_trackedPoseStamp;
+        }
         for (Transform* c : t->m_children) {
             if (!c->m_worldStale) {
                 stack.push_back(c);

@@ -33,6 +33,18 @@ class SceneObject;
 uint64_t StructureStamp();
 void RaiseStructureStamp();
 
+// A number raised whenever an object's active-in-hierarchy state changes
+// (SetActive, or a move under a parent of another state). Main thread only.
+uint64_t ActivationStamp();
+
+// A number raised whenever the world pose of a transform marked with
+// SetPoseTracked may have changed (its local pose, a parent's, or its
+// parent itself): while it holds, every tracked transform's world values
+// read as before. A change to an already stale transform raises nothing,
+// since its world values were not read since the change that staled it.
+// Main thread only.
+uint64_t TrackedPoseStamp();
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner)
@@ -149,6 +161,9 @@ public:
     void ClearChangeMark() { m_changeMark = false; }
     void ClearStructureMark() { m_structureMark = false; }
     void ClearChangeMarkBelow() { m_changeMarkBelow = false; }
+    // Makes every later change of the world pose raise TrackedPoseStamp()
+    // (the UI's elements are tracked: the pointer's hit depends on them).
+    void SetPoseTracked() { m_poseTracked = true; }
 
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
     Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
@@ -204,6 +219,7 @@ private:
     bool m_changeMark = false;
     bool m_structureMark = false;
     bool m_changeMarkBelow = false;
+    bool m_poseTracked = false;
     mutable uint64_t m_worldVersion = 0; // raised by every recomputation
 };
 

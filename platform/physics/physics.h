@@ -18,7 +18,9 @@
 // overlap in the previous step, OnTriggerExit for a pair that no longer
 // does. A pair whose collider was disabled or destroyed is dropped without an
 // exit. Boxes that only touch count as overlapping. Pairs are handled in the
-// order their colliders were enabled. Main thread only.
+// order their colliders were enabled. A pair of boxes of which neither
+// changed since the last step keeps its state without a test. Main thread
+// only.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -85,7 +87,7 @@ public:
         m_seenWorld = false;
     }
     bool IsTrigger() const { return m_isTrigger; }
-    void SetIsTrigger(bool trigger) { m_isTrigger = trigger; }
+    void SetIsTrigger(bool trigger);
 
     // The physics-side box (as of the last applied transform changes).
     const OrientedBox& WorldBox() const { return m_box; }
@@ -127,6 +129,10 @@ private:
     bool m_seenWorld = false;
     bool m_registered = false;
     uint64_t m_order = 0; // when it entered the world
+    // When its box, trigger flag or place in the world last changed (a value
+    // of the physics' change counter): the step tests again only the pairs
+    // of what changed since the last step.
+    uint64_t m_changed = 0;
 };
 
 // ---- 3. Trigger handlers ---------------------------------------------------------
@@ -168,6 +174,10 @@ public:
                                uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
     // The colliders overlapping a box, in world order, into `results`;
     // answers how many were written (at most its size).
+    //
+    // The queries look only at the boxes whose z span can meet theirs (the
+    // world's boxes are kept sorted along z, the track's direction) and
+    // allocate nothing once their buffers have grown.
     static int OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<BoxCollider*> results,
                                   Quaternion rotation = Quaternion::Identity(), uint32_t layerMask = kAllLayers,
                                   QueryTriggers triggers = QueryTriggers::Collide);
@@ -184,6 +194,9 @@ public:
     static int64_t SyncCount();
     // Forgets the overlap memory and the counters (tests).
     static void ResetForTesting();
+    // Off: the queries walk every collider instead of their broad phase
+    // (tests hold the two to the same answers).
+    static void SetBroadPhaseForTesting(bool on);
 
 private:
     friend class BoxCollider;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -65,6 +68,22 @@ void Unregister(Canvas* canvas)
 
 } // namespace
 
+void Canvas::SetSortingOrder(int order)
+{
+    if (m_sortingOrder != order) {
+        m_sortingOrder = order;
+        graphics::RaiseHitStamp();
+    }
+}
+
+void Canvas::SetRaycasterEnabled(bool enabled)
+{
+    if (m_raycasterEnabled != enabled) {
+        m_raycasterEnabled = enabled;
+        graphics::RaiseHitStamp();
+    }
+}
+
 void Canvas::SetRenderMode(RenderMode mode)
 {
     if (m_renderMode != mode) {
@@ -105,8 +124,12 @@ Canvas* Canvas::NearestOf(const SceneObject& object)
         if (!o->ActiveInHierarchy()) {
             continue;
         }
-        for (Canvas* c : o->GetComponents<Canvas>()) {
-            if (c->Enabled()) {
+        // In component order, as GetComponents lists them, without the list.
+        for (const auto& owned : o->Components()) {
+            if (!owned->IsAlive()) {
+                continue;
+            }
+            if (auto* c = engine::detail::CastComponent<Canvas>(owned.get()); c != nullptr && c->Enabled()) {
                 return c;
             }
         }
@@ -129,23 +152,57 @@ void Canvas::OnEnable()
 
 void Canvas::OnDisable() { Unregister(this); }
 
+void Canvas::UpdateAsRoot(uint64_t pass)
+{
+    Transform& t = GetTransform();
+    const int width = Screen::Width();
+    const int height = Screen::Height();
+    const float dpi = Screen::Dpi();
+    // Nothing to do when this canvas was brought up to date in the pass
+    // before (a canvas that was not a root, or not active, in between is
+    // looked at whole), on the same screen, and nothing in its tree has a
+    // mark or moved since: every element would come out as it is.
+    const bool unchanged = !g_wholeUpdates && m_seen.pass + 1 == pass && m_seen.screenWidth == width &&
+        m_seen.screenHeight == height && std::memcmp(&m_seen.dpi, &dpi, sizeof dpi) == 0 && !t.ChangeMarked() &&
+        !t.StructureMarked() && !t.ChangeMarkedBelow() && m_seen.worldVersion == t.WorldVersion();
+    m_seen.pass = pass;
+    if (unchanged) {
+        return;
+    }
+    if (auto* scaler = GetComponent<CanvasScaler>(); scaler != nullptr && scaler->IsActiveAndEnabled()) {
+        scaler->Apply();
+    }
+    if (auto* rt = GetComponent<RectTransform>()) {
+        rt->UpdateTree({g_wholeUpdates, StructureStamp()}, /*force=*/true);
+    }
+    m_seen.screenWidth = width;
+    m_seen.screenHeight = height;
+    m_seen.dpi = dpi;
+    m_seen.worldVersion = t.WorldVersion();
+}
+
 void ForceUpdateCanvases()
 {
-    std::vector<Handle<Canvas>> roots;
+    // The canvases as the update began (a size-changed listener may enable
+    // or disable some), one update's part of the stack above another's (a
+    // listener may update again): nothing is allocated once it has grown.
+    static std::vector<Handle<Canvas>> stack;
+    static uint64_t passes = 0;
+    const uint64_t pass = ++passes;
+    struct Part {
+        std::vector<Handle<Canvas>>& stack;
+        size_t base;
+        ~Part() { stack.resize(base); }
+    } part{stack, stack.size()};
     for (const Entry& e : Canvases().canvases) {
-        roots.push_back(e.handle);
+        stack.push_back(e.handle);
     }
-    for (auto& h : roots) {
-        Canvas* canvas = h.Get();
+    for (size_t i = part.base; i < stack.size(); ++i) {
+        Canvas* canvas = stack[i].Get();
         if (canvas == nullptr || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) {
             continue;
         }
-        if (auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler != nullptr && scaler->IsActiveAndEnabled()) {
-            scaler->Apply();
-        }
-        if (auto* rt = canvas->GetComponent<RectTransform>()) {
-            rt->UpdateTree({g_wholeUpdates, StructureStamp()}, /*force=*/true);
-        }
+        canvas->UpdateAsRoot(pass);
     }
 }
 

@@ -9,6 +9,7 @@
 // Headless there is no camera projection: a screen-space camera canvas is
 // laid out like an overlay, and world-space canvases are hit-tested as if
 // their world x and y were screen pixels.
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -24,12 +25,12 @@ enum class RenderMode {
 class Canvas : public Component {
 public:
     int SortingOrder() const { return m_sortingOrder; }
-    void SetSortingOrder(int order) { m_sortingOrder = order; }
+    void SetSortingOrder(int order);
     RenderMode GetRenderMode() const { return m_renderMode; }
     void SetRenderMode(RenderMode mode);
     // Whether the canvas takes part in pointer hit tests (its graphic raycaster).
     bool RaycasterEnabled() const { return m_raycasterEnabled; }
-    void SetRaycasterEnabled(bool enabled) { m_raycasterEnabled = enabled; }
+    void SetRaycasterEnabled(bool enabled);
 
     // Screen pixels per canvas unit of a root canvas; 1 by default. The
     // canvas scaler on the same object sets it. Values that are not positive
@@ -49,7 +50,21 @@ protected:
     void OnDisable() override;
 
 private:
+    friend void ForceUpdateCanvases();
     void Relayout();
+    // The per-frame update of a root canvas; passes over one that nothing
+    // changed since its update in the pass before.
+    void UpdateAsRoot(uint64_t pass);
+
+    // What the last update of this root canvas saw.
+    struct Seen {
+        uint64_t pass = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        float dpi = 0.0f;
+        uint64_t worldVersion = 0;
+    };
+    Seen m_seen;
 
     int m_sortingOrder = 0;
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;

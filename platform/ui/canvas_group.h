@@ -1,6 +1,7 @@
 #pragma once
 // Canvas groups: an alpha applied to a whole UI subtree.
 #include "platform/engine/component.h"
+#include "platform/ui/graphic.h"
 
 namespace engine::ui {
 
@@ -9,7 +10,13 @@ public:
     float Alpha() const { return m_alpha; }
     void SetAlpha(float alpha) { m_alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha); }
     bool BlocksRaycasts() const { return m_blocksRaycasts; }
-    void SetBlocksRaycasts(bool blocks) { m_blocksRaycasts = blocks; }
+    void SetBlocksRaycasts(bool blocks)
+    {
+        if (m_blocksRaycasts != blocks) {
+            m_blocksRaycasts = blocks;
+            graphics::RaiseHitStamp();
+        }
+    }
     bool Interactable() const { return m_interactable; }
     void SetInteractable(bool interactable) { m_interactable = interactable; }
 

@@ -154,8 +154,24 @@ void EventSystem::ProcessPointer(int id, Vector2 position, bool pressed, bool re
     }
     p.data.delta = pressed ? Vector2{} : position - p.data.position;
     p.data.position = position;
-    SceneObject* hit = RaycastFront(position);
-    p.data.pointerCurrentRaycast = hit;
+    // The UI under a pointer that stays where it was is looked at again only
+    // when something a hit depends on changed (raycast.h): an idle pointer
+    // costs nothing.
+    // The layout is brought up to date first, as a query would (it costs
+    // nothing when no canvas changed), so that a pending change of an
+    // element's rectangle counts.
+    ForceUpdateCanvases();
+    SceneObject* hit = nullptr;
+    if (fresh || pressed || released || !p.rayValid || p.rayAskedFilter || p.rayPosition.x != position.x ||
+        p.rayPosition.y != position.y || p.rayInputs != CurrentHitInputs()) {
+        hit = RaycastFront(position, &p.rayAskedFilter);
+        p.rayValid = true;
+        p.rayPosition = position;
+        p.rayInputs = CurrentHitInputs();
+        p.data.pointerCurrentRaycast = hit;
+    } else {
+        hit = p.data.pointerCurrentRaycast.Get();
+    }
 
     if (pressed) {
         if (p.pressed) {

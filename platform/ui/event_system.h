@@ -10,7 +10,8 @@
 // hit target lies under a point), which is false without an event system.
 //
 // Per pointer and frame, with "hit" the front-most element under it
-// (raycast.h):
+// (raycast.h; asked again only when the pointer moved, pressed or released,
+// or something a hit depends on changed since the last time):
 //   enter/exit  when the hovered object changes, exits go from the old
 //               object up to (not including) the common ancestor, then
 //               enters from the new one up to it. A finger hovers only while
@@ -38,6 +39,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/raycast.h"
 
 namespace engine::ui {
 
@@ -67,6 +69,11 @@ private:
         bool pressed = false;
         bool seen = false;
         std::vector<Handle<SceneObject>> hovered;
+        // The last hit query: where, under what, and whether it asked a filter.
+        bool rayValid = false;
+        bool rayAskedFilter = false;
+        Vector2 rayPosition;
+        HitInputs rayInputs;
     };
 
     void Process();

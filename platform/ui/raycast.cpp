@@ -32,8 +32,12 @@ Rect BoundsOf(const RectTransform& rt)
 bool BlockedByGroup(const SceneObject& object)
 {
     for (const SceneObject* o = &object; o != nullptr; o = o->ParentObject()) {
-        for (const CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-            if (g->Enabled() && !g->BlocksRaycasts()) {
+        for (const auto& c : o->Components()) {
+            if (!c->IsAlive()) {
+                continue;
+            }
+            if (const auto* g = engine::detail::CastComponent<const CanvasGroup>(c.get());
+                g != nullptr && g->Enabled() && !g->BlocksRaycasts()) {
                 return true;
             }
         }
@@ -41,23 +45,29 @@ bool BlockedByGroup(const SceneObject& object)
     return false;
 }
 
-bool IsHitTarget(const SceneObject& object)
+// The object's first graphic that takes hits, or nullptr.
+const Graphic* FirstHitTarget(const SceneObject& object)
 {
-    for (const Graphic* g : object.GetComponents<Graphic>()) {
-        if (g->IsActiveAndEnabled() && g->RaycastTarget()) {
-            return true;
+    for (const auto& c : object.Components()) {
+        if (!c->IsAlive()) {
+            continue;
+        }
+        if (const auto* g = engine::detail::CastComponent<const Graphic>(c.get());
+            g != nullptr && g->IsActiveAndEnabled() && g->RaycastTarget()) {
+            return g;
         }
     }
-    return false;
+    return nullptr;
 }
 
 // Every enabled filter on the object and above it must let the point through.
-bool PassesFilters(const SceneObject& object, Vector2 screenPoint)
+bool PassesFilters(const SceneObject& object, Vector2 screenPoint, bool& asked)
 {
     for (const SceneObject* o = &object; o != nullptr; o = o->ParentObject()) {
         for (const auto& c : o->Components()) {
             if (c->IsAlive() && c->Enabled()) {
                 if (auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c.get())) {
+                    asked = true;
                     if (!filter->IsRaycastLocationValid(screenPoint, nullptr)) {
                         return false;
                     }
@@ -68,55 +78,166 @@ bool PassesFilters(const SceneObject& object, Vector2 screenPoint)
     return true;
 }
 
-} // namespace
+struct Hit {
+    SceneObject* object;
+    int sortingOrder;
+    // Where the object stands in the order the engine visits objects (scene
+    // load order, then hierarchy order depth first): its scene, its root's
+    // place, then each sibling index down to it, in `paths`.
+    size_t pathBegin;
+    size_t pathEnd;
+};
 
-std::vector<SceneObject*> RaycastAll(Vector2 screenPoint)
+// The buffers of a query, kept between queries (a filter may query again:
+// each query uses the part above the one that called it).
+struct Buffers {
+    std::vector<Hit> hits;
+    std::vector<int> paths;
+};
+
+Buffers& QueryBuffers()
+{
+    static Buffers buffers;
+    return buffers;
+}
+
+int IndexIn(const std::vector<Transform*>& list, const Transform* t)
+{
+    const auto it = std::find(list.begin(), list.end(), t);
+    return static_cast<int>(it - list.begin());
+}
+
+// The object's place in the engine's visiting order, appended to `paths`;
+// false when its scene is not among the loaded ones (nothing visits it).
+bool AppendPath(const Engine& engine, const SceneObject& object, std::vector<int>& paths)
+{
+    const size_t begin = paths.size();
+    const Transform* t = &object.GetTransform();
+    for (; t->Parent() != nullptr; t = t->Parent()) {
+        paths.push_back(IndexIn(t->Parent()->Children(), t));
+    }
+    const Scene* scene = t->GetSceneObject().GetScene();
+    int sceneIndex = -1;
+    for (int i = 0; i < engine.LoadedSceneCount(); ++i) {
+        if (engine.GetSceneAt(i) == scene) {
+            sceneIndex = i;
+            break;
+        }
+    }
+    if (scene == nullptr || sceneIndex < 0) {
+        paths.resize(begin);
+        return false;
+    }
+    const auto& roots = scene->RootObjects();
+    const auto root = std::find(roots.begin(), roots.end(), &t->GetSceneObject());
+    paths.push_back(static_cast<int>(root - roots.begin()));
+    paths.push_back(sceneIndex);
+    std::reverse(paths.begin() + static_cast<std::ptrdiff_t>(begin), paths.end());
+    return true;
+}
+
+// The hits at the point into the query buffers from `base` on, front-most
+// first.
+void CollectHits(Vector2 screenPoint, size_t base, bool& askedFilter)
 {
     const Engine* engine = Engine::Current();
+    Buffers& b = QueryBuffers();
     if (engine == nullptr) {
-        return {};
+        return;
     }
     ForceUpdateCanvases();
-    struct Hit {
-        SceneObject* object;
-        int sortingOrder;
-        int order;
-    };
-    std::vector<Hit> hits;
-    int order = 0;
-    engine->ForEachObject(false, [&](SceneObject& o) {
-        ++order;
-        if (!IsHitTarget(o)) {
-            return true;
+    // By index: a filter may make or free graphics.
+    const std::vector<Graphic*>& all = graphics::All();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Graphic* g = all[i];
+        if (!g->IsAlive() || !g->IsActiveAndEnabled() || !g->RaycastTarget()) {
+            continue;
+        }
+        SceneObject& o = g->GetSceneObject();
+        // One hit an object, taken at its first graphic that takes hits.
+        if (FirstHitTarget(o) != g) {
+            continue;
         }
         const auto* rt = o.GetComponent<RectTransform>();
         const Canvas* canvas = Canvas::NearestOf(o);
         if (rt == nullptr || canvas == nullptr || !canvas->RaycasterEnabled() || BlockedByGroup(o)) {
-            return true;
+            continue;
         }
-        if (BoundsOf(*rt).Contains(screenPoint) && PassesFilters(o, screenPoint)) {
-            hits.push_back({&o, canvas->SortingOrder(), order});
+        if (!BoundsOf(*rt).Contains(screenPoint) || !PassesFilters(o, screenPoint, askedFilter)) {
+            continue;
         }
-        return true;
+        const size_t pathBegin = b.paths.size();
+        if (AppendPath(*engine, o, b.paths)) {
+            b.hits.push_back({&o, canvas->SortingOrder(), pathBegin, b.paths.size()});
+        }
+    }
+    const std::vector<int>& paths = b.paths;
+    std::sort(b.hits.begin() + static_cast<std::ptrdiff_t>(base), b.hits.end(), [&paths](const Hit& x, const Hit& y) {
+        if (x.sortingOrder != y.sortingOrder) {
+            return x.sortingOrder > y.sortingOrder;
+        }
+        // Later in the visiting order first (a descendant comes after its
+        // ancestor).
+        return std::lexicographical_compare(paths.begin() + static_cast<std::ptrdiff_t>(y.pathBegin),
+                                            paths.begin() + static_cast<std::ptrdiff_t>(y.pathEnd),
+                                            paths.begin() + static_cast<std::ptrdiff_t>(x.pathBegin),
+                                            paths.begin() + static_cast<std::ptrdiff_t>(x.pathEnd));
     });
-    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        if (a.sortingOrder != b.sortingOrder) {
-            return a.sortingOrder > b.sortingOrder;
-        }
-        return a.order > b.order;
-    });
+}
+
+// Gives the query buffers back to where a query found them, however it ends.
+class QueryPart {
+public:
+    QueryPart()
+        : m_hits(QueryBuffers().hits.size())
+        , m_paths(QueryBuffers().paths.size())
+    {
+    }
+    ~QueryPart()
+    {
+        QueryBuffers().hits.resize(m_hits);
+        QueryBuffers().paths.resize(m_paths);
+    }
+    QueryPart(const QueryPart&) = delete;
+    QueryPart& operator=(const QueryPart&) = delete;
+    size_t Hits() const { return m_hits; }
+
+private:
+    size_t m_hits;
+    size_t m_paths;
+};
+
+} // namespace
+
+HitInputs CurrentHitInputs()
+{
+    return {StructureStamp(), ActivationStamp(), TrackedPoseStamp(), graphics::HitStamp()};
+}
+
+std::vector<SceneObject*> RaycastAll(Vector2 screenPoint)
+{
+    const QueryPart part;
+    bool asked = false;
+    CollectHits(screenPoint, part.Hits(), asked);
+    const Buffers& b = QueryBuffers();
     std::vector<SceneObject*> out;
-    out.reserve(hits.size());
-    for (const Hit& h : hits) {
-        out.push_back(h.object);
+    out.reserve(b.hits.size() - part.Hits());
+    for (size_t i = part.Hits(); i < b.hits.size(); ++i) {
+        out.push_back(b.hits[i].object);
     }
     return out;
 }
 
-SceneObject* RaycastFront(Vector2 screenPoint)
+SceneObject* RaycastFront(Vector2 screenPoint, bool* askedFilter)
 {
-    const auto hits = RaycastAll(screenPoint);
-    return hits.empty() ? nullptr : hits.front();
+    const QueryPart part;
+    bool asked = false;
+    CollectHits(screenPoint, part.Hits(), asked);
+    if (askedFilter != nullptr) {
+        *askedFilter = asked;
+    }
+    const Buffers& b = QueryBuffers();
+    return b.hits.size() > part.Hits() ? b.hits[part.Hits()].object : nullptr;
 }
 
 Rect ScreenRectOf(SceneObject& object)

@@ -2,7 +2,8 @@
 // Hit queries on the UI at screen points, and where elements are on screen.
 //
 // Candidates for a hit are the enabled graphics (images, ...) on active
-// objects that
+// objects (the UI's graphics only: the rest of the world is not looked at)
+// that
 //   - are raycast targets (Graphic::RaycastTarget),
 //   - have a RectTransform,
 //   - belong to an enabled canvas (Canvas::NearestOf) whose raycaster is on,
@@ -18,6 +19,7 @@
 // These work with or without an event system; they bring the canvases up to
 // date first (ForceUpdateCanvases), so they answer for the current screen.
 // Answer pointers are valid for the current frame only.
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/input.h"
@@ -30,8 +32,23 @@ class RectTransform;
 
 // The objects hit at `screenPoint` (pixels), front-most first.
 std::vector<SceneObject*> RaycastAll(Vector2 screenPoint);
-// The front-most object hit at `screenPoint`, or nullptr.
-SceneObject* RaycastFront(Vector2 screenPoint);
+// The front-most object hit at `screenPoint`, or nullptr. With `askedFilter`,
+// whether any hit-test filter was asked on the way.
+SceneObject* RaycastFront(Vector2 screenPoint, bool* askedFilter = nullptr);
+
+// What the answers above depend on besides the point: the hierarchy and the
+// components (StructureStamp), activation, the poses of UI elements, and the
+// graphics' own settings (graphic.h). While these compare equal, a query at
+// the same point answers as the last one did, unless that one asked a
+// hit-test filter (a filter is code: its answer may change at any time).
+struct HitInputs {
+    uint64_t structure = 0;
+    uint64_t activation = 0;
+    uint64_t poses = 0;
+    uint64_t hits = 0;
+    bool operator==(const HitInputs&) const = default;
+};
+HitInputs CurrentHitInputs();
 
 // The object's screen rectangle in pixels: the bounds of its RectTransform's
 // world corners; a zero-size rectangle at its position when it has none.

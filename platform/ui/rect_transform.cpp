@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 
 namespace engine::ui {
 namespace {
@@ -77,6 +78,9 @@ void RectTransform::OnCreate()
         Destroy(this);
         return;
     }
+    // The pointer's hit depends on where elements are: a move of this one
+    // (or of anything above it) tells the event system to look again.
+    GetTransform().SetPoseTracked();
     EnsureComputed();
 }
 
@@ -198,6 +202,15 @@ void RectTransform::EnsureComputed() const
 }
 
 void RectTransform::Compute(std::optional<Vector2> anchoredPosition)
+{
+    const Rect before = m_rect;
+    ComputeRect(anchoredPosition);
+    if (std::memcmp(&before, &m_rect, sizeof before) != 0) {
+        graphics::RaiseHitStamp();
+    }
+}
+
+void RectTransform::ComputeRect(std::optional<Vector2> anchoredPosition)
 {
     Transform& t = GetTransform();
     if (IsDrivenByScreen()) {

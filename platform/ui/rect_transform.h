@@ -135,6 +135,7 @@ private:
     void RecomputeSelf(Vector2 anchoredPosition);
     // Computes rectangle and reference point and places the Transform.
     void Compute(std::optional<Vector2> anchoredPosition);
+    void ComputeRect(std::optional<Vector2> anchoredPosition);
     Rect ParentRect() const;
     void RefreshChildren();
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/physics/physics.h"
 
 using engine::Quaternion;
+using engine::Transform;
 using engine::Vector3;
 using engine::physics::BoxCollider;
 using engine::physics::OrientedBox;
@@ -333,6 +336,150 @@ TEST_F(PhysicsTest, TriggerEventsAreEdgeTriggeredInThePhysicsStep)
     wall->SetEnabled(true);
     eng.Step();
     EXPECT_THAT(log, ElementsAre("runner enter wall"));
+}
+
+// The queries' broad phase answers what a walk over every box answers, box
+// for box and in the same order, over a track-like world: boxes of every size
+// (one far longer than the rest), turned ones, several layers and triggers,
+// some moved between queries and some leaving and coming back; queries of
+// every length, turned, with small buffers, and rays along and across z.
+TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
+{
+    std::mt19937 rng(11);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 300; ++i) {
+        const bool lengthy = i == 17;
+        auto* c = Box("b" + std::to_string(i), {uni(-3, 3), uni(-1, 3), uni(0, 400)},
+                      {uni(0.2f, 2), uni(0.2f, 2), lengthy ? 150.0f : uni(0.1f, 4)}, i % 3, i % 5 == 0);
+        if (i % 7 == 0) {
+            c->GetTransform().SetRotation(Quaternion::Euler(uni(0, 90), uni(0, 90), uni(0, 90)));
+        }
+        boxes.push_back(c);
+    }
+    Physics::SyncTransforms();
+
+    auto overlaps = [&](Vector3 c, Vector3 h, Quaternion r, size_t cap, uint32_t mask, QueryTriggers t) {
+        std::vector<BoxCollider*> out(cap);
+        out.resize(static_cast<size_t>(Physics::OverlapBoxNonAlloc(c, h, out, r, mask, t)));
+        return out;
+    };
+    auto rays = [&](Vector3 o, Vector3 d, float dist, size_t cap, uint32_t mask) {
+        std::vector<RaycastHit> out(cap);
+        out.resize(static_cast<size_t>(Physics::RaycastNonAlloc(o, d, out, dist, mask)));
+        std::vector<std::pair<BoxCollider*, float>> seen;
+        for (const RaycastHit& h : out) {
+            seen.emplace_back(h.collider, h.distance);
+        }
+        RaycastHit nearest;
+        if (Physics::Raycast(o, d, nearest, dist, mask)) {
+            seen.emplace_back(nearest.collider, nearest.distance);
+        }
+        return seen;
+    };
+    int nonEmpty = 0;
+    for (int round = 0; round < 8; ++round) {
+        for (int q = 0; q < 60; ++q) {
+            const Vector3 c{uni(-3, 3), uni(-1, 3), uni(-20, 420)};
+            const Vector3 h{uni(0.1f, 2), uni(0.1f, 2), q % 10 == 0 ? uni(50, 200) : uni(0.1f, 8)};
+            const Quaternion r = q % 4 == 0 ? Quaternion::Euler(0, uni(0, 45), 0) : Quaternion::Identity();
+            const size_t cap = q % 3 == 0 ? 2 : 64;
+            const uint32_t mask = q % 2 == 0 ? Physics::kAllLayers : 1u << (q % 3);
+            const QueryTriggers t = q % 5 == 0 ? QueryTriggers::Ignore : QueryTriggers::Collide;
+            const Vector3 o{uni(-3, 3), uni(-1, 3), uni(-20, 420)};
+            const Vector3 d = q % 3 == 0 ? Vector3{0, -1, 0} : (q % 3 == 1 ? Vector3{0, 0, 1} : Vector3{1, 0.2f, -1});
+            const float dist = q % 6 == 0 ? INFINITY : uni(0.5f, 40);
+
+            // What the exact box test says of every box in world order.
+            std::vector<BoxCollider*> exact;
+            const OrientedBox queryBox{c, r, h};
+            for (BoxCollider* b : Physics::Colliders()) {
+                const bool layerOk = (mask & (1u << static_cast<unsigned>(b->Layer()))) != 0;
+                const bool triggerOk = t == QueryTriggers::Collide || !b->IsTrigger();
+                if (exact.size() < cap && layerOk && triggerOk && queryBox.Overlaps(b->WorldBox())) {
+                    exact.push_back(b);
+                }
+            }
+            Physics::SetBroadPhaseForTesting(false);
+            const auto wholeOverlaps = overlaps(c, h, r, cap, mask, t);
+            EXPECT_EQ(wholeOverlaps, exact) << "round " << round << " query " << q;
+            const auto wholeRays = rays(o, d, dist, cap, mask);
+            Physics::SetBroadPhaseForTesting(true);
+            EXPECT_EQ(overlaps(c, h, r, cap, mask, t), wholeOverlaps) << "round " << round << " query " << q;
+            EXPECT_EQ(rays(o, d, dist, cap, mask), wholeRays) << "round " << round << " ray " << q;
+            nonEmpty += wholeOverlaps.empty() ? 0 : 1;
+        }
+        // Every other round a few boxes move (some far along the track, one
+        // long one among them), else many move and some leave or come back.
+        const bool few = round % 2 == 0;
+        for (size_t i = static_cast<size_t>(round); i < boxes.size(); i += few ? 37 : 5) {
+            Transform& tr = boxes[i]->GetTransform();
+            tr.SetPosition(tr.Position() + Vector3{0, 0, i % 2 == 0 ? uni(-1, 1) : uni(-200, 200)});
+        }
+        if (few) {
+            boxes[17]->GetTransform().SetPosition(boxes[17]->GetTransform().Position() + Vector3{0, 0, 30});
+        }
+        for (size_t i = static_cast<size_t>(round); !few && i < boxes.size(); i += 11) {
+            boxes[i]->SetEnabled(!boxes[i]->Enabled());
+        }
+        Physics::SyncTransforms();
+    }
+    Physics::SetBroadPhaseForTesting(true);
+    EXPECT_GT(nonEmpty, 100); // the queries found something to compare
+}
+
+// A step tests again only the pairs of boxes that changed since the last
+// one; the events come out as from a sweep of the whole world, in the same
+// order: a runner and a few others moving through a track of boxes, one
+// box's trigger flag switched, boxes leaving and coming back, a box turned.
+TEST(PhysicsStepTest, EventsOfAStepThatTestsOnlyWhatChangedAreThoseOfAWholeSweep)
+{
+    auto play = [](bool broadPhase) {
+        Physics::SetBroadPhaseForTesting(broadPhase);
+        std::vector<std::string> log;
+        engine::Engine eng;
+        eng.CreateScene("S");
+        Physics::Install(eng);
+        Physics::ResetForTesting();
+        std::mt19937 rng(5);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        std::vector<BoxCollider*> boxes;
+        for (int i = 0; i < 200; ++i) {
+            auto* o = eng.CreateObject("b" + std::to_string(i));
+            o->GetTransform().SetPosition({uni(-2, 2), uni(0, 2), uni(0, 120)});
+            auto* c = o->AddComponent<BoxCollider>();
+            c->SetSize({uni(0.3f, 1.5f), uni(0.3f, 1.5f), uni(0.3f, 3)});
+            c->SetIsTrigger(i % 3 == 0);
+            o->AddComponent<Recorder>()->log = &log;
+            boxes.push_back(c);
+        }
+        for (int frame = 0; frame < 120; ++frame) {
+            // The runner and two others move every frame; now and then one
+            // more jumps, switches its trigger flag, leaves or comes back.
+            boxes[0]->GetTransform().SetPosition({0, 1, static_cast<float>(frame)});
+            boxes[1]->GetTransform().SetPosition({1, 1, 120.0f - static_cast<float>(frame)});
+            boxes[2]->GetTransform().SetRotation(Quaternion::Euler(0, static_cast<float>(frame * 7), 0));
+            if (frame % 10 == 3) {
+                boxes[static_cast<size_t>(frame)]->GetTransform().SetPosition({0, 1, static_cast<float>(frame + 1)});
+            }
+            if (frame % 10 == 5) {
+                BoxCollider* c = boxes[static_cast<size_t>(frame + 40)];
+                c->SetIsTrigger(!c->IsTrigger());
+            }
+            if (frame % 10 == 7) {
+                BoxCollider* c = boxes[static_cast<size_t>(frame / 2 + 3)];
+                c->SetEnabled(!c->Enabled());
+            }
+            eng.Step();
+            log.push_back("step " + std::to_string(frame));
+        }
+        Physics::SetBroadPhaseForTesting(true);
+        return log;
+    };
+    const std::vector<std::string> whole = play(false);
+    const std::vector<std::string> changedOnly = play(true);
+    EXPECT_GT(whole.size(), 200u); // events to compare
+    EXPECT_EQ(changedOnly, whole);
 }
 
 } // namespace

@@ -283,6 +283,74 @@ TEST_F(PointerEventTest, TheMouseHoversWithoutPressing)
     EXPECT_THAT(journal, ElementsAre("A:enter", "A:exit"));
 }
 
+// A mouse that stays where it is still sees every change of what lies under
+// it: the hover goes from A (in front) to B (behind it, same place) after
+// each change, with the pointer not moved.
+struct IdleChangeCase {
+    const char* what;
+    std::function<void(UiTest& t, SceneObject& a, SceneObject& b, SceneObject& holder)> change;
+};
+
+void PrintTo(const IdleChangeCase& c, std::ostream* os) { *os << c.what; }
+
+const IdleChangeCase kIdleChangeCases[] = {
+    {"A moved away", [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
+         RectTransform::Of(a).SetAnchoredPosition({300, 300});
+     }},
+    {"A made smaller", [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
+         RectTransform::Of(a).SetSizeDelta({2, 2});
+     }},
+    {"the holder of A moved", [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
+         RectTransform::Of(holder).SetAnchoredPosition({0, 400});
+     }},
+    {"A no raycast target", [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
+         a.GetComponent<Image>()->SetRaycastTarget(false);
+     }},
+    {"A's image disabled", [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
+         a.GetComponent<Image>()->SetEnabled(false);
+     }},
+    {"a group on the holder lets hits through", [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
+         holder.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+     }},
+    {"A moved before B on B's canvas", [](UiTest&, SceneObject& a, SceneObject& b, SceneObject&) {
+         a.GetTransform().SetParent(b.GetTransform().Parent());
+         a.GetTransform().SetAsFirstSibling();
+     }},
+    {"A's canvas lowered", [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
+         holder.GetTransform().Parent()->GetSceneObject().GetComponent<Canvas>()->SetSortingOrder(-1);
+     }},
+    {"B's canvas raised above", [](UiTest&, SceneObject&, SceneObject& b, SceneObject&) {
+         b.GetTransform().Parent()->GetSceneObject().GetComponent<Canvas>()->SetSortingOrder(5);
+     }},
+};
+
+class IdlePointerTest : public UiTest, public ::testing::WithParamInterface<IdleChangeCase> {};
+
+TEST_P(IdlePointerTest, AnIdleMouseSeesWhatChangedUnderIt)
+{
+    Journal journal;
+    AddEventSystem();
+    // B on a canvas of its own (sorting order 0, made first: behind A's).
+    SceneObject* behind = MakeCanvas("BehindCanvas", 0);
+    SceneObject* b = Element("B", behind, {-200, 0}, {100, 100});
+    b->AddComponent<HoverRecorder>(&journal);
+    SceneObject* front = MakeCanvas("FrontCanvas", 1);
+    SceneObject* holder = Element("Holder", front, {0, 0}, {1000, 1000}, false);
+    SceneObject* a = Element("A", holder, {-200, 0}, {100, 100});
+    a->AddComponent<HoverRecorder>(&journal);
+    // Off A's centre, so that a smaller A leaves it.
+    const Vector2 at = kA + Vector2{30, 0};
+    Mouse(at, false);
+    Mouse(at, false);
+    ASSERT_THAT(journal, ElementsAre("A:enter")) << GetParam().what;
+    GetParam().change(*this, *a, *b, *holder);
+    Mouse(at, false);
+    Mouse(at, false);
+    EXPECT_THAT(journal, ElementsAre("A:enter", "A:exit", "B:enter")) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IdlePointerTest, ::testing::ValuesIn(kIdleChangeCases));
+
 TEST_F(PointerEventTest, AHoveredObjectThatIsDestroyedGetsNoExit)
 {
     Journal journal;
