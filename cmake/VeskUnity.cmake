@@ -35,7 +35,13 @@ set(VESK_UNITY_OWN_UNIT
   platform/audio/cue_sheet_registry.cpp
   platform/backend/rule_layer.cpp
   platform/catalogue/catalogue.cpp
+  platform/device/gallery.cpp
+  platform/device/location_service.cpp
+  platform/device/notification_service.cpp
   platform/device/permission_prompts.cpp
+  platform/device/review_service.cpp
+  platform/device/share_sheet.cpp
+  platform/device/video_ad_service.cpp
   platform/engine/reactive.cpp
   platform/ui/canvas.cpp
   platform/ui/rect_transform.cpp
@@ -56,10 +62,14 @@ set(VESK_UNITY_OWN_UNIT
   tests/data/save_record_hooks_test.cpp
   tests/data/save_record_reader_test.cpp
   tests/main/content_server_test.cpp
+  tests/platform/backend/cloud_server_rules_test.cpp
   tests/platform/backend/http_backend_test.cpp
+  tests/platform/backend/rule_layer_mail_test.cpp
   tests/platform/backend/rule_layer_test.cpp
   tests/platform/backend/transfer_rules_test.cpp
   tests/run/result_menu_test.cpp
+  tests/run_entry/gacha_kill_test.cpp
+  tests/run_entry/gacha_presentation_test.cpp
   tests/run_entry/gacha_screens_test.cpp
   tests/run_entry/power_empty_test.cpp
   tests/ui/item_icons_test.cpp

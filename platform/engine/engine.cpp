@@ -20,6 +20,7 @@
 // roots in scene load order and root order (by execution order when more than
 // one occurs). The order that results is the documented one; nothing is
 // sorted across the world.
+#include "platform/engine/nested_buffers.h"
 #include "platform/engine/engine.h"
 
 #include <algorithm>
@@ -990,23 +991,9 @@ struct DestroyBuffers {
 
 void Engine::ProcessDestroys()
 {
-    static std::vector<std::unique_ptr<DestroyBuffers>> levels;
-    static size_t depth = 0;
-    if (levels.size() <= depth) {
-        levels.push_back(std::make_unique<DestroyBuffers>());
-    }
-    DestroyBuffers& buf = *levels[depth];
-    struct Level {
-        size_t& depth;
-        explicit Level(size_t& d)
-            : depth(d)
-        {
-            ++depth;
-        }
-        ~Level() { --depth; }
-        Level(const Level&) = delete;
-        Level& operator=(const Level&) = delete;
-    } level(depth);
+    static NestedBuffers<DestroyBuffers> levels;
+    const NestedBuffers<DestroyBuffers>::Level level(levels);
+    DestroyBuffers& buf = level.Get();
     while (!m_pendingDestroyObjects.empty() || !m_pendingDestroyComponents.empty()) {
         // The pending lists are taken (their storage swaps with the buffers').
         auto& objects = buf.objects;

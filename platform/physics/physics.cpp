@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/engine/nested_buffers.h"
 #include "platform/engine/engine.h"
 
 namespace engine::physics {
@@ -371,23 +372,9 @@ void Physics::Step()
     // The buffers of this step, kept from one step to the next (one set per
     // level, should a handler step the physics again): a step allocates
     // nothing once they have grown.
-    static std::vector<std::unique_ptr<StepBuffers>> levels;
-    static size_t depth = 0;
-    if (levels.size() <= depth) {
-        levels.push_back(std::make_unique<StepBuffers>());
-    }
-    StepBuffers& buf = *levels[depth];
-    struct Level {
-        size_t& depth;
-        explicit Level(size_t& d)
-            : depth(d)
-        {
-            ++depth;
-        }
-        ~Level() { --depth; }
-        Level(const Level&) = delete;
-        Level& operator=(const Level&) = delete;
-    } level(depth);
+    static NestedBuffers<StepBuffers> levels;
+    const NestedBuffers<StepBuffers>::Level level(levels);
+    StepBuffers& buf = level.Get();
     // The pairs of this step, in world order.
     std::vector<StepPair>& now = buf.now;
     std::vector<std::pair<uint64_t, uint64_t>>& nowKeys = buf.nowKeys; // sorted and unique below
@@ -974,14 +961,15 @@ int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::span<BoxCo
 {
     const float r = std::fabs(radius);
     size_t n = 0;
-    for (BoxCollider* c : W().colliders) {
-        if (n >= results.size()) {
-            break;
-        }
+    if (results.empty()) {
+        return 0;
+    }
+    ForEachNear(center.z - r, center.z + r, [&](BoxCollider* c) {
         if (Passes(*c, layerMask, triggers) && (c->m_box.ClosestPoint(center) - center).SqrMagnitude() <= r * r) {
             results[n++] = c;
         }
-    }
+        return n < results.size();
+    });
     return static_cast<int>(n);
 }
 
@@ -992,7 +980,7 @@ bool BoxCollider::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, fl
         return false;
     }
     const Vector3 dir = direction / len;
-    const float t = RayBox(m_box, origin, dir);
+    const float t = RayBox(m_box, m_axes.data(), origin, dir);
     if (t < 0.0f || t > maxDistance) {
         return false;
     }

@@ -13,21 +13,6 @@
 namespace engine::ui {
 namespace {
 
-Rect BoundsOf(const RectTransform& rt)
-{
-    const auto corners = rt.GetWorldCorners();
-    float minX = corners[0].x;
-    float maxX = corners[0].x;
-    float minY = corners[0].y;
-    float maxY = corners[0].y;
-    for (const Vector3& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
 
 bool BlockedByGroup(const SceneObject& object)
 {
@@ -163,7 +148,7 @@ void CollectHits(Vector2 screenPoint, size_t base, bool& askedFilter)
         if (rt == nullptr || canvas == nullptr || !canvas->RaycasterEnabled() || BlockedByGroup(o)) {
             continue;
         }
-        if (!BoundsOf(*rt).Contains(screenPoint) || !PassesFilters(o, screenPoint, askedFilter)) {
+        if (!WorldCornerBounds(*rt).Contains(screenPoint) || !PassesFilters(o, screenPoint, askedFilter)) {
             continue;
         }
         const size_t pathBegin = b.paths.size();
@@ -209,6 +194,22 @@ private:
 
 } // namespace
 
+Rect WorldCornerBounds(const RectTransform& rt)
+{
+    const auto corners = rt.GetWorldCorners();
+    float minX = corners[0].x;
+    float maxX = corners[0].x;
+    float minY = corners[0].y;
+    float maxY = corners[0].y;
+    for (const Vector3& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 HitInputs CurrentHitInputs()
 {
     return {StructureStamp(), ActivationStamp(), TrackedPoseStamp(), graphics::HitStamp()};
@@ -244,7 +245,7 @@ Rect ScreenRectOf(SceneObject& object)
 {
     ForceUpdateCanvases();
     if (const auto* rt = object.GetComponent<RectTransform>()) {
-        return BoundsOf(*rt);
+        return WorldCornerBounds(*rt);
     }
     const Vector3 p = object.GetTransform().Position();
     return {p.x, p.y, 0.0f, 0.0f};

@@ -50,6 +50,9 @@ struct HitInputs {
 };
 HitInputs CurrentHitInputs();
 
+// The bounds of the element's world corners in screen pixels, its canvases
+// as they stand (ScreenRectOf brings them up to date first).
+Rect WorldCornerBounds(const RectTransform& rt);
 // The object's screen rectangle in pixels: the bounds of its RectTransform's
 // world corners; a zero-size rectangle at its position when it has none.
 Rect ScreenRectOf(SceneObject& object);
