@@ -670,12 +670,17 @@ void TutorialManager::EndBigStep(bool saveStart)
         Save(m_CurrentBigStep, true);
     }
     Trace(std::string("tutorial chapter end ") + ToString(m_CurrentBigStep));
+    m_ChapterCancel.reset();
+    ClearChapter();
+}
+
+void TutorialManager::ClearChapter()
+{
     m_CurrentSmallStep = static_cast<SmallStep>(0);
     m_CurrentBigStep = static_cast<BigStep>(0);
     DestroyOverlay();
     m_CRRun = false;
     m_ChapterScene.clear();
-    m_ChapterCancel.reset();
     m_Searching = false;
     m_UnexpectedDialog = nullptr;
     m_HasUnexpectedDialog = false;
@@ -720,19 +725,7 @@ void TutorialManager::StopChapter(const std::string& why, bool handBack)
     m_isPlace = false;
     m_CurrentTargets.clear();
     m_StepWait = StepWait::SetUp;
-    m_CurrentSmallStep = static_cast<SmallStep>(0);
-    m_CurrentBigStep = static_cast<BigStep>(0);
-    DestroyOverlay();
-    m_CRRun = false;
-    m_ChapterScene.clear();
-    m_Searching = false;
-    m_UnexpectedDialog = nullptr;
-    m_HasUnexpectedDialog = false;
-    m_UnexpectedDialogClosed = false;
-    m_SeenFront = nullptr;
-    m_SeenFrontStep = 0;
-    m_SeenFrontDuringWait = false;
-    m_SearchSeconds = 0.0f;
+    ClearChapter();
     if (callback) {
         callback();
     }

@@ -237,6 +237,9 @@ private:
     // Ends the running chapter where it stands: no save; the end callback
     // runs only when `handBack` is set.
     void StopChapter(const std::string& why, bool handBack = false);
+    // No chapter runs any more: steps, overlay, scene and the search for an
+    // unexpected dialog back to their idle state.
+    void ClearChapter();
     // Whether the current step accounts for the dialog in front.
     bool ExpectsDialog(engine::SceneObject& dialog) const;
 

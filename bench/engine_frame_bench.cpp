@@ -321,23 +321,30 @@ void BM_Churn_Engine(benchmark::State& state)
 }
 BENCHMARK(BM_Churn_Engine)->Unit(benchmark::kMillisecond);
 
+// One frame of the plain baseline's churn: last frame's objects deleted,
+// `objects` times three plain objects newed and updated once.
+void PlainChurnFrame(std::vector<PlainBase*>& live, int objects)
+{
+    for (PlainBase* o : live) {
+        delete o;
+    }
+    live.clear();
+    for (int i = 0; i < objects; ++i) {
+        live.push_back(new PlainA());
+        live.push_back(new PlainB());
+        live.push_back(new PlainC());
+    }
+    UpdateAll(live);
+    benchmark::ClobberMemory();
+}
+
 void BM_Churn_Baseline(benchmark::State& state)
 {
     constexpr int kObjects = 10000;
     std::vector<PlainBase*> live;
     live.reserve(kObjects * 3);
     for (auto _ : state) {
-        for (PlainBase* o : live) {
-            delete o;
-        }
-        live.clear();
-        for (int i = 0; i < kObjects; ++i) {
-            live.push_back(new PlainA());
-            live.push_back(new PlainB());
-            live.push_back(new PlainC());
-        }
-        UpdateAll(live);
-        benchmark::ClobberMemory();
+        PlainChurnFrame(live, kObjects);
     }
     for (PlainBase* o : live) {
         delete o;
@@ -380,17 +387,7 @@ void BM_Churn_Instantiate(benchmark::State& state)
         double t1 = ThreadSeconds();
         engineSeconds += (t1 - t0);
         t0 = ThreadSeconds();
-        for (PlainBase* o : plain) {
-            delete o;
-        }
-        plain.clear();
-        for (int i = 0; i < kObjects; ++i) {
-            plain.push_back(new PlainA());
-            plain.push_back(new PlainB());
-            plain.push_back(new PlainC());
-        }
-        UpdateAll(plain);
-        benchmark::ClobberMemory();
+        PlainChurnFrame(plain, kObjects);
         t1 = ThreadSeconds();
         plainSeconds += (t1 - t0);
     }
