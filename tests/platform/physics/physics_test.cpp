@@ -377,7 +377,13 @@ TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
         }
         return seen;
     };
+    auto spheres = [&](Vector3 c, float radius, size_t cap, uint32_t mask, QueryTriggers t) {
+        std::vector<BoxCollider*> out(cap);
+        out.resize(static_cast<size_t>(Physics::OverlapSphereNonAlloc(c, radius, out, mask, t)));
+        return out;
+    };
     int nonEmpty = 0;
+    int nonEmptySpheres = 0;
     for (int round = 0; round < 8; ++round) {
         for (int q = 0; q < 60; ++q) {
             const Vector3 c{uni(-3, 3), uni(-1, 3), uni(-20, 420)};
@@ -404,10 +410,14 @@ TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
             const auto wholeOverlaps = overlaps(c, h, r, cap, mask, t);
             EXPECT_EQ(wholeOverlaps, exact) << "round " << round << " query " << q;
             const auto wholeRays = rays(o, d, dist, cap, mask);
+            const float radius = q % 10 == 1 ? uni(20, 80) : uni(0.1f, 5);
+            const auto wholeSpheres = spheres(c, radius, cap, mask, t);
             Physics::SetBroadPhaseForTesting(true);
             EXPECT_EQ(overlaps(c, h, r, cap, mask, t), wholeOverlaps) << "round " << round << " query " << q;
             EXPECT_EQ(rays(o, d, dist, cap, mask), wholeRays) << "round " << round << " ray " << q;
+            EXPECT_EQ(spheres(c, radius, cap, mask, t), wholeSpheres) << "round " << round << " sphere " << q;
             nonEmpty += wholeOverlaps.empty() ? 0 : 1;
+            nonEmptySpheres += wholeSpheres.empty() ? 0 : 1;
         }
         // Every other round a few boxes move (some far along the track, one
         // long one among them), else many move and some leave or come back.
@@ -426,6 +436,7 @@ TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
     }
     Physics::SetBroadPhaseForTesting(true);
     EXPECT_GT(nonEmpty, 100); // the queries found something to compare
+    EXPECT_GT(nonEmptySpheres, 100);
 }
 
 // A step tests again only the pairs of boxes that changed since the last
