@@ -200,6 +200,12 @@ void GameState::OnStart()
 
 void GameState::OnDestroy()
 {
+    // Sound back as the player set it, while the subscriptions that apply
+    // it still listen: a run left muted (its finish, its game over) would
+    // otherwise leave the action sounds silent in every scene after it.
+    m_isBgmMuted.SetValue(false);
+    m_isCategoryPaused.SetValue(false);
+    m_isActionSEMuted.SetValue(false);
     for (auto& s : m_subscriptions) {
         s.Dispose();
     }
@@ -225,10 +231,6 @@ void GameState::OnDestroy()
         params->m_DecidedCallback = nullptr;
         params->m_ClosedCallback = nullptr;
     }
-    // Sound back as the player set it.
-    m_isBgmMuted.SetValue(false);
-    m_isCategoryPaused.SetValue(false);
-    m_isActionSEMuted.SetValue(false);
     for (auto* source : {&m_startCountTokenSource, &m_resumeTokenSource, &m_skipTokenSource, &m_scaleTokenSource}) {
         if (*source) {
             (*source)->Cancel();

@@ -11,6 +11,7 @@
 #include "core/fade_controller.h"
 #include "core/game_event.h"
 #include "platform/ui/canvas.h"
+#include "platform/audio/audio_categories.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"
 #include "platform/catalogue/catalogue.h"
@@ -129,6 +130,41 @@ TEST_F(RunFixture, TheRunsOwnCuesPlayOnItsSources)
     Frames(3);
     EXPECT_EQ(played["In_Common_SE/Cmn_SE_GameOver"], 1);
     engine::audio::AudioLibrary::Started().Remove(listener);
+}
+
+// The finish and the game-over panel silence the action sounds; leaving the
+// run gives them back at the player's level, so the scenes after it (the
+// gacha, the next run's start) are heard.
+TEST_F(RunFixture, LeavingAMutedRunGivesTheActionSoundsBack)
+{
+    struct Way {
+        const char* name;
+        bool finish;
+    };
+    bool first = true;
+    for (const Way way : {Way{"finished", true}, Way{"lost", false}}) {
+        SCOPED_TRACE(way.name);
+        engine::audio::AudioCategories::SetVolume("SE_Action", 0.5f);
+        if (first) {
+            StartRun(runtest::kShortCourse);
+            first = false;
+        } else {
+            LoadRun(runtest::kShortCourse, {}, 7);
+        }
+        Frames(30);
+        if (way.finish) {
+            ASSERT_TRUE(UntilResult());
+        } else {
+            ASSERT_TRUE(UntilGameOverPanel());
+        }
+        ASSERT_EQ(engine::audio::AudioCategories::GetVolume("SE_Action"), 0.0f);
+        UnloadRun();
+        // The option levels 0..3 are the volumes 0, 0.2, 0.5 and 1.
+        const float levels[] = {0.0f, 0.2f, 0.5f, 1.0f};
+        const int level = TrellSaveDataManager::GetSEVolume();
+        ASSERT_GT(level, 0);
+        EXPECT_EQ(engine::audio::AudioCategories::GetVolume("SE_Action"), levels[level]);
+    }
 }
 
 TEST_F(RunFixture, TheGameOverStartsOnceAndTheHudIsFedInItsFrame)
