@@ -1265,6 +1265,11 @@ engine::Task<bool> GameState::ChargeAsync(int result, engine::CancellationToken 
         token.ThrowIfCancellationRequested();
         if (ok) {
             m_charged = true;
+            // The device-held items the charge took go to the file at once,
+            // whichever way the run ends.
+            if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+                engine::Log::Error("run: the save after the charge could not be written");
+            }
             break;
         }
         engine::CompletionSource<bool> answer;
@@ -1308,10 +1313,7 @@ engine::Task<void> GameState::GoToGachaAsync(engine::CancellationToken token)
         }
     }
     if (co_await ChargeAsync(static_cast<int>(Const::KPI::RunResult::Clear), token)) {
-        // The local items the charge took go to the file with the mark.
-        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
-            engine::Log::Error("run: the save after the charge could not be written");
-        }
+        // The charge saved the local items it took with the mark.
         RequestScene(std::string(SceneNameList::RUN_AFTER_GACHA), true);
     } else {
         // Nothing was charged: no draw is owed.

@@ -505,12 +505,48 @@ TEST_F(RunFixture, LeavingTheGameOverPanelChargesThenWaitsThreeSecondsForMain)
     EXPECT_EQ(GameState::LastRequestedScene, "Main");
 }
 
+// The device-held items a run's charge takes are on the file once it has
+// taken them, whichever way the run ends (an app that ends then must not
+// get them back).
+TEST_F(RunFixture, TheItemsTheChargeTakesAreOnTheFileWhicheverWayTheRunEnds)
+{
+    struct Way {
+        const char* name;
+        bool gameOver; // else given up from the pause
+    };
+    bool first = true;
+    for (const Way way : {Way{"game over", true}, Way{"given up", false}}) {
+        SCOPED_TRACE(way.name);
+        if (first) {
+            Start();
+            ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::FileNotFound);
+            first = false;
+        }
+        TrellSaveDataManager::AddGameItem(runtest::kBarrier1, 1);
+        ASSERT_EQ(TrellSaveDataManager::Save(), TrellSaveDataManager::DataError::NoError);
+        LoadRun(runtest::kShortCourse, {runtest::kBarrier1}, 7);
+        Frames(60);
+        if (way.gameOver) {
+            ASSERT_TRUE(UntilGameOverPanel());
+            state->gameOverMenu->OnExitClick();
+        } else {
+            state->Pause(true);
+            state->pauseMenu.OnPauseClosed(GameState::ResultType::No);
+        }
+        ASSERT_TRUE(Until([this] { return state->Charged(); }, 60));
+        UnloadRun();
+        ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+        EXPECT_EQ(TrellSaveDataManager::GetGameItemNum(runtest::kBarrier1), 0);
+    }
+}
+
 // ---- continues --------------------------------------------------------------------------
 
 TEST_F(RunFixture, AContinueByItemRevivesWithFullLifeOnlyAfterItsCharge)
 {
     StartRun(runtest::kShortCourse);
     TrellSaveDataManager::AddGameItem(runtest::kContinueItem, 1);
+    ASSERT_EQ(TrellSaveDataManager::Save(), TrellSaveDataManager::DataError::NoError);
     Frames(60);
     ASSERT_TRUE(UntilGameOverPanel());
     ASSERT_TRUE(state->gameOverMenu->CanContinue());
@@ -522,6 +558,9 @@ TEST_F(RunFixture, AContinueByItemRevivesWithFullLifeOnlyAfterItsCharge)
     EXPECT_FALSE(state->Charged()); // the run's own charge waits for its end
     // The revive count runs on scaled time and the run goes on.
     ASSERT_TRUE(Until([this] { return runner->IsRunning(); }, 400));
+    // The continue item went to the file before the revive.
+    ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+    EXPECT_EQ(TrellSaveDataManager::GetGameItemNum(runtest::kContinueItem), 0);
 }
 
 TEST_F(RunFixture, AContinueByItemWhoseChargeFailsDoesNotReviveAndGivesTheButtonsBack)
