@@ -6,8 +6,10 @@
 //
 // Course 10001 is the plain course; course 10002's theme (cut to 700 units
 // here) opens with the roads that need every move of the runner: every lane
-// blocked by a bar to slide under, a hurdle to jump, a gate nothing passes (a
-// hit) and one a barrier takes, a pillar whose push-out throws the runner
+// blocked by a bar to slide under, a low ceiling to roll under with a block
+// beneath it that the roll passes by changing lanes (a slide would end with
+// the swipe and stand up into the ceiling), a hurdle to jump, a gate nothing
+// passes (a hit) and one a barrier takes, a pillar whose push-out throws the runner
 // onto a post's side (a side bump with a barrier up), big-jump, barrier and
 // magnet pickups, and a wall run left by a slide before a pillar on the
 // wall's line. A third course of gates across every lane is lost: the
@@ -364,9 +366,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Plain", 10001, "golden_run.tape", 18471, 534, 2, 3, 594, 33, 0, 0, "Magnet", 76,
                    4749346599388003898ull},
         // Two rounds of the opening roads: six frontal hits and two side
-        // bumps; 99 notes + 1 life x 30.
-        GoldenCase{"EveryMove", kEveryMoveCourse, "golden_run_every_move.tape", 4673, 99, 2, 1, 129, 7, 6, 2,
-                   "BigJump Barrier Barrier BigJump Barrier Barrier Magnet", 24, 9669319599369769286ull},
+        // bumps, two rolls and two wall runs; 93 notes + 1 life x 30.
+        GoldenCase{"EveryMove", kEveryMoveCourse, "golden_run_every_move.tape", 4675, 93, 4, 1, 123, 7, 6, 2,
+                   "BigJump Barrier Barrier BigJump Barrier Barrier Magnet", 24, 12282022527028544957ull},
         // Gates in every lane: three hits, game over, a continue by item at
         // full life, three more, game over with no item left, given up.
         GoldenCase{"LostContinuedLost", kGatesCourse, "golden_run_gates.tape", 2373, 23, 0, 0, -1, 2, 6, 0, "", 11,
