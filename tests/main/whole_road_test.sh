@@ -40,6 +40,12 @@ order3="$order3"'.*tutorial chapter Main2_.*tutorial review prompt.*tutorial cha
 order3="$order3"'.*tutorial chapter UpdateGuidance_.*tutorial chapter end UpdateGuidance_.*scene loaded "Title"'
 order3="$order3"'.*login chain: to Main from Title.*login chain: done.*scene loaded "Main".*tutorial: no chapter runs'
 
+# Sounds after a run are heard at the player's level: the first gacha's,
+# and the home's run-start siren at the end of its fade-in.
+heard1='sound started "Menu_SE_Gacha_Subspace" of "Out_Gacha_SE" (SE_Action, GameSE) at volume 1.00'
+heard2='sound ended "Menu_SE_Introduction_Siren" of "Out_Main_SE" (SE_Action, GameSE) at volume 1.00'
+heard3=''
+
 # The steps of one part, its way back in uncommented.
 part_script() {
     awk -v p="$1" '/^# ==== part /{n=$4+0} n==p' "$src/whole_road.script" | sed 's/^#> //'
@@ -55,6 +61,8 @@ case "$part" in
     script="$src/whole_road.script"
     order="$order1.*$order2.*$order3"
     saves=$(cat "$src/whole_road.saves")
+    heard="$heard1
+$heard2"
     ;;
 1 | 2 | 3)
     [ "$part" = 1 ] && rm -rf "$d"
@@ -62,6 +70,7 @@ case "$part" in
     script="$d.part$part.script"
     part_script "$part" > "$script"
     eval order=\"\$order$part\"
+    eval heard=\"\$heard$part\"
     first=1
     i=1
     while [ "$i" -lt "$part" ]; do
@@ -83,6 +92,9 @@ if [ "$held" != "$saves" ]; then
     printf '%s\n' "$held" | diff "$d.saves-expected" -
     fail "the save files after the chapters differ from whole_road.saves"
 fi
+printf '%s\n' "$heard" | while IFS= read -r sound; do
+    [ -z "$sound" ] || grep -qF "$sound" "$trace" || fail "not heard at the player's level: $sound"
+done || exit 1
 # Texts on the screen never show a label (the run's panel lines name theirs).
 grep -v 'run: tutorial panel' "$trace" | grep 'UI_[A-Z0-9_]*[A-Z]' && fail "a raw label is shown"
 if [ -z "$part" ] || [ "$part" = 3 ]; then
