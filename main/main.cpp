@@ -17,6 +17,9 @@
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
 #include "app/home_script.h"
+#include "app/shop_script.h"
+#include "shop/ui_dialog_crystal_shop.h"
+#include "shop/ui_dialog_shop.h"
 #include "app/logo.h"
 #include "app/main_screen.h"
 #include "app/main_state.h"
@@ -160,6 +163,7 @@ int main(int argc, char** argv)
         checks.run = &CheckRunScriptCommand;
         checks.course = &CheckCourseScriptCommand;
         checks.home = &CheckHomeScriptCommand;
+        checks.shop = &CheckShopScriptCommand;
         checks.runScreen = &CheckRunScreenScriptCommand;
         checks.device = &CheckDeviceScriptCommand;
         checks.transfer = &CheckTransferScriptCommand;
@@ -464,6 +468,11 @@ int main(int argc, char** argv)
     RoomUI::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetHomeRunner(&RunHomeScriptCommand);
     SetHomeTrace([](const std::string& line) { TraceLine(line); });
+    // The shops: the script's commands, each exchange's and claim's steps.
+    tools::GameDriver::SetShopRunner(&RunShopScriptCommand);
+    SetShopTrace([](const std::string& line) { TraceLine(line); });
+    UIDialogCrystalShop::Report = [](const std::string& line) { TraceLine(line); };
+    UIDialogShop::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetTransferRunner(&RunTransferScriptCommand);
     SetTransferTrace([](const std::string& line) { TraceLine(line); });
     Title::Report = [](const std::string& line) { TraceLine(line); };
@@ -586,6 +595,9 @@ int main(int argc, char** argv)
     RoomUI::Report = nullptr;
     tools::GameDriver::SetHomeRunner({});
     SetHomeTrace({});
+    SetShopTrace({});
+    UIDialogCrystalShop::Report = nullptr;
+    UIDialogShop::Report = nullptr;
     tools::GameDriver::SetTransferRunner({});
     SetTransferTrace({});
     Title::Report = nullptr;

@@ -554,6 +554,8 @@ void UIDialogCrystalShop::Granted(SelectKind kind, const CrystalShopDataRow& row
     if (kind == SelectKind::Original && OriginalExchanged) {
         OriginalExchanged();
     }
+    Say("item-get " + std::to_string(row.Item) + ": " + std::to_string(preNum) + " -> " +
+        std::to_string(preNum + row.GetNum));
     engine::Handle<UIDialogCrystalShop> self(this);
     const int rowId = row.ID;
     shop::OpenDialog("UIDialogItemGet", {std::to_string(row.Item), std::to_string(preNum), std::to_string(row.GetNum)},

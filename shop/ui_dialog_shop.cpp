@@ -614,6 +614,7 @@ void UIDialogShop::CallItemGetDialog(size_t idx, const Info& info, std::vector<i
     const int item = in ? info.m_ItemIdTbl[idx] : 0;
     const int pre = idx < preNumList.size() ? preNumList[idx] : 0;
     const int num = in ? info.m_ItemNumTbl[idx] : 0;
+    Say("item-get " + std::to_string(item) + ": " + std::to_string(pre) + " -> " + std::to_string(pre + num));
     engine::Handle<UIDialogShop> self(this);
     shop::OpenDialog("UIDialogItemGet", {std::to_string(item), std::to_string(pre), std::to_string(num)},
                      [self, idx, info, preNumList, endFunc](shop::ResultType) {
