@@ -19,6 +19,7 @@
 #include "app/home_script.h"
 #include "app/shop_script.h"
 #include "shop/ui_dialog_crystal_shop.h"
+#include "shop/shop_settings.h"
 #include "shop/ui_dialog_shop.h"
 #include "app/logo.h"
 #include "app/main_screen.h"
@@ -207,6 +208,11 @@ int main(int argc, char** argv)
     std::string adsError;
     if (!AdsSettings::Load(opt.assetsDir + "/settings/ads.json", adsError)) {
         std::fprintf(stderr, "vesk: the ad settings cannot be read: %s\n", adsError.c_str());
+        return 3;
+    }
+    std::string shopError;
+    if (!ShopSettings::Load(opt.assetsDir + "/settings/shop.json", shopError)) {
+        std::fprintf(stderr, "vesk: the shop settings cannot be read: %s\n", shopError.c_str());
         return 3;
     }
 

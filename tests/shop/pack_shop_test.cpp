@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "shop/shop_settings.h"
 #include "tests/shop/shop_fixture.h"
 
 namespace {
@@ -302,6 +303,45 @@ TEST_F(PackShopTest, AFreeSmallPackKeepsItsMarkAndTheBadgeWhileItCanBeClaimed)
     EXPECT_TRUE(plate->IsNewIcon());
     EXPECT_TRUE(UIDialogShop::IsNewIcon(3)) << "a free small pack is never recorded as seen";
     EXPECT_TRUE(UIDialogShop::CheckIsNewIcon());
+}
+
+// ---- the settings --------------------------------------------------------------------------
+
+TEST_F(PackShopTest, TheIgnoreAndHiddenListsComeFromTheSettingsFile)
+{
+    const std::string path = os::FileSystem::PersistentDataPath() + "/shop.json";
+    struct Case {
+        const char* text;
+        bool ok;
+        std::vector<int> ignore, hidden;
+    };
+    const Case cases[] = {
+        {R"({"ignore_pack_ids": [2], "hidden_pack_ids": [3]})", true, {2}, {3}},
+        {R"({"hidden_pack_ids": []})", true, {2}, {}},
+        {R"({"ignore_pack_ids": "2"})", false, {2}, {}},
+        {R"({"ignore_pack_ids": [1.5]})", false, {2}, {}},
+        {R"([1])", false, {2}, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(os::FileSystem::WriteAllText(path, c.text));
+        std::string error;
+        EXPECT_EQ(ShopSettings::Load(path, error), c.ok) << c.text;
+        EXPECT_EQ(error.empty(), c.ok) << c.text;
+        EXPECT_EQ(Const::DataPatcher().SHOP_IGNORE_ID, c.ignore) << c.text;
+        EXPECT_EQ(UIDialogShop::ForeignOnly(), c.hidden) << c.text;
+    }
+    // The lists at work: 2 filed apart, 3 on sale but never laid out.
+    ASSERT_TRUE(os::FileSystem::WriteAllText(path, cases[0].text));
+    std::string read;
+    ASSERT_TRUE(ShopSettings::Load(path, read));
+    PutOnSale({2, 3, 4});
+    EXPECT_EQ(PurchaseShopManager::IgnoreList(), (std::vector<int>{2}));
+    OpenPacks();
+    EXPECT_EQ(packs->TabPacks(0), (std::vector<int>{4}));
+    std::string error;
+    EXPECT_TRUE(ShopSettings::Load(path + ".none", error)) << "no file keeps what is set";
+    Const::DataPatcher().SHOP_IGNORE_ID.clear();
+    UIDialogShop::ForeignOnly() = {65};
 }
 
 } // namespace

@@ -130,6 +130,8 @@ protected:
         UIDialogCrystalShop::Report = nullptr;
         UIDialogShop::Report = nullptr;
         PurchaseShopManager::SetPurchaseShopData({});
+        Const::DataPatcher().SHOP_IGNORE_ID.clear();
+        UIDialogShop::ForeignOnly() = {65};
         Connection::ResetForTesting();
         folder.reset();
         MasterDataFixture::TearDown();
