@@ -267,6 +267,37 @@ void DialogShopSmallPlateLine::SaveIsNewIcon()
     }
 }
 
+// ---- DialogShopDescriptionButton ---------------------------------------------------------
+
+void DialogShopDescriptionButton::OnCreate()
+{
+    m_TouchButton = engine::Handle<QX::ZLUI::TouchButton>(GetComponent<QX::ZLUI::TouchButton>());
+    if (m_TouchButton) {
+        m_TouchButton->onClicked.Add(this, &DialogShopDescriptionButton::OnClick);
+    }
+    for (engine::Transform* t = GetTransform().Parent(); !m_DialogShopLargePlate && t != nullptr; t = t->Parent()) {
+        m_DialogShopLargePlate =
+            engine::Handle<DialogShopLargePlate>(t->GetSceneObject().GetComponent<DialogShopLargePlate>());
+    }
+}
+
+void DialogShopDescriptionButton::OnDestroy()
+{
+    if (m_TouchButton) {
+        m_TouchButton->onClicked.Remove(this, &DialogShopDescriptionButton::OnClick);
+    }
+}
+
+void DialogShopDescriptionButton::OnClick(engine::SceneObject*, const engine::ui::PointerEventData*)
+{
+    if (!m_DialogShopLargePlate) {
+        return;
+    }
+    m_Id = m_DialogShopLargePlate->GetInfo().m_Id;
+    m_LabelName = m_LabelPreFixName + std::to_string(m_Id);
+    shop::OpenDialog(m_DialogName, {}, nullptr, "ShopDesc_HEADER", m_LabelName);
+}
+
 // ---- DialogShopTabTop, DialogShopHeader --------------------------------------------------
 
 void DialogShopTabTop::SetTabNewMarker(int tabIndex, bool on)

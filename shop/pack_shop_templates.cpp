@@ -46,6 +46,10 @@ void BuildLargePlate(SceneObject& root)
     plate->m_ItemNewIconTop = PackNewMark(root, {-460, 120});
     plate->m_ButtonInfo = shop::ButtonInfoOf(shop::Button(root, "ButtonClaim", {330, -90}, "UI_OUTGAME_SHOP_FREE_BUTTON"));
     root.SetActive(true);
+    // The pack's explanation, found by the plate above it.
+    QX::ZLUI::TouchButton* about =
+        shop::Button(root, "ButtonDescription", {60, -90}, "UI_OUTGAME_SHOP_DESCRIPTION_BUTTON", {}, {200, 60});
+    about->GetSceneObject().AddComponent<DialogShopDescriptionButton>();
 }
 
 void BuildSmallPlate(SceneObject& root)

@@ -124,6 +124,28 @@ public:
     bool IsTabNewMarker(int tabIndex) const;
 };
 
+// A button inside a large plate's template that explains its pack: a click
+// opens m_DialogName with the title "ShopDesc_HEADER" and the text
+// m_LabelPreFixName followed by the pack id.
+class DialogShopDescriptionButton : public engine::Component {
+public:
+    std::string m_DialogName = "UIDialogTrellNormalOK";
+    std::string m_LabelPreFixName = "ShopDesc_";
+    engine::Handle<DialogShopLargePlate> m_DialogShopLargePlate;
+    int m_Id = 0;
+    std::string m_LabelName;
+
+protected:
+    // Listens to the touch button on its own object; finds its plate above
+    // it when none is set.
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void OnClick(engine::SceneObject*, const engine::ui::PointerEventData*);
+    engine::Handle<QX::ZLUI::TouchButton> m_TouchButton;
+};
+
 class DialogShopHeader : public engine::Component {
 public:
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_Message;

@@ -280,6 +280,25 @@ TEST_F(PackShopTest, APackWithAnOutfitThePlayerHasIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(OpenedOf("UIDialogItemGet").empty());
 }
 
+TEST_F(PackShopTest, ALargePlatesDescriptionButtonExplainsItsPack)
+{
+    PutOnSale({1});
+    OpenPacks();
+    engine::SceneObject* plate = packs->FindPlate(1, -1);
+    ASSERT_NE(plate, nullptr);
+    DialogShopDescriptionButton* about = nullptr;
+    for (auto* c : plate->GetTransform().Children()) {
+        about = about ? about : c->GetSceneObject().GetComponent<DialogShopDescriptionButton>();
+    }
+    ASSERT_NE(about, nullptr);
+    auto* button = about->GetSceneObject().GetComponent<QX::ZLUI::TouchButton>();
+    button->onClicked.Invoke(&button->GetSceneObject(), nullptr);
+    ASSERT_FALSE(OpenedOf("UIDialogTrellNormalOK").empty());
+    EXPECT_EQ(OpenedOf("UIDialogTrellNormalOK").back().title, "ShopDesc_HEADER");
+    EXPECT_EQ(OpenedOf("UIDialogTrellNormalOK").back().message, "ShopDesc_1");
+    EXPECT_EQ(about->m_Id, 1);
+}
+
 // ---- the seen list -------------------------------------------------------------------------
 
 TEST_F(PackShopTest, APackSeenIsNewAgainWhenPutOnSaleWithALaterStart)
