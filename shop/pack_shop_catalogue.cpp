@@ -14,7 +14,8 @@ DialogMenuShopCollectData::Info DialogMenuShopCollectData::MakeInfo(const Purcha
     info.m_Message = row.ShopItemName;
     info.m_HeaderMessage = row.HeaderMessage;
     info.m_ButtonType = row.Size == 1 ? ButtonType::Large : ButtonType::Small;
-    info.m_Data = &row;
+    info.m_Row = std::make_shared<const PurchaseShopData::Data>(row);
+    info.m_Data = info.m_Row.get();
     const int32_t ids[] = {row.Item1, row.Item2, row.Item3, row.Item4, row.Item5, row.Item6, row.Item7, row.Item8};
     const int16_t nums[] = {row.Item1Num, row.Item2Num, row.Item3Num, row.Item4Num,
                             row.Item5Num, row.Item6Num, row.Item7Num, row.Item8Num};

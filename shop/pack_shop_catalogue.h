@@ -7,6 +7,7 @@
 // the slots that name it, so the item-get presentation shows what the grant
 // gives. Main thread only.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
         std::string m_HeaderMessage;
         std::vector<int> m_ItemIdTbl;
         std::vector<int> m_ItemNumTbl;
-        // The on-sale row (shared with the manager until its next line-up).
+        // The on-sale row as it was when the record was made: a copy the
+        // record's copies share, so a new line-up never leaves a plate with
+        // a row that is gone.
+        std::shared_ptr<const PurchaseShopData::Data> m_Row;
         const PurchaseShopData::Data* m_Data = nullptr;
     };
 

@@ -244,6 +244,23 @@ TEST_F(PackShopTest, ASecondClaimOfAOnceADayPackIsRefusedAndGrantsNothing)
     EXPECT_EQ(packs->GetSelectMode(), UIDialogShop::SelectMode::Normal);
 }
 
+TEST_F(PackShopTest, ALineupHandedOverWhileTheShopIsOpenLeavesItsPlatesWhole)
+{
+    PutOnSale({1});
+    OpenPacks();
+    // The next login chain's line-up replaces every row the plates were
+    // set up from.
+    PutOnSale({2});
+    PutOnSale({});
+    const DialogShopLargePlate* plate = packs->FindPlate(1, -1)->GetComponent<DialogShopLargePlate>();
+    ASSERT_NE(plate->GetInfo().m_Data, nullptr);
+    EXPECT_EQ(plate->GetInfo().m_Data->ID, 1);
+    EXPECT_EQ(plate->GetInfo().m_Data->Address, "Pack/p1");
+    PressClaim(1, -1);
+    ASSERT_EQ(OpenedOf("UIDialogItemGet").size(), 1u);
+    EXPECT_EQ(OpenedOf("UIDialogItemGet")[0].args[0], std::to_string(kPower1));
+}
+
 TEST_F(PackShopTest, AFailedClaimLeavesTheSaveFileAsItWasAndSaysSo)
 {
     PutOnSale({1});
