@@ -4,6 +4,7 @@
 
 #include "data/item/room_utility.h"
 #include "data/master/trell_database.h"
+#include "platform/ui/image.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_tab_controller.h"
@@ -336,6 +337,22 @@ void CrystalShopRoomItemPreview::Setup(int itemId, std::function<void(int)> exch
                                {std::to_string(row ? static_cast<int>(row->Rare) : 0)});
     }
     CrystalCellShow(m_VeskMarkObject, row != nullptr && !row->VeskMessage.empty());
+    // The picture: hidden until the new item's picture has loaded (a load
+    // for the previous item is dropped).
+    CrystalCellShow(m_2DImageTop, false);
+    if (row == nullptr || !m_2DImageTop) {
+        m_PictureLoad.Release();
+        return;
+    }
+    const std::string address = row->GetIconAddress(-1);
+    engine::Handle<CrystalShopRoomItemPreview> self(this);
+    m_PictureLoad.Start(*this, address, [self, address](bool ok) {
+        auto* image = ok && self && self->m_2DImageTop ? self->m_2DImageTop->GetComponent<engine::ui::Image>() : nullptr;
+        if (image != nullptr) {
+            image->SetSprite(address);
+            CrystalCellShow(self->m_2DImageTop, true);
+        }
+    });
 }
 
 void CrystalShopRoomItemPreview::OpenDetail()

@@ -20,6 +20,7 @@
 #include "data/master/crystal_shop_data.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
+#include "ui/address_sprite.h"
 #include "ui/dialog_base.h"
 #include "ui/localize_text.h"
 #include "ui/touch_button.h"
@@ -222,6 +223,10 @@ public:
         Normal = 1,
         OtherDialog = 2
     };
+    // The item's picture (its image on this object), hidden until the
+    // picture at the room row's icon address has loaded; hidden for good
+    // when the address has no location or the load fails.
+    engine::Handle<engine::SceneObject> m_2DImageTop;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_NameText;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_RarityText;
     engine::Handle<engine::SceneObject> m_VeskMarkObject;
@@ -231,14 +236,17 @@ public:
     void Setup(int itemId, std::function<void(int)> exchangeFunc);
     Mode GetMode() const { return m_Mode; }
     int ItemId() const { return m_ItemId; }
+    bool IsPictureShown() const { return m_2DImageTop && m_2DImageTop->ActiveSelf(); }
 
 protected:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnDestroy() override { m_PictureLoad.Release(); }
 
 private:
     void OpenDetail();
+    QX::ZLUI::AddressSpriteLoad m_PictureLoad;
 
     Mode m_Mode = Mode::None;
     int m_ItemId = 0;

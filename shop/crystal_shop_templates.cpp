@@ -152,6 +152,7 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
     roomPreview->m_NameText = parts::Text(*room, "Name", {-150, 20}, {300, 40});
     roomPreview->m_RarityText = parts::Text(*room, "Rarity", {150, 20}, {200, 40});
     roomPreview->m_VeskMarkObject = CrystalFlag(*room, "VeskMark", "ui_vesk_mark");
+    roomPreview->m_2DImageTop = CrystalFlag(*room, "2DImageTop", "");
     roomPreview->m_DetailButtonInfo = shop::ButtonInfoOf(
         shop::Button(*room, "UIDialogButton_Detail", {400, 0}, "UI_OUTGAME_EXCHANGE_DETAIL_BUTTON", {}, {200, 60}));
     d->m_CrystalShopPreviewDefault = engine::Handle<SceneObject>(def);

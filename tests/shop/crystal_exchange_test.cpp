@@ -263,6 +263,23 @@ TEST_F(CrystalExchangeTest, EachOriginalTabRemembersItsSelectionAndATabWithoutOn
     EXPECT_FALSE(shop->m_CrystalShopPreviewDefault->ActiveSelf());
 }
 
+TEST_F(CrystalExchangeTest, TheRoomPreviewShowsAPictureOnlyWhenItsAddressLoads)
+{
+    engine::catalogue::Catalogue::AddDocument("RoomItem/rare_icon", {}, "Sprite", json::object());
+    OpenShop();
+    auto* tabs = shop->m_CrystalShopOriginal->GetTabController();
+    tabs->SelectTab(1, false);
+    Cell(kO2)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    Frames(5);
+    EXPECT_TRUE(shop->m_CrystalShopRoomItemPreview->IsPictureShown());
+    // The low room item's address has no location: no picture, also not the
+    // previous one.
+    tabs->SelectTab(0, false);
+    Cell(kO1)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    Frames(5);
+    EXPECT_FALSE(shop->m_CrystalShopRoomItemPreview->IsPictureShown());
+}
+
 TEST_F(CrystalExchangeTest, NewMarksAreRecordedAsThePartsSay)
 {
     OpenShop();

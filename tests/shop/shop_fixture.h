@@ -92,8 +92,9 @@ protected:
                                                        {kPower1, 8, "ITEM_P1", "ITEM_P1_X", 0, 99},
                                                        {kNoteGain, 8, "ITEM_NG", "ITEM_NG_X", 0, 99},
                                                        {kCapped, 8, "ITEM_CAP", "ITEM_CAP_X", 0, 3}}))};
-        tables["MasterRoomItem"] = {Table({"ID", "Rare", "ConvertNum", "ItemName", "Destination"},
-                                          json::array({{kLowRoom, 1, 1, "ROOM_LOW", 0}, {kRareRoom, 3, 10, "ROOM_RARE", 0}}))};
+        tables["MasterRoomItem"] = {Table({"ID", "Rare", "ConvertNum", "ItemName", "Destination", "Address"},
+                                          json::array({{kLowRoom, 1, 1, "ROOM_LOW", 0, "RoomItem/low"},
+                                                       {kRareRoom, 3, 10, "ROOM_RARE", 0, "RoomItem/rare"}}))};
         tables["MasterPieceItem"] = {Table({"ID", "ItemName"}, json::array({{kRarePiece, "PIECE_RARE"}}))};
         tables["MasterCrystalShop"] = {
             Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Priority", "Lineup"}, crystalRows, 1)};
