@@ -1,7 +1,9 @@
 #include "room/room_content.h"
 
+#include "platform/animation/animator.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/scene_object.h"
+#include "room/room_decoration_target_accessory.h"
 #include "room/room_item_object.h"
 
 namespace RoomContent {
@@ -50,6 +52,26 @@ void RegisterItemTemplates(engine::Engine& eng, const nlohmann::json& models, co
                         &model->GetTransform());
                     point->GetTransform().SetLocalPosition(points[i]);
                 }
+            });
+        }
+    }
+    const nlohmann::json* outfits = models.is_object() && models.contains("outfits") ? &models["outfits"] : nullptr;
+    if (outfits != nullptr && outfits->is_array()) {
+        for (const nlohmann::json& outfit : *outfits) {
+            if (!outfit.is_object() || !outfit.contains("address") || !outfit["address"].is_string()) {
+                continue;
+            }
+            const std::string address = outfit["address"].get<std::string>();
+            if (address.empty() || eng.HasTemplate(address)) {
+                continue;
+            }
+            eng.RegisterTemplate(address, [](engine::SceneObject& root) {
+                root.AddComponent<engine::Animator>();
+                engine::SceneObject* head = engine::CreateObject("vesk_Head", &root.GetTransform());
+                head->GetTransform().SetLocalPosition({0.0f, 1.5f, 0.0f});
+                head->AddComponent<engine::Animator>();
+                engine::SceneObject* balloon = engine::CreateObject("Textbox_pos", &root.GetTransform());
+                balloon->GetTransform().SetLocalPosition({0.0f, 1.9f, 0.0f});
             });
         }
     }

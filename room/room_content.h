@@ -8,6 +8,9 @@
 //     "item_2", ... are a table's accessory points;
 //   - the auto-add templates the rules name ("RoomItem", "RoomItemAccessory"):
 //     a child holding a bare RoomItemObject, for a model that has none;
+//   - one template per outfit model address ("outfits"): an animator at the
+//     root, the head "vesk_Head" with an animator of its own, and
+//     "Textbox_pos" where the voice balloon is anchored;
 //   - the character item, named after the surfaces' m_CharacterItemTemplate:
 //     a root with a RoomItemObject and its child "ModelRoot".
 // Main thread only.

@@ -61,7 +61,10 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
     } else {
         const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations({key});
         m_ItemResourcesMap[id].m_LoadLocationsHandle = query;
-        co_await engine::WaitUntil([query] { return query.IsDone(); });
+        // Waits are named, never temporaries of the co_await expression
+        // (g++ 12 may destroy such a temporary twice).
+        engine::WaitUntil queried([query] { return query.IsDone(); });
+        co_await queried;
         exists = query.Succeeded() && !query.Result().empty();
         // Only an answer is kept: a query that failed is asked again next time.
         if (query.Succeeded()) {
@@ -77,7 +80,8 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
 
     const engine::catalogue::InstanceHandle made = Templates::InstantiateAsync(key, parent.Get(), false);
     m_ItemResourcesMap[id].m_InstantiateHandle = made;
-    co_await engine::WaitUntil([made] { return made.IsDone(); });
+    engine::WaitUntil instantiated([made] { return made.IsDone(); });
+    co_await instantiated;
     engine::SceneObject* object = made.Succeeded() ? made.Result().Get() : nullptr;
     if (object == nullptr) {
         Complete(id, nullptr, callback);

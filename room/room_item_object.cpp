@@ -74,7 +74,10 @@ void RoomItemObject::ApplyPose()
     }
     if (engine::Transform* model = m_Model.Get()) {
         model->SetLocalPosition(m_Item->m_ModelLocalPosition);
-        if (model->GetSceneObject().ActiveSelf() != m_Item->IsVisible()) {
+        // The character item's model carries the artist, whose visibility is
+        // the artist's own.
+        const bool isCharacterItem = dynamic_cast<const Trell::RoomItemCharacter*>(m_Item.get()) != nullptr;
+        if (!isCharacterItem && model->GetSceneObject().ActiveSelf() != m_Item->IsVisible()) {
             model->GetSceneObject().SetActive(m_Item->IsVisible());
         }
     }

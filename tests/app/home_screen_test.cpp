@@ -32,6 +32,7 @@
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
 #include "run_entry/ui_dialog_item_get.h"
+#include "tests/support/room_content.h"
 #include "tests/app/home_lineups.h"
 #include "tests/run_entry/course_select_fixture.h"
 #include "tools/driver/game_driver.h"
@@ -82,7 +83,11 @@ protected:
         tables["MasterCrystalShop"] = {
             Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Priority", "Lineup"},
                   json::array({{71, 30, kPower5, 1, 999, 2, 3, 1, 7}, {72, 10, kPower1, 1, 999, 2, 1, 1, 7}}), 7)};
+        // The outfit worn from the start, so the artist has its model and
+        // the room's controllers.
+        clothTable = Table({"ID", "Address", "Param1"}, json::array({{601000001, "Cloth/601000001", "Walk_Default"}}));
         CourseSelectFixture::SetUp();
+        vesktest::AddRoomContent();
         // Monday 2026-03-16 12:00 in Japan.
         clock = Unix(2026, 3, 16, 3, 0, 0);
         os::SetDeviceClock([this] { return QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(clock); });
@@ -1264,9 +1269,11 @@ TEST_F(HomeEventsTest, ATapDuringTheLeadInStillCutsTheVoice)
 TEST_F(HomeEventsTest, AStopTheActionNeverConfirmsIsGivenUpAfter10Seconds)
 {
     Open();
-    // The lead-in never reaches the reaction within the wait.
-    vesk->m_TransitionTime = 60.0f;
     Until([this] { return SaidPrefix("home: action A"); });
+    // The lead-in never reaches the reaction within the wait: the artist's
+    // animator stands still.
+    ASSERT_NE(vesk->BodyAnimator(), nullptr);
+    vesk->BodyAnimator()->SetSpeed(0.0f);
     Frames(10);
     Click(MainButtonType::ZoomAction);
     Frames(1);

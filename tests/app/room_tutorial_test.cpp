@@ -40,6 +40,7 @@
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/content_paths.h"
+#include "tests/support/room_content.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"
@@ -78,6 +79,7 @@ protected:
                                {kChair, 1, 7, "ITEM_NAME_CHAIR", "RoomItem/107000001", 1, 1},
                                {kLamp, 1, 7, "ITEM_NAME_LAMP", "RoomItem/107000003", 10, 3}}))};
         folder.emplace("vesk-room");
+        vesktest::AddRoomContent();
         vesktest::ResetCloud();
         Connection::InitializeCloud();
         Start();
