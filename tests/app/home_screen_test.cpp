@@ -53,6 +53,10 @@ int64_t Unix(int y, int mo, int d, int h, int mi, int s)
 class HomeScreenTest : public CourseSelectFixture {
 protected:
     int64_t clock = 0;
+    // The room as the game builds it (its surfaces, the character item, the
+    // artist's outfit model and controllers); without it the room is empty
+    // and ready at once.
+    bool withRoomContent = false;
     std::vector<std::string> lines;
 
     void SetUp() override
@@ -83,11 +87,10 @@ protected:
         tables["MasterCrystalShop"] = {
             Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Priority", "Lineup"},
                   json::array({{71, 30, kPower5, 1, 999, 2, 3, 1, 7}, {72, 10, kPower1, 1, 999, 2, 1, 1, 7}}), 7)};
-        // The outfit worn from the start, so the artist has its model and
-        // the room's controllers.
-        clothTable = Table({"ID", "Address", "Param1"}, json::array({{601000001, "Cloth/601000001", "Walk_Default"}}));
         CourseSelectFixture::SetUp();
-        vesktest::AddRoomContent();
+        if (withRoomContent) {
+            vesktest::AddRoomContent();
+        }
         // Monday 2026-03-16 12:00 in Japan.
         clock = Unix(2026, 3, 16, 3, 0, 0);
         os::SetDeviceClock([this] { return QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(clock); });
@@ -1043,6 +1046,10 @@ protected:
                                {22, "V22", "Anim/E22", "Effect/Event/Confetti", kArtistEventStagingUI, "Event_SE",
                                 "Fan", 3, 5, kBarrier, 1},
                                {23, "V23", "", "", kArtistEventStagingUI, "", "", 0, 0, kNoteGain, 4}}))};
+        // The outfit worn from the start, so the artist has its model and
+        // the room's controllers.
+        clothTable = Table({"ID", "Address", "Param1"}, json::array({{601000001, "Cloth/601000001", "Walk_Default"}}));
+        withRoomContent = true;
         for (const char* key : {"Anim/E21", "Anim/E22", "A7", "A9", "Z1", "Z2", "Z3"}) {
             content.emplace_back(key, "AnimatorOverrideController");
             content.emplace_back(std::string(key) + "_head", "AnimatorOverrideController");

@@ -434,7 +434,8 @@ TEST_P(RoomExpansionTest, TheViewerAndTheEditModeEachPlayTheirChapterOnceAtTheFl
     // becomes the record's selected floor; the arrows turn round.
     const std::string button(c.arrow->substr(0, c.arrow->find('/')));
     TapTarget(button);
-    driver.Step(5);
+    EXPECT_TRUE(RoomFramework::Instance()->IsDuringFloorChange()) << "the change runs behind the fade";
+    ASSERT_TRUE(driver.StepUntil([] { return !RoomFramework::Instance()->IsDuringFloorChange(); }, 300));
     const int other = 3 - c.floor;
     EXPECT_EQ(RoomFramework::Instance()->CurrentFloor(), other);
     EXPECT_EQ(RoomFramework::SaveData()->m_SelectFloor, other);
