@@ -10,6 +10,8 @@
 // engine, and the baseline steps one frame for its deferred destroys. The
 // save file's write is held back (the tutorial's save guard), so what is
 // timed is logic. "per_item" is the time per item built (and one destroyed).
+// RoomFloorRebuild is the change's logic alone (the floor rebuilt from the
+// record and one frame), RoomFloorChange the whole sequence with its frames.
 //
 // Run: build/bench/room_floor_change_bench (a RelWithDebInfo build).
 #include <benchmark/benchmark.h>
@@ -133,13 +135,9 @@ struct BenchWorld {
     }
 };
 
-void RoomFloorChange(benchmark::State& state)
+// The room with floors 1 and 2 of 40 items each, built and ready.
+RoomFramework* BenchRoom(BenchWorld& world)
 {
-    BenchWorld world;
-    if (!world.ok) {
-        state.SkipWithError("the content did not load");
-        return;
-    }
     // Floors 1 and 2 with 40 items each, in rows of 10 on the floor surface.
     Trell::TrellPlayerRoomData& record = *RoomFramework::SaveData();
     record.m_Version = Trell::TrellPlayerRoomData::LatestVersion;
@@ -161,7 +159,15 @@ void RoomFloorChange(benchmark::State& state)
     for (int i = 0; i < 60 && !room->IsReady(); ++i) {
         world.eng.Step(1.0f / 60.0f);
     }
-    if (!room->IsReady() || room->CurrentItemCount() != kItems) {
+    return room->IsReady() && room->CurrentItemCount() == kItems ? room : nullptr;
+}
+
+// The whole floor change as the room runs it.
+void RoomFloorChange(benchmark::State& state)
+{
+    BenchWorld world;
+    RoomFramework* room = world.ok ? BenchRoom(world) : nullptr;
+    if (room == nullptr) {
         state.SkipWithError("the room did not build its first floor");
         return;
     }
@@ -177,6 +183,30 @@ void RoomFloorChange(benchmark::State& state)
         state.SkipWithError("a floor change lost items");
     }
     state.counters["frames_per_change"] = double(frames) / double(state.iterations());
+    state.counters["per_item"] = benchmark::Counter(double(kItems) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The change's logic alone: the floor's items destroyed and the other
+// floor's 40 built from the record, then one frame for the deferred
+// destroys, as the baseline steps (no fade, no pauses, no save).
+void RoomFloorRebuild(benchmark::State& state)
+{
+    BenchWorld world;
+    RoomFramework* room = world.ok ? BenchRoom(world) : nullptr;
+    if (room == nullptr) {
+        state.SkipWithError("the room did not build its first floor");
+        return;
+    }
+    int floor = 1;
+    for (auto _ : state) {
+        floor = 3 - floor;
+        room->Load(floor);
+        world.eng.Step(1.0f / 60.0f);
+    }
+    if (room->CurrentItemCount() != kItems) {
+        state.SkipWithError("a rebuild lost items");
+    }
     state.counters["per_item"] = benchmark::Counter(double(kItems) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -215,5 +245,6 @@ void PlainInstantiate(benchmark::State& state)
 } // namespace
 
 BENCHMARK(PlainInstantiate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoomFloorRebuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RoomFloorChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

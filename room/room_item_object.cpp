@@ -40,6 +40,7 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
     m_Root = &root;
     m_Model = &model;
     m_Item = RoomItemObjectMakeModel(info);
+    m_IsCharacterItem = dynamic_cast<const Trell::RoomItemCharacter*>(m_Item.get()) != nullptr;
     m_Item->m_RootLocalPosition = root.LocalPosition();
     m_Item->m_RootLocalRotation = root.LocalRotation();
     m_Item->m_ModelLocalPosition = model.LocalPosition();
@@ -68,16 +69,20 @@ void RoomItemObject::ApplyPose()
     if (!m_Item) {
         return;
     }
+    // Most frames nothing moved: the transforms are written only on a change.
     if (engine::Transform* root = m_Root.Get()) {
         root->SetLocalPosition(m_Item->m_RootLocalPosition);
-        root->SetLocalRotation(m_Item->m_RootLocalRotation);
+        const engine::Quaternion q = m_Item->m_RootLocalRotation;
+        const engine::Quaternion now = root->LocalRotation();
+        if (q.x != now.x || q.y != now.y || q.z != now.z || q.w != now.w) {
+            root->SetLocalRotation(q);
+        }
     }
     if (engine::Transform* model = m_Model.Get()) {
         model->SetLocalPosition(m_Item->m_ModelLocalPosition);
         // The character item's model carries the artist, whose visibility is
         // the artist's own.
-        const bool isCharacterItem = dynamic_cast<const Trell::RoomItemCharacter*>(m_Item.get()) != nullptr;
-        if (!isCharacterItem && model->GetSceneObject().ActiveSelf() != m_Item->IsVisible()) {
+        if (!m_IsCharacterItem && model->GetSceneObject().ActiveSelf() != m_Item->IsVisible()) {
             model->GetSceneObject().SetActive(m_Item->IsVisible());
         }
     }

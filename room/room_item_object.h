@@ -52,4 +52,5 @@ private:
     std::unique_ptr<Trell::RoomItem> m_Item;
     engine::Handle<engine::Transform> m_Root;
     engine::Handle<engine::Transform> m_Model;
+    bool m_IsCharacterItem = false;
 };
