@@ -128,7 +128,20 @@ void RoomCharacter::PostLoadModel()
             m_HeadAnimator->SetController(m_RoomCharacterHeadAnimatorController);
         }
     }
+    const ClothItemData::Data* row = TrellDatabase::GetClothItemData(m_ClothId);
+    m_WalkType = ParseWalkType(row != nullptr ? row->Param1 : std::string());
+    AnimatorSetInt(AnimatorParamWalkType, static_cast<int>(m_WalkType));
+    engine::SceneObject* balloon = RoomCharacterFindDeep(model, BalloonPosObjectName);
+    m_BalloonPosTransform = balloon != nullptr ? &balloon->GetTransform() : root;
     SetVisible(m_IsVisible);
+}
+
+RoomCharacter::WalkType RoomCharacter::ParseWalkType(const std::string& text)
+{
+    if (text == "Vesk_Walk_Coat" || text == "1") {
+        return WalkType::Vesk_Walk_Coat;
+    }
+    return WalkType::Vesk_Walk01;
 }
 
 void RoomCharacter::ReleaseClothData()
@@ -146,6 +159,7 @@ void RoomCharacter::ReleaseClothData()
     m_Animator.Reset();
     m_HeadAnimator.Reset();
     m_HeadObject.Reset();
+    m_BalloonPosTransform.Reset();
 }
 
 void RoomCharacter::SetVisible(bool visible)

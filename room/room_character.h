@@ -42,6 +42,13 @@ public:
         Idle = 1,
         Reaction = 2
     };
+    // The walk clip, by the outfit row's Param1 (a member name or its number).
+    enum class WalkType {
+        Vesk_Walk01 = 0,
+        Vesk_Walk_Coat = 1
+    };
+    // Param1 read as a walk type; anything else is Vesk_Walk01.
+    static WalkType ParseWalkType(const std::string& text);
 
     // Animator parameters and state tags: the animator's hashes of their names.
     static constexpr int AnimatorParamReset = engine::Animator::StringToHash("Reset");
@@ -85,6 +92,10 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return m_IsVisible; }
     engine::Transform* ModelRoot() const { return m_ModelRoot.Get(); }
+    WalkType CurrentWalkType() const { return m_WalkType; }
+    // Where the voice balloon is anchored: "Textbox_pos" in the model, else
+    // the model root.
+    engine::Transform* BalloonPosTransform() const { return m_BalloonPosTransform.Get(); }
     engine::Animator* BodyAnimator() const { return m_Animator.Get(); }
     engine::Animator* HeadAnimator() const { return m_HeadAnimator.Get(); }
     // The head's transform, or the model root without a head.
@@ -159,6 +170,8 @@ private:
     engine::Handle<engine::Animator> m_Animator;
     engine::Handle<engine::Animator> m_HeadAnimator;
     engine::Handle<engine::SceneObject> m_HeadObject;
+    engine::Handle<engine::Transform> m_BalloonPosTransform;
+    WalkType m_WalkType = WalkType::Vesk_Walk01;
     engine::Handle<RoomItemObject> m_LaunchCharacterItem;
     engine::RoutineHandle m_MainRoutine;
     engine::RoutineHandle m_LoadClothDataRoutine;

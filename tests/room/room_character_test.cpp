@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         clothTable = Table({"ID", "Address", "Param1"}, json::array({{601000001, "Cloth/601000001", "Walk_Default"},
-                                                                     {601000002, "Cloth/601000002", "Walk_Default"}}));
+                                                                     {601000002, "Cloth/601000002", "Vesk_Walk_Coat"}}));
         RoomSceneTest::SetUp();
         MakeRoom();
         vesk = room->Character();
@@ -51,11 +51,36 @@ TEST_F(RoomCharacterTest, TheWornOutfitLoadsWithTheRoomsControllersOnBodyAndHead
     EXPECT_EQ(vesk->GetHeadTransform()->GetSceneObject().Name(), RoomCharacter::HeadObjectName);
     EXPECT_TRUE(vesk->HasTag(RoomCharacter::AnimatorTagIdle));
 
+    EXPECT_EQ(vesk->BalloonPosTransform()->GetSceneObject().Name(), RoomCharacter::BalloonPosObjectName);
+    EXPECT_EQ(vesk->CurrentWalkType(), RoomCharacter::WalkType::Vesk_Walk01) << "\"Walk_Default\" is no walk type";
+
     // The same outfit again: nothing is released or made.
     engine::Transform* model = vesk->ModelRoot();
     vesk->LoadClothData(601000001);
     EXPECT_FALSE(vesk->IsDuringLoadClothData());
     EXPECT_EQ(vesk->ModelRoot(), model);
+
+    // Another outfit: the first is released, the second bound, its walk type set.
+    vesk->LoadClothData(601000002);
+    vesk->LoadClothData(601000001); // while a load runs: dropped
+    ASSERT_TRUE(StepUntil([this] { return !vesk->IsDuringLoadClothData(); }, 30));
+    EXPECT_EQ(vesk->ClothId(), 601000002);
+    EXPECT_NE(vesk->ModelRoot(), nullptr);
+    EXPECT_EQ(vesk->ModelRoot()->GetSceneObject().Name(), "Cloth/601000002(Clone)");
+    EXPECT_EQ(vesk->CurrentWalkType(), RoomCharacter::WalkType::Vesk_Walk_Coat);
+    EXPECT_EQ(vesk->BodyAnimator()->GetInteger("WalkType"), 1);
+    EXPECT_EQ(vesk->BodyAnimator()->Controller()->Name(), "VeskRoomBody");
+}
+
+TEST(RoomCharacterWalkType, IsReadFromAMemberNameOrItsNumberElseTheFirstWalk)
+{
+    using W = RoomCharacter::WalkType;
+    const std::pair<const char*, W> cases[] = {{"Vesk_Walk01", W::Vesk_Walk01}, {"Vesk_Walk_Coat", W::Vesk_Walk_Coat},
+                                                {"1", W::Vesk_Walk_Coat},        {"0", W::Vesk_Walk01},
+                                                {"Walk_Dance", W::Vesk_Walk01},  {"", W::Vesk_Walk01}};
+    for (const auto& [text, walk] : cases) {
+        EXPECT_EQ(RoomCharacter::ParseWalkType(text), walk) << text;
+    }
 }
 
 TEST_F(RoomCharacterTest, AReactionReachesItsLoopAndIdleAgainAsTheControllerTimesIt)
