@@ -67,21 +67,23 @@ std::string BenchContent()
         json row = json::array();
         for (const json& c : columns) {
             const std::string name = c.get<std::string>();
-            row.push_back(name == "ID"                                                  ? json(kFirstId + i)
+            row.push_back(name == "ID"                                                    ? json(kFirstId + i)
                               : name == "Genre" || name == "ConvertNum" || name == "Rare" ? json(1)
                               : name == "BlockW" || name == "BlockH"                      ? json(1)
                               : name == "Address"                                         ? json(Model(i))
                               : name == "Destination"                                     ? json(0)
                               : name == "Colors" || name == "ItemName" || name == "Explain1" ||
-                                      name == "VeskActionAnimator" || name == "VeskMessage" || name == "VeskVoice" ||
-                                      name == "VeskEffectEvent1" || name == "VeskSEEvent1"
-                                  ? json("")
-                                  : json(0));
+                                  name == "VeskActionAnimator" || name == "VeskMessage" || name == "VeskVoice" ||
+                                  name == "VeskEffectEvent1" || name == "VeskSEEvent1"
+                              ? json("")
+                              : json(0));
         }
         rooms["rows"].push_back(row);
         models["models"].push_back({{"address", Model(i)}});
-        index["entries"].push_back(
-            {{"address", Model(i)}, {"labels", {"RoomItemModel"}}, {"type", "RoomJson"}, {"file", "room/room_models.json"}});
+        index["entries"].push_back({{"address", Model(i)},
+                                    {"labels", {"RoomItemModel"}},
+                                    {"type", "RoomJson"},
+                                    {"file", "room/room_models.json"}});
     }
     WriteJson(dir / "tables/room_item.json", rooms);
     WriteJson(dir / "room/room_models.json", models);
@@ -117,10 +119,10 @@ struct BenchWorld {
         TrellSaveDataManager::ResetForTesting();
         TrellSaveDataManager::SetTutorialSaveGuard([] { return false; });
         auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
-        db->emmbededAsset_ClothItemData =
-            std::dynamic_pointer_cast<ClothItemData>(Catalogue::ReadAssetNow("Tables/ClothItem").asset);
-        db->emmbededAsset_PurchaseShopData =
-            std::dynamic_pointer_cast<PurchaseShopData>(Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
+        db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
+            Catalogue::ReadAssetNow("Tables/ClothItem").asset);
+        db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
+            Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
         for (int i = 0; i < 20 && !TrellDatabase::IsReady(); ++i) {
             eng.Step(1.0f / 60.0f);
         }

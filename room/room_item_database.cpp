@@ -23,8 +23,8 @@ void RoomItemDatabase::InstantiateItemAsync(const RoomMetadata::ItemIDInfo& info
     const int id = info.m_ID;
     m_ItemResourcesMap.emplace(id, ItemResources{});
     ++m_ItemInstantiateCounter;
-    engine::RoutineHandle routine =
-        StartRoutine(InstantiateRoutine(info, position, engine::Handle<engine::Transform>(parent), std::move(callback)));
+    engine::RoutineHandle routine = StartRoutine(
+        InstantiateRoutine(info, position, engine::Handle<engine::Transform>(parent), std::move(callback)));
     // The routine may have ended (and dropped the entry) within its first step.
     if (auto it = m_ItemResourcesMap.find(id); it != m_ItemResourcesMap.end() && routine.IsRunning()) {
         it->second.m_InstantiateRoutine = routine;
@@ -48,8 +48,7 @@ void RoomItemDatabase::InstantiateItemAsync(std::string_view id, engine::Vector3
 }
 
 engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo info, engine::Vector3 position,
-                                                        engine::Handle<engine::Transform> parent,
-                                                        ItemCallback callback)
+                                                        engine::Handle<engine::Transform> parent, ItemCallback callback)
 {
     const int id = info.m_ID;
     // The room always shows an item in its first colour.
@@ -92,8 +91,8 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
     object->GetTransform().SetLocalRotation(engine::Quaternion::Euler(info.m_CategoryData->m_DefaultAngles));
     RoomItemObject* component = object->GetComponentInChildren<RoomItemObject>(true);
     if (component == nullptr && !info.m_CategoryData->m_AutoAddTemplate.empty()) {
-        if (engine::SceneObject* added =
-                engine::Instantiate(info.m_CategoryData->m_AutoAddTemplate, &object->GetTransform())) {
+        if (engine::SceneObject* added = engine::Instantiate(info.m_CategoryData->m_AutoAddTemplate,
+                                                             &object->GetTransform())) {
             component = added->GetComponentInChildren<RoomItemObject>(true);
         }
     }
@@ -140,8 +139,9 @@ void RoomItemDatabase::ReleaseResources(ItemResources& resources)
         Catalogue::Release(resources.m_LoadLocationsHandle);
     }
     if (resources.m_InstantiateHandle.IsValid()) {
-        engine::SceneObject* instance =
-            resources.m_InstantiateHandle.IsDone() ? resources.m_InstantiateHandle.Result().Get() : nullptr;
+        engine::SceneObject* instance = resources.m_InstantiateHandle.IsDone()
+            ? resources.m_InstantiateHandle.Result().Get()
+            : nullptr;
         Catalogue::Release(resources.m_InstantiateHandle);
         if (instance != nullptr) {
             Templates::ReleaseInstance(instance);

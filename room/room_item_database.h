@@ -63,8 +63,8 @@ public:
     // live. The creation's first step runs inside this call; `callback` gets
     // the model (null when the creation failed) when it ends, as a rule on a
     // later frame.
-    void InstantiateItemAsync(const RoomMetadata::ItemIDInfo& info, engine::Vector3 position,
-                              engine::Transform* parent, ItemCallback callback);
+    void InstantiateItemAsync(const RoomMetadata::ItemIDInfo& info, engine::Vector3 position, engine::Transform* parent,
+                              ItemCallback callback);
     // The same after parsing the id's decimal text; an id that does not parse
     // is ignored.
     void InstantiateItemAsync(int id, engine::Vector3 position, engine::Transform* parent, ItemCallback callback);

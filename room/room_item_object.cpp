@@ -103,6 +103,17 @@ void RoomItemObject::OnUpdate()
     }
 }
 
+RoomItemObject::~RoomItemObject()
+{
+    // Also when the engine goes without running the destroy hook.
+    if (m_Item) {
+        auto& registry = RoomItemObjectRegistry();
+        if (const auto it = registry.find(m_Item.get()); it != registry.end() && it->second == this) {
+            registry.erase(it);
+        }
+    }
+}
+
 void RoomItemObject::OnDestroy()
 {
     if (m_Item) {

@@ -22,6 +22,8 @@
 
 class RoomItemObject : public engine::Component {
 public:
+    RoomItemObject() = default;
+    ~RoomItemObject() override;
     // The category whose items are the artist's grid item.
     static constexpr const char* CategoryNameCharacter = "Character";
 

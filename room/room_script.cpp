@@ -26,7 +26,10 @@ bool RoomScriptComplete(const RoomFramework* room)
         (room->ItemDatabase() == nullptr || !room->ItemDatabase()->HasItemInstantiating());
 }
 
-std::string RoomScriptCell(engine::Vector2Int c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+std::string RoomScriptCell(engine::Vector2Int c)
+{
+    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+}
 
 } // namespace
 

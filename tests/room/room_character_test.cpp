@@ -19,8 +19,9 @@ protected:
 
     void SetUp() override
     {
-        clothTable = Table({"ID", "Address", "Param1"}, json::array({{601000001, "Cloth/601000001", "Walk_Default"},
-                                                                     {601000002, "Cloth/601000002", "Vesk_Walk_Coat"}}));
+        clothTable = Table({"ID", "Address", "Param1"},
+                           json::array({{601000001, "Cloth/601000001", "Walk_Default"},
+                                        {601000002, "Cloth/601000002", "Vesk_Walk_Coat"}}));
         RoomSceneTest::SetUp();
         MakeRoom();
         vesk = room->Character();
@@ -76,8 +77,8 @@ TEST(RoomCharacterWalkType, IsReadFromAMemberNameOrItsNumberElseTheFirstWalk)
 {
     using W = RoomCharacter::WalkType;
     const std::pair<const char*, W> cases[] = {{"Vesk_Walk01", W::Vesk_Walk01}, {"Vesk_Walk_Coat", W::Vesk_Walk_Coat},
-                                                {"1", W::Vesk_Walk_Coat},        {"0", W::Vesk_Walk01},
-                                                {"Walk_Dance", W::Vesk_Walk01},  {"", W::Vesk_Walk01}};
+                                               {"1", W::Vesk_Walk_Coat},        {"0", W::Vesk_Walk01},
+                                               {"Walk_Dance", W::Vesk_Walk01},  {"", W::Vesk_Walk01}};
     for (const auto& [text, walk] : cases) {
         EXPECT_EQ(RoomCharacter::ParseWalkType(text), walk) << text;
     }
@@ -85,7 +86,8 @@ TEST(RoomCharacterWalkType, IsReadFromAMemberNameOrItsNumberElseTheFirstWalk)
 
 TEST_F(RoomCharacterTest, AReactionReachesItsLoopAndIdleAgainAsTheControllerTimesIt)
 {
-    const float toLoop = SecondsToTag(RoomCharacter::AnimatorParamReactionStart, RoomCharacter::AnimatorTagReactionLoop);
+    const float toLoop = SecondsToTag(RoomCharacter::AnimatorParamReactionStart,
+                                      RoomCharacter::AnimatorTagReactionLoop);
     EXPECT_NEAR(toLoop, 0.25f, 0.05f) << "the lead-in lasts its clip";
     const float toIdle = SecondsToTag(RoomCharacter::AnimatorParamReactionEnd, RoomCharacter::AnimatorTagIdle);
     EXPECT_NEAR(toIdle, 0.25f, 0.05f);

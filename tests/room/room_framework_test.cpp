@@ -157,8 +157,9 @@ protected:
         for (const bool out : {true, false}) {
             eng.RegisterTemplate(out ? "TestFadeOut" : "TestFadeIn", [out](engine::SceneObject& o) {
                 o.AddComponent<engine::Animator>();
-                QX::ZLFade::FadeBase* panel = out ? static_cast<QX::ZLFade::FadeBase*>(o.AddComponent<QX::ZLFade::FadeOutPanel>())
-                                                  : o.AddComponent<QX::ZLFade::FadeInPanel>();
+                QX::ZLFade::FadeBase* panel = out
+                    ? static_cast<QX::ZLFade::FadeBase*>(o.AddComponent<QX::ZLFade::FadeOutPanel>())
+                    : o.AddComponent<QX::ZLFade::FadeInPanel>();
                 panel->m_LimitTime = 0.2f;
             });
         }
@@ -199,7 +200,8 @@ TEST_F(RoomFloorChangeTest, TheFloorChangesBehindTheFadeInItsOrderAndIsSaved)
         steps.push_back(s);
     };
     const auto before = Trell::RoomEvent::roomChangeBeforeDestroy.Add([&] { steps.push_back("event before-destroy"); });
-    const auto after = Trell::RoomEvent::roomChangeAfterInstantiate.Add([&] { steps.push_back("event after-instantiate"); });
+    const auto after = Trell::RoomEvent::roomChangeAfterInstantiate.Add(
+        [&] { steps.push_back("event after-instantiate"); });
     bool allowFadeIn = false;
     room->StartChangeFloor(2, [&] { return allowFadeIn; });
     room->StartChangeFloor(1); // the floor on screen: nothing
@@ -215,9 +217,9 @@ TEST_F(RoomFloorChangeTest, TheFloorChangesBehindTheFadeInItsOrderAndIsSaved)
     Trell::RoomEvent::roomChangeBeforeDestroy.Remove(before);
     Trell::RoomEvent::roomChangeAfterInstantiate.Remove(after);
 
-    EXPECT_EQ(steps, (std::vector<std::string>{"fade-out", "event before-destroy", "before-destroy", "rebuild",
-                                               "items-ready", "save", "event after-instantiate", "after-instantiate",
-                                               "fade-in"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"fade-out", "event before-destroy", "before-destroy", "rebuild", "items-ready",
+                                        "save", "event after-instantiate", "after-instantiate", "fade-in"}));
     EXPECT_FALSE(room->IsFadeoutWithFloorChange());
     EXPECT_EQ(room->CurrentFloor(), 2);
     EXPECT_EQ(room->CurrentItemCount(), 2);
@@ -237,13 +239,14 @@ TEST_F(RoomSceneTest, TheCloseUpHidesTheLayerZeroItemsOfItsAreaOnlyAndShowsThemA
     // (4, 1) and (5, 1) are the area: the small item at (4, 1) and the wide
     // one from (5, 1) to (6, 1) stand in it; the rug at (4, 1) lies on layer
     // 1; (3, 1) and (4, 2) are beside it.
-    PutRecord(Record({{{kSmall, 4, 1}, {kWide, 5, 1}, {kRug, 4, 1}, {kSmall + 1, 3, 1}, {kSmall + 2, 4, 0},
-                       {kCharacter, 4, 2}}}));
+    PutRecord(Record(
+        {{{kSmall, 4, 1}, {kWide, 5, 1}, {kRug, 4, 1}, {kSmall + 1, 3, 1}, {kSmall + 2, 4, 0}, {kCharacter, 4, 2}}}));
     MakeRoom();
     const auto visible = [this](int id) {
         Trell::RoomItem* item = room->GetPlacedItemIDInstance(id);
         EXPECT_NE(item, nullptr) << id;
-        return item != nullptr && item->IsVisible() && RoomItemObject::Find(item)->Model()->GetSceneObject().ActiveSelf();
+        return item != nullptr && item->IsVisible() &&
+            RoomItemObject::Find(item)->Model()->GetSceneObject().ActiveSelf();
     };
     room->SetMainZoomMode(true);
     EXPECT_FALSE(visible(kSmall));

@@ -118,9 +118,8 @@ protected:
         // An accessory and a design come as a bare model: the category's
         // auto-add template gives them their component.
         for (int id : {kAccessory, kDesign}) {
-            eng.RegisterTemplate(ModelOf(id), [](engine::SceneObject& root) {
-                engine::CreateObject("Model", &root.GetTransform());
-            });
+            eng.RegisterTemplate(
+                ModelOf(id), [](engine::SceneObject& root) { engine::CreateObject("Model", &root.GetTransform()); });
         }
         ids.push_back(kAccessory);
         ids.push_back(kDesign);
