@@ -6,6 +6,7 @@
 #include "data/master/trell_database.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/os/file_system.h"
+#include "room/room_content.h"
 #include "run/run_content.h"
 
 bool SetUpContent(const std::string& assetsDir, std::string& error)
@@ -14,6 +15,7 @@ bool SetUpContent(const std::string& assetsDir, std::string& error)
     Catalogue::SetRoot(assetsDir);
     TrellDatabase::RegisterAssetTypes();
     RegisterRunAssetTypes();
+    RoomContent::RegisterAssetTypes();
     for (const char* index : engine::catalogue::kContentIndexFiles) {
         const bool required = index == engine::catalogue::kContentIndexFiles[0];
         // An optional index may be absent; anything in its place is read
@@ -37,6 +39,7 @@ bool SetUpBundledContent(const std::string& assetsDir, const std::string& bundle
     Catalogue::SetRoot(assetsDir);
     TrellDatabase::RegisterAssetTypes();
     RegisterRunAssetTypes();
+    RoomContent::RegisterAssetTypes();
     const BundleCipherConfigResult cipher = LoadBundleCipherConfig(assetsDir + "/settings/bundle_cipher.json");
     if (!cipher.ok) {
         error = cipher.error;

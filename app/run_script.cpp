@@ -270,6 +270,24 @@ bool Grant(int item, int count, std::string& error)
                      std::to_string(held ? held->GetPiece() : 0) + " pieces");
         return true;
     }
+    // A constant item (a room expansion, a music ticket) goes through the
+    // game's grant of any item.
+    if (TrellDatabase::GetConstantItemData(item) != nullptr && TrellDatabase::GetGameItemData(item) == nullptr) {
+        if (!SignInForScript(error, [](const std::string& line) { Watch().Line(line); })) {
+            return false;
+        }
+        const int before = TrellSaveDataManager::GetConstantItemNum(item);
+        TrellSaveDataManager::AddAnyItem(
+            item, count, true,
+            [item, before](const ConnectionResponse*) {
+                Watch().Line("debug: item " + std::to_string(item) + " held " + std::to_string(before) + " -> " +
+                             std::to_string(TrellSaveDataManager::GetConstantItemNum(item)));
+            },
+            [item](const ConnectionResponse&) {
+                Watch().Line("debug: the grant of item " + std::to_string(item) + " failed");
+            });
+        return true;
+    }
     if (TrellDatabase::GetGameItemData(item) == nullptr) {
         error = "no game item " + std::to_string(item) + " in the item table";
         return false;

@@ -65,6 +65,7 @@
 #include "platform/os/text_excerpt.h"
 #include "platform/render/rendering.h"
 #include "platform/webview/url_opener.h"
+#include "room/room_script.h"
 #include "room/room_ui.h"
 #include "run/run_trace.h"
 #include "tools/driver/game_driver.h"
@@ -169,6 +170,7 @@ int main(int argc, char** argv)
         checks.device = &CheckDeviceScriptCommand;
         checks.transfer = &CheckTransferScriptCommand;
         checks.tutorial = &CheckTutorialScriptCommand;
+        checks.room = &CheckRoomScriptCommand;
         tools::ScriptParse parse = tools::ParseScript(*text, checks);
         if (!parse.error.empty()) {
             std::fprintf(stderr, "vesk: %s: %s\n", opt.script.c_str(), parse.error.c_str());
@@ -479,6 +481,8 @@ int main(int argc, char** argv)
     SetShopTrace([](const std::string& line) { TraceLine(line); });
     UIDialogCrystalShop::Report = [](const std::string& line) { TraceLine(line); };
     UIDialogShop::Report = [](const std::string& line) { TraceLine(line); };
+    tools::GameDriver::SetRoomRunner(&RunRoomScriptCommand);
+    SetRoomTrace([](const std::string& line) { TraceLine(line); });
     tools::GameDriver::SetTransferRunner(&RunTransferScriptCommand);
     SetTransferTrace([](const std::string& line) { TraceLine(line); });
     Title::Report = [](const std::string& line) { TraceLine(line); };
@@ -604,6 +608,8 @@ int main(int argc, char** argv)
     SetShopTrace({});
     UIDialogCrystalShop::Report = nullptr;
     UIDialogShop::Report = nullptr;
+    tools::GameDriver::SetRoomRunner({});
+    SetRoomTrace({});
     tools::GameDriver::SetTransferRunner({});
     SetTransferTrace({});
     Title::Report = nullptr;

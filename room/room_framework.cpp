@@ -1,38 +1,137 @@
 #include "room/room_framework.h"
 
+#include <algorithm>
+#include <set>
+
+#include "core/fade_controller.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/task.h"
+#include "room/room_content.h"
+#include "room/room_event.h"
 
 using Room = Trell::TrellPlayerRoomData;
 
 // ---- 1. Start-up and readiness ---------------------------------------------------------
 
-void RoomFramework::OnStart()
+void RoomFramework::OnCreate()
 {
-    // With the database loaded (every visit after the first start) the floor
-    // is built at once, so the scene is ready on its first frame.
-    if (TrellDatabase::IsReady()) {
-        FinishStartUp();
-        return;
-    }
-    StartRoutine(StartUp());
+    LazySingletonComponent<RoomFramework>::OnCreate();
+    ReadContent();
+    BuildSurfaces();
+    m_ItemDatabase = GetSceneObject().AddComponent<RoomItemDatabase>();
+    Trell::RoomItem::RotationDurationSource = [] {
+        const RoomFramework* room = Instance();
+        return room != nullptr ? room->m_RotateDuration : Trell::RoomItem::DefaultRotationDuration;
+    };
+    m_PlacedListener = Trell::RoomEvent::itemPlacedEvent.Add(
+        [this](RoomDecorationTarget* target, Trell::RoomItem* item) { OnItemPlaced(target, item); });
+    m_LiftedListener = Trell::RoomEvent::itemLiftedEvent.Add(
+        [this](RoomDecorationTarget* target, Trell::RoomItem* item) { OnItemLifted(target, item); });
 }
+
+void RoomFramework::ReadContent()
+{
+    std::string error;
+    if (auto doc = RoomContent::ReadDocument(RoomContent::MetadataAddress, &error)) {
+        RoomMetadataReadResult read = RoomMetadata::FromJson(doc->dump());
+        if (read.metadata) {
+            m_Metadata = std::move(*read.metadata);
+        } else {
+            engine::Log::Warning("room: the room rules cannot be read: " + read.error);
+        }
+    }
+    if (auto doc = RoomContent::ReadDocument(RoomContent::SurfacesAddress, &error)) {
+        RoomSurfaceLayoutReadResult read = RoomSurfaceLayout::FromJson(doc->dump());
+        if (read.layout) {
+            m_Layout = std::move(*read.layout);
+        } else {
+            engine::Log::Warning("room: the room's surfaces cannot be read: " + read.error);
+        }
+    }
+    m_CharacterItemTemplate = m_Layout.m_CharacterItemTemplate;
+    m_DefaultCharacterItemIndices = m_Layout.m_DefaultCharacterItemIndices;
+    m_Metadata.TryParseItemID(m_Layout.CharacterItemIDText(), m_CharacterItemInfo);
+    if (engine::Engine* eng = engine::Engine::Current()) {
+        const auto models = RoomContent::ReadDocument(RoomContent::ModelsAddress, &error);
+        RoomContent::RegisterItemTemplates(*eng, models.value_or(nlohmann::json::object()), m_CharacterItemTemplate);
+    }
+    m_RestoredDefaultPlacementData.Clear();
+    if (auto doc = RoomContent::ReadDocument(RoomContent::DefaultPlacementAddress, &error)) {
+        if (!m_RestoredDefaultPlacementData.ReadJsonOverwrite(doc->dump(), &error)) {
+            engine::Log::Warning("room: the default placement cannot be read: " + error);
+        }
+    }
+}
+
+void RoomFramework::BuildSurfaces()
+{
+    m_OwnedGrids = m_Layout.BuildGridTargets();
+    for (size_t i = 0; i < m_OwnedGrids.size(); ++i) {
+        RoomDecorationTargetGrid& grid = *m_OwnedGrids[i];
+        const RoomSurfaceLayout::GridTarget& where = m_Layout.m_GridTargets[i];
+        engine::SceneObject* o =
+            engine::CreateObject(std::string(grid.DecorationCategoryName()) + "Target", &GetTransform());
+        o->GetTransform().SetLocalPosition(where.position);
+        o->GetTransform().SetLocalEulerAngles(where.angles);
+        grid.m_LocalToWorld = o->GetTransform().LocalToWorldMatrix();
+        m_GridDecorationTargets.push_back(&grid);
+        m_GridObjects.emplace_back(o);
+        if (m_FloorTarget == nullptr && grid.DecorationCategory() == RoomDecorationCategory::Floor) {
+            m_FloorTarget = &grid;
+        }
+    }
+    m_BaseSetTarget->OnInitialize();
+    m_DefaultDesignObject = engine::CreateObject("DefaultDesign", &GetTransform());
+}
+
+engine::SceneObject* RoomFramework::SurfaceObject(const RoomDecorationTarget* target) const
+{
+    for (size_t i = 0; i < m_GridDecorationTargets.size(); ++i) {
+        if (m_GridDecorationTargets[i] == target) {
+            return m_GridObjects[i].Get();
+        }
+    }
+    return nullptr;
+}
+
+void RoomFramework::OnStart() { StartRoutine(StartUp()); }
 
 engine::Task<void> RoomFramework::StartUp()
 {
     co_await engine::WaitUntil([] { return TrellDatabase::IsReady(); });
-    FinishStartUp();
-}
-
-void RoomFramework::FinishStartUp()
-{
+    m_ItemDatabase->Initialize(m_Metadata);
+    co_await engine::WaitUntil([this] {
+        const RoomCharacter* character = Character();
+        return character == nullptr || character->IsReady();
+    });
     Load();
     if (const Room* room = SaveData()) {
         m_CurrentFloor = room->m_SelectFloor;
+        room->UpdateDialogItemList(m_DialogFloorInfoList);
     }
+    co_await engine::WaitUntil([this] { return !m_ItemDatabase || !m_ItemDatabase->HasItemInstantiating(); });
+    UpdateDefaultDesign();
+    FallbackCharacterItem();
     m_IsReady = true;
-    loadCharacterItemEvent.Invoke(&GetTransform());
+}
+
+void RoomFramework::OnUpdate() { UpdateDefaultDesign(); }
+
+void RoomFramework::OnDestroy()
+{
+    Trell::RoomEvent::itemPlacedEvent.Remove(m_PlacedListener);
+    Trell::RoomEvent::itemLiftedEvent.Remove(m_LiftedListener);
+    // The surfaces go with the framework; the items' objects go with the
+    // scene (the database releases them). Nothing reads the maps any more.
+    m_PlacedItemTargetMap.clear();
+    m_PlacedItemIDInstanceMap.clear();
+    if (m_ItemDatabase) {
+        m_ItemDatabase->SetCompletedAllItemInstantiate(nullptr);
+    }
 }
 
 // ---- 2. The floor on screen and its record ---------------------------------------------
@@ -49,110 +148,397 @@ Room* RoomFramework::SaveData()
     return &*save->playerRoomData;
 }
 
-Room::DataGridTarget* RoomFramework::FloorGrid(int floor, bool create)
+bool RoomFramework::ExistsSaveData() const
 {
-    Room* room = SaveData();
-    if (room == nullptr || floor < 1) {
-        return nullptr;
+    const Room* room = SaveData();
+    return room != nullptr && room->IsValidVersion();
+}
+
+void RoomFramework::DeleteSaveData()
+{
+    if (Room* room = SaveData()) {
+        room->Clear();
     }
-    if (static_cast<int>(room->m_FloorList.size()) < floor) {
-        if (!create) {
-            return nullptr;
-        }
-        room->m_FloorList.resize(static_cast<size_t>(floor));
-    }
-    auto& grids = room->m_FloorList[static_cast<size_t>(floor - 1)].m_GridTargetList;
-    for (Room::DataGridTarget& grid : grids) {
-        if (grid.m_Category == FloorCategory) {
-            return &grid;
-        }
-    }
-    if (!create) {
-        return nullptr;
-    }
-    Room::DataGridTarget& grid = grids.emplace_back();
-    grid.m_Category = FloorCategory;
-    return &grid;
 }
 
 void RoomFramework::Load(int floor)
 {
     Room* room = SaveData();
-    if (room != nullptr && !room->IsValidVersion()) {
-        // A record of another version is never read; the first save makes
-        // the floor valid again.
+    if (room == nullptr) {
+        return;
+    }
+    if (!room->IsValidVersion()) {
         room->Clear();
+        ApplyDefaultPlacementData();
     }
-    const int f = floor > 0 ? floor : (room != nullptr ? room->m_SelectFloor : 1);
-    m_Placed.clear();
-    if (const Room::DataGridTarget* grid = FloorGrid(f, false); grid != nullptr && grid->m_ItemList) {
-        for (const Room::DataGridItem& item : *grid->m_ItemList) {
-            if (item.m_ID != 0 && !IsPlaced(item.m_ID)) {
-                m_Placed.push_back(item);
-            }
+    const int f = floor > 0 ? floor : room->m_SelectFloor;
+    room->ResizeFloorData(f);
+    m_Unloaded.Clear();
+    engine::Handle<RoomFramework> self(this);
+    const Trell::RoomItemRequest request = [self](int id, std::function<void(Trell::RoomItem*)> done) {
+        if (self && self->m_ItemDatabase) {
+            self->m_ItemDatabase->InstantiateItemAsync(id, {}, &self->GetTransform(), std::move(done));
         }
-    }
+    };
+    const auto destroy = [self](Trell::RoomItem& item) {
+        if (self && self->m_ItemDatabase) {
+            self->m_ItemDatabase->DestroyItem(item);
+        }
+    };
+    Trell::ReadBaseSetTarget(*room, f, *m_BaseSetTarget, request, destroy, &m_Unloaded);
+    Trell::ReadGridTarget(
+        *room, f, m_GridDecorationTargets, request, destroy, m_CharacterItemInfo.m_ID,
+        [self](RoomDecorationTargetGrid& target, engine::Vector2Int indices) {
+            if (self) {
+                self->LoadCharacterItem(target, indices);
+            }
+        },
+        &m_Unloaded);
 }
 
 void RoomFramework::Save(int floor)
 {
     Room* room = SaveData();
-    if (room == nullptr) {
+    if (room == nullptr || floor < 1) {
         return;
     }
-    room->m_Version = Room::LatestVersion;
+    room->WriteVersion();
     room->m_SelectFloor = floor;
-    if (Room::DataGridTarget* grid = FloorGrid(floor, true)) {
-        grid->m_ItemList = m_Placed;
-    }
+    room->ResizeFloorData(floor);
+    Trell::WriteBaseSetTarget(*room, floor, *m_BaseSetTarget, &m_Unloaded);
+    Trell::WriteGridTarget(*room, floor, m_GridDecorationTargets, &m_Unloaded);
+    room->UpdateDialogItemList(m_DialogFloorInfoList);
     TrellSaveDataManager::Save();
 }
 
-void RoomFramework::StartChangeFloor(int floor)
+void RoomFramework::ApplyDefaultPlacementData()
 {
-    if (floor == m_CurrentFloor || floor < 1) {
+    Room* room = SaveData();
+    if (room == nullptr || !m_RestoredDefaultPlacementData.IsValidVersion()) {
         return;
     }
-    m_CurrentFloor = floor;
-    Load(floor);
-    Save();
+    m_RestoredDefaultPlacementData.ActionAllValidItems([](int32_t id) {
+        const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(id);
+        const int need = row != nullptr ? row->ConvertNum : 0;
+        if (!TrellSaveDataManager::HaveRoomItem(id)) {
+            TrellSaveDataManager::AddRoomItemComplete(id);
+            return;
+        }
+        // An owned item is raised to its need and never lowered: pieces the
+        // player collected above it stay.
+        const auto owned = TrellSaveDataManager::GetRoomItem(id);
+        if (owned != nullptr && owned->piece < need) {
+            TrellSaveDataManager::SetRoomItemPiece(id, need);
+        }
+    });
+    m_RestoredDefaultPlacementData.CopyTo(*room);
 }
 
-bool RoomFramework::IsPlaced(int32_t itemId) const
+void RoomFramework::UpdateDefaultDesign()
 {
-    for (const Room::DataGridItem& item : m_Placed) {
-        if (item.m_ID == itemId) {
-            return true;
+    if (engine::SceneObject* o = m_DefaultDesignObject.Get()) {
+        const bool shown = m_BaseSetTarget->GetBaseSet() == nullptr;
+        if (o->ActiveSelf() != shown) {
+            o->SetActive(shown);
         }
     }
-    return false;
+}
+
+// ---- 3. Counting and maps ------------------------------------------------------------------
+
+bool RoomFramework::IsCounted(const RoomDecorationTarget* target, const Trell::RoomItem* item) const
+{
+    if (target == nullptr || item == nullptr || target->DecorationCategory() == RoomDecorationCategory::BaseSet) {
+        return false;
+    }
+    return !(m_CharacterItemInfo.IsValid() && item->IDInfo().m_ID == m_CharacterItemInfo.m_ID);
+}
+
+void RoomFramework::OnItemPlaced(RoomDecorationTarget* target, Trell::RoomItem* item)
+{
+    if (target == nullptr || item == nullptr) {
+        return;
+    }
+    m_PlacedItemTargetMap.emplace(item, target);
+    m_PlacedItemIDInstanceMap.emplace(item->IDInfo().m_ID, item);
+    if (IsCounted(target, item)) {
+        ++m_CurrentItemCount;
+    }
+    // An item stands under the object of the grid surface it is placed on.
+    if (engine::SceneObject* surface = SurfaceObject(target)) {
+        if (RoomItemObject* object = RoomItemObject::Find(item)) {
+            if (engine::Transform* root = object->Root(); root != nullptr && root->Parent() != &surface->GetTransform()) {
+                root->SetParent(&surface->GetTransform(), false);
+            }
+            object->ApplyPose();
+        }
+    }
+}
+
+void RoomFramework::OnItemLifted(RoomDecorationTarget* target, Trell::RoomItem* item)
+{
+    if (target == nullptr || item == nullptr) {
+        return;
+    }
+    if (IsCounted(target, item)) {
+        --m_CurrentItemCount;
+    }
+    m_PlacedItemTargetMap.erase(item);
+    if (auto it = m_PlacedItemIDInstanceMap.find(item->IDInfo().m_ID);
+        it != m_PlacedItemIDInstanceMap.end() && it->second == item) {
+        m_PlacedItemIDInstanceMap.erase(it);
+    }
+}
+
+RoomDecorationTarget* RoomFramework::GetPlacedItemTarget(const Trell::RoomItem* item) const
+{
+    const auto it = m_PlacedItemTargetMap.find(item);
+    return it != m_PlacedItemTargetMap.end() ? it->second : nullptr;
+}
+
+Trell::RoomItem* RoomFramework::GetPlacedItemIDInstance(int id) const
+{
+    const auto it = m_PlacedItemIDInstanceMap.find(id);
+    return it != m_PlacedItemIDInstanceMap.end() ? it->second : nullptr;
 }
 
 bool RoomFramework::PlaceItem(int32_t itemId, engine::Vector2Int indices)
 {
-    if (itemId == 0 || IsPlaced(itemId) || IsMaxItemCount()) {
+    auto* furniture =
+        dynamic_cast<Trell::RoomItemGritized*>(m_ItemDatabase ? m_ItemDatabase->FindItem(itemId) : nullptr);
+    if (furniture == nullptr || m_FloorTarget == nullptr || GetPlacedItemTarget(furniture) != nullptr ||
+        IsMaxItemCount() || !m_FloorTarget->CanPlacePoint(indices, *furniture)) {
         return false;
     }
-    Room::DataGridItem item;
-    item.m_ID = itemId;
-    item.m_Indices = indices;
-    m_Placed.push_back(item);
+    m_FloorTarget->PlacedObject(indices, *furniture);
     return true;
 }
 
-std::vector<RoomFramework::FloorInfo> RoomFramework::DialogFloorInfoList() const
+void RoomFramework::DestroyPlacedItem(Trell::RoomItem& item)
 {
-    std::vector<FloorInfo> list;
-    const Room* room = SaveData();
-    if (room == nullptr || !room->IsValidVersion()) {
-        return list;
-    }
-    for (size_t f = 0; f < room->m_FloorList.size(); ++f) {
-        for (const Room::DataGridTarget& grid : room->m_FloorList[f].m_GridTargetList) {
-            for (const Room::DataGridItem& item : grid.m_ItemList.value_or(std::vector<Room::DataGridItem>{})) {
-                list.push_back({item.m_ID, static_cast<int>(f) + 1});
-            }
+    RoomDecorationTarget* target = GetPlacedItemTarget(&item);
+    if (auto* grid = dynamic_cast<RoomDecorationTargetGrid*>(target)) {
+        if (auto* furniture = dynamic_cast<Trell::RoomItemGritized*>(&item)) {
+            grid->LiftedObject(*furniture);
+        }
+    } else if (target == m_BaseSetTarget.get()) {
+        m_BaseSetTarget->LiftedItem();
+    } else if (auto* points = dynamic_cast<RoomDecorationTargetAccessory*>(target)) {
+        if (auto* accessory = dynamic_cast<Trell::RoomItemAccessory*>(&item)) {
+            points->LiftedAccessory(accessory->PlacedPoint());
         }
     }
-    return list;
+    if (m_ItemDatabase) {
+        m_ItemDatabase->DestroyItem(item);
+    }
+}
+
+// ---- 4. The character item -----------------------------------------------------------------
+
+void RoomFramework::LoadCharacterItem(RoomDecorationTargetGrid& target, engine::Vector2Int indices)
+{
+    RoomCharacter* character = Character();
+    RoomItemObject* standing = character != nullptr ? character->LaunchCharacterItem() : m_CharacterItemObject.Get();
+    if (standing != nullptr) {
+        if (auto* item = dynamic_cast<Trell::RoomItemCharacter*>(standing->Item())) {
+            target.LiftedObject(*item);
+            target.PlacedObject(indices, *item);
+        }
+        return;
+    }
+    engine::SceneObject* surface = SurfaceObject(&target);
+    if (m_CharacterItemTemplate.empty() || !m_CharacterItemInfo.IsValid() || surface == nullptr) {
+        return;
+    }
+    engine::SceneObject* o = engine::Instantiate(m_CharacterItemTemplate, &surface->GetTransform());
+    if (o == nullptr) {
+        return;
+    }
+    o->GetTransform().SetLocalPosition({});
+    o->GetTransform().SetLocalRotation(engine::Quaternion::Euler(m_CharacterItemInfo.m_CategoryData->m_DefaultAngles));
+    RoomItemObject* object = o->GetComponentInChildren<RoomItemObject>(true);
+    engine::Transform* model = o->GetTransform().Find("ModelRoot");
+    if (object == nullptr || model == nullptr) {
+        engine::Destroy(o);
+        return;
+    }
+    object->Initialize(m_CharacterItemInfo, o->GetTransform(), *model);
+    auto* item = dynamic_cast<Trell::RoomItemCharacter*>(object->Item());
+    if (item == nullptr) {
+        engine::Destroy(o);
+        return;
+    }
+    m_CharacterItemObject = object;
+    target.PlacedObject(indices, *item);
+    if (character != nullptr) {
+        character->Launch(*object);
+    }
+    loadCharacterItemEvent.Invoke(&o->GetTransform());
+}
+
+void RoomFramework::FallbackCharacterItem()
+{
+    const RoomCharacter* character = Character();
+    const RoomItemObject* standing = character != nullptr ? character->LaunchCharacterItem() : m_CharacterItemObject.Get();
+    if (standing == nullptr && m_FloorTarget != nullptr) {
+        LoadCharacterItem(*m_FloorTarget, m_DefaultCharacterItemIndices);
+    }
+}
+
+// ---- 5. The floor change -------------------------------------------------------------------
+
+void RoomFramework::StartChangeFloor(int floor, CanFadeInDelegate canFadeIn)
+{
+    if (floor == m_CurrentFloor || floor < 1 || IsDuringFloorChange()) {
+        return;
+    }
+    m_ChangeFloorRoutine = StartRoutine(ChangeFloorSequence(floor, std::move(canFadeIn)));
+}
+
+void RoomFramework::DestroyFloorItems()
+{
+    engine::Handle<RoomFramework> self(this);
+    const auto destroy = [self](Trell::RoomItem& item) {
+        if (self && self->m_ItemDatabase) {
+            self->m_ItemDatabase->DestroyItem(item);
+        }
+    };
+    for (RoomDecorationTargetGrid* grid : m_GridDecorationTargets) {
+        grid->DestroyAllItems(destroy);
+    }
+    if (Trell::RoomItem* design = m_BaseSetTarget->GetBaseSet()) {
+        m_BaseSetTarget->LiftedItem();
+        destroy(*design);
+    }
+}
+
+engine::Task<void> RoomFramework::ChangeFloorSequence(int floor, CanFadeInDelegate canFadeIn)
+{
+    using QX::ZLFade::FadeController;
+    FadeController::FadeOut(std::string());
+    Step("fade-out");
+    co_await engine::WaitWhile([] { return FadeController::IsFadeOut(); });
+
+    m_IsFadeoutWithFloorChange = true;
+    Trell::RoomEvent::roomChangeBeforeDestroy.Invoke();
+    Step("before-destroy");
+    RoomCharacter* character = Character();
+    engine::Handle<RoomItemObject> characterItem =
+        character != nullptr ? engine::Handle<RoomItemObject>(character->LaunchCharacterItem()) : m_CharacterItemObject;
+    if (character != nullptr) {
+        character->Delaunch();
+    }
+    co_await engine::NextFrame();
+
+    DestroyFloorItems();
+    if (RoomItemObject* object = characterItem.Get()) {
+        engine::Destroy(&object->GetSceneObject());
+    }
+    m_CharacterItemObject.Reset();
+    co_await engine::Delay(0.05f);
+
+    m_CurrentFloor = floor;
+    Step("rebuild");
+    Load(floor);
+    co_await engine::WaitUntil([this] { return !m_ItemDatabase || !m_ItemDatabase->HasItemInstantiating(); });
+    Step("items-ready");
+    UpdateDefaultDesign();
+    FallbackCharacterItem();
+    co_await engine::Delay(0.05f);
+
+    Save();
+    Step("save");
+    Trell::RoomEvent::roomChangeAfterInstantiate.Invoke();
+    Step("after-instantiate");
+    if (canFadeIn) {
+        // A named wait: g++ 12 may destroy a temporary of the co_await
+        // expression twice.
+        engine::WaitUntil mayFadeIn(canFadeIn);
+        co_await mayFadeIn;
+    }
+    m_IsFadeoutWithFloorChange = false;
+    FadeController::FadeIn(std::string());
+    Step("fade-in");
+    m_ChangeFloorRoutine.Reset();
+}
+
+// ---- 6. The home screen's close-up and the placement reset ----------------------------------
+
+void RoomFramework::SetMainZoomMode(bool enabled)
+{
+    m_MainZoomMode = enabled;
+    RoomCharacter* character = Character();
+    if (character != nullptr && m_FloorTarget != nullptr) {
+        if (enabled) {
+            character->Pause();
+            const engine::Vector3 a = m_FloorTarget->ComputeWorldGrid00(m_MainZoomVeskAreaMin);
+            const engine::Vector3 b = m_FloorTarget->ComputeWorldGrid11(m_MainZoomVeskAreaMax);
+            character->GetTransform().SetPosition((a + b) * 0.5f);
+            character->GetTransform().SetRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+        } else if (RoomItemObject* item = character->LaunchCharacterItem()) {
+            character->Launch(*item);
+        }
+    } else if (character != nullptr && enabled) {
+        character->Pause();
+    }
+    if (m_FloorTarget == nullptr) {
+        return;
+    }
+    std::set<Trell::RoomItem*> seen;
+    m_FloorTarget->ActionRangeGridDatas(0, m_MainZoomVeskAreaMin, m_MainZoomVeskAreaMax, [&](RoomGridData& cell) {
+        Trell::RoomItem* item = cell.m_Object;
+        if (item == nullptr || !seen.insert(item).second ||
+            (m_CharacterItemInfo.IsValid() && item->IDInfo().m_ID == m_CharacterItemInfo.m_ID)) {
+            return;
+        }
+        item->SetVisible(!enabled);
+        if (RoomItemObject* object = RoomItemObject::Find(item)) {
+            object->ApplyPose();
+        }
+    });
+}
+
+void RoomFramework::CleanupPlacementData()
+{
+    RoomFramework* room = Instance();
+    if (room == nullptr) {
+        if (Room* record = SaveData()) {
+            record->Clear();
+        }
+        TrellSaveDataManager::Save();
+        return;
+    }
+    RoomCharacter* character = room->Character();
+    engine::Handle<RoomItemObject> characterItem =
+        character != nullptr ? engine::Handle<RoomItemObject>(character->LaunchCharacterItem())
+                             : room->m_CharacterItemObject;
+    if (RoomItemObject* object = characterItem.Get(); object != nullptr && room->m_FloorTarget != nullptr) {
+        if (auto* item = dynamic_cast<Trell::RoomItemCharacter*>(object->Item())) {
+            room->m_FloorTarget->LiftedObject(*item);
+        }
+    }
+    room->DestroyFloorItems();
+    room->DeleteSaveData();
+    room->Load(room->m_CurrentFloor);
+    engine::Handle<RoomFramework> self(room);
+    auto finish = [self, characterItem] {
+        RoomFramework* r = self.Get();
+        if (r == nullptr) {
+            return;
+        }
+        r->UpdateDefaultDesign();
+        // Refused silently when the default placement put it somewhere.
+        if (RoomItemObject* object = characterItem.Get(); object != nullptr && r->m_FloorTarget != nullptr) {
+            if (auto* item = dynamic_cast<Trell::RoomItemCharacter*>(object->Item())) {
+                r->m_FloorTarget->PlacedObject(r->m_DefaultCharacterItemIndices, *item);
+            }
+        }
+        r->Save();
+    };
+    // Nothing to place: the reset completes at once.
+    if (room->m_ItemDatabase == nullptr || !room->m_ItemDatabase->HasItemInstantiating()) {
+        finish();
+    } else {
+        room->m_ItemDatabase->SetCompletedAllItemInstantiate(finish);
+    }
 }

@@ -99,7 +99,6 @@ void BuildRoomScene()
     SceneObject* framework = engine::CreateObject("RoomFramework");
     framework->AddComponent<RoomFramework>();
     engine::CreateObject("Vesk", &framework->GetTransform())->AddComponent<RoomCharacter>();
-    SceneObject* floor = engine::CreateObject("FloorTarget", &framework->GetTransform());
 
     SceneObject* root = engine::CreateObject("Room");
     parts::Root(*root, {1280, 720});
@@ -110,7 +109,6 @@ void BuildRoomScene()
     dialogs->AddComponent<QX::ZLDialog::DialogAutoAdder>()->m_AddTemplates = RoomDialogTemplates();
     dialogs->SetActive(true);
     auto* ui = root->AddComponent<RoomUI>();
-    ui->m_FloorTarget = floor;
 
     // The viewer's controls.
     SceneObject* main = CanvasChild(*root, "RoomUIMainCanvas");

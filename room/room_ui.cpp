@@ -8,6 +8,7 @@
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "room/room_framework.h"
+#include "room/room_item_object.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
 
@@ -50,20 +51,34 @@ void RoomUI::Say(const std::string& line) const
 
 void RoomUI::OnRoomChangeUpButton()
 {
-    if (RoomFramework* room = RoomFramework::Instance(); room != nullptr && room->IsReady()) {
-        room->StartChangeFloor(room->CurrentFloor() + 1);
-        UpdateRoomChangeButtons();
-        Say("room: floor " + std::to_string(room->CurrentFloor()));
+    if (const RoomFramework* room = RoomFramework::Instance(); room != nullptr && room->IsReady()) {
+        ChangeFloor(room->CurrentFloor() + 1);
     }
 }
 
 void RoomUI::OnRoomChangeDownButton()
 {
-    if (RoomFramework* room = RoomFramework::Instance(); room != nullptr && room->IsReady()) {
-        room->StartChangeFloor(room->CurrentFloor() - 1);
-        UpdateRoomChangeButtons();
-        Say("room: floor " + std::to_string(room->CurrentFloor()));
+    if (const RoomFramework* room = RoomFramework::Instance(); room != nullptr && room->IsReady()) {
+        ChangeFloor(room->CurrentFloor() - 1);
     }
+}
+
+void RoomUI::ChangeFloor(int floor)
+{
+    RoomFramework* room = RoomFramework::Instance();
+    if (room == nullptr || room->IsDuringFloorChange() || floor < 1 ||
+        floor > TrellSaveDataManager::GetOpenRoomNum()) {
+        return;
+    }
+    engine::Handle<RoomUI> self(this);
+    // The arrows follow the new floor before the screen fades in.
+    room->StartChangeFloor(floor, [self, floor] {
+        if (RoomUI* ui = self.Get()) {
+            ui->UpdateRoomChangeButtons();
+            ui->Say("room: floor " + std::to_string(floor));
+        }
+        return true;
+    });
 }
 
 void RoomUI::UpdateRoomChangeButtons()
@@ -178,7 +193,13 @@ void RoomUI::Deselect(bool destroyItem)
         frame->SetState(RoomItemUIFrame::State::Hide);
     }
     if (destroyItem && m_SelectedItem) {
-        engine::Destroy(m_SelectedItem.Get());
+        RoomItemObject* object = m_SelectedItem->GetComponent<RoomItemObject>();
+        RoomFramework* room = RoomFramework::Instance();
+        if (object != nullptr && object->Item() != nullptr && room != nullptr) {
+            room->DestroyPlacedItem(*object->Item());
+        } else {
+            engine::Destroy(m_SelectedItem.Get());
+        }
     }
     m_SelectedItem.Reset();
     m_SelectedId = 0;
@@ -401,12 +422,29 @@ engine::Task<void> RoomUI::AddRoutine()
             }
         }
     }
-    // The new item arrives hidden; the edit routine selects it on its next
-    // frame.
-    engine::SceneObject* item = engine::CreateObject("RoomItem_" + std::to_string(id),
-                                                     m_FloorTarget ? &m_FloorTarget->GetTransform() : nullptr);
-    engine::CreateObject("UIFrame", &item->GetTransform())->AddComponent<RoomItemUIFrame>();
-    item->SetActive(false);
-    m_PendingItem = item;
-    m_PendingId = id;
+    // The new item arrives hidden on a later frame; the edit routine selects
+    // it on its next frame.
+    RoomItemDatabase* database = room->ItemDatabase();
+    if (database == nullptr || room->FloorTarget() == nullptr) {
+        co_return;
+    }
+    engine::SceneObject* floor = room->SurfaceObject(room->FloorTarget());
+    engine::Handle<RoomUI> self(this);
+    database->InstantiateItemAsync(id, {}, floor != nullptr ? &floor->GetTransform() : nullptr,
+                                   [self, id](Trell::RoomItem* item) {
+                                       RoomUI* ui = self.Get();
+                                       RoomItemObject* object = RoomItemObject::Find(item);
+                                       if (ui == nullptr || object == nullptr) {
+                                           if (ui != nullptr) {
+                                               ui->Say("room: item " + std::to_string(id) + " cannot be shown");
+                                           }
+                                           return;
+                                       }
+                                       engine::SceneObject& o = object->GetSceneObject();
+                                       engine::CreateObject("UIFrame", &o.GetTransform())
+                                           ->AddComponent<RoomItemUIFrame>();
+                                       o.SetActive(false);
+                                       ui->m_PendingItem = &o;
+                                       ui->m_PendingId = id;
+                                   });
 }

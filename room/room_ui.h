@@ -83,8 +83,6 @@ public:
     engine::Handle<QX::ZLUI::TouchButton> m_EraseButton;
     std::vector<engine::Handle<QX::ZLUI::TouchButton>> m_TabButtons;
     std::vector<TabInfo> m_TabInfo;
-    // Where the items added in the edit mode are put.
-    engine::Handle<engine::SceneObject> m_FloorTarget;
     // The cell a new furniture is fitted to.
     engine::Vector2Int m_AddIndices{4, 3};
 
@@ -137,6 +135,7 @@ private:
     void Deselect(bool destroyItem);
     void ChangeScene(const std::string& scene);
     void Say(const std::string& line) const;
+    void ChangeFloor(int floor);
     static void SetGroup(engine::ui::CanvasGroup* group, bool on);
 
     ButtonState m_ButtonState;

@@ -139,3 +139,20 @@ AnimatorController& AnimatorController::SetDefaultState(std::string stateName, i
 }
 
 } // namespace engine
+
+namespace engine {
+
+AnimatorState* AnimatorController::FindState(int layer, std::string_view name)
+{
+    if (layer < 0 || layer >= LayerCount()) {
+        return nullptr;
+    }
+    for (AnimatorState& state : m_layers[static_cast<size_t>(layer)].states) {
+        if (state.name == name) {
+            return &state;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace engine

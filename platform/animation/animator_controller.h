@@ -213,6 +213,9 @@ public:
     const std::vector<AnimatorParameter>& Parameters() const { return m_parameters; }
     int LayerCount() const { return static_cast<int>(m_layers.size()); }
     const std::vector<Layer>& Layers() const { return m_layers; }
+    // The state of that name on the layer, or null (an override changes its
+    // clip through it).
+    AnimatorState* FindState(int layer, std::string_view name);
 
 private:
     Layer* LayerAt(int layer, const char* operation);

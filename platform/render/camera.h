@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/engine/component.h"
+#include "platform/engine/math.h"
 
 namespace engine {
 
@@ -44,6 +45,28 @@ public:
     // Whether those distances are measured as a sphere around the camera.
     bool LayerCullSpherical() const { return m_layerCullSpherical; }
     void SetLayerCullSpherical(bool on) { m_layerCullSpherical = on; }
+
+    // ---- projection ----------------------------------------------------------------
+    // A ray from the camera through a screen point.
+    struct Ray {
+        Vector3 origin;
+        // Unit length.
+        Vector3 direction;
+    };
+    // Vertical field of view in degrees (default 60) and the viewport in
+    // pixels (0 x 0: the screen's size, Screen::Width x Screen::Height).
+    float m_FieldOfView = 60.0f;
+    int m_PixelWidth = 0;
+    int m_PixelHeight = 0;
+    int PixelWidth() const;
+    int PixelHeight() const;
+    // The ray from the camera's position through `screenPoint` (pixels from
+    // the viewport's bottom-left corner) on a perspective projection.
+    Ray ScreenPointToRay(Vector2 screenPoint) const;
+    // Where a world point shows: x and y in pixels from the bottom-left
+    // corner, z its distance in front of the camera along its forward (a
+    // point behind the camera has z < 0).
+    Vector3 WorldToScreenPoint(Vector3 worldPoint) const;
 
 private:
     uint32_t m_cullingMask = kEverything;

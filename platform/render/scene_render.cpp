@@ -15,6 +15,12 @@ struct SceneRenderState {
     RenderSettingsValues settings;
     std::vector<std::string> writeLog;
     std::vector<Handle<VirtualCamera>> live; // in activation order
+    // The rig's current camera as last seen, and the switch to it.
+    Handle<VirtualCamera> current;
+    Handle<VirtualCamera> previous;
+    double switchTime = 0.0;
+    float switchDuration = 0.0f;
+    float defaultBlend = 0.5f;
     int activations = 0;
 };
 
@@ -50,6 +56,35 @@ void RenderSettings::ResetForTesting()
     R().writeLog.clear();
 }
 
+namespace {
+
+VirtualCamera* SceneRenderLiveCamera()
+{
+    VirtualCamera* best = nullptr;
+    for (const Handle<VirtualCamera>& h : R().live) {
+        VirtualCamera* c = h.Get();
+        if (c != nullptr && c->IsActiveAndEnabled() && (best == nullptr || c->Priority() >= best->Priority())) {
+            best = c;
+        }
+    }
+    return best;
+}
+
+// Notes a switch when the current camera changed since last seen.
+VirtualCamera* SceneRenderRefreshRig()
+{
+    VirtualCamera* now = SceneRenderLiveCamera();
+    if (now != R().current.Get()) {
+        R().previous = R().current;
+        R().current = now;
+        R().switchTime = Time::TimeSinceStart();
+        R().switchDuration = now == nullptr || now->cut ? 0.0f : R().defaultBlend;
+    }
+    return now;
+}
+
+} // namespace
+
 void VirtualCamera::OnTargetObjectWarped(SceneObject* target, Vector3 delta)
 {
     m_warps.push_back({Handle<SceneObject>(target), delta});
@@ -62,6 +97,7 @@ void VirtualCamera::OnEnable()
                live.end());
     live.emplace_back(this);
     ++R().activations;
+    SceneRenderRefreshRig();
 }
 
 void VirtualCamera::OnDisable()
@@ -69,18 +105,50 @@ void VirtualCamera::OnDisable()
     auto& live = R().live;
     live.erase(std::remove_if(live.begin(), live.end(), [this](const auto& h) { return !h || h.Get() == this; }),
                live.end());
+    SceneRenderRefreshRig();
 }
 
-VirtualCamera* CameraRig::ActiveCamera()
+
+void VirtualCamera::SetPriority(int priority)
 {
-    auto& live = R().live;
-    for (auto it = live.rbegin(); it != live.rend(); ++it) {
-        if (VirtualCamera* c = it->Get(); c != nullptr && c->IsActiveAndEnabled()) {
-            return c;
-        }
-    }
-    return nullptr;
+    m_priority = priority;
+    SceneRenderRefreshRig();
 }
+
+void VirtualCamera::ForcePosition(Vector3 position)
+{
+    m_following = false;
+    GetTransform().SetPosition(position);
+}
+
+void VirtualCamera::OnLateUpdate()
+{
+    if (SceneObject* target = follow.Get(); target != nullptr && trackFollow && m_following) {
+        GetTransform().SetPosition(target->GetTransform().Position() + followOffset);
+    }
+    SceneRenderRefreshRig();
+}
+
+VirtualCamera* CameraRig::ActiveCamera() { return SceneRenderRefreshRig(); }
+
+CameraRig::Blend CameraRig::CurrentBlend()
+{
+    SceneRenderRefreshRig();
+    Blend b;
+    b.from = R().previous;
+    b.to = R().current;
+    b.duration = R().switchDuration;
+    b.elapsed = std::min(static_cast<float>(Time::TimeSinceStart() - R().switchTime), b.duration);
+    if (b.duration <= 0.0f) {
+        b.value = 1.0f;
+    } else {
+        const float t = b.elapsed / b.duration;
+        b.value = t * t * (3.0f - 2.0f * t);
+    }
+    return b;
+}
+
+void CameraRig::SetDefaultBlend(float seconds) { R().defaultBlend = seconds > 0.0f ? seconds : 0.0f; }
 
 int CameraRig::ActivationCount() { return R().activations; }
 
@@ -88,6 +156,11 @@ void CameraRig::ResetForTesting()
 {
     R().live.clear();
     R().activations = 0;
+    R().current.Reset();
+    R().previous.Reset();
+    R().switchTime = 0.0;
+    R().switchDuration = 0.0f;
+    R().defaultBlend = 0.5f;
 }
 
 } // namespace engine

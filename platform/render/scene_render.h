@@ -95,9 +95,14 @@ public:
 
 // ---- 3. Camera rig ------------------------------------------------------------------
 
-// A virtual camera of the rig: live while its object is active (the most
-// recently activated live one is the rig's current camera). It hears when
-// its follow target was warped.
+// A virtual camera of the rig: live while its object is active. Among the
+// live cameras the rig's current one is the one of the highest priority
+// (the room uses 10 for the camera it wants and 0 for the others), ties
+// going to the one activated last. A camera that follows a target stands at
+// the target's position plus its offset after every frame's late update
+// (when `trackFollow` is set), until it is forced to a position; FollowAgain
+// resumes. It hears when its
+// follow target was warped.
 class VirtualCamera : public Component {
 public:
     struct Warp {
@@ -105,22 +110,58 @@ public:
         Vector3 delta;
     };
     Handle<SceneObject> follow;
+    // Stand at the follow target's position plus `followOffset` (off: the
+    // target is only what a warp is told about).
+    bool trackFollow = false;
+    Vector3 followOffset{};
+    // A switch to this camera is a cut (a blend of length 0).
+    bool cut = false;
+
+    int Priority() const { return m_priority; }
+    void SetPriority(int priority);
+    // Puts the camera at a world position and stops following.
+    void ForcePosition(Vector3 position);
+    // Follows its target again from the next late update.
+    void FollowAgain() { m_following = true; }
+    bool IsFollowing() const { return m_following; }
+
     void OnTargetObjectWarped(SceneObject* target, Vector3 delta);
     const std::vector<Warp>& Warps() const { return m_warps; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnLateUpdate() override;
 
 private:
     std::vector<Warp> m_warps;
+    int m_priority = 0;
+    bool m_following = true;
 };
 
 class CameraRig {
 public:
-    // The live virtual camera activated last, or null.
+    // The blend of the last switch of the rig's current camera.
+    struct Blend {
+        Handle<VirtualCamera> from;
+        Handle<VirtualCamera> to;
+        // Seconds of scaled time since the switch, up to the duration.
+        float elapsed = 0.0f;
+        float duration = 0.0f;
+        // The blend's curve at elapsed (ease in and out), 1 once complete.
+        float value = 1.0f;
+        bool IsComplete() const { return elapsed >= duration; }
+    };
+
+    // The live virtual camera of the highest priority (the one activated
+    // last among equals), or null.
     static VirtualCamera* ActiveCamera();
     static int ActivationCount();
+    // The blend towards the current camera (complete when nothing switched).
+    static Blend CurrentBlend();
+    // Seconds every switch blends, unless the camera switched to is a cut
+    // (default 0.5).
+    static void SetDefaultBlend(float seconds);
     static void ResetForTesting();
 };
 

@@ -32,6 +32,7 @@
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
 #include "run_entry/ui_dialog_item_get.h"
+#include "tests/support/room_content.h"
 #include "tests/app/home_lineups.h"
 #include "tests/run_entry/course_select_fixture.h"
 #include "tools/driver/game_driver.h"
@@ -52,6 +53,10 @@ int64_t Unix(int y, int mo, int d, int h, int mi, int s)
 class HomeScreenTest : public CourseSelectFixture {
 protected:
     int64_t clock = 0;
+    // The room as the game builds it (its surfaces, the character item, the
+    // artist's outfit model and controllers); without it the room is empty
+    // and ready at once.
+    bool withRoomContent = false;
     std::vector<std::string> lines;
 
     void SetUp() override
@@ -84,6 +89,9 @@ protected:
             Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Priority", "Lineup"},
                   json::array({{71, 30, kPower5, 1, 999, 2, 3, 1, 7}, {72, 10, kPower1, 1, 999, 2, 1, 1, 7}}), 7)};
         CourseSelectFixture::SetUp();
+        if (withRoomContent) {
+            vesktest::AddRoomContent();
+        }
         // Monday 2026-03-16 12:00 in Japan.
         clock = Unix(2026, 3, 16, 3, 0, 0);
         os::SetDeviceClock([this] { return QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(clock); });
@@ -1043,6 +1051,10 @@ protected:
                                {22, "V22", "Anim/E22", "Effect/Event/Confetti", kArtistEventStagingUI, "Event_SE",
                                 "Fan", 3, 5, kBarrier, 1},
                                {23, "V23", "", "", kArtistEventStagingUI, "", "", 0, 0, kNoteGain, 4}}))};
+        // The outfit worn from the start, so the artist has its model and
+        // the room's controllers.
+        clothTable = Table({"ID", "Address", "Param1"}, json::array({{601000001, "Cloth/601000001", "Walk_Default"}}));
+        withRoomContent = true;
         for (const char* key : {"Anim/E21", "Anim/E22", "A7", "A9", "Z1", "Z2", "Z3"}) {
             content.emplace_back(key, "AnimatorOverrideController");
             content.emplace_back(std::string(key) + "_head", "AnimatorOverrideController");
@@ -1269,9 +1281,11 @@ TEST_F(HomeEventsTest, ATapDuringTheLeadInStillCutsTheVoice)
 TEST_F(HomeEventsTest, AStopTheActionNeverConfirmsIsGivenUpAfter10Seconds)
 {
     Open();
-    // The lead-in never reaches the reaction within the wait.
-    vesk->m_TransitionTime = 60.0f;
     Until([this] { return SaidPrefix("home: action A"); });
+    // The lead-in never reaches the reaction within the wait: the artist's
+    // animator stands still.
+    ASSERT_NE(vesk->BodyAnimator(), nullptr);
+    vesk->BodyAnimator()->SetSpeed(0.0f);
     Frames(10);
     Click(MainButtonType::ZoomAction);
     Frames(1);

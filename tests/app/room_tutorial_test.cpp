@@ -40,6 +40,7 @@
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/content_paths.h"
+#include "tests/support/room_content.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"
@@ -78,6 +79,7 @@ protected:
                                {kChair, 1, 7, "ITEM_NAME_CHAIR", "RoomItem/107000001", 1, 1},
                                {kLamp, 1, 7, "ITEM_NAME_LAMP", "RoomItem/107000003", 10, 3}}))};
         folder.emplace("vesk-room");
+        vesktest::AddRoomContent();
         vesktest::ResetCloud();
         Connection::InitializeCloud();
         Start();
@@ -432,7 +434,8 @@ TEST_P(RoomExpansionTest, TheViewerAndTheEditModeEachPlayTheirChapterOnceAtTheFl
     // becomes the record's selected floor; the arrows turn round.
     const std::string button(c.arrow->substr(0, c.arrow->find('/')));
     TapTarget(button);
-    driver.Step(5);
+    EXPECT_TRUE(RoomFramework::Instance()->IsDuringFloorChange()) << "the change runs behind the fade";
+    ASSERT_TRUE(driver.StepUntil([] { return !RoomFramework::Instance()->IsDuringFloorChange(); }, 300));
     const int other = 3 - c.floor;
     EXPECT_EQ(RoomFramework::Instance()->CurrentFloor(), other);
     EXPECT_EQ(RoomFramework::SaveData()->m_SelectFloor, other);

@@ -438,6 +438,26 @@ bool GameDriver::Tutorial(const std::vector<std::string>& args, std::string& err
 
 void GameDriver::SetTutorialRunner(GachaRunner runner) { TutorialRunnerRef() = std::move(runner); }
 
+namespace {
+GameDriver::GachaRunner& RoomRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Room(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = RoomRunnerRef();
+    if (!run) {
+        error = "no room runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetRoomRunner(GachaRunner runner) { RoomRunnerRef() = std::move(runner); }
+
 bool GameDriver::RunScreen(const std::vector<std::string>& args, std::string& error) const
 {
     const GachaRunner& run = RunScreenRunnerRef();

@@ -108,6 +108,9 @@ public:
     // tutorial.
     bool Tutorial(const std::vector<std::string>& args, std::string& error) const;
     static void SetTutorialRunner(GachaRunner runner);
+    // Hands a "room" command (its words after the verb) to the room.
+    bool Room(const std::vector<std::string>& args, std::string& error) const;
+    static void SetRoomRunner(GachaRunner runner);
     // Whether the app has quit (the game installs the query); frames are no
     // longer stepped then.
     bool HasQuit() const;

@@ -76,6 +76,7 @@ constexpr Shape kShapes[] = {
     {"shop", 1, 3, false, "shop open crystal|packs [PACK]|tab N|pick ROW|exchange|yes|no|claim PACK|describe"},
     {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|note-code PATH|hold PATH [SECONDS]"},
     {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe|saved"},
+    {"room", 1, 2, false, "room wait [MAX]|describe"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
@@ -115,6 +116,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "device"                             ? &checks.device
         : c.verb == "transfer"                           ? &checks.transfer
         : c.verb == "tutorial"                           ? &checks.tutorial
+        : c.verb == "room"                               ? &checks.room
                                                          : nullptr;
     if ((game == &checks.runScreen || (game == &checks.run && c.verb == "debug")) && *game) {
         std::vector<std::string> words{c.verb};
@@ -343,6 +345,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "tutorial") {
             std::string why;
             if (!driver.Tutorial(a, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "room") {
+            std::string why;
+            if (!driver.Room(a, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "expect-dialog") {

@@ -59,6 +59,8 @@
 //                            step waits for the player, tap (its target, or
 //                            the screen for a tap step), describe, saved
 //                            (the chapters done in the save file on disk)
+//   room WORDS...            the room: wait [MAX] until it is complete,
+//                            describe (the floor and every placed item)
 //
 // Once the app has quit (the player chose to close it) the rest of the
 // script is not run.
@@ -104,6 +106,7 @@ struct ScriptChecks {
     ScriptArgCheck device;
     ScriptArgCheck transfer;
     ScriptArgCheck tutorial;
+    ScriptArgCheck room;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});

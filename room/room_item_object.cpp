@@ -1,0 +1,122 @@
+#include "room/room_item_object.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
+
+namespace {
+
+// Model -> its item object, for the surfaces' plain pointers.
+std::unordered_map<const Trell::RoomItem*, RoomItemObject*>& RoomItemObjectRegistry()
+{
+    static std::unordered_map<const Trell::RoomItem*, RoomItemObject*> registry;
+    return registry;
+}
+
+std::unique_ptr<Trell::RoomItem> RoomItemObjectMakeModel(const RoomMetadata::ItemIDInfo& info)
+{
+    const std::string& name = info.IsValid() ? info.m_CategoryData->m_Name : std::string();
+    if (name == RoomMetadata::CategoryNameDesign) {
+        return std::make_unique<Trell::RoomItem>();
+    }
+    if (name == RoomMetadata::CategoryNameAccessory) {
+        return std::make_unique<Trell::RoomItemAccessory>();
+    }
+    if (name == RoomItemObject::CategoryNameCharacter) {
+        return std::make_unique<Trell::RoomItemCharacter>();
+    }
+    return std::make_unique<Trell::RoomItemGritized>();
+}
+
+} // namespace
+
+void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Transform& root, engine::Transform& model)
+{
+    if (m_Item) {
+        return;
+    }
+    m_Root = &root;
+    m_Model = &model;
+    m_Item = RoomItemObjectMakeModel(info);
+    m_IsCharacterItem = dynamic_cast<const Trell::RoomItemCharacter*>(m_Item.get()) != nullptr;
+    m_Item->m_RootLocalPosition = root.LocalPosition();
+    m_Item->m_RootLocalRotation = root.LocalRotation();
+    m_Item->m_ModelLocalPosition = model.LocalPosition();
+    bool hasPoints = false;
+    for (const engine::Transform* child : model.Children()) {
+        if (child->GetSceneObject().Name().rfind(RoomDecorationTargetAccessory::PointNamePrefix, 0) == 0) {
+            hasPoints = true;
+        }
+    }
+    if (hasPoints) {
+        RoomDecorationTargetAccessory& points = m_Item->AddAccessorySurface();
+        for (const engine::Transform* child : model.Children()) {
+            RoomDecorationTargetAccessory::ModelChild c;
+            c.m_Name = child->GetSceneObject().Name();
+            c.m_Position = child->Position();
+            points.m_ModelChildren.push_back(std::move(c));
+        }
+    }
+    m_Item->Initialize(info, root.GetSceneObject().Name());
+    RoomItemObjectRegistry()[m_Item.get()] = this;
+    ApplyPose();
+}
+
+void RoomItemObject::ApplyPose()
+{
+    if (!m_Item) {
+        return;
+    }
+    // Most frames nothing moved: the transforms are written only on a change.
+    if (engine::Transform* root = m_Root.Get()) {
+        root->SetLocalPosition(m_Item->m_RootLocalPosition);
+        const engine::Quaternion q = m_Item->m_RootLocalRotation;
+        const engine::Quaternion now = root->LocalRotation();
+        if (q.x != now.x || q.y != now.y || q.z != now.z || q.w != now.w) {
+            root->SetLocalRotation(q);
+        }
+    }
+    if (engine::Transform* model = m_Model.Get()) {
+        model->SetLocalPosition(m_Item->m_ModelLocalPosition);
+        // The character item's model carries the artist, whose visibility is
+        // the artist's own.
+        if (!m_IsCharacterItem && model->GetSceneObject().ActiveSelf() != m_Item->IsVisible()) {
+            model->GetSceneObject().SetActive(m_Item->IsVisible());
+        }
+    }
+}
+
+RoomItemObject* RoomItemObject::Find(const Trell::RoomItem* item)
+{
+    const auto& registry = RoomItemObjectRegistry();
+    const auto it = registry.find(item);
+    return it != registry.end() ? it->second : nullptr;
+}
+
+void RoomItemObject::OnUpdate()
+{
+    if (m_Item) {
+        m_Item->Update(engine::Time::DeltaTime());
+        ApplyPose();
+    }
+}
+
+RoomItemObject::~RoomItemObject()
+{
+    // Also when the engine goes without running the destroy hook.
+    if (m_Item) {
+        auto& registry = RoomItemObjectRegistry();
+        if (const auto it = registry.find(m_Item.get()); it != registry.end() && it->second == this) {
+            registry.erase(it);
+        }
+    }
+}
+
+void RoomItemObject::OnDestroy()
+{
+    if (m_Item) {
+        RoomItemObjectRegistry().erase(m_Item.get());
+    }
+}

@@ -1,0 +1,157 @@
+// The room item database: one live instance per id whatever order the
+// creations complete in, the one-shot "all done" callback, a failed
+// creation that leaves nothing behind (so a later request retries), the
+// accessories released with their furniture, and the first-colour address.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "room/room_item_database.h"
+#include "room/room_item_object.h"
+#include "tests/room/room_scene_fixture.h"
+
+namespace roomscene {
+namespace {
+using engine::catalogue::Templates;
+
+class RoomItemDatabaseTest : public RoomSceneTest {
+protected:
+    RoomItemDatabase* db = nullptr;
+    std::optional<RoomMetadata> rules;
+    engine::SceneObject* parent = nullptr;
+
+    void SetUp() override
+    {
+        RoomSceneTest::SetUp();
+        AddContent();
+        auto read = RoomMetadata::FromJson(vesktest::ReadRoomAsset("room_metadata.json").dump());
+        ASSERT_TRUE(read.metadata) << read.error;
+        rules = std::move(read.metadata);
+        parent = engine::CreateObject("Parent");
+        db = parent->AddComponent<RoomItemDatabase>();
+        db->Initialize(*rules);
+    }
+};
+
+TEST_F(RoomItemDatabaseTest, OneInstancePerIdWhenCompletionsArriveOutOfOrderAndAllDoneFiresOnce)
+{
+    // Each creation takes 1 to 8 frames, drawn per request.
+    Templates::SetTemplateLatency(1, 8, 11);
+    std::vector<int> arrived;
+    int allDone = 0;
+    int duplicateCalls = 0;
+    db->SetCompletedAllItemInstantiate([&] {
+        ++allDone;
+        EXPECT_EQ(arrived.size(), 3u) << "all done runs after the third callback";
+    });
+    const std::vector<int> requested = {kSmall, kSmall + 1, kSmall + 2};
+    for (int id : requested) {
+        db->InstantiateItemAsync(id, {}, &parent->GetTransform(), [&arrived, id](Trell::RoomItem* item) {
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->IDInfo().m_ID, id);
+            arrived.push_back(id);
+        });
+    }
+    // The same id again in the same frame: ignored, its callback never runs.
+    db->InstantiateItemAsync(kSmall, {}, &parent->GetTransform(), [&](Trell::RoomItem*) { ++duplicateCalls; });
+    EXPECT_EQ(db->InstantiatingCount(), 3);
+    ASSERT_TRUE(StepUntil([&] { return !db->HasItemInstantiating(); }, 60));
+    eng.Step(1.0f / 60.0f);
+
+    ASSERT_EQ(arrived.size(), 3u);
+    EXPECT_NE(arrived, requested) << "the seed should make the completions arrive out of request order";
+    EXPECT_TRUE(std::is_permutation(arrived.begin(), arrived.end(), requested.begin()));
+    EXPECT_EQ(duplicateCalls, 0);
+    EXPECT_EQ(allDone, 1);
+    EXPECT_EQ(Templates::LiveInstanceCount(), 3) << "one instance per id";
+
+    // A later single request does not run the forgotten callback again.
+    db->InstantiateItemAsync(kSmall + 3, {}, &parent->GetTransform(), {});
+    ASSERT_TRUE(StepUntil([&] { return !db->HasItemInstantiating(); }, 60));
+    EXPECT_EQ(allDone, 1);
+}
+
+TEST_F(RoomItemDatabaseTest, AFailedCreationLeavesNoEntrySoALaterRequestRetries)
+{
+    Templates::FailTemplate(ModelOf(kSmall));
+    int calls = 0;
+    Trell::RoomItem* got = reinterpret_cast<Trell::RoomItem*>(1);
+    db->InstantiateItemAsync(kSmall, {}, &parent->GetTransform(), [&](Trell::RoomItem* item) {
+        ++calls;
+        got = item;
+    });
+    ASSERT_TRUE(StepUntil([&] { return calls == 1; }, 30));
+    EXPECT_EQ(got, nullptr) << "a failed creation answers null";
+    EXPECT_FALSE(db->HasEntry(kSmall));
+    EXPECT_FALSE(db->HasItemInstantiating());
+
+    // The content is back (the failure was passing): the next request makes it.
+    Templates::ResetForTesting();
+    db->InstantiateItemAsync(kSmall, {}, &parent->GetTransform(), [&](Trell::RoomItem* item) {
+        ++calls;
+        got = item;
+    });
+    ASSERT_TRUE(StepUntil([&] { return calls == 2; }, 30));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(db->FindItem(kSmall), got);
+}
+
+TEST_F(RoomItemDatabaseTest, IgnoredRequestsTouchNeitherTheCountNorTheCallback)
+{
+    int calls = 0;
+    const auto count = [&calls](Trell::RoomItem*) { ++calls; };
+    db->InstantiateItemAsync(999999999, {}, &parent->GetTransform(), count); // no master row
+    db->InstantiateItemAsync("12345", {}, &parent->GetTransform(), count);   // does not parse
+    db->InstantiateItemAsync(102000001, {}, &parent->GetTransform(), count); // no master row either
+    EXPECT_FALSE(db->HasItemInstantiating());
+    eng.Step(1.0f / 60.0f);
+    eng.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(RoomItemDatabaseTest, TheItemIsBuiltItsAccessoriesGoWithItAndItsIdCanComeAgain)
+{
+    Trell::RoomItem* table = nullptr;
+    Trell::RoomItem* accessory = nullptr;
+    db->InstantiateItemAsync(kTable, {1, 0, 2}, &parent->GetTransform(), [&](Trell::RoomItem* i) { table = i; });
+    db->InstantiateItemAsync(kAccessory, {}, &parent->GetTransform(), [&](Trell::RoomItem* i) { accessory = i; });
+    ASSERT_TRUE(StepUntil([&] { return !db->HasItemInstantiating(); }, 30));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(accessory, nullptr);
+    EXPECT_NE(dynamic_cast<Trell::RoomItemGritized*>(table), nullptr);
+    ASSERT_NE(dynamic_cast<Trell::RoomItemAccessory*>(accessory), nullptr)
+        << "the accessory's bare model got its component from the auto-add template";
+    RoomItemObject* tableObject = RoomItemObject::Find(table);
+    ASSERT_NE(tableObject, nullptr);
+    EXPECT_EQ(tableObject->Root()->LocalPosition(), (engine::Vector3{1, 0, 2}));
+    EXPECT_EQ(tableObject->Model()->GetSceneObject().Name(), "Model");
+    ASSERT_NE(table->AccessoryTarget(), nullptr);
+    EXPECT_EQ(table->AccessoryTarget()->PlacementPointCount(), 2);
+
+    table->AccessoryTarget()->PlacedAccessory(1, *dynamic_cast<Trell::RoomItemAccessory*>(accessory));
+    db->DestroyItem(*table);
+    EXPECT_FALSE(db->HasEntry(kTable));
+    EXPECT_FALSE(db->HasEntry(kAccessory)) << "the accessory on the table was released with it";
+    eng.Step(1.0f / 60.0f);
+    EXPECT_EQ(Templates::LiveInstanceCount(), 0);
+
+    Trell::RoomItem* again = nullptr;
+    db->InstantiateItemAsync(kTable, {}, &parent->GetTransform(), [&](Trell::RoomItem* i) { again = i; });
+    ASSERT_TRUE(StepUntil([&] { return again != nullptr; }, 30));
+}
+
+TEST_F(RoomItemDatabaseTest, AnItemIsMadeFromItsFirstColoursAddress)
+{
+    // Colours 3 and 7: only "<address>_3" exists; the owned colour plays no part.
+    M::AddRoomItemComplete(kColoured);
+    M::SetRoomItemColor(kColoured, 7);
+    Trell::RoomItem* item = nullptr;
+    db->InstantiateItemAsync(kColoured, {}, &parent->GetTransform(), [&](Trell::RoomItem* i) { item = i; });
+    ASSERT_TRUE(StepUntil([&] { return !db->HasItemInstantiating(); }, 30));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(RoomItemObject::Find(item)->GetSceneObject().Name(), ModelOf(kColoured) + "_3(Clone)");
+}
+
+} // namespace
+} // namespace roomscene
