@@ -309,8 +309,8 @@ void UIDialogEventCheckIn::SetUp()
     WriteEventPart(*event);
     UpdateCheckInPart(false);
     Say("check-in: " + std::to_string(static_cast<long long>(m_Distance)) + " m from the venue, " +
-        (m_InArea ? "in the area" : "outside the area") + "; button " +
-        (m_CheckInButtonState == CheckInLook::Idle ? "on" : "off"));
+        (m_InArea ? "in the area" : "outside the area") + "; button " + m_CheckInButtonMes +
+        (m_CheckInButtonState == CheckInLook::Idle ? "" : " (off)"));
 }
 
 // ---- 3. The steps and the check-in ----------------------------------------------------------
@@ -455,7 +455,11 @@ void UIDialogEventCheckIn::ClickCheckIn()
     Connection::ConcertEventCheckIn(
         eventId,
         [self, rewards, before, eventId](const ConnectionResponse&) {
-            Say("check-in: concert " + std::to_string(eventId) + " checked in; rewards granted and saved");
+            std::string given;
+            for (const RewardInfo& r : rewards) {
+                given += " " + std::to_string(r.ItemID) + " x" + std::to_string(r.Num);
+            }
+            Say("check-in: concert " + std::to_string(eventId) + " checked in; granted and saved:" + given);
             if (self) {
                 self->PresentRewards(rewards, before, 0);
             }

@@ -265,6 +265,15 @@ void UIDialogMail::SendDelete(const Info& info, Response success, Response failu
     MailFlagWrite(&MailManager::SetMailDelete, info.m_Id, std::move(success), std::move(failure));
 }
 
+std::string UIDialogMail::DescribeItems(const Info& info)
+{
+    std::string out;
+    for (const auto& item : info.m_ItemList) {
+        out += " " + std::to_string(item.Id) + " x" + std::to_string(item.Num);
+    }
+    return out.empty() ? std::string(" nothing") : out;
+}
+
 void UIDialogMail::MakePreItemAddList(const Info& info)
 {
     m_PreItemAddList.clear();
@@ -592,7 +601,7 @@ void UIDialogMail::ReceiveOne(const Info& info)
             if (!self) {
                 return;
             }
-            MailStep("received mail " + std::to_string(info.m_Id));
+            MailStep("received mail " + std::to_string(info.m_Id) + ":" + UIDialogMail::DescribeItems(info));
             self->GetAllItemProc(info, [self] {
                 if (self) {
                     self->m_SelectMode = SelectMode::WaitAllGet;

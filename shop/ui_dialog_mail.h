@@ -191,6 +191,8 @@ public:
     static void SendOpened(const Info& info, Response success, Response failure);
     static void SendReceived(const Info& info, Response success, Response failure);
     static void SendDelete(const Info& info, Response success, Response failure);
+    // " <id> x<count>" for each item of the present, for the trace.
+    static std::string DescribeItems(const Info& info);
     // The present's items with the counts held now (call before the receive).
     void MakePreItemAddList(const Info& info);
     // One "UIDialogItemGet" per noted item, each after the last closed.

@@ -204,7 +204,8 @@ void UIDialogMailMessage::Receive()
             if (!self) {
                 return;
             }
-            UIDialogMail::Say("received mail " + std::to_string(self->m_Extra.m_HeaderInfo.m_Id));
+            UIDialogMail::Say("received mail " + std::to_string(self->m_Extra.m_HeaderInfo.m_Id) + ":" +
+                              UIDialogMail::DescribeItems(self->m_Extra.m_HeaderInfo));
             auto after = [self] {
                 if (!self) {
                     return;
