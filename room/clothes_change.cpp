@@ -375,7 +375,10 @@ void ClothesChangeUI::TapTrick()
     const engine::Transform& cam = m_VroomMainCamera->GetTransform();
     const float width = static_cast<float>(std::max(1, engine::Screen::Width()));
     const float height = static_cast<float>(std::max(1, engine::Screen::Height()));
-    const engine::Vector2 p = touch->GetTouchPos();
+    engine::Vector2 p;
+    if (!touch->GetPosition(p)) {
+        return;
+    }
     const float halfTan = std::tan(m_FieldOfView * 0.5f * 3.14159265f / 180.0f);
     const float nx = (p.x / width * 2.0f - 1.0f) * halfTan * (width / height);
     const float ny = (p.y / height * 2.0f - 1.0f) * halfTan;

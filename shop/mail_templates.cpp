@@ -110,11 +110,4 @@ void RegisterMailTemplates(engine::Engine& eng)
         d->m_ButtonInfos[0] = MailButton(*layout, "UIDialogButtonFirst", {-240, -300}, press, nullptr);
         d->m_ButtonInfos[1] = MailButton(*layout, "UIDialogButtonClose", {240, -300}, press, nullptr);
     });
-    if (!eng.HasTemplate("UIDialogTrellNormalYN")) {
-        eng.RegisterTemplate("UIDialogTrellNormalYN", [window, press](SceneObject& root) {
-            auto* d = parts::Window<QX::ZLDialog::UIDialogNormalYN>(root, window, {0, 40}, {1000, 300});
-            d->m_ButtonInfos[0] = MailButton(root, "ButtonYes", {-240, -250}, press, "UI_OUTGAME_COMMON_YES_BUTTON");
-            d->m_ButtonInfos[1] = MailButton(root, "ButtonNo", {240, -250}, press, "UI_OUTGAME_COMMON_NO_BUTTON");
-        });
-    }
 }

@@ -6,8 +6,6 @@
 //   "UIMailHeaderPlateSystem", "UIMailHeaderPlateVesk"   one plate ("Button")
 //   "UIDialogMailMessage"     one mail: "Frame/Layout/UIDialogButtonFirst"
 //                              (receive or delete), ".../UIDialogButtonClose"
-//   "UIDialogTrellNormalYN"   the game's Yes/No dialog ("ButtonYes", "ButtonNo"),
-//                              unless something registered it before
 #include "platform/engine/engine.h"
 
 void RegisterMailTemplates(engine::Engine& eng);
