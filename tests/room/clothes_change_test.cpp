@@ -245,16 +245,20 @@ TEST_F(ClothesChangeTest, AChangeGoesThroughTheCurtainAndTheOpenedCallbackComesO
     EXPECT_TRUE(ui->Character()->IsDuringDressChange()) << "an owned outfit plays its dress change";
     EXPECT_EQ(selector->GetMainButtonMode(), UIClothItemSelector::MainButtonMode::Have);
     EXPECT_FALSE(ui->IsPartitionShown());
-    for (int i = 0; i < 600 && ui->Character()->IsDuringDressChange(); ++i) {
-        Frames(1);
-    }
-    EXPECT_EQ(ui->Character()->DressChangesPlayed(), 1);
 
-    // An outfit not owned: behind the partition, no dress change.
+    // Another outfit chosen while the dress change plays: the new model
+    // stops it mid-wait. One not owned: behind the partition, no dress change.
     ASSERT_TRUE(TapSlot(kShopCloth));
     ThroughTheCurtain();
     EXPECT_TRUE(ui->IsPartitionShown());
     EXPECT_FALSE(ui->Character()->IsDuringDressChange());
+    EXPECT_EQ(ui->Character()->DressChangesPlayed(), 0);
+
+    ASSERT_TRUE(TapSlot(kGift));
+    ThroughTheCurtain();
+    for (int i = 0; i < 600 && ui->Character()->IsDuringDressChange(); ++i) {
+        Frames(1);
+    }
     EXPECT_EQ(ui->Character()->DressChangesPlayed(), 1);
 }
 
