@@ -225,6 +225,23 @@ TEST_F(MailDialogsTest, ReceiveAllMarksAnUnreadMailReadThenReceivesEachPresentAn
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 11) << "the save file holds both presents";
 }
 
+TEST_F(MailDialogsTest, ReceiveAllSkipsAMailWhoseWriteFailsAndGoesOnWithTheNext)
+{
+    Hold(1, 2, 20260303000000, {{kLocalItem, 2}});
+    Hold(2, 2, 20260302000000, {{kLocalItem, 5}});
+    Given({{"mail_list", {"1_1_0_0", "2_1_0_0"}}});
+    UIDialogMail* box = OpenBox();
+    ASSERT_NE(box, nullptr);
+    vesktest::FailNextWrites(1);
+    TapFront("Frame/Layout/UIDialogButtonAllGet", 60);
+    EXPECT_EQ(CloseItemGets(), 1);
+    EXPECT_EQ(OpenedNamed("UIDialogItemGet").at(0).args, std::vector<std::string>({"801001001", "0", "5"}));
+    EXPECT_EQ(MailList(), R"(["1_1_0_0","2_1_1_0"])") << "the first mail is left to receive";
+    Frames(20);
+    EXPECT_EQ(box->GetSelectMode(), UIDialogMail::SelectMode::Normal);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 5);
+}
+
 // ---- one mail -------------------------------------------------------------------------------
 
 TEST_F(MailDialogsTest, OpeningAMailMarksItReadAndAReceiveThenADeleteLeaveNoMailBehind)
