@@ -21,12 +21,15 @@
 #include "core/scene_name_list.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/log.h"
+#include "room/clothes_change.h"
 #include "room/room_scene.h"
 #include "run/run_content.h"
 #include "run/run_screen_templates.h"
 #include "run_entry/course_select_templates.h"
 #include "run_entry/gacha_screens.h"
 #include "run_entry/ui_dialog_menu_gacha_rate.h"
+#include "shop/event_check_in_templates.h"
+#include "shop/mail_templates.h"
 
 using QX::ZLScene::SceneNameList;
 
@@ -85,9 +88,15 @@ void RegisterGameScenes(engine::Engine& eng)
     RegisterAssetDLScene(eng);
     // The home screen (after the download scene, whose day-change dialog it
     // shares).
+    // The mail box and its message dialog, before the home screen that
+    // would otherwise stand a plain window in for the box.
+    RegisterMailTemplates(eng);
+    RegisterEventCheckInTemplates(eng);
     RegisterHomeScene(eng);
     // The room screen and its add-items dialog.
     RegisterRoomScene(eng);
+    // The outfit scene the room's outfit button leads to.
+    Trell::RegisterClothesChangeScene(eng);
 
     // The toolkit's widget sample (vesk's "widget-a" script command).
     RegisterWidgetSampleA(eng);

@@ -138,14 +138,40 @@ engine::Task<void> Connection::GetConcertEvent(ConnectionCallback successCallbac
 engine::Task<void> Connection::ConcertEventCheckIn(int eventId, ConnectionCallback successCallback,
                                                    ConnectionCallback failureCallback)
 {
+    // The check-in and the event's rewards are one write: the cloud-held
+    // part joins the record, the rest is given and saved on its success,
+    // before anything is shown. A second check-in of the event is refused,
+    // so its rewards are never given twice.
     cloud::detail::ContentWrite op;
     op.fill = [eventId](nlohmann::json& fields) {
         std::vector<int32_t> list = GetUserStatus().ConcertList;
-        if (std::find(list.begin(), list.end(), eventId) == list.end()) {
-            list.push_back(eventId);
+        if (std::find(list.begin(), list.end(), eventId) != list.end()) {
+            return false;
         }
+        list.push_back(eventId);
         fields[DBColumnName::UserStatus::CONCERT_LIST] = list;
+        if (const ConcertEventData::Data* event = ConcertEventManager::GetConcertEvent(eventId)) {
+            std::map<int32_t, int32_t> cloudPart;
+            std::map<int32_t, int32_t> localPart;
+            cloud::detail::SplitGrantByDestination(event->ItemList, cloudPart, localPart);
+            if (!cloudPart.empty()) {
+                Connection::CreateChargeItemUpdateList(fields, Connection::GetUserStatus(), cloudPart);
+            }
+        }
         return true;
+    };
+    op.onSuccess = [eventId] {
+        const ConcertEventData::Data* event = ConcertEventManager::GetConcertEvent(eventId);
+        if (event == nullptr) {
+            return;
+        }
+        std::map<int32_t, int32_t> cloudPart;
+        std::map<int32_t, int32_t> localPart;
+        cloud::detail::SplitGrantByDestination(event->ItemList, cloudPart, localPart);
+        if (!localPart.empty()) {
+            cloud::detail::Local().AddFreeAnyItemList(localPart);
+        }
+        cloud::detail::Local().Save();
     };
     return cloud::detail::RunGuardedContentWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }

@@ -673,7 +673,9 @@ public:
     // The concert of the highest id for the running version, whatever its
     // windows (the check-in screen tests them).
     static engine::Task<void> GetConcertEvent(ConnectionCallback successCallback, ConnectionCallback failureCallback);
-    // Guarded write: the id appended to "concert_list".
+    // Guarded write: the id appended to "concert_list" with the cloud-held
+    // part of the event's rewards; on success the rest is given and the save
+    // written, before the callback. An event already checked in is refused.
     static engine::Task<void> ConcertEventCheckIn(int eventId, ConnectionCallback successCallback,
                                                   ConnectionCallback failureCallback);
 

@@ -217,8 +217,8 @@ const MailInfo* Connection::GetMailInfo(int mailId) { return GetUserStatus().Mai
 
 namespace {
 
-// The field update of one flag change. A receive needs the mail held and
-// not yet received (a second receipt would give the present twice); its
+// The field update of one flag change. A receive needs the mail held, not
+// expired and not yet received (a second receipt would give the present twice); its
 // present's cloud part joins the same write. Throws for an item without a
 // master row, which refuses the write.
 std::function<bool(json&)> MailFill(int mailId, std::optional<bool> read, std::optional<bool> receive,
@@ -231,6 +231,10 @@ std::function<bool(json&)> MailFill(int mailId, std::optional<bool> read, std::o
             const MailData::Data* mail = MailManager::GetMail(mailId);
             const MailInfo* info = Connection::GetMailInfo(mailId);
             if (!mail || (info && info->IsReceive)) {
+                return false;
+            }
+            // Expiry is judged by the game clock, never by the device's.
+            if (mail->Limit && mail->PeriodTime < DT::GetServerTimeToUnixTime()) {
                 return false;
             }
             std::map<int32_t, int32_t> localPart;

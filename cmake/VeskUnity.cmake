@@ -50,6 +50,8 @@ set(VESK_UNITY_OWN_UNIT
   tests/app/boot_logo_test.cpp
   tests/app/code_transfer_dialogs_test.cpp
   tests/app/ui_dialog_menu_test.cpp
+  tests/shop/event_check_in_test.cpp
+  tests/shop/mail_dialogs_test.cpp
   tests/cloud/artist_event_test.cpp
   tests/cloud/game_info_test.cpp
   tests/cloud/guarded_write_test.cpp

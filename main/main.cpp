@@ -66,8 +66,11 @@
 #include "platform/render/rendering.h"
 #include "platform/webview/url_opener.h"
 #include "room/room_script.h"
+#include "room/clothes_change.h"
 #include "room/room_ui.h"
 #include "run/run_trace.h"
+#include "shop/ui_dialog_event_check_in.h"
+#include "shop/ui_dialog_mail.h"
 #include "tools/driver/game_driver.h"
 #include "tools/driver/script.h"
 #include "ui/dialog_manager.h"
@@ -474,6 +477,10 @@ int main(int argc, char** argv)
     MainState::Report = [](const std::string& line) { TraceLine(line); };
     Main::Report = [](const std::string& line) { TraceLine(line); };
     RoomUI::Report = [](const std::string& line) { TraceLine(line); };
+    UIDialogMail::Report = [](const std::string& line) { TraceLine("mail: " + line); };
+    UIDialogEventCheckIn::Report = [](const std::string& line) { TraceLine(line); };
+    UIClothItemSelector::Report = [](const std::string& line) { TraceLine(line); };
+    Trell::ClothesChangeUI::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetHomeRunner(&RunHomeScriptCommand);
     SetHomeTrace([](const std::string& line) { TraceLine(line); });
     // The shops: the script's commands, each exchange's and claim's steps.

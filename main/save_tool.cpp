@@ -7,6 +7,7 @@
 #include <span>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "data/save/formatters.h"
 #include "data/save/trell_save_data_manager.h"
@@ -17,9 +18,10 @@
 
 namespace {
 
-const char* kUsage = "usage: vesk save dump FILE [--as main|option|userinfo|permission|kpi]\n"
+const char* kUsage = "usage: vesk save dump FILE [--as main|option|userinfo|permission|kpi|cloud]\n"
                      "       vesk save check FILE [--as ...]\n"
-                     "The record is chosen by the file's base name; --as names it for any other file.\n";
+                     "The record is chosen by the file's base name; --as names it for any other file.\n"
+                     "cloud: the embedded cloud store (cloud.db), whose player status documents are shown.\n";
 
 enum class Kind {
     Main,
@@ -27,6 +29,7 @@ enum class Kind {
     UserInfo,
     Permission,
     Kpi,
+    Cloud,
     None
 };
 
@@ -42,6 +45,8 @@ Kind KindOfName(const std::string& name)
         return Kind::Permission;
     if (name == "kpi")
         return Kind::Kpi;
+    if (name == "cloud")
+        return Kind::Cloud;
     return Kind::None;
 }
 
@@ -53,6 +58,7 @@ const char* KindText(Kind kind)
     case Kind::UserInfo: return "userinfo";
     case Kind::Permission: return "permission";
     case Kind::Kpi: return "kpi";
+    case Kind::Cloud: return "cloud";
     case Kind::None: break;
     }
     return "none";
@@ -63,6 +69,10 @@ const char* KindText(Kind kind)
 // kind is then a guess.
 Kind KindOfFile(const std::string& path, bool& exact)
 {
+    if (std::filesystem::path(path).filename() == "cloud.db") {
+        exact = true;
+        return Kind::Cloud;
+    }
     const std::string stem = std::filesystem::path(path).stem().string();
     const std::pair<const std::string*, Kind> bases[] = {{&TrellSaveDataManager::SaveName, Kind::Main},
                                                          {&TrellSaveDataManager::OptionName, Kind::Option},
@@ -100,6 +110,45 @@ int Report(std::span<const uint8_t> bytes, bool dump)
     // Laid out like every other dump: one key a line, two-space indents.
     const nlohmann::json tree = nlohmann::json::parse(json.text, nullptr, false);
     std::printf("%s\n", json.text.empty() ? "null" : tree.is_discarded() ? json.text.c_str() : tree.dump(2).c_str());
+    return 0;
+}
+
+// The embedded cloud store, opened read-only (a running game may hold it):
+// its player status documents by id.
+int ReportCloud(const std::string& path, bool dump)
+{
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto fail = [&](const std::string& why) {
+        std::printf("cannot read %s: %s\n", os::QuotedExcerpt(path, 200).c_str(), why.c_str());
+        sqlite3_close(db);
+        return 1;
+    };
+    if (opened != SQLITE_OK) {
+        return fail(db != nullptr ? sqlite3_errmsg(db) : "no store there");
+    }
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id, body FROM documents WHERE collection = 'user_statuses' ORDER BY id", -1,
+                           &select, nullptr) != SQLITE_OK) {
+        return fail(std::string("not a cloud store (") + sqlite3_errmsg(db) + ")");
+    }
+    nlohmann::json statuses = nlohmann::json::object();
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        const auto* body = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        statuses[id != nullptr ? id : ""] = nlohmann::json::parse(body != nullptr ? body : "null", nullptr, false);
+    }
+    sqlite3_finalize(select);
+    if (step != SQLITE_DONE) {
+        return fail(sqlite3_errmsg(db));
+    }
+    sqlite3_close(db);
+    if (!dump) {
+        std::printf("reads (%zu player status documents)\n", statuses.size());
+        return 0;
+    }
+    std::printf("%s\n", nlohmann::json{{"user_statuses", statuses}}.dump(2).c_str());
     return 0;
 }
 
@@ -155,6 +204,9 @@ int RunOnce(const std::vector<std::string>& args)
         std::fprintf(stderr, "vesk save: read as the %s record, guessed from the name %s; use --as to name it\n",
                      KindText(kind), os::QuotedExcerpt(std::filesystem::path(path).filename().string(), 200).c_str());
     }
+    if (kind == Kind::Cloud) {
+        return ReportCloud(path, dump);
+    }
     // Reading takes no lock on the data folder: the tool may look at the
     // files of a game that is running.
     const QX::ZLSaveData::SaveDataUtility::LoadResult file = QX::ZLSaveData::SaveDataUtility::Load(path);
@@ -169,6 +221,7 @@ int RunOnce(const std::vector<std::string>& args)
     case Kind::Option: return Report<Trell::TrellOptionData>(*bytes, dump);
     case Kind::Permission: return Report<Trell::TrellPermissionData>(*bytes, dump);
     case Kind::Kpi: return Report<Trell::TrellKPIData>(*bytes, dump);
+    case Kind::Cloud: break;
     case Kind::UserInfo: {
         using P = QX::ZLSaveData::UserInfoProtection;
         const auto opened = P::Unprotect(*bytes);

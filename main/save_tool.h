@@ -1,6 +1,8 @@
 #pragma once
 // `vesk save dump FILE` and `vesk save check FILE`: reads any of the five save
-// files and prints it as JSON, or says whether it decodes and why not.
+// files and prints it as JSON, or says whether it decodes and why not; the
+// embedded cloud store ("cloud.db") shows its player status documents (the
+// worn outfit, the outfits owned, the mail and check-in records live there).
 #include <string>
 #include <vector>
 

@@ -131,6 +131,9 @@ bool AnimatorControllerAsset::FromJson(const json& doc, std::string& error)
                     const std::string parameter = w.at(0).get<std::string>();
                     if (w.size() == 1) {
                         tr.conditions.push_back(engine::AnimatorCondition::Trigger(parameter));
+                    } else if (w.at(1).is_number_integer()) {
+                        tr.conditions.push_back(
+                            engine::AnimatorCondition::Int(parameter, engine::IntCompare::Equals, w.at(1).get<int>()));
                     } else {
                         tr.conditions.push_back(engine::AnimatorCondition::Bool(parameter, w.at(1).get<bool>()));
                     }

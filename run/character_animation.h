@@ -14,8 +14,8 @@
 //                            "bones": {"LeftHand": [[0, 1.1], [0.45, 1.8]]}}, ...],
 //                "transitions": [{"from": "AnyState", "to": "Vault",
 //                                 "when": [["Vault", true]], "self": false}, ...]}]}
-// A condition is [bool parameter, value] or ["trigger"]; "exit" gives a
-// transition an exit time.
+// A condition is [bool parameter, value], [int parameter, value] (equal to
+// it) or ["trigger"]; "exit" gives a transition an exit time.
 #include <functional>
 #include <memory>
 #include <string>

@@ -118,6 +118,10 @@ void RegisterUiTemplates(engine::Engine& eng)
     eng.RegisterTemplate("UIDialogNormalYN", [yesNo](engine::SceneObject& root) {
         yesNo(root, static_cast<QX::ZLDialog::UIDialogNormalYN*>(nullptr));
     });
+    // The game's own Yes/No dialog (the mail's delete, the outfit scene's leave).
+    eng.RegisterTemplate("UIDialogTrellNormalYN", [yesNo](engine::SceneObject& root) {
+        yesNo(root, static_cast<QX::ZLDialog::UIDialogNormalYN*>(nullptr));
+    });
     eng.RegisterTemplate("UIDialogWarningYN", [yesNo](engine::SceneObject& root) {
         yesNo(root, static_cast<QX::ZLDialog::UIDialogWarningYN*>(nullptr));
         root.GetComponent<engine::ui::Image>()->SetSprite("ui_dialog_window_warning");

@@ -272,11 +272,23 @@ engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
         if (fields.contains("user_uuid") || fields.contains("is_admin") || !StatusFieldsValid(fields)) {
             co_return Outcome::Refused;
         }
+        // A receive is judged by the store's clock: an expired mail gives nothing.
+        std::set<int64_t> expired;
+        if (fields.contains("mail_list")) {
+            auto pendingExpired = ExpiredMails();
+            auto found = co_await pendingExpired;
+            if (!found) {
+                co_return Outcome::Unavailable;
+            }
+            expired = std::move(*found);
+        }
         // The owner and mail checks read the document the update lands on.
         const Document checked = fields;
-        auto pending = m_Store->UpdateIf(std::move(path), std::move(fields), [this, &checked](const Document& current) {
-            return OwnsStatus(current) && MailFlagsKept(current, checked);
-        });
+        auto pending = m_Store->UpdateIf(std::move(path), std::move(fields),
+                                         [this, &checked, &expired](const Document& current) {
+                                             return OwnsStatus(current) && MailFlagsKept(current, checked) &&
+                                                 !ReceivesExpiredMail(current, checked, expired);
+                                         });
         co_return co_await pending;
     }
     co_return Outcome::Refused;
@@ -524,6 +536,63 @@ int64_t Ymdhms(int64_t unixSeconds)
     return (utc.tm_year + 1900) * 10000000000LL + (utc.tm_mon + 1) * 100000000LL + utc.tm_mday * 1000000LL +
         utc.tm_hour * 10000LL + utc.tm_min * 100LL + utc.tm_sec;
 }
+
+} // namespace
+
+engine::Task<std::optional<std::set<int64_t>>> RuleLayer::ExpiredMails()
+{
+    auto pendingTime = ServerNow();
+    const auto now = co_await pendingTime;
+    if (!now || !m_Account) {
+        co_return std::nullopt;
+    }
+    auto pendingMails = m_Store->Select(kMail, {{},
+                                                {{"user_info_id", Compare::Equal, 0},
+                                                 {"user_info_id", Compare::Equal, m_Account->infoId}}});
+    const QueryResult mails = co_await pendingMails;
+    if (mails.outcome != Outcome::Ok) {
+        co_return std::nullopt;
+    }
+    const int64_t stamp = Ymdhms(*now);
+    std::set<int64_t> expired;
+    std::set<int64_t> live;
+    for (const auto& [docId, doc] : mails.documents) {
+        const auto id = NumberField(doc, "id");
+        if (!id) {
+            continue;
+        }
+        const auto end = NumberField(doc, "end_time");
+        const bool over = NumberField(doc, "limit").value_or(0) == 1 && end && *end < stamp;
+        (over ? expired : live).insert(*id);
+    }
+    for (const int64_t id : live) {
+        expired.erase(id);
+    }
+    co_return expired;
+}
+
+bool RuleLayer::ReceivesExpiredMail(const Document& current, const Document& fields, const std::set<int64_t>& expired)
+{
+    if (expired.empty()) {
+        return false;
+    }
+    const auto written = fields.find("mail_list");
+    const auto it = current.find("mail_list");
+    const auto before = it == current.end() ? std::optional(std::map<int64_t, std::array<bool, 3>>{}) : MailFlags(*it);
+    const auto after = written == fields.end() ? std::nullopt : MailFlags(*written);
+    if (!before || !after) {
+        return false; // MailFlagsKept refuses what does not read
+    }
+    for (const auto& [id, flags] : *after) {
+        const auto was = before->find(id);
+        if (flags[1] && (was == before->end() || !was->second[1]) && expired.count(id) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
 
 // What the game makes of an event's lists: the n-th non-zero id with the
 // n-th count, and the first two texts with their line breaks.

@@ -195,6 +195,13 @@ private:
     // A status update keeps every mail flag set, and gives items with the
     // mail flags only for a mail received now for the first time.
     static bool MailFlagsKept(const Document& current, const Document& fields);
+    // The ids of the mails this session sees whose expiry has passed on the
+    // store's clock (limited, and every revision's end before now); none
+    // when the clock or the mail box does not answer.
+    engine::Task<std::optional<std::set<int64_t>>> ExpiredMails();
+    // A mail entry of `fields` received now whose mail is in `expired`.
+    static bool ReceivesExpiredMail(const Document& current, const Document& fields,
+                                    const std::set<int64_t>& expired);
     bool OwnsStatus(const Document& document) const;
     bool OwnsFileName(const std::string& name) const;
 

@@ -156,7 +156,8 @@ TEST_F(ArtistEventTest, ConcertListsPairTheNthNonZeroItemWithTheNthCount)
 TEST_F(ArtistEventTest, TheCheckInIsRecordedOnceAndTheScreensCheckInWritesNothing)
 {
     EXPECT_TRUE(Run([](auto s, auto f) { return Connection::ConcertEventCheckIn(5, s, f); }).ok());
-    EXPECT_TRUE(Run([](auto s, auto f) { return Connection::ConcertEventCheckIn(5, s, f); }).ok());
+    // A second check-in of the event is refused (it would give its rewards again).
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::ConcertEventCheckIn(5, s, f); }).failures, 1);
     EXPECT_EQ(vesktest::StatusDocument().at("concert_list"), json({5}));
     EXPECT_TRUE(Connection::IsConcertEventCheckIn(5));
 
@@ -168,6 +169,38 @@ TEST_F(ArtistEventTest, TheCheckInIsRecordedOnceAndTheScreensCheckInWritesNothin
     eng.StepFrames(2);
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(vesktest::StatusDocument(), before);
+}
+
+// The rewards travel with the check-in: the cloud-held item in the very
+// status write that records it, the local ones in the save file before the
+// callback (so a process stopped before any dialog keeps them), once.
+TEST_F(ArtistEventTest, TheCheckInGrantsItsRewardsInItsOwnWriteAndSavesThemOnce)
+{
+    Put("concert_events", "a", Concert(9, {kCrystal, kCloudItem, kLocalItem}, {30, 2, 4}));
+    ASSERT_TRUE(ReadConcert().ok());
+    const int crystals = TrellSaveDataManager::GetGameItemNum(kCrystal);
+    bool savedAtCallback = false;
+    const Outcome o = Run([&](auto s, auto f) {
+        return Connection::ConcertEventCheckIn(
+            9,
+            [&, s](const ConnectionResponse& r) {
+                // What the file holds when the dialogs would start.
+                ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+                savedAtCallback = TrellSaveDataManager::GetGameItemNum(kCrystal) == crystals + 30 && TrellSaveDataManager::GetGameItemNum(kLocalItem) == 4;
+                s(r);
+            },
+            f);
+    });
+    ASSERT_TRUE(o.ok());
+    EXPECT_TRUE(savedAtCallback);
+    const json& doc = vesktest::StatusDocument();
+    EXPECT_EQ(doc.at("concert_list"), json({9}));
+    EXPECT_EQ(doc.at("item_list"), json({"803001001_2"}));
+
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::ConcertEventCheckIn(9, s, f); }).failures, 1);
+    ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+    EXPECT_EQ(TrellSaveDataManager::GetGameItemNum(kCrystal), crystals + 30);
+    EXPECT_EQ(vesktest::StatusDocument().at("item_list"), json({"803001001_2"}));
 }
 
 TEST_F(ArtistEventTest, ACheckInThatMeetsMaintenanceEndsWithTheFailureCallback)

@@ -224,4 +224,35 @@ TEST_F(MailBoxTest, TheClientRefusesASecondReceiptOfAPresentHeldOnTheDeviceOnly)
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), before + 2) << "the file holds the present once";
 }
 
+// Expiry by the game clock: once it has passed the end of a limited mail the
+// client refuses the present by itself (here the store's copy of the mail no
+// longer says it is limited, so only the client can refuse); the device's
+// own clock plays no part.
+TEST_F(MailBoxTest, TheClientRefusesThePresentOfAMailThatExpiredOnTheGameClock)
+{
+    json mail = Present(1, {kLocalItem}, {2});
+    mail["limit"] = 1;
+    mail["end_time"] = 20260315130000;
+    Put("mail_boxes", "a", mail);
+    ASSERT_TRUE(Fetch().ok());
+    mail["limit"] = 0;
+    Put("mail_boxes", "a", mail);
+    const json before = vesktest::StatusDocument();
+    const int held = M::GetGameItemNum(kLocalItem);
+
+    // A device a year behind does not revive it.
+    os::SetDeviceClock([] { return QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(Unix(20250315120000)); });
+    SetClock(20260315130001);
+    EXPECT_EQ(Receive(1).failures, 1);
+    EXPECT_EQ(vesktest::StatusDocument(), before);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), held);
+
+    // At its last second it is still live, whatever the device says.
+    os::SetDeviceClock([] { return QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(Unix(20270315120000)); });
+    SetClock(20260315130000);
+    EXPECT_TRUE(Receive(1).ok());
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), held + 2);
+    os::SetDeviceClock(nullptr);
+}
+
 } // namespace

@@ -43,7 +43,9 @@ TEST_F(OperatorContentReadsTest, TheSampleContentReadsThroughEveryRead)
     ASSERT_NE(LoginBonusManager::GetLoginBonusData(0), nullptr);
     EXPECT_EQ(LoginBonusManager::GetLoginBonusData(0)->ItemList.size(), 7u);
     EXPECT_EQ(ComebackManager::GetComebackEventId(), 1);
-    EXPECT_EQ(MailManager::GetAllMail().size(), 3u);
+    // The expired mail, never read, is not listed.
+    EXPECT_EQ(MailManager::GetAllMail().size(), 4u);
+    EXPECT_EQ(MailManager::GetMail(5), nullptr);
 }
 
 } // namespace

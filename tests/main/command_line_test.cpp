@@ -316,7 +316,7 @@ TEST_F(CommandLineTest, AServerStartedAgainOnItsStoreKeepsItsAccountsAndItsCount
     {
         CloudProcess server(dir, true, true);
         ASSERT_FALSE(server.address.empty()) << "vesk-cloud did not start";
-        EXPECT_THAT(server.Output(), HasSubstr("vesk-cloud: operator content loaded, 18 documents"));
+        EXPECT_THAT(server.Output(), HasSubstr("vesk-cloud: operator content loaded, 20 documents"));
         const Ran first = Vesk({"--script", WriteFile("to_intro.script", kTapTitleToIntro), "--seed", "1", "--data-dir",
                                 Path("one"), "--backend", server.address});
         ASSERT_EQ(first.code, 0) << first.err;

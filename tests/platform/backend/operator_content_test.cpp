@@ -132,7 +132,7 @@ TEST(OperatorContentTest, AStoreTakesTheContentOnceAndABadSetWritesNothing)
 
     const SeedResult first = backend::LoadOperatorContentFile(store, VESK_OPERATOR_CONTENT);
     ASSERT_EQ(first.outcome, SeedResult::Outcome::Loaded) << first.error;
-    EXPECT_EQ(first.documents, 18u);
+    EXPECT_EQ(first.documents, 20u);
     ASSERT_NE(store.Find({"game_info", "game_info-0002"}), nullptr);
     EXPECT_EQ(store.Find({"game_info", "game_info-0002"})->at("data_ver"), 2);
 
