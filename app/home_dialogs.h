@@ -1,13 +1,12 @@
 #pragma once
-// The dialogs the home buttons open for the shops and the rank rewards, in
-// their least forms: the pack shop, the crystal shop with its exchange
-// confirmation, and the rank reward list. Each answers the "something new"
-// question its home button's badge asks.
+// The dialogs the home buttons open for the shops, in their least forms: the
+// pack shop and the crystal shop with its exchange confirmation. Each answers
+// the "something new" question its home button's badge asks. (The rank
+// rewards are in shop/ui_dialog_rank_rewards.h.)
 //
 // Sections:
 //   1. UIDialogShop: the pack line-up, a preselected pack, free packs
 //   2. UIDialogCrystalShop, UIDialogUseCrystal: tabs, an entry, the exchange
-//   3. UIDialogRankRewards: one row per rank with a reward
 //   4. Templates
 #include <cstdint>
 #include <memory>
@@ -91,39 +90,10 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// 3. UIDialogRankRewards
-// ---------------------------------------------------------------------------
-
-// One row "UIRewardIcon<rank>" per rank with a reward; its
-// "Top/UIDialogButton_RewardReceive" takes a reached rank's reward once,
-// then shows it in the item-get dialog.
-class UIDialogRankRewards : public QX::ZLDialog::UIDialogNormalOK {
-public:
-    struct DialogParamsExtra {
-        long m_NowExp = 0;
-    };
-    // A reached rank's reward is not yet taken.
-    static bool CheckIsNewIcon();
-
-    std::shared_ptr<DialogParamsExtra> m_DialogParamsExtra;
-    void SetParamsExtra(std::shared_ptr<DialogParamsExtra> extra);
-    void SetParams(std::shared_ptr<DialogParams> params) override;
-    // Takes a rank's reward when it is reached and not taken.
-    void Receive(int rank);
-    bool CanReceive(int rank) const;
-
-private:
-    void BuildRows();
-    void RefreshRows();
-    bool m_Receiving = false;
-};
-
-// ---------------------------------------------------------------------------
 // 4. Templates
 // ---------------------------------------------------------------------------
 
-// "UIDialogShop", "UIDialogCrystalShop", "UIDialogUseCrystal",
-// "UIDialogRankRewards", each with its OK (or Yes) button at
+// "UIDialogShop", "UIDialogCrystalShop", "UIDialogUseCrystal", each with its OK (or Yes) button at
 // "Frame/Layout/UIDialogButtonOK" ("UIDialogButtonYes"). With
 // `keepRegistered`, a template of one of these names already registered
 // stays.
