@@ -7,6 +7,7 @@
 #include "app/tutorial_manager.h"
 #include "cloud/connection.h"
 #include "core/const.h"
+#include "data/item/room_utility.h"
 #include "data/master/crystal_shop_data.h"
 #include "data/master/item_tables.h"
 #include "data/master/purchase_shop_manager.h"
@@ -90,7 +91,8 @@ int ReadInt(const std::vector<std::string>& args, size_t i)
 }
 
 // The count held before a grant, as the item-get dialog shows it.
-int HeldNum(int itemId) { return TrellDatabase::GetGameItemData(itemId) ? M::GetGameItemNum(itemId) : 0; }
+// What the item-get dialog counts from: a room item's pieces, else the held count.
+int HeldNum(int itemId) { return RoomUtility::GetItemNum(itemId); }
 
 void ShowItemGet(int itemId, int before, int got, std::function<void()> closed)
 {

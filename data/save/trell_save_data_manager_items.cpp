@@ -668,6 +668,10 @@ engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow
     }
     if (!IsCloudExchange(data)) {
         const bool done = ConvertCrystalToItem(data);
+        if (done) {
+            // The price, the item and what its pieces earned, in one write.
+            Save();
+        }
         if (done && successCallback) {
             successCallback(SuccessResponse());
         } else if (!done && failureCallback) {
