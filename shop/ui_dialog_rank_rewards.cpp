@@ -190,7 +190,8 @@ UIDialogRankRewards::Ladder UIDialogRankRewards::CalcLadder(int64_t nowExp, floa
 {
     Ladder out;
     out.m_Rank = TrellDatabase::GetRankFromExp(nowExp);
-    const int64_t rankExp = TrellDatabase::GetExpFromRank(out.m_Rank);
+    // Rank 0 has no row: its way starts at no hearts.
+    const int64_t rankExp = std::max<int64_t>(TrellDatabase::GetExpFromRank(out.m_Rank), 0);
     const int64_t nextExp = TrellDatabase::GetExpFromRank(out.m_Rank + 1);
     const int64_t span = nextExp - rankExp;
     out.m_Rate = span > 0 && nextExp >= 0
