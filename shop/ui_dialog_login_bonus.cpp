@@ -423,7 +423,7 @@ void UIDialogLoginBonusY::ShowTomorrow(bool withLine, bool sound)
         m_TopFrame->m_DayText->SetLabel(std::string(TOMORROW_DAY_KEY));
     }
     if (withLine && m_CharacterText) {
-        m_CharacterText->SetLabel(std::string(TOMORROW_LINE_FORMAT) + std::to_string(LoginBonusLineRng().Range(1, 4)));
+        m_CharacterText->SetLabel(std::string(TOMORROW_LINE_FORMAT) + "0" + std::to_string(LoginBonusLineRng().Range(1, 4)));
     }
     ShowTopItem(next);
     if (next < static_cast<int>(m_Mass.size())) {

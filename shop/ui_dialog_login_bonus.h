@@ -101,7 +101,8 @@ public:
     static constexpr const char* DATES_MESSAGE_KEY = "UI_OUTGAME_LOGIN_BONUS_DATES_TEXT";
     static constexpr const char* TOMORROW_DAY_KEY = "UI_OUTGAME_LOGIN_BONUS_02";
     static constexpr const char* COMPLETE_DAY_KEY = "UI_OUTGAME_LOGIN_BONUS_03";
-    static constexpr const char* TOMORROW_LINE_FORMAT = "UI_OUTGAME_MESSAGE_LOGIN_BONUS_TOMORROW_0";
+    // Followed by "0" and a number from 1 to 3.
+    static constexpr const char* TOMORROW_LINE_FORMAT = "UI_OUTGAME_MESSAGE_LOGIN_BONUS_TOMORROW_";
     static constexpr const char* COMPLETE_LINE_KEY = "UI_OUTGAME_MESSAGE_LOGIN_BONUS_COMPLETE";
     static constexpr int Row = 4;
 
