@@ -178,8 +178,9 @@ void UIRankRewardIconNormal::Setup(const DialogRankRewardsCollectData::Info& inf
 bool UIDialogRankRewards::CheckIsNewIcon()
 {
     const int rank = TrellDatabase::GetRankFromExp(M::GetHeart());
-    for (int r = 1; r <= rank; ++r) {
-        if (!M::CheckRewardReceivedRank(r)) {
+    // A rank whose row gives nothing has nothing to take: it never lights the badge.
+    for (const auto& row : TrellDatabase::GetPlayerLevelDataList()) {
+        if (row.ID >= 1 && row.ID <= rank && row.Reward > 0 && !M::CheckRewardReceivedRank(row.ID)) {
             return true;
         }
     }

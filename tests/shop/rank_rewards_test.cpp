@@ -126,6 +126,15 @@ TEST_F(RankRewardsTest, ARewardOverTheHoldingCapIsRefusedAndRecordsNothing)
     EXPECT_EQ(M::GetGameItemNum(kPower), 99);
 }
 
+TEST_F(RankRewardsTest, ARankWithoutARewardNeverLightsTheBadge)
+{
+    for (int rank = 1; rank <= 3; ++rank) {
+        M::AddRewardReceivedRank(rank);
+    }
+    M::SetHeart(450); // rank 4: its row gives nothing
+    EXPECT_FALSE(UIDialogRankRewards::CheckIsNewIcon());
+}
+
 TEST_F(RankRewardsTest, RankZeroHasNothingNew)
 {
     M::SetHeart(50);
