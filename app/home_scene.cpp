@@ -28,6 +28,7 @@
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
 #include "ui/localize_text.h"
+#include "shop/reward_templates.h"
 #include "ui/snap_banner.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"
@@ -183,6 +184,9 @@ void RegisterHomeScene(engine::Engine& eng)
     const Press window = QX::ZLUI::DialogWindowController();
     const Press press = parts::PressController("HomeDialogPress");
     RegisterHomeDialogTemplates(eng, true);
+    // The rank rewards, the login bonus and the artist's messages of the
+    // item-get chain the home screen's dialogs open.
+    RegisterRewardPresentationTemplates(eng);
     for (const char* name : kStandInDialogs) {
         if (!eng.HasTemplate(name)) {
             RegisterStandInDialog(eng, name, window, press);

@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "run/scene_to_run.h"
 #include "run_entry/ui_dialog_course_select.h"
+#include "shop/ui_dialog_rank_rewards.h"
 #include "ui/dialog_manager.h"
 #include "ui/localize_text.h"
 #include "ui/touch_button.h"

@@ -30,6 +30,7 @@
 #include "run_entry/ui_dialog_menu_gacha_rate.h"
 #include "shop/event_check_in_templates.h"
 #include "shop/mail_templates.h"
+#include "shop/reward_templates.h"
 
 using QX::ZLScene::SceneNameList;
 
@@ -69,6 +70,9 @@ void RegisterGameScenes(engine::Engine& eng)
     // The panels around a run, the course select and the power shortage.
     Trell::RegisterRunScreenTemplates(eng);
     RegisterCourseSelectTemplates(eng);
+    // The dialogs that present a reward: the item-get chain's artist
+    // messages, the rank rewards and the login bonus.
+    RegisterRewardPresentationTemplates(eng);
 
     // The post-run gacha, and the relay that re-enters a scene from itself.
     RegisterGachaTemplates(eng);

@@ -744,6 +744,14 @@ bool TutorialManager::ExpectsDialog(engine::SceneObject& dialog) const
             return true;
         }
     }
+    // A dialog whose own button the step names, not shown yet (the item-get
+    // dialog's OK waits for its show time).
+    const std::string prefix = dialog.Name() + "/";
+    for (const std::string& path : StepSetting(m_CurrentSmallStep).m_TargetButtonNameList) {
+        if (path.rfind(prefix, 0) == 0) {
+            return true;
+        }
+    }
     return false;
 }
 

@@ -181,7 +181,7 @@ public:
     // ---- 4. Reports from the screens ------------------------------------------------------
     void SendTutorialGacha(GachaStep step);
     void SecondGachaFlagSave(BigStep bigStep) override;
-    void RankRewardAddItem();
+    void RankRewardAddItem() override;
     void TutorialCrystalShopEndFlag();
     void RoomItemSetState(RoomItemFrameState state);
     void RoomItemDrag(bool drag);

@@ -60,6 +60,10 @@ public:
         (void)gain;
         return {};
     }
+    // The local part of a login-bonus day: as AddFreeAnyItemList, except that
+    // a room item's pieces earn only the voice message's hearts (the day's
+    // other hearts follow the login bonus's own rule).
+    virtual void AddLoginBonusItemList(const std::map<int32_t, int32_t>& items) { AddFreeAnyItemList(items); }
     // No tutorial runs and the first-time tutorial is over.
     virtual bool IsFirstTutorialDone() { return false; }
     // The heart experience the save holds (the artist rank's source).

@@ -296,7 +296,10 @@ engine::Task<void> Connection::ReserveLoginBonus(LoginBonustData::Data event, in
         LoginBonusManager::SetCalcHeartResult(CheckLoginBonusAddRoomItemRank(item.commonId, item.num, piecesBefore));
     }
     if (!localPart.empty()) {
-        cloud::detail::Local().AddFreeAnyItemList(localPart);
+        // The day's own hearts are those above; its grant adds what the
+        // presentation's voice step and surplus would show (the voice
+        // message's hearts, the surplus pieces' crystals), in the same save.
+        cloud::detail::Local().AddLoginBonusItemList(localPart);
         cloud::detail::Local().Save();
     }
     Call(successCallback, response);

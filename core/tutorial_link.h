@@ -28,6 +28,8 @@ public:
     // A post-run gacha step (its TutorialStep value).
     virtual void SendTutorialGacha(int step) = 0;
     virtual void SecondGachaFlagSave(BigStep bigStep) = 0;
+    // A rank reward was taken (the rank chapters end with it).
+    virtual void RankRewardAddItem() {}
 
     static TutorialLink* Installed() { return s_installed; }
     static void Install(TutorialLink* link) { s_installed = link; }

@@ -71,6 +71,7 @@
 #include "run/run_trace.h"
 #include "shop/ui_dialog_event_check_in.h"
 #include "shop/ui_dialog_mail.h"
+#include "run_entry/ui_dialog_item_get.h"
 #include "tools/driver/game_driver.h"
 #include "tools/driver/script.h"
 #include "ui/dialog_manager.h"
@@ -455,6 +456,8 @@ int main(int argc, char** argv)
     });
     const auto dialogListener = QX::ZLDialog::UIDialogManager::dialogCreatedEvent.Add(
         [](engine::SceneObject* d) { TraceLine("dialog opened " + Quoted(d->Name()) + ": " + DescribeDialog(*d)); });
+    // What each reward presentation shows, and what its chain opens.
+    UIDialogItemGet::s_TraceHook = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetOpenDialogsQuery(&OpenDialogNames);
     // The data widgets' sample scene: its commands and what it reports.
     const auto widgetListener = WidgetSampleB::traceEvent.Add(
@@ -595,6 +598,7 @@ int main(int argc, char** argv)
               Quoted(eng.ActiveScene() ? eng.ActiveScene()->Name() : std::string("(none)")));
     GameEvent::gameBootEvent.Remove(bootListener);
     QX::ZLDialog::UIDialogManager::dialogCreatedEvent.Remove(dialogListener);
+    UIDialogItemGet::s_TraceHook = nullptr;
     tools::GameDriver::SetDialogOpener({});
     tools::GameDriver::SetOpenDialogsQuery({});
     tools::GameDriver::SetWidgetRunner({});

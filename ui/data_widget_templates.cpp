@@ -15,6 +15,7 @@
 #include "ui/rank_up_widgets.h"
 #include "ui/snap_banner.h"
 #include "ui/template_parts.h"
+#include "ui/ui_cloth_item_icon.h"
 #include "ui/ui_room_item_icon.h"
 #include "ui/ui_templates.h"
 
@@ -323,6 +324,7 @@ void RegisterDataWidgetTemplates(engine::Engine& eng)
         w->m_InputField = input;
     });
     RegisterRoomItemIconTemplate(eng);
+    RegisterClothItemIconTemplate(eng);
 }
 
 } // namespace QX::ZLUI

@@ -130,8 +130,8 @@ private:
 
 } // namespace detail
 
-class UIGameItemIcon : public detail::ItemCellBase {};
-class UIConstantItemIcon : public detail::ItemCellBase {};
+class UIGameItemIcon : public ::detail::ItemCellBase {};
+class UIConstantItemIcon : public ::detail::ItemCellBase {};
 
 // ---- 4. UIRarityIcon and UIRarityIconCtrl -----------------------------------------------
 

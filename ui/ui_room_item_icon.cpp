@@ -7,6 +7,7 @@
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "ui/mess_database_manager.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"
 
@@ -43,6 +44,7 @@ void UIRoomItemIcon::Setup(const RoomItemDataRow* row, ClickFunc clickFunc, int 
                            int floor, bool isCompleteByNumber)
 {
     m_IsCompleteByNumber = isCompleteByNumber;
+    m_ClickFuncType1 = nullptr;
     m_ClickFuncType2 = std::move(clickFunc);
     m_RoomItemData = row;
     m_Data.m_IsHas = isHas;
@@ -61,6 +63,37 @@ void UIRoomItemIcon::Setup(const RoomItemDataRow* row, ClickFunc clickFunc, int 
     SetTouchable(true);
 }
 
+void UIRoomItemIcon::Setup(const DialogRoomItemCollectData::Info& info, InfoClickFunc clickFunc, int myIndex,
+                           bool isHas, int floor, bool isCompleteByNumber)
+{
+    m_IsCompleteByNumber = isCompleteByNumber;
+    m_Info = info;
+    m_ClickFuncType1 = std::move(clickFunc);
+    m_ClickFuncType2 = nullptr;
+    m_RoomItemData = info.m_Data;
+    m_Data.m_ItemId = info.m_ItemId;
+    m_Data.m_Rarity = info.m_Rarity;
+    m_Data.m_PieceNow = info.m_PieceNow;
+    m_Data.m_PieceNeed = info.m_PieceNeed;
+    m_Data.m_UnlockLevel = info.m_UnlockLevel;
+    m_Data.m_VeskMark = info.m_VeskMark;
+    m_Data.m_IsHas = isHas;
+    m_Data.m_Floor = floor;
+    m_MyIndex = myIndex;
+    SetupParameters();
+    SetSelect(false);
+    SetTouchable(true);
+}
+
+const std::string& UIRoomItemIcon::GetName()
+{
+    if (m_ConvertedName.empty() && !m_Info.m_Name.empty()) {
+        const std::string text = QX::ZLMess::MessDatabaseManager::GetText(m_Info.m_Name, {});
+        m_ConvertedName = text.empty() ? m_Info.m_Name : text;
+    }
+    return m_ConvertedName;
+}
+
 void UIRoomItemIcon::SetupParameters()
 {
     if (m_UIItemIcon) {
@@ -76,6 +109,9 @@ void UIRoomItemIcon::SetupParameters()
     }
     SetShown(m_VeskMarkObject.Get(), m_Data.m_VeskMark);
     SetParts();
+    if (m_UIFloorIcon) {
+        m_UIFloorIcon->Setup(m_Data.m_Floor);
+    }
     SetPieceItemIcon(false);
     SetGrayMask(false);
 }
@@ -115,12 +151,14 @@ void UIRoomItemIcon::SetPieceItemIcon(bool sw)
         SetShown(m_NewIconTop.Get(), false);
         SetShown(m_UIUnlockLevelIcon, false);
         SetShown(m_PartsIconTop.Get(), true);
+        SetShown(m_UIFloorIcon, false);
         return;
     }
     SetPieceMeter(true);
     SetShown(m_NewIconTop.Get(), false);
     SetShown(m_UIUnlockLevelIcon, true);
     SetParts();
+    SetShown(m_UIFloorIcon, true);
 }
 
 void UIRoomItemIcon::SetSelect(bool sw)
@@ -165,6 +203,10 @@ void UIRoomItemIcon::OnStart()
 void UIRoomItemIcon::ReportClick()
 {
     m_Mode = Mode::Normal;
+    if (m_ClickFuncType1) {
+        auto click = m_ClickFuncType1;
+        click(m_Info, m_MyIndex);
+    }
     if (m_ClickFuncType2) {
         auto click = m_ClickFuncType2;
         click(m_Data, m_MyIndex);
@@ -229,5 +271,12 @@ void RegisterRoomItemIconTemplate(engine::Engine& eng)
         icon->m_VeskMarkObject = hidden("VeskMark", "ui_icon_vesk_mark");
         icon->m_PartsIconTop = hidden("PieceMark", "ui_icon_piece");
         icon->m_GrayItemMaskObject = hidden("GrayMask", "ui_item_gray");
+        engine::SceneObject* floor = parts::Child(root, "UIFloorIcon", {60, 60}, {50, 50});
+        auto* badge = floor->AddComponent<UIFloorIcon>();
+        badge->m_IconImage = parts::Picture(*floor, "Image", {0, 0}, {50, 50});
+        for (int f = 1; f <= 5; ++f) {
+            badge->m_InfoList.push_back({f, "ui_floor_" + std::to_string(f)});
+        }
+        icon->m_UIFloorIcon = badge;
     });
 }

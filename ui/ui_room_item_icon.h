@@ -16,6 +16,7 @@
 #include "platform/engine/component.h"
 #include "ui/dialog_base.h"
 #include "ui/item_icons.h"
+#include "ui/room_item_collect_data.h"
 
 class UIRoomItemIcon : public engine::Component {
 public:
@@ -32,6 +33,7 @@ public:
         int m_Floor = 0;
     };
     using ClickFunc = std::function<void(const Data&, int index)>;
+    using InfoClickFunc = std::function<void(const DialogRoomItemCollectData::Info&, int index)>;
 
     enum class Mode {
         Normal = 0,
@@ -51,6 +53,7 @@ public:
     engine::Handle<UIUnlockLevelIcon> m_UIUnlockLevelIcon;
     engine::Handle<engine::SceneObject> m_VeskMarkObject;
     engine::Handle<engine::SceneObject> m_PartsIconTop;
+    engine::Handle<UIFloorIcon> m_UIFloorIcon;
     engine::Handle<engine::SceneObject> m_GrayItemMaskObject;
     QX::ZLDialog::UIDialogBase::ButtonInfo m_ButtonInfo;
     engine::Handle<UIItemIcon> m_UIItemIcon;
@@ -59,6 +62,10 @@ public:
     // gacha passes the box's pieces, its list index, owned, no floor.
     void Setup(const RoomItemDataRow* row, ClickFunc clickFunc, int pieceNow, int myIndex, bool isHas, int floor,
                bool isCompleteByNumber);
+    // The catalogue form: id, rarity, pieces, need, unlock level and artist
+    // mark from the record, which the icon keeps (Info()).
+    void Setup(const DialogRoomItemCollectData::Info& info, InfoClickFunc clickFunc, int myIndex, bool isHas,
+               int floor, bool isCompleteByNumber);
     // Redraws every part from the data.
     void SetupParameters();
     void SetPieceMeter(bool sw);
@@ -78,8 +85,20 @@ public:
     const Data& GetData() const { return m_Data; }
     Mode GetMode() const { return m_Mode; }
 
+    const DialogRoomItemCollectData::Info& Info() const { return m_Info; }
+    // The name a list sorts by: the Info's name label's text (the label
+    // itself when it has none), cached for the icon's life.
+    const std::string& GetName();
+    bool IsComplete() const { return m_Data.m_Rarity <= 2 || m_Data.m_PieceNow >= m_Data.m_PieceNeed; }
+    bool IsLastComplete() const { return m_Data.m_Rarity <= 2 || m_Data.m_PieceNow >= 3 * m_Data.m_PieceNeed; }
+
     // 0 when now <= need or need <= 0; else min(2, (now - need) / need).
     static int CalcUnlockLevel(int now, int need);
+    // "ROOMITEM_TASTE_NAME_{0}_MESSAGE_KEY" with the master Category.
+    static std::string ConvCategoryToTasteMesKey(int category)
+    {
+        return DialogRoomItemCollectData::ConvCategoryToTasteMesKey(category);
+    }
 
 protected:
     void OnCreate() override { m_IsSelect = false; }
@@ -91,6 +110,9 @@ private:
 
     const RoomItemDataRow* m_RoomItemData = nullptr;
     ClickFunc m_ClickFuncType2;
+    InfoClickFunc m_ClickFuncType1;
+    DialogRoomItemCollectData::Info m_Info;
+    std::string m_ConvertedName;
     int m_MyIndex = -1;
     bool m_IsSelect = false;
     bool m_IsCompleteByNumber = false;

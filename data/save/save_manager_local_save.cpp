@@ -66,6 +66,11 @@ HeartGainResult SaveManagerLocalSave::AddHeartExp(int gain)
     return HeartGainResult{r.m_AddedRankNo, r.m_NowRankNo, r.m_AddExp, r.m_UpRank};
 }
 
+void SaveManagerLocalSave::AddLoginBonusItemList(const std::map<int32_t, int32_t>& items)
+{
+    M::AddFreeAnyItemList(items, M::PieceHearts::VoiceOnly);
+}
+
 bool SaveManagerLocalSave::IsFirstTutorialDone()
 {
     // The tutorial's own running state joins this once it exists.

@@ -23,6 +23,7 @@ public:
     void SetInfoId(int infoId) override;
     int GetRoomItemPieceNum(int roomItemId) override;
     HeartGainResult AddHeartExp(int gain) override;
+    void AddLoginBonusItemList(const std::map<int32_t, int32_t>& items) override;
     bool IsFirstTutorialDone() override;
     int64_t GetHeart() override;
     std::string GetFileName(TransferFile file) override;

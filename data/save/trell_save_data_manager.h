@@ -17,6 +17,7 @@
 // analytics ids are the exception the game's design makes: never read, each
 // run writes the ids it sent.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -281,9 +282,47 @@ public:
     static void AddAnyItem(int commonId, int getNum, bool isSave, ResponseCallback successCallback,
                            ConnectionCallback failureCallback);
     static engine::Task<void> DelayCallbackProc(std::function<void()> func);
+    // What one room-item grant earned besides its pieces, worked out and given
+    // in the grant step itself (so a presentation cut short loses nothing and
+    // one shown again gives nothing again): the pieces beyond the cap of
+    // 3 x need turned into crystals (x 100 at rarity 3, x 300 at rarity 4, cut
+    // at the crystal's cap) and the hearts of the artist's message (level 2,
+    // 300) and voice message (level 3, 600) when the grant reaches them.
+    struct PieceGrantOutcome {
+        int m_ItemId = 0;          // the room item (never the piece id)
+        int m_PieceBefore = 0;     // pieces held before the grant
+        int m_PieceGot = 0;        // pieces the grant asked for
+        int m_PieceAdded = 0;      // pieces it gave (within the cap)
+        int m_FromLevel = 0;       // completion levels 0..3 before and after
+        int m_ToLevel = 0;
+        int m_OverPiece = 0;       // pieces beyond the cap
+        int m_CrystalBefore = 0;   // crystals held before the conversion
+        int m_ConvertedCrystal = 0;
+        int m_GrantedCrystal = 0;  // what fitted under the crystal's cap
+        HeartGainResult m_MessageHeart;  // m_AddExp 0 when level 2 was not reached now
+        HeartGainResult m_VoiceHeart;    // likewise for level 3
+        bool m_HasMessageHeart = false;
+        bool m_HasVoiceHeart = false;
+    };
+    // Gives `num` pieces of a local room item (a room item id or its piece
+    // id) by the piece rule, with the crystals and hearts above; memory only,
+    // the caller saves once for the whole grant. A room item of rarity 1 or 2
+    // is simply owned. The outcome is also kept for the item-get
+    // presentation (TakePieceGrantOutcome). A piece id without a room row
+    // gives nothing.
+    // Which hearts a grant's levels earn: both artist messages (every route),
+    // or the voice message only (a login-bonus day, whose own rule gives the
+    // rest).
+    enum class PieceHearts { MessageAndVoice, VoiceOnly };
+    static PieceGrantOutcome GrantRoomItemPieces(int commonId, int num,
+                                                 PieceHearts hearts = PieceHearts::MessageAndVoice);
+    // The oldest kept outcome of the room item (or its piece id), removed;
+    // none when nothing was granted for it in this run.
+    static std::optional<PieceGrantOutcome> TakePieceGrantOutcome(int commonId);
     // Gives a table of items of mixed kinds to the local accounts; cloud-held
     // items, costumes and other kinds are skipped. Nothing is saved.
-    static void AddFreeAnyItemList(const std::map<int32_t, int32_t>& commonItemList);
+    static void AddFreeAnyItemList(const std::map<int32_t, int32_t>& commonItemList,
+                                   PieceHearts hearts = PieceHearts::MessageAndVoice);
     // Completes a crystal-shop exchange locally: the item, then the price. A
     // room item the player owns keeps its levels and colour and gains its
     // pieces within the cap. Refused (false: nothing given, nothing charged)
@@ -333,6 +372,7 @@ private:
     std::unique_ptr<Trell::TrellPermissionData> m_PermissionData;
     std::unique_ptr<Trell::TrellKPIData> m_TrellKPIData;
     std::optional<bool> m_AnalyticsDeclined;
+    std::deque<PieceGrantOutcome> m_PieceGrantOutcomes;
 };
 
 template <class T>

@@ -52,14 +52,15 @@ void RouteToCloud(engine::Task<void> write) { write.Forget(); }
 // A complete room item given on the device: a new one with its master pieces
 // and first colour; one the player owns keeps its levels and colour and gains
 // the pieces by the ordinary piece rule.
-void GrantRoomItemLocally(int commonId)
+void GrantRoomItemLocally(int commonId, TrellSaveDataManager::PieceHearts hearts =
+                                            TrellSaveDataManager::PieceHearts::MessageAndVoice)
 {
     if (TrellSaveDataManager::HaveRoomItem(commonId)) {
         const auto* row = TrellDatabase::GetRoomItemData(commonId);
-        const int pieces = row ? row->ConvertNum : 0;
-        TrellSaveDataManager::AddRoomItemWithPiece(commonId, PiecesWithinCap(commonId, pieces));
+        TrellSaveDataManager::GrantRoomItemPieces(commonId, row ? row->ConvertNum : 0, hearts);
     } else {
         TrellSaveDataManager::AddRoomItemComplete(commonId);
+        // A first complete grant reaches level 1 at most: nothing more to earn.
     }
 }
 
@@ -488,7 +489,7 @@ void TrellSaveDataManager::AddAnyItem(int commonId, int getNum, bool isSave, Res
             return;
         }
         if (genre == Genre::ROOM_ITEM_PIECE) {
-            grant = [commonId, getNum] { AddRoomItemWithPiece(commonId, PiecesWithinCap(commonId, getNum)); };
+            grant = [commonId, getNum] { GrantRoomItemPieces(commonId, getNum); };
         } else {
             grant = [commonId] { GrantRoomItemLocally(commonId); };
         }
@@ -530,7 +531,7 @@ void TrellSaveDataManager::AddAnyItem(int commonId, int getNum, bool isSave, Res
     delayed.Forget();
 }
 
-void TrellSaveDataManager::AddFreeAnyItemList(const std::map<int32_t, int32_t>& commonItemList)
+void TrellSaveDataManager::AddFreeAnyItemList(const std::map<int32_t, int32_t>& commonItemList, PieceHearts hearts)
 {
     std::map<int32_t, int32_t> roomTable;
     std::map<int32_t, int32_t> constantTable;
@@ -565,7 +566,11 @@ void TrellSaveDataManager::AddFreeAnyItemList(const std::map<int32_t, int32_t>& 
         if (IsServerRoomItem(roomId)) {
             continue;
         }
-        AddRoomItemWithPiece(id, PiecesWithinCap(id, count));
+        if (TrellDatabase::GetGenreFromId(id) == Genre::ROOM_ITEM_PIECE) {
+            GrantRoomItemPieces(id, count, hearts);
+        } else {
+            GrantRoomItemLocally(id, hearts);
+        }
     }
 }
 
@@ -628,6 +633,14 @@ bool TrellSaveDataManager::ConvertCrystalToItem(const CrystalShopDataRow& data)
     }
     const int item = data.Item;
     const int genre = TrellDatabase::GetGenreFromId(item);
+    const bool known = IsRoomItemId(item) || genre == Genre::GAME_ITEM || genre == Genre::CONSTANT_ITEM ||
+        (genre == Genre::ROOM_ITEM_PIECE && TrellDatabase::GetRoomItemDataFromPiece(item));
+    if (!known) {
+        return false;
+    }
+    // The price first, so the crystals it frees count as room under the cap
+    // for the surplus crystals of a room item's pieces.
+    SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, data.Crystal);
     if (IsRoomItemId(item)) {
         GrantRoomItemLocally(item);
     } else if (genre == Genre::GAME_ITEM) {
@@ -636,12 +649,9 @@ bool TrellSaveDataManager::ConvertCrystalToItem(const CrystalShopDataRow& data)
         if (auto* items = ConstantItems()) {
             items->AddFreeConstantItem(item, data.GetNum);
         }
-    } else if (genre == Genre::ROOM_ITEM_PIECE) {
-        AddRoomItemWithPiece(item, data.GetNum);
     } else {
-        return false;
+        GrantRoomItemPieces(item, data.GetNum);
     }
-    SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, data.Crystal);
     return true;
 }
 
@@ -658,6 +668,10 @@ engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow
     }
     if (!IsCloudExchange(data)) {
         const bool done = ConvertCrystalToItem(data);
+        if (done) {
+            // The price, the item and what its pieces earned, in one write.
+            Save();
+        }
         if (done && successCallback) {
             successCallback(SuccessResponse());
         } else if (!done && failureCallback) {
@@ -741,4 +755,82 @@ engine::Task<void> TrellSaveDataManager::AddItemFromPurchaseShopId(int shopId, R
         const ConnectionResponse failed{ConnectionErrorCode::ReturnTitle, {}};
         failureCallback(&failed);
     }
+}
+
+// ===========================================================================
+// What a room-item grant earns besides its pieces
+// ===========================================================================
+
+TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantRoomItemPieces(int commonId, int num,
+                                                                                  PieceHearts hearts)
+{
+    PieceGrantOutcome out;
+    const auto [row, isPiece] = RoomUtility::GetRoomItemDataWithIsPiece(commonId);
+    if (!row) {
+        return out;
+    }
+    (void)isPiece;
+    out.m_ItemId = row->ID;
+    out.m_PieceGot = num;
+    out.m_PieceBefore = RoomUtility::GetPieceNum(row->ID);
+    if (row->Rare <= 2 || row->ConvertNum <= 0) {
+        if (!HaveRoomItem(row->ID)) {
+            AddRoomItemComplete(row->ID);
+        }
+        return out;
+    }
+    const int64_t need = row->ConvertNum;
+    const int64_t cap = 3 * need;
+    const int64_t before = out.m_PieceBefore;
+    const int64_t wanted = before + std::max(num, 0);
+    const int64_t after = std::min(wanted, std::max(cap, before));
+    out.m_PieceAdded = static_cast<int>(after - before);
+    out.m_OverPiece = static_cast<int>(std::clamp<int64_t>(wanted - std::max(cap, before), 0, INT32_MAX));
+    out.m_FromLevel = static_cast<int>(std::min<int64_t>(before / need, 3));
+    out.m_ToLevel = static_cast<int>(std::min<int64_t>(after / need, 3));
+    AddRoomItemWithPiece(row->ID, out.m_PieceAdded);
+
+    const int crystal = Const::GameItem::CRYSTAL_ITEM_ID;
+    out.m_CrystalBefore = GetGameItemNum(crystal);
+    if (out.m_OverPiece > 0) {
+        out.m_ConvertedCrystal = RoomUtility::GetConvertCrystalNum(out.m_OverPiece, row->ID);
+        out.m_GrantedCrystal = RoomUtility::CalcNowGetCrystalNum(out.m_ConvertedCrystal);
+        AddGameItem(crystal, out.m_GrantedCrystal);
+    }
+    auto gain = [](int exp) {
+        const auto r = RoomUtility::CalcHeart(GetHeart(), exp, false);
+        return HeartGainResult{r.m_AddedRankNo, r.m_NowRankNo, r.m_AddExp, r.m_UpRank};
+    };
+    if (hearts == PieceHearts::MessageAndVoice && out.m_FromLevel < 2 && out.m_ToLevel >= 2) {
+        out.m_MessageHeart = gain(Const::Exp::VeskMessage);
+        out.m_HasMessageHeart = true;
+    }
+    if (out.m_FromLevel < 3 && out.m_ToLevel >= 3) {
+        out.m_VoiceHeart = gain(Const::Exp::VeskVoiceMessage);
+        out.m_HasVoiceHeart = true;
+    }
+    auto& kept = Instance().m_PieceGrantOutcomes;
+    // A run that never presents its grants keeps only the latest few.
+    if (kept.size() >= 64) {
+        kept.pop_front();
+    }
+    kept.push_back(out);
+    return out;
+}
+
+std::optional<TrellSaveDataManager::PieceGrantOutcome> TrellSaveDataManager::TakePieceGrantOutcome(int commonId)
+{
+    const auto* row = RoomUtility::GetRoomItemDataEx(commonId);
+    if (!row) {
+        return std::nullopt;
+    }
+    auto& kept = Instance().m_PieceGrantOutcomes;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->m_ItemId == row->ID) {
+            PieceGrantOutcome out = *it;
+            kept.erase(it);
+            return out;
+        }
+    }
+    return std::nullopt;
 }

@@ -33,6 +33,7 @@
 #include "run/scene_to_run.h"
 #include "run_entry/ui_dialog_item_get.h"
 #include "tests/support/room_content.h"
+#include "shop/reward_templates.h"
 #include "tests/app/home_lineups.h"
 #include "tests/run_entry/course_select_fixture.h"
 #include "tools/driver/game_driver.h"
@@ -539,6 +540,7 @@ protected:
         RegisterTutorialTemplates(eng);
         RegisterHomeDialogTemplates(eng);
         RegisterItemGetTemplate(eng);
+        RegisterRewardPresentationTemplates(eng);
         TutorialManager::Report = [this](const std::string& l) { trace.push_back(l); };
         manager = engine::CreateObject("TutorialManager")->AddComponent<TutorialManager>();
         manager->m_GiftGrant = [](int item, int num, bool, std::function<void()> ok, std::function<void()>) {
@@ -574,6 +576,13 @@ protected:
     }
     void TapTarget(const std::string& path)
     {
+        // A button may show later than its step (the item-get dialog's OK
+        // waits for its show time).
+        if (engine::FindActiveByHierarchyPath(path) == nullptr) {
+            driver.StepUntil([&] { return engine::FindActiveByHierarchyPath(path) != nullptr; }, 600);
+            // The overlay lets touches through once the step has found it.
+            driver.Step(30);
+        }
         engine::SceneObject* o = engine::FindActiveByHierarchyPath(path);
         ASSERT_NE(o, nullptr) << path;
         TapAt(engine::ui::ScreenCenterOf(*o));
@@ -848,7 +857,7 @@ TEST_F(HomeTutorialTest, TheItemGetDialogShowsTheItemAndItsCountBeforeAndAfter)
     const std::vector<Case> cases = {
         {{std::to_string(kPower1), "2", "3"}, kPower1, 2, 3, {"2", "5"}},
         {{std::to_string(kPower1)}, kPower1, 0, 0, {"0", "0"}},
-        {{"x", "1y", ""}, 0, 0, 0, {"0", "0"}},
+        {{"x", "1y", ""}, -1, 0, 0, {"0", "0"}},
     };
     for (const Case& c : cases) {
         auto* d = OpenDialog<UIDialogItemGet>("UIDialogItemGet", c.args);
@@ -856,7 +865,7 @@ TEST_F(HomeTutorialTest, TheItemGetDialogShowsTheItemAndItsCountBeforeAndAfter)
         EXPECT_EQ(d->ItemId(), c.id);
         EXPECT_EQ(d->BeforeNum(), c.before);
         EXPECT_EQ(d->GetNum(), c.got);
-        EXPECT_EQ(d->m_CountText->m_args, c.counts);
+        EXPECT_EQ((std::vector<std::string>{std::to_string(d->HasNum()), std::to_string(d->AddedNum())}), c.counts);
         EXPECT_EQ(d->m_ItemNameText->label().value_or(""), c.id == kPower1 ? "ITEM_NAME_P1" : "");
     }
 }

@@ -548,7 +548,8 @@ TEST_F(ItemRulesTest, ACrystalExchangeOfAnOwnedRoomItemKeepsItsLevelsAndColour)
     EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 25); // its ten pieces added
     EXPECT_TRUE(M::ConvertCrystalToItem(ExchangeRow(kLamp, 1, 10)));
     EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30); // within the cap of 30
-    EXPECT_EQ(M::GetGameItemNum(kCrystal), 80);
+    // The 5 pieces past the cap are 500 crystals, cut at the cap of 500.
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 500);
 }
 
 TEST_F(ItemRulesTest, AnyCloudHeldConstantItemIsGivenByTheCloudAndKeptOverASave)
@@ -641,4 +642,112 @@ TEST_F(ItemRulesTest, AFreePackGivesItsCloudHeldItemsInTheClaimsWrite)
     EXPECT_EQ(Connection::GetChargeGameItems().at(kCloudItem), 2);
     EXPECT_EQ(M::GetGameItemNum(kPower), 1);
     EXPECT_FALSE(M::CheckShopDisplay(4));
+}
+
+// ---------------------------------------------------------------- what a room-item grant earns besides its pieces
+
+// Every local grant route gives the surplus crystals and the artist's hearts
+// in its own grant step, so the presentation only shows them.
+enum class GrantRoute { AnyItem, FreeList, CrystalExchange };
+
+struct SurplusCase {
+    const char* name;
+    int item; // a piece id, except where the route gives whole items
+    int heldPieces;
+    int got;
+    int heldCrystals;
+    int expectedPieces;
+    int expectedCrystals; // after the grant (an exchange's price is added back below)
+    int64_t expectedHeart;
+};
+
+void PrintTo(const SurplusCase& c, std::ostream* os) { *os << c.name; }
+
+std::string SurplusCaseName(const ::testing::TestParamInfo<std::tuple<GrantRoute, SurplusCase>>& info)
+{
+    static const char* const routes[] = {"AnyItem", "FreeList", "CrystalExchange"};
+    return std::string(routes[static_cast<int>(std::get<0>(info.param))]) + "_" + std::get<1>(info.param).name;
+}
+
+class SurplusGrantTest : public ItemRulesTest,
+                         public ::testing::WithParamInterface<std::tuple<GrantRoute, SurplusCase>> {};
+
+TEST_P(SurplusGrantTest, SurplusBecomesCrystalsAndLevelsGiveHeartsInTheGrantAndReachTheFile)
+{
+    const auto [route, c] = GetParam();
+    if (c.heldPieces > 0) {
+        M::AddRoomItem(c.item - kPiece, c.heldPieces);
+    }
+    constexpr int kPrice = 10;
+    M::AddGameItem(kCrystal, c.heldCrystals + (route == GrantRoute::CrystalExchange ? kPrice : 0));
+    switch (route) {
+    case GrantRoute::AnyItem:
+        M::AddAnyItem(c.item, c.got, /*isSave=*/true, nullptr, nullptr);
+        Frame();
+        break;
+    case GrantRoute::FreeList:
+        M::AddFreeAnyItemList({{c.item, c.got}});
+        break;
+    case GrantRoute::CrystalExchange: ASSERT_TRUE(M::ConvertCrystalToItem(ExchangeRow(c.item, c.got, kPrice))); break;
+    }
+    SaveAndLoad();
+    EXPECT_EQ(M::GetRoomItem(c.item - kPiece)->GetPiece(), c.expectedPieces);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), c.expectedCrystals);
+    EXPECT_EQ(M::GetHeart(), c.expectedHeart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLocalRoute, SurplusGrantTest,
+    ::testing::Combine(
+        ::testing::Values(GrantRoute::AnyItem, GrantRoute::FreeList, GrantRoute::CrystalExchange),
+        ::testing::Values(
+            // rarity 3, need 10: 28 + 4 passes the cap of 30 by 2 -> 200 crystals;
+            // level 2 -> 3 opens the voice message: 600 hearts.
+            SurplusCase{"Rarity3SurplusTimes100", kLamp + kPiece, 28, 4, 0, 30, 200, 600},
+            // rarity 4, need 5, already at the cap: 2 pieces -> 600 crystals, cut
+            // at the crystal's cap of 500 (100 held leaves room for 400).
+            SurplusCase{"Rarity4SurplusTimes300CappedByTheCrystalMax", kStatue + kPiece, 15, 2, 100, 15, 500, 0},
+            // 0 + 35: capped at 30, 5 over -> 500; levels 0 -> 3: 300 + 600 hearts.
+            SurplusCase{"ThreeLevelsAtOnce", kLamp + kPiece, 0, 35, 0, 30, 500, 900},
+            // 5 + 10: level 0 -> 1 only, nothing more earned.
+            SurplusCase{"CompletionAlone", kLamp + kPiece, 5, 10, 0, 15, 0, 0},
+            // 15 + 5: level 1 -> 2, the message: 300 hearts.
+            SurplusCase{"MessageLevel", kLamp + kPiece, 15, 5, 0, 20, 0, 300})),
+    SurplusCaseName);
+
+TEST_F(ItemRulesTest, AWholeRoomItemGrantedPastItsCapGivesItsPiecesAsCrystals)
+{
+    // The rank reward's and the exchange's form: a room item id, worth its
+    // need in pieces once owned.
+    M::AddRoomItem(kLamp, 30);
+    M::AddAnyItem(kLamp, 1, true, nullptr, nullptr);
+    Frame();
+    SaveAndLoad();
+    EXPECT_EQ(M::GetRoomItem(kLamp)->GetPiece(), 30);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 500); // 10 pieces x 100 = 1000, cut at 500
+}
+
+TEST_F(ItemRulesTest, AGrantsOutcomeIsKeptOnceForItsPresentation)
+{
+    M::AddRoomItem(kLamp, 28);
+    M::AddAnyItem(kLamp + kPiece, 4, true, nullptr, nullptr);
+    Frame();
+    const auto outcome = M::TakePieceGrantOutcome(kLamp + kPiece);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->m_ItemId, kLamp);
+    EXPECT_EQ(outcome->m_PieceBefore, 28);
+    EXPECT_EQ(outcome->m_OverPiece, 2);
+    EXPECT_EQ(outcome->m_CrystalBefore, 0);
+    EXPECT_EQ(outcome->m_GrantedCrystal, 200);
+    EXPECT_TRUE(outcome->m_HasVoiceHeart);
+    EXPECT_EQ(outcome->m_VoiceHeart.m_AddExp, 600);
+    EXPECT_FALSE(outcome->m_HasMessageHeart);
+    // Taken once: a presentation opened again finds nothing to show as new.
+    EXPECT_FALSE(M::TakePieceGrantOutcome(kLamp).has_value());
+    // A stopped process keeps what was saved and nothing else.
+    M::ResetForTesting();
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 200);
+    EXPECT_EQ(M::GetHeart(), 600);
+    EXPECT_FALSE(M::TakePieceGrantOutcome(kLamp).has_value());
 }
