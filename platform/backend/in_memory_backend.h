@@ -5,6 +5,7 @@
 // contents directly.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     engine::Task<DocumentRead> Get(DocumentPath path) override;
     engine::Task<Outcome> Set(DocumentPath path, Document document) override;
     engine::Task<Outcome> Update(DocumentPath path, Document fields) override;
+    engine::Task<OnceOutcome> UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                         std::function<bool(const Document&)> allow = nullptr) override;
     engine::Task<AddResult> Add(std::string collection, Document document) override;
     engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) override;
     // A transaction counts as a write (its latency and faults).
@@ -63,6 +66,13 @@ public:
     // File names in the order they were last written.
     const std::vector<std::string>& FileWriteOrder() const { return m_FileWriteOrder; }
     const std::vector<AnalyticsEvent>& Events() const { return m_Events; }
+    // The request ids each document took (UpdateOnce), and a way to put one
+    // down as a store that kept it would have.
+    const std::set<std::pair<DocumentPath, std::string>>& RequestIds() const { return m_RequestIds; }
+    void PutRequestId(const DocumentPath& path, std::string requestId)
+    {
+        m_RequestIds.emplace(path, std::move(requestId));
+    }
 
 private:
     // Waits the kind's latency; false when a planned fault takes this call.
@@ -86,6 +96,7 @@ private:
                           {0, 0, 0, Outcome::Unavailable},
                           {0, 0, 0, Outcome::Unavailable}};
     std::map<DocumentPath, Document> m_Documents;
+    std::set<std::pair<DocumentPath, std::string>> m_RequestIds;
     // Bumped by every write of a document: what a transaction's commit checks.
     std::map<DocumentPath, int64_t> m_Versions;
     int64_t m_NextVersion = 1;
