@@ -301,7 +301,10 @@ public:
         NotCharged,
         Unanswered
     };
-    static engine::Task<ChargeResend> ResendCharge(int sub, std::vector<int32_t> items, std::string requestId);
+    // `onlyAsk`: the charge is never sent whole, only asked after (a charge
+    // the player gave up): Charged when it landed before, else NotCharged.
+    static engine::Task<ChargeResend> ResendCharge(int sub, std::vector<int32_t> items, std::string requestId,
+                                                   bool onlyAsk = false);
     // A fresh request id: 32 hex digits of the secure random source; empty
     // when it has none.
     static std::string NewRequestId();

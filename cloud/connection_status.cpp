@@ -536,7 +536,7 @@ engine::Task<void> Connection::SubPowerAndItems(int sub, std::vector<int32_t> it
 }
 
 engine::Task<Connection::ChargeResend> Connection::ResendCharge(int sub, std::vector<int32_t> items,
-                                                                std::string requestId)
+                                                                std::string requestId, bool onlyAsk)
 {
     auto& s = cloud::detail::StatusState();
     if (requestId.empty() || IsConnecting()) {
@@ -549,7 +549,7 @@ engine::Task<Connection::ChargeResend> Connection::ResendCharge(int sub, std::ve
     // the id landed before. Either way the store applies the id once.
     bool affordable = false;
     try {
-        affordable = ChargeAffordable(sub, items);
+        affordable = !onlyAsk && ChargeAffordable(sub, items);
     } catch (const std::exception&) {
         affordable = false;
     }

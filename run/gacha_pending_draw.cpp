@@ -15,7 +15,7 @@ std::optional<GachaRoot::PendingDraw> GachaRoot::SavedPendingDraw()
     const auto& game = *save->gameData;
     return PendingDraw{game.gachaPendingDrawSerial, game.gachaPendingCourseId, game.gachaPendingNotesNum,
                        PendingCharge{game.gachaPendingChargeId, game.gachaPendingChargePower,
-                                     game.gachaPendingChargeItems}};
+                                     game.gachaPendingChargeItems, game.gachaPendingChargeGivenUp}};
 }
 
 bool GachaRoot::SetPendingDraw(int32_t courseId, int32_t notesNum, PendingCharge charge)
@@ -31,6 +31,7 @@ bool GachaRoot::SetPendingDraw(int32_t courseId, int32_t notesNum, PendingCharge
     game.gachaPendingChargeId = std::move(charge.m_RequestId);
     game.gachaPendingChargePower = charge.m_Power;
     game.gachaPendingChargeItems = std::move(charge.m_Items);
+    game.gachaPendingChargeGivenUp = charge.m_GivenUp;
     return true;
 }
 
@@ -49,6 +50,16 @@ void GachaRoot::SetPendingChargeLanded()
     game.gachaPendingChargeId.clear();
     game.gachaPendingChargePower = 0;
     game.gachaPendingChargeItems.clear();
+    game.gachaPendingChargeGivenUp = false;
+}
+
+void GachaRoot::SetPendingChargeGivenUp()
+{
+    auto* save = TrellSaveDataManager::SaveData();
+    if (!save || !save->gameData) {
+        return;
+    }
+    save->gameData->gachaPendingChargeGivenUp = true;
 }
 
 void GachaRoot::ClearPendingDraw()
@@ -71,7 +82,7 @@ engine::Task<GachaRoot::ChargeSettled> GachaRoot::SettlePendingCharge()
         co_return ChargeSettled::None;
     }
     auto resend = Connection::ResendCharge(pending->m_Charge.m_Power, pending->m_Charge.m_Items,
-                                           pending->m_Charge.m_RequestId);
+                                           pending->m_Charge.m_RequestId, pending->m_Charge.m_GivenUp);
     const Connection::ChargeResend answer = co_await resend;
     switch (answer) {
     case Connection::ChargeResend::Unanswered: co_return ChargeSettled::Unanswered;

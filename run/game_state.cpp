@@ -1319,8 +1319,15 @@ engine::Task<void> GameState::GoToGachaAsync(engine::CancellationToken token)
         }
         RequestScene(std::string(SceneNameList::RUN_AFTER_GACHA), true);
     } else {
-        // Nothing was charged: no draw is owed.
-        GachaRoot::ClearPendingDraw();
+        // The player gave the failed charge up. A charge whose answer was
+        // lost may have landed all the same: the mark stays, to be settled
+        // by asking the cloud (the login chain on the way to "Main" does),
+        // which draws it when it landed and drops it otherwise.
+        if (chargeId.empty()) {
+            GachaRoot::ClearPendingDraw();
+        } else {
+            GachaRoot::SetPendingChargeGivenUp();
+        }
         if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
             engine::Log::Error("run: the save after a failed charge could not be written");
         }

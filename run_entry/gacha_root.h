@@ -215,6 +215,8 @@ public:
         std::string m_RequestId;
         int32_t m_Power = 0;
         std::vector<int32_t> m_Items;
+        // Given up after a failure: only asked after, never sent whole.
+        bool m_GivenUp = false;
     };
     struct PendingDraw {
         int64_t m_Serial = 0;
@@ -233,6 +235,10 @@ public:
     static bool SetPendingDraw(int32_t courseId, int32_t notesNum);
     // The charge landed (memory only): the mark keeps the draw, not the id.
     static void SetPendingChargeLanded();
+    // The player gave a failed charge up (memory only): its answer may have
+    // been lost, so the mark stays, and settling it only asks the cloud
+    // whether it landed (the draw then) and never charges.
+    static void SetPendingChargeGivenUp();
     // Takes the mark back (memory only), after a spend that did not happen.
     static void ClearPendingDraw();
     // How a start settled the charge of a pending draw.

@@ -181,6 +181,9 @@ public:
     std::string gachaPendingChargeId;
     int32_t gachaPendingChargePower = 0;
     std::vector<int32_t> gachaPendingChargeItems;
+    // The player gave the charge up after it failed (its answer may have
+    // been lost): the cloud is only asked whether it landed, never charged.
+    bool gachaPendingChargeGivenUp = false;
     // Not stored: the last launch or the last day change seen (UTC). The zero
     // date-time until set.
     os::DateTime preLaunchTime{};
@@ -204,7 +207,8 @@ public:
             gachaPendingNotesNum == other.gachaPendingNotesNum &&
             gachaPendingChargeId == other.gachaPendingChargeId &&
             gachaPendingChargePower == other.gachaPendingChargePower &&
-            gachaPendingChargeItems == other.gachaPendingChargeItems && preLaunchTime == other.preLaunchTime &&
+            gachaPendingChargeItems == other.gachaPendingChargeItems &&
+            gachaPendingChargeGivenUp == other.gachaPendingChargeGivenUp && preLaunchTime == other.preLaunchTime &&
             preLaunchTime.Kind() == other.preLaunchTime.Kind();
     }
 };

@@ -145,7 +145,8 @@ class GameDataFormatter final
                              Field<"gachaPendingNotesNum", &GameData::gachaPendingNotesNum>,
                              Field<"gachaPendingChargeId", &GameData::gachaPendingChargeId>,
                              Field<"gachaPendingChargePower", &GameData::gachaPendingChargePower>,
-                             Field<"gachaPendingChargeItems", &GameData::gachaPendingChargeItems>> {};
+                             Field<"gachaPendingChargeItems", &GameData::gachaPendingChargeItems>,
+                             Field<"gachaPendingChargeGivenUp", &GameData::gachaPendingChargeGivenUp>> {};
 
 class TrellTutorialDataFormatter final
     : public RecordFormatter<TrellTutorialData, Field<"m_OutDataList", &TrellTutorialData::m_OutDataList>> {};

@@ -141,7 +141,7 @@ engine::Task<OnceOutcome> InMemoryBackend::UpdateOnce(DocumentPath path, Documen
     it->second = std::move(merged);
     m_Versions[path] = m_NextVersion++;
     m_RequestIds.insert(key);
-    co_return OnceOutcome{Outcome::Ok, false};
+    co_return OnceOutcome{LosesAnswer() ? Outcome::Unavailable : Outcome::Ok, false};
 }
 
 engine::Task<Outcome> InMemoryBackend::Update(DocumentPath path, Document fields)
@@ -167,7 +167,7 @@ engine::Task<Outcome> InMemoryBackend::Update(DocumentPath path, Document fields
     }
     it->second = std::move(merged);
     m_Versions[path] = m_NextVersion++;
-    co_return Outcome::Ok;
+    co_return LosesAnswer() ? Outcome::Unavailable : Outcome::Ok;
 }
 
 engine::Task<AddResult> InMemoryBackend::Add(std::string collection, Document document)

@@ -3,6 +3,7 @@
 // operation answers after a chosen number of frames (0: within the call), and
 // chosen operations can be made to fail. Tests also read and seed its
 // contents directly.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,6 +51,9 @@ public:
     void FailNext(Kind kind, int count, Outcome outcome = Outcome::Unavailable);
     // The same after `skip` operations of the kind have passed.
     void FailAfter(Kind kind, int skip, int count, Outcome outcome = Outcome::Unavailable);
+    // The next `count` document updates land and answer Unavailable, as a
+    // store whose answer is lost on the way back.
+    void LoseNextUpdateAnswers(int count) { m_LostAnswers = std::max(count, 0); }
 
     // The clock the server-time address reads (unix seconds); the system
     // clock until set.
@@ -108,6 +112,16 @@ private:
     std::vector<AnalyticsEvent> m_Events;
     std::string m_AnonymousUser;
     int m_NextId = 1;
+    int m_LostAnswers = 0;
+    // True (and one fewer to lose) when this answer is lost.
+    bool LosesAnswer()
+    {
+        if (m_LostAnswers <= 0) {
+            return false;
+        }
+        --m_LostAnswers;
+        return true;
+    }
 };
 
 } // namespace backend

@@ -207,3 +207,52 @@ TEST_F(RunKillTest, TheChargeLeavesItsDrawOwedOnTheFileAndTheNextStartDrawsIt)
 }
 
 } // namespace
+
+namespace {
+
+// The charge fails and the player gives it up (back to "Main"): when only
+// its answer was lost, the cloud took the power; the mark stays and is
+// settled by asking the cloud, never by charging: the draw when the charge
+// landed, nothing when it did not.
+TEST_F(RunKillTest, AChargeGivenUpIsDrawnWhenItLandedAndDroppedWhenItDidNot)
+{
+    for (const bool landed : {true, false}) {
+        SCOPED_TRACE(landed ? "the answer was lost" : "the charge failed");
+        TearDown();
+        SetUp();
+        prompts = 0;
+        StartRun(kShortCourse);
+        ASSERT_TRUE(UntilResult());
+        const int64_t before = StorePower();
+        promptAnswers = {false};
+        if (landed) {
+            vesktest::CloudStore().LoseNextUpdateAnswers(1);
+        } else {
+            vesktest::FailNextWrites(1);
+        }
+        state->GoToGacha();
+        ASSERT_TRUE(Until([] { return GameState::LastRequestedScene == "Main"; }, 300));
+        EXPECT_EQ(prompts, 1);
+        EXPECT_EQ(StorePower(), landed ? before - 1 : before);
+        // The file keeps the draw with its charge, given up.
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
+        const auto owed = GachaRoot::SavedPendingDraw();
+        ASSERT_TRUE(owed);
+        EXPECT_FALSE(owed->m_Charge.m_RequestId.empty());
+        EXPECT_TRUE(owed->m_Charge.m_GivenUp);
+        EXPECT_FALSE(GachaRoot::CompletePendingDraw()) << "not drawn before it is settled";
+        // Settled as the login chain does on the way to "Main".
+        auto settle = GachaRoot::SettlePendingCharge();
+        ASSERT_TRUE(Until([&settle] { return settle.IsCompleted(); }, 50));
+        EXPECT_EQ(settle.Result(), landed ? GachaRoot::ChargeSettled::Landed : GachaRoot::ChargeSettled::Dropped);
+        EXPECT_EQ(GachaRoot::CompletePendingDraw(), landed);
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
+        EXPECT_EQ(GachaRoot::SavedDrawSerial(), landed ? 1 : 0);
+        EXPECT_FALSE(GachaRoot::SavedPendingDraw());
+        EXPECT_EQ(StorePower(), landed ? before - 1 : before) << "never charged by the settling";
+    }
+}
+
+} // namespace
