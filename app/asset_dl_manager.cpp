@@ -135,6 +135,16 @@ void AssetDLManager::CheckForUpdatesFinished(bool isUpdate)
 
 void AssetDLManager::StartSceneChangeTitle() { QueueChange({"Title", CurrentScene(), std::nullopt, std::nullopt, ""}); }
 
+void AssetDLManager::AfterDownloadToTitle()
+{
+    for (auto& handler : m_AssetLoadFinished) {
+        auto* target = handler.target<void (*)()>();
+        if (target != nullptr && *target == &AssetDLManager::AssetLoadFinished) {
+            handler = &AssetDLManager::StartSceneChangeTitle;
+        }
+    }
+}
+
 void AssetDLManager::CreateUpdateAvailable()
 {
     const SizeText text = DownloadSizeText(m_UpdateSize);

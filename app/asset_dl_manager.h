@@ -91,6 +91,9 @@ public:
     static bool isCheckForUpdatesForSceneChange();
     static inline std::function<bool()> tutorialAllowsCheck;
     static void StartSceneChangeTitle();
+    // The pending download, once done, leads back to the title instead of
+    // "Main": for a player whose title leads into the first tutorial.
+    static void AfterDownloadToTitle();
     static void Initialize() { m_UpdateSize = 0; }
 
     // The download scene's steps: the confirmation dialog, and Yes in it.

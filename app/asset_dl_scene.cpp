@@ -228,18 +228,28 @@ void ContentCheckBeforeMain::OnUpdate()
         return;
     }
     m_checked = true;
+    // A player whose title's tap starts the first tutorial gets the content
+    // and stays on the road through the title: the first-time road is the
+    // same with a content server as without one.
+    const bool firstRoad = !TutorialManager::isTutorialEnd(Const::TutorialOut::BigStep::FirstTutorialEnd_) &&
+        !TutorialManager::isTutorialEnd(Const::TutorialOut::BigStep::FirstGacha_);
     engine::Handle<ContentCheckBeforeMain> self(this);
     AssetDLManager::CheckForUpdates(
-        [self](bool isUpdate) {
+        [self, firstRoad](bool isUpdate) {
             if (!self) {
                 return;
             }
             if (isUpdate) {
                 self->m_outcome = Outcome::ToDownload;
+                if (firstRoad) {
+                    AssetDLManager::AfterDownloadToTitle();
+                }
             } else if (AssetDLManager::LastCheckFailed()) {
                 // The content could not be reached: the player hears so.
                 self->m_outcome = Outcome::Failed;
                 AssetDLManager::OpenDownloadErrorDialog();
+            } else if (firstRoad) {
+                self->m_outcome = Outcome::ToTitle;
             } else {
                 self->m_outcome = Outcome::ToMain;
                 SceneController::ChangeScene(std::string(SceneNameList::MAIN), std::string(SceneNameList::TITLE), "",

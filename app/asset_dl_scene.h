@@ -78,6 +78,7 @@ public:
     enum class Outcome {
         Waiting,
         ToMain,
+        ToTitle, // nothing new; the title's tap goes on (the first tutorial)
         ToDownload,
         Failed
     };

@@ -750,7 +750,8 @@ engine::Task<void> Connection::SubCrystalShopExchangeNum(int lineup, int crystal
     GuardedWrite op;
     op.checkBefore = [lineup, crystalShopId] {
         const auto* row = TrellDatabase::GetCrystalShopData(lineup, crystalShopId);
-        return row && row->Limit - GetCrystalShopExchangeNum(lineup, crystalShopId) > 0;
+        // A limit above 998 is no limit, here as in the shop.
+        return row && (row->Limit > 998 || row->Limit - GetCrystalShopExchangeNum(lineup, crystalShopId) > 0);
     };
     op.fill = [lineup, crystalShopId](json& fields) {
         fields[Col::FREE_EXCHANGE_LIST] = Model().GetCrystalShopExchangeStr(lineup, crystalShopId);

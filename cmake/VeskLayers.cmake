@@ -15,7 +15,7 @@ set(VESK_LAYERS
     "data/save,data/item"
     "content"
     "ui"
-    "run,run_entry,room,device/photo"
+    "run,run_entry,room,device/photo,shop"
     "app"
     "tools"
     "main")

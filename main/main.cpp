@@ -17,6 +17,10 @@
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
 #include "app/home_script.h"
+#include "app/shop_script.h"
+#include "shop/ui_dialog_crystal_shop.h"
+#include "shop/shop_settings.h"
+#include "shop/ui_dialog_shop.h"
 #include "app/logo.h"
 #include "app/main_screen.h"
 #include "app/main_state.h"
@@ -160,6 +164,7 @@ int main(int argc, char** argv)
         checks.run = &CheckRunScriptCommand;
         checks.course = &CheckCourseScriptCommand;
         checks.home = &CheckHomeScriptCommand;
+        checks.shop = &CheckShopScriptCommand;
         checks.runScreen = &CheckRunScreenScriptCommand;
         checks.device = &CheckDeviceScriptCommand;
         checks.transfer = &CheckTransferScriptCommand;
@@ -203,6 +208,11 @@ int main(int argc, char** argv)
     std::string adsError;
     if (!AdsSettings::Load(opt.assetsDir + "/settings/ads.json", adsError)) {
         std::fprintf(stderr, "vesk: the ad settings cannot be read: %s\n", adsError.c_str());
+        return 3;
+    }
+    std::string shopError;
+    if (!ShopSettings::Load(opt.assetsDir + "/settings/shop.json", shopError)) {
+        std::fprintf(stderr, "vesk: the shop settings cannot be read: %s\n", shopError.c_str());
         return 3;
     }
 
@@ -464,6 +474,11 @@ int main(int argc, char** argv)
     RoomUI::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetHomeRunner(&RunHomeScriptCommand);
     SetHomeTrace([](const std::string& line) { TraceLine(line); });
+    // The shops: the script's commands, each exchange's and claim's steps.
+    tools::GameDriver::SetShopRunner(&RunShopScriptCommand);
+    SetShopTrace([](const std::string& line) { TraceLine(line); });
+    UIDialogCrystalShop::Report = [](const std::string& line) { TraceLine(line); };
+    UIDialogShop::Report = [](const std::string& line) { TraceLine(line); };
     tools::GameDriver::SetTransferRunner(&RunTransferScriptCommand);
     SetTransferTrace([](const std::string& line) { TraceLine(line); });
     Title::Report = [](const std::string& line) { TraceLine(line); };
@@ -586,6 +601,9 @@ int main(int argc, char** argv)
     RoomUI::Report = nullptr;
     tools::GameDriver::SetHomeRunner({});
     SetHomeTrace({});
+    SetShopTrace({});
+    UIDialogCrystalShop::Report = nullptr;
+    UIDialogShop::Report = nullptr;
     tools::GameDriver::SetTransferRunner({});
     SetTransferTrace({});
     Title::Report = nullptr;

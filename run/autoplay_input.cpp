@@ -62,6 +62,30 @@ AutoplayInput::Sight AutoplayInput::NearestObstacle(float x, float feet, float f
     return sight;
 }
 
+float AutoplayInput::LowObstacleAhead(int lane, float from, float to) const
+{
+    CharacterInputController* r = m_runner.Get();
+    if (r == nullptr || r->trackManager.Get() == nullptr || !(to > from)) {
+        return -1.0f;
+    }
+    // Only what reaches down into a slide's height: a ceiling above it is
+    // passed under.
+    const float low = RunScene().slideHeight + kClearance;
+    const auto& root = r->GetTransform();
+    const Vector3 centre = root.Position() + root.Rotation() * Vector3(LaneX(lane), low * 0.5f, (from + to) * 0.5f);
+    std::array<BoxCollider*, 16> hits{};
+    const int n = Physics::OverlapBoxNonAlloc(centre, {kRunnerHalfWidth, low * 0.5f - 0.05f, (to - from) * 0.5f}, hits,
+                                              root.Rotation(), CharacterInputController::LayerMask::Obstacle);
+    float ahead = -1.0f;
+    for (int i = 0; i < n; ++i) {
+        const float d = std::max(hits[static_cast<size_t>(i)]->GetBounds().Min().z - root.Position().z, 0.0f);
+        if (ahead < 0.0f || d < ahead) {
+            ahead = d;
+        }
+    }
+    return ahead;
+}
+
 int AutoplayInput::NotesAhead(int lane, float to) const
 {
     CharacterInputController* r = m_runner.Get();
@@ -114,6 +138,29 @@ AutoplayInput::Action AutoplayInput::Decide() const
         const Sight sight =
             NearestObstacle(offset->LocalPosition().x, offset->LocalPosition().y, 0.0f, speed * 0.6f + 2.0f);
         return sight.ahead >= 0.0f && sight.ahead < speed * 0.3f ? Action::Slide : Action::None;
+    }
+    if (r->CurrentState() == &r->rollState) {
+        // Under a low ceiling the roll goes on through a lane change (a
+        // slide would end with the swipe): out of a lane with something
+        // low ahead, into one clear of it.
+        const engine::Transform* offset = r->CharacterOffset();
+        if (offset == nullptr || offset->LocalPosition().x != r->TargetLanePositionX()) {
+            return Action::None;
+        }
+        const int lane = static_cast<int>(std::lround(offset->LocalPosition().x / r->trackManager->laneOffset()));
+        const float speed = r->trackManager->speed();
+        const float look = speed * 0.6f + 2.0f;
+        const float ahead = LowObstacleAhead(lane, 0.0f, look);
+        if (ahead < 0.0f || ahead >= speed * 0.3f) {
+            return Action::None;
+        }
+        for (int step : {-1, 1}) {
+            const int l = lane + step;
+            if (l >= -1 && l <= 1 && LowObstacleAhead(l, -0.5f, look) < 0.0f) {
+                return step < 0 ? Action::Left : Action::Right;
+            }
+        }
+        return Action::None;
     }
     if (r->CurrentState() != &r->runState || !r->IsGrounded()) {
         return Action::None;

@@ -1,8 +1,9 @@
 #pragma once
 // The headless autoplay's input: it looks down the track ahead of the runner
 // and swipes out of a lane with an obstacle in it; when every way round is
-// blocked it slides under the obstacle when there is room below it, jumps
-// when a jump clears it and else runs into it. It drifts toward the lane with
+// blocked it slides under the obstacle when there is room below it (a roll
+// in a roll zone, which changes lanes past a block under a low ceiling),
+// jumps when a jump clears it and else runs into it. It drifts toward the lane with
 // the most notes ahead, runs along a wall when one is beside it and slides
 // off the wall before an obstacle on the wall's line. Deterministic: it reads only the
 // physics world and the runner.
@@ -32,6 +33,9 @@ public:
     // units ahead of the runner, or a negative value when none.
     float ObstacleAhead(int lane, float from, float to) const;
     int NotesAhead(int lane, float to) const;
+    // As ObstacleAhead, for obstacles that reach down below a slide's
+    // height (a low ceiling above it does not count).
+    float LowObstacleAhead(int lane, float from, float to) const;
 
 private:
     // The nearest obstacle in a lane: its near face ahead of the runner

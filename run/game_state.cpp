@@ -200,6 +200,12 @@ void GameState::OnStart()
 
 void GameState::OnDestroy()
 {
+    // Sound back as the player set it, while the subscriptions that apply
+    // it still listen: a run left muted (its finish, its game over) would
+    // otherwise leave the action sounds silent in every scene after it.
+    m_isBgmMuted.SetValue(false);
+    m_isCategoryPaused.SetValue(false);
+    m_isActionSEMuted.SetValue(false);
     for (auto& s : m_subscriptions) {
         s.Dispose();
     }
@@ -225,10 +231,6 @@ void GameState::OnDestroy()
         params->m_DecidedCallback = nullptr;
         params->m_ClosedCallback = nullptr;
     }
-    // Sound back as the player set it.
-    m_isBgmMuted.SetValue(false);
-    m_isCategoryPaused.SetValue(false);
-    m_isActionSEMuted.SetValue(false);
     for (auto* source : {&m_startCountTokenSource, &m_resumeTokenSource, &m_skipTokenSource, &m_scaleTokenSource}) {
         if (*source) {
             (*source)->Cancel();
@@ -1265,6 +1267,15 @@ engine::Task<bool> GameState::ChargeAsync(int result, engine::CancellationToken 
         token.ThrowIfCancellationRequested();
         if (ok) {
             m_charged = true;
+            // The device-held items the charge took go to the file at once,
+            // whichever way the run ends; with them, the owed draw's mark
+            // learns that the charge it names (this request id) landed.
+            if (!requestId.empty()) {
+                GachaRoot::SetPendingChargeLanded();
+            }
+            if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+                engine::Log::Error("run: the save after the charge could not be written");
+            }
             break;
         }
         engine::CompletionSource<bool> answer;
@@ -1311,12 +1322,8 @@ engine::Task<void> GameState::GoToGachaAsync(engine::CancellationToken token)
         }
     }
     if (co_await ChargeAsync(static_cast<int>(Const::KPI::RunResult::Clear), token, chargeId)) {
-        // The local items the charge took go to the file with the mark,
-        // which now owes the draw alone.
-        GachaRoot::SetPendingChargeLanded();
-        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
-            engine::Log::Error("run: the save after the charge could not be written");
-        }
+        // The charge saved the local items it took with the mark, which now
+        // owes the draw alone.
         RequestScene(std::string(SceneNameList::RUN_AFTER_GACHA), true);
     } else {
         // The player gave the failed charge up. A charge whose answer was

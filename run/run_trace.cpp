@@ -108,8 +108,10 @@ void RunTrace::Attach()
                    (m_runner ? std::to_string(m_runner->Life) : std::string("?")));
         }));
         m_subs.push_back(runner->onTrick.Subscribe([this](const int& tricks) {
+            const auto* move = m_runner ? m_runner->CurrentState() : nullptr;
             m_line("run: trick " + std::to_string(tricks) + " at distance " +
-                   (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
+                   (m_track ? Fixed(m_track->worldDistance()) : std::string("?")) +
+                   (move != nullptr ? std::string(" (") + move->Name() + ")" : std::string()));
         }));
         m_subs.push_back(runner->onUseConsumable.Subscribe([this](Trell::Consumable* const& c) {
             ++m_powerups;

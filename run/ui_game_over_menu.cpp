@@ -403,6 +403,11 @@ Task<bool> GameOverMenu::OnContinueButtonClickAsync(CancellationToken token)
         }
         co_return false;
     }
+    // The device-held items the charge took are on the file before the
+    // revive: an app that ends now does not get them back.
+    if (M::Save() != M::DataError::NoError) {
+        engine::Log::Error("GameOverMenu: the save after the continue's charge could not be written");
+    }
     if (onRevive) {
         onRevive->Invoke(true, b);
     }

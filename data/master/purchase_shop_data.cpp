@@ -27,9 +27,12 @@ void PurchaseShopDataRow::CheckItems()
 {
     const int32_t ids[] = {Item1, Item2, Item3, Item4, Item5, Item6, Item7, Item8};
     const int16_t counts[] = {Item1Num, Item2Num, Item3Num, Item4Num, Item5Num, Item6Num, Item7Num, Item8Num};
+    // An id listed in two slots is granted, shown and presented with the sum
+    // of its counts.
+    m_ItemList.clear();
     for (size_t i = 0; i < 8; ++i) {
         if (ids[i] != 0) {
-            m_ItemList.emplace(ids[i], counts[i]);
+            m_ItemList[ids[i]] += counts[i];
         }
     }
 }

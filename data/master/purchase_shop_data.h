@@ -57,8 +57,8 @@ struct PurchaseShopDataRow {
     int16_t Item7Num = 0;
     int16_t Item8Num = 0;
 
-    // Slots 1..8 in order: a non-zero id not yet listed is added with its
-    // slot's count, so a repeated id keeps the count of its first slot.
+    // Slots 1..8 in order: every non-zero id with the sum of its slots'
+    // counts (an id in two slots counts both).
     void CheckItems();
     // The times from StartTime and EndTime, read as UTC "yyyyMMddHHmmss".
     void Initialize();

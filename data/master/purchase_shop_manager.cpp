@@ -1,5 +1,8 @@
 #include "data/master/purchase_shop_manager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/const.h"
 #include "data/master/trell_database.h"
 
@@ -21,33 +24,91 @@ int PurchaseShopManager::GetShopIDFromItemID(int itemId)
 }
 
 namespace {
-std::vector<PurchaseShopManager::OnSale>& OnSaleStore()
+struct PurchaseShopStore {
+    std::map<int, PurchaseShopData::Data> onSale;
+    std::vector<PurchaseShopManager::OnSale> onSaleOrder;
+    std::map<int, PurchaseShopData::Data> ignored;
+    std::vector<int> ignoredOrder;
+};
+PurchaseShopStore& PurchaseShops()
 {
-    static std::vector<PurchaseShopManager::OnSale> list;
-    return list;
-}
-std::vector<int>& IgnoreStore()
-{
-    static std::vector<int> list;
-    return list;
+    static PurchaseShopStore store;
+    return store;
 }
 } // namespace
 
 void PurchaseShopManager::SetPurchaseShopData(const std::vector<LineUpEntry>& lineUp)
 {
-    OnSaleStore().clear();
-    IgnoreStore().clear();
+    PurchaseShopStore& s = PurchaseShops();
+    s = PurchaseShopStore{};
+    const std::vector<int>& ignore = Const::DataPatcher().SHOP_IGNORE_ID;
     for (const LineUpEntry& item : lineUp) {
-        if (GetPurchaseShopData(item.Id) == nullptr) {
+        const PurchaseShopData::Data* master = GetPurchaseShopData(item.Id);
+        if (master == nullptr || item.IsHide) {
             continue;
         }
-        if (item.IsHide) {
-            IgnoreStore().push_back(item.Id);
+        PurchaseShopData::Data row = *master;
+        row.StartTime = std::to_string(item.StartTime);
+        row.Priority = item.Priority;
+        row.Initialize();
+        row.CheckItems();
+        if (std::find(ignore.begin(), ignore.end(), item.Id) != ignore.end()) {
+            if (s.ignored.insert_or_assign(item.Id, std::move(row)).second) {
+                s.ignoredOrder.push_back(item.Id);
+            }
             continue;
         }
-        OnSaleStore().push_back({item.Id, item.Priority, item.StartTime});
+        if (s.onSale.insert_or_assign(item.Id, std::move(row)).second) {
+            s.onSaleOrder.push_back({item.Id, item.Priority, item.StartTime});
+        } else {
+            for (OnSale& o : s.onSaleOrder) {
+                if (o.Id == item.Id) {
+                    o = {item.Id, item.Priority, item.StartTime};
+                }
+            }
+        }
     }
 }
 
-const std::vector<PurchaseShopManager::OnSale>& PurchaseShopManager::OnSaleList() { return OnSaleStore(); }
-const std::vector<int>& PurchaseShopManager::IgnoreList() { return IgnoreStore(); }
+const std::map<int, PurchaseShopData::Data>& PurchaseShopManager::GetPurchaseShopList()
+{
+    return PurchaseShops().onSale;
+}
+const std::vector<PurchaseShopManager::OnSale>& PurchaseShopManager::OnSaleList() { return PurchaseShops().onSaleOrder; }
+const std::vector<int>& PurchaseShopManager::IgnoreList() { return PurchaseShops().ignoredOrder; }
+const std::map<int, PurchaseShopData::Data>& PurchaseShopManager::GetPurchaseIgnoreList()
+{
+    return PurchaseShops().ignored;
+}
+
+const PurchaseShopData::Data* PurchaseShopManager::GetOnSaleData(int purchaseShopId)
+{
+    const auto& list = PurchaseShops().onSale;
+    auto it = list.find(purchaseShopId);
+    return it == list.end() ? nullptr : &it->second;
+}
+
+bool PurchaseShopManager::IsNowOnSaleFromCommonID(int commonId)
+{
+    for (const auto& [id, row] : PurchaseShops().onSale) {
+        if (row.m_ItemList.count(commonId) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PurchaseShopManager::StartPurchasing(int shopId, const PurchaseCallback& successCallback,
+                                          const PurchaseCallback& failureCallback)
+{
+    const PurchaseShopData::Data* row = GetPurchaseShopData(shopId);
+    if (row != nullptr && row->IsFree()) {
+        if (successCallback) {
+            successCallback(shopId, PurchaseErrorCode::Success);
+        }
+        return;
+    }
+    if (failureCallback) {
+        failureCallback(shopId, PurchaseErrorCode::Unknown);
+    }
+}

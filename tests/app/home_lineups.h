@@ -1,7 +1,8 @@
 #pragma once
 // The cloud's line-ups the home screen's shops read: a test puts the
-// crystal line-up 7 and the packs on sale into the test cloud and runs the
-// two reads the home screen makes, so the shops show those entries.
+// crystal line-up 7 and the packs on sale into the test cloud, runs the two
+// reads the login chain makes and hands the packs to the pack shop, so the
+// shops show those entries.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "cloud/connection.h"
 #include "core/const.h"
 #include "core/date_time_utility.h"
+#include "data/master/purchase_shop_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "tests/support/cloud_backend.h"
@@ -56,6 +58,12 @@ inline ::testing::AssertionResult PutLineups(tools::GameDriver& driver, int64_t 
     if (!Read(driver, &Connection::GetPurchaseShopData)) {
         return ::testing::AssertionFailure() << "the packs on sale were not read";
     }
+    // Handed over to the pack shop as the login chain does.
+    std::vector<PurchaseShopManager::LineUpEntry> onSale;
+    for (const auto& [id, item] : Connection::GetPurchaseShopItemList()) {
+        onSale.push_back({item.Id, item.Priority, item.StartTime, item.IsHide});
+    }
+    PurchaseShopManager::SetPurchaseShopData(onSale);
     return ::testing::AssertionSuccess();
 }
 

@@ -75,8 +75,9 @@ protected:
         }
         tables["MasterPlayerLevel"] = {Table({"ID", "Exp", "Reward", "RewardNum"}, levels)};
         // Pack 11 is sold without a limit; pack 12 is free, claimed once.
-        packTable = Table({"ID", "ShopItemName", "Limit", "ShopType"},
-                          json::array({{11, "PACK_11", 0, 2}, {12, "PACK_12", 1, 1}}));
+        packTable = Table({"ID", "ShopItemName", "Limit", "ShopType", "Address", "TabType", "Size"},
+                          json::array({{11, "PACK_11", 0, 2, "Shop/pack_continue", 1, 2},
+                                       {12, "PACK_12", 1, 1, "Shop/pack_power_recovery_12", 1, 2}}));
         // Crystal line-up 7: tab 3 of the Original section exchanges 30
         // crystals for five power; tab 1 has an entry of its own.
         tables["MasterCrystalShop"] = {
@@ -601,7 +602,7 @@ TEST_F(HomeTutorialTest, AChapterStoppedBehindAShortageLeavesTheHomeScreenUsable
     driver.Step(60);
     UIDialogManager* dialogs = UIDialogManager::Instance();
     ASSERT_NE(dialogs->FrontDialog(), nullptr);
-    TapTarget(dialogs->FrontDialog()->Name() + "/ButtonOK");
+    TapTarget(dialogs->FrontDialog()->Name() + "/Frame/Layout/UIDialogButtonOK");
     ASSERT_TRUE(driver.StepUntil([&] { return !manager->isTutorialRunning(); }, 600))
         << (dialogs->FrontDialog() ? dialogs->FrontDialog()->Name() : std::string("no dialog")) << " "
         << ::testing::PrintToString(trace);
@@ -807,21 +808,25 @@ TEST_F(HomeTutorialTest, EachBadgeLightsFromItsDataAndGoesOffOnceSeenOrTaken)
     // The crystal shop: each tab shown marks its entries seen.
     auto* shopDialog = OpenDialog<UIDialogCrystalShop>("UIDialogCrystalShop");
     ASSERT_NE(shopDialog, nullptr);
-    EXPECT_EQ(shopDialog->CurrentTab(), 1);
+    UntilSelectable(shopDialog);
+    EXPECT_EQ(shopDialog->CurrentTab(), 0);
     EXPECT_TRUE(on(crystal)) << "tab 3 not shown yet";
-    shopDialog->ShowTab(3);
+    shopDialog->m_CrystalShopOriginal->GetTabController()->SelectTab(2, false);
     EXPECT_FALSE(on(crystal));
 
     // The pack shop: a pack shown is seen; a free pack that may still be
     // claimed keeps the badge on.
-    ASSERT_NE(OpenDialog<UIDialogShop>("UIDialogShop"), nullptr);
+    auto* first = OpenDialog<UIDialogShop>("UIDialogShop");
+    ASSERT_NE(first, nullptr);
+    UntilSelectable(first);
     EXPECT_FALSE(on(shop));
     PutLineups({11, 12});
     EXPECT_TRUE(on(shop)) << "pack 12 new";
     auto* packs = OpenDialog<UIDialogShop>("UIDialogShop", {"12"});
     ASSERT_NE(packs, nullptr);
-    EXPECT_EQ(packs->ShownPacks(), (std::vector<int>{11, 12}));
-    EXPECT_EQ(packs->SelectShopId(), 12);
+    UntilSelectable(packs);
+    EXPECT_EQ(packs->TabPacks(0), (std::vector<int>{11, 12}));
+    EXPECT_EQ(packs->CurrentTab(), 0);
     EXPECT_TRUE(on(shop)) << "pack 12 seen but still free to claim";
 }
 

@@ -258,9 +258,12 @@ protected:
         // and the exchange question.
         auto* shop = roots[Owner::CrystalShop].front()->GetComponent<UIDialogCrystalShop>();
         ASSERT_NE(shop, nullptr);
-        shop->ShowTab(3);
-        shop->Select(71);
-        roots[Owner::UseCrystal] = NewRoots([shop] { shop->Exchange(); }, true);
+        ASSERT_NE(shop->m_CrystalShopOriginal->GetTabController(), nullptr);
+        shop->m_CrystalShopOriginal->GetTabController()->SelectTab(2, false);
+        ASSERT_NE(shop->SearchOriginalIcon(2 * UIDialogCrystalShop::TAB_IDX_BASE), nullptr);
+        shop->OnClickOriginal(shop->SearchOriginalIcon(2 * UIDialogCrystalShop::TAB_IDX_BASE)->ItemId(),
+                              2 * UIDialogCrystalShop::TAB_IDX_BASE);
+        roots[Owner::UseCrystal] = NewRoots([shop] { shop->ExchangeOriginal(0); }, true);
         roots[Owner::ItemGet] = NewRoots([] { GrantVideoReward(kPower1, 1, [] {}); }, true);
         Frames(2);
         for (const auto& [owner, list] : roots) {

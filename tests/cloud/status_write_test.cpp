@@ -32,6 +32,7 @@ constexpr int kFreePack = 7;          // FREE, Limit 1
 constexpr int kUnlimitedPack = 8;     // FREE, Limit 0
 constexpr int kLineup = 1;
 constexpr int kCrystalRow = 40; // Limit 3
+constexpr int kUnlimitedRow = 41; // Limit 999: no limit
 
 struct Outcome {
     int successes = 0;
@@ -57,7 +58,9 @@ protected:
         tables["MasterRoomItem"] = {Table({"ID", "ConvertNum", "Colors", "Destination"},
                                           {{kCloudRoom, 10, "3,5", 1}, {kLocalRoom, 10, "", 0}})};
         tables["MasterCrystalShop"] = {Table({"ID", "Limit", "Lineup", "Crystal", "Item", "GetNum"},
-                                             {{kCrystalRow, 3, kLineup, 10, kLocalItem, 1}}, kLineup)};
+                                             {{kCrystalRow, 3, kLineup, 10, kLocalItem, 1},
+                                              {kUnlimitedRow, 999, kLineup, 10, kLocalItem, 1}},
+                                             kLineup)};
         packTable = Table({"ID", "ShopType", "Limit"}, {{kFreePack, 1, 1}, {kUnlimitedPack, 1, 0}});
         Start();
         M::Load();
@@ -489,6 +492,21 @@ TEST_F(StatusWriteTest, DailyAllowancesLeftAfterUse)
                   1);
     }
     EXPECT_EQ(M::GetCrystalShopExchangeNum(*row), 1);
+}
+
+TEST_F(StatusWriteTest, AnUnlimitedCrystalRowIsCountedPastItsLimitNumber)
+{
+    // 999 exchanges already counted: the number would say none is left, but
+    // a limit above 998 is no limit, so the count goes on.
+    Given({{"free_exchange_list", {Connection::GenerateCrystalShopExchangeStr(kLineup, kUnlimitedRow, 999)}}});
+    const auto* row = TrellDatabase::GetCrystalShopData(kLineup, kUnlimitedRow);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(M::GetCrystalShopExchangeNum(*row), 0);
+    EXPECT_EQ(Run([](auto s, auto f) {
+                  return Connection::SubCrystalShopExchangeNum(kLineup, kUnlimitedRow, s, f);
+              }).successes,
+              1);
+    EXPECT_EQ(M::GetCrystalShopExchangeNum(*row), -1);
 }
 
 TEST_F(StatusWriteTest, AFreePackOfLimitOneIsClaimedOnce)

@@ -1,5 +1,5 @@
-// vesk against a content server of the test's own (loopback): the check
-// before "Main", the download into the data folder's bundle cache with its
+// vesk against a content server of the test's own (loopback): the title's
+// check, the download into the data folder's bundle cache with its
 // progress in the trace, and the failures a player meets (a cut or stalled
 // download, a catalogue naming a path), each ending in the error dialog's
 // text and exit 7 with nothing left under a bundle's final name.
@@ -66,13 +66,14 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    Ran Run(int frames = 1500)
+    // A run of `frames` frames, or of `script` when one is named.
+    Ran Run(int frames = 1500, const std::string& script = std::string())
     {
         const fs::path out = m_dir / "out.txt";
         const fs::path err = m_dir / "err.txt";
         std::vector<std::string> args = {VESK_EXECUTABLE,
-                                         "--frames",
-                                         std::to_string(frames),
+                                         script.empty() ? "--frames" : "--script",
+                                         script.empty() ? std::to_string(frames) : script,
                                          "--seed",
                                          "1",
                                          "--lang",
@@ -129,8 +130,9 @@ protected:
     std::unique_ptr<LoopbackContentServer> m_server;
 };
 
-// The texts a player sees, in the order they come.
-const char* const kReachesMain = "content update: CheckingForUpdate.*"
+// The texts a player sees, in the order they come. A new player's title
+// leads into the first tutorial, so the download ends back on the title.
+const char* const kReachesTitle = "content update: CheckingForUpdate.*"
                                  "dialog opened \"UIDialogSmallOKDateChange\\(Clone\\)\": title \"New content\".*"
                                  "content: the player taps ButtonOK.*scene loaded \"AssetDL\".*"
                                  "dialog opened \"UIDialogTrellNormalYNUpdateAvailable\\(Clone\\)\": title "
@@ -138,8 +140,8 @@ const char* const kReachesMain = "content update: CheckingForUpdate.*"
                                  "content: the player taps ButtonYes.*content update: DownloadingUpdate.*"
                                  "content: downloaded 0 of [0-9]+ bytes.*"
                                  "content: downloaded [0-9]+ of [0-9]+ bytes \\(100.00%\\), done.*"
-                                 "content update: SceneChange to Main.*scene loaded \"Main\".*"
-                                 "ran [0-9]+ frames; active scene \"Main\"";
+                                 "content update: SceneChange to Title.*scene loaded \"Title\".*"
+                                 "ran [0-9]+ frames; active scene \"Title\"";
 
 std::string OneLine(std::string s)
 {
@@ -151,16 +153,17 @@ std::string OneLine(std::string s)
     return s;
 }
 
-TEST_F(ContentServerRunTest, AnEmptyCacheDownloadsEverythingWithProgressAndReachesMain)
+TEST_F(ContentServerRunTest, AnEmptyCacheDownloadsEverythingWithProgressAndReturnsToTheTitle)
 {
     const Ran first = Run();
     ASSERT_EQ(first.code, 0) << first.err << first.out;
-    EXPECT_THAT(OneLine(first.out), ::testing::ContainsRegex(kReachesMain));
-    // The home's music starts with "Main" and plays on: the download scene's
-    // end stops its own music only.
-    const size_t home = first.out.find("home: music Room_BGM_01", first.out.find("scene loaded \"Main\""));
-    ASSERT_NE(home, std::string::npos);
-    EXPECT_THAT(first.out.substr(home), Not(HasSubstr("sound stopped \"Room_BGM_01\"")));
+    EXPECT_THAT(OneLine(first.out), ::testing::ContainsRegex(kReachesTitle));
+    EXPECT_THAT(first.out, Not(HasSubstr("scene loaded \"Main\"")));
+    // The title's music starts again and plays on: the download scene's end
+    // stops its own music only.
+    const size_t title = first.out.find("sound started \"BGM_Title\"", first.out.find("scene loaded \"AssetDL\""));
+    ASSERT_NE(title, std::string::npos);
+    EXPECT_THAT(first.out.substr(title), Not(HasSubstr("sound stopped \"BGM_Title\"")));
     int64_t total = 0;
     for (const auto& b : m_catalogue["bundles"]) {
         total += b["size"].get<int64_t>();
@@ -172,14 +175,43 @@ TEST_F(ContentServerRunTest, AnEmptyCacheDownloadsEverythingWithProgressAndReach
         EXPECT_FALSE(fs::exists(Cache() / (name + ".part"))) << name;
         EXPECT_EQ(m_server->Requests(name), 1) << name;
     }
-    // The next start finds everything on the device: straight to "Main".
+    // The next start finds everything on the device: no dialog, and the
+    // new player stays on the title until its tap.
     const int before = BundleRequests();
     const Ran second = Run(900);
     ASSERT_EQ(second.code, 0) << second.err;
     EXPECT_THAT(second.out, HasSubstr("content update: Finished"));
     EXPECT_THAT(second.out, Not(HasSubstr("AssetDL")));
-    EXPECT_THAT(second.out, HasSubstr("active scene \"Main\""));
+    EXPECT_THAT(second.out, Not(HasSubstr("dialog opened")));
+    EXPECT_THAT(second.out, HasSubstr("active scene \"Title\""));
     EXPECT_EQ(BundleRequests(), before) << "no bundle is asked for again";
+}
+
+// A new player with a content server walks the road it walks without one:
+// the content first (its two dialogs answered by the player's taps), then
+// the title's tap starts the first tutorial's first chapter and the intro,
+// never "Main".
+TEST_F(ContentServerRunTest, ANewPlayersTitleTapStartsTheFirstTutorialAfterTheDownload)
+{
+    const fs::path script = m_dir / "new_player.script";
+    std::ofstream(script) << "until-dialog UIDialogSmallOKDateChange(Clone) 900\n"
+                             "frames 30\n"
+                             "tap GlobalReference:DialogCanvas/UIDialogSmallOKDateChange(Clone)/ButtonOK\n"
+                             "until-dialog UIDialogTrellNormalYNUpdateAvailable(Clone) 900\n"
+                             "frames 30\n"
+                             "tap GlobalReference:DialogCanvas/UIDialogTrellNormalYNUpdateAvailable(Clone)/ButtonYes\n"
+                             "until-scene AssetDL 900\n"
+                             "until-scene Title 3000\n"
+                             "frames 120\n"
+                             "tap TitleCanvas/TouchButton\n"
+                             "until-scene Introduction 900\n";
+    const Ran ran = Run(0, script.string());
+    ASSERT_EQ(ran.code, 0) << ran.err << ran.out;
+    EXPECT_THAT(OneLine(ran.out),
+                ::testing::ContainsRegex("content: downloaded [0-9]+ of [0-9]+ bytes \\(100.00%\\), done.*"
+                                         "scene loaded \"Title\".*tutorial chapter FirstLaunchApp_.*"
+                                         "scene loaded \"Introduction\""));
+    EXPECT_THAT(ran.out, Not(HasSubstr("scene loaded \"Main\"")));
 }
 
 // A cut or refused download, and a stalled one, end in the error dialog.
@@ -218,7 +250,8 @@ TEST_F(ContentServerRunTest, AFailedDownloadShowsTheErrorAndTheNextStartFetchesI
         const int before = m_server->Requests(victim);
         const Ran again = Run();
         EXPECT_EQ(again.code, 0) << again.err;
-        EXPECT_THAT(again.out, HasSubstr("active scene \"Main\""));
+        EXPECT_THAT(again.out, HasSubstr("content: downloaded"));
+        EXPECT_THAT(again.out, HasSubstr("active scene \"Title\""));
         EXPECT_TRUE(fs::exists(Cache() / victim));
         EXPECT_EQ(m_server->Requests(victim), before + 1);
     }

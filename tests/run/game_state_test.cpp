@@ -11,6 +11,7 @@
 #include "core/fade_controller.h"
 #include "core/game_event.h"
 #include "platform/ui/canvas.h"
+#include "platform/audio/audio_categories.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"
 #include "platform/catalogue/catalogue.h"
@@ -129,6 +130,41 @@ TEST_F(RunFixture, TheRunsOwnCuesPlayOnItsSources)
     Frames(3);
     EXPECT_EQ(played["In_Common_SE/Cmn_SE_GameOver"], 1);
     engine::audio::AudioLibrary::Started().Remove(listener);
+}
+
+// The finish and the game-over panel silence the action sounds; leaving the
+// run gives them back at the player's level, so the scenes after it (the
+// gacha, the next run's start) are heard.
+TEST_F(RunFixture, LeavingAMutedRunGivesTheActionSoundsBack)
+{
+    struct Way {
+        const char* name;
+        bool finish;
+    };
+    bool first = true;
+    for (const Way way : {Way{"finished", true}, Way{"lost", false}}) {
+        SCOPED_TRACE(way.name);
+        engine::audio::AudioCategories::SetVolume("SE_Action", 0.5f);
+        if (first) {
+            StartRun(runtest::kShortCourse);
+            first = false;
+        } else {
+            LoadRun(runtest::kShortCourse, {}, 7);
+        }
+        Frames(30);
+        if (way.finish) {
+            ASSERT_TRUE(UntilResult());
+        } else {
+            ASSERT_TRUE(UntilGameOverPanel());
+        }
+        ASSERT_EQ(engine::audio::AudioCategories::GetVolume("SE_Action"), 0.0f);
+        UnloadRun();
+        // The option levels 0..3 are the volumes 0, 0.2, 0.5 and 1.
+        const float levels[] = {0.0f, 0.2f, 0.5f, 1.0f};
+        const int level = TrellSaveDataManager::GetSEVolume();
+        ASSERT_GT(level, 0);
+        EXPECT_EQ(engine::audio::AudioCategories::GetVolume("SE_Action"), levels[level]);
+    }
 }
 
 TEST_F(RunFixture, TheGameOverStartsOnceAndTheHudIsFedInItsFrame)
@@ -469,12 +505,48 @@ TEST_F(RunFixture, LeavingTheGameOverPanelChargesThenWaitsThreeSecondsForMain)
     EXPECT_EQ(GameState::LastRequestedScene, "Main");
 }
 
+// The device-held items a run's charge takes are on the file once it has
+// taken them, whichever way the run ends (an app that ends then must not
+// get them back).
+TEST_F(RunFixture, TheItemsTheChargeTakesAreOnTheFileWhicheverWayTheRunEnds)
+{
+    struct Way {
+        const char* name;
+        bool gameOver; // else given up from the pause
+    };
+    bool first = true;
+    for (const Way way : {Way{"game over", true}, Way{"given up", false}}) {
+        SCOPED_TRACE(way.name);
+        if (first) {
+            Start();
+            ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::FileNotFound);
+            first = false;
+        }
+        TrellSaveDataManager::AddGameItem(runtest::kBarrier1, 1);
+        ASSERT_EQ(TrellSaveDataManager::Save(), TrellSaveDataManager::DataError::NoError);
+        LoadRun(runtest::kShortCourse, {runtest::kBarrier1}, 7);
+        Frames(60);
+        if (way.gameOver) {
+            ASSERT_TRUE(UntilGameOverPanel());
+            state->gameOverMenu->OnExitClick();
+        } else {
+            state->Pause(true);
+            state->pauseMenu.OnPauseClosed(GameState::ResultType::No);
+        }
+        ASSERT_TRUE(Until([this] { return state->Charged(); }, 60));
+        UnloadRun();
+        ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+        EXPECT_EQ(TrellSaveDataManager::GetGameItemNum(runtest::kBarrier1), 0);
+    }
+}
+
 // ---- continues --------------------------------------------------------------------------
 
 TEST_F(RunFixture, AContinueByItemRevivesWithFullLifeOnlyAfterItsCharge)
 {
     StartRun(runtest::kShortCourse);
     TrellSaveDataManager::AddGameItem(runtest::kContinueItem, 1);
+    ASSERT_EQ(TrellSaveDataManager::Save(), TrellSaveDataManager::DataError::NoError);
     Frames(60);
     ASSERT_TRUE(UntilGameOverPanel());
     ASSERT_TRUE(state->gameOverMenu->CanContinue());
@@ -486,6 +558,9 @@ TEST_F(RunFixture, AContinueByItemRevivesWithFullLifeOnlyAfterItsCharge)
     EXPECT_FALSE(state->Charged()); // the run's own charge waits for its end
     // The revive count runs on scaled time and the run goes on.
     ASSERT_TRUE(Until([this] { return runner->IsRunning(); }, 400));
+    // The continue item went to the file before the revive.
+    ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+    EXPECT_EQ(TrellSaveDataManager::GetGameItemNum(runtest::kContinueItem), 0);
 }
 
 TEST_F(RunFixture, AContinueByItemWhoseChargeFailsDoesNotReviveAndGivesTheButtonsBack)

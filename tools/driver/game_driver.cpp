@@ -399,6 +399,26 @@ bool GameDriver::Home(const std::vector<std::string>& args, std::string& error) 
 void GameDriver::SetHomeRunner(GachaRunner runner) { HomeRunnerRef() = std::move(runner); }
 
 namespace {
+GameDriver::GachaRunner& ShopRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Shop(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = ShopRunnerRef();
+    if (!run) {
+        error = "no shop runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetShopRunner(GachaRunner runner) { ShopRunnerRef() = std::move(runner); }
+
+namespace {
 GameDriver::GachaRunner& TutorialRunnerRef()
 {
     static GameDriver::GachaRunner runner;

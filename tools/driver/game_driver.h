@@ -90,6 +90,9 @@ public:
     // Hands a "home" command to the home screen (the same runner shape).
     bool Home(const std::vector<std::string>& args, std::string& error) const;
     static void SetHomeRunner(GachaRunner runner);
+    // Hands a "shop" command to the shops (the same runner shape).
+    bool Shop(const std::vector<std::string>& args, std::string& error) const;
+    static void SetShopRunner(GachaRunner runner);
     // Hands a "result" or "game-over" command (the verb first) to the panels.
     bool RunScreen(const std::vector<std::string>& args, std::string& error) const;
     static void SetRunScreenRunner(GachaRunner runner);

@@ -73,6 +73,7 @@ constexpr Shape kShapes[] = {
      "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
      "ID|ok|describe"},
     {"home", 1, 2, false, "home wait [MAX]|press KIND|describe"},
+    {"shop", 1, 3, false, "shop open crystal|packs [PACK]|tab N|pick ROW|exchange|yes|no|claim PACK|describe"},
     {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|note-code PATH|hold PATH [SECONDS]"},
     {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe|saved"},
 };
@@ -109,6 +110,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "run" || c.verb == "debug"           ? &checks.run
         : c.verb == "course"                             ? &checks.course
         : c.verb == "home"                               ? &checks.home
+        : c.verb == "shop"                               ? &checks.shop
         : c.verb == "result" || c.verb == "game-over"    ? &checks.runScreen
         : c.verb == "device"                             ? &checks.device
         : c.verb == "transfer"                           ? &checks.transfer
@@ -314,6 +316,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
         } else if (c.verb == "home") {
             std::string why;
             if (!driver.Home(a, why)) {
+                return fail(c, why);
+            }
+        } else if (c.verb == "shop") {
+            std::string why;
+            if (!driver.Shop(a, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "result" || c.verb == "game-over") {

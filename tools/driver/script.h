@@ -41,6 +41,10 @@
 //                            cancel, describe, power use ID|ok|describe)
 //   home WORDS...            a command of the home screen (wait [MAX] until
 //                            it takes input, press KIND of button, describe)
+//   shop WORDS...            a command of the front shop: open crystal|packs
+//                            [PACK], tab N (1 to 3), pick ROW (a crystal
+//                            row's cell), exchange, yes|no (the
+//                            confirmation), claim PACK, describe
 //   result WORD              the result panel (skip, ok, describe)
 //   game-over WORD           the game-over panel (continue, video, exit,
 //                            describe)
@@ -94,6 +98,7 @@ struct ScriptChecks {
     ScriptArgCheck run;
     ScriptArgCheck course;
     ScriptArgCheck home;
+    ScriptArgCheck shop;
     // result and game-over: the verb first, then its word.
     ScriptArgCheck runScreen;
     ScriptArgCheck device;

@@ -1,6 +1,7 @@
 // The pack shop's line-up as the server hands it over: packs the pack table
-// knows go on sale with their priority and start, hidden ones to the ignore
-// list, unknown ones nowhere; each hand-over replaces the last.
+// knows go on sale with their priority and start, hidden and unknown ones
+// nowhere, the packs of the ignore setting to the ignore list; each
+// hand-over replaces the last.
 #include <gtest/gtest.h>
 
 #include "data/master/purchase_shop_manager.h"
@@ -30,17 +31,24 @@ protected:
     }
 };
 
-TEST_F(PackLineUpTest, KnownPacksGoOnSaleHiddenOnesAreIgnoredUnknownOnesSkipped)
+TEST_F(PackLineUpTest, KnownPacksGoOnSaleHiddenAndUnknownOnesAreSkippedIgnoredOnesFiledApart)
 {
+    Const::DataPatcher().SHOP_IGNORE_ID = {20};
     PurchaseShopManager::SetPurchaseShopData({{1, 40, 20240101000000, false},
                                               {11, 30, 20250101000000, true},
                                               {20, 10, 20260101000000, false},
                                               {99, 50, 20240101000000, false}});
-    EXPECT_EQ(OnSaleIds(), (std::vector<int>{1, 20}));
-    ASSERT_EQ(PurchaseShopManager::OnSaleList().size(), 2u);
-    EXPECT_EQ(PurchaseShopManager::OnSaleList()[1].Priority, 10);
-    EXPECT_EQ(PurchaseShopManager::OnSaleList()[1].StartTime, 20260101000000);
-    EXPECT_EQ(PurchaseShopManager::IgnoreList(), (std::vector<int>{11}));
+    EXPECT_EQ(OnSaleIds(), (std::vector<int>{1}));
+    EXPECT_EQ(PurchaseShopManager::IgnoreList(), (std::vector<int>{20}));
+    // The row on sale carries the line-up's start and priority.
+    const auto* row = PurchaseShopManager::GetOnSaleData(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Priority, 40);
+    EXPECT_EQ(row->StartTime, "20240101000000");
+    EXPECT_EQ(row->StartTimeUnixTime, 1704067200);
+    EXPECT_EQ(PurchaseShopManager::GetOnSaleData(11), nullptr) << "hidden";
+    EXPECT_EQ(PurchaseShopManager::GetOnSaleData(20), nullptr) << "ignored";
+    Const::DataPatcher().SHOP_IGNORE_ID.clear();
 
     // The next line-up replaces the last one whole.
     PurchaseShopManager::SetPurchaseShopData({{11, 5, 20250101000000, false}});

@@ -60,7 +60,7 @@ json Pack(int id, std::vector<int32_t> items, std::vector<int16_t> counts, std::
     return row;
 }
 
-TEST(PurchaseShopContents, SlotsBuildTheItemMapSkippingZeroIdsAndKeepingTheFirstSlotOfAnId)
+TEST(PurchaseShopContents, SlotsBuildTheItemMapSkippingZeroIdsAndSummingARepeatedId)
 {
     struct Case {
         const char* name;
@@ -69,10 +69,10 @@ TEST(PurchaseShopContents, SlotsBuildTheItemMapSkippingZeroIdsAndKeepingTheFirst
         std::map<int32_t, int32_t> expected;
     };
     const Case cases[] = {
-        {"a repeated id keeps its first count",
+        {"a repeated id counts every slot",
          {801001001, 0, 802004001, 0, 802004001},
          {1, 0, 1, 0, 2},
-         {{801001001, 1}, {802004001, 1}}},
+         {{801001001, 1}, {802004001, 3}}},
         {"a zero id between used slots",
          {0, 804100001, 0, 0, 0, 0, 0, 101000001},
          {5, 10, 0, 0, 0, 0, 0, 1},

@@ -1,0 +1,242 @@
+#include "app/shop_script.h"
+
+#include <charconv>
+
+#include "data/master/purchase_shop_manager.h"
+#include "shop/ui_dialog_crystal_shop.h"
+#include "shop/ui_dialog_shop.h"
+#include "ui/dialog_manager.h"
+#include "ui/dialog_tab_controller.h"
+
+namespace {
+
+std::function<void(const std::string&)>& ShopTrace()
+{
+    static std::function<void(const std::string&)> report;
+    return report;
+}
+
+void ShopSay(const std::string& line)
+{
+    if (ShopTrace()) {
+        ShopTrace()("shop: " + line);
+    }
+}
+
+bool ShopInt(const std::string& s, int& out)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+template <class D>
+D* ShopFront()
+{
+    auto* manager = QX::ZLDialog::UIDialogManager::Instance();
+    engine::SceneObject* front = manager ? manager->FrontDialog() : nullptr;
+    return front ? front->GetComponent<D>() : nullptr;
+}
+
+void ShopClick(QX::ZLUI::TouchButton* button)
+{
+    button->onClicked.Invoke(&button->GetSceneObject(), nullptr);
+}
+
+bool ShopTab(DialogTabController* tabs, int n, std::string& error)
+{
+    if (tabs == nullptr || n < 1 || n > static_cast<int>(tabs->m_TabInfoTbl.size()) ||
+        !tabs->m_TabInfoTbl[static_cast<size_t>(n - 1)].m_ButtonInfo.m_TouchButton) {
+        error = "the shop has no tab " + std::to_string(n);
+        return false;
+    }
+    ShopClick(tabs->m_TabInfoTbl[static_cast<size_t>(n - 1)].m_ButtonInfo.m_TouchButton.Get());
+    return true;
+}
+
+CrystalShopCellBase* ShopCell(const UIDialogCrystalShop& shop, int rowId)
+{
+    auto shown = [rowId](CrystalShopCellBase* c) {
+        return c != nullptr && c->ID() == rowId && c->GetSceneObject().ActiveInHierarchy();
+    };
+    for (const auto& c : shop.StandardCells()) {
+        if (shown(c.Get())) {
+            return c.Get();
+        }
+    }
+    for (const auto& c : shop.OriginalCells()) {
+        if (shown(c.Get())) {
+            return c.Get();
+        }
+    }
+    for (const auto& c : shop.PremiumCells()) {
+        if (shown(c.Get())) {
+            return c.Get();
+        }
+    }
+    return nullptr;
+}
+
+std::string ShopCellLine(const char* section, const CrystalShopCellBase& c)
+{
+    return std::string(section) + " row " + std::to_string(c.ID()) + ": item " + std::to_string(c.ItemId()) + " x" +
+        std::to_string(c.GetNum()) + " for " + std::to_string(c.Cost()) + ", " +
+        (c.IsUnlimited() ? std::string("unlimited") : std::to_string(c.RemainNum()) + " left") +
+        (c.IsMaskShown() ? ", masked" : "") + (c.IsNewMarkShown() ? ", new" : "");
+}
+
+std::vector<std::string> DescribeCrystalShop(const UIDialogCrystalShop& shop)
+{
+    std::vector<std::string> lines;
+    lines.push_back("crystal shop: " + std::to_string(UIDialogCrystalShop::GetNowCrystal()) + " crystals, tab " +
+                    std::to_string(shop.CurrentTab() + 1) + ", selected " +
+                    (shop.SelectItemId() < 0 ? std::string("nothing") : "index " + std::to_string(shop.SelectIndex())));
+    for (const auto& c : shop.StandardCells()) {
+        lines.push_back(ShopCellLine("standard", *c));
+    }
+    for (const auto& c : shop.OriginalCells()) {
+        if (c->GetSceneObject().ActiveInHierarchy()) {
+            lines.push_back(ShopCellLine("original", *c));
+        }
+    }
+    for (const auto& c : shop.PremiumCells()) {
+        lines.push_back(ShopCellLine("premium", *c));
+    }
+    return lines;
+}
+
+std::vector<std::string> DescribePackShop(const UIDialogShop& shop)
+{
+    auto list = [](const std::vector<int>& ids) {
+        std::string out;
+        for (int id : ids) {
+            const PurchaseShopData::Data* row = PurchaseShopManager::GetPurchaseShopData(id);
+            out += (out.empty() ? "" : ", ") + std::to_string(id) +
+                (row != nullptr && row->Limit > 0 ? " (" + std::to_string(UIDialogShop::GetRemainNum(id)) + " left)"
+                                                  : std::string(" (no limit)"));
+        }
+        return out.empty() ? std::string("none") : out;
+    };
+    std::vector<std::string> lines;
+    lines.push_back("pack shop: tab " + std::to_string(shop.CurrentTab() + 1) + ", recommended " +
+                    list(shop.RecommendPacks()));
+    for (int t = 0; t < 3; ++t) {
+        lines.push_back("pack shop: tab " + std::to_string(t + 1) + " " + list(shop.TabPacks(t)));
+    }
+    return lines;
+}
+
+} // namespace
+
+void SetShopTrace(std::function<void(const std::string&)> report) { ShopTrace() = std::move(report); }
+
+std::string CheckShopScriptCommand(const std::vector<std::string>& a)
+{
+    int n = 0;
+    const std::string& verb = a.at(0);
+    if ((verb == "exchange" || verb == "yes" || verb == "no" || verb == "describe") && a.size() == 1) {
+        return {};
+    }
+    if (verb == "open" && a.size() >= 2 && ((a[1] == "crystal" && a.size() == 2) ||
+                                            (a[1] == "packs" && (a.size() == 2 || ShopInt(a[2], n))))) {
+        return {};
+    }
+    if (verb == "tab" && a.size() == 2 && ShopInt(a[1], n) && n >= 1 && n <= 3) {
+        return {};
+    }
+    if ((verb == "pick" || verb == "claim") && a.size() == 2 && ShopInt(a[1], n)) {
+        return {};
+    }
+    return "shop takes open crystal|packs [PACK], tab 1|2|3, pick ROW, exchange, yes, no, claim PACK or describe";
+}
+
+bool RunShopScriptCommand(const std::vector<std::string>& a, std::string& error)
+{
+    const std::string& verb = a.at(0);
+    if (verb == "open") {
+        auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+        params->m_DialogTemplateName = a[1] == "crystal" ? "UIDialogCrystalShop" : "UIDialogShop";
+        if (a.size() == 3) {
+            params->m_StringArgs = {a[2]};
+        }
+        auto* manager = QX::ZLDialog::UIDialogManager::Instance();
+        if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
+            error = "the " + params->m_DialogTemplateName + " dialog cannot be opened here";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "yes" || verb == "no") {
+        auto* confirm = ShopFront<UIDialogUseCrystal>();
+        if (confirm == nullptr || confirm->GetMode() != QX::ZLDialog::UIDialogBase::Mode::Select) {
+            error = "no exchange confirmation takes choices";
+            return false;
+        }
+        verb == "yes" ? confirm->SelectYes() : confirm->SelectNo();
+        confirm->SelectDecide();
+        return true;
+    }
+    auto* crystal = ShopFront<UIDialogCrystalShop>();
+    auto* packs = ShopFront<UIDialogShop>();
+    if (crystal == nullptr && packs == nullptr) {
+        error = "no shop is in front";
+        return false;
+    }
+    if (verb == "describe") {
+        for (const std::string& line : crystal ? DescribeCrystalShop(*crystal) : DescribePackShop(*packs)) {
+            ShopSay(line);
+        }
+        return true;
+    }
+    int n = 0;
+    if (verb == "tab") {
+        ShopInt(a[1], n);
+        DialogTabController* tabs = crystal ? (crystal->m_CrystalShopOriginal
+                                                   ? crystal->m_CrystalShopOriginal->GetTabController()
+                                                   : nullptr)
+                                            : (packs->TabTop() ? packs->TabTop()->m_DialogTabController.Get() : nullptr);
+        return ShopTab(tabs, n, error);
+    }
+    if (crystal != nullptr) {
+        if (verb == "pick") {
+            ShopInt(a[1], n);
+            CrystalShopCellBase* cell = ShopCell(*crystal, n);
+            if (cell == nullptr || !cell->m_IconButton) {
+                error = "no cell of row " + a[1] + " is shown";
+                return false;
+            }
+            ShopClick(cell->m_IconButton.Get());
+            return true;
+        }
+        if (verb == "exchange" && crystal->m_ButtonInfoExchange.m_TouchButton) {
+            ShopClick(crystal->m_ButtonInfoExchange.m_TouchButton.Get());
+            return true;
+        }
+        error = "the crystal shop takes tab, pick, exchange or describe";
+        return false;
+    }
+    if (verb == "claim") {
+        ShopInt(a[1], n);
+        engine::SceneObject* plate = packs->FindPlate(n, packs->CurrentTab());
+        plate = plate ? plate : packs->FindPlate(n, -1);
+        QX::ZLUI::TouchButton* button = nullptr;
+        if (auto* large = plate ? plate->GetComponent<DialogShopLargePlate>() : nullptr) {
+            button = large->m_ButtonInfo.m_TouchButton.Get();
+        } else if (auto* small = plate ? plate->GetComponent<DialogShopSmallOne>() : nullptr) {
+            button = small->m_ButtonInfo.m_TouchButton.Get();
+        }
+        if (button != nullptr) {
+            ShopClick(button);
+            return true;
+        }
+        const PurchaseShopData::Data* row = PurchaseShopManager::GetOnSaleData(n);
+        if (row == nullptr) {
+            error = "pack " + a[1] + " is not on sale";
+            return false;
+        }
+        ShopSay("pack " + a[1] + " has no plate; pressed as a plate set up before would be");
+        packs->Buy(DialogMenuShopCollectData::MakeInfo(*row), nullptr, nullptr);
+        return true;
+    }
+    error = "the pack shop takes tab, claim or describe";
+    return false;
+}

@@ -1,0 +1,328 @@
+// The crystal shop's exchange through its own buttons: the refusal order of
+// each section, the confirmation's numbers, a Standard exchange counted in
+// the cloud before its grant (and nothing spent when the count fails), an
+// Original exchange that completes its item and hands its cell to the next
+// row, and the Original tabs' remembered selection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "data/item/room_utility.h"
+#include "tests/shop/shop_fixture.h"
+
+namespace {
+
+using namespace shoptest;
+
+// Rows: Standard S1 (unlimited, a capped item x2), S2 (3 a day);
+// Original tab 1: O1 (the low room item, once a day), then O3, 14, 15 and
+// O5 (the rare item's pieces; O5 is the fifth, not shown at first); tab 2: O2 (the rare room item, unlimited);
+// Premium P1 (rare pieces x5, unlimited), P2 (the low room item, once).
+constexpr int kS1 = 1, kS2 = 2, kO1 = 11, kO2 = 12, kO3 = 13, kO5 = 16, kP1 = 21, kP2 = 22;
+
+class CrystalExchangeTest : public ShopFixture {
+protected:
+    UIDialogCrystalShop* shop = nullptr;
+
+    void SetUp() override
+    {
+        crystalRows = json::array({{kS1, 30, kCapped, 2, 999, 1, 0, 1, 1},
+                                   {kS2, 30, kPower1, 1, 3, 1, 0, 2, 1},
+                                   {kO1, 30, kLowRoom, 1, 1, 2, 1, 1, 1},
+                                   {kO3, 30, kRarePiece, 5, 999, 2, 1, 2, 1},
+                                   {14, 30, kRarePiece, 1, 999, 2, 1, 3, 1},
+                                   {15, 30, kRarePiece, 1, 999, 2, 1, 4, 1},
+                                   {kO5, 30, kRarePiece, 1, 999, 2, 1, 5, 1},
+                                   {kO2, 30, kRareRoom, 1, 999, 2, 2, 1, 1},
+                                   {kP1, 30, kRarePiece, 5, 999, 3, 0, 1, 1},
+                                   {kP2, 30, kLowRoom, 1, 1, 3, 0, 2, 1}});
+        ShopFixture::SetUp();
+    }
+
+    void SetCrystals(int n)
+    {
+        M::SubGameItem(kCrystal, M::GetGameItemNum(kCrystal));
+        M::AddGameItem(kCrystal, n);
+        ASSERT_EQ(M::Save(), M::DataError::NoError);
+    }
+
+    void OpenShop()
+    {
+        shop = OpenDialog<UIDialogCrystalShop>("UIDialogCrystalShop");
+        ASSERT_NE(shop, nullptr);
+        UntilSelectable(shop);
+    }
+
+    CrystalShopCellBase* Cell(int rowId) const
+    {
+        for (const auto& c : shop->StandardCells()) {
+            if (c->ID() == rowId) {
+                return c.Get();
+            }
+        }
+        for (const auto& c : shop->OriginalCells()) {
+            if (c->ID() == rowId) {
+                return c.Get();
+            }
+        }
+        for (const auto& c : shop->PremiumCells()) {
+            if (c->ID() == rowId) {
+                return c.Get();
+            }
+        }
+        return nullptr;
+    }
+
+    // Shows the row's tab when it is an Original row, touches its icon and
+    // presses the exchange button, as a player does.
+    void TouchAndExchange(int rowId)
+    {
+        CrystalShopCellBase* cell = Cell(rowId);
+        ASSERT_NE(cell, nullptr) << rowId;
+        if (auto* original = dynamic_cast<CrystalShopOriginalOne*>(cell)) {
+            shop->m_CrystalShopOriginal->GetTabController()->SelectTab(original->MyIndex() / 10000, false);
+        }
+        cell->m_IconButton->onClicked.Invoke(&cell->m_IconButton->GetSceneObject(), nullptr);
+        PressExchange();
+    }
+    void PressExchange()
+    {
+        shop->m_ButtonInfoExchange.m_TouchButton->onClicked.Invoke(nullptr, nullptr);
+        Frames(30);
+    }
+
+    std::string FrontName() const
+    {
+        engine::SceneObject* front = UIDialogManager::Instance()->FrontDialog();
+        return front ? front->Name() : "";
+    }
+
+    // The lines of the trace that contain `text`, in order.
+    std::vector<std::string> TraceWith(const std::string& text) const
+    {
+        std::vector<std::string> out;
+        std::copy_if(trace.begin(), trace.end(), std::back_inserter(out),
+                     [&text](const std::string& l) { return l.find(text) != std::string::npos; });
+        return out;
+    }
+};
+
+// ---- the refusal order --------------------------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    int row;
+    int counted;  // exchanges already counted in the cloud today
+    int crystals; // crystals held
+    int owned;    // 1: the row's room item is owned (and, rare, its pieces at the cap)
+    int held;     // the row's game item held
+    const char* dialog;
+};
+
+class CrystalRefusalTest : public CrystalExchangeTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CrystalRefusalTest, TheFirstCheckOfItsSectionThatFailsOpensItsRefusal)
+{
+    const RefusalCase& c = GetParam();
+    const CrystalShopDataRow row = *CrystalShopManager::GetCrystalShopData(c.row);
+    // The state comes about while the shop is open (an Original row that
+    // could no longer be shown would give its slot away at the opening).
+    OpenShop();
+    if (c.counted > 0) {
+        Given({{"free_exchange_list", {Connection::GenerateCrystalShopExchangeStr(1, c.row, c.counted)}}});
+    }
+    if (c.owned) {
+        const int room = row.Item > 1000000000 ? row.Item - 1000000000 : row.Item;
+        M::AddRoomItemWithPiece(room, 1);
+        if (room == kRareRoom) {
+            M::AddRoomItemWithPiece(kRarePiece, 29); // 30 of 30: at the cap
+        }
+    }
+    if (c.held > 0) {
+        M::AddGameItem(row.Item, c.held);
+    }
+    SetCrystals(c.crystals);
+    TouchAndExchange(c.row);
+    EXPECT_EQ(FrontName(), std::string(c.dialog) + "(Clone)") << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, CrystalRefusalTest,
+    ::testing::Values(
+        // Standard: exchanges left, then the item's cap, then the crystals.
+        RefusalCase{"standard unlimited, one short of the cap, two given", kS1, 0, 100, 0, 2,
+                    "UIDialogCrystalOverItem"},
+        RefusalCase{"standard no exchange left and too few crystals", kS2, 3, 10, 0, 0, "UIDialogCrystalOverTimes"},
+        RefusalCase{"standard too few crystals", kS2, 0, 29, 0, 0, "UIDialogCrystalShort"},
+        RefusalCase{"standard unlimited with 999 counted goes on", kS1, 999, 100, 0, 0, "UIDialogUseCrystal"},
+        RefusalCase{"standard all checks pass", kS2, 2, 30, 0, 0, "UIDialogUseCrystal"},
+        // Original: the item's limit, then exchanges left, then the crystals.
+        RefusalCase{"original item owned and too few crystals", kO1, 0, 10, 1, 0, "UIDialogCrystalAlreadyGet"},
+        RefusalCase{"original no exchange left and too few crystals", kO1, 1, 10, 0, 0, "UIDialogCrystalOverTimes"},
+        RefusalCase{"original too few crystals", kO1, 0, 29, 0, 0, "UIDialogCrystalShort"},
+        RefusalCase{"original unlimited with 999 counted goes on", kO2, 999, 30, 0, 0, "UIDialogUseCrystal"},
+        // Premium: as Original.
+        RefusalCase{"premium pieces at the cap", kP1, 0, 100, 1, 0, "UIDialogCrystalAlreadyGet"},
+        RefusalCase{"premium no exchange left", kP2, 1, 100, 0, 0, "UIDialogCrystalOverTimes"},
+        RefusalCase{"premium too few crystals", kP2, 0, 29, 0, 0, "UIDialogCrystalShort"},
+        RefusalCase{"premium unlimited with 999 counted goes on", kP1, 999, 30, 0, 0, "UIDialogUseCrystal"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return "Case" + std::to_string(info.index); });
+
+// ---- the exchange --------------------------------------------------------------------------
+
+TEST_F(CrystalExchangeTest, AStandardExchangeIsCountedInTheCloudThenGrantedAndSavedInOneWrite)
+{
+    SetCrystals(100);
+    OpenShop();
+    TouchAndExchange(kS2);
+    auto* confirm = Front<UIDialogUseCrystal>();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->m_Cost, 30);
+    EXPECT_EQ(confirm->m_SrcItemNum, 100);
+    EXPECT_EQ(confirm->m_DstItemNum, 70);
+    AnswerUseCrystal(true);
+
+    // The count came first, the grant after it.
+    const auto counted = TraceWith("counted in the cloud");
+    const auto granted = TraceWith("granted row 2");
+    ASSERT_EQ(counted.size(), 1u);
+    ASSERT_EQ(granted.size(), 1u);
+    EXPECT_LT(std::find(trace.begin(), trace.end(), counted[0]), std::find(trace.begin(), trace.end(), granted[0]));
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().name, "UIDialogItemGet");
+    EXPECT_EQ(opened.back().args, (std::vector<std::string>{std::to_string(kPower1), "0", "1"}));
+    // On the file and in the cloud.
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 70);
+    EXPECT_EQ(M::GetGameItemNum(kPower1), 1);
+    EXPECT_EQ(Connection::GetCrystalShopExchangeNum(1, kS2), 1);
+    CloseFrontStandIn();
+    EXPECT_EQ(shop->GetSelectMode(), UIDialogCrystalShop::SelectMode::Normal);
+}
+
+TEST_F(CrystalExchangeTest, AStandardExchangeWhoseCloudCountFailsSpendsNothingAndTakesTheNextPress)
+{
+    SetCrystals(100);
+    OpenShop();
+    TouchAndExchange(kS2);
+    const std::vector<uint8_t> before = SaveFileBytes();
+    vesktest::FailNextWrites(1);
+    AnswerUseCrystal(true);
+    EXPECT_TRUE(TraceWith("granted").empty());
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
+    EXPECT_EQ(M::GetGameItemNum(kPower1), 0);
+    EXPECT_EQ(SaveFileBytes(), before);
+    EXPECT_EQ(Connection::GetCrystalShopExchangeNum(1, kS2), 0);
+    EXPECT_EQ(shop->GetSelectMode(), UIDialogCrystalShop::SelectMode::Normal);
+    // The next press asks again.
+    PressExchange();
+    EXPECT_EQ(FrontName(), "UIDialogUseCrystal(Clone)");
+}
+
+TEST_F(CrystalExchangeTest, AnOriginalExchangeIsLocalAndHandsItsCompletedCellToTheNextRowOfTheTab)
+{
+    SetCrystals(100);
+    OpenShop();
+    TouchAndExchange(kO1);
+    AnswerUseCrystal(true);
+    EXPECT_TRUE(TraceWith("counted in the cloud").empty()) << "an Original exchange is the device's own";
+    EXPECT_EQ(Connection::GetCrystalShopExchangeNum(1, kO1), 0);
+    ASSERT_EQ(TraceWith("granted row 11").size(), 1u);
+    CloseFrontStandIn(); // the item-get dialog
+    // The low room item is complete: its slot shows the fifth row of tab 1,
+    // the first displayable one not on show.
+    EXPECT_EQ(Cell(kO1), nullptr);
+    ASSERT_NE(Cell(kO5), nullptr);
+    EXPECT_EQ(Cell(kO5)->MyIndex(), 0);
+    EXPECT_EQ(shop->SelectItemId(), -1);
+    EXPECT_TRUE(shop->m_CrystalShopPreviewDefault->ActiveSelf()) << "nothing selected: the default preview";
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 70);
+    EXPECT_TRUE(RoomUtility::HasRoomItem(kLowRoom));
+}
+
+TEST_F(CrystalExchangeTest, EachOriginalTabRemembersItsSelectionAndATabWithoutOneClearsIt)
+{
+    OpenShop();
+    auto* tabs = shop->m_CrystalShopOriginal->GetTabController();
+    tabs->SelectTab(1, false);
+    Cell(kO2)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    EXPECT_EQ(shop->GetSelectKind(), CrystalShopKind::Original);
+    EXPECT_EQ(shop->SelectIndex(), 10000);
+    // A Premium cell, then a tab with nothing remembered: both dropped.
+    Cell(kP1)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    EXPECT_EQ(shop->GetSelectKind(), CrystalShopKind::Premium);
+    tabs->SelectTab(2, false);
+    EXPECT_EQ(shop->GetSelectKind(), CrystalShopKind::Unknown);
+    EXPECT_EQ(shop->SelectItemId(), -1);
+    EXPECT_TRUE(shop->m_CrystalShopPreviewDefault->ActiveSelf());
+    // Back on tab 2 its cell is selected again.
+    tabs->SelectTab(1, false);
+    EXPECT_EQ(shop->GetSelectKind(), CrystalShopKind::Original);
+    EXPECT_EQ(shop->SelectIndex(), 10000);
+    EXPECT_FALSE(shop->m_CrystalShopPreviewDefault->ActiveSelf());
+}
+
+TEST_F(CrystalExchangeTest, TheRoomPreviewShowsAPictureOnlyWhenItsAddressLoads)
+{
+    engine::catalogue::Catalogue::AddDocument("RoomItem/rare_icon", {}, "Sprite", json::object());
+    OpenShop();
+    auto* tabs = shop->m_CrystalShopOriginal->GetTabController();
+    tabs->SelectTab(1, false);
+    Cell(kO2)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    Frames(5);
+    EXPECT_TRUE(shop->m_CrystalShopRoomItemPreview->IsPictureShown());
+    // The low room item's address has no location: no picture, also not the
+    // previous one.
+    tabs->SelectTab(0, false);
+    Cell(kO1)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    Frames(5);
+    EXPECT_FALSE(shop->m_CrystalShopRoomItemPreview->IsPictureShown());
+}
+
+TEST_F(CrystalExchangeTest, NewMarksAreRecordedAsThePartsSay)
+{
+    OpenShop();
+    // Standard and Premium rows are seen as soon as their cells show.
+    EXPECT_TRUE(Cell(kS2)->IsNewMarkShown());
+    EXPECT_FALSE(CrystalShopLineupRules::IsNew(Cell(kS2)->GetCrystalShopData()));
+    // An Original row of tab 2 raises its tab's marker and is seen only
+    // when the tab is shown.
+    EXPECT_TRUE(shop->m_CrystalShopOriginal->IsTabNewMarker(1));
+    EXPECT_TRUE(CrystalShopLineupRules::IsNew(Cell(kO2)->GetCrystalShopData()));
+    shop->m_CrystalShopOriginal->GetTabController()->SelectTab(1, false);
+    EXPECT_FALSE(shop->m_CrystalShopOriginal->IsTabNewMarker(1));
+    EXPECT_FALSE(CrystalShopLineupRules::IsNew(Cell(kO2)->GetCrystalShopData()));
+}
+
+// ---- the refusal and confirmation arguments -------------------------------------------------
+
+TEST_F(CrystalExchangeTest, RefusalArgumentsThatAreMissingOrMalformedShowNoIcon)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int item, cost, num;
+        bool icon;
+    };
+    const Case cases[] = {
+        {{"yes", std::to_string(kPower1), "30", "2"}, kPower1, 30, 2, true},
+        {{"yes", std::to_string(kRarePiece), "40", "5"}, kRarePiece, 40, 5, true},
+        {{}, -1, -1, -1, false},
+        {{"yes", "x1", "3z", ""}, 0, 0, -1, false},
+        {{"yes", "12345", "1", "1"}, 12345, 1, 1, false},
+    };
+    UIDialogManager::Instance()->AddTemplate("UIDialogCrystalShort", "UIDialogCrystalShort");
+    for (const Case& c : cases) {
+        auto* d = OpenDialog<UIDialogCrystalShort>("UIDialogCrystalShort", c.args);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->m_ItemId, c.item);
+        EXPECT_EQ(d->m_Cost, c.cost);
+        EXPECT_EQ(d->m_GetNum, c.num);
+        EXPECT_EQ(d->HasIcon(), c.icon) << (c.args.size() > 1 ? c.args[1] : "none");
+        UntilSelectable(d);
+        d->SelectDecide();
+        Frames(60);
+    }
+}
+
+} // namespace
