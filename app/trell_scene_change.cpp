@@ -22,6 +22,7 @@
 #include "core/scene_name_list.h"
 #include "data/master/purchase_shop_manager.h"
 #include "data/save/trell_save_data_manager.h"
+#include "run_entry/gacha_root.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLScene::SceneController;
@@ -184,6 +185,28 @@ engine::Task<bool> SignInAndLogIn(std::shared_ptr<StepState> st, std::string pre
         break;
     case cloud::TransferResume::Kept:
         Say("login chain: the save transfer cut short cannot be finished yet; it waits for the next start");
+        break;
+    }
+
+    // A run's charge whose answer the app's end cut off is sent again with
+    // its request id (the cloud applies it once); the draw it paid for is
+    // drawn then.
+    auto charge = GachaRoot::SettlePendingCharge();
+    switch (co_await charge) {
+    case GachaRoot::ChargeSettled::None: break;
+    case GachaRoot::ChargeSettled::Landed:
+        Say("login chain: the charge cut short has landed");
+        GachaRoot::CompletePendingDraw([](const GachaRoot& root) {
+            Say("login chain: the draw paid for before the app stopped is drawn now: draw " +
+                std::to_string(root.m_Applied.m_DrawSerial) + ", " + std::to_string(root.m_BoxInfoList.size()) +
+                " boxes" + (root.m_Applied.m_Saved ? "" : " (the write FAILED)"));
+        });
+        break;
+    case GachaRoot::ChargeSettled::Dropped:
+        Say("login chain: the charge cut short never landed; its draw is dropped");
+        break;
+    case GachaRoot::ChargeSettled::Unanswered:
+        Say("login chain: the charge cut short is not answered; it waits for the next start");
         break;
     }
 

@@ -286,8 +286,28 @@ public:
                                        ConnectionCallback failureCallback);
     static engine::Task<void> RecoveryPowerWithItem(int commonId, int add, ConnectionCallback successCallback,
                                                     ConnectionCallback failureCallback);
+    // With `requestId` (NewRequestId) the store takes the charge once: the
+    // same id sent again after a lost answer charges nothing more.
     static engine::Task<void> SubPowerAndItems(int sub, std::vector<int32_t> items, ConnectionCallback successCallback,
-                                               ConnectionCallback failureCallback);
+                                               ConnectionCallback failureCallback, std::string requestId = {});
+    // A charge sent with `requestId` whose answer the app never heard (it
+    // ended first), sent again with the same id: Charged when it landed then
+    // or now (the local items it takes are taken now), NotCharged when it
+    // never landed and the player cannot pay it now (nothing is taken),
+    // Unanswered when the store did not answer or another request is in
+    // flight (nothing is known; ask again later).
+    enum class ChargeResend {
+        Charged,
+        NotCharged,
+        Unanswered
+    };
+    // `onlyAsk`: the charge is never sent whole, only asked after (a charge
+    // the player gave up): Charged when it landed before, else NotCharged.
+    static engine::Task<ChargeResend> ResendCharge(int sub, std::vector<int32_t> items, std::string requestId,
+                                                   bool onlyAsk = false);
+    // A fresh request id: 32 hex digits of the secure random source; empty
+    // when it has none.
+    static std::string NewRequestId();
     static engine::Task<void> AddItem(int commonId, int num, ConnectionCallback successCallback,
                                       ConnectionCallback failureCallback);
     static engine::Task<void> SubItem(int commonId, int num, ConnectionCallback successCallback,

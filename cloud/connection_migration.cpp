@@ -171,6 +171,18 @@ engine::Task<bool> AccountStep(bool logoutFirst)
     co_return done&& ok;
 }
 
+// Whether the server took the save of `previousInfoId` over for this
+// device's account: a fresh log-in reads the public id the account holds.
+// None when the log-in gets no answer.
+engine::Task<std::optional<bool>> TakenOver(int32_t previousInfoId)
+{
+    auto account = AccountStep(true);
+    if (!co_await account) {
+        co_return std::nullopt;
+    }
+    co_return Connection::GetCurrentInfoId() == previousInfoId;
+}
+
 // One downloaded file waiting for its commit.
 struct Downloaded {
     std::string temporary;
@@ -390,7 +402,12 @@ engine::Task<ConnectionResponse> Connection::UserInfoUpdate(int32_t preInfoId, i
     }
     std::shared_ptr<backend::Backend> session = s.backend;
     auto pending = session->CompleteTransfer({DBTableName::SAVEDATA_MIGRATION, *savedataMigration.DocumentID()});
-    if (co_await pending != backend::Outcome::Ok) {
+    const backend::Outcome outcome = co_await pending;
+    if (outcome == backend::Outcome::Unavailable) {
+        // No answer: the server may have taken the save over all the same.
+        co_return ConnectionResponse{ConnectionErrorCode::Failure, {}};
+    }
+    if (outcome != backend::Outcome::Ok) {
         co_return failed;
     }
     s.uuid = preUUID;
@@ -515,7 +532,26 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
         }
         // The take-over: account, record and mark in one server operation.
         auto update = UserInfoUpdate(*id, previousUuid, entry);
-        if ((co_await update).code != ConnectionErrorCode::Success) {
+        const ConnectionErrorCode takeOver = (co_await update).code;
+        if (takeOver == ConnectionErrorCode::Failure) {
+            // Its answer was lost: the server is asked (a log-in tells whose
+            // public id the account holds now) whether it took the save over.
+            if (EndsHere("take-over unanswered")) {
+                co_return fail(Reason::None);
+            }
+            auto asked = TakenOver(*id);
+            const std::optional<bool> taken = co_await asked;
+            if (!taken) {
+                // Still no answer: the files wait validated, with the marker,
+                // for the next start, which asks again.
+                co_return fail(Reason::UPDATE_UUID);
+            }
+            if (!*taken) {
+                Discard(waiting);
+                os::FileSystem::Delete(MarkerPath());
+                co_return fail(Reason::UPDATE_UUID);
+            }
+        } else if (takeOver != ConnectionErrorCode::Success) {
             Discard(waiting);
             os::FileSystem::Delete(MarkerPath());
             co_return fail(Reason::UPDATE_UUID);

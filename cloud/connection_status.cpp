@@ -1,5 +1,7 @@
 // The cached player status: its reads, the guarded status writes to the
 // backend, and the analytics events.
+#include <openssl/rand.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -83,7 +85,10 @@ using FillFields = std::function<bool(json& fields)>;
 // their whole new values; refused (ReturnTitle, nothing written) when it
 // answers false or throws. The candidate document is parsed before it is
 // stored, so a write never leaves the document and the model apart.
-engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill)
+// With a request id the store applies the write once: a repeat of a write
+// that landed before writes nothing, and the model is read anew from the
+// store (the cached one may predate the write), "REPEATED" "True" saying so.
+engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string requestId = {})
 {
     auto& s = cloud::detail::StatusState();
     json fields = json::object();
@@ -104,6 +109,22 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill)
         co_return Respond(ConnectionErrorCode::ReturnTitle);
     }
     std::shared_ptr<backend::Backend> store = s.backend;
+    if (!requestId.empty()) {
+        auto once = store->UpdateOnce(Connection::StatusDocumentPath(), std::move(fields), std::move(requestId));
+        const backend::OnceOutcome answer = co_await once;
+        if (answer.outcome != backend::Outcome::Ok) {
+            co_return Respond(cloud::detail::CodeOf(answer.outcome));
+        }
+        if (answer.repeated) {
+            auto reread = Connection::ReadUserStatus();
+            ConnectionResponse read = co_await reread;
+            read.results["REPEATED"] = "True";
+            co_return read;
+        }
+        s.statusDocument = std::move(candidate);
+        s.userStatus.SetUserStatus(s.statusDocument);
+        co_return Respond(ConnectionErrorCode::Success);
+    }
     auto update = store->Update(Connection::StatusDocumentPath(), std::move(fields));
     const backend::Outcome outcome = co_await update;
     if (outcome != backend::Outcome::Ok) {
@@ -126,6 +147,8 @@ struct GuardedWrite {
     // The failure callback runs while the request still counts as in flight,
     // so a retry started from inside it is refused as busy.
     bool failWhileConnecting = false;
+    // Set: the store applies the write once (UpdateUserStatus).
+    std::string requestId;
 };
 
 bool Check(const std::function<bool()>& check)
@@ -173,7 +196,7 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
         Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
         co_return;
     }
-    auto write = UpdateUserStatus(std::move(op.fill));
+    auto write = UpdateUserStatus(std::move(op.fill), std::move(op.requestId));
     const ConnectionResponse response = co_await write;
     if (response.code == ConnectionErrorCode::Success) {
         if (op.onSuccess) {
@@ -412,68 +435,138 @@ engine::Task<void> Connection::RecoveryPowerWithItem(int commonId, int add, Conn
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
-engine::Task<void> Connection::SubPowerAndItems(int sub, std::vector<int32_t> items, ConnectionCallback successCallback,
-                                                ConnectionCallback failureCallback)
+namespace {
+
+// What a charge of power and items checks: the power and every item held.
+bool ChargeAffordable(int sub, const std::vector<int32_t>& items)
 {
-    GuardedWrite op;
-    op.checkAfter = [sub, items] {
-        if (sub >= 1 && GetAllPower() < sub) {
+    if (sub >= 1 && Connection::GetAllPower() < sub) {
+        return false;
+    }
+    for (int32_t id : items) {
+        if (!IsGameItem(id)) {
             return false;
         }
-        for (int32_t id : items) {
-            if (!IsGameItem(id)) {
-                return false;
-            }
-            // Each listed occurrence of a local item is taken; a cloud-held
-            // item is taken once. Either way the player must hold that many.
-            const auto occurrences = std::count(items.begin(), items.end(), id);
-            const int64_t needed = IsServerGameItem(id) ? 1 : occurrences;
-            if (HeldGameItemNum(id) < needed) {
-                return false;
-            }
+        // Each listed occurrence of a local item is taken; a cloud-held
+        // item is taken once. Either way the player must hold that many.
+        const auto occurrences = std::count(items.begin(), items.end(), id);
+        const int64_t needed = IsServerGameItem(id) ? 1 : occurrences;
+        if (HeldGameItemNum(id) < needed) {
+            return false;
         }
-        return true;
-    };
-    op.fill = [sub, items](json& fields) {
-        if (sub > 0) {
-            WritePower(fields, static_cast<int64_t>(GetAllPower()) - sub);
+    }
+    return true;
+}
+
+// The charge's fields: the power and the cloud-held items it takes.
+bool FillCharge(int sub, const std::vector<int32_t>& items, json& fields)
+{
+    if (sub > 0) {
+        WritePower(fields, static_cast<int64_t>(Connection::GetAllPower()) - sub);
+    }
+    std::vector<int32_t> server;
+    for (int32_t id : items) {
+        if (IsServerGameItem(id)) {
+            server.push_back(id);
         }
-        std::vector<int32_t> server;
-        for (int32_t id : items) {
-            if (IsServerGameItem(id)) {
-                server.push_back(id);
-            }
+    }
+    if (!server.empty()) {
+        fields[Col::ITEM_LIST] = Model().GetSubGameItemsListStr(server);
+    }
+    return true;
+}
+
+// The local items the charge takes, once it landed.
+void TakeLocalChargeItems(const std::vector<int32_t>& items)
+{
+    std::vector<int32_t> local;
+    for (int32_t id : items) {
+        if (!IsServerGameItem(id)) {
+            local.push_back(id);
         }
-        if (!server.empty()) {
-            fields[Col::ITEM_LIST] = Model().GetSubGameItemsListStr(server);
+    }
+    if (!local.empty()) {
+        cloud::detail::Local().SubGameItems(local);
+    }
+}
+
+void LogChargeItems(const std::vector<int32_t>& items)
+{
+    std::vector<int32_t> logged;
+    for (int32_t id : items) {
+        if (IsServerGameItem(id) && std::find(logged.begin(), logged.end(), id) == logged.end()) {
+            logged.push_back(id);
+            Connection::SendKPILogSelectItemEvent(id);
         }
-        return true;
-    };
-    op.onSuccess = [items] {
-        std::vector<int32_t> local;
-        for (int32_t id : items) {
-            if (!IsServerGameItem(id)) {
-                local.push_back(id);
-            }
-        }
-        if (!local.empty()) {
-            cloud::detail::Local().SubGameItems(local);
-        }
-    };
+    }
+}
+
+} // namespace
+
+std::string Connection::NewRequestId()
+{
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+        return {};
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : bytes) {
+        id += kHex[b >> 4];
+        id += kHex[b & 0xF];
+    }
+    return id;
+}
+
+engine::Task<void> Connection::SubPowerAndItems(int sub, std::vector<int32_t> items, ConnectionCallback successCallback,
+                                                ConnectionCallback failureCallback, std::string requestId)
+{
+    GuardedWrite op;
+    op.checkAfter = [sub, items] { return ChargeAffordable(sub, items); };
+    op.fill = [sub, items](json& fields) { return FillCharge(sub, items, fields); };
+    op.onSuccess = [items] { TakeLocalChargeItems(items); };
     op.failWhileConnecting = true;
+    op.requestId = std::move(requestId);
     op.afterCallback = [items](const ConnectionResponse& response) {
-        if (response.code != ConnectionErrorCode::Success) {
-            return;
-        }
-        std::vector<int32_t> logged;
-        for (int32_t id : items) {
-            if (IsServerGameItem(id) && std::find(logged.begin(), logged.end(), id) == logged.end()) {
-                logged.push_back(id);
-                SendKPILogSelectItemEvent(id);
-            }
+        if (response.code == ConnectionErrorCode::Success) {
+            LogChargeItems(items);
         }
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
+engine::Task<Connection::ChargeResend> Connection::ResendCharge(int sub, std::vector<int32_t> items,
+                                                                std::string requestId, bool onlyAsk)
+{
+    auto& s = cloud::detail::StatusState();
+    if (requestId.empty() || IsConnecting()) {
+        co_return ChargeResend::Unanswered;
+    }
+    s.connecting = true;
+    // The cached status may already show the charge (it landed and the
+    // answer was lost), so what it can pay says nothing: a charge it can pay
+    // is sent whole, one it cannot is sent empty, which only asks whether
+    // the id landed before. Either way the store applies the id once.
+    bool affordable = false;
+    try {
+        affordable = !onlyAsk && ChargeAffordable(sub, items);
+    } catch (const std::exception&) {
+        affordable = false;
+    }
+    FillFields fill = [sub, items, affordable](json& fields) { return !affordable || FillCharge(sub, items, fields); };
+    auto write = UpdateUserStatus(std::move(fill), std::move(requestId));
+    const ConnectionResponse response = co_await write;
+    s.connecting = false;
+    if (response.code != ConnectionErrorCode::Success) {
+        co_return ChargeResend::Unanswered;
+    }
+    const auto repeated = response.results.find("REPEATED");
+    if (!affordable && (repeated == response.results.end() || repeated->second != "True")) {
+        co_return ChargeResend::NotCharged;
+    }
+    TakeLocalChargeItems(items);
+    LogChargeItems(items);
+    co_return ChargeResend::Charged;
 }
 
 engine::Task<void> Connection::AddItem(int commonId, int num, ConnectionCallback successCallback,

@@ -1245,7 +1245,7 @@ int GameState::CoursePower() const
     return row != nullptr ? row->Power : 0;
 }
 
-engine::Task<bool> GameState::ChargeAsync(int result, engine::CancellationToken token)
+engine::Task<bool> GameState::ChargeAsync(int result, engine::CancellationToken token, std::string requestId)
 {
     m_exitStarted = true;
     if (!m_resultSent) {
@@ -1259,14 +1259,20 @@ engine::Task<bool> GameState::ChargeAsync(int result, engine::CancellationToken 
     while (!m_charged) {
         ++m_chargeAttempts;
         bool ok = false;
+        // A retry keeps the request id: a charge whose answer was lost is
+        // not charged twice.
         co_await TrellSaveDataManager::SubPowerAndItems(
             CoursePower(), SceneDataTemporary::SceneToRun().UseItems, [&ok](const ConnectionResponse&) { ok = true; },
-            [](const ConnectionResponse&) {});
+            [](const ConnectionResponse&) {}, requestId);
         token.ThrowIfCancellationRequested();
         if (ok) {
             m_charged = true;
             // The device-held items the charge took go to the file at once,
-            // whichever way the run ends.
+            // whichever way the run ends; with them, the owed draw's mark
+            // learns that the charge it names (this request id) landed.
+            if (!requestId.empty()) {
+                GachaRoot::SetPendingChargeLanded();
+            }
             if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
                 engine::Log::Error("run: the save after the charge could not be written");
             }
@@ -1298,10 +1304,13 @@ engine::Task<void> GameState::GoToGachaAsync(engine::CancellationToken token)
     const int course = SceneDataTemporary::SceneToRun().RunCourseId;
     SceneDataTemporary::SceneToGacha().SetInfo(course, total);
     GachaRoot::DoneOnceOneMore = false;
-    // The draw the charge pays for is in the save before the charge, so an
-    // app that ends after the cloud took the power draws it at the next
-    // start; a write that fails charges nothing and says so.
-    GachaRoot::SetPendingDraw(course, total);
+    // The draw the charge pays for is in the save before the charge, with
+    // the charge's request id: an app that ends before it heard the cloud's
+    // answer sends the charge again at the next start (the cloud applies an
+    // id once) and then draws; a write that fails charges nothing and says so.
+    const std::string chargeId = Connection::NewRequestId();
+    GachaRoot::SetPendingDraw(course, total,
+                              {chargeId, CoursePower(), SceneDataTemporary::SceneToRun().UseItems});
     while (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
         engine::Log::Error("run: the save before the charge could not be written; nothing is charged");
         engine::CompletionSource<bool> answer;
@@ -1312,12 +1321,20 @@ engine::Task<void> GameState::GoToGachaAsync(engine::CancellationToken token)
             co_return;
         }
     }
-    if (co_await ChargeAsync(static_cast<int>(Const::KPI::RunResult::Clear), token)) {
-        // The charge saved the local items it took with the mark.
+    if (co_await ChargeAsync(static_cast<int>(Const::KPI::RunResult::Clear), token, chargeId)) {
+        // The charge saved the local items it took with the mark, which now
+        // owes the draw alone.
         RequestScene(std::string(SceneNameList::RUN_AFTER_GACHA), true);
     } else {
-        // Nothing was charged: no draw is owed.
-        GachaRoot::ClearPendingDraw();
+        // The player gave the failed charge up. A charge whose answer was
+        // lost may have landed all the same: the mark stays, to be settled
+        // by asking the cloud (the login chain on the way to "Main" does),
+        // which draws it when it landed and drops it otherwise.
+        if (chargeId.empty()) {
+            GachaRoot::ClearPendingDraw();
+        } else {
+            GachaRoot::SetPendingChargeGivenUp();
+        }
         if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
             engine::Log::Error("run: the save after a failed charge could not be written");
         }

@@ -277,7 +277,7 @@ private:
     engine::Task<void> GiveUpAsync(engine::CancellationToken token);
     // Sends the run-result event (once) and charges until it succeeds or the
     // player gives up retrying; true when charged.
-    engine::Task<bool> ChargeAsync(int result, engine::CancellationToken token);
+    engine::Task<bool> ChargeAsync(int result, engine::CancellationToken token, std::string requestId = {});
     engine::Task<void> ShowLoadingIconAsync(engine::CancellationToken token);
     engine::Task<void> AwaitLoadingIcon();
     engine::Task<void> OpenShopAsync(engine::CancellationToken token);

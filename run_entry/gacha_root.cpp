@@ -235,7 +235,9 @@ void GachaRoot::Note(const std::string& line) { Step("Note " + line); }
 bool GachaRoot::CompletePendingDraw(const std::function<void(const GachaRoot&)>& report)
 {
     const std::optional<PendingDraw> pending = SavedPendingDraw();
-    if (!pending || !TrellDatabase::IsReady()) {
+    // A charge whose answer is unknown is settled first: a draw it never
+    // paid for is not drawn.
+    if (!pending || !pending->m_Charge.m_RequestId.empty() || !TrellDatabase::IsReady()) {
         return false;
     }
     // The hand-over records as the spend left them, then the scene's own

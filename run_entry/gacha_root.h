@@ -209,24 +209,59 @@ public:
     static int64_t SavedDrawSerial();
 
     // A draw paid for and not drawn yet, as the main save holds it.
+    // The cloud charge that pays for a draw: its request id (empty once it
+    // is known to have landed), the power and the items it takes.
+    struct PendingCharge {
+        std::string m_RequestId;
+        int32_t m_Power = 0;
+        std::vector<int32_t> m_Items;
+        // Given up after a failure: only asked after, never sent whole.
+        bool m_GivenUp = false;
+    };
     struct PendingDraw {
         int64_t m_Serial = 0;
         int32_t m_CourseId = 0;
         int32_t m_NotesNum = 0;
+        PendingCharge m_Charge;
     };
     // The draw the save waits for: its serial is past the applied one.
     static std::optional<PendingDraw> SavedPendingDraw();
-    // Marks the next draw as paid for, with its course and notes, in the
-    // main record (memory only: the spend's own save writes it with the
-    // spend). False while the main record is absent.
+    // Marks the next draw as paid for, with its course and notes and the
+    // charge that pays for it, in the main record (memory only: the spend's
+    // own save writes it before the charge is sent). False while the main
+    // record is absent.
+    static bool SetPendingDraw(int32_t courseId, int32_t notesNum, PendingCharge charge);
+    // A draw whose spend is local (a ticket): no charge to settle.
     static bool SetPendingDraw(int32_t courseId, int32_t notesNum);
+    // The charge landed (memory only): the mark keeps the draw, not the id.
+    static void SetPendingChargeLanded();
+    // The player gave a failed charge up (memory only): its answer may have
+    // been lost, so the mark stays, and settling it only asks the cloud
+    // whether it landed (the draw then) and never charges.
+    static void SetPendingChargeGivenUp();
     // Takes the mark back (memory only), after a spend that did not happen.
     static void ClearPendingDraw();
+    // How a start settled the charge of a pending draw.
+    enum class ChargeSettled {
+        // No draw waits on a charge whose answer is unknown.
+        None,
+        // The charge landed (before or now): the mark keeps the draw, saved.
+        Landed,
+        // It never landed and cannot be paid now: the mark is taken back, saved.
+        Dropped,
+        // The cloud did not answer: the mark stays for the next start.
+        Unanswered,
+    };
+    // At start, once the cloud account is logged in: a draw whose charge
+    // was sent without its answer being heard (the app ended) has the charge
+    // sent again with the same request id, which the cloud applies once.
+    static engine::Task<ChargeSettled> SettlePendingCharge();
     // At start: a draw the save holds as paid for and not drawn (the app
     // ended between the spend and the draw) is drawn now, from the course
     // and notes kept with the spend, and written as one draw; the outcome
-    // is handed to `report`. False when none waited or the master data is
-    // not ready (it waits for the next start then).
+    // is handed to `report`. False when none waited, its charge is not
+    // settled yet (SettlePendingCharge) or the master data is not ready (it
+    // waits for the next start then).
     static bool CompletePendingDraw(const std::function<void(const GachaRoot&)>& report = nullptr);
     // This draw's outcome is in the save (the marker holds its serial).
     bool IsDrawApplied() const;

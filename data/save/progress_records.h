@@ -173,6 +173,17 @@ public:
     int64_t gachaPendingDrawSerial = 0;
     int32_t gachaPendingCourseId = 0;
     int32_t gachaPendingNotesNum = 0;
+    // The charge that pays for the pending draw while the cloud's answer to
+    // it is not known: its request id (the cloud applies an id once), the
+    // power and the items it takes. The id is emptied once the charge is
+    // known to have landed (its local items then taken in this save); the
+    // next start sends a charge still named here again before it draws.
+    std::string gachaPendingChargeId;
+    int32_t gachaPendingChargePower = 0;
+    std::vector<int32_t> gachaPendingChargeItems;
+    // The player gave the charge up after it failed (its answer may have
+    // been lost): the cloud is only asked whether it landed, never charged.
+    bool gachaPendingChargeGivenUp = false;
     // Not stored: the last launch or the last day change seen (UTC). The zero
     // date-time until set.
     os::DateTime preLaunchTime{};
@@ -193,7 +204,11 @@ public:
             gachaAppliedDrawSerial == other.gachaAppliedDrawSerial &&
             gachaPendingDrawSerial == other.gachaPendingDrawSerial &&
             gachaPendingCourseId == other.gachaPendingCourseId &&
-            gachaPendingNotesNum == other.gachaPendingNotesNum && preLaunchTime == other.preLaunchTime &&
+            gachaPendingNotesNum == other.gachaPendingNotesNum &&
+            gachaPendingChargeId == other.gachaPendingChargeId &&
+            gachaPendingChargePower == other.gachaPendingChargePower &&
+            gachaPendingChargeItems == other.gachaPendingChargeItems &&
+            gachaPendingChargeGivenUp == other.gachaPendingChargeGivenUp && preLaunchTime == other.preLaunchTime &&
             preLaunchTime.Kind() == other.preLaunchTime.Kind();
     }
 };

@@ -142,7 +142,11 @@ class GameDataFormatter final
                              Field<"gachaAppliedDrawSerial", &GameData::gachaAppliedDrawSerial>,
                              Field<"gachaPendingDrawSerial", &GameData::gachaPendingDrawSerial>,
                              Field<"gachaPendingCourseId", &GameData::gachaPendingCourseId>,
-                             Field<"gachaPendingNotesNum", &GameData::gachaPendingNotesNum>> {};
+                             Field<"gachaPendingNotesNum", &GameData::gachaPendingNotesNum>,
+                             Field<"gachaPendingChargeId", &GameData::gachaPendingChargeId>,
+                             Field<"gachaPendingChargePower", &GameData::gachaPendingChargePower>,
+                             Field<"gachaPendingChargeItems", &GameData::gachaPendingChargeItems>,
+                             Field<"gachaPendingChargeGivenUp", &GameData::gachaPendingChargeGivenUp>> {};
 
 class TrellTutorialDataFormatter final
     : public RecordFormatter<TrellTutorialData, Field<"m_OutDataList", &TrellTutorialData::m_OutDataList>> {};

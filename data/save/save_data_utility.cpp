@@ -79,22 +79,26 @@ void SaveDataUtility::NoteFailedSave(const std::string& filepath)
 
 SaveDataUtility::LoadResult SaveDataUtility::Load(const std::string& filepath)
 {
-    os::FileSystem::ReadResult read = os::FileSystem::ReadFile(filepath, MAX_FILE_SIZE);
+    os::CheckedFile::Read checked = os::CheckedFile::ReadChecked(filepath, MAX_FILE_SIZE);
+    os::FileSystem::ReadResult& read = checked.file;
     switch (read.status) {
     case os::FileSystem::ReadStatus::Read: {
         // A file its checksum does not accept is damaged, not the player's
-        // state. Another process writing the file at this moment (the save
-        // tool reads a running game's folder) can show the two files between
-        // its steps: a mismatch is read again for some 30 ms before it counts.
-        os::CheckedFile::Check check = os::CheckedFile::Verify(filepath, read.bytes);
+        // state. One process writing the file while another reads it (the
+        // save tool reads a running game's folder) never shows a good file
+        // as damaged (the checksum is read before and after the file); two
+        // writing it at once (never a game's folder, which the folder lock
+        // keeps to one) can, for a moment: a mismatch is read again for some
+        // 30 ms before it counts.
+        os::CheckedFile::Check check = checked.check;
         for (int again = 0; again < 10 && check == os::CheckedFile::Check::Mismatch; ++again) {
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            read = os::FileSystem::ReadFile(filepath, MAX_FILE_SIZE);
+            checked = os::CheckedFile::ReadChecked(filepath, MAX_FILE_SIZE);
             if (read.status != os::FileSystem::ReadStatus::Read) {
                 const bool gone = read.status == os::FileSystem::ReadStatus::Missing;
                 return {gone ? DataError::FileNotFound : DataError::Unknown, {}, ReadProblem(filepath, read)};
             }
-            check = os::CheckedFile::Verify(filepath, read.bytes);
+            check = checked.check;
         }
         if (check == os::CheckedFile::Check::Mismatch || check == os::CheckedFile::Check::SumUnreadable) {
             return {DataError::Unknown, {}, os::CheckedFile::Problem(filepath, check)};

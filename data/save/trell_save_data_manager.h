@@ -248,7 +248,7 @@ public:
     static engine::Task<void> RecoveryPowerWithItem(int commonId, int add, ConnectionCallback successCallback,
                                                     ConnectionCallback failureCallback);
     static engine::Task<void> SubPowerAndItems(int sub, std::vector<int32_t> items, ConnectionCallback successCallback,
-                                               ConnectionCallback failureCallback);
+                                               ConnectionCallback failureCallback, std::string requestId = {});
     static engine::Task<void> SubGameItems(std::vector<int32_t> items, ConnectionCallback successCallback,
                                            ConnectionCallback failureCallback);
     static engine::Task<void> ChangeSelectClothId(int clothId, ConnectionCallback successCallback,

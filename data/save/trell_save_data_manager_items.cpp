@@ -342,10 +342,10 @@ engine::Task<void> TrellSaveDataManager::RecoveryPowerWithItem(int commonId, int
 
 engine::Task<void> TrellSaveDataManager::SubPowerAndItems(int sub, std::vector<int32_t> items,
                                                           ConnectionCallback successCallback,
-                                                          ConnectionCallback failureCallback)
+                                                          ConnectionCallback failureCallback, std::string requestId)
 {
     auto write = Connection::SubPowerAndItems(sub, std::move(items), std::move(successCallback),
-                                              std::move(failureCallback));
+                                              std::move(failureCallback), std::move(requestId));
     co_await write;
 }
 

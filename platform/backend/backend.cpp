@@ -156,6 +156,30 @@ engine::Task<Outcome> Backend::UpdateIf(DocumentPath path, Document fields, std:
     co_return co_await pending;
 }
 
+bool RequestIdValid(const std::string& requestId)
+{
+    if (requestId.empty() || requestId.size() > kMaxRequestId) {
+        return false;
+    }
+    return std::all_of(requestId.begin(), requestId.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+engine::Task<OnceOutcome> Backend::UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                              std::function<bool(const Document&)> allow)
+{
+    if (!requestId.empty()) {
+        co_return OnceOutcome{Outcome::Refused, false};
+    }
+    if (!allow) {
+        auto plain = Update(std::move(path), std::move(fields));
+        co_return OnceOutcome{co_await plain, false};
+    }
+    auto checked = UpdateIf(std::move(path), std::move(fields), std::move(allow));
+    co_return OnceOutcome{co_await checked, false};
+}
+
 engine::Task<Outcome> Backend::CompleteTransfer(DocumentPath) { co_return Outcome::Refused; }
 
 } // namespace backend

@@ -32,6 +32,10 @@
 // - The anonymous user is the same on every call and, for a store that keeps
 //   its data, across runs.
 // - No cache answers a read: every operation reaches the store.
+// - An update may carry a request id the caller chose (UpdateOnce): the
+//   store keeps the id with the document it updated, in the same write, and
+//   a later update with that id and document writes nothing and answers Ok
+//   again, so a caller that lost an answer can send the same write once more.
 // Nothing here throws: failures are outcomes.
 #include <cstddef>
 #include <cstdint>
@@ -124,6 +128,18 @@ struct DocumentRead {
     Document document;
 };
 
+// What an update with a request id answered; `repeated` when the store had
+// already applied that id to the document and wrote nothing now.
+struct OnceOutcome {
+    Outcome outcome = Outcome::Unavailable;
+    bool repeated = false;
+};
+
+// A request id the stores keep: 1 to kMaxRequestId characters of
+// [A-Za-z0-9_-].
+inline constexpr size_t kMaxRequestId = 64;
+bool RequestIdValid(const std::string& requestId);
+
 struct AddResult {
     Outcome outcome = Outcome::Unavailable;
     std::string id;
@@ -202,6 +218,14 @@ public:
     // holds both in one write, so the document checked is the one updated.
     virtual engine::Task<Outcome> UpdateIf(DocumentPath path, Document fields,
                                            std::function<bool(const Document&)> allow);
+    // UpdateIf named by the caller's `requestId` (RequestIdValid, else
+    // Refused): the first call for the document writes the fields and keeps
+    // the id in the same write; a call with an id the document already
+    // took writes nothing and answers Ok with `repeated` (once `allow`
+    // accepts the document as it is). An empty id is a plain UpdateIf. A
+    // store that keeps no ids refuses one.
+    virtual engine::Task<OnceOutcome> UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                                 std::function<bool(const Document&)> allow = nullptr);
     virtual engine::Task<AddResult> Add(std::string collection, Document document) = 0;
     virtual engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) = 0;
     // Equality on every filter: Select with an `all` list of equalities.

@@ -232,8 +232,20 @@ void CloudServer::Route()
         if (!path || !body.contains("fields")) {
             return std::nullopt;
         }
-        auto task = session.Update(*path, body["fields"]);
-        return Answer(Settled(task).value_or(Outcome::Unavailable));
+        // A request id (optional; callers without one are answered as
+        // before) makes the update one the store applies once.
+        if (!body.contains("request_id")) {
+            auto task = session.Update(*path, body["fields"]);
+            return Answer(Settled(task).value_or(Outcome::Unavailable));
+        }
+        if (!body["request_id"].is_string()) {
+            return std::nullopt;
+        }
+        auto task = session.UpdateOnce(*path, body["fields"], body["request_id"].get<std::string>());
+        const auto once = Settled(task).value_or(OnceOutcome{Outcome::Unavailable, false});
+        auto answer = Answer(once.outcome);
+        answer["repeated"] = once.repeated;
+        return answer;
     });
 
     json("/v1/add", [](Backend& session, const nlohmann::json& body) -> std::optional<nlohmann::json> {

@@ -185,6 +185,27 @@ Outcome HttpBackend::UpdateNow(const DocumentPath& path, const Document& fields)
     return OutcomeOf(Call("/v1/update", body));
 }
 
+OnceOutcome HttpBackend::UpdateOnceNow(const DocumentPath& path, const Document& fields, const std::string& requestId)
+{
+    if (requestId.empty()) {
+        return {UpdateNow(path, fields), false};
+    }
+    auto body = wire::ToJson(path);
+    body["fields"] = fields;
+    body["request_id"] = requestId;
+    const auto answer = Call("/v1/update", body);
+    const Outcome outcome = OutcomeOf(answer);
+    if (outcome != Outcome::Ok) {
+        return {outcome, false};
+    }
+    // A server that names no repetition has no request ids: it did not
+    // apply the update once, so the answer is no answer.
+    if (!answer->contains("repeated") || !(*answer)["repeated"].is_boolean()) {
+        return {Outcome::Unavailable, false};
+    }
+    return {Outcome::Ok, (*answer)["repeated"].get<bool>()};
+}
+
 AddResult HttpBackend::AddNow(const std::string& collection, const Document& document)
 {
     const auto answer = Call("/v1/add", {{"collection", collection}, {"document", document}});

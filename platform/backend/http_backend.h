@@ -49,6 +49,13 @@ public:
     engine::Task<DocumentRead> Get(DocumentPath path) override { co_return GetNow(path); }
     engine::Task<Outcome> Set(DocumentPath path, Document document) override { co_return SetNow(path, document); }
     engine::Task<Outcome> Update(DocumentPath path, Document fields) override { co_return UpdateNow(path, fields); }
+    // The id goes to the server, whose session checks and keeps it; the
+    // caller's `allow` is the server's rules there.
+    engine::Task<OnceOutcome> UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                         std::function<bool(const Document&)> = nullptr) override
+    {
+        co_return UpdateOnceNow(path, fields, requestId);
+    }
     engine::Task<AddResult> Add(std::string collection, Document document) override
     {
         co_return AddNow(collection, document);
@@ -68,6 +75,7 @@ public:
     DocumentRead GetNow(const DocumentPath& path);
     Outcome SetNow(const DocumentPath& path, const Document& document);
     Outcome UpdateNow(const DocumentPath& path, const Document& fields);
+    OnceOutcome UpdateOnceNow(const DocumentPath& path, const Document& fields, const std::string& requestId);
     AddResult AddNow(const std::string& collection, const Document& document);
     QueryResult SelectNow(const std::string& collection, const QuerySpec& spec);
     Outcome RunTransactionNow(const TransactionBody& body);

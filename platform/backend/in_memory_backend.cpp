@@ -105,6 +105,45 @@ engine::Task<Outcome> InMemoryBackend::Set(DocumentPath path, Document document)
     co_return Outcome::Ok;
 }
 
+engine::Task<OnceOutcome> InMemoryBackend::UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                                      std::function<bool(const Document&)> allow)
+{
+    if (requestId.empty()) {
+        auto plain = Backend::UpdateOnce(std::move(path), std::move(fields), {}, std::move(allow));
+        co_return co_await plain;
+    }
+    Outcome failure = Outcome::Ok;
+    auto pass = Pass(Kind::Write, failure);
+    if (!co_await pass) {
+        co_return OnceOutcome{failure, false};
+    }
+    if (!fields.is_object() || !RequestIdValid(requestId)) {
+        co_return OnceOutcome{Outcome::Refused, false};
+    }
+    const auto it = m_Documents.find(path);
+    if (it == m_Documents.end()) {
+        co_return OnceOutcome{Outcome::NotFound, false};
+    }
+    if (allow && !allow(it->second)) {
+        co_return OnceOutcome{Outcome::Refused, false};
+    }
+    const std::pair<DocumentPath, std::string> key{path, requestId};
+    if (m_RequestIds.count(key) != 0) {
+        co_return OnceOutcome{Outcome::Ok, true};
+    }
+    Document merged = it->second;
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        merged[field.key()] = field.value();
+    }
+    if (!KeepsUnique({{path, merged}})) {
+        co_return OnceOutcome{Outcome::Refused, false};
+    }
+    it->second = std::move(merged);
+    m_Versions[path] = m_NextVersion++;
+    m_RequestIds.insert(key);
+    co_return OnceOutcome{LosesAnswer() ? Outcome::Unavailable : Outcome::Ok, false};
+}
+
 engine::Task<Outcome> InMemoryBackend::Update(DocumentPath path, Document fields)
 {
     Outcome failure = Outcome::Ok;
@@ -128,7 +167,7 @@ engine::Task<Outcome> InMemoryBackend::Update(DocumentPath path, Document fields
     }
     it->second = std::move(merged);
     m_Versions[path] = m_NextVersion++;
-    co_return Outcome::Ok;
+    co_return LosesAnswer() ? Outcome::Unavailable : Outcome::Ok;
 }
 
 engine::Task<AddResult> InMemoryBackend::Add(std::string collection, Document document)

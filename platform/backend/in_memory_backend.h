@@ -3,8 +3,10 @@
 // operation answers after a chosen number of frames (0: within the call), and
 // chosen operations can be made to fail. Tests also read and seed its
 // contents directly.
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     engine::Task<DocumentRead> Get(DocumentPath path) override;
     engine::Task<Outcome> Set(DocumentPath path, Document document) override;
     engine::Task<Outcome> Update(DocumentPath path, Document fields) override;
+    engine::Task<OnceOutcome> UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                         std::function<bool(const Document&)> allow = nullptr) override;
     engine::Task<AddResult> Add(std::string collection, Document document) override;
     engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) override;
     // A transaction counts as a write (its latency and faults).
@@ -47,6 +51,9 @@ public:
     void FailNext(Kind kind, int count, Outcome outcome = Outcome::Unavailable);
     // The same after `skip` operations of the kind have passed.
     void FailAfter(Kind kind, int skip, int count, Outcome outcome = Outcome::Unavailable);
+    // The next `count` document updates land and answer Unavailable, as a
+    // store whose answer is lost on the way back.
+    void LoseNextUpdateAnswers(int count) { m_LostAnswers = std::max(count, 0); }
 
     // The clock the server-time address reads (unix seconds); the system
     // clock until set.
@@ -63,6 +70,13 @@ public:
     // File names in the order they were last written.
     const std::vector<std::string>& FileWriteOrder() const { return m_FileWriteOrder; }
     const std::vector<AnalyticsEvent>& Events() const { return m_Events; }
+    // The request ids each document took (UpdateOnce), and a way to put one
+    // down as a store that kept it would have.
+    const std::set<std::pair<DocumentPath, std::string>>& RequestIds() const { return m_RequestIds; }
+    void PutRequestId(const DocumentPath& path, std::string requestId)
+    {
+        m_RequestIds.emplace(path, std::move(requestId));
+    }
 
 private:
     // Waits the kind's latency; false when a planned fault takes this call.
@@ -86,6 +100,7 @@ private:
                           {0, 0, 0, Outcome::Unavailable},
                           {0, 0, 0, Outcome::Unavailable}};
     std::map<DocumentPath, Document> m_Documents;
+    std::set<std::pair<DocumentPath, std::string>> m_RequestIds;
     // Bumped by every write of a document: what a transaction's commit checks.
     std::map<DocumentPath, int64_t> m_Versions;
     int64_t m_NextVersion = 1;
@@ -97,6 +112,16 @@ private:
     std::vector<AnalyticsEvent> m_Events;
     std::string m_AnonymousUser;
     int m_NextId = 1;
+    int m_LostAnswers = 0;
+    // True (and one fewer to lose) when this answer is lost.
+    bool LosesAnswer()
+    {
+        if (m_LostAnswers <= 0) {
+            return false;
+        }
+        --m_LostAnswers;
+        return true;
+    }
 };
 
 } // namespace backend

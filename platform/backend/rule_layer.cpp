@@ -265,12 +265,19 @@ engine::Task<QueryResult> RuleLayer::Select(std::string collection, QuerySpec sp
 
 engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
 {
-    if (!m_Account || Transferred() || !fields.is_object()) {
-        co_return Outcome::Refused;
+    auto pending = UpdateOnce(std::move(path), std::move(fields), {});
+    co_return (co_await pending).outcome;
+}
+
+engine::Task<OnceOutcome> RuleLayer::UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                                std::function<bool(const Document&)>)
+{
+    if (!m_Account || Transferred() || !fields.is_object() || (!requestId.empty() && !RequestIdValid(requestId))) {
+        co_return OnceOutcome{Outcome::Refused, false};
     }
     if (path.collection == kUserStatuses) {
         if (fields.contains("user_uuid") || fields.contains("is_admin") || !StatusFieldsValid(fields)) {
-            co_return Outcome::Refused;
+            co_return OnceOutcome{Outcome::Refused, false};
         }
         // A receive is judged by the store's clock: an expired mail gives nothing.
         std::set<int64_t> expired;
@@ -278,20 +285,25 @@ engine::Task<Outcome> RuleLayer::Update(DocumentPath path, Document fields)
             auto pendingExpired = ExpiredMails();
             auto found = co_await pendingExpired;
             if (!found) {
-                co_return Outcome::Unavailable;
+                co_return OnceOutcome{Outcome::Unavailable, false};
             }
             expired = std::move(*found);
         }
-        // The owner and mail checks read the document the update lands on.
+        // The owner and mail checks read the document the update lands on
+        // (a repeated request id is answered only to the owner too).
         const Document checked = fields;
-        auto pending = m_Store->UpdateIf(std::move(path), std::move(fields),
-                                         [this, &checked, &expired](const Document& current) {
-                                             return OwnsStatus(current) && MailFlagsKept(current, checked) &&
-                                                 !ReceivesExpiredMail(current, checked, expired);
-                                         });
+        auto allow = [this, &checked, &expired](const Document& current) {
+            return OwnsStatus(current) && MailFlagsKept(current, checked) &&
+                !ReceivesExpiredMail(current, checked, expired);
+        };
+        if (requestId.empty()) {
+            auto pending = m_Store->UpdateIf(std::move(path), std::move(fields), allow);
+            co_return OnceOutcome{co_await pending, false};
+        }
+        auto pending = m_Store->UpdateOnce(std::move(path), std::move(fields), std::move(requestId), allow);
         co_return co_await pending;
     }
-    co_return Outcome::Refused;
+    co_return OnceOutcome{Outcome::Refused, false};
 }
 
 namespace {

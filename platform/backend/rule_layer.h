@@ -22,7 +22,8 @@
 // - "user_statuses": read and update only the document whose "user_uuid" is
 //   its own (queries: equalities on "user_uuid"); an update holds the status
 //   document's own fields only, each of its own type and size;
-//   "user_uuid" and "is_admin" are never written after creation.
+//   "user_uuid" and "is_admin" are never written after creation. An update
+//   may carry a request id (UpdateOnce): the store applies it once.
 // - content collections: read-only.
 // - "mail_boxes": a query (equalities on "user_info_id") answers only mails
 //   for everyone (0) or for its own public id. The one mail it may ask for is its comeback mail: the store
@@ -134,6 +135,10 @@ public:
     engine::Task<DocumentRead> Get(DocumentPath path) override;
     engine::Task<Outcome> Set(DocumentPath path, Document document) override;
     engine::Task<Outcome> Update(DocumentPath path, Document fields) override;
+    // The update's rules, and the store keeps the id; the caller's `allow`
+    // is not the session's to give (the rules are the check).
+    engine::Task<OnceOutcome> UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                         std::function<bool(const Document&)> allow = nullptr) override;
     engine::Task<AddResult> Add(std::string collection, Document document) override;
     engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) override;
     engine::Task<Outcome> RunTransaction(TransactionBody body) override;

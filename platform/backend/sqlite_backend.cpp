@@ -151,6 +151,9 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,"
     " body TEXT NOT NULL);"
+    // The request ids each document took (UpdateOnce), written with the update.
+    "CREATE TABLE IF NOT EXISTS request_ids(collection TEXT NOT NULL, id TEXT NOT NULL, request_id TEXT NOT NULL,"
+    " PRIMARY KEY(collection, id, request_id)) WITHOUT ROWID;"
     // The unique fields of backend.h (UniqueFields()), held by the database
     // itself so that no two writers, in this process or another, can commit
     // a duplicate. A document without the field is not indexed.
@@ -354,23 +357,42 @@ Outcome SqliteBackend::SetNow(const DocumentPath& path, const Document& document
 Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& fields,
                                  const std::function<bool(const Document&)>& allow)
 {
-    if (!fields.is_object()) {
-        return Outcome::Refused;
+    return UpdateOnceNow(path, fields, {}, allow).outcome;
+}
+
+OnceOutcome SqliteBackend::UpdateOnceNow(const DocumentPath& path, const Document& fields,
+                                         const std::string& requestId,
+                                         const std::function<bool(const Document&)>& allow)
+{
+    if (!fields.is_object() || (!requestId.empty() && !RequestIdValid(requestId))) {
+        return {Outcome::Refused, false};
     }
     std::lock_guard lock(m_Lock);
     WriteSection section(*m_Statements);
     if (!section.Open()) {
-        return Outcome::Unavailable;
+        return {Outcome::Unavailable, false};
     }
     auto read = ReadVersioned(path);
     if (!read) {
-        return Outcome::Unavailable;
+        return {Outcome::Unavailable, false};
     }
     if (!read->first) {
-        return Outcome::NotFound;
+        return {Outcome::NotFound, false};
     }
     if (allow && !allow(*read->first)) {
-        return Outcome::Refused;
+        return {Outcome::Refused, false};
+    }
+    if (!requestId.empty()) {
+        Statement taken(*m_Statements,
+                        "SELECT 1 FROM request_ids WHERE collection = ?1 AND id = ?2 AND request_id = ?3");
+        taken.Bind(1, path.collection).Bind(2, path.id).Bind(3, requestId);
+        const int step = taken.Step();
+        if (step == SQLITE_ROW) {
+            return {Outcome::Ok, true};
+        }
+        if (step != SQLITE_DONE) {
+            return {Outcome::Unavailable, false};
+        }
     }
     Document merged = std::move(*read->first);
     for (auto field = fields.begin(); field != fields.end(); ++field) {
@@ -378,9 +400,16 @@ Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& field
     }
     const Written written = WriteChecked(path, merged);
     if (written != Written::Ok) {
-        return OutcomeOf(written);
+        return {OutcomeOf(written), false};
     }
-    return CommitChecked(section) ? Outcome::Ok : Outcome::Unavailable;
+    if (!requestId.empty()) {
+        Statement keep(*m_Statements, "INSERT INTO request_ids(collection, id, request_id) VALUES(?1, ?2, ?3)");
+        keep.Bind(1, path.collection).Bind(2, path.id).Bind(3, requestId);
+        if (!keep.Run()) {
+            return {Outcome::Unavailable, false};
+        }
+    }
+    return {CommitChecked(section) ? Outcome::Ok : Outcome::Unavailable, false};
 }
 
 std::optional<std::string> SqliteBackend::NewId(const std::string& collection)
@@ -466,6 +495,11 @@ engine::Task<Outcome> SqliteBackend::UpdateIf(DocumentPath path, Document fields
                                               std::function<bool(const Document&)> allow)
 {
     co_return UpdateNow(path, fields, allow);
+}
+engine::Task<OnceOutcome> SqliteBackend::UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                                    std::function<bool(const Document&)> allow)
+{
+    co_return UpdateOnceNow(path, fields, requestId, allow);
 }
 engine::Task<AddResult> SqliteBackend::Add(std::string collection, Document document)
 {

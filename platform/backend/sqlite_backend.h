@@ -57,6 +57,9 @@ public:
     // The check and the update in one write section, from one read.
     engine::Task<Outcome> UpdateIf(DocumentPath path, Document fields,
                                    std::function<bool(const Document&)> allow) override;
+    // The id's check, the update and the id kept, in one write section.
+    engine::Task<OnceOutcome> UpdateOnce(DocumentPath path, Document fields, std::string requestId,
+                                         std::function<bool(const Document&)> allow = nullptr) override;
     engine::Task<AddResult> Add(std::string collection, Document document) override;
     engine::Task<QueryResult> Select(std::string collection, QuerySpec spec) override;
     engine::Task<Outcome> RunTransaction(TransactionBody body) override;
@@ -90,6 +93,8 @@ public:
     Outcome SetNow(const DocumentPath& path, const Document& document);
     Outcome UpdateNow(const DocumentPath& path, const Document& fields,
                       const std::function<bool(const Document&)>& allow = nullptr);
+    OnceOutcome UpdateOnceNow(const DocumentPath& path, const Document& fields, const std::string& requestId,
+                              const std::function<bool(const Document&)>& allow = nullptr);
     AddResult AddNow(const std::string& collection, const Document& document);
     QueryResult SelectNow(const std::string& collection, const QuerySpec& spec);
     Outcome RunTransactionNow(const TransactionBody& body);

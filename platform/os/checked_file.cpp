@@ -60,23 +60,69 @@ std::string CheckedFile::SumLine(const std::vector<uint8_t>& bytes)
     return line;
 }
 
+namespace {
+
+// The checksum file as it is now: its lines, or why it gives none.
+struct SumsNow {
+    CheckedFile::Check state = CheckedFile::Check::Matches; // NoSum, SumUnreadable, or Matches: lines read
+    std::vector<std::string> lines;
+};
+
+SumsNow ReadSums(const std::string& sumPath)
+{
+    SumsNow now;
+    const FileSystem::ReadResult sums = FileSystem::ReadFile(sumPath, kMaxSumFile);
+    if (sums.status == FileSystem::ReadStatus::Missing) {
+        now.state = CheckedFile::Check::NoSum;
+    } else if (sums.status != FileSystem::ReadStatus::Read || !ParseSums(sums.bytes, now.lines)) {
+        now.state = CheckedFile::Check::SumUnreadable;
+        now.lines.clear();
+    }
+    return now;
+}
+
+CheckedFile::Check Against(const SumsNow& sums, const std::string& line)
+{
+    if (sums.state != CheckedFile::Check::Matches) {
+        return sums.state;
+    }
+    return std::find(sums.lines.begin(), sums.lines.end(), line) != sums.lines.end() ? CheckedFile::Check::Matches
+                                                                                      : CheckedFile::Check::Mismatch;
+}
+
+} // namespace
+
 CheckedFile::Check CheckedFile::Verify(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const FileSystem::ReadResult sums = FileSystem::ReadFile(SumPath(path), kMaxSumFile);
-    if (sums.status == FileSystem::ReadStatus::Missing) {
-        return Check::NoSum;
+    return Against(ReadSums(SumPath(path)), SumLine(bytes));
+}
+
+CheckedFile::Read CheckedFile::ReadChecked(const std::string& path, std::size_t cap)
+{
+    Read read;
+    const SumsNow before = ReadSums(SumPath(path));
+    if (ReadStepHookForTesting) {
+        ReadStepHookForTesting("sums read");
     }
-    std::vector<std::string> lines;
-    if (sums.status != FileSystem::ReadStatus::Read || !ParseSums(sums.bytes, lines)) {
-        return Check::SumUnreadable;
+    read.file = FileSystem::ReadFile(path, cap);
+    if (ReadStepHookForTesting) {
+        ReadStepHookForTesting("file read");
     }
-    const std::string line = SumLine(bytes);
-    for (const auto& accepted : lines) {
-        if (accepted == line) {
-            return Check::Matches;
-        }
+    if (read.file.status != FileSystem::ReadStatus::Read) {
+        return read;
     }
-    return Check::Mismatch;
+    const std::string line = SumLine(read.file.bytes);
+    const Check earlier = Against(before, line);
+    // The file read while the sums said this: it checks.
+    if (earlier == Check::Matches) {
+        read.check = earlier;
+        return read;
+    }
+    const Check later = Against(ReadSums(SumPath(path)), line);
+    // Either answer that accepts the file holds; otherwise the later one
+    // (a sum written since, or removed) says how it stands now.
+    read.check = later;
+    return read;
 }
 
 std::string CheckedFile::Problem(const std::string& path, Check check)

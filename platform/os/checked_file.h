@@ -18,8 +18,11 @@
 // listed sums accepts, so a good file never reads as damaged. A failed step 1
 // or 2 fails the write with the old file and a checksum file accepting it; a
 // failed step 3 leaves the new file with its sum among the others and is a
-// success. Two writers of one file at once (the folder lock keeps a game's
-// folder to one) leave a file its checksum accepts once both are done.
+// success. A reader beside one writer reads the checksum before and after
+// the file (ReadChecked), so it never takes the good file for a damaged one.
+// Two writers of one file at once (the folder lock keeps a game's folder to
+// one) can show a reader a file and a checksum of two different saves for a
+// moment.
 //
 // A file without a checksum file (as older versions wrote it, or a file put
 // there by hand) reads as it is; the next write gives it one. A checksum file
@@ -29,7 +32,9 @@
 // Main thread only; nothing here throws.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/file_system.h"
@@ -55,6 +60,22 @@ public:
     };
     // How the bytes read from `path` stand against its checksum file.
     static Check Verify(const std::string& path, const std::vector<uint8_t>& bytes);
+    // A file read with its check. The checksum file is read before the file
+    // and again after it, and the file checks when either accepts it: a
+    // writer's steps (checksum widened, file replaced, checksum narrowed)
+    // can fall between a reader's reads, and one of the two sums it saw was
+    // written for the file it read. So a reader never takes a good file for
+    // a damaged one because a single writer wrote meanwhile.
+    struct Read {
+        FileSystem::ReadResult file;
+        // Meaningful when the file was read.
+        Check check = Check::NoSum;
+    };
+    static Read ReadChecked(const std::string& path, std::size_t cap);
+    // Test seam: called between the reads of ReadChecked, after "sums read"
+    // and after "file read", where another process could write.
+    static inline std::function<void(std::string_view step)> ReadStepHookForTesting;
+
     // Why a check failed, for the player and `vesk save check`; empty for
     // Matches and NoSum.
     static std::string Problem(const std::string& path, Check check);

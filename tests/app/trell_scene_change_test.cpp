@@ -403,3 +403,60 @@ TEST(LoginChain, AFailedBonusReservationOrComebackClaimStopsUnderTheNetworkError
 }
 
 } // namespace
+
+namespace {
+
+// A run's charge that the app's end cut off before its answer: the chain,
+// once logged in, sends it again with the id the save kept, and the save
+// then owes the draw alone (drawn by the title's check) or, for a charge that
+// never landed and cannot be paid, nothing.
+TEST(LoginChain, AChargeCutShortIsSentAgainWithItsIdBeforeAnythingElse)
+{
+    const struct {
+        const char* what;
+        bool landedBefore;
+        int power;
+        const char* line;
+        bool drawOwed;
+    } cases[] = {
+        {"landed before the app ended", true, 5, "the charge cut short has landed", true},
+        {"never landed: charged now", false, 5, "the charge cut short has landed", true},
+        {"never landed and cannot be paid", false, 0, "the charge cut short never landed; its draw is dropped",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Device d;
+        ASSERT_EQ(d.Chain("Introduction", "Title"), "Introduction");
+        M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+        nlohmann::json status = vesktest::StatusDocument();
+        status["power"] = c.power;
+        status["surplus_power"] = 0;
+        d.store->Put(Connection::StatusDocumentPath(), status);
+        const std::string id = Connection::NewRequestId();
+        if (c.landedBefore) {
+            d.store->PutRequestId(Connection::StatusDocumentPath(), id);
+        }
+        // The save as the run left it: the draw owed, its charge unanswered.
+        auto& game = *M::SaveData()->gameData;
+        game.gachaPendingDrawSerial = game.gachaAppliedDrawSerial + 1;
+        game.gachaPendingCourseId = 10001;
+        game.gachaPendingNotesNum = 250;
+        game.gachaPendingChargeId = id;
+        game.gachaPendingChargePower = 1;
+        ASSERT_EQ(M::Save(), M::DataError::NoError);
+
+        EXPECT_EQ(d.Chain("Main", "Title"), "Main");
+        EXPECT_TRUE(d.Traced(c.line));
+        EXPECT_EQ(d.store->RequestIds().count({Connection::StatusDocumentPath(), id}), 1u)
+            << "the charge went with its id";
+        // The file: the charge settled, the draw owed or taken back.
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
+        const auto& saved = *M::SaveData()->gameData;
+        EXPECT_TRUE(saved.gachaPendingChargeId.empty());
+        EXPECT_EQ(saved.gachaPendingDrawSerial > saved.gachaAppliedDrawSerial, c.drawOwed);
+    }
+}
+
+} // namespace

@@ -564,6 +564,181 @@ TEST_F(MigrationTest, ATransferCutShortIsFinishedOrUndoneAtTheNextStart)
     }
 }
 
+// The new device's session with a connection that drops: the take-over
+// reaches the server and is done there, and its answer is lost on the way
+// back; from then on, while `down`, nothing answers.
+class LosesTakeOverAnswer final : public backend::Backend {
+public:
+    explicit LosesTakeOverAnswer(std::shared_ptr<backend::Backend> inner)
+        : m_Inner(std::move(inner))
+    {
+    }
+    bool staysDown = false;
+    bool down = false;
+
+    std::string CheckDependencies() override { return m_Inner->CheckDependencies(); }
+    engine::Task<backend::DocumentRead> Get(backend::DocumentPath path) override
+    {
+        if (down) {
+            co_return backend::DocumentRead{};
+        }
+        auto pending = m_Inner->Get(std::move(path));
+        co_return co_await pending;
+    }
+    engine::Task<backend::Outcome> Set(backend::DocumentPath path, backend::Document document) override
+    {
+        if (down) {
+            co_return backend::Outcome::Unavailable;
+        }
+        auto pending = m_Inner->Set(std::move(path), std::move(document));
+        co_return co_await pending;
+    }
+    engine::Task<backend::Outcome> Update(backend::DocumentPath path, backend::Document fields) override
+    {
+        if (down) {
+            co_return backend::Outcome::Unavailable;
+        }
+        auto pending = m_Inner->Update(std::move(path), std::move(fields));
+        co_return co_await pending;
+    }
+    engine::Task<backend::AddResult> Add(std::string collection, backend::Document document) override
+    {
+        if (down) {
+            co_return backend::AddResult{};
+        }
+        auto pending = m_Inner->Add(std::move(collection), std::move(document));
+        co_return co_await pending;
+    }
+    engine::Task<backend::QueryResult> Select(std::string collection, backend::QuerySpec spec) override
+    {
+        if (down) {
+            co_return backend::QueryResult{};
+        }
+        auto pending = m_Inner->Select(std::move(collection), std::move(spec));
+        co_return co_await pending;
+    }
+    engine::Task<backend::Outcome> RunTransaction(backend::TransactionBody body) override
+    {
+        if (down) {
+            co_return backend::Outcome::Unavailable;
+        }
+        auto pending = m_Inner->RunTransaction(std::move(body));
+        co_return co_await pending;
+    }
+    engine::Task<backend::UserResult> SignInAnonymously() override
+    {
+        if (down) {
+            co_return backend::UserResult{};
+        }
+        auto pending = m_Inner->SignInAnonymously();
+        co_return co_await pending;
+    }
+    engine::Task<backend::Outcome> PutFile(std::string name, backend::Bytes bytes) override
+    {
+        if (down) {
+            co_return backend::Outcome::Unavailable;
+        }
+        auto pending = m_Inner->PutFile(std::move(name), std::move(bytes));
+        co_return co_await pending;
+    }
+    engine::Task<backend::FileRead> GetFile(std::string name) override
+    {
+        if (down) {
+            co_return backend::FileRead{};
+        }
+        auto pending = m_Inner->GetFile(std::move(name));
+        co_return co_await pending;
+    }
+    engine::Task<backend::TimeReply> GetServerTime() override
+    {
+        if (down) {
+            co_return backend::TimeReply{};
+        }
+        auto pending = m_Inner->GetServerTime();
+        co_return co_await pending;
+    }
+    void LogEvent(backend::AnalyticsEvent event) override { m_Inner->LogEvent(std::move(event)); }
+    engine::Task<backend::Outcome> CompleteTransfer(backend::DocumentPath entry) override
+    {
+        auto pending = m_Inner->CompleteTransfer(std::move(entry));
+        const backend::Outcome done = co_await pending;
+        EXPECT_EQ(done, backend::Outcome::Ok) << "the server took the save over";
+        down = staysDown;
+        co_return backend::Outcome::Unavailable;
+    }
+
+private:
+    std::shared_ptr<backend::Backend> m_Inner;
+};
+
+// The server took the save over and the device never heard it: the
+// downloads are moved into place by the transfer itself once it reaches the
+// server again, or wait validated with the marker for the next start, which
+// asks the server and finishes the move; never discarded.
+TEST_F(MigrationTest, ATakeOverWhoseAnswerWasLostStillBringsTheSaveIn)
+{
+    const struct {
+        const char* what;
+        bool staysDown;        // the server stays out of reach after the answer is lost
+        bool endsAfterLoss;    // the app ends right after the lost answer
+        bool transferAnswers;  // the transfer itself ends in success
+    } cases[] = {
+        {"the server is reached again at once", false, false, true},
+        {"the server stays out of reach", true, false, false},
+        {"the app ends after the lost answer", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        store = Connection::NewEmptyInMemoryBackend();
+        rules = std::make_shared<backend::TransferRules>();
+        SetUp();
+        auto lossy = std::make_shared<LosesTakeOverAnswer>(newDevice.session);
+        lossy->staysDown = c.staysDown;
+        newDevice.session = lossy;
+        PrepareBoth();
+        const auto oldMain = Bytes(oldDevice.File(TrellSaveDataManager::SaveName));
+        const auto oldOptions = Bytes(oldDevice.File(TrellSaveDataManager::OptionName));
+        ASSERT_EQ(CheckCode(std::to_string(oldInfoId), kCode).successes, 1);
+        cloud::TransferStepHookForTesting = [&c](std::string_view step) {
+            return c.endsAfterLoss && step == "take-over unanswered";
+        };
+        const Answered moved = Migrate(std::to_string(oldInfoId), kCode);
+        cloud::TransferStepHookForTesting = nullptr;
+        EXPECT_EQ(Entry().at("migrate_complete"), 1) << "the server completed the transfer";
+        EXPECT_EQ(moved.successes, c.transferAnswers ? 1 : 0);
+
+        if (!c.transferAnswers) {
+            // The files wait, the marker with them.
+            EXPECT_TRUE(std::filesystem::exists(newDevice.saves / cloud::kTransferMarkerName));
+            // The next start, with the server in reach: the log-in, then the
+            // login chain's step for a transfer cut short.
+            lossy->down = false;
+            Connection::ResetForTesting();
+            Connection::SetDialogPresenter(dialogs);
+            vesktest::Use(newDevice);
+            bool signedIn = false;
+            Await(eng, Connection::LoginCloud([&](const ConnectionResponse&) { signedIn = true; }, nullptr));
+            ASSERT_TRUE(signedIn);
+            bool loggedIn = false;
+            Await(eng,
+                  Connection::CreateUserAndLoginAsync([&](const ConnectionResponse&) { loggedIn = true; }, nullptr));
+            ASSERT_TRUE(loggedIn);
+            EXPECT_EQ(Await(eng, cloud::FinishInterruptedTransfer()), cloud::TransferResume::Finished);
+        }
+        // The old device's save is in place, nothing waits.
+        EXPECT_EQ(Bytes(newDevice.File(TrellSaveDataManager::SaveName)), oldMain);
+        EXPECT_EQ(Bytes(newDevice.File(TrellSaveDataManager::OptionName)), oldOptions);
+        EXPECT_EQ(TrellSaveDataManager::GetHeart(), oldHeart);
+        for (const auto& f : std::filesystem::directory_iterator(newDevice.saves)) {
+            EXPECT_EQ(f.path().string().find(".transfer"), std::string::npos) << f.path();
+            EXPECT_NE(f.path().filename(), cloud::kTransferMarkerName);
+        }
+        vesktest::Use(newDevice);
+        EXPECT_EQ(TrellSaveDataManager::GetInfoId(), oldInfoId) << "the user info file holds the old player";
+    }
+}
+
 // ================================================================ 6. Through the loopback server process
 
 // A vesk-cloud server for one test: started on a free port, its address read

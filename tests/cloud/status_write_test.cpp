@@ -732,3 +732,109 @@ TEST_F(StatusWriteTest, ARecoveryRefillsPowerAndEmptiesTheDaysCounters)
 }
 
 } // namespace
+
+namespace {
+
+// ---- a charge named by a request id, and the same charge sent again -----------
+
+// A charge of 3 power, the local item and the cloud item, sent once with
+// `id` and its answer lost: the store took it; the model was not told.
+void ChargeLandedUnheard(const std::string& id)
+{
+    json d = vesktest::StatusDocument();
+    d["power"] = d.value("power", 0) - 3;
+    d["item_list"] = json::array();
+    vesktest::CloudStore().Put(Connection::StatusDocumentPath(), d);
+    vesktest::CloudStore().PutRequestId(Connection::StatusDocumentPath(), id);
+}
+
+TEST_F(StatusWriteTest, AChargeWhoseAnswerWasLostIsChargedOnceWhenSentAgainWithItsId)
+{
+    Given({{"power", 5}, {"item_list", {"802001001_1"}}});
+    const std::string id = Connection::NewRequestId();
+    ASSERT_EQ(id.size(), 32u);
+    EXPECT_NE(Connection::NewRequestId(), id);
+    // The first try reaches the store; its answer does not reach the app.
+    // Then the store's power recovers by 2 (5 - 3 + 2), as its recovery writes.
+    ChargeLandedUnheard(id);
+    json recovered = vesktest::StatusDocument();
+    recovered["power"] = 4;
+    vesktest::CloudStore().Put(Connection::StatusDocumentPath(), recovered);
+    // The retry with the same id: answered as a success, charged once (the
+    // recovery stays), the model read anew from the store, the local item
+    // taken now.
+    const Outcome o = Run([&id](auto s, auto f) {
+        return Connection::SubPowerAndItems(3, {kLocalItem, kCloudItem}, s, f, id);
+    });
+    EXPECT_EQ(o.successes, 1);
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 4);
+    EXPECT_EQ(Connection::GetAllPower(), 4);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), 1);
+    // A new id is a new charge.
+    Given({{"power", 5}});
+    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f, Connection::NewRequestId()); })
+                  .successes,
+              1);
+    EXPECT_EQ(vesktest::StatusDocument().at("power"), 2);
+}
+
+// The start after an app that ended before it heard its charge's answer:
+// what the store says of the id decides, whatever the cached model shows.
+TEST_F(StatusWriteTest, AChargeSentAgainAtTheNextStartLandsOnceOrIsDroppedByWhatTheStoreKept)
+{
+    const struct {
+        const char* what;
+        int power;           // the player's power at the start
+        bool landedBefore;   // the store took the id before the app ended
+        bool startReadIt;    // the log-in at this start read the status since
+        bool storeAnswers;
+        Connection::ChargeResend answer;
+        int powerAfter;
+        int localItemsAfter; // of 2
+    } cases[] = {
+        {"landed before, the model from before it", 8, true, false, true, Connection::ChargeResend::Charged, 5, 1},
+        {"landed before, the rest read, too little to pay again", 4, true, true, true,
+         Connection::ChargeResend::Charged, 1, 1},
+        {"never landed: charged now", 8, false, false, true, Connection::ChargeResend::Charged, 5, 1},
+        {"never landed and cannot be paid: dropped", 2, false, false, true, Connection::ChargeResend::NotCharged, 2,
+         2},
+        {"no answer: nothing known, nothing taken", 8, false, false, false, Connection::ChargeResend::Unanswered, 8,
+         2},
+        {"landed before, no answer now", 8, true, false, false, Connection::ChargeResend::Unanswered, 5, 2},
+    };
+    for (const auto& c : cases) {
+        Given({{"power", c.power}, {"item_list", {"802001001_1"}}});
+        M::SubGameItem(kLocalItem, M::GetGameItemNum(kLocalItem));
+        M::AddGameItem(kLocalItem, 2);
+        const std::string id = Connection::NewRequestId();
+        if (c.landedBefore) {
+            ChargeLandedUnheard(id);
+            if (c.startReadIt) {
+                auto read = Connection::ReadUserStatus();
+                ASSERT_TRUE(read.IsCompleted());
+            }
+        }
+        if (!c.storeAnswers) {
+            vesktest::FailNextWrites(1);
+        }
+        auto resend = Connection::ResendCharge(3, {kLocalItem, kCloudItem}, id);
+        eng.StepFrames(5);
+        ASSERT_TRUE(resend.IsCompleted()) << c.what;
+        EXPECT_EQ(resend.Result(), c.answer) << c.what;
+        EXPECT_EQ(vesktest::StatusDocument().at("power"), c.powerAfter) << c.what;
+        EXPECT_EQ(M::GetGameItemNum(kLocalItem), c.localItemsAfter) << c.what;
+        EXPECT_FALSE(Connection::IsConnecting()) << c.what;
+        if (c.answer != Connection::ChargeResend::Unanswered) {
+            EXPECT_EQ(Connection::GetAllPower(), c.powerAfter) << c.what << ": the model follows the store";
+        }
+        // Sent once more, the charge is never taken twice.
+        auto again = Connection::ResendCharge(3, {kLocalItem, kCloudItem}, id);
+        eng.StepFrames(5);
+        if (c.answer == Connection::ChargeResend::Charged) {
+            EXPECT_EQ(again.Result(), Connection::ChargeResend::Charged) << c.what;
+            EXPECT_EQ(vesktest::StatusDocument().at("power"), c.powerAfter) << c.what;
+        }
+    }
+}
+
+} // namespace

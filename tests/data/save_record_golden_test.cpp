@@ -156,7 +156,7 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("purchaseShopViewItemList")
         .Map(0);
     expected.Key("gameData")
-        .Map(8)
+        .Map(12)
         .Key("courseId")
         .Fix(0)
         .Key("preLaunchTimeUnixTime")
@@ -172,7 +172,15 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("gachaPendingCourseId")
         .Fix(0)
         .Key("gachaPendingNotesNum")
-        .Fix(0);
+        .Fix(0)
+        .Key("gachaPendingChargeId")
+        .Str("")
+        .Key("gachaPendingChargePower")
+        .Fix(0)
+        .Key("gachaPendingChargeItems")
+        .Array(0)
+        .Key("gachaPendingChargeGivenUp")
+        .False();
     expected.Key("turoailData").Map(1).Key("m_OutDataList").Map(0);
     expected.Key("trickDataList").Map(1).Key("m_TricksIDList").Array(0);
     // The default music is added on every write.

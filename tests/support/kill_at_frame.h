@@ -9,7 +9,8 @@
 //   if (child.Fork() == 0) { child.Arm(eng, k, [] { return Power(); }); ...road...; child.Finish(); }
 //   const KilledChild::Outcome out = child.Wait();
 //
-// A loop of kills steps by Stride() frames.
+// A loop of kills steps by Stride() frames; KillFrames() adds every frame of
+// the road's narrow windows, found in the trace of one run to the end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -33,6 +36,8 @@ public:
         // The last value the child reported before it ended.
         int64_t lastReport = 0;
         bool reported = false;
+        // Every value, one a frame from frame 1 (a trace of the road).
+        std::vector<int64_t> reports;
     };
 
     // The frames a kill loop steps by: every 4th in CI, every frame when
@@ -42,6 +47,23 @@ public:
         const char* text = std::getenv("VESK_KILL_STRIDE");
         const int stride = text ? std::atoi(text) : 4;
         return stride > 0 ? stride : 1;
+    }
+
+    // The frames from 1 to `last` a loop kills at: every Stride()th, and
+    // every frame of each window [from, to] (1-based, inclusive).
+    static std::vector<int> KillFrames(int last, const std::vector<std::pair<int, int>>& windows)
+    {
+        std::vector<int> frames;
+        for (int k = 1; k <= last; ++k) {
+            bool inWindow = (k - 1) % Stride() == 0;
+            for (const auto& [from, to] : windows) {
+                inWindow = inWindow || (k >= from && k <= to);
+            }
+            if (inWindow) {
+                frames.push_back(k);
+            }
+        }
+        return frames;
     }
 
     // 0 in the child, the child's id in the parent.
@@ -86,6 +108,7 @@ public:
         while (read(m_pipe[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) {
             out.lastReport = value;
             out.reported = true;
+            out.reports.push_back(value);
         }
         close(m_pipe[0]);
         int status = 0;

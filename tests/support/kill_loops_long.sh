@@ -1,5 +1,6 @@
 #!/bin/sh
-# The kill loops at every frame of their roads (CI runs them at every 4th):
+# The kill loops at every frame of their roads (CI runs them at every 4th,
+# and the run's road at every frame around its charge and draw):
 # the way from a cleared run to the gacha, and one more draw by ticket. Run
 # from the build folder: sh ../tests/support/kill_loops_long.sh [BUILD]
 set -eu

@@ -371,6 +371,60 @@ TYPED_TEST(BackendSemantics, AConditionalUpdateChecksTheStoredDocumentAndWritesO
     EXPECT_EQ(asked, 2);
 }
 
+// An update named by a request id lands once: the same id again (a caller
+// that lost the answer sending the same charge) writes nothing and answers
+// Ok as repeated, also after the store was reopened; the id is kept per
+// document and only with a write that landed; an empty id is a plain update.
+TYPED_TEST(BackendSemantics, AnUpdateWithARequestIdLandsOnceAndItsRepeatAnswersOkWritingNothing)
+{
+    const DocumentPath doc{"user_statuses", "p1"};
+    const DocumentPath other{"user_statuses", "p2"};
+    ASSERT_EQ(this->Now(this->store().Set(doc, {{"power", 10}})), Outcome::Ok);
+    ASSERT_EQ(this->Now(this->store().Set(other, {{"power", 10}})), Outcome::Ok);
+    auto once = [this](const DocumentPath& path, int power, const std::string& id) {
+        return this->Now(this->store().UpdateOnce(path, {{"power", power}}, id));
+    };
+    auto power = [this](const DocumentPath& path) { return this->Now(this->store().Get(path)).document.at("power"); };
+
+    // A write that fails keeps no id: the same id then lands.
+    this->fixture.FailNextWrite();
+    EXPECT_EQ(once(doc, 9, "charge-1").outcome, Outcome::Unavailable);
+    EXPECT_EQ(power(doc), 10);
+    auto first = once(doc, 9, "charge-1");
+    EXPECT_EQ(first.outcome, Outcome::Ok);
+    EXPECT_FALSE(first.repeated);
+    EXPECT_EQ(power(doc), 9);
+
+    this->fixture.Reopen();
+    const struct {
+        const char* what;
+        DocumentPath path;
+        std::string id;
+        int send;
+        Outcome outcome;
+        bool repeated;
+        int powerAfter;
+    } cases[] = {
+        {"the same id again", doc, "charge-1", 8, Outcome::Ok, true, 9},
+        {"another id", doc, "charge-2", 7, Outcome::Ok, false, 7},
+        {"the first id once more", doc, "charge-1", 6, Outcome::Ok, true, 7},
+        {"the same id on another document", other, "charge-1", 6, Outcome::Ok, false, 6},
+        {"no id: a plain update", doc, "", 5, Outcome::Ok, false, 5},
+        {"no id again: it lands again", doc, "", 4, Outcome::Ok, false, 4},
+        {"an id out of the safe set", doc, "charge 3; drop", 3, Outcome::Refused, false, 4},
+        {"an id too long", doc, std::string(65, 'a'), 3, Outcome::Refused, false, 4},
+        {"a missing document", DocumentPath{"user_statuses", "p3"}, "charge-4", 3, Outcome::NotFound, false, -1},
+    };
+    for (const auto& c : cases) {
+        const auto got = once(c.path, c.send, c.id);
+        EXPECT_EQ(got.outcome, c.outcome) << c.what;
+        EXPECT_EQ(got.repeated, c.repeated) << c.what;
+        if (c.powerAfter >= 0) {
+            EXPECT_EQ(power(c.path), c.powerAfter) << c.what;
+        }
+    }
+}
+
 // The store keeps its statements between calls: a kept one must not hold
 // its read open, or this handle would go on reading the database as it was
 // before the other handle's write.

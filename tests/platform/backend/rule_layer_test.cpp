@@ -137,6 +137,14 @@ TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
          [&] {
              return Now(second.Add("migrate_usernames", {{"user_name", "aaaaaaaaaaaaaaaa"}})).outcome;
          }},
+        {"update another's status by request id",
+         [&] {
+             return Now(second.UpdateOnce({"user_statuses", "sa"}, {{"power", 99}}, "charge-a")).outcome;
+         }},
+        {"its own is_admin by request id",
+         [&] {
+             return Now(second.UpdateOnce({"user_statuses", "sb"}, {{"is_admin", 1}}, "charge-b")).outcome;
+         }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.write(), Outcome::Refused) << c.what;
@@ -146,8 +154,13 @@ TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
     EXPECT_EQ(store->Find({"savedata_migrations", "ta"})->at("previous_infoId"), 101);
     EXPECT_EQ(store->Files().at("101_SNGBe0bFVFi.dat"), backend::Bytes{1});
 
-    // What is its own goes through.
+    // What is its own goes through, by request id once.
     EXPECT_EQ(Now(second.Update({"user_statuses", "sb"}, {{"power", 8}})), Outcome::Ok);
+    EXPECT_FALSE(Now(second.UpdateOnce({"user_statuses", "sb"}, {{"power", 6}}, "charge-c")).repeated);
+    EXPECT_TRUE(Now(second.UpdateOnce({"user_statuses", "sb"}, {{"power", 4}}, "charge-c")).repeated);
+    EXPECT_EQ(store->Find({"user_statuses", "sb"})->at("power"), 6);
+    // Another player's session learns nothing of the id: refused as any write.
+    EXPECT_EQ(Now(first.UpdateOnce({"user_statuses", "sb"}, {{"power", 4}}, "charge-c")).outcome, Outcome::Refused);
     EXPECT_EQ(Now(second.PutFile("202_SNGBe0bFVFi.dat", {2})), Outcome::Ok);
     // Not even to itself may it write a mail of its own making: its one mail,
     // the comeback mail, the store makes from the event.
