@@ -37,6 +37,7 @@
 #include "tests/app/home_lineups.h"
 #include "tests/run_entry/course_select_fixture.h"
 #include "tools/driver/game_driver.h"
+#include "ui/dialog_tab_controller.h"
 #include "ui/localize_text.h"
 #include "ui/touch_button.h"
 

@@ -39,6 +39,7 @@
 #include "tests/support/content_paths.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "tools/driver/game_driver.h"
+#include "ui/dialog_tab_controller.h"
 #include "ui/touch_button.h"
 #include "ui/ui_templates.h"
 
