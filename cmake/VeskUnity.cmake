@@ -8,9 +8,10 @@
 # a `Say`, a `kNow`, a test's `Mode` alias...) or opens a namespace with a
 # using-directive; and platform/engine/reactive.cpp, whose interval routine
 # crashed when batched with the engine's other sources and runs right
-# compiled alone (why is not known yet). A new file that cannot share either
-# gets a name of its own or joins this list; the whole test suite, the
-# sanitizer build's included, is what shows that a batch behaves.
+# compiled alone. A new file that cannot share either gets a name of its own
+# (spelled after the file's subject: `GalleryState`, `kMailBoxNow`) or joins
+# this list; the whole test suite, the sanitizer build's included, is what
+# shows that a batch behaves.
 set(VESK_UNITY_OWN_UNIT
   app/course_select_script.cpp
   app/device_script.cpp
@@ -34,7 +35,6 @@ set(VESK_UNITY_OWN_UNIT
   platform/audio/audio_listener.cpp
   platform/audio/cue_sheet_registry.cpp
   platform/backend/rule_layer.cpp
-  platform/catalogue/catalogue.cpp
   platform/device/gallery.cpp
   platform/device/location_service.cpp
   platform/device/notification_service.cpp
@@ -43,9 +43,6 @@ set(VESK_UNITY_OWN_UNIT
   platform/device/share_sheet.cpp
   platform/device/video_ad_service.cpp
   platform/engine/reactive.cpp
-  platform/ui/canvas.cpp
-  platform/ui/rect_transform.cpp
-  platform/ui/rich_text.cpp
   run_entry/gacha_screens.cpp
   tests/app/boot_logo_test.cpp
   tests/app/code_transfer_dialogs_test.cpp
@@ -57,10 +54,6 @@ set(VESK_UNITY_OWN_UNIT
   tests/cloud/mail_box_test.cpp
   tests/cloud/migration_test.cpp
   tests/cloud/operator_content_reads_test.cpp
-  tests/data/master/util_calc_rate_test.cpp
-  tests/data/save_record_golden_test.cpp
-  tests/data/save_record_hooks_test.cpp
-  tests/data/save_record_reader_test.cpp
   tests/main/content_server_test.cpp
   tests/platform/backend/cloud_server_rules_test.cpp
   tests/platform/backend/http_backend_test.cpp
