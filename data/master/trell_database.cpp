@@ -175,7 +175,7 @@ void TrellDatabase::AddressableResources::Data::UnloadAsset()
     }
 }
 
-void TrellDatabase::AddressableResources::LoadLocations(const KeyList& keys, std::function<void()> callback)
+void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::function<void()> callback)
 {
     if (m_LoadLocationsHandles.IsValid()) {
         if (callback) {
@@ -213,7 +213,7 @@ void TrellDatabase::AddressableResources::LoadLocations(const KeyList& keys, std
         }
     };
     // Run on the database object, so the wait ends with it.
-    auto task = resolve(this, m_LoadLocationsHandles, keys, std::move(callback));
+    auto task = resolve(this, m_LoadLocationsHandles, std::move(keys), std::move(callback));
     if (auto* db = Db()) {
         db->StartRoutine(std::move(task));
     } else {

@@ -65,7 +65,6 @@ public:
         , m_elements(elements)
         , m_bytes(bytes)
         , m_depth(depth)
-        , m_blockSize(std::clamp<std::size_t>(input.size() * 4, 4096, std::size_t{1} << 20))
     {
     }
 
@@ -103,15 +102,17 @@ private:
         n = width == 1 ? Take<uint8_t>() : width == 2 ? Take<uint16_t>() : Take<uint32_t>();
         return true;
     }
+    // Blocks of a size the heap keeps and hands out again (not mapped afresh,
+    // page by page, for each read), left uninitialised.
+    static constexpr std::size_t kBlockSize = 64 * 1024;
     void* Allocate(std::size_t size)
     {
         size = (size + 15) & ~std::size_t{15};
         if (size > m_left) {
-            const std::size_t block = std::max(size, m_blockSize);
-            m_blocks.push_back(std::make_unique<std::byte[]>(block));
+            const std::size_t block = std::max(size, kBlockSize);
+            m_blocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[block]));
             m_next = m_blocks.back().get();
             m_left = block;
-            m_blockSize = std::min<std::size_t>(m_blockSize * 2, std::size_t{16} << 20);
         }
         void* p = m_next;
         m_next += size;
@@ -288,15 +289,7 @@ private:
         case 0xc6: return Length(4, n) && Bin(o, n);
         case 0xc7: return Length(1, n) && Ext(o, n);
         case 0xc8: return Length(2, n) && Ext(o, n);
-        case 0xc9:
-            if (!Length(4, n)) {
-                return false;
-            }
-            // Its size with the type byte would not fit 32 bits.
-            if (n == 0xffffffffu) {
-                return Fail(Failure::Size, "ext size overflow");
-            }
-            return Ext(o, n);
+        case 0xc9: return Length(4, n) && Ext(o, n);
         case 0xca: {
             if (!Has(4)) {
                 return Fail(Failure::Truncated, "insufficient bytes");
@@ -348,7 +341,6 @@ private:
     const std::size_t m_elements;
     const std::size_t m_bytes;
     const std::size_t m_depth;
-    std::size_t m_blockSize;
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     std::byte* m_next = nullptr;
     std::size_t m_left = 0;

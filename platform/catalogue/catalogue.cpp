@@ -461,10 +461,10 @@ AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
     return Start<AssetList>(std::move(work));
 }
 
-LocationListHandle Catalogue::LoadResourceLocations(const std::vector<std::string>& keys)
+LocationListHandle Catalogue::LoadResourceLocations(std::vector<std::string> keys)
 {
     std::function<std::string(detail::TypedOperationState<LocationList>&)> work =
-        [keys](detail::TypedOperationState<LocationList>& op) -> std::string {
+        [keys = std::move(keys)](detail::TypedOperationState<LocationList>& op) -> std::string {
         for (const std::string& key : keys) {
             if (CatalogueS().failedLabels.count(key) != 0 || CatalogueS().failedAddresses.count(key) != 0) {
                 return "catalogue: cannot find locations for '" + key + "': failure injected for tests";

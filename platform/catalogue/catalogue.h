@@ -303,7 +303,7 @@ public:
     // The locations of every entry whose address or one of whose labels is
     // among `keys`: a union in catalogue order without repeats. Keys that
     // match nothing add nothing; the result may be empty.
-    static LocationListHandle LoadResourceLocations(const std::vector<std::string>& keys);
+    static LocationListHandle LoadResourceLocations(std::vector<std::string> keys);
     static AssetHandle LoadAsset(std::string_view address);
     // Reads and makes the asset of an address at once, for the few assets
     // that ship with the app and are referenced directly. The asset is the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,8 @@ struct StreamCase {
     bool streamed;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+
 class StreamedRows : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(StreamedRows, GiveTheTableOrRefusalOfTheParsedRead)
@@ -108,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StreamCase{"EveryKindOfCell",
                    "{\"DataIndex\": 7, " + kProbeColumns +
-                       R"(, "rows": [[1, 255, -32768, -9223372036854775808, "caf\u00e9 \"q\"", [1, -2, 2147483647], [0, 255]],
+                       R"(, "rows": [[1, 255, -32768, -9223372036854775808, "a \"q\" \\ \/ \b\f\n\r\t", [1, -2, 2147483647], [0, 255]],
                                      [2, 0, 32767, 9223372036854775807, "", [], []]]})",
                    true},
         StreamCase{"ColumnsInAnyOrderAndSomeLeftOut",
@@ -118,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "rows": [[5]], "tail": "x"})",
                    true},
         StreamCase{"NoRows", R"({"columns": ["ID"], "rows": []})", true},
+        StreamCase{"BlanksEverywhere", " \t\r\n{ \"columns\" :\n[ \"ID\" ] ,\t\"rows\":[ [ -0 ] , [7]\n] }\n ",
+                   true},
+        StreamCase{"NumbersOfEveryFormUnderAKeyNotRead",
+                   R"({"x": [0, -1, 1.5, -0.25e-3, 2E+8, 1e5, 18446744073709551615], "columns": ["ID"], "rows": []})",
+                   true},
         StreamCase{"RepeatedIdsKeepDocumentOrder", R"({"columns": ["ID", "Name"], "rows": [[3, "a"], [3, "b"]]})",
                    true},
         // Not of the plain shape: the parsed read decides.
@@ -127,6 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"NotAnObject", R"([1, 2])", false},
         StreamCase{"NotJson", R"({"columns": ["ID"], "rows": [[1]] )", false},
         StreamCase{"TrailingText", R"({"columns": ["ID"], "rows": [[1]]} x)", false},
+        StreamCase{"UnicodeEscape", R"({"columns": ["Name"], "rows": [["caf\u00e9"]]})", false},
+        StreamCase{"TextBeyondAscii", "{\"columns\": [\"Name\"], \"rows\": [[\"caf\xc3\xa9\"]]}", false},
+        StreamCase{"ByteOrderMark", "\xef\xbb\xbf{\"columns\": [\"ID\"], \"rows\": [[1]]}", false},
+        StreamCase{"LeadingZero", R"({"columns": ["ID"], "rows": [[01]]})", false},
+        StreamCase{"BareMinus", R"({"columns": ["ID"], "rows": [[-]]})", false},
+        StreamCase{"ControlCharacterInText", "{\"columns\": [\"Name\"], \"rows\": [[\"a\tb\"]]}", false},
+        StreamCase{"UnknownEscape", R"({"columns": ["Name"], "rows": [["a\qb"]]})", false},
+        StreamCase{"TrailingComma", R"({"columns": ["ID"], "rows": [[1],]})", false},
+        StreamCase{"MisspelledLiteral", R"({"x": nul, "columns": ["ID"], "rows": []})", false},
         StreamCase{"FloatForAnInteger", R"({"columns": ["ID"], "rows": [[1.0]]})", false},
         StreamCase{"ByteOutOfRange", R"({"columns": ["Small"], "rows": [[256]]})", false},
         StreamCase{"ShortOutOfRange", R"({"columns": ["Short"], "rows": [[-32769]]})", false},
