@@ -3,22 +3,40 @@
 //
 // Each iteration starts a fresh engine and database, lets every catalogue
 // operation complete within its call (latency 0) and steps frames until the
-// database is ready; the files are read and parsed, the copies made and
-// prepared, and the content keys resolved. The "per_row" counter is the time
-// per table row loaded.
+// database is ready; the files are read, the rows made and prepared, and the
+// content keys resolved. The "per_row" counter is the time per table row
+// loaded.
+//
+// Each family runs the load two ways in turns within one loop: as the game
+// loads (each table's rows streamed from its text, and taken over by the
+// database, as no handle holds them any more) and the plain baseline (each
+// table parsed into a JSON document first, then read from it, and copied into
+// the database, as a handle of the bench still holds every table). "ratio"
+// is the game's time over the baseline's.
 //
 // Run: build/bench/master_database_bench (a RelWithDebInfo build).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/content_setup.h"
+#include "data/master/boot_event_data.h"
+#include "data/master/crystal_shop_data.h"
+#include "data/master/gacha_data.h"
+#include "data/master/item_tables.h"
+#include "data/master/main_advertising_data.h"
 #include "data/master/purchase_shop_data.h"
+#include "data/master/room_tables.h"
+#include "data/master/run_course_data.h"
 #include "data/master/trell_database.h"
+#include "data/master/vesk_event_data.h"
+#include "data/master/zoom_event_data.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -27,7 +45,42 @@ namespace {
 
 using engine::catalogue::Catalogue;
 
-int LoadOnce(const std::string& assetsDir)
+// The table type read only through a parsed document.
+template <class T>
+void RegisterParsedOnly(const char* name)
+{
+    Catalogue::RegisterAssetType(name, [](const nlohmann::json& doc) {
+        auto asset = std::make_shared<T>();
+        std::string error;
+        if (!asset->FromJson(doc, error)) {
+            return engine::catalogue::FactoryResult::Fail(error);
+        }
+        return engine::catalogue::FactoryResult::Ok(std::move(asset));
+    });
+}
+
+void RegisterEveryTableParsedOnly()
+{
+    RegisterParsedOnly<RoomItemData>("RoomItemData");
+    RegisterParsedOnly<ClothItemData>("ClothItemData");
+    RegisterParsedOnly<PieceItemData>("PieceItemData");
+    RegisterParsedOnly<GameItemData>("GameItemData");
+    RegisterParsedOnly<ConstantItemData>("ConstantItemData");
+    RegisterParsedOnly<BGMItemData>("BGMItemData");
+    RegisterParsedOnly<RoomColorData>("RoomColorData");
+    RegisterParsedOnly<CrystalShopData>("CrystalShopData");
+    RegisterParsedOnly<GachaData>("GachaData");
+    RegisterParsedOnly<RunCourseData>("RunCourseData");
+    RegisterParsedOnly<VeskEventData>("VeskEventData");
+    RegisterParsedOnly<BootEventData>("BootEventData");
+    RegisterParsedOnly<MainAdvertisingData>("MainAdvertisingData");
+    RegisterParsedOnly<PurchaseShopData>("PurchaseShopData");
+    RegisterParsedOnly<ZoomEventData>("ZoomEventData");
+    RegisterParsedOnly<PlayerLevelData>("PlayerLevelData");
+}
+
+// One load to ready; the rows loaded, or -1. `plain`: the baseline.
+int LoadOnce(const std::string& assetsDir, bool plain)
 {
     Catalogue::ResetForTesting();
     std::string error;
@@ -35,35 +88,67 @@ int LoadOnce(const std::string& assetsDir)
         return -1;
     }
     Catalogue::SetLatencyFrames(0);
-    engine::Engine eng;
-    auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
-    db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
-        Catalogue::ReadAssetNow("Tables/ClothItem").asset);
-    db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
-        Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
-    for (int i = 0; i < 20 && !TrellDatabase::IsReady(); ++i) {
-        eng.Step(1.0f / 60.0f);
+    std::vector<engine::catalogue::AssetListHandle> held;
+    if (plain) {
+        RegisterEveryTableParsedOnly();
+        // The labels the database reads (its *_AddressName settings).
+        for (const char* label :
+             {"MasterRoomItem", "MasterPieceItem", "MasterGameItem", "MasterConstantItem", "MasterBGMItem",
+              "MasterRoomColor", "MasterCrystalShop", "MasterGacha", "MasterRunCourse", "MasterVeskEvent",
+              "MasterBootEvent", "MasterMainAdvertising", "MasterPurchaseShop", "MasterZoomEvent",
+              "MasterPlayerLevel"}) {
+            held.push_back(Catalogue::LoadAssetsByLabel(label));
+        }
     }
     int rows = 0;
-    for (int slot = 0; slot < TrellDatabase::Max; ++slot) {
-        rows += db->RowCount(static_cast<TrellDatabase::LoadIndex>(slot));
+    {
+        engine::Engine eng;
+        auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
+        db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
+            Catalogue::ReadAssetNow("Tables/ClothItem").asset);
+        db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
+            Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
+        for (int i = 0; i < 20 && !TrellDatabase::IsReady(); ++i) {
+            eng.Step(1.0f / 60.0f);
+        }
+        for (int slot = 0; slot < TrellDatabase::Max; ++slot) {
+            rows += db->RowCount(static_cast<TrellDatabase::LoadIndex>(slot));
+        }
+        if (!TrellDatabase::IsReady()) {
+            rows = -1;
+        }
     }
-    return TrellDatabase::IsReady() ? rows : -1;
+    for (const auto& handle : held) {
+        Catalogue::Release(handle);
+    }
+    return rows;
 }
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void Measure(benchmark::State& state, const std::string& assetsDir)
 {
     int rows = 0;
+    std::chrono::steady_clock::duration game{};
+    std::chrono::steady_clock::duration plain{};
     for (auto _ : state) {
-        rows = LoadOnce(assetsDir);
-        if (rows < 0) {
-            state.SkipWithError("the database did not load");
+        const auto t0 = std::chrono::steady_clock::now();
+        rows = LoadOnce(assetsDir, false);
+        const auto t1 = std::chrono::steady_clock::now();
+        const int plainRows = LoadOnce(assetsDir, true);
+        const auto t2 = std::chrono::steady_clock::now();
+        if (rows < 0 || plainRows != rows) {
+            state.SkipWithError("the database did not load, or the two loads differ");
             return;
         }
+        game += t1 - t0;
+        plain += t2 - t1;
     }
+    const double n = static_cast<double>(state.iterations()) * rows;
     state.counters["rows"] = rows;
-    state.counters["per_row"] = benchmark::Counter(double(rows) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_row_us"] = Seconds(game) / n * 1e6;
+    state.counters["plain_per_row_us"] = Seconds(plain) / n * 1e6;
+    state.counters["ratio"] = Seconds(game) / Seconds(plain);
 }
 
 // A copy of the sample content whose room-item table (and piece table) holds

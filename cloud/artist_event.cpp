@@ -21,24 +21,24 @@ using DT = QX::ZLUtil::DateTimeUtility;
 
 namespace {
 
-struct Held {
+struct ArtistHeld {
     std::vector<int> veskEvents;
     std::unique_ptr<ConcertEventManager> concerts;
 };
 
-Held& State()
+ArtistHeld& ArtistState()
 {
-    static Held held;
+    static ArtistHeld held;
     return held;
 }
 
 } // namespace
 
-void cloud::detail::ResetArtistEvents() { State() = Held{}; }
+void cloud::detail::ResetArtistEvents() { ArtistState() = ArtistHeld{}; }
 
 // ================================================================ 1. Artist events
 
-const std::vector<int>& Connection::GetVeskEventList() { return State().veskEvents; }
+const std::vector<int>& Connection::GetVeskEventList() { return ArtistState().veskEvents; }
 
 bool Connection::CheckVeskEvent(int eventId, int64_t nowUnix)
 {
@@ -64,7 +64,7 @@ engine::Task<void> Connection::GetVeskEvent(ConnectionCallback successCallback, 
     const std::vector<int32_t> completed = GetUserStatus().CompliteVeskEventList;
     auto query = cloud::detail::QueryContent(DBTableName::VESK_EVENT);
     const auto documents = co_await query;
-    auto& list = State().veskEvents;
+    auto& list = ArtistState().veskEvents;
     list.clear();
     if (!documents) {
         Call(failureCallback, ConnectionErrorCode::ReturnTitle);
@@ -180,7 +180,7 @@ engine::Task<void> Connection::ConcertEventCheckIn(int eventId, ConnectionCallba
 
 ConcertEventManager& ConcertEventManager::Instance()
 {
-    auto& held = State().concerts;
+    auto& held = ArtistState().concerts;
     if (!held) {
         held = std::make_unique<ConcertEventManager>();
     }

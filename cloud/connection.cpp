@@ -11,22 +11,22 @@
 
 namespace {
 
-cloud::detail::ConnectionState& State() { return cloud::detail::StatusState(); }
+cloud::detail::ConnectionState& ConnectionS() { return cloud::detail::StatusState(); }
 
 } // namespace
 
 std::string Connection::GetURL(URLType type)
 {
-    if (type == URLType::QUESTION_BASE && !State().supportPrepared) {
+    if (type == URLType::QUESTION_BASE && !ConnectionS().supportPrepared) {
         type = URLType::OFFICIAL_SITE;
     }
     // An address configured for the kind itself wins over the one built
     // from the sites.
-    const auto it = State().urls.find(type);
-    if (it != State().urls.end()) {
+    const auto it = ConnectionS().urls.find(type);
+    if (it != ConnectionS().urls.end()) {
         return it->second;
     }
-    const WebSites& sites = State().sites;
+    const WebSites& sites = ConnectionS().sites;
     const auto on = [](const std::string& base, const char* path) { return base.empty() ? base : base + path; };
     switch (type) {
     case URLType::EULA: return on(sites.publisher, "/agree/");
@@ -35,7 +35,7 @@ std::string Connection::GetURL(URLType type)
     case URLType::HELP: return on(sites.official, "/help/");
     case URLType::NOTICE: return on(sites.official, "/ingamenews");
     case URLType::QUESTION_BASE: return on(sites.publisher, "/vesk-run-support/");
-    case URLType::SHOP_LEGAL: return State().legalNoticePrepared ? on(sites.official, "/legalnotice") : sites.official;
+    case URLType::SHOP_LEGAL: return ConnectionS().legalNoticePrepared ? on(sites.official, "/legalnotice") : sites.official;
     case URLType::OFFICIAL_SITE: return on(sites.official, "/");
     case URLType::STORE_APPLE: return sites.storeApple;
     case URLType::STORE_GOOGLE: return sites.storeGoogle;
@@ -54,8 +54,8 @@ std::string Connection::GetURL(URLType type)
     return {};
 }
 
-void Connection::SetWebSites(WebSites sites) { State().sites = std::move(sites); }
-void Connection::SetLegalNoticePrepared(bool prepared) { State().legalNoticePrepared = prepared; }
+void Connection::SetWebSites(WebSites sites) { ConnectionS().sites = std::move(sites); }
+void Connection::SetLegalNoticePrepared(bool prepared) { ConnectionS().legalNoticePrepared = prepared; }
 
 std::string Connection::CreateSHA1Code(const std::string& text)
 {
@@ -70,14 +70,14 @@ std::string Connection::CreateSHA1Code(const std::string& text)
     return out;
 }
 
-void Connection::SetURL(URLType type, std::string url) { State().urls[type] = std::move(url); }
-void Connection::SetSupportPagePrepared(bool prepared) { State().supportPrepared = prepared; }
-bool Connection::CheckMainSceneWebviewPreparation() { return State().webviewPrepared; }
-void Connection::SetMainSceneWebviewPrepared(bool prepared) { State().webviewPrepared = prepared; }
+void Connection::SetURL(URLType type, std::string url) { ConnectionS().urls[type] = std::move(url); }
+void Connection::SetSupportPagePrepared(bool prepared) { ConnectionS().supportPrepared = prepared; }
+bool Connection::CheckMainSceneWebviewPreparation() { return ConnectionS().webviewPrepared; }
+void Connection::SetMainSceneWebviewPrepared(bool prepared) { ConnectionS().webviewPrepared = prepared; }
 
 void Connection::ResetForTesting()
 {
-    State() = cloud::detail::ConnectionState{};
+    ConnectionS() = cloud::detail::ConnectionState{};
     cloud::detail::ResetContent();
     cloud::detail::CloudInitialized().store(false);
     // Every answer of the store sets the process's server clock: a reset
@@ -92,14 +92,14 @@ std::atomic<bool>& cloud::detail::CloudInitialized()
     return initialized;
 }
 
-std::shared_ptr<backend::Backend> Connection::BackendHandle() { return State().backend; }
+std::shared_ptr<backend::Backend> Connection::BackendHandle() { return ConnectionS().backend; }
 
 namespace {
 
 // A new client session: nothing cached, nobody signed in.
 void StartSession(std::shared_ptr<backend::Backend> store, std::shared_ptr<backend::Backend> session)
 {
-    auto& s = State();
+    auto& s = ConnectionS();
     s.store = std::move(store);
     s.backend = std::move(session);
     s.anonymousUser.clear();
@@ -117,7 +117,7 @@ void Connection::SetBackend(std::shared_ptr<backend::Backend> store)
         // Back to the default: the test player's store, signed in.
         std::shared_ptr<backend::Backend> fresh = NewInMemoryBackend();
         StartSession(fresh, cloud::detail::TestPlayerSession(fresh));
-        State().statusDocumentId = cloud::detail::kTestStatusId;
+        ConnectionS().statusDocumentId = cloud::detail::kTestStatusId;
         return;
     }
     auto session = std::make_shared<backend::RuleLayer>(store);
@@ -133,8 +133,8 @@ void Connection::SetSessionBackend(std::shared_ptr<backend::Backend> session)
     StartSession(session, session);
 }
 
-backend::Backend& Connection::Backend() { return *State().backend; }
-backend::Backend& Connection::Store() { return *State().store; }
+backend::Backend& Connection::Backend() { return *ConnectionS().backend; }
+backend::Backend& Connection::Store() { return *ConnectionS().store; }
 
 std::shared_ptr<backend::InMemoryBackend> Connection::NewEmptyInMemoryBackend()
 {
@@ -159,10 +159,10 @@ std::shared_ptr<backend::InMemoryBackend> Connection::NewInMemoryBackend()
 
 backend::DocumentPath Connection::StatusDocumentPath()
 {
-    return {DBTableName::USER_STATUSES, State().statusDocumentId};
+    return {DBTableName::USER_STATUSES, ConnectionS().statusDocumentId};
 }
 
-void Connection::SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave) { State().localSave = std::move(localSave); }
+void Connection::SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave) { ConnectionS().localSave = std::move(localSave); }
 
 namespace {
 

@@ -19,35 +19,35 @@ using nlohmann::json;
 
 namespace {
 
-cloud::detail::ConnectionState& State() { return cloud::detail::StatusState(); }
+cloud::detail::ConnectionState& AccountS() { return cloud::detail::StatusState(); }
 
-void Call(const ConnectionCallback& callback, const ConnectionResponse& response)
+void AccountCall(const ConnectionCallback& callback, const ConnectionResponse& response)
 {
     if (callback) {
         callback(response);
     }
 }
 
-ConnectionResponse Respond(ConnectionErrorCode code) { return ConnectionResponse{code, {}}; }
+ConnectionResponse AccountRespond(ConnectionErrorCode code) { return ConnectionResponse{code, {}}; }
 
 // Up for the whole of a step that shows it (nested with the other plates).
-struct Plate {
-    Plate() { ++State().plateDepth; }
-    ~Plate() { --State().plateDepth; }
-    Plate(const Plate&) = delete;
-    Plate& operator=(const Plate&) = delete;
+struct AccountPlate {
+    AccountPlate() { ++AccountS().plateDepth; }
+    ~AccountPlate() { --AccountS().plateDepth; }
+    AccountPlate(const AccountPlate&) = delete;
+    AccountPlate& operator=(const AccountPlate&) = delete;
 };
 
 } // namespace
 
 // ================================================================ 1. Random ids
 
-void Connection::SetRandomIdSourceForTesting(RandomIdSource source) { State().idSource = std::move(source); }
+void Connection::SetRandomIdSourceForTesting(RandomIdSource source) { AccountS().idSource = std::move(source); }
 
 std::string Connection::GenerateRandomId(std::string_view alphabet, size_t length)
 {
-    if (State().idSource) {
-        return State().idSource(alphabet, length);
+    if (AccountS().idSource) {
+        return AccountS().idSource(alphabet, length);
     }
     if (alphabet.empty() || alphabet.size() > 256) {
         return {};
@@ -93,21 +93,21 @@ int32_t Connection::GenerateInfoID() { return NineDigits(); }
 
 engine::Task<void> Connection::LoginCloud(ConnectionCallback successCallback, ConnectionCallback failureCallback)
 {
-    auto& s = State();
+    auto& s = AccountS();
     if (!s.anonymousUser.empty()) {
-        Call(successCallback, Respond(ConnectionErrorCode::Success));
+        AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
         co_return;
     }
     std::shared_ptr<backend::Backend> session = s.backend;
-    std::optional<Plate> plate;
+    std::optional<AccountPlate> plate;
     plate.emplace();
     auto pending = session->SignInAnonymously();
     const backend::UserResult user = co_await pending;
     if (user.outcome == backend::Outcome::Ok && !user.userId.empty()) {
-        State().anonymousUser = user.userId;
-        Call(successCallback, Respond(ConnectionErrorCode::Success));
+        AccountS().anonymousUser = user.userId;
+        AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
     } else {
-        Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
+        AccountCall(failureCallback, AccountRespond(ConnectionErrorCode::ReturnTitle));
     }
     plate.reset(); // after the callback, as the sign-in's plate is
 }
@@ -179,7 +179,7 @@ engine::Task<std::optional<Draw>> DrawFreeIds(std::shared_ptr<backend::Backend> 
 engine::Task<CreateUserResponse> Connection::CreateUserAsync()
 {
     using User = DBColumnName::User;
-    std::shared_ptr<backend::Backend> session = State().backend;
+    std::shared_ptr<backend::Backend> session = AccountS().backend;
     for (int attempt = 0; attempt < REGISTRATION_DRAWS; ++attempt) {
         auto drawing = DrawFreeIds(session);
         const std::optional<Draw> draw = co_await drawing;
@@ -235,7 +235,7 @@ engine::Task<UserRegistrationResponse> Connection::UserRegistrationAsync()
     if (logged.code != ConnectionErrorCode::Success) {
         co_return failed;
     }
-    auto read = GetUserStatusAsync(State().uuid);
+    auto read = GetUserStatusAsync(AccountS().uuid);
     const UserStatusResponse status = co_await read;
     if (status.ErrorCode != ConnectionErrorCode::Success) {
         co_return failed;
@@ -249,12 +249,12 @@ engine::Task<UserRegistrationResponse> Connection::UserRegistrationAsync()
 engine::Task<ConnectionResponse> Connection::UserLoginAsyncProc(std::string name)
 {
     using User = DBColumnName::User;
-    std::shared_ptr<backend::Backend> session = State().backend;
+    std::shared_ptr<backend::Backend> session = AccountS().backend;
     auto pending = session->Query(DBTableName::USER_INFO, {{User::USER_NAME, name}});
     const backend::QueryResult found = co_await pending;
     if (found.outcome != backend::Outcome::Ok || found.documents.empty()) {
-        State().uuid = 0;
-        ConnectionResponse failed = Respond(ConnectionErrorCode::ReturnTitle);
+        AccountS().uuid = 0;
+        ConnectionResponse failed = AccountRespond(ConnectionErrorCode::ReturnTitle);
         if (found.outcome == backend::Outcome::Ok) {
             // The device keeps a name the store does not know: no account is
             // made for it (that would hand the player a new, empty one).
@@ -268,14 +268,14 @@ engine::Task<ConnectionResponse> Connection::UserLoginAsyncProc(std::string name
     try {
         const int32_t uuid = account.GetInt(User::UUID);
         const std::string infoId = account.GetString(User::INFO_ID);
-        State().userInfoDocument = account;
-        State().uuid = uuid;
+        AccountS().userInfoDocument = account;
+        AccountS().uuid = uuid;
         SendKPILogLoginEvent();
         co_return ConnectionResponse{ConnectionErrorCode::Success,
                                      {{User::UUID, std::to_string(uuid)}, {User::INFO_ID, infoId}}};
     } catch (const std::exception&) {
-        State().uuid = 0;
-        co_return Respond(ConnectionErrorCode::ReturnTitle);
+        AccountS().uuid = 0;
+        co_return AccountRespond(ConnectionErrorCode::ReturnTitle);
     }
 }
 
@@ -286,7 +286,7 @@ engine::Task<UserLoginResponse> Connection::UserLoginAsync(std::string name)
     if (logged.code != ConnectionErrorCode::Success) {
         co_return UserLoginResponse{ConnectionErrorCode::ReturnTitle, nullptr};
     }
-    auto read = GetUserStatusAsync(State().uuid);
+    auto read = GetUserStatusAsync(AccountS().uuid);
     const UserStatusResponse status = co_await read;
     if (status.ErrorCode != ConnectionErrorCode::Success) {
         co_return UserLoginResponse{ConnectionErrorCode::ReturnTitle, nullptr};
@@ -296,7 +296,7 @@ engine::Task<UserLoginResponse> Connection::UserLoginAsync(std::string name)
 
 engine::Task<UserStatusResponse> Connection::GetUserStatusAsync(int32_t uuid)
 {
-    std::shared_ptr<backend::Backend> session = State().backend;
+    std::shared_ptr<backend::Backend> session = AccountS().backend;
     auto pending = session->Query(DBTableName::USER_STATUSES, {{DBColumnName::UserStatus::USER_UUID, uuid}});
     const backend::QueryResult found = co_await pending;
     if (found.outcome != backend::Outcome::Ok || found.documents.empty()) {
@@ -312,7 +312,7 @@ namespace {
 // only when the whole document parses; false (nothing cached) otherwise.
 bool CacheStatus(const std::shared_ptr<CloudDocument>& status)
 {
-    auto& s = State();
+    auto& s = AccountS();
     if (!status || !status->DocumentID() || status->DocumentID()->empty()) {
         return false;
     }
@@ -327,12 +327,12 @@ bool CacheStatus(const std::shared_ptr<CloudDocument>& status)
 
 void FailLogin(const ConnectionCallback& failureCallback, const std::string& message = {})
 {
-    State().uuid = 0;
-    ConnectionResponse failed = Respond(ConnectionErrorCode::ReturnTitle);
+    AccountS().uuid = 0;
+    ConnectionResponse failed = AccountRespond(ConnectionErrorCode::ReturnTitle);
     if (!message.empty()) {
         failed.results["message"] = message;
     }
-    Call(failureCallback, failed);
+    AccountCall(failureCallback, failed);
 }
 
 } // namespace
@@ -342,7 +342,7 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
 {
     auto& local = cloud::detail::Local();
     const std::string saved = local.GetGUID();
-    std::optional<Plate> plate;
+    std::optional<AccountPlate> plate;
     plate.emplace();
     if (saved.empty()) {
         auto registering = UserRegistrationAsync();
@@ -358,7 +358,7 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
             FailLogin(failureCallback);
             co_return;
         }
-        Call(successCallback, Respond(ConnectionErrorCode::Success));
+        AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
         co_return;
     }
     if (!inLogged()) {
@@ -370,7 +370,7 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
             FailLogin(failureCallback, message != logged.results.end() ? message->second : std::string());
             co_return;
         }
-        auto read = GetUserStatusAsync(State().uuid);
+        auto read = GetUserStatusAsync(AccountS().uuid);
         const UserStatusResponse status = co_await read;
         plate.reset();
         if (status.ErrorCode != ConnectionErrorCode::Success) {
@@ -382,17 +382,17 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
             FailLogin(failureCallback);
             co_return;
         }
-        Call(successCallback, Respond(ConnectionErrorCode::Success));
+        AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
         co_return;
     }
-    auto read = GetUserStatusAsync(State().uuid);
+    auto read = GetUserStatusAsync(AccountS().uuid);
     const UserStatusResponse status = co_await read;
     plate.reset();
     if (status.ErrorCode != ConnectionErrorCode::Success || !CacheStatus(status.UserStatus)) {
         FailLogin(failureCallback);
         co_return;
     }
-    Call(successCallback, Respond(ConnectionErrorCode::Success));
+    AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
 }
 
 // ================================================================ 5. The cached account
@@ -400,22 +400,22 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
 void Connection::Logout(ConnectionCallback successCallback, ConnectionCallback failureCallback)
 {
     (void)failureCallback; // a log-out cannot fail
-    auto& s = State();
+    auto& s = AccountS();
     s.userInfoDocument.reset();
     s.statusHeld = false;
     s.uuid = 0;
-    Call(successCallback, Respond(ConnectionErrorCode::Success));
+    AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
 }
 
 bool Connection::inLogged()
 {
-    const auto& s = State();
+    const auto& s = AccountS();
     return s.statusHeld && s.uuid != 0 && s.userInfoDocument.has_value();
 }
 
 std::string Connection::GetCurrentUserName()
 {
-    const auto& account = State().userInfoDocument;
+    const auto& account = AccountS().userInfoDocument;
     if (!account || !account->ContainsKey(DBColumnName::User::USER_NAME)) {
         return {};
     }
@@ -428,7 +428,7 @@ std::string Connection::GetCurrentUserName()
 
 int32_t Connection::GetCurrentInfoId()
 {
-    const auto& account = State().userInfoDocument;
+    const auto& account = AccountS().userInfoDocument;
     if (!account || !account->ContainsKey(DBColumnName::User::INFO_ID)) {
         return 0;
     }
@@ -440,4 +440,4 @@ int32_t Connection::GetCurrentInfoId()
 }
 
 int32_t Connection::GetUserInfoID() { return UserStatus::GetUserInfoID(); }
-int32_t Connection::GetUUID() { return State().uuid; }
+int32_t Connection::GetUUID() { return AccountS().uuid; }

@@ -22,9 +22,9 @@
 
 namespace {
 
-cloud::detail::ConnectionState& State() { return cloud::detail::StatusState(); }
+cloud::detail::ConnectionState& GatesS() { return cloud::detail::StatusState(); }
 
-void Call(const ConnectionCallback& callback, const ConnectionResponse& response)
+void GatesCall(const ConnectionCallback& callback, const ConnectionResponse& response)
 {
     if (callback) {
         callback(response);
@@ -32,11 +32,11 @@ void Call(const ConnectionCallback& callback, const ConnectionResponse& response
 }
 
 // Shown for the whole of a read that shows the plate.
-struct Plate {
-    Plate() { ++State().plateDepth; }
-    ~Plate() { --State().plateDepth; }
-    Plate(const Plate&) = delete;
-    Plate& operator=(const Plate&) = delete;
+struct GatesPlate {
+    GatesPlate() { ++GatesS().plateDepth; }
+    ~GatesPlate() { --GatesS().plateDepth; }
+    GatesPlate(const GatesPlate&) = delete;
+    GatesPlate& operator=(const GatesPlate&) = delete;
 };
 
 bool Digits(std::string_view text, size_t at, size_t count, int& out)
@@ -59,7 +59,7 @@ bool Digits(std::string_view text, size_t at, size_t count, int& out)
 
 engine::Task<std::optional<std::string>> Connection::CallCloudFunction()
 {
-    std::shared_ptr<backend::Backend> store = State().backend;
+    std::shared_ptr<backend::Backend> store = GatesS().backend;
     auto request = store->GetServerTime();
     const backend::TimeReply reply = co_await request;
     if (!reply.answered) {
@@ -181,15 +181,15 @@ ConnectionErrorCode Connection::EvaluateMaintenance(const std::vector<CloudDocum
 engine::Task<void> Connection::GetMaintenanceAsync(ConnectionCallback successCallback,
                                                    ConnectionCallback failureCallback)
 {
-    Plate plate;
+    GatesPlate plate;
     auto time = GetServerTimeAsync();
     const ServerTimeResponse timeResponse = co_await time;
     if (timeResponse.ErrorCode != ConnectionErrorCode::Success || !timeResponse.Time) {
-        Call(failureCallback, ConnectionResponse{ConnectionErrorCode::ReturnTitle, {}});
+        GatesCall(failureCallback, ConnectionResponse{ConnectionErrorCode::ReturnTitle, {}});
         co_return;
     }
     const int64_t now = QX::ZLUtil::DateTimeUtility::GetTimeYyyymmddhhmmss(*timeResponse.Time);
-    std::shared_ptr<backend::Backend> store = State().backend;
+    std::shared_ptr<backend::Backend> store = GatesS().backend;
     auto query = store->Query(DBTableName::MAINTENANCE_SCHEDULE, {{DBColumnName::APP_VER, Const::APP_VER}});
     const backend::QueryResult result = co_await query;
     ConnectionErrorCode code = ConnectionErrorCode::Success;
@@ -203,9 +203,9 @@ engine::Task<void> Connection::GetMaintenanceAsync(ConnectionCallback successCal
         code = ConnectionErrorCode::ReturnTitle;
     }
     if (code == ConnectionErrorCode::ReturnTitle) {
-        Call(failureCallback, ConnectionResponse{code, {}});
+        GatesCall(failureCallback, ConnectionResponse{code, {}});
     } else {
-        Call(successCallback, ConnectionResponse{code, {}});
+        GatesCall(successCallback, ConnectionResponse{code, {}});
     }
 }
 
@@ -226,21 +226,21 @@ engine::Task<ConnectionErrorCode> Connection::IsMaintenance()
 engine::Task<void> Connection::CheckMigrate(std::string preName, ConnectionCallback successCallback,
                                             ConnectionCallback failureCallback)
 {
-    std::shared_ptr<backend::Backend> store = State().backend;
+    std::shared_ptr<backend::Backend> store = GatesS().backend;
     auto query = store->Query(DBTableName::MIGRATE_USERNAMES, {{DBColumnName::MigrateUsernames::USER_NAME, preName}});
     const backend::QueryResult result = co_await query;
     if (result.outcome == backend::Outcome::Unavailable || result.outcome == backend::Outcome::Refused) {
-        Call(failureCallback, ConnectionResponse{ConnectionErrorCode::ReturnTitle, {}});
+        GatesCall(failureCallback, ConnectionResponse{ConnectionErrorCode::ReturnTitle, {}});
         co_return;
     }
     const bool migrated = result.outcome == backend::Outcome::Ok && !result.documents.empty();
-    Call(successCallback,
+    GatesCall(successCallback,
          ConnectionResponse{ConnectionErrorCode::Success, {{"USER_MIGRATED", migrated ? "True" : "False"}}});
 }
 
 engine::Task<MigrateErrorCode> Connection::CheckMigrate()
 {
-    const auto& account = State().userInfoDocument;
+    const auto& account = GatesS().userInfoDocument;
     std::string preName;
     if (account && account->ContainsKey(DBColumnName::User::USER_NAME)) {
         preName = account->GetString(DBColumnName::User::USER_NAME);
@@ -266,18 +266,18 @@ bool Connection::CheckConnecting(const ConnectionCallback& failureCallback)
     if (!IsConnecting()) {
         return false;
     }
-    Call(failureCallback, ConnectionResponse{ConnectionErrorCode::ReturnTitle, {}});
+    GatesCall(failureCallback, ConnectionResponse{ConnectionErrorCode::ReturnTitle, {}});
     return true;
 }
 
 void Connection::SetUserInfoDocument(std::optional<CloudDocument> document)
 {
-    State().userInfoDocument = std::move(document);
+    GatesS().userInfoDocument = std::move(document);
 }
 
 const CloudDocument* Connection::GetUserInfoDocument()
 {
-    return State().userInfoDocument ? &*State().userInfoDocument : nullptr;
+    return GatesS().userInfoDocument ? &*GatesS().userInfoDocument : nullptr;
 }
 
 // ================================================================ 4. Dialogs and error codes
@@ -286,7 +286,7 @@ namespace {
 
 void ShowReturningToTitle(cloud::DialogRequest request)
 {
-    auto presenter = State().dialogs;
+    auto presenter = GatesS().dialogs;
     if (!presenter) {
         return;
     }
@@ -355,5 +355,5 @@ std::string NetworkResponse::GetErrorCode() const
 
 void Connection::SetDialogPresenter(std::shared_ptr<cloud::DialogPresenter> presenter)
 {
-    State().dialogs = std::move(presenter);
+    GatesS().dialogs = std::move(presenter);
 }

@@ -41,15 +41,15 @@ namespace {
 
 // ================================================================ 1. Helpers
 
-using Col = DBColumnName::SavedataMigration;
-using Check = Const::MigrateCheckResponse;
+using MigrationCol = DBColumnName::SavedataMigration;
+using MigrationCheck = Const::MigrateCheckResponse;
 using Location = NetworkErrorCode::Location;
 using Reason = NetworkErrorCode::Reason;
 using TransferFile = cloud::LocalSave::TransferFile;
 
-cloud::detail::ConnectionState& State() { return cloud::detail::StatusState(); }
+cloud::detail::ConnectionState& MigrationS() { return cloud::detail::StatusState(); }
 
-NetworkResponse Failed(ConnectionErrorCode code, Location location, Reason reason)
+NetworkResponse MigrationFailed(ConnectionErrorCode code, Location location, Reason reason)
 {
     return NetworkResponse{code, NetworkErrorCode::Cause::OTHER, location, reason, {}};
 }
@@ -64,7 +64,7 @@ NetworkResponse Answer(ConnectionErrorCode code, std::map<std::string, std::stri
 
 NetworkResponse CheckAnswer(std::string_view checkCode)
 {
-    return Answer(ConnectionErrorCode::Failure, {{std::string(Check::CHECK_CODE), std::string(checkCode)}});
+    return Answer(ConnectionErrorCode::Failure, {{std::string(MigrationCheck::CHECK_CODE), std::string(checkCode)}});
 }
 
 // A transfer step's answer by its code (the upload routes its own).
@@ -103,18 +103,18 @@ engine::Task<std::optional<NetworkResponse>> TransferGates(Location location)
     auto maintenance = Connection::IsMaintenance();
     const ConnectionErrorCode window = co_await maintenance;
     if (window == ConnectionErrorCode::Maintenance) {
-        co_return Failed(ConnectionErrorCode::Maintenance, location, Reason::MAINTENANCE_CHECK);
+        co_return MigrationFailed(ConnectionErrorCode::Maintenance, location, Reason::MAINTENANCE_CHECK);
     }
     if (window != ConnectionErrorCode::Success) {
-        co_return Failed(ConnectionErrorCode::FailureErrorCode, location, Reason::MAINTENANCE_CHECK);
+        co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, location, Reason::MAINTENANCE_CHECK);
     }
     auto migrate = Connection::CheckMigrate();
     const MigrateErrorCode account = co_await migrate;
     if (account == MigrateErrorCode::Migrated) {
-        co_return Failed(ConnectionErrorCode::UserMigrated, location, Reason::MIGRATE_USER_CHECK);
+        co_return MigrationFailed(ConnectionErrorCode::UserMigrated, location, Reason::MIGRATE_USER_CHECK);
     }
     if (account != MigrateErrorCode::NonMigrated) {
-        co_return Failed(ConnectionErrorCode::FailureErrorCode, location, Reason::MIGRATE_USER_CHECK);
+        co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, location, Reason::MIGRATE_USER_CHECK);
     }
     co_return std::nullopt;
 }
@@ -122,9 +122,9 @@ engine::Task<std::optional<NetworkResponse>> TransferGates(Location location)
 // The entries of the exact (id, code) pair; none when the store did not answer.
 engine::Task<std::optional<std::vector<CloudDocument>>> QueryEntry(int32_t id, std::string code)
 {
-    std::shared_ptr<backend::Backend> session = State().backend;
+    std::shared_ptr<backend::Backend> session = MigrationS().backend;
     auto pending = session->Query(DBTableName::SAVEDATA_MIGRATION,
-                                  {{Col::PREVIOUS_INFOID, id}, {Col::MIGRATION_CODE, code}});
+                                  {{MigrationCol::PREVIOUS_INFOID, id}, {MigrationCol::MIGRATION_CODE, code}});
     const backend::QueryResult result = co_await pending;
     if (result.outcome != backend::Outcome::Ok) {
         co_return std::nullopt;
@@ -307,7 +307,7 @@ engine::Task<NetworkResponse> Connection::GetSavedataMigrateInfoProc(std::string
     try {
         const auto id = ParseInfoId(previousInfoId);
         if (!id) {
-            co_return CheckAnswer(Check::CheckCode::InputError);
+            co_return CheckAnswer(MigrationCheck::CheckCode::InputError);
         }
         auto gates = TransferGates(Location::MIGRATE_CODE_CHECK);
         if (auto closed = co_await gates) {
@@ -322,7 +322,7 @@ engine::Task<NetworkResponse> Connection::GetSavedataMigrateInfoProc(std::string
         if (!inLogged()) {
             auto account = AccountStep(false);
             if (!co_await account) {
-                co_return Failed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK,
+                co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK,
                                  Reason::CREATE_USER_LOGIN);
             }
         }
@@ -331,40 +331,40 @@ engine::Task<NetworkResponse> Connection::GetSavedataMigrateInfoProc(std::string
         const auto entries = co_await query;
         plate.reset();
         if (!entries) {
-            co_return Failed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK, Reason::MIGRATE_GET);
+            co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK, Reason::MIGRATE_GET);
         }
         if (entries->size() != 1) {
-            co_return CheckAnswer(Check::CheckCode::InputError);
+            co_return CheckAnswer(MigrationCheck::CheckCode::InputError);
         }
         const CloudDocument& entry = entries->front();
-        if (entry.ContainsKey(Col::MIGRATE_COMPLETE) &&
-            FieldNumber(entry, Col::MIGRATE_COMPLETE) == Const::Migrate::MIGRATED_COMPLITE) {
-            co_return CheckAnswer(Check::CheckCode::MigratedError);
+        if (entry.ContainsKey(MigrationCol::MIGRATE_COMPLETE) &&
+            FieldNumber(entry, MigrationCol::MIGRATE_COMPLETE) == Const::Migrate::MIGRATED_COMPLITE) {
+            co_return CheckAnswer(MigrationCheck::CheckCode::MigratedError);
         }
-        if (FieldNumber(entry, Col::UPLOAD_APP_VER) > Const::APP_VER) {
-            co_return CheckAnswer(Check::CheckCode::VersionError);
+        if (FieldNumber(entry, MigrationCol::UPLOAD_APP_VER) > Const::APP_VER) {
+            co_return CheckAnswer(MigrationCheck::CheckCode::VersionError);
         }
         const int64_t now = QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime();
-        if (now - FieldNumber(entry, Col::CODE_GENERATE_TIME) > MIGRATE_CODE_LIFETIME) {
-            co_return CheckAnswer(Check::CheckCode::ExpiredError);
+        if (now - FieldNumber(entry, MigrationCol::CODE_GENERATE_TIME) > MIGRATE_CODE_LIFETIME) {
+            co_return CheckAnswer(MigrationCheck::CheckCode::ExpiredError);
         }
-        if (FieldNumber(entry, Col::PREVIOUS_INFOID) == local.GetInfoId()) {
-            co_return CheckAnswer(Check::CheckCode::AlreadyError);
+        if (FieldNumber(entry, MigrationCol::PREVIOUS_INFOID) == local.GetInfoId()) {
+            co_return CheckAnswer(MigrationCheck::CheckCode::AlreadyError);
         }
         if (neverPlayed) {
             co_return Answer(ConnectionErrorCode::Success,
-                             {{std::string(Check::CHECK_CODE), std::string(Check::CheckCode::Ok)}});
+                             {{std::string(MigrationCheck::CHECK_CODE), std::string(MigrationCheck::CheckCode::Ok)}});
         }
         co_return Answer(ConnectionErrorCode::Success,
-                         {{std::string(Check::CHECK_CODE), std::string(Check::CheckCode::Confirm)},
-                          {std::string(Check::INFO_ID), std::to_string(FieldNumber(entry, Col::PREVIOUS_INFOID))},
-                          {std::string(Check::BIRTHDAY), std::to_string(FieldNumber(entry, Col::PREVIOUS_BIRTHDAY))},
-                          {std::string(Check::RANK), std::to_string(FieldNumber(entry, Col::PREVIOUS_RANK))}});
+                         {{std::string(MigrationCheck::CHECK_CODE), std::string(MigrationCheck::CheckCode::Confirm)},
+                          {std::string(MigrationCheck::INFO_ID), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_INFOID))},
+                          {std::string(MigrationCheck::BIRTHDAY), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_BIRTHDAY))},
+                          {std::string(MigrationCheck::RANK), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_RANK))}});
     } catch (const std::exception&) {
         // A field that does not read ends the check like a failed step.
     }
     plate.reset();
-    co_return Failed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK, Reason::None);
+    co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK, Reason::None);
 }
 
 // ================================================================ 3. The migration's steps
@@ -378,7 +378,7 @@ engine::Task<ConnectionResponse> Connection::DownloadSaveFile(std::string upload
     if (path.empty()) {
         co_return failed;
     }
-    std::shared_ptr<backend::Backend> session = State().backend;
+    std::shared_ptr<backend::Backend> session = MigrationS().backend;
     auto pending = session->GetFile(std::move(uploadFileName));
     const backend::FileRead read = co_await pending;
     if (read.outcome != backend::Outcome::Ok || read.bytes.size() > backend::kMaxFileRead) {
@@ -395,7 +395,7 @@ engine::Task<ConnectionResponse> Connection::UserInfoUpdate(int32_t preInfoId, i
                                                             CloudDocument savedataMigration)
 {
     const ConnectionResponse failed{ConnectionErrorCode::ReturnTitle, {}};
-    auto& s = State();
+    auto& s = MigrationS();
     if (!s.userInfoDocument || !s.userInfoDocument->DocumentID() || s.userInfoDocument->DocumentID()->empty() ||
         !savedataMigration.DocumentID()) {
         co_return failed;
@@ -432,16 +432,16 @@ engine::Task<ConnectionResponse> Connection::MigrateComplete(CloudDocument& save
         co_return failed;
     }
     const std::string id = *savedataMigration.DocumentID();
-    std::shared_ptr<backend::Backend> session = State().backend;
+    std::shared_ptr<backend::Backend> session = MigrationS().backend;
     // The entry names this account's public id now, so it is its own to read.
-    auto pending = session->Query(DBTableName::SAVEDATA_MIGRATION, {{Col::PREVIOUS_INFOID, GetCurrentInfoId()}});
+    auto pending = session->Query(DBTableName::SAVEDATA_MIGRATION, {{MigrationCol::PREVIOUS_INFOID, GetCurrentInfoId()}});
     const backend::QueryResult result = co_await pending;
     if (result.outcome != backend::Outcome::Ok) {
         co_return failed;
     }
     for (const auto& [docId, fields] : result.documents) {
-        if (docId == id && fields.value(Col::MIGRATE_COMPLETE, 0) == Const::Migrate::MIGRATED_COMPLITE) {
-            savedataMigration.SetItem(Col::MIGRATE_COMPLETE, Const::Migrate::MIGRATED_COMPLITE);
+        if (docId == id && fields.value(MigrationCol::MIGRATE_COMPLETE, 0) == Const::Migrate::MIGRATED_COMPLITE) {
+            savedataMigration.SetItem(MigrationCol::MIGRATE_COMPLETE, Const::Migrate::MIGRATED_COMPLITE);
             co_return ConnectionResponse{ConnectionErrorCode::Success, {}};
         }
     }
@@ -462,13 +462,13 @@ engine::Task<void> Connection::SavedataMigrateProc(std::string previousInfoId, s
 engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previousInfoId, std::string migrateCode)
 {
     constexpr Location kHere = Location::MIGRATE_PROC;
-    const auto fail = [](Reason reason) { return Failed(ConnectionErrorCode::FailureErrorCode, kHere, reason); };
+    const auto fail = [](Reason reason) { return MigrationFailed(ConnectionErrorCode::FailureErrorCode, kHere, reason); };
     std::optional<cloud::detail::ContentPlate> plate;
     std::vector<Downloaded> waiting;
     try {
         const auto id = ParseInfoId(previousInfoId);
         if (!id) {
-            co_return CheckAnswer(Check::CheckCode::InputError);
+            co_return CheckAnswer(MigrationCheck::CheckCode::InputError);
         }
         auto gates = TransferGates(kHere);
         if (auto closed = co_await gates) {
@@ -485,16 +485,16 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
             co_return fail(Reason::MIGRATE_GET);
         }
         if (entries->size() != 1) {
-            co_return CheckAnswer(Check::CheckCode::InputError);
+            co_return CheckAnswer(MigrationCheck::CheckCode::InputError);
         }
         CloudDocument entry = entries->front();
 
         // The files, each to its temporary file and checked as its own record.
         auto& local = cloud::detail::Local();
-        const std::pair<TransferFile, const char*> files[] = {{TransferFile::Main, Col::SAVEFILE_NAME},
-                                                              {TransferFile::Option, Col::OPTION_SAVEFILE_NAME},
-                                                              {TransferFile::Permission, Col::PERMISSION_SAVEFILE_NAME},
-                                                              {TransferFile::KPI, Col::KPI_SAVEFILE_NAME}};
+        const std::pair<TransferFile, const char*> files[] = {{TransferFile::Main, MigrationCol::SAVEFILE_NAME},
+                                                              {TransferFile::Option, MigrationCol::OPTION_SAVEFILE_NAME},
+                                                              {TransferFile::Permission, MigrationCol::PERMISSION_SAVEFILE_NAME},
+                                                              {TransferFile::KPI, MigrationCol::KPI_SAVEFILE_NAME}};
         for (const auto& [file, field] : files) {
             const std::string stored = entry.ContainsKey(field) ? entry.GetString(field) : std::string();
             if (stored.empty()) {
@@ -515,7 +515,7 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
 
         // The marker before the take-over: an app that ends after the server
         // took the save over moves the waiting files in at its next start.
-        const auto previousUuid = static_cast<int32_t>(FieldNumber(entry, Col::PREVIOUS_UUID));
+        const auto previousUuid = static_cast<int32_t>(FieldNumber(entry, MigrationCol::PREVIOUS_UUID));
         Marker marker{*id, {}};
         for (const auto& [file, field] : files) {
             if (entry.ContainsKey(field) && !entry.GetString(field).empty()) {
@@ -587,14 +587,14 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
         local.ReloadAfterTransfer();
         plate.reset();
         co_return Answer(ConnectionErrorCode::Success,
-                         {{std::string(Check::BIRTHDAY), std::to_string(FieldNumber(entry, Col::PREVIOUS_BIRTHDAY))},
-                          {std::string(Check::RANK), std::to_string(FieldNumber(entry, Col::PREVIOUS_RANK))}});
+                         {{std::string(MigrationCheck::BIRTHDAY), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_BIRTHDAY))},
+                          {std::string(MigrationCheck::RANK), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_RANK))}});
     } catch (const std::exception&) {
         // A field that does not read ends the migration like a failed step.
     }
     Discard(waiting);
     plate.reset();
-    co_return Failed(ConnectionErrorCode::FailureErrorCode, kHere, Reason::None);
+    co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, kHere, Reason::None);
 }
 
 // ================================================================ 5. A transfer cut short

@@ -17,15 +17,15 @@
 #include "device/ad_movie_manager.h"
 
 using nlohmann::json;
-using Col = DBColumnName::UserStatus;
+using StatusCol = DBColumnName::UserStatus;
 
 namespace {
 
 UserStatus& Model() { return cloud::detail::StatusState().userStatus; }
 
-ConnectionResponse Respond(ConnectionErrorCode code) { return ConnectionResponse{code, {}}; }
+ConnectionResponse StatusRespond(ConnectionErrorCode code) { return ConnectionResponse{code, {}}; }
 
-void Call(const ConnectionCallback& callback, const ConnectionResponse& response)
+void StatusCall(const ConnectionCallback& callback, const ConnectionResponse& response)
 {
     if (callback) {
         callback(response);
@@ -37,8 +37,8 @@ void WritePower(json& fields, int64_t total)
 {
     const int64_t cap = Const::Player::POWER_MAX;
     const int64_t clamped = std::clamp<int64_t>(total, 0, INT32_MAX);
-    fields[Col::POWER] = static_cast<int32_t>(std::min(clamped, cap));
-    fields[Col::SURPLUS_POWER] = static_cast<int32_t>(clamped > cap ? clamped - cap : 0);
+    fields[StatusCol::POWER] = static_cast<int32_t>(std::min(clamped, cap));
+    fields[StatusCol::SURPLUS_POWER] = static_cast<int32_t>(clamped > cap ? clamped - cap : 0);
 }
 
 const GameItemData::Data& GameItemRow(int commonId)
@@ -99,21 +99,21 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
         filled = false;
     }
     if (!filled) {
-        co_return Respond(ConnectionErrorCode::ReturnTitle);
+        co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
     json candidate = s.statusDocument;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         candidate[it.key()] = it.value();
     }
     if (!UserStatus::Validate(candidate)) {
-        co_return Respond(ConnectionErrorCode::ReturnTitle);
+        co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
     std::shared_ptr<backend::Backend> store = s.backend;
     if (!requestId.empty()) {
         auto once = store->UpdateOnce(Connection::StatusDocumentPath(), std::move(fields), std::move(requestId));
         const backend::OnceOutcome answer = co_await once;
         if (answer.outcome != backend::Outcome::Ok) {
-            co_return Respond(cloud::detail::CodeOf(answer.outcome));
+            co_return StatusRespond(cloud::detail::CodeOf(answer.outcome));
         }
         if (answer.repeated) {
             auto reread = Connection::ReadUserStatus();
@@ -123,16 +123,16 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
         }
         s.statusDocument = std::move(candidate);
         s.userStatus.SetUserStatus(s.statusDocument);
-        co_return Respond(ConnectionErrorCode::Success);
+        co_return StatusRespond(ConnectionErrorCode::Success);
     }
     auto update = store->Update(Connection::StatusDocumentPath(), std::move(fields));
     const backend::Outcome outcome = co_await update;
     if (outcome != backend::Outcome::Ok) {
-        co_return Respond(cloud::detail::CodeOf(outcome));
+        co_return StatusRespond(cloud::detail::CodeOf(outcome));
     }
     s.statusDocument = std::move(candidate);
     s.userStatus.SetUserStatus(s.statusDocument);
-    co_return Respond(ConnectionErrorCode::Success);
+    co_return StatusRespond(ConnectionErrorCode::Success);
 }
 
 struct GuardedWrite {
@@ -151,7 +151,7 @@ struct GuardedWrite {
     std::string requestId;
 };
 
-bool Check(const std::function<bool()>& check)
+bool StatusCheck(const std::function<bool()>& check)
 {
     if (!check) {
         return true;
@@ -167,12 +167,12 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
                                    ConnectionCallback failureCallback)
 {
     auto& s = cloud::detail::StatusState();
-    if (!Check(op.checkBefore)) {
-        Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
+    if (!StatusCheck(op.checkBefore)) {
+        StatusCall(failureCallback, StatusRespond(ConnectionErrorCode::ReturnTitle));
         co_return;
     }
     if (Connection::IsConnecting()) {
-        Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
+        StatusCall(failureCallback, StatusRespond(ConnectionErrorCode::ReturnTitle));
         co_return;
     }
     // In flight from here to the callback, gates included: two writes that
@@ -183,17 +183,17 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
     if (gate != ConnectionErrorCode::Success) {
         // The gate's dialog is up; the failure callback follows it.
         if (op.failWhileConnecting) {
-            Call(failureCallback, Respond(gate));
+            StatusCall(failureCallback, StatusRespond(gate));
             s.connecting = false;
         } else {
             s.connecting = false;
-            Call(failureCallback, Respond(gate));
+            StatusCall(failureCallback, StatusRespond(gate));
         }
         co_return;
     }
-    if (!Check(op.checkAfter)) {
+    if (!StatusCheck(op.checkAfter)) {
         s.connecting = false;
-        Call(failureCallback, Respond(ConnectionErrorCode::ReturnTitle));
+        StatusCall(failureCallback, StatusRespond(ConnectionErrorCode::ReturnTitle));
         co_return;
     }
     auto write = UpdateUserStatus(std::move(op.fill), std::move(op.requestId));
@@ -203,13 +203,13 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
             op.onSuccess();
         }
         s.connecting = false;
-        Call(successCallback, response);
+        StatusCall(successCallback, response);
     } else if (op.failWhileConnecting) {
-        Call(failureCallback, response);
+        StatusCall(failureCallback, response);
         s.connecting = false;
     } else {
         s.connecting = false;
-        Call(failureCallback, response);
+        StatusCall(failureCallback, response);
     }
     if (op.afterCallback) {
         op.afterCallback(response);
@@ -237,7 +237,7 @@ engine::Task<void> SetHeldRoomItem(int commonId, std::optional<int32_t> piece, s
         if (!list) {
             return false;
         }
-        fields[Col::ROOM_ITEM_LIST] = std::move(*list);
+        fields[StatusCol::ROOM_ITEM_LIST] = std::move(*list);
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -390,10 +390,10 @@ void Connection::CreateChargeItemUpdateList(json& fields, const UserStatus& stat
         default: break; // music items and costume pieces are granted nowhere
         }
     }
-    fields[Col::ITEM_LIST] = status.GetAddGameItemListStr(games);
-    fields[Col::CONSTANT_ITEM_LIST] = status.GetAddConstantItemListStr(constants);
-    fields[Col::CLOTH_LIST] = cloths;
-    fields[Col::ROOM_ITEM_LIST] = status.GetAddRoomItemListStr(rooms);
+    fields[StatusCol::ITEM_LIST] = status.GetAddGameItemListStr(games);
+    fields[StatusCol::CONSTANT_ITEM_LIST] = status.GetAddConstantItemListStr(constants);
+    fields[StatusCol::CLOTH_LIST] = cloths;
+    fields[StatusCol::ROOM_ITEM_LIST] = status.GetAddRoomItemListStr(rooms);
 }
 
 // ---------------------------------------------------------------- guarded writes
@@ -422,7 +422,7 @@ engine::Task<void> Connection::RecoveryPowerWithItem(int commonId, int add, Conn
             if (!list) {
                 return false;
             }
-            fields[Col::ITEM_LIST] = std::move(*list);
+            fields[StatusCol::ITEM_LIST] = std::move(*list);
         }
         return true;
     };
@@ -471,7 +471,7 @@ bool FillCharge(int sub, const std::vector<int32_t>& items, json& fields)
         }
     }
     if (!server.empty()) {
-        fields[Col::ITEM_LIST] = Model().GetSubGameItemsListStr(server);
+        fields[StatusCol::ITEM_LIST] = Model().GetSubGameItemsListStr(server);
     }
     return true;
 }
@@ -575,7 +575,7 @@ engine::Task<void> Connection::AddItem(int commonId, int num, ConnectionCallback
     GuardedWrite op;
     op.checkBefore = [commonId] { return IsServerGameItem(commonId); };
     op.fill = [commonId, num](json& fields) {
-        fields[Col::ITEM_LIST] = Model().GetAddGameItemListStr(commonId, num);
+        fields[StatusCol::ITEM_LIST] = Model().GetAddGameItemListStr(commonId, num);
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -591,7 +591,7 @@ engine::Task<void> Connection::SubItem(int commonId, int num, ConnectionCallback
         if (!list) {
             return false;
         }
-        fields[Col::ITEM_LIST] = std::move(*list);
+        fields[StatusCol::ITEM_LIST] = std::move(*list);
         return true;
     };
     op.afterCallback = [commonId](const ConnectionResponse&) { SendKPILogSelectItemEvent(commonId); };
@@ -607,7 +607,7 @@ engine::Task<void> Connection::AddConstantItem(int commonId, int num, Connection
         return row && row->Destination == Const::ConstantItem::Destination::SERVER;
     };
     op.fill = [commonId, num](json& fields) {
-        fields[Col::CONSTANT_ITEM_LIST] = Model().GetAddConstantItemListStr({{commonId, num}});
+        fields[StatusCol::CONSTANT_ITEM_LIST] = Model().GetAddConstantItemListStr({{commonId, num}});
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -671,7 +671,7 @@ engine::Task<void> Connection::AddCloth(int clothId, ConnectionCallback successC
     op.fill = [clothId](json& fields) {
         std::vector<int32_t> list = GetClothList();
         list.push_back(clothId);
-        fields[Col::CLOTH_LIST] = list;
+        fields[StatusCol::CLOTH_LIST] = list;
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -686,7 +686,7 @@ engine::Task<void> Connection::ChangeSelectClothId(int clothId, ConnectionCallba
         return std::find(list.begin(), list.end(), clothId) != list.end();
     };
     op.fill = [clothId](json& fields) {
-        fields[Col::SELECT_CLOTH_ID] = clothId;
+        fields[StatusCol::SELECT_CLOTH_ID] = clothId;
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -700,7 +700,7 @@ engine::Task<void> Connection::SetBirthday(int birthday, ConnectionCallback succ
     // its text happens to be eight characters long.
     op.checkAfter = [birthday] { return birthday >= 10000000 && birthday <= 99999999; };
     op.fill = [birthday](json& fields) {
-        fields[Col::BIRTHDAY] = birthday;
+        fields[StatusCol::BIRTHDAY] = birthday;
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -711,7 +711,7 @@ engine::Task<void> Connection::SubMainAdMovieNum(ConnectionCallback successCallb
     GuardedWrite op;
     op.checkBefore = [] { return AdMovieManager::GetMainAdMovieItemNum() - GetMainAdMovieNum() > 0; };
     op.fill = [](json& fields) {
-        fields[Col::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Main, 0);
+        fields[StatusCol::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Main, 0);
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -725,7 +725,7 @@ engine::Task<void> Connection::SubRunAdMovieNum(int commonId, ConnectionCallback
         return AdMovieManager::GetRunAdMovieItemNum(commonId) - GetRunAdMovieNum(commonId) > 0;
     };
     op.fill = [commonId](json& fields) {
-        fields[Col::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Run, commonId);
+        fields[StatusCol::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Run, commonId);
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -737,7 +737,7 @@ engine::Task<void> Connection::SubOneMoreGachaAdNum(ConnectionCallback successCa
     GuardedWrite op;
     op.checkBefore = [] { return AdMovieManager::GetGachaAdMovieItemNum() - GetOneMoreGachaAdMovieNum() > 0; };
     op.fill = [](json& fields) {
-        fields[Col::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Gacha, 0);
+        fields[StatusCol::AD_MOVIE_SHOW_LIST] = Model().GetShowAdMovieStr(Const::AdMovieScene::Gacha, 0);
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -754,7 +754,7 @@ engine::Task<void> Connection::SubCrystalShopExchangeNum(int lineup, int crystal
         return row && (row->Limit > 998 || row->Limit - GetCrystalShopExchangeNum(lineup, crystalShopId) > 0);
     };
     op.fill = [lineup, crystalShopId](json& fields) {
-        fields[Col::FREE_EXCHANGE_LIST] = Model().GetCrystalShopExchangeStr(lineup, crystalShopId);
+        fields[StatusCol::FREE_EXCHANGE_LIST] = Model().GetCrystalShopExchangeStr(lineup, crystalShopId);
         return true;
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
@@ -775,7 +775,7 @@ engine::Task<void> Connection::SetVeskEventComplite(int eventId, int commonId, i
         if (std::find(list.begin(), list.end(), eventId) == list.end()) {
             list.push_back(eventId);
         }
-        fields[Col::VESK_EVENT] = list;
+        fields[StatusCol::VESK_EVENT] = list;
         // A reward the cloud holds goes into the same write as the record, so
         // the event can never be marked seen without its reward.
         if (!cloudPart.empty()) {
@@ -800,22 +800,22 @@ engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int 
     SplitGrant(contents, cloudPart, localPart);
     auto& s = cloud::detail::StatusState();
     if (!IsFreePurchaseItemReceived(shopId)) {
-        co_return Respond(ConnectionErrorCode::ReturnTitle);
+        co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
     // Busy as every status write: two claims built from the same model would
     // record one, leaving the pack claimable again.
     if (s.connecting) {
-        co_return Respond(ConnectionErrorCode::ReturnTitle);
+        co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
     s.connecting = true;
     auto gates = cloud::detail::PassStatusGates();
     const ConnectionErrorCode gate = co_await gates;
     if (gate != ConnectionErrorCode::Success) {
         s.connecting = false;
-        co_return Respond(ConnectionErrorCode::ReturnTitle);
+        co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
     FillFields fill = [shopId, cloudPart](json& fields) {
-        fields[Col::FREE_SHOP_LIST] = Model().GetFreePurchaseItemReceivedStr(shopId);
+        fields[StatusCol::FREE_SHOP_LIST] = Model().GetFreePurchaseItemReceivedStr(shopId);
         if (!cloudPart.empty()) {
             CreateChargeItemUpdateList(fields, Model(), cloudPart);
         }
@@ -932,26 +932,26 @@ json Connection::NewPlayerStatusDocument()
     // The registration's shape, in its field order (the player number is
     // filled in by registration).
     json doc = json::object();
-    doc[Col::POWER] = Const::Player::POWER_MAX;
-    doc[Col::SURPLUS_POWER] = 0;
-    doc[Col::ITEM_LIST] = json::array();
-    doc[Col::AD_MOVIE_SHOW_LIST] = json::array();
-    doc[Col::FREE_SHOP_LIST] = json::array();
-    doc[Col::FREE_EXCHANGE_LIST] = json::array();
-    doc[Col::SELECT_CLOTH_ID] = Const::Cloth::DEFAULT_CLOTH_ID;
-    doc[Col::CLOTH_LIST] = json::array({Const::Cloth::DEFAULT_CLOTH_ID});
-    doc[Col::CONSTANT_ITEM_LIST] = json::array();
-    doc[Col::BIRTHDAY] = 0;
-    doc[Col::MAIL_LIST] = json::array();
-    doc[Col::VESK_EVENT] = json::array();
-    doc[Col::IS_ADMIN] = 0;
-    doc[Col::PREVIOUS_RECOVERY_TIME] = 0;
-    doc[Col::ROOM_ITEM_LIST] = json::array();
-    doc[Col::CONCERT_LIST] = json::array();
-    doc[Col::LOGIN_BONUS_LIST] = json::array();
-    doc[Col::LOGIN_LOGS] = json::array();
-    doc[Col::COMEBACK_LIST] = json::array();
-    doc[Col::USER_UUID] = 0;
+    doc[StatusCol::POWER] = Const::Player::POWER_MAX;
+    doc[StatusCol::SURPLUS_POWER] = 0;
+    doc[StatusCol::ITEM_LIST] = json::array();
+    doc[StatusCol::AD_MOVIE_SHOW_LIST] = json::array();
+    doc[StatusCol::FREE_SHOP_LIST] = json::array();
+    doc[StatusCol::FREE_EXCHANGE_LIST] = json::array();
+    doc[StatusCol::SELECT_CLOTH_ID] = Const::Cloth::DEFAULT_CLOTH_ID;
+    doc[StatusCol::CLOTH_LIST] = json::array({Const::Cloth::DEFAULT_CLOTH_ID});
+    doc[StatusCol::CONSTANT_ITEM_LIST] = json::array();
+    doc[StatusCol::BIRTHDAY] = 0;
+    doc[StatusCol::MAIL_LIST] = json::array();
+    doc[StatusCol::VESK_EVENT] = json::array();
+    doc[StatusCol::IS_ADMIN] = 0;
+    doc[StatusCol::PREVIOUS_RECOVERY_TIME] = 0;
+    doc[StatusCol::ROOM_ITEM_LIST] = json::array();
+    doc[StatusCol::CONCERT_LIST] = json::array();
+    doc[StatusCol::LOGIN_BONUS_LIST] = json::array();
+    doc[StatusCol::LOGIN_LOGS] = json::array();
+    doc[StatusCol::COMEBACK_LIST] = json::array();
+    doc[StatusCol::USER_UUID] = 0;
     return doc;
 }
 
@@ -962,14 +962,14 @@ engine::Task<ConnectionResponse> Connection::ReadUserStatus()
     auto get = store->Get(StatusDocumentPath());
     const backend::DocumentRead read = co_await get;
     if (read.outcome != backend::Outcome::Ok) {
-        co_return Respond(cloud::detail::CodeOf(read.outcome));
+        co_return StatusRespond(cloud::detail::CodeOf(read.outcome));
     }
     if (!UserStatus::Validate(read.document)) {
-        co_return Respond(ConnectionErrorCode::ReturnTitle);
+        co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
     s.statusDocument = read.document;
     s.userStatus.SetUserStatus(s.statusDocument);
-    co_return Respond(ConnectionErrorCode::Success);
+    co_return StatusRespond(ConnectionErrorCode::Success);
 }
 
 void Connection::SetVeskRunkMaxForTesting(int rankMax) { cloud::detail::StatusState().veskRankMax = rankMax; }

@@ -15,9 +15,9 @@
 
 namespace {
 
-cloud::detail::ConnectionState& State() { return cloud::detail::StatusState(); }
+cloud::detail::ConnectionState& TransferS() { return cloud::detail::StatusState(); }
 
-void Call(const ConnectionCallback& callback, const ConnectionResponse& response)
+void TransferCall(const ConnectionCallback& callback, const ConnectionResponse& response)
 {
     if (callback) {
         callback(response);
@@ -25,17 +25,17 @@ void Call(const ConnectionCallback& callback, const ConnectionResponse& response
 }
 
 // The blocking plate of the upload (the connection counts as busy).
-class Plate {
+class TransferPlate {
 public:
-    Plate() { ++State().plateDepth; }
-    ~Plate() { Hide(); }
-    Plate(const Plate&) = delete;
-    Plate& operator=(const Plate&) = delete;
+    TransferPlate() { ++TransferS().plateDepth; }
+    ~TransferPlate() { Hide(); }
+    TransferPlate(const TransferPlate&) = delete;
+    TransferPlate& operator=(const TransferPlate&) = delete;
     void Hide()
     {
         if (m_Shown) {
             m_Shown = false;
-            --State().plateDepth;
+            --TransferS().plateDepth;
         }
     }
 
@@ -56,7 +56,7 @@ std::optional<cloud::LocalSave::TransferFile> TransferFileNamed(cloud::LocalSave
     return std::nullopt;
 }
 
-NetworkResponse Failed(NetworkErrorCode::Reason reason)
+NetworkResponse TransferFailed(NetworkErrorCode::Reason reason)
 {
     return NetworkResponse{
         ConnectionErrorCode::FailureErrorCode, "N", NetworkErrorCode::Location::MIGRATE_CODE_GENERATE, reason, {}};
@@ -99,28 +99,28 @@ engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t c
     const NetworkResponse response = co_await body;
     switch (response.ErrorCode) {
     case ConnectionErrorCode::Success:
-        Call(successCallback, ConnectionResponse{ConnectionErrorCode::Success, response.ResponseList});
+        TransferCall(successCallback, ConnectionResponse{ConnectionErrorCode::Success, response.ResponseList});
         co_return;
     case ConnectionErrorCode::Maintenance:
         // The dialog returns to the title; the caller still hears the end,
         // so a caller that waits (the login chain) never waits for ever.
         ShowMaintenanceReturnaDialog();
-        Call(failureCallback, ConnectionResponse{ConnectionErrorCode::Maintenance, response.ResponseList});
+        TransferCall(failureCallback, ConnectionResponse{ConnectionErrorCode::Maintenance, response.ResponseList});
         co_return;
     case ConnectionErrorCode::UserMigrated:
         ShowMigratedDialog();
-        Call(failureCallback, ConnectionResponse{ConnectionErrorCode::UserMigrated, response.ResponseList});
+        TransferCall(failureCallback, ConnectionResponse{ConnectionErrorCode::UserMigrated, response.ResponseList});
         co_return;
     case ConnectionErrorCode::FailureErrorCode:
         if (!backup) {
             ShowMigrateNetworkErrorDialog(response);
-            Call(failureCallback, ConnectionResponse{ConnectionErrorCode::FailureErrorCode, response.ResponseList});
+            TransferCall(failureCallback, ConnectionResponse{ConnectionErrorCode::FailureErrorCode, response.ResponseList});
             co_return;
         }
         break;
     default: break;
     }
-    Call(failureCallback, ConnectionResponse{ConnectionErrorCode::Failure, response.ResponseList});
+    TransferCall(failureCallback, ConnectionResponse{ConnectionErrorCode::Failure, response.ResponseList});
 }
 
 engine::Task<NetworkResponse> Connection::UploadSavefileProc(std::string migrateCode, int64_t codeGenerateUnixTime,
@@ -137,7 +137,7 @@ engine::Task<NetworkResponse> Connection::UploadSavefileProc(std::string migrate
                                   {}};
     }
     if (window != ConnectionErrorCode::Success) {
-        co_return Failed(R::MAINTENANCE_CHECK);
+        co_return TransferFailed(R::MAINTENANCE_CHECK);
     }
     auto gate = CheckMigrate();
     const MigrateErrorCode migrated = co_await gate;
@@ -149,11 +149,11 @@ engine::Task<NetworkResponse> Connection::UploadSavefileProc(std::string migrate
                                   {}};
     }
     if (migrated != MigrateErrorCode::NonMigrated) {
-        co_return Failed(R::MIGRATE_USER_CHECK);
+        co_return TransferFailed(R::MIGRATE_USER_CHECK);
     }
-    Plate plate;
-    if (State().uuid == 0) {
-        co_return Failed(R::NON_LOGIN);
+    TransferPlate plate;
+    if (TransferS().uuid == 0) {
+        co_return TransferFailed(R::NON_LOGIN);
     }
     cloud::LocalSave& local = cloud::detail::Local();
     const std::string infoId = std::to_string(local.GetInfoId());
@@ -169,12 +169,12 @@ engine::Task<NetworkResponse> Connection::UploadSavefileProc(std::string migrate
             continue;
         }
         if (check > 1) {
-            co_return Failed(R::SAVE_FILE_UPLOAD);
+            co_return TransferFailed(R::SAVE_FILE_UPLOAD);
         }
         auto one = UploadOneSavefile(localName, storageName);
         const ConnectionResponse put = co_await one;
         if (put.code != ConnectionErrorCode::Success) {
-            co_return Failed(R::SAVE_FILE_UPLOAD);
+            co_return TransferFailed(R::SAVE_FILE_UPLOAD);
         }
         uploaded.emplace_back(field, storageName);
     }
@@ -182,7 +182,7 @@ engine::Task<NetworkResponse> Connection::UploadSavefileProc(std::string migrate
     const ConnectionResponse written = co_await entry;
     plate.Hide();
     if (written.code != ConnectionErrorCode::Success) {
-        co_return Failed(R::MIGRATE_UPDATE);
+        co_return TransferFailed(R::MIGRATE_UPDATE);
     }
     co_return NetworkResponse{ConnectionErrorCode::Success,
                               "N",
@@ -210,7 +210,7 @@ engine::Task<ConnectionResponse> Connection::UploadOneSavefile(std::string uploa
     if (!bytes) {
         co_return ConnectionResponse{ConnectionErrorCode::ReturnTitle, {}};
     }
-    std::shared_ptr<backend::Backend> store = State().backend;
+    std::shared_ptr<backend::Backend> store = TransferS().backend;
     auto put = store->PutFile(std::move(saveFileName), std::move(*bytes));
     const backend::Outcome outcome = co_await put;
     co_return ConnectionResponse{
@@ -224,7 +224,7 @@ engine::Task<ConnectionResponse> Connection::UpdateSavedataMigrationInfo(UploadL
     namespace Col = DBColumnName;
     using C = Col::SavedataMigration;
     const int32_t infoId = cloud::detail::Local().GetInfoId();
-    std::shared_ptr<backend::Backend> store = State().backend;
+    std::shared_ptr<backend::Backend> store = TransferS().backend;
     auto query = store->Query(DBTableName::SAVEDATA_MIGRATION, {{C::PREVIOUS_INFOID, infoId}});
     const backend::QueryResult found = co_await query;
     if (found.outcome != backend::Outcome::Ok) {
@@ -244,7 +244,7 @@ engine::Task<ConnectionResponse> Connection::UpdateSavedataMigrationInfo(UploadL
         }
     }
     entry[C::PREVIOUS_USER_NAME] = cloud::detail::Local().GetGUID();
-    entry[C::PREVIOUS_UUID] = State().uuid;
+    entry[C::PREVIOUS_UUID] = TransferS().uuid;
     entry[C::PREVIOUS_INFOID] = infoId;
     entry[C::PREVIOUS_BIRTHDAY] = static_cast<int32_t>(GetBirthday());
     entry[C::PREVIOUS_RANK] = static_cast<int32_t>(TrellDatabase::GetRankFromExp(cloud::detail::Local().GetHeart()));

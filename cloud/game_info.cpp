@@ -25,14 +25,14 @@ GameInfoApdateInfo::GameInfoApdateInfo()
 
 namespace {
 
-struct Held {
+struct GameInfoHeld {
     GameInfo gameInfo;
     std::map<int, PurchaseShopItem> packs;
 };
 
-Held& State()
+GameInfoHeld& GameInfoState()
 {
-    static Held held;
+    static GameInfoHeld held;
     return held;
 }
 
@@ -109,15 +109,15 @@ void ReadGameInfo(const CloudDocument& doc, int64_t now, GameInfo& info)
 
 } // namespace
 
-void cloud::detail::ResetGameInfo() { State() = Held{}; }
+void cloud::detail::ResetGameInfo() { GameInfoState() = GameInfoHeld{}; }
 
-const GameInfo& Connection::GetGameInfo() { return State().gameInfo; }
-int Connection::CheckAppUpdate() { return State().gameInfo.UpdateType; }
-bool Connection::CheckURLPreparation() { return State().gameInfo.UrlPreparation; }
-bool Connection::CheckLegalnoticeURLPreparation() { return State().gameInfo.LegalnoticeUrlPreparation; }
-bool Connection::CheckSupportURLPreparation() { return State().gameInfo.SupportUrlPreparation; }
-int Connection::GetCrystalShopLineupId() { return State().gameInfo.CrystalShopLineupId; }
-const std::map<int, PurchaseShopItem>& Connection::GetPurchaseShopItemList() { return State().packs; }
+const GameInfo& Connection::GetGameInfo() { return GameInfoState().gameInfo; }
+int Connection::CheckAppUpdate() { return GameInfoState().gameInfo.UpdateType; }
+bool Connection::CheckURLPreparation() { return GameInfoState().gameInfo.UrlPreparation; }
+bool Connection::CheckLegalnoticeURLPreparation() { return GameInfoState().gameInfo.LegalnoticeUrlPreparation; }
+bool Connection::CheckSupportURLPreparation() { return GameInfoState().gameInfo.SupportUrlPreparation; }
+int Connection::GetCrystalShopLineupId() { return GameInfoState().gameInfo.CrystalShopLineupId; }
+const std::map<int, PurchaseShopItem>& Connection::GetPurchaseShopItemList() { return GameInfoState().packs; }
 
 // ================================================================ 2. Game information
 
@@ -139,7 +139,7 @@ engine::Task<void> Connection::GetGameInfoAsync(ConnectionCallback successCallba
         Call(failureCallback, ConnectionErrorCode::ReturnTitle);
         co_return;
     }
-    GameInfo& info = State().gameInfo;
+    GameInfo& info = GameInfoState().gameInfo;
     try {
         // The first document of the greatest data_ver; the best starts at
         // 0, so with none above 0 the first document is taken.
@@ -188,7 +188,7 @@ engine::Task<void> Connection::GetCrystalShopLineupIdAsync(ConnectionCallback su
                                                                    {DBColumnName::DATA_VER, C::LIST_PRIORITY});
             lineup = sorted.front().GetInt(C::LIST_ID);
         }
-        State().gameInfo.CrystalShopLineupId = lineup;
+        GameInfoState().gameInfo.CrystalShopLineupId = lineup;
     } catch (const std::exception&) {
         Call(failureCallback, ConnectionErrorCode::ReturnTitle);
         co_return;
@@ -210,7 +210,7 @@ engine::Task<void> Connection::GetPurchaseShopData(ConnectionCallback successCal
         Call(failureCallback, ConnectionErrorCode::ReturnTitle);
         co_return;
     }
-    auto& packs = State().packs;
+    auto& packs = GameInfoState().packs;
     packs.clear();
     try {
         const auto kept = cloud::detail::InWindow(*documents, P::START_TIME, P::END_TIME, now);

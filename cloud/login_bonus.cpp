@@ -27,14 +27,14 @@ using nlohmann::json;
 
 namespace {
 
-struct Held {
+struct LoginBonusHeld {
     std::unique_ptr<LoginBonusManager> loginBonus;
     std::unique_ptr<ComebackManager> comeback;
 };
 
-Held& State()
+LoginBonusHeld& LoginBonusState()
 {
-    static Held held;
+    static LoginBonusHeld held;
     return held;
 }
 
@@ -42,7 +42,7 @@ int64_t OrClock(int64_t serverTime) { return serverTime == 0 ? DT::GetServerTime
 
 } // namespace
 
-void cloud::detail::ResetLoginBonus() { State() = Held{}; }
+void cloud::detail::ResetLoginBonus() { LoginBonusState() = LoginBonusHeld{}; }
 
 std::string LoginBonustData::ItemData::MessId() const
 {
@@ -53,7 +53,7 @@ std::string LoginBonustData::ItemData::MessId() const
 
 LoginBonusManager& LoginBonusManager::Instance()
 {
-    auto& held = State().loginBonus;
+    auto& held = LoginBonusState().loginBonus;
     if (!held) {
         held = std::make_unique<LoginBonusManager>();
     }
@@ -62,7 +62,7 @@ LoginBonusManager& LoginBonusManager::Instance()
 
 ComebackManager& ComebackManager::Instance()
 {
-    auto& held = State().comeback;
+    auto& held = LoginBonusState().comeback;
     if (!held) {
         held = std::make_unique<ComebackManager>();
     }

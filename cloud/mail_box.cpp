@@ -25,7 +25,7 @@ using MB = DBColumnName::MailBox;
 
 namespace {
 
-std::unique_ptr<MailManager>& Held()
+std::unique_ptr<MailManager>& MailHeld()
 {
     static std::unique_ptr<MailManager> held;
     return held;
@@ -33,11 +33,11 @@ std::unique_ptr<MailManager>& Held()
 
 } // namespace
 
-void cloud::detail::ResetMailBox() { Held().reset(); }
+void cloud::detail::ResetMailBox() { MailHeld().reset(); }
 
 MailManager& MailManager::Instance()
 {
-    auto& held = Held();
+    auto& held = MailHeld();
     if (!held) {
         held = std::make_unique<MailManager>();
     }

@@ -6,11 +6,17 @@
 # The files below compile on their own, outside any batch: each shares a
 # file-scope name with another file of its target (a `State` and its `S()`,
 # a `Say`, a `kNow`, a test's `Mode` alias...) or opens a namespace with a
-# using-directive; and platform/engine/reactive.cpp, whose interval routine
-# crashed when batched with the engine's other sources and runs right
-# compiled alone (why is not known yet). A new file that cannot share either
-# gets a name of its own or joins this list; the whole test suite, the
-# sanitizer build's included, is what shows that a batch behaves.
+# using-directive. A new file that cannot share either gets names of its own
+# (spelled after the file's subject: `GalleryState`, `kMailBoxNow`) or joins
+# this list; the whole test suite, the sanitizer build's included, is what
+# shows that a batch behaves.
+#
+# platform/engine/reactive.cpp stays alone for another reason: batched with
+# the scheduler's sources (task.cpp), its interval routines misbehave in the
+# -O2 build under g++ 12 (the asynchronous interval's handler runs, yet the
+# test sees one of its effects; the plain interval crashed while its wait was
+# a WaitUntil over a lambda). A print in the routine makes it go away, and the
+# sanitizer build runs it right: not understood yet. Alone it runs right.
 set(VESK_UNITY_OWN_UNIT
   app/course_select_script.cpp
   app/device_script.cpp
@@ -21,31 +27,9 @@ set(VESK_UNITY_OWN_UNIT
   app/transfer_script.cpp
   app/tutorial_script.cpp
   app/ui_dialog_menu_item.cpp
-  cloud/connection.cpp
-  cloud/connection_account.cpp
-  cloud/connection_gates.cpp
-  cloud/connection_migration.cpp
-  cloud/connection_status.cpp
-  cloud/connection_transfer.cpp
-  cloud/game_info.cpp
-  cloud/login_bonus.cpp
   main/audio_trace.cpp
   main/main.cpp
-  platform/audio/audio_listener.cpp
-  platform/audio/cue_sheet_registry.cpp
-  platform/backend/rule_layer.cpp
-  platform/catalogue/catalogue.cpp
-  platform/device/gallery.cpp
-  platform/device/location_service.cpp
-  platform/device/notification_service.cpp
-  platform/device/permission_prompts.cpp
-  platform/device/review_service.cpp
-  platform/device/share_sheet.cpp
-  platform/device/video_ad_service.cpp
   platform/engine/reactive.cpp
-  platform/ui/canvas.cpp
-  platform/ui/rect_transform.cpp
-  platform/ui/rich_text.cpp
   run_entry/gacha_screens.cpp
   tests/app/boot_logo_test.cpp
   tests/app/code_transfer_dialogs_test.cpp
@@ -54,22 +38,10 @@ set(VESK_UNITY_OWN_UNIT
   tests/shop/mail_dialogs_test.cpp
   tests/cloud/artist_event_test.cpp
   tests/cloud/game_info_test.cpp
-  tests/cloud/guarded_write_test.cpp
   tests/cloud/login_bonus_test.cpp
   tests/cloud/mail_box_test.cpp
-  tests/cloud/migration_test.cpp
   tests/cloud/operator_content_reads_test.cpp
-  tests/data/master/util_calc_rate_test.cpp
-  tests/data/save_record_golden_test.cpp
-  tests/data/save_record_hooks_test.cpp
-  tests/data/save_record_reader_test.cpp
   tests/main/content_server_test.cpp
-  tests/platform/backend/cloud_server_rules_test.cpp
-  tests/platform/backend/http_backend_test.cpp
-  tests/platform/backend/rule_layer_mail_test.cpp
-  tests/platform/backend/rule_layer_test.cpp
-  tests/platform/backend/transfer_rules_test.cpp
-  tests/run/result_menu_test.cpp
   tests/run_entry/gacha_kill_test.cpp
   tests/run_entry/gacha_presentation_test.cpp
   tests/run_entry/gacha_screens_test.cpp

@@ -1,5 +1,7 @@
 #include "run/run_trace.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "core/scene_controller.h"
@@ -24,6 +26,30 @@ std::string Fixed(float v)
     return buf;
 }
 } // namespace
+
+// The pieces a line is made of, appended to the line's buffer as they are.
+void RunTrace::Append(std::string& text, std::string_view piece) { text.append(piece); }
+void RunTrace::Append(std::string& text, TraceInt number)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, number.value).ptr;
+    text.append(buf, end);
+}
+void RunTrace::Append(std::string& text, TraceFixed number)
+{
+    if (!number.known) {
+        text.push_back('?');
+        return;
+    }
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(number.value));
+    text.append(buf, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+RunTrace::TraceFixed RunTrace::Distance() const
+{
+    return m_track ? TraceFixed{true, m_track->worldDistance()} : TraceFixed{false, 0.0f};
+}
 
 RunTrace::~RunTrace()
 {
@@ -88,35 +114,38 @@ void RunTrace::Attach()
     m_state = state;
     m_subs.push_back(track->OnSegmentPlaced().Subscribe([this](const int& id) {
         ++m_placed;
-        m_line("run: segment " + std::to_string(id) + " placed");
+        Say("run: segment ", TraceInt{id}, " placed");
     }));
     m_subs.push_back(track->OnSegmentRemoved().Subscribe([this](const int& id) {
         ++m_removed;
-        m_line("run: segment " + std::to_string(id) + " removed");
+        Say("run: segment ", TraceInt{id}, " removed");
     }));
     m_subs.push_back(track->OnSegmentReposition().Subscribe([this](const engine::Vector3& d) {
         ++m_shifts;
-        m_line("run: origin shift " + Fixed(d.z) + " at distance " +
-               (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
+        Say("run: origin shift ", TraceFixed{true, d.z}, " at distance ", Distance());
     }));
     if (auto* runner = eng->FindObjectOfType<CharacterInputController>(true)) {
         m_runner = runner;
         m_subs.push_back(runner->onHit.Subscribe([this](const int& damage) {
             ++m_hits;
-            m_line(std::string("run: ") + (damage > 0 ? "hit" : "side bump") + " at distance " +
-                   (m_track ? Fixed(m_track->worldDistance()) : std::string("?")) + ", life " +
-                   (m_runner ? std::to_string(m_runner->Life) : std::string("?")));
+            if (m_runner) {
+                Say("run: ", damage > 0 ? "hit" : "side bump", " at distance ", Distance(), ", life ",
+                    TraceInt{m_runner->Life});
+            } else {
+                Say("run: ", damage > 0 ? "hit" : "side bump", " at distance ", Distance(), ", life ?");
+            }
         }));
         m_subs.push_back(runner->onTrick.Subscribe([this](const int& tricks) {
             const auto* move = m_runner ? m_runner->CurrentState() : nullptr;
-            m_line("run: trick " + std::to_string(tricks) + " at distance " +
-                   (m_track ? Fixed(m_track->worldDistance()) : std::string("?")) +
-                   (move != nullptr ? std::string(" (") + move->Name() + ")" : std::string()));
+            if (move != nullptr) {
+                Say("run: trick ", TraceInt{tricks}, " at distance ", Distance(), " (", move->Name(), ")");
+            } else {
+                Say("run: trick ", TraceInt{tricks}, " at distance ", Distance());
+            }
         }));
         m_subs.push_back(runner->onUseConsumable.Subscribe([this](Trell::Consumable* const& c) {
             ++m_powerups;
-            m_line(std::string("run: power-up ") + (c ? c->Kind() : "?") + " used at distance " +
-                   (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
+            Say("run: power-up ", c ? c->Kind() : "?", " used at distance ", Distance());
         }));
     }
     // The tutorial course's panels: each as its trigger stops the run, and
@@ -124,17 +153,15 @@ void RunTrace::Attach()
     auto& broker = engine::MessageBroker::Default();
     m_subs.push_back(broker.Receive<RunTutorialStart>([this](const RunTutorialStart& m) {
         const Trell::TutorialTrigger* t = Trell::TutorialTrigger::Waiting();
-        m_line("run: tutorial panel \"" + m.Template + "\" shown at distance " +
-               (m_track ? Fixed(m_track->worldDistance()) : std::string("?")) + ", waits for " +
-               (t != nullptr ? Trell::TutorialTrigger::GestureName(t->input) : "?"));
+        Say("run: tutorial panel \"", m.Template, "\" shown at distance ", Distance(), ", waits for ",
+            t != nullptr ? Trell::TutorialTrigger::GestureName(t->input) : "?");
     }));
     m_subs.push_back(broker.Receive<RunTutorialEnd>([this](const RunTutorialEnd&) {
         ++m_panels;
         m_line("run: tutorial panel closed");
     }));
     m_subs.push_back(broker.Receive<RunInputUnlock>([this](const RunInputUnlock&) {
-        m_line("run: the input is unlocked at distance " +
-               (m_track ? Fixed(m_track->worldDistance()) : std::string("?")));
+        Say("run: the input is unlocked at distance ", Distance());
     }));
     m_subs.push_back(state->onRunEnded.Subscribe([this](const bool& finished) {
         m_ended = true;

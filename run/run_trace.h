@@ -6,6 +6,7 @@
 // counters.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -33,8 +34,33 @@ public:
     void Report();
 
 private:
+    // A number as a piece of a line; `known` false writes "?".
+    struct TraceInt {
+        long long value;
+    };
+    struct TraceFixed {
+        bool known;
+        float value;
+    };
+    static void Append(std::string& text, std::string_view piece);
+    static void Append(std::string& text, TraceInt number);
+    static void Append(std::string& text, TraceFixed number);
+    // Two decimals of the distance run, or "?" before the track is known.
+    TraceFixed Distance() const;
+    // Writes a line made of `pieces` into the trace's own buffer, whose room
+    // is kept from line to line, and hands it on: the lines during the run
+    // allocate nothing once it has grown.
+    template <class... Pieces>
+    void Say(const Pieces&... pieces)
+    {
+        m_text.clear();
+        (Append(m_text, pieces), ...);
+        m_line(m_text);
+    }
+
     void Attach();
     Line m_line;
+    std::string m_text;
     int m_course = 0;
     bool m_requested = false;
     bool m_ended = false;

@@ -19,10 +19,13 @@
 // or a row of the wrong length is refused with a message naming the table,
 // the row and the column. Each table may add its own content rules
 // (`CheckRows`), which the loader applies after reading.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -138,6 +141,16 @@ bool ReadCell(const nlohmann::json& value, const typename Column<Row>::Member& m
 template <class Row>
 bool ReadRows(const nlohmann::json& doc, std::string_view tableName, std::vector<Row>& rows, std::string& error);
 
+// Reads the rows straight from the document's text, with no parsed document
+// in between, when the text has the plain shape: an object whose "columns"
+// come before its "rows", each of its keys once, every cell of its column's
+// type and in range. Answers false for anything else (malformed text
+// included), leaving `rows` and `dataIndex` unspecified: the caller then reads
+// the parsed document with ReadRows, which accepts or refuses the same
+// documents and words the message.
+template <class Row>
+bool StreamRows(std::string_view text, std::vector<Row>& rows, std::optional<int32_t>& dataIndex);
+
 // "<table> row <n> (ID <id>)": the start of a content-rule message; `index`
 // counts from 0.
 std::string RowLabel(std::string_view tableName, size_t index, int64_t id);
@@ -173,16 +186,20 @@ void InitializeRows(Table& table)
 // The shared table shape: the asset's number among assets of one label, the
 // rows in content order and the id index (the first row of an id wins).
 // Copying a table copies its rows; the copy's creation step (OnCreate, which
-// engine::InstantiateAsset runs) rebuilds its index over its own rows.
+// engine::InstantiateAsset runs) rebuilds its index over its own rows. A
+// table moved from (a loaded asset nobody else holds) gives its rows away;
+// the new table's creation step builds its index likewise.
 template <class Row>
 class MasterTable : public engine::DataAsset {
 public:
     using Data = Row;
+    // (id, row of DataList) sorted by id, one entry an id.
+    using Index = std::vector<std::pair<int32_t, const Row*>>;
 
     int32_t DataIndex = -1;
     std::vector<Row> DataList;
-    // id -> row of DataList. Valid after the creation step.
-    std::map<int32_t, const Row*> Table;
+    // Valid after the creation step.
+    Index Table;
 
     MasterTable() = default;
     MasterTable(const MasterTable& other)
@@ -190,6 +207,13 @@ public:
         , DataIndex(other.DataIndex)
         , DataList(other.DataList)
     {
+    }
+    MasterTable(MasterTable&& other) noexcept
+        : engine::DataAsset(other)
+        , DataIndex(other.DataIndex)
+        , DataList(std::move(other.DataList))
+    {
+        other.Table.clear();
     }
     MasterTable& operator=(const MasterTable& other)
     {
@@ -206,16 +230,28 @@ public:
     void OnCreate() override
     {
         Table.clear();
+        Table.reserve(DataList.size());
+        bool sorted = true;
         for (const Row& row : DataList) {
-            Table.emplace(row.ID, &row);
+            sorted = sorted && (Table.empty() || Table.back().first < row.ID);
+            Table.emplace_back(row.ID, &row);
+        }
+        if (!sorted) {
+            // Stable, so that the first row of an id stays first.
+            std::stable_sort(Table.begin(), Table.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            Table.erase(std::unique(Table.begin(), Table.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+                        Table.end());
         }
     }
 
     // The row of an id, or null.
     const Row* Get(int32_t id) const
     {
-        auto it = Table.find(id);
-        return it == Table.end() ? nullptr : it->second;
+        auto it = std::lower_bound(Table.begin(), Table.end(), id,
+                                   [](const auto& entry, int32_t key) { return entry.first < key; });
+        return it == Table.end() || it->first != id ? nullptr : it->second;
     }
     Row* GetMutable(int32_t id) { return const_cast<Row*>(Get(id)); }
 
@@ -238,6 +274,24 @@ public:
         DataList.clear();
         if (!master::ReadRows<Row>(doc, name, DataList, error)) {
             return false;
+        }
+        return CheckRows(error);
+    }
+
+    // The same read from the document's text without parsing it into a
+    // document first. Empty when the text is not of the plain shape
+    // (master::StreamRows): the caller parses it and calls FromJson, which
+    // gives the same table or the same refusal.
+    std::optional<bool> FromJsonText(std::string_view text, std::string& error)
+    {
+        std::optional<int32_t> index;
+        DataList.clear();
+        if (!master::StreamRows<Row>(text, DataList, index)) {
+            DataList.clear();
+            return std::nullopt;
+        }
+        if (index) {
+            DataIndex = *index;
         }
         return CheckRows(error);
     }
@@ -394,6 +448,472 @@ bool ReadRows(const nlohmann::json& doc, std::string_view tableName, std::vector
         rows.push_back(std::move(row));
     }
     return true;
+}
+
+namespace detail {
+
+// The handler of nlohmann's event parser for StreamRows. Depth 1 is the
+// document's object, 2 the "columns" or "rows" array, 3 a row, 4 a cell's
+// list. Every handler answers false to stop at the first thing the plain
+// shape does not allow.
+template <class Row>
+class RowStream {
+public:
+    using Json = nlohmann::json;
+
+    RowStream(std::vector<Row>& rows, std::optional<int32_t>& dataIndex)
+        : m_rows(rows)
+        , m_dataIndex(dataIndex)
+    {
+    }
+
+    bool Complete() const { return m_finished && m_seen[kColumns] && m_seen[kRows]; }
+
+    bool null() { return Skipped(); }
+    bool boolean(bool) { return Skipped(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return Skipped(); }
+    bool binary(Json::binary_t&) { return false; }
+    bool number_integer(Json::number_integer_t value) { return Integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value)
+    {
+        return Skipped() || (value <= uint64_t(INT64_MAX) && Integer(int64_t(value)));
+    }
+    bool string(Json::string_t& text)
+    {
+        if (Skipped()) {
+            return true;
+        }
+        if (m_depth == 2 && m_key == kColumns) {
+            return AddColumn(text);
+        }
+        if (m_depth != 3 || m_key != kRows || m_cell >= m_order.size()) {
+            return false;
+        }
+        const auto* member = std::get_if<std::string Row::*>(&m_order[m_cell++]->member);
+        if (!member) {
+            return false;
+        }
+        m_rows.back().**member = std::move(text);
+        return true;
+    }
+    bool key(Json::string_t& name)
+    {
+        if (m_skip > 0) {
+            return true;
+        }
+        if (m_depth != 1) {
+            return false;
+        }
+        m_key = name == "DataIndex" ? kDataIndex : name == "columns" ? kColumns : name == "rows" ? kRows : kOther;
+        if (m_key != kOther) {
+            if (m_seen[m_key] || (m_key == kRows && !m_seen[kColumns])) {
+                return false;
+            }
+            m_seen[m_key] = true;
+        }
+        return true;
+    }
+    bool start_object(std::size_t)
+    {
+        if (m_skip > 0 || (m_depth == 1 && m_key == kOther)) {
+            ++m_skip;
+            return true;
+        }
+        if (m_depth != 0) {
+            return false;
+        }
+        m_depth = 1;
+        return true;
+    }
+    bool end_object()
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return true;
+        }
+        m_depth = 0;
+        m_finished = true;
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        if (m_skip > 0 || (m_depth == 1 && m_key == kOther)) {
+            ++m_skip;
+            return true;
+        }
+        switch (m_depth) {
+        case 1:
+            if (m_key != kColumns && m_key != kRows) {
+                return false;
+            }
+            m_depth = 2;
+            return true;
+        case 2:
+            if (m_key != kRows) {
+                return false;
+            }
+            m_rows.emplace_back();
+            m_cell = 0;
+            m_depth = 3;
+            return true;
+        case 3:
+            if (m_cell >= m_order.size()) {
+                return false;
+            }
+            m_list = &m_order[m_cell]->member;
+            if (const auto* ints = std::get_if<std::vector<int32_t> Row::*>(m_list)) {
+                (m_rows.back().**ints).clear();
+            } else if (const auto* bytes = std::get_if<std::vector<uint8_t> Row::*>(m_list)) {
+                (m_rows.back().**bytes).clear();
+            } else {
+                return false;
+            }
+            m_depth = 4;
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool end_array()
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return true;
+        }
+        switch (m_depth) {
+        case 2:
+            m_depth = 1;
+            return true;
+        case 3:
+            m_depth = 2;
+            return m_cell == m_order.size();
+        case 4:
+            ++m_cell;
+            m_depth = 3;
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    enum Key : int { kDataIndex = 0, kColumns = 1, kRows = 2, kOther = 3 };
+
+    // A value of a key the table does not read is passed over; anything
+    // else not handled above stops the stream.
+    bool Skipped() const { return m_skip > 0 || (m_depth == 1 && m_key == kOther); }
+
+    template <class T>
+    static bool Fits(int64_t value)
+    {
+        return value >= int64_t(std::numeric_limits<T>::min()) && value <= int64_t(std::numeric_limits<T>::max());
+    }
+
+    bool Integer(int64_t value)
+    {
+        if (Skipped()) {
+            return true;
+        }
+        if (m_depth == 1 && m_key == kDataIndex) {
+            if (!Fits<int32_t>(value)) {
+                return false;
+            }
+            m_dataIndex = int32_t(value);
+            return true;
+        }
+        if (m_depth < 3 || m_key != kRows) {
+            return false;
+        }
+        Row& row = m_rows.back();
+        if (m_depth == 4) {
+            if (const auto* ints = std::get_if<std::vector<int32_t> Row::*>(m_list)) {
+                if (!Fits<int32_t>(value)) {
+                    return false;
+                }
+                (row.**ints).push_back(int32_t(value));
+                return true;
+            }
+            const auto* bytes = std::get_if<std::vector<uint8_t> Row::*>(m_list);
+            if (!bytes || !Fits<uint8_t>(value)) {
+                return false;
+            }
+            (row.**bytes).push_back(uint8_t(value));
+            return true;
+        }
+        if (m_cell >= m_order.size()) {
+            return false;
+        }
+        return std::visit(
+            [&](auto pointer) -> bool {
+                using Field = std::remove_reference_t<decltype(row.*pointer)>;
+                if constexpr (std::is_integral_v<Field>) {
+                    if (!Fits<Field>(value)) {
+                        return false;
+                    }
+                    row.*pointer = static_cast<Field>(value);
+                    ++m_cell;
+                    return true;
+                } else {
+                    return false;
+                }
+            },
+            m_order[m_cell]->member);
+    }
+
+    bool AddColumn(const std::string& name)
+    {
+        for (const auto& column : Row::Columns()) {
+            if (column.name == name) {
+                if (std::find(m_order.begin(), m_order.end(), &column) != m_order.end()) {
+                    return false;
+                }
+                m_order.push_back(&column);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<Row>& m_rows;
+    std::optional<int32_t>& m_dataIndex;
+    std::vector<const Column<Row>*> m_order;
+    const typename Column<Row>::Member* m_list = nullptr;
+    std::size_t m_cell = 0;
+    int m_depth = 0;
+    int m_skip = 0;
+    Key m_key = kOther;
+    bool m_seen[3] = {false, false, false};
+    bool m_finished = false;
+};
+
+} // namespace detail
+
+namespace detail {
+
+// Reads JSON text and tells `handler` of each value in the calls nlohmann's
+// event parser makes, for the texts a table is written in: ASCII, strings
+// without \u escapes, integers within 64 bits (a number with a fraction or
+// an exponent is told as a float of no value: the row stream only passes such
+// values over). Anything else, malformed text included, stops it with false,
+// and the caller reads the text the parsed way, which takes all of JSON.
+template <class Handler>
+class PlainJsonReader {
+public:
+    PlainJsonReader(std::string_view text, Handler& handler)
+        : m_at(text.data())
+        , m_end(text.data() + text.size())
+        , m_handler(handler)
+    {
+    }
+
+    // True when the text is one value, with nothing but blanks after it.
+    bool Read()
+    {
+        if (!Value(0)) {
+            return false;
+        }
+        Blanks();
+        return m_at == m_end;
+    }
+
+private:
+    static constexpr int kDeepest = 256;
+
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+    void Blanks()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')) {
+            ++m_at;
+        }
+    }
+    bool Take(char c)
+    {
+        Blanks();
+        if (m_at == m_end || *m_at != c) {
+            return false;
+        }
+        ++m_at;
+        return true;
+    }
+    bool Word(std::string_view word)
+    {
+        if (static_cast<std::size_t>(m_end - m_at) < word.size() ||
+            std::string_view(m_at, word.size()) != word) {
+            return false;
+        }
+        m_at += word.size();
+        return true;
+    }
+
+    bool Value(int depth)
+    {
+        Blanks();
+        if (m_at == m_end || depth > kDeepest) {
+            return false;
+        }
+        switch (*m_at) {
+        case '{': return Object(depth);
+        case '[': return Array(depth);
+        case '"': return String() && m_handler.string(m_text);
+        case 't': return Word("true") && m_handler.boolean(true);
+        case 'f': return Word("false") && m_handler.boolean(false);
+        case 'n': return Word("null") && m_handler.null();
+        default: return Number();
+        }
+    }
+    bool Object(int depth)
+    {
+        ++m_at;
+        if (!m_handler.start_object(std::size_t(-1))) {
+            return false;
+        }
+        Blanks();
+        if (m_at != m_end && *m_at == '}') {
+            ++m_at;
+            return m_handler.end_object();
+        }
+        for (;;) {
+            Blanks();
+            if (m_at == m_end || *m_at != '"' || !String() || !m_handler.key(m_text) || !Take(':') ||
+                !Value(depth + 1)) {
+                return false;
+            }
+            if (Take(',')) {
+                continue;
+            }
+            return Take('}') && m_handler.end_object();
+        }
+    }
+    bool Array(int depth)
+    {
+        ++m_at;
+        if (!m_handler.start_array(std::size_t(-1))) {
+            return false;
+        }
+        Blanks();
+        if (m_at != m_end && *m_at == ']') {
+            ++m_at;
+            return m_handler.end_array();
+        }
+        for (;;) {
+            if (!Value(depth + 1)) {
+                return false;
+            }
+            if (Take(',')) {
+                continue;
+            }
+            return Take(']') && m_handler.end_array();
+        }
+    }
+    // A string at `m_at` (its opening quote) into m_text.
+    bool String()
+    {
+        ++m_at;
+        m_text.clear();
+        const char* run = m_at;
+        for (;;) {
+            if (m_at == m_end) {
+                return false;
+            }
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"') {
+                m_text.append(run, m_at);
+                ++m_at;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x80) {
+                return false;
+            }
+            if (c != '\\') {
+                ++m_at;
+                continue;
+            }
+            m_text.append(run, m_at);
+            if (++m_at == m_end) {
+                return false;
+            }
+            switch (*m_at) {
+            case '"': m_text.push_back('"'); break;
+            case '\\': m_text.push_back('\\'); break;
+            case '/': m_text.push_back('/'); break;
+            case 'b': m_text.push_back('\b'); break;
+            case 'f': m_text.push_back('\f'); break;
+            case 'n': m_text.push_back('\n'); break;
+            case 'r': m_text.push_back('\r'); break;
+            case 't': m_text.push_back('\t'); break;
+            default: return false; // \u and anything else: the parsed way
+            }
+            run = ++m_at;
+        }
+    }
+    bool Number()
+    {
+        const char* start = m_at;
+        const bool negative = *m_at == '-';
+        if (negative) {
+            ++m_at;
+        }
+        if (m_at == m_end || !Digit(*m_at)) {
+            return false;
+        }
+        if (*m_at == '0') {
+            ++m_at;
+        } else {
+            while (m_at != m_end && Digit(*m_at)) {
+                ++m_at;
+            }
+        }
+        bool whole = true;
+        if (m_at != m_end && *m_at == '.') {
+            whole = false;
+            if (++m_at == m_end || !Digit(*m_at)) {
+                return false;
+            }
+            while (m_at != m_end && Digit(*m_at)) {
+                ++m_at;
+            }
+        }
+        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
+            whole = false;
+            if (++m_at != m_end && (*m_at == '+' || *m_at == '-')) {
+                ++m_at;
+            }
+            if (m_at == m_end || !Digit(*m_at)) {
+                return false;
+            }
+            while (m_at != m_end && Digit(*m_at)) {
+                ++m_at;
+            }
+        }
+        if (!whole) {
+            static const std::string kNoText;
+            return m_handler.number_float(0.0, kNoText);
+        }
+        if (negative) {
+            int64_t value = 0;
+            const auto [end, ec] = std::from_chars(start, m_at, value);
+            return ec == std::errc() && end == m_at && m_handler.number_integer(value);
+        }
+        uint64_t value = 0;
+        const auto [end, ec] = std::from_chars(start, m_at, value);
+        return ec == std::errc() && end == m_at && m_handler.number_unsigned(value);
+    }
+
+    const char* m_at;
+    const char* m_end;
+    Handler& m_handler;
+    std::string m_text;
+};
+
+} // namespace detail
+
+template <class Row>
+bool StreamRows(std::string_view text, std::vector<Row>& rows, std::optional<int32_t>& dataIndex)
+{
+    detail::RowStream<Row> stream(rows, dataIndex);
+    detail::PlainJsonReader<detail::RowStream<Row>> reader(text, stream);
+    return reader.Read() && stream.Complete();
 }
 
 } // namespace master

@@ -16,6 +16,18 @@ using ResourceType = TrellDatabase::ResourceType;
 
 TrellDatabase* Db() { return TrellDatabase::Instance(); }
 
+// The database's own copy of a loaded table. A table that no handle or
+// cache holds any more (its label load was released) gives up its rows
+// instead of copying them.
+template <class Table>
+std::unique_ptr<Table> DatabaseCopyOf(const std::shared_ptr<engine::DataAsset>& asset, Table& table)
+{
+    if (asset.use_count() == 1) {
+        return engine::InstantiateAssetByMove(table);
+    }
+    return engine::InstantiateAsset(table);
+}
+
 // A label load's per-asset handler for a table kept once: copies the asset,
 // prepares the copy and keeps it (the last asset of the label wins).
 template <class Table>
@@ -33,7 +45,7 @@ std::function<void(const std::shared_ptr<engine::DataAsset>&)> KeepCopy(std::uni
             fail("the asset '" + asset->AssetName() + "' is not a " + std::string(Table().TypeName()));
             return;
         }
-        auto copy = engine::InstantiateAsset(*table);
+        auto copy = DatabaseCopyOf(asset, *table);
         if (prepare) {
             prepare(*copy);
         }
@@ -61,7 +73,7 @@ std::function<void(const std::shared_ptr<engine::DataAsset>&)> KeepLineup(std::m
                  asset->AssetName() + "')");
             return;
         }
-        auto copy = engine::InstantiateAsset(*table);
+        auto copy = DatabaseCopyOf(asset, *table);
         copy->Initialize();
         map.emplace(copy->DataIndex, std::move(copy));
     };
@@ -163,7 +175,7 @@ void TrellDatabase::AddressableResources::Data::UnloadAsset()
     }
 }
 
-void TrellDatabase::AddressableResources::LoadLocations(const KeyList& keys, std::function<void()> callback)
+void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::function<void()> callback)
 {
     if (m_LoadLocationsHandles.IsValid()) {
         if (callback) {
@@ -201,7 +213,7 @@ void TrellDatabase::AddressableResources::LoadLocations(const KeyList& keys, std
         }
     };
     // Run on the database object, so the wait ends with it.
-    auto task = resolve(this, m_LoadLocationsHandles, keys, std::move(callback));
+    auto task = resolve(this, m_LoadLocationsHandles, std::move(keys), std::move(callback));
     if (auto* db = Db()) {
         db->StartRoutine(std::move(task));
     } else {
@@ -356,10 +368,13 @@ engine::Task<void> TrellDatabase::LoadAddressableData(
         }
         co_return;
     }
-    for (const auto& asset : handle.Result()) {
+    // Released before the assets are handed on, so that an asset nobody
+    // else holds can be moved into the database rather than copied.
+    const catalogue::AssetList assets = handle.Result();
+    catalogue::Catalogue::Release(handle);
+    for (const auto& asset : assets) {
         loadCB(asset);
     }
-    catalogue::Catalogue::Release(handle);
     if (finished) {
         finished();
     }

@@ -90,7 +90,7 @@ public:
 
         // Resolves the locations of `keys` (one batched catalogue request),
         // then calls `callback`. Once resolved, a second call calls back at once.
-        void LoadLocations(const KeyList& keys, std::function<void()> callback);
+        void LoadLocations(KeyList keys, std::function<void()> callback);
         Data* GetCachedData(const std::string& key) const;
         void UnloadLocation();
         void UnloadResources();

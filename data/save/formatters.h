@@ -32,7 +32,8 @@ namespace Trell::Formatters {
 // writes reads back, however long its lists and strings; callers may set
 // tighter ones.
 struct ReadLimits {
-    // Nesting of arrays and maps; the records nest at most 10 deep.
+    // Nesting of arrays and maps; the records nest at most 10 deep. Values
+    // above 1,000 read as 1,000.
     std::size_t depth = 32;
     // Elements of one array, entries of one map.
     std::size_t elements = SIZE_MAX;

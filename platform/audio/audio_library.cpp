@@ -34,6 +34,8 @@ struct LibraryState {
     double lastRealtime = 0.0;
     int64_t lastFrame = -1;
     engine::Handle<AudioRoot> root;
+    // The ends found by the last update, kept for its capacity.
+    std::vector<std::pair<uint32_t, bool>> gone;
 };
 
 LibraryState& L()
@@ -61,8 +63,10 @@ void RemovePlayback(uint32_t id, bool ended)
     if (it == L().playbacks.end()) {
         return;
     }
-    PlaybackRecord record = it->second.record;
-    record.volume = VolumeOf(it->second);
+    // The record leaves with its playback: moved, not copied.
+    const float volume = VolumeOf(it->second);
+    PlaybackRecord record = std::move(it->second.record);
+    record.volume = volume;
     record.ended = ended;
     if (SoundSource* source = it->second.source.Get(); source && source->m_LastPlayback == id) {
         source->m_EndStatus = ended ? SoundSource::Status::PlayEnd : SoundSource::Status::Stop;
@@ -106,7 +110,10 @@ void AudioLibrary::Update()
     const double delta = now >= s.lastRealtime ? now - s.lastRealtime : 0.0;
     s.lastRealtime = now;
     s.lastFrame = frame;
-    std::vector<std::pair<uint32_t, bool>> gone;
+    // Taken from the state while in use, so that an update from a handler
+    // of the ends announced below starts a list of its own.
+    std::vector<std::pair<uint32_t, bool>> gone = std::move(s.gone);
+    gone.clear();
     for (auto& [id, p] : s.playbacks) {
         if (!p.source.IsValid()) {
             gone.emplace_back(id, false);
@@ -127,6 +134,7 @@ void AudioLibrary::Update()
     for (const auto& [id, ended] : gone) {
         detail::RemovePlayback(id, ended);
     }
+    L().gone = std::move(gone);
 }
 
 void AudioLibrary::Install(engine::Engine& engine)

@@ -8,7 +8,7 @@ struct Sequencer {
     SequencerEvents::Callback callback;
     std::string separator;
 };
-Sequencer& S()
+Sequencer& SequencerS()
 {
     static Sequencer s;
     return s;
@@ -17,20 +17,20 @@ Sequencer& S()
 
 void SequencerEvents::SetCallback(Callback callback, std::string separator)
 {
-    S().callback = std::move(callback);
-    S().separator = std::move(separator);
+    SequencerS().callback = std::move(callback);
+    SequencerS().separator = std::move(separator);
 }
 
-const std::string& SequencerEvents::Separator() { return S().separator; }
+const std::string& SequencerEvents::Separator() { return SequencerS().separator; }
 
 void SequencerEvents::Send(uint64_t position, uint32_t eventId, uint32_t playbackId, const std::string& type,
                            const std::string& tag)
 {
-    if (!S().callback) {
+    if (!SequencerS().callback) {
         return;
     }
-    const std::string& sep = S().separator;
-    S().callback(std::to_string(position) + sep + std::to_string(eventId) + sep + std::to_string(playbackId) + sep +
+    const std::string& sep = SequencerS().separator;
+    SequencerS().callback(std::to_string(position) + sep + std::to_string(eventId) + sep + std::to_string(playbackId) + sep +
                  type + sep + tag);
 }
 

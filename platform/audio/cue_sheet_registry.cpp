@@ -49,7 +49,7 @@ std::vector<Sheet>& Sheets()
     return sheets;
 }
 
-Sheet* Find(std::string_view name)
+Sheet* FindSheet(std::string_view name)
 {
     for (auto& s : Sheets()) {
         if (s.name == name) {
@@ -111,7 +111,7 @@ std::string CueSheetRegistry::FileAddress(std::string_view file) { return "Sound
 
 bool CueSheetRegistry::Add(const std::string& name, const std::string& sheetFile, const std::string& waveFile)
 {
-    if (Find(name) != nullptr) {
+    if (FindSheet(name) != nullptr) {
         return false;
     }
     Sheet sheet{name, sheetFile, waveFile};
@@ -140,11 +140,11 @@ bool CueSheetRegistry::Add(const std::string& name, const std::string& sheetFile
     return true;
 }
 
-bool CueSheetRegistry::Contains(std::string_view name) { return Find(name) != nullptr; }
+bool CueSheetRegistry::Contains(std::string_view name) { return FindSheet(name) != nullptr; }
 
 CueSheetLoadStatus CueSheetRegistry::GetLoadStatus(std::string_view name)
 {
-    const Sheet* s = Find(name);
+    const Sheet* s = FindSheet(name);
     return s ? StatusOf(*s) : CueSheetLoadStatus::Failed;
 }
 
@@ -176,25 +176,25 @@ std::vector<std::string> CueSheetRegistry::Names()
 
 std::string CueSheetRegistry::SheetFile(std::string_view name)
 {
-    const Sheet* s = Find(name);
+    const Sheet* s = FindSheet(name);
     return s ? s->sheetFile : std::string();
 }
 
 std::string CueSheetRegistry::WaveFile(std::string_view name)
 {
-    const Sheet* s = Find(name);
+    const Sheet* s = FindSheet(name);
     return s ? s->waveFile : std::string();
 }
 
 std::vector<CueInfo> CueSheetRegistry::CueList(std::string_view name)
 {
-    const Sheet* s = Find(name);
+    const Sheet* s = FindSheet(name);
     return s && IsLoaded(*s) ? s->cues : std::vector<CueInfo>{};
 }
 
 const CueInfo* CueSheetRegistry::FindCue(std::string_view sheet, std::string_view cue)
 {
-    const Sheet* s = Find(sheet);
+    const Sheet* s = FindSheet(sheet);
     if (!s || !IsLoaded(*s)) {
         return nullptr;
     }

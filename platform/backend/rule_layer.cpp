@@ -496,7 +496,7 @@ engine::Task<AddResult> RuleLayer::Add(std::string collection, Document document
 
 namespace {
 
-constexpr int64_t kComebackMailBase = 500000000;
+constexpr int64_t kRuleComebackMailBase = 500000000;
 constexpr int64_t kMailOpenEnd = 20371230185959;
 
 // A number or a numeric text.
@@ -608,7 +608,7 @@ namespace {
 
 // What the game makes of an event's lists: the n-th non-zero id with the
 // n-th count, and the first two texts with their line breaks.
-std::optional<std::map<int64_t, int64_t>> Rewards(const Document& items, const Document& counts)
+std::optional<std::map<int64_t, int64_t>> ComebackRewards(const Document& items, const Document& counts)
 {
     if (!items.is_array() || !counts.is_array()) {
         return std::nullopt;
@@ -633,7 +633,7 @@ std::optional<std::map<int64_t, int64_t>> Rewards(const Document& items, const D
     return rewards;
 }
 
-std::optional<std::vector<std::string>> Texts(const Document& texts, bool lineBreaks)
+std::optional<std::vector<std::string>> ComebackTexts(const Document& texts, bool lineBreaks)
 {
     if (!texts.is_array()) {
         return std::nullopt;
@@ -663,11 +663,11 @@ std::optional<std::vector<std::string>> Texts(const Document& texts, bool lineBr
 engine::Task<AddResult> RuleLayer::AddComebackMail(Document request)
 {
     const auto mailId = NumberField(request, "id");
-    if (!mailId || *mailId <= kComebackMailBase || IntField(request, "user_info_id") != m_Account->infoId ||
+    if (!mailId || *mailId <= kRuleComebackMailBase || IntField(request, "user_info_id") != m_Account->infoId ||
         IntField(request, "category") != 4) {
         co_return AddResult{Outcome::Refused, {}};
     }
-    const int64_t eventId = *mailId - kComebackMailBase;
+    const int64_t eventId = *mailId - kRuleComebackMailBase;
     // Once per player and event: a mail already made is the answer (a
     // retry after a failed record finds it).
     auto pendingMails = m_Store->Select(
@@ -727,13 +727,13 @@ engine::Task<AddResult> RuleLayer::AddComebackMail(Document request)
     }
     // The present and the texts are the event's; a request asking for
     // anything else is forged.
-    const auto rewards = Rewards((*event)["items"], (*event)["item_nums"]);
-    const auto titles = Texts((*event)["titles"], true);
-    const auto messages = Texts((*event)["messages"], true);
+    const auto rewards = ComebackRewards((*event)["items"], (*event)["item_nums"]);
+    const auto titles = ComebackTexts((*event)["titles"], true);
+    const auto messages = ComebackTexts((*event)["messages"], true);
     const Document none = Document::array();
-    const auto asked = Rewards(request.value("items", none), request.value("item_nums", none));
-    if (!rewards || !titles || !messages || asked != rewards || Texts(request.value("titles", none), false) != titles ||
-        Texts(request.value("messages", none), false) != messages) {
+    const auto asked = ComebackRewards(request.value("items", none), request.value("item_nums", none));
+    if (!rewards || !titles || !messages || asked != rewards || ComebackTexts(request.value("titles", none), false) != titles ||
+        ComebackTexts(request.value("messages", none), false) != messages) {
         co_return AddResult{Outcome::Refused, {}};
     }
     Document mail = Document::object();

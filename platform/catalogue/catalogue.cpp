@@ -37,14 +37,18 @@ struct TextHash {
 };
 using TextIndex = std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>>;
 
-struct State {
+struct CatalogueState {
     std::string root;
     std::vector<Entry> entries; // catalogue order
     // Positions in `entries`: by address (one each) and by label (ascending,
     // each entry once), kept as entries are added.
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> byAddress;
     TextIndex byLabel;
-    std::map<std::string, AssetFactory, std::less<>> factories;
+    struct Factories {
+        AssetFactory parsed;
+        TextFactory text;
+    };
+    std::map<std::string, Factories, std::less<>> factories;
     std::set<std::string, std::less<>> failedAddresses;
     std::set<std::string, std::less<>> failedLabels;
     std::map<std::string, LoadedAsset, std::less<>> loaded;
@@ -54,15 +58,15 @@ struct State {
     uint64_t generation = 0;
 };
 
-State& S()
+CatalogueState& CatalogueS()
 {
-    static State state;
+    static CatalogueState state;
     return state;
 }
 
 const Entry* FindEntry(std::string_view address)
 {
-    const State& s = S();
+    const CatalogueState& s = CatalogueS();
     auto it = s.byAddress.find(address);
     return it == s.byAddress.end() ? nullptr : &s.entries[it->second];
 }
@@ -71,7 +75,7 @@ const Entry* FindEntry(std::string_view address)
 const std::vector<std::size_t>& EntriesWithLabel(std::string_view label)
 {
     static const std::vector<std::size_t> kNone;
-    const State& s = S();
+    const CatalogueState& s = CatalogueS();
     auto it = s.byLabel.find(label);
     return it == s.byLabel.end() ? kNone : it->second;
 }
@@ -79,7 +83,7 @@ const std::vector<std::size_t>& EntriesWithLabel(std::string_view label)
 // Appends an entry whose address is not in the catalogue yet.
 void Append(Entry entry)
 {
-    State& s = S();
+    CatalogueState& s = CatalogueS();
     const std::size_t at = s.entries.size();
     s.byAddress.emplace(entry.address, at);
     for (const std::string& label : entry.labels) {
@@ -91,7 +95,7 @@ void Append(Entry entry)
     s.entries.push_back(std::move(entry));
 }
 
-std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(S().root, e.file); }
+std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(CatalogueS().root, e.file); }
 
 // An entry's file stays inside the content folder: a relative path that,
 // read as written, never climbs above it ("tables/../x.json" is fine,
@@ -142,16 +146,23 @@ ResourceLocation LocationOf(const Entry& e)
 // 2. Reading content
 // ===========================================================================
 
-// Reads and parses a JSON file; answers an error text naming the file and,
-// for a malformed document, the position of the JSON error.
-std::string ReadJsonFile(const std::string& path, json& out)
+// Reads a file's text; answers an error text naming the file.
+std::string ReadContentFile(const std::string& path, std::string& out)
 {
     auto text = os::FileSystem::ReadAllText(path);
     if (!text) {
         return "cannot read '" + path + "' (missing or unreadable file)";
     }
+    out = std::move(*text);
+    return {};
+}
+
+// Parses a file's text; answers an error text naming the file and, for a
+// malformed document, the position of the JSON error.
+std::string ParseContent(const std::string& path, const std::string& text, json& out)
+{
     try {
-        out = json::parse(*text);
+        out = json::parse(text);
     } catch (const json::parse_error& e) {
         return "'" + path + "' is not valid JSON (byte " + std::to_string(e.byte) + "): " + e.what();
     } catch (const std::exception& e) {
@@ -162,11 +173,11 @@ std::string ReadJsonFile(const std::string& path, json& out)
 
 void ReleaseHeld(detail::OperationState& op)
 {
-    if (op.generation == S().generation) {
+    if (op.generation == CatalogueS().generation) {
         for (const std::string& address : op.heldAddresses) {
-            auto it = S().loaded.find(address);
-            if (it != S().loaded.end() && --it->second.holders <= 0) {
-                S().loaded.erase(it);
+            auto it = CatalogueS().loaded.find(address);
+            if (it != CatalogueS().loaded.end() && --it->second.holders <= 0) {
+                CatalogueS().loaded.erase(it);
             }
         }
     }
@@ -175,27 +186,38 @@ void ReleaseHeld(detail::OperationState& op)
 
 // Reads and makes the asset of `entry` and runs its creation step. Answers
 // an error text (without the "cannot load" prefix), empty on success.
-std::string Build(const Entry& entry, std::shared_ptr<DataAsset>& asset)
+std::string BuildAsset(const Entry& entry, std::shared_ptr<DataAsset>& asset)
 {
-    State& s = S();
+    CatalogueState& s = CatalogueS();
     auto factory = s.factories.find(entry.type);
     if (factory == s.factories.end()) {
         return "no asset type '" + entry.type + "' is registered (call Catalogue::RegisterAssetType)";
     }
-    json parsed;
-    const json* document = nullptr;
-    if (entry.document) {
-        document = &*entry.document;
-    } else {
-        std::string error = ReadJsonFile(ResolvePath(entry), parsed);
-        if (!error.empty()) {
-            return error;
-        }
-        document = &parsed;
-    }
     const std::string source = entry.document ? "its in-memory document" : "'" + ResolvePath(entry) + "'";
     try {
-        FactoryResult made = factory->second(*document);
+        FactoryResult made;
+        if (entry.document) {
+            made = factory->second.parsed(*entry.document);
+        } else {
+            const std::string path = ResolvePath(entry);
+            std::string text;
+            if (std::string error = ReadContentFile(path, text); !error.empty()) {
+                return error;
+            }
+            std::optional<FactoryResult> fast;
+            if (factory->second.text) {
+                fast = factory->second.text(text);
+            }
+            if (fast) {
+                made = std::move(*fast);
+            } else {
+                json parsed;
+                if (std::string error = ParseContent(path, text, parsed); !error.empty()) {
+                    return error;
+                }
+                made = factory->second.parsed(parsed);
+            }
+        }
         if (!made.error.empty()) {
             return made.error + " (in " + source + ")";
         }
@@ -216,7 +238,7 @@ std::string Build(const Entry& entry, std::shared_ptr<DataAsset>& asset)
 // it yet. Answers an error text, empty on success.
 std::string Acquire(const Entry& entry, detail::OperationState& op, std::shared_ptr<DataAsset>& out)
 {
-    State& s = S();
+    CatalogueState& s = CatalogueS();
     const std::string prefix = "catalogue: cannot load '" + entry.address + "': ";
     if (s.failedAddresses.count(entry.address) != 0) {
         return prefix + "failure injected for tests (FailAddress)";
@@ -228,7 +250,7 @@ std::string Acquire(const Entry& entry, detail::OperationState& op, std::shared_
         return {};
     }
     std::shared_ptr<DataAsset> asset;
-    if (std::string error = Build(entry, asset); !error.empty()) {
+    if (std::string error = BuildAsset(entry, asset); !error.empty()) {
         return prefix + error;
     }
     s.loaded[entry.address] = LoadedAsset{asset, 1};
@@ -246,7 +268,7 @@ void Complete(const std::shared_ptr<detail::OperationState>& op)
     if (op->done) {
         return;
     }
-    auto& pending = S().pending;
+    auto& pending = CatalogueS().pending;
     pending.erase(std::remove(pending.begin(), pending.end(), op), pending.end());
     auto run = std::move(op->run);
     op->run = nullptr;
@@ -270,7 +292,7 @@ Task<void> CompleteLater(std::shared_ptr<detail::OperationState> op, int frames,
     for (int i = 0; i < frames; ++i) {
         co_await NextFrame(FramePoint::Update);
     }
-    if (generation == S().generation) {
+    if (generation == CatalogueS().generation) {
         Complete(op);
     }
 }
@@ -278,7 +300,7 @@ Task<void> CompleteLater(std::shared_ptr<detail::OperationState> op, int frames,
 template <class T>
 OperationHandle<T> Start(std::function<std::string(detail::TypedOperationState<T>&)> work)
 {
-    State& s = S();
+    CatalogueState& s = CatalogueS();
     auto op = std::make_shared<detail::TypedOperationState<T>>();
     op->id = ++s.nextId;
     op->generation = s.generation;
@@ -300,8 +322,8 @@ OperationHandle<T> Start(std::function<std::string(detail::TypedOperationState<T
 // 4. Entries and the index
 // ===========================================================================
 
-void Catalogue::SetRoot(std::string path) { S().root = std::move(path); }
-const std::string& Catalogue::Root() { return S().root; }
+void Catalogue::SetRoot(std::string path) { CatalogueS().root = std::move(path); }
+const std::string& Catalogue::Root() { return CatalogueS().root; }
 
 bool Catalogue::AddEntry(Entry entry)
 {
@@ -345,14 +367,19 @@ bool Catalogue::AddFile(std::string address, std::vector<std::string> labels, st
     return AddEntry(std::move(e));
 }
 
-size_t Catalogue::EntryCount() { return S().entries.size(); }
+size_t Catalogue::EntryCount() { return CatalogueS().entries.size(); }
 
 IndexResult Catalogue::LoadIndex(std::string_view indexFile)
 {
     IndexResult result;
-    const std::string path = os::FileSystem::Combine(S().root, indexFile);
+    const std::string path = os::FileSystem::Combine(CatalogueS().root, indexFile);
+    std::string text;
     json index;
-    if (std::string error = ReadJsonFile(path, index); !error.empty()) {
+    std::string error = ReadContentFile(path, text);
+    if (error.empty()) {
+        error = ParseContent(path, text, index);
+    }
+    if (!error.empty()) {
         result.error = "catalogue index: " + error;
         return result;
     }
@@ -395,29 +422,29 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
     return result;
 }
 
-void Catalogue::RegisterAssetType(std::string typeName, AssetFactory factory)
+void Catalogue::RegisterAssetType(std::string typeName, AssetFactory factory, TextFactory text)
 {
-    S().factories[std::move(typeName)] = std::move(factory);
+    CatalogueS().factories[std::move(typeName)] = {std::move(factory), std::move(text)};
 }
 
 // ===========================================================================
 // 5. Loads
 // ===========================================================================
 
-void Catalogue::SetLatencyFrames(int frames) { S().latencyFrames = std::max(0, frames); }
-int Catalogue::LatencyFrames() { return S().latencyFrames; }
+void Catalogue::SetLatencyFrames(int frames) { CatalogueS().latencyFrames = std::max(0, frames); }
+int Catalogue::LatencyFrames() { return CatalogueS().latencyFrames; }
 
 AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
 {
     std::function<std::string(detail::TypedOperationState<AssetList>&)> work =
         [label = std::string(label)](detail::TypedOperationState<AssetList>& op) -> std::string {
-        if (S().failedLabels.count(label) != 0) {
+        if (CatalogueS().failedLabels.count(label) != 0) {
             return "catalogue: cannot load label '" + label + "': failure injected for tests (FailLabel)";
         }
         // Copied first: a factory may add entries while the loop runs.
         std::vector<Entry> matching;
         for (const std::size_t at : EntriesWithLabel(label)) {
-            matching.push_back(S().entries[at]);
+            matching.push_back(CatalogueS().entries[at]);
         }
         if (matching.empty()) {
             return "catalogue: no entry has the label '" + label + "'";
@@ -434,18 +461,18 @@ AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
     return Start<AssetList>(std::move(work));
 }
 
-LocationListHandle Catalogue::LoadResourceLocations(const std::vector<std::string>& keys)
+LocationListHandle Catalogue::LoadResourceLocations(std::vector<std::string> keys)
 {
     std::function<std::string(detail::TypedOperationState<LocationList>&)> work =
-        [keys](detail::TypedOperationState<LocationList>& op) -> std::string {
+        [keys = std::move(keys)](detail::TypedOperationState<LocationList>& op) -> std::string {
         for (const std::string& key : keys) {
-            if (S().failedLabels.count(key) != 0 || S().failedAddresses.count(key) != 0) {
+            if (CatalogueS().failedLabels.count(key) != 0 || CatalogueS().failedAddresses.count(key) != 0) {
                 return "catalogue: cannot find locations for '" + key + "': failure injected for tests";
             }
         }
         std::vector<std::size_t> wanted;
         for (const std::string& key : keys) {
-            if (auto it = S().byAddress.find(key); it != S().byAddress.end()) {
+            if (auto it = CatalogueS().byAddress.find(key); it != CatalogueS().byAddress.end()) {
                 wanted.push_back(it->second);
             }
             const std::vector<std::size_t>& labelled = EntriesWithLabel(key);
@@ -455,7 +482,7 @@ LocationListHandle Catalogue::LoadResourceLocations(const std::vector<std::strin
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
         op.result.reserve(wanted.size());
         for (const std::size_t at : wanted) {
-            op.result.push_back(LocationOf(S().entries[at]));
+            op.result.push_back(LocationOf(CatalogueS().entries[at]));
         }
         return {};
     };
@@ -483,13 +510,13 @@ FactoryResult Catalogue::ReadAssetNow(std::string_view address)
     if (found == nullptr) {
         return FactoryResult::Fail(prefix + "no entry has this address");
     }
-    if (S().failedAddresses.count(found->address) != 0) {
+    if (CatalogueS().failedAddresses.count(found->address) != 0) {
         return FactoryResult::Fail(prefix + "failure injected for tests (FailAddress)");
     }
     // Copied: the factory may add entries, which moves the catalogue's.
     const Entry entry = *found;
     std::shared_ptr<DataAsset> asset;
-    if (std::string error = Build(entry, asset); !error.empty()) {
+    if (std::string error = BuildAsset(entry, asset); !error.empty()) {
         return FactoryResult::Fail(prefix + error);
     }
     return FactoryResult::Ok(std::move(asset));
@@ -521,7 +548,7 @@ bool Catalogue::ReleaseState(detail::OperationState* state)
     ReleaseHeld(*state);
     state->ClearResult();
     if (!state->done) {
-        auto& pending = S().pending;
+        auto& pending = CatalogueS().pending;
         auto it = std::find_if(pending.begin(), pending.end(), [&](const auto& p) { return p.get() == state; });
         // Keeps the state alive while awaiting coroutines resume.
         std::shared_ptr<detail::OperationState> keep = it != pending.end() ? *it : nullptr;
@@ -537,24 +564,24 @@ bool Catalogue::ReleaseState(detail::OperationState* state)
     return true;
 }
 
-size_t Catalogue::LoadedAssetCount() { return S().loaded.size(); }
-size_t Catalogue::PendingOperationCount() { return S().pending.size(); }
+size_t Catalogue::LoadedAssetCount() { return CatalogueS().loaded.size(); }
+size_t Catalogue::PendingOperationCount() { return CatalogueS().pending.size(); }
 
-void Catalogue::FailAddress(std::string address) { S().failedAddresses.insert(std::move(address)); }
-void Catalogue::FailLabel(std::string label) { S().failedLabels.insert(std::move(label)); }
+void Catalogue::FailAddress(std::string address) { CatalogueS().failedAddresses.insert(std::move(address)); }
+void Catalogue::FailLabel(std::string label) { CatalogueS().failedLabels.insert(std::move(label)); }
 void Catalogue::ClearFailures()
 {
-    S().failedAddresses.clear();
-    S().failedLabels.clear();
+    CatalogueS().failedAddresses.clear();
+    CatalogueS().failedLabels.clear();
 }
 
 void Catalogue::ResetForTesting()
 {
-    State& s = S();
+    CatalogueState& s = CatalogueS();
     auto pending = std::move(s.pending);
     const uint64_t nextId = s.nextId;
     const uint64_t generation = s.generation + 1;
-    s = State{};
+    s = CatalogueState{};
     s.nextId = nextId;
     s.generation = generation;
     // Awaiting coroutines must not wait forever on a catalogue that is gone.

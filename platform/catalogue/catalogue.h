@@ -18,6 +18,7 @@
 // until every handle holding it is released; the next load then builds a
 // fresh one (and runs its creation step again). Main thread only; operations
 // with a latency above 0 need a live engine::Engine to complete.
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,12 @@ struct FactoryResult {
 // (doc.at("rows") on a document without rows); the catalogue turns that into
 // the operation's error. The catalogue runs the asset's OnCreate afterwards.
 using AssetFactory = std::function<FactoryResult(const nlohmann::json& document)>;
+
+// Makes an asset straight from a file's text, without a parsed document in
+// between, or answers nothing when the text is not of the shape it reads
+// fast: the catalogue then parses the text and calls the type's AssetFactory,
+// which must accept or refuse the same texts. Never throws.
+using TextFactory = std::function<std::optional<FactoryResult>(std::string_view text)>;
 
 // ===========================================================================
 // 2. OperationHandle<T>
@@ -248,19 +255,40 @@ public:
 
     // ---- asset types -------------------------------------------------------
     // Registers (or replaces) the factory for a type name, e.g. "GameItemData".
-    static void RegisterAssetType(std::string typeName, AssetFactory factory);
-    // A factory for a DataAsset type that has `bool T::FromJson(const json&, std::string& error)`.
+    // `text`, when given, reads files of that type first (see TextFactory).
+    static void RegisterAssetType(std::string typeName, AssetFactory factory, TextFactory text = nullptr);
+    // A factory for a DataAsset type that has `bool T::FromJson(const json&, std::string& error)`;
+    // when it also has `std::optional<bool> T::FromJsonText(std::string_view, std::string& error)`
+    // (empty: not of the fast shape), files are read through that first.
     template <class T>
     static void RegisterAssetType(std::string typeName)
     {
-        RegisterAssetType(std::move(typeName), [](const nlohmann::json& doc) {
+        AssetFactory parsed = [](const nlohmann::json& doc) {
             auto asset = std::make_shared<T>();
             std::string error;
             if (!asset->FromJson(doc, error)) {
                 return FactoryResult::Fail(error);
             }
             return FactoryResult::Ok(std::move(asset));
-        });
+        };
+        TextFactory text;
+        if constexpr (requires(T& t, std::string_view view, std::string& error) {
+                          { t.FromJsonText(view, error) } -> std::same_as<std::optional<bool>>;
+                      }) {
+            text = [](std::string_view view) -> std::optional<FactoryResult> {
+                auto asset = std::make_shared<T>();
+                std::string error;
+                const std::optional<bool> read = asset->FromJsonText(view, error);
+                if (!read) {
+                    return std::nullopt;
+                }
+                if (!*read) {
+                    return FactoryResult::Fail(error);
+                }
+                return FactoryResult::Ok(std::move(asset));
+            };
+        }
+        RegisterAssetType(std::move(typeName), std::move(parsed), std::move(text));
     }
 
     // ---- operations --------------------------------------------------------
@@ -275,7 +303,7 @@ public:
     // The locations of every entry whose address or one of whose labels is
     // among `keys`: a union in catalogue order without repeats. Keys that
     // match nothing add nothing; the result may be empty.
-    static LocationListHandle LoadResourceLocations(const std::vector<std::string>& keys);
+    static LocationListHandle LoadResourceLocations(std::vector<std::string> keys);
     static AssetHandle LoadAsset(std::string_view address);
     // Reads and makes the asset of an address at once, for the few assets
     // that ship with the app and are referenced directly. The asset is the

@@ -8,7 +8,7 @@
 namespace device {
 namespace {
 
-struct State {
+struct GalleryState {
     std::set<PublicDirectory> missing;
     std::set<PublicDirectory> createFails;
     bool writeFails = false;
@@ -20,9 +20,9 @@ struct State {
     std::set<MediaStore::Step> storeFails;
 };
 
-State& S()
+GalleryState& GalleryS()
 {
-    static State state;
+    static GalleryState state;
     return state;
 }
 
@@ -64,11 +64,11 @@ bool MakeFolders(const std::string& path)
     return true;
 }
 
-bool Fails(MediaStore::Step step) { return S().storeFails.count(step) != 0; }
+bool Fails(MediaStore::Step step) { return GalleryS().storeFails.count(step) != 0; }
 
 MediaStore::Entry* Find(int64_t id)
 {
-    for (auto& e : S().entries) {
+    for (auto& e : GalleryS().entries) {
         if (e.id == id) {
             return &e;
         }
@@ -83,7 +83,7 @@ MediaStore::Entry* Find(int64_t id)
 std::string PublicStorage::DirectoryPath(PublicDirectory directory)
 {
     const std::string path = PathOf(directory);
-    if (!S().missing.count(directory)) {
+    if (!GalleryS().missing.count(directory)) {
         MakeFolders(path);
     }
     return path;
@@ -91,10 +91,10 @@ std::string PublicStorage::DirectoryPath(PublicDirectory directory)
 
 bool PublicStorage::Exists(const std::string& path)
 {
-    if (const auto d = Under(path); d && S().missing.count(*d)) {
+    if (const auto d = Under(path); d && GalleryS().missing.count(*d)) {
         return false;
     }
-    if (S().hidden.count(path)) {
+    if (GalleryS().hidden.count(path)) {
         return false;
     }
     return os::FileSystem::Exists(path) || os::FileSystem::DirectoryExists(path);
@@ -103,7 +103,7 @@ bool PublicStorage::Exists(const std::string& path)
 bool PublicStorage::CreateFolder(const std::string& path)
 {
     const auto d = Under(path);
-    if (d && (S().missing.count(*d) || S().createFails.count(*d))) {
+    if (d && (GalleryS().missing.count(*d) || GalleryS().createFails.count(*d))) {
         return false;
     }
     return os::FileSystem::DirectoryExists(path) || os::FileSystem::CreateDirectory(path);
@@ -111,17 +111,17 @@ bool PublicStorage::CreateFolder(const std::string& path)
 
 bool PublicStorage::WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    if (S().writeFails) {
+    if (GalleryS().writeFails) {
         return false;
     }
-    if (const auto d = Under(path); d && S().missing.count(*d)) {
+    if (const auto d = Under(path); d && GalleryS().missing.count(*d)) {
         return false;
     }
     if (!os::FileSystem::WriteAllBytes(path, bytes)) {
         return false;
     }
-    if (S().neverAppear) {
-        S().hidden.insert(path);
+    if (GalleryS().neverAppear) {
+        GalleryS().hidden.insert(path);
     }
     return true;
 }
@@ -129,32 +129,32 @@ bool PublicStorage::WriteFile(const std::string& path, const std::vector<uint8_t
 void PublicStorage::SetMissing(PublicDirectory directory, bool missing)
 {
     if (missing) {
-        S().missing.insert(directory);
+        GalleryS().missing.insert(directory);
     } else {
-        S().missing.erase(directory);
+        GalleryS().missing.erase(directory);
     }
 }
 
 void PublicStorage::SetCreateFolderFails(PublicDirectory directory, bool fails)
 {
     if (fails) {
-        S().createFails.insert(directory);
+        GalleryS().createFails.insert(directory);
     } else {
-        S().createFails.erase(directory);
+        GalleryS().createFails.erase(directory);
     }
 }
 
-void PublicStorage::SetWriteFails(bool fails) { S().writeFails = fails; }
-void PublicStorage::SetFilesNeverAppear(bool never) { S().neverAppear = never; }
+void PublicStorage::SetWriteFails(bool fails) { GalleryS().writeFails = fails; }
+void PublicStorage::SetFilesNeverAppear(bool never) { GalleryS().neverAppear = never; }
 
 // ---- MediaScanner --------------------------------------------------------------------------------
 
 void MediaScanner::ScanFile(const std::string& path, const std::optional<std::string>& mimeType)
 {
-    S().scanned.push_back(mimeType ? path + " (" + *mimeType + ")" : path);
+    GalleryS().scanned.push_back(mimeType ? path + " (" + *mimeType + ")" : path);
 }
 
-const std::vector<std::string>& MediaScanner::Scanned() { return S().scanned; }
+const std::vector<std::string>& MediaScanner::Scanned() { return GalleryS().scanned; }
 
 // ---- MediaStore ----------------------------------------------------------------------------------
 
@@ -172,10 +172,10 @@ std::optional<int64_t> MediaStore::Insert(const std::map<std::string, std::strin
         return std::nullopt;
     }
     Entry e;
-    e.id = S().nextId++;
+    e.id = GalleryS().nextId++;
     e.values = values;
-    S().entries.push_back(std::move(e));
-    return S().entries.back().id;
+    GalleryS().entries.push_back(std::move(e));
+    return GalleryS().entries.back().id;
 }
 
 bool MediaStore::Write(int64_t id, const std::vector<uint8_t>& bytes)
@@ -223,21 +223,21 @@ bool MediaStore::Delete(int64_t id)
     if (!e->path.empty()) {
         os::FileSystem::Delete(e->path);
     }
-    std::erase_if(S().entries, [id](const Entry& x) { return x.id == id; });
+    std::erase_if(GalleryS().entries, [id](const Entry& x) { return x.id == id; });
     return true;
 }
 
-std::vector<MediaStore::Entry> MediaStore::Entries() { return S().entries; }
+std::vector<MediaStore::Entry> MediaStore::Entries() { return GalleryS().entries; }
 
 void MediaStore::SetFails(Step step, bool fails)
 {
     if (fails) {
-        S().storeFails.insert(step);
+        GalleryS().storeFails.insert(step);
     } else {
-        S().storeFails.erase(step);
+        GalleryS().storeFails.erase(step);
     }
 }
 
-void ResetGalleryForTesting() { S() = State{}; }
+void ResetGalleryForTesting() { GalleryS() = GalleryState{}; }
 
 } // namespace device

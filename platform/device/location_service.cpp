@@ -3,27 +3,27 @@
 namespace device {
 namespace {
 
-struct State {
+struct LocationState {
     bool enabled = true;
     bool started = false;
     std::optional<os::LocationFix> fix;
 };
 
-State& S()
+LocationState& LocationS()
 {
-    static State state;
+    static LocationState state;
     return state;
 }
 
 } // namespace
 
-bool LocationService::IsEnabledByUser() { return S().enabled; }
-void LocationService::Start() { S().started = true; }
-void LocationService::Stop() { S().started = false; }
+bool LocationService::IsEnabledByUser() { return LocationS().enabled; }
+void LocationService::Start() { LocationS().started = true; }
+void LocationService::Stop() { LocationS().started = false; }
 
 LocationStatus LocationService::Status()
 {
-    const State& s = S();
+    const LocationState& s = LocationS();
     if (!s.started) {
         return LocationStatus::Stopped;
     }
@@ -35,12 +35,12 @@ LocationStatus LocationService::Status()
 
 std::optional<os::LocationFix> LocationService::LastData()
 {
-    return Status() == LocationStatus::Running ? S().fix : std::nullopt;
+    return Status() == LocationStatus::Running ? LocationS().fix : std::nullopt;
 }
 
-void LocationService::SetEnabledByUser(bool enabled) { S().enabled = enabled; }
-void LocationService::SetLocation(std::optional<os::LocationFix> fix) { S().fix = fix; }
-void LocationService::ResetForTesting() { S() = State{}; }
+void LocationService::SetEnabledByUser(bool enabled) { LocationS().enabled = enabled; }
+void LocationService::SetLocation(std::optional<os::LocationFix> fix) { LocationS().fix = fix; }
+void LocationService::ResetForTesting() { LocationS() = LocationState{}; }
 
 const char* ToString(LocationStatus status)
 {

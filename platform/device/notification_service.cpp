@@ -6,7 +6,7 @@
 namespace device {
 namespace {
 
-struct State {
+struct NotificationState {
     std::vector<NotificationChannelInfo> channels;
     std::vector<PostedNotification> posted;
     int nextId = 1;
@@ -14,9 +14,9 @@ struct State {
     std::vector<int> cancelled;
 };
 
-State& S()
+NotificationState& NotificationS()
 {
-    static State state;
+    static NotificationState state;
     return state;
 }
 
@@ -24,7 +24,7 @@ State& S()
 
 void NotificationService::RegisterChannel(NotificationChannelInfo channel)
 {
-    auto& channels = S().channels;
+    auto& channels = NotificationS().channels;
     const auto same = [&](const NotificationChannelInfo& c) { return c.id == channel.id; };
     if (auto it = std::find_if(channels.begin(), channels.end(), same); it != channels.end()) {
         *it = std::move(channel);
@@ -33,19 +33,19 @@ void NotificationService::RegisterChannel(NotificationChannelInfo channel)
     }
 }
 
-const std::vector<NotificationChannelInfo>& NotificationService::Channels() { return S().channels; }
+const std::vector<NotificationChannelInfo>& NotificationService::Channels() { return NotificationS().channels; }
 
 int NotificationService::Send(PostedNotification notification)
 {
-    notification.id = S().nextId++;
+    notification.id = NotificationS().nextId++;
     notification.postedAt = os::DateTime::Now();
-    S().posted.push_back(std::move(notification));
-    return S().posted.back().id;
+    NotificationS().posted.push_back(std::move(notification));
+    return NotificationS().posted.back().id;
 }
 
 NotificationStatus NotificationService::Status(int id)
 {
-    for (const auto& n : S().posted) {
+    for (const auto& n : NotificationS().posted) {
         if (n.id == id) {
             return os::DateTime::Now() < n.fireTime ? NotificationStatus::Scheduled : NotificationStatus::Delivered;
         }
@@ -55,20 +55,20 @@ NotificationStatus NotificationService::Status(int id)
 
 void NotificationService::Cancel(int id)
 {
-    auto& posted = S().posted;
+    auto& posted = NotificationS().posted;
     std::erase_if(posted, [id](const PostedNotification& n) { return n.id == id; });
-    S().cancelled.push_back(id);
+    NotificationS().cancelled.push_back(id);
 }
 
 void NotificationService::CancelAll()
 {
-    S().posted.clear();
-    ++S().cancelAll;
+    NotificationS().posted.clear();
+    ++NotificationS().cancelAll;
 }
 
-std::vector<PostedNotification> NotificationService::Posted() { return S().posted; }
-int NotificationService::CancelAllCount() { return S().cancelAll; }
-const std::vector<int>& NotificationService::CancelledIds() { return S().cancelled; }
-void NotificationService::ResetForTesting() { S() = State{}; }
+std::vector<PostedNotification> NotificationService::Posted() { return NotificationS().posted; }
+int NotificationService::CancelAllCount() { return NotificationS().cancelAll; }
+const std::vector<int>& NotificationService::CancelledIds() { return NotificationS().cancelled; }
+void NotificationService::ResetForTesting() { NotificationS() = NotificationState{}; }
 
 } // namespace device

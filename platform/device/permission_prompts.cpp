@@ -7,7 +7,7 @@
 namespace device {
 namespace {
 
-struct State {
+struct PermissionState {
     bool available = false;
     int sdkInt = -1;
     std::map<Permission, bool> granted;
@@ -19,9 +19,9 @@ struct State {
     std::vector<std::string> history;
 };
 
-State& S()
+PermissionState& PermissionS()
 {
-    static State state;
+    static PermissionState state;
     return state;
 }
 
@@ -70,22 +70,22 @@ std::optional<Permission> PermissionFromText(const std::string& text)
     return PermissionFromString(text.substr(kTextPrefix.size()));
 }
 
-bool PermissionPrompts::Available() { return S().available; }
-void PermissionPrompts::SetAvailable(bool available) { S().available = available; }
-int PermissionPrompts::SdkInt() { return S().sdkInt; }
-void PermissionPrompts::SetSdkInt(int level) { S().sdkInt = level; }
+bool PermissionPrompts::Available() { return PermissionS().available; }
+void PermissionPrompts::SetAvailable(bool available) { PermissionS().available = available; }
+int PermissionPrompts::SdkInt() { return PermissionS().sdkInt; }
+void PermissionPrompts::SetSdkInt(int level) { PermissionS().sdkInt = level; }
 
-bool PermissionPrompts::IsGranted(Permission permission) { return S().available && Flag(S().granted, permission); }
+bool PermissionPrompts::IsGranted(Permission permission) { return PermissionS().available && Flag(PermissionS().granted, permission); }
 
 bool PermissionPrompts::ShouldShowRationale(Permission permission)
 {
-    return S().available && !IsGranted(permission) && Flag(S().refusedOnce, permission) &&
-        !Flag(S().refusedForever, permission);
+    return PermissionS().available && !IsGranted(permission) && Flag(PermissionS().refusedOnce, permission) &&
+        !Flag(PermissionS().refusedForever, permission);
 }
 
 void PermissionPrompts::Request(Permission permission, std::function<void(bool granted)> done)
 {
-    State& s = S();
+    PermissionState& s = PermissionS();
     const bool atOnce = !s.available || IsGranted(permission) || Flag(s.refusedForever, permission);
     if (atOnce) {
         if (s.available && !IsGranted(permission)) {
@@ -101,13 +101,13 @@ void PermissionPrompts::Request(Permission permission, std::function<void(bool g
     s.history.push_back(std::string(ToString(permission)) + " asked");
 }
 
-bool PermissionPrompts::RefusedForever(Permission permission) { return Flag(S().refusedForever, permission); }
+bool PermissionPrompts::RefusedForever(Permission permission) { return Flag(PermissionS().refusedForever, permission); }
 
-std::optional<Permission> PermissionPrompts::Pending() { return S().pending; }
+std::optional<Permission> PermissionPrompts::Pending() { return PermissionS().pending; }
 
 bool PermissionPrompts::Answer(PromptAnswer answer)
 {
-    State& s = S();
+    PermissionState& s = PermissionS();
     if (!s.pending) {
         return false;
     }
@@ -138,23 +138,23 @@ bool PermissionPrompts::Answer(PromptAnswer answer)
 
 void PermissionPrompts::OpenSettings()
 {
-    ++S().settingsOpened;
-    S().history.push_back("settings opened");
+    ++PermissionS().settingsOpened;
+    PermissionS().history.push_back("settings opened");
 }
 
-int PermissionPrompts::SettingsOpened() { return S().settingsOpened; }
+int PermissionPrompts::SettingsOpened() { return PermissionS().settingsOpened; }
 
 void PermissionPrompts::SetGranted(Permission permission, bool granted)
 {
-    S().granted[permission] = granted;
+    PermissionS().granted[permission] = granted;
     if (granted) {
-        S().refusedForever[permission] = false;
-        S().refusedOnce[permission] = false;
+        PermissionS().refusedForever[permission] = false;
+        PermissionS().refusedOnce[permission] = false;
     }
 }
 
-const std::vector<std::string>& PermissionPrompts::History() { return S().history; }
+const std::vector<std::string>& PermissionPrompts::History() { return PermissionS().history; }
 
-void PermissionPrompts::ResetForTesting() { S() = State{}; }
+void PermissionPrompts::ResetForTesting() { PermissionS() = PermissionState{}; }
 
 } // namespace device

@@ -5,16 +5,16 @@
 namespace device {
 namespace {
 
-struct State {
+struct ReviewState {
     bool requestFails = false;
     std::deque<std::shared_ptr<ReviewOperation>> prompts;
     int requests = 0;
     int launches = 0;
 };
 
-State& S()
+ReviewState& ReviewS()
 {
-    static State state;
+    static ReviewState state;
     return state;
 }
 
@@ -23,9 +23,9 @@ State& S()
 std::shared_ptr<ReviewOperation> ReviewService::RequestReviewFlow()
 {
     auto op = std::make_shared<ReviewOperation>();
-    const int number = ++S().requests;
+    const int number = ++ReviewS().requests;
     op->done = true;
-    if (S().requestFails) {
+    if (ReviewS().requestFails) {
         op->errorCode = -1;
     } else {
         op->reviewInfo = "review-info-" + std::to_string(number);
@@ -36,26 +36,26 @@ std::shared_ptr<ReviewOperation> ReviewService::RequestReviewFlow()
 std::shared_ptr<ReviewOperation> ReviewService::LaunchReviewFlow(const std::string&)
 {
     auto op = std::make_shared<ReviewOperation>();
-    ++S().launches;
-    S().prompts.push_back(op);
+    ++ReviewS().launches;
+    ReviewS().prompts.push_back(op);
     return op;
 }
 
-void ReviewService::SetRequestFails(bool fails) { S().requestFails = fails; }
-int ReviewService::OpenPrompts() { return static_cast<int>(S().prompts.size()); }
+void ReviewService::SetRequestFails(bool fails) { ReviewS().requestFails = fails; }
+int ReviewService::OpenPrompts() { return static_cast<int>(ReviewS().prompts.size()); }
 
 bool ReviewService::Dismiss()
 {
-    if (S().prompts.empty()) {
+    if (ReviewS().prompts.empty()) {
         return false;
     }
-    S().prompts.front()->done = true;
-    S().prompts.pop_front();
+    ReviewS().prompts.front()->done = true;
+    ReviewS().prompts.pop_front();
     return true;
 }
 
-int ReviewService::RequestCount() { return S().requests; }
-int ReviewService::LaunchCount() { return S().launches; }
-void ReviewService::ResetForTesting() { S() = State{}; }
+int ReviewService::RequestCount() { return ReviewS().requests; }
+int ReviewService::LaunchCount() { return ReviewS().launches; }
+void ReviewService::ResetForTesting() { ReviewS() = ReviewState{}; }
 
 } // namespace device

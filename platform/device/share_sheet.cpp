@@ -4,15 +4,15 @@
 
 namespace device {
 namespace {
-std::vector<ShareSheet::Share>& List()
+std::vector<ShareSheet::Share>& ShareList()
 {
     static std::vector<ShareSheet::Share> list;
     return list;
 }
 } // namespace
 
-void ShareSheet::Open(Share share) { List().push_back(std::move(share)); }
-const std::vector<ShareSheet::Share>& ShareSheet::Shared() { return List(); }
-void ShareSheet::ResetForTesting() { List().clear(); }
+void ShareSheet::Open(Share share) { ShareList().push_back(std::move(share)); }
+const std::vector<ShareSheet::Share>& ShareSheet::Shared() { return ShareList(); }
+void ShareSheet::ResetForTesting() { ShareList().clear(); }
 
 } // namespace device

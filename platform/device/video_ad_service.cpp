@@ -3,7 +3,7 @@
 namespace device {
 namespace {
 
-struct State {
+struct VideoAdState {
     bool initFails = false;
     // Set by a failed initialisation: nothing loads until one succeeds.
     bool initFailed = false;
@@ -16,9 +16,9 @@ struct State {
     int shows = 0;
 };
 
-State& S()
+VideoAdState& VideoAdS()
 {
-    static State state;
+    static VideoAdState state;
     return state;
 }
 
@@ -40,7 +40,7 @@ void Report(const std::weak_ptr<VideoAdListener>& listener, const std::string& p
 
 void VideoAdService::Initialize(const std::string& gameId, bool testMode, std::weak_ptr<VideoAdListener> listener)
 {
-    State& s = S();
+    VideoAdState& s = VideoAdS();
     s.calls.push_back("initialise " + gameId + (testMode ? " test-mode on" : " test-mode off"));
     s.initFailed = s.initFails;
     if (auto l = listener.lock()) {
@@ -54,7 +54,7 @@ void VideoAdService::Initialize(const std::string& gameId, bool testMode, std::w
 
 void VideoAdService::Load(const std::string& placementId, std::weak_ptr<VideoAdListener> listener)
 {
-    State& s = S();
+    VideoAdState& s = VideoAdS();
     s.calls.push_back("load " + placementId);
     if (auto l = listener.lock()) {
         if (s.initFailed) {
@@ -69,7 +69,7 @@ void VideoAdService::Load(const std::string& placementId, std::weak_ptr<VideoAdL
 
 void VideoAdService::Show(const std::string& placementId, std::weak_ptr<VideoAdListener> listener)
 {
-    State& s = S();
+    VideoAdState& s = VideoAdS();
     s.calls.push_back("show " + placementId);
     ++s.shows;
     if (auto l = listener.lock()) {
@@ -87,14 +87,14 @@ void VideoAdService::Show(const std::string& placementId, std::weak_ptr<VideoAdL
     s.showListener = std::move(listener);
 }
 
-void VideoAdService::SetInitializationFails(bool fails) { S().initFails = fails; }
-void VideoAdService::SetLoadFails(bool fails) { S().loadFails = fails; }
-void VideoAdService::SetAutoEnding(std::optional<AdEnding> ending) { S().autoEnding = ending; }
-std::optional<std::string> VideoAdService::Showing() { return S().showing; }
+void VideoAdService::SetInitializationFails(bool fails) { VideoAdS().initFails = fails; }
+void VideoAdService::SetLoadFails(bool fails) { VideoAdS().loadFails = fails; }
+void VideoAdService::SetAutoEnding(std::optional<AdEnding> ending) { VideoAdS().autoEnding = ending; }
+std::optional<std::string> VideoAdService::Showing() { return VideoAdS().showing; }
 
 bool VideoAdService::End(AdEnding ending)
 {
-    State& s = S();
+    VideoAdState& s = VideoAdS();
     if (!s.showing) {
         return false;
     }
@@ -106,9 +106,9 @@ bool VideoAdService::End(AdEnding ending)
     return true;
 }
 
-void VideoAdService::SetOnShow(std::function<void()> onShow) { S().onShow = std::move(onShow); }
-const std::vector<std::string>& VideoAdService::Calls() { return S().calls; }
-int VideoAdService::ShowCount() { return S().shows; }
-void VideoAdService::ResetForTesting() { S() = State{}; }
+void VideoAdService::SetOnShow(std::function<void()> onShow) { VideoAdS().onShow = std::move(onShow); }
+const std::vector<std::string>& VideoAdService::Calls() { return VideoAdS().calls; }
+int VideoAdService::ShowCount() { return VideoAdS().shows; }
+void VideoAdService::ResetForTesting() { VideoAdS() = VideoAdState{}; }
 
 } // namespace device

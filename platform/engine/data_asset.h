@@ -33,4 +33,16 @@ std::unique_ptr<T> InstantiateAsset(const T& original)
     return copy;
 }
 
+// The same for an original nobody reads any more: its content is moved into
+// the copy rather than copied, and the original is left empty.
+template <class T>
+std::unique_ptr<T> InstantiateAssetByMove(T& original)
+{
+    static_assert(std::is_base_of_v<DataAsset, T>, "InstantiateAssetByMove needs a DataAsset type");
+    auto copy = std::make_unique<T>(std::move(original));
+    copy->SetAssetName(original.AssetName() + "(Clone)");
+    copy->OnCreate();
+    return copy;
+}
+
 } // namespace engine

@@ -63,6 +63,25 @@ Task<void> FrameLoop(std::shared_ptr<TimerControl> control, int dueFrames, int p
     }
 }
 
+// Resumes at `point` once the clock of `kind` reached `due`: tested at once,
+// then once a frame, as a WaitUntil would. A wait of its own, with no lambda
+// and no std::function made inside the co_await: built with the scheduler's
+// sources in one translation unit, the WaitUntil form crashed here (g++ 12).
+struct IntervalDue : detail::WaitAwaiter<IntervalDue> {
+    IntervalDue(TimeKind kind, double due, FramePoint point, CancellationToken token)
+        : WaitAwaiter(point, std::move(token))
+        , m_kind(kind)
+        , m_due(due)
+    {
+    }
+    bool Reached() const { return detail::ClockNow(m_kind) + 1e-6 >= m_due; }
+    bool Ready() { return Reached(); }
+    bool Poll() override { return detail::CurrentFrame() > m_frame && Reached(); }
+
+    TimeKind m_kind;
+    double m_due;
+};
+
 Task<void> IntervalLoop(std::shared_ptr<TimerControl> control, double seconds, TimeKind kind, FramePoint point,
                         std::function<Task<void>()> fn)
 {
@@ -71,12 +90,13 @@ Task<void> IntervalLoop(std::shared_ptr<TimerControl> control, double seconds, T
     const double start = detail::ClockNow(kind);
     for (int64_t tick = 1;; ++tick) {
         const double due = start + period * static_cast<double>(tick);
-        auto due_now = [kind, due] { return detail::ClockNow(kind) + 1e-6 >= due; };
-        co_await WaitUntil(due_now, point, token);
+        co_await IntervalDue(kind, due, point, token);
         if (!control->alive) {
             co_return;
         }
-        co_await fn();
+        // Named rather than made inside the co_await expression.
+        Task<void> handler = fn();
+        co_await handler;
     }
 }
 
@@ -94,7 +114,7 @@ Subscription Timers::Interval(double seconds, TimeKind kind, FramePoint point, s
     auto control = std::make_shared<TimerControl>();
     auto wrapped = [fn = std::move(fn)]() -> Task<void> {
         fn();
-        return CompletedTask();
+        return engine::CompletedTask();
     };
     IntervalLoop(control, seconds, kind, point, std::move(wrapped)).Forget();
     return MakeSubscription(control);

@@ -19,7 +19,7 @@ json GameInfoDoc(int dataVer, int rankMax, const std::string& updateInfo, json w
             {"webview_preparation", webview}};
 }
 
-json Window(json doc, int64_t start, int64_t end, const char* from = "start_time", const char* to = "end_time")
+json InfoWindow(json doc, int64_t start, int64_t end, const char* from = "start_time", const char* to = "end_time")
 {
     doc[from] = start;
     doc[to] = end;
@@ -117,7 +117,7 @@ TEST_F(GameInfoTest, NoServerTimeOrNoDocumentFailsTheRead)
 
 json Lineup(int appVer, int dataVer, int priority, int listId)
 {
-    return Window(json{{"app_ver", appVer}, {"data_ver", dataVer}, {"list_priority", priority}, {"list_id", listId}},
+    return InfoWindow(json{{"app_ver", appVer}, {"data_ver", dataVer}, {"list_priority", priority}, {"list_id", listId}},
                   20260101000000, 20261231235959);
 }
 
@@ -131,7 +131,7 @@ TEST_F(GameInfoTest, TheCrystalLineupIsTheNewestActiveOneThenTheHighestPriority)
 
     Put("crystal_shop_lineups", "a", Lineup(10700, 1, 1, 11));
     Put("crystal_shop_lineups", "b", Lineup(10700, 1, 5, 12));
-    Put("crystal_shop_lineups", "c", Window(Lineup(10700, 9, 9, 13), 20270101000000, 20271231235959));
+    Put("crystal_shop_lineups", "c", InfoWindow(Lineup(10700, 9, 9, 13), 20270101000000, 20271231235959));
     ASSERT_TRUE(read().ok());
     EXPECT_EQ(Connection::GetCrystalShopLineupId(), 12) << "equal versions: the higher priority";
 
@@ -141,7 +141,7 @@ TEST_F(GameInfoTest, TheCrystalLineupIsTheNewestActiveOneThenTheHighestPriority)
     EXPECT_EQ(Connection::GetCrystalShopLineupId(), 15) << "the newer revision before the priority";
 
     Put("crystal_shop_lineups", "f",
-        Window(json{{"app_ver", 10700}, {"data_ver", 3}, {"list_priority", 1}}, 20260101000000, 20261231235959));
+        InfoWindow(json{{"app_ver", 10700}, {"data_ver", 3}, {"list_priority", 1}}, 20260101000000, 20261231235959));
     EXPECT_EQ(read().code, ConnectionErrorCode::ReturnTitle) << "an active document without list_id";
 }
 
@@ -149,7 +149,7 @@ TEST_F(GameInfoTest, TheCrystalLineupIsTheNewestActiveOneThenTheHighestPriority)
 
 json Pack(int shopId, int priority, int dataVer, json hide = nullptr)
 {
-    json doc = Window(json{{"app_ver", 10700}, {"data_ver", dataVer}, {"shop_id", shopId}, {"priority", priority}},
+    json doc = InfoWindow(json{{"app_ver", 10700}, {"data_ver", dataVer}, {"shop_id", shopId}, {"priority", priority}},
                       20260101000000, 20261231235959);
     if (!hide.is_null()) {
         doc["is_hide"] = hide;
@@ -164,7 +164,7 @@ TEST_F(GameInfoTest, ThePackLineupTakesTheFirstDocumentOfEachPack)
     Put("purchase_shop_data", "b", Pack(1, 90, 2));      // newer revision of pack 1: wins
     Put("purchase_shop_data", "c", Pack(11, 5, 1, 2));   // 2 is not hidden
     Put("purchase_shop_data", "d", Pack(20, 5, 1, "1")); // hidden as text
-    Put("purchase_shop_data", "e", Window(Pack(31, 5, 1), 20270101000000, 20271231235959));
+    Put("purchase_shop_data", "e", InfoWindow(Pack(31, 5, 1), 20270101000000, 20271231235959));
     ASSERT_TRUE(read().ok());
     const auto& packs = Connection::GetPurchaseShopItemList();
     ASSERT_EQ(packs.size(), 3u);

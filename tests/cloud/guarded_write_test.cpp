@@ -26,7 +26,7 @@ using nlohmann::json;
 namespace {
 
 // Records each dialog and lets the test close it.
-class RecordingPresenter final : public cloud::DialogPresenter {
+class GuardPresenter final : public cloud::DialogPresenter {
 public:
     std::vector<cloud::DialogRequest> shown;
     std::vector<std::function<void()>> closers;
@@ -39,11 +39,11 @@ public:
     void RemoveForceBackDialogs() override { ++backRemovals; }
 };
 
-constexpr int64_t kNow = 1740801599; // 2025-03-01 03:59:59 UTC
-constexpr int64_t kNowYmdhms = 20250301035959;
+constexpr int64_t kGuardNow = 1740801599; // 2025-03-01 03:59:59 UTC
+constexpr int64_t kGuardNowYmdhms = 20250301035959;
 constexpr int kMyInfoId = 1234;
 
-json Window(int64_t start, int64_t end, int dataVer = 1)
+json GuardWindow(int64_t start, int64_t end, int dataVer = 1)
 {
     return {{"app_ver", 10700}, {"data_ver", dataVer}, {"start_time", start}, {"end_time", end}};
 }
@@ -52,7 +52,7 @@ json Window(int64_t start, int64_t end, int dataVer = 1)
 // asked for, the cloud afresh over its in-memory store, and the presenter.
 struct Harness {
     engine::Engine eng;
-    std::shared_ptr<RecordingPresenter> dialogs = std::make_shared<RecordingPresenter>();
+    std::shared_ptr<GuardPresenter> dialogs = std::make_shared<GuardPresenter>();
     std::vector<std::string> scenesRequested;
 
     Harness()
@@ -60,7 +60,7 @@ struct Harness {
         eng.RegisterScene("Title", [](engine::Scene&) {});
         vesktest::ResetCloud();
         Connection::SetDialogPresenter(dialogs);
-        store().SetClock(kNow);
+        store().SetClock(kGuardNow);
         auto* controller = engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
         controller->SetDefaultSceneChangeProc(
             [this](QX::ZLScene::SceneTag, QX::ZLScene::SceneTag, float, std::string current, std::string,
@@ -124,7 +124,7 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
         {"all gates open", [](Harness&) {}, "", "", {}, 1, 0, true},
         {"maintenance window open",
          [](Harness& t) {
-             t.store().Put({"maintenance_schedule", "m"}, Window(kNowYmdhms - 1, kNowYmdhms + 1));
+             t.store().Put({"maintenance_schedule", "m"}, GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1));
          },
          "UIDialogTrellNormalOK",
          "UI_OUTGAME_COMMON_MAINTENANCE_HEADER",
@@ -135,7 +135,7 @@ TEST(GuardedWriteRoad, EachGateOutcomeEndsAsItShould)
          ConnectionErrorCode::Maintenance},
         {"maintenance window open, but the window has passed",
          [](Harness& t) {
-             t.store().Put({"maintenance_schedule", "m"}, Window(kNowYmdhms - 9, kNowYmdhms - 1));
+             t.store().Put({"maintenance_schedule", "m"}, GuardWindow(kGuardNowYmdhms - 9, kGuardNowYmdhms - 1));
          },
          "",
          "",
@@ -308,15 +308,15 @@ TEST_F(GuardedWriteTest, AnUpdateFunctionThatAnswersFalseWritesNothing)
 TEST(MaintenanceWindow, OpensStrictlyBetweenItsEndsForPlayersNotExempt)
 {
     const auto doc = [](json fields) { return CloudDocument("m", std::move(fields)); };
-    json exempt = Window(kNowYmdhms - 1, kNowYmdhms + 1);
+    json exempt = GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1);
     exempt["penetrate_users"] = {"77", nullptr, std::to_string(kMyInfoId)};
-    json badList = Window(kNowYmdhms - 1, kNowYmdhms + 1);
+    json badList = GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1);
     badList["penetrate_users"] = {"77", "twelve"};
     json textTimes = {{"app_ver", 10700},
                       {"data_ver", 1},
-                      {"start_time", std::to_string(kNowYmdhms - 1)},
-                      {"end_time", std::to_string(kNowYmdhms + 1)}};
-    json noEnd = {{"app_ver", 10700}, {"data_ver", 1}, {"start_time", kNowYmdhms - 1}};
+                      {"start_time", std::to_string(kGuardNowYmdhms - 1)},
+                      {"end_time", std::to_string(kGuardNowYmdhms + 1)}};
+    json noEnd = {{"app_ver", 10700}, {"data_ver", 1}, {"start_time", kGuardNowYmdhms - 1}};
     using C = ConnectionErrorCode;
     struct Case {
         const char* what;
@@ -325,29 +325,29 @@ TEST(MaintenanceWindow, OpensStrictlyBetweenItsEndsForPlayersNotExempt)
     };
     const std::vector<Case> cases = {
         {"no document", {}, C::Success},
-        {"now at the start", {doc(Window(kNowYmdhms, kNowYmdhms + 10))}, C::Success},
-        {"now at the end", {doc(Window(kNowYmdhms - 10, kNowYmdhms))}, C::Success},
-        {"one second inside", {doc(Window(kNowYmdhms - 1, kNowYmdhms + 10))}, C::Maintenance},
+        {"now at the start", {doc(GuardWindow(kGuardNowYmdhms, kGuardNowYmdhms + 10))}, C::Success},
+        {"now at the end", {doc(GuardWindow(kGuardNowYmdhms - 10, kGuardNowYmdhms))}, C::Success},
+        {"one second inside", {doc(GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 10))}, C::Maintenance},
         {"times as text", {doc(textTimes)}, C::Maintenance},
         {"exempt id listed", {doc(exempt)}, C::Success},
         {"exempt list that does not parse", {doc(badList)}, C::ReturnTitle},
         {"a missing end time", {doc(noEnd)}, C::ReturnTitle},
         {"highest data_ver counts (closed one newer)",
-         {doc(Window(kNowYmdhms - 1, kNowYmdhms + 1, 3)), doc(Window(kNowYmdhms - 9, kNowYmdhms - 5, 5))},
+         {doc(GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1, 3)), doc(GuardWindow(kGuardNowYmdhms - 9, kGuardNowYmdhms - 5, 5))},
          C::Success},
         {"highest data_ver counts (open one newer)",
-         {doc(Window(kNowYmdhms - 9, kNowYmdhms - 5, 3)), doc(Window(kNowYmdhms - 1, kNowYmdhms + 1, 5))},
+         {doc(GuardWindow(kGuardNowYmdhms - 9, kGuardNowYmdhms - 5, 3)), doc(GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1, 5))},
          C::Maintenance},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Connection::EvaluateMaintenance(c.docs, kNowYmdhms, kMyInfoId), c.expected) << c.what;
+        EXPECT_EQ(Connection::EvaluateMaintenance(c.docs, kGuardNowYmdhms, kMyInfoId), c.expected) << c.what;
     }
 }
 
 TEST_F(GuardedWriteTest, TheMaintenanceReadAsksOnlyForTheRunningVersion)
 {
     store().Put({"maintenance_schedule", "old"}, [] {
-        json d = Window(kNowYmdhms - 1, kNowYmdhms + 1);
+        json d = GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1);
         d["app_ver"] = 10600;
         return d;
     }());
@@ -356,7 +356,7 @@ TEST_F(GuardedWriteTest, TheMaintenanceReadAsksOnlyForTheRunningVersion)
                                                 [&](const ConnectionResponse& r) { answers.push_back(r.code); });
     ASSERT_TRUE(read.IsCompleted());
     EXPECT_EQ(answers, std::vector<ConnectionErrorCode>{ConnectionErrorCode::Success});
-    EXPECT_EQ(QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime() / 10, kNow / 10) << "the game clock was set";
+    EXPECT_EQ(QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime() / 10, kGuardNow / 10) << "the game clock was set";
 }
 
 // ---- the server time ---------------------------------------------------------------------
@@ -370,11 +370,11 @@ TEST_F(GuardedWriteTest, OnlyAZTextSetsTheClockAndEveryFailureLeavesItAlone)
         std::optional<int64_t> time;
     };
     const std::vector<Case> cases = {
-        {"Z text", backend::TimeReply{true, 200, "2025-03-01T03:59:59.1234567Z"}, ConnectionErrorCode::Success, kNow},
+        {"Z text", backend::TimeReply{true, 200, "2025-03-01T03:59:59.1234567Z"}, ConnectionErrorCode::Success, kGuardNow},
         {"Z text without a fraction", backend::TimeReply{true, 200, "2025-03-01T03:59:59Z"},
-         ConnectionErrorCode::Success, kNow},
+         ConnectionErrorCode::Success, kGuardNow},
         {"error status with a date body still counts", backend::TimeReply{true, 503, "2025-03-01T03:59:59Z"},
-         ConnectionErrorCode::Success, kNow},
+         ConnectionErrorCode::Success, kGuardNow},
         {"HTTP error body", backend::TimeReply{true, 500, "Service Unavailable"}, ConnectionErrorCode::ReturnTitle,
          std::nullopt},
         {"empty body", backend::TimeReply{true, 200, ""}, ConnectionErrorCode::ReturnTitle, std::nullopt},

@@ -12,7 +12,7 @@ using M = TrellSaveDataManager;
 
 namespace {
 
-constexpr int64_t kNow = 20260315120000;
+constexpr int64_t kMailBoxNow = 20260315120000;
 
 json Mail(int id, int appVer, int dataVer, const std::string& title, int64_t start = 20260101000000,
           int64_t end = 20261231235959, int to = 0)
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         ContentFixture::SetUp();
-        SetClock(kNow);
+        SetClock(kMailBoxNow);
     }
     Outcome Fetch()
     {
@@ -46,7 +46,7 @@ protected:
     std::vector<std::string> Shown()
     {
         std::vector<std::string> shown;
-        auto read = Connection::GetMailAsyncProc(kNow);
+        auto read = Connection::GetMailAsyncProc(kMailBoxNow);
         EXPECT_TRUE(read.IsCompleted());
         for (const auto& [id, mail] : read.Result().serverMailList) {
             shown.push_back(std::to_string(id) + ":" + mail.Title.at(0));
@@ -75,18 +75,18 @@ TEST_F(MailBoxTest, PerMailTheFirstRevisionInSortOrderThatPassesIsShown)
          json::array(),
          {"1:old"}},
         {"a newer revision not yet started",
-         {Mail(1, 10700, 1, "old"), Mail(1, 10700, 2, "new", kNow + 1)},
+         {Mail(1, 10700, 1, "old"), Mail(1, 10700, 2, "new", kMailBoxNow + 1)},
          json::array(),
          {"1:old"}},
         {"the newer revision started",
-         {Mail(1, 10700, 1, "old"), Mail(1, 10700, 2, "new", kNow)},
+         {Mail(1, 10700, 1, "old"), Mail(1, 10700, 2, "new", kMailBoxNow)},
          json::array(),
          {"1:new"}},
         {"app_ver 0 hides nothing", {Mail(1, 10700, 1, "old"), Mail(1, 0, 9, "zero")}, json::array(), {"1:old"}},
-        {"ending now is current", {Mail(1, 10700, 1, "a", 20260101000000, kNow)}, json::array(), {"1:a"}},
-        {"ended and unread: gone", {Mail(1, 10700, 1, "a", 20260101000000, kNow - 1)}, json::array(), {}},
+        {"ending now is current", {Mail(1, 10700, 1, "a", 20260101000000, kMailBoxNow)}, json::array(), {"1:a"}},
+        {"ended and unread: gone", {Mail(1, 10700, 1, "a", 20260101000000, kMailBoxNow - 1)}, json::array(), {}},
         {"ended and read: after the current ones",
-         {Mail(1, 10700, 1, "ended", 20260101000000, kNow - 1), Mail(2, 10700, 1, "current")},
+         {Mail(1, 10700, 1, "ended", 20260101000000, kMailBoxNow - 1), Mail(2, 10700, 1, "current")},
          json({"1_1_0_0"}),
          {"2:current", "1:ended"}},
         {"deleted, even with a newer revision",
@@ -95,7 +95,7 @@ TEST_F(MailBoxTest, PerMailTheFirstRevisionInSortOrderThatPassesIsShown)
          {}},
     };
     for (const auto& c : cases) {
-        Fresh(kNow);
+        Fresh(kMailBoxNow);
         Given({{"mail_list", c.mailList}});
         for (size_t i = 0; i < c.mails.size(); ++i) {
             Put("mail_boxes", "m" + std::to_string(i), c.mails[i]);

@@ -51,14 +51,14 @@ namespace {
 
 // ================================================================ 1. Fixture
 
-class RecordingPresenter final : public cloud::DialogPresenter {
+class MigrationPresenter final : public cloud::DialogPresenter {
 public:
     std::vector<cloud::DialogRequest> shown;
     void Show(const cloud::DialogRequest& request, std::function<void()>) override { shown.push_back(request); }
     void RemoveForceBackDialogs() override {}
 };
 
-constexpr int64_t kNow = 1740801599; // 2025-03-01 03:59:59 UTC
+constexpr int64_t kMigrationNow = 1740801599; // 2025-03-01 03:59:59 UTC
 constexpr const char* kCode = "Abc234defG";
 constexpr int kBirthday = 19990412;
 
@@ -100,7 +100,7 @@ public:
     std::shared_ptr<InMemoryBackend> store = Connection::NewEmptyInMemoryBackend();
     std::shared_ptr<backend::TransferRules> rules = std::make_shared<backend::TransferRules>();
     int64_t ruleClock = 5000;
-    std::shared_ptr<RecordingPresenter> dialogs = std::make_shared<RecordingPresenter>();
+    std::shared_ptr<MigrationPresenter> dialogs = std::make_shared<MigrationPresenter>();
     TransferDevice oldDevice;
     TransferDevice newDevice;
     std::optional<CloudDocument> oldAccount;
@@ -119,7 +119,7 @@ public:
         Connection::SetDialogPresenter(dialogs);
         QX::ZLUtil::DateTimeUtility::ResetForTesting();
         store->SetLatencyFrames(InMemoryBackend::Kind::Write, 0);
-        store->SetClock(kNow);
+        store->SetClock(kMigrationNow);
         rules->clock = [this] { return ruleClock; };
         oldDevice = Device("old");
         newDevice = Device("new");
@@ -203,7 +203,7 @@ TEST_F(MigrationTest, TheCodeCheckAnswersByItsTable)
                        {"previous_rank", 9},
                        {"migration_code", kCode},
                        {"upload_app_ver", 10700},
-                       {"code_generate_time", kNow - 100},
+                       {"code_generate_time", kMigrationNow - 100},
                        {"migrate_complete", 0}};
     struct Case {
         const char* what;
@@ -223,14 +223,14 @@ TEST_F(MigrationTest, TheCodeCheckAnswersByItsTable)
          [](json& e) {
              e["migrate_complete"] = 1;
              e["upload_app_ver"] = 10701;
-             e["code_generate_time"] = kNow - 9999999;
+             e["code_generate_time"] = kMigrationNow - 9999999;
          },
          true, false, C::MigratedError},
         {"a newer app uploaded", "777", kCode, [](json& e) { e["upload_app_ver"] = 10701; }, true, false,
          C::VersionError},
-        {"issued exactly 30 days ago", "777", kCode, [](json& e) { e["code_generate_time"] = kNow - 2592000; }, true,
+        {"issued exactly 30 days ago", "777", kCode, [](json& e) { e["code_generate_time"] = kMigrationNow - 2592000; }, true,
          true, C::Confirm},
-        {"issued a second longer ago", "777", kCode, [](json& e) { e["code_generate_time"] = kNow - 2592001; }, true,
+        {"issued a second longer ago", "777", kCode, [](json& e) { e["code_generate_time"] = kMigrationNow - 2592001; }, true,
          false, C::ExpiredError},
         {"a device with an account", "777", kCode, [](json&) {}, true, true, C::Confirm},
         {"a device that never played", "777", kCode, [](json&) {}, false, true, C::Ok},
@@ -267,7 +267,7 @@ TEST_F(MigrationTest, TheOwnIdAnswersAlreadyOnlyAfterTheOtherTests)
     ASSERT_TRUE(vesktest::StartUp(eng));
     EXPECT_EQ(CheckCode(std::to_string(oldInfoId), kCode).Result("CHECK_CODE"), "AlreadyError");
     auto expired = Entry();
-    expired["code_generate_time"] = kNow - 2592001;
+    expired["code_generate_time"] = kMigrationNow - 2592001;
     store->Put({DBTableName::SAVEDATA_MIGRATION, entryId}, expired);
     EXPECT_EQ(CheckCode(std::to_string(oldInfoId), kCode).Result("CHECK_CODE"), "ExpiredError");
 }

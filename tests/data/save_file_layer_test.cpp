@@ -30,7 +30,7 @@ using QX::ZLSaveData::SaveDataUtility;
 using QX::ZLSaveData::SaveType;
 using Trell::TrellKPIData;
 using Trell::TrellPermissionData;
-using Bytes = std::vector<uint8_t>;
+using LayerBytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
 // The stored values of the result codes and encodings are part of the files'
@@ -41,16 +41,16 @@ static_assert(static_cast<int32_t>(DataError::Unknown) == 255);
 static_assert(static_cast<int32_t>(SaveType::BINARY) == 0);
 static_assert(static_cast<int32_t>(SaveType::JSON) == 1);
 
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+LayerBytes Text(std::string_view text) { return LayerBytes(text.begin(), text.end()); }
 
-Bytes Concat(Bytes a, const Bytes& b)
+LayerBytes Concat(LayerBytes a, const LayerBytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // The permission record with every flag false, as its file holds it.
-const Bytes kPermissionAllFalse = Concat(
+const LayerBytes kPermissionAllFalse = Concat(
     Concat(Concat({0x83, 0xAB}, Text("policyShown")), Concat({0xC2, 0xA8}, Text("attShown"))),
     Concat(Concat({0xC2, 0xA8}, Text("gpsShown")), {0xC2}));
 
@@ -88,7 +88,7 @@ protected:
         fs::remove_all(m_root, ignored);
     }
     std::string PathOf(const std::string& name) const { return m_root + "/" + name; }
-    Bytes FileBytes(const std::string& path) const { return os::FileSystem::ReadAllBytes(path).value_or(Bytes{}); }
+    LayerBytes FileBytes(const std::string& path) const { return os::FileSystem::ReadAllBytes(path).value_or(LayerBytes{}); }
     size_t EntriesIn(const std::string& folder) const
     {
         size_t n = 0;
@@ -126,9 +126,9 @@ TEST_F(SaveFileLayerTest, AByteArrayIsWrittenUnchangedInBinary)
 {
     const std::string path = PathOf("raw.dat");
     TrellPermissionData record = Permission(true, true, false);
-    const Bytes encoded = Trell::Formatters::Encode(&record);
-    const Bytes anything = {0x01, 0xFF, 0x00, 0xC1};
-    for (const Bytes& bytes : {encoded, anything, Bytes{}}) {
+    const LayerBytes encoded = Trell::Formatters::Encode(&record);
+    const LayerBytes anything = {0x01, 0xFF, 0x00, 0xC1};
+    for (const LayerBytes& bytes : {encoded, anything, LayerBytes{}}) {
         ASSERT_EQ(MessagePackSaveDataController::Save<TrellPermissionData>(path, bytes, SaveType::BINARY),
                   DataError::NoError);
         EXPECT_EQ(FileBytes(path), bytes);
@@ -142,7 +142,7 @@ TEST_F(SaveFileLayerTest, AByteArrayIsWrittenUnchangedInBinary)
 struct LoadCase {
     const char* name;
     // The file's content; no file when empty optional.
-    std::optional<Bytes> content;
+    std::optional<LayerBytes> content;
     DataError expected;
     // The record that should come back; null when empty optional.
     std::optional<TrellPermissionData> record;
@@ -151,19 +151,19 @@ struct LoadCase {
 TEST_F(SaveFileLayerTest, BinaryLoadResults)
 {
     TrellPermissionData record = Permission(true, false, false);
-    const Bytes encoded = Trell::Formatters::Encode(&record);
-    Bytes wrongType = kPermissionAllFalse;
+    const LayerBytes encoded = Trell::Formatters::Encode(&record);
+    LayerBytes wrongType = kPermissionAllFalse;
     wrongType[1 + 1 + 11] = 0x01; // policyShown as the integer 1: booleans only
     const LoadCase cases[] = {
         {"no file", std::nullopt, DataError::FileNotFound, std::nullopt},
-        {"a single nil", Bytes{0xC0}, DataError::NoError, std::nullopt},
-        {"an empty file", Bytes{}, DataError::Unknown, std::nullopt},
-        {"a truncated value", Bytes(encoded.begin(), encoded.begin() + 10), DataError::Unknown, std::nullopt},
+        {"a single nil", LayerBytes{0xC0}, DataError::NoError, std::nullopt},
+        {"an empty file", LayerBytes{}, DataError::Unknown, std::nullopt},
+        {"a truncated value", LayerBytes(encoded.begin(), encoded.begin() + 10), DataError::Unknown, std::nullopt},
         {"a member of the wrong type", wrongType, DataError::Unknown, std::nullopt},
-        {"not a map", Bytes{0x2A}, DataError::Unknown, std::nullopt},
+        {"not a map", LayerBytes{0x2A}, DataError::Unknown, std::nullopt},
         {"bytes after the first value are ignored", Concat(encoded, {0xDE, 0xAD, 0xC1}), DataError::NoError,
          Permission(true, false, false)},
-        {"a nil followed by bytes", Bytes{0xC0, 0x83, 0x00}, DataError::NoError, std::nullopt},
+        {"a nil followed by bytes", LayerBytes{0xC0, 0x83, 0x00}, DataError::NoError, std::nullopt},
     };
     const std::string path = PathOf("file.dat");
     for (const LoadCase& c : cases) {
@@ -264,7 +264,7 @@ TEST_F(SaveFileLayerTest, NullRecordsAndOtherSaveTypes)
     struct Case {
         const char* name;
         SaveType type;
-        Bytes file;
+        LayerBytes file;
     };
     const Case cases[] = {
         {"BINARY: one nil byte", SaveType::BINARY, {0xC0}},
@@ -288,7 +288,7 @@ TEST_F(SaveFileLayerTest, NullRecordsAndOtherSaveTypes)
     TrellPermissionData record = Permission(true, true, true);
     const std::string path = PathOf("other.dat");
     EXPECT_EQ(MessagePackSaveDataController::Save(path, &record, static_cast<SaveType>(7)), DataError::NoError);
-    EXPECT_EQ(FileBytes(path), Bytes{});
+    EXPECT_EQ(FileBytes(path), LayerBytes{});
     // Put there by hand, without the checksum of the save above.
     ASSERT_TRUE(os::FileSystem::WriteAllBytes(path, kPermissionAllFalse));
     ASSERT_TRUE(os::FileSystem::Delete(path + ".sum"));
@@ -309,7 +309,7 @@ TEST_F(SaveFileLayerTest, JsonFileIsIndentedTextWithoutMarkAndReadsBack)
     TrellPermissionData record = Permission(true, false, true);
     ASSERT_EQ(MessagePackSaveDataController::Save(path, &record, SaveType::JSON), DataError::NoError);
 
-    const Bytes file = FileBytes(path);
+    const LayerBytes file = FileBytes(path);
     const Trell::Formatters::JsonResult compact = Trell::Formatters::ToJson(&record);
     ASSERT_TRUE(compact.ok) << compact.error;
     EXPECT_EQ(std::string(file.begin(), file.end()), QX::ZLUtil::JsonUtility::ToReadable(compact.text));
@@ -323,11 +323,11 @@ TEST_F(SaveFileLayerTest, JsonFileIsIndentedTextWithoutMarkAndReadsBack)
     EXPECT_EQ(*loaded, record);
 
     // The byte-array form converts the encoding the same way.
-    const Bytes encoded = Trell::Formatters::Encode(&record);
+    const LayerBytes encoded = Trell::Formatters::Encode(&record);
     ASSERT_EQ(MessagePackSaveDataController::Save<TrellPermissionData>(PathOf("bytes.json"), encoded, SaveType::JSON),
               DataError::NoError);
     EXPECT_EQ(FileBytes(PathOf("bytes.json")), file);
-    const Trell::Formatters::JsonResult nilText = MessagePackJsonUtility::ToJson<TrellPermissionData>(Bytes{0xC0});
+    const Trell::Formatters::JsonResult nilText = MessagePackJsonUtility::ToJson<TrellPermissionData>(LayerBytes{0xC0});
     EXPECT_TRUE(nilText.ok);
     EXPECT_EQ(nilText.text, "") << "a nil record has no text";
 }
@@ -335,8 +335,8 @@ TEST_F(SaveFileLayerTest, JsonFileIsIndentedTextWithoutMarkAndReadsBack)
 TEST_F(SaveFileLayerTest, JsonLoadResults)
 {
     const std::string json = R"({"policyShown":true,"attShown":false,"gpsShown":true})";
-    const Bytes utf16be = [&] {
-        Bytes b = {0xFE, 0xFF};
+    const LayerBytes utf16be = [&] {
+        LayerBytes b = {0xFE, 0xFF};
         for (const char c : json) {
             b.push_back(0);
             b.push_back(static_cast<uint8_t>(c));
@@ -347,7 +347,7 @@ TEST_F(SaveFileLayerTest, JsonLoadResults)
         {"compact text", Text(json), DataError::NoError, Permission(true, false, true)},
         {"UTF-8 mark", Concat({0xEF, 0xBB, 0xBF}, Text(json)), DataError::NoError, Permission(true, false, true)},
         {"UTF-16 mark", utf16be, DataError::NoError, Permission(true, false, true)},
-        {"an empty file", Bytes{}, DataError::NoError, std::nullopt},
+        {"an empty file", LayerBytes{}, DataError::NoError, std::nullopt},
         {"the JSON null", Text("null"), DataError::NoError, std::nullopt},
         {"not JSON", Text("{\"policyShown\":"), DataError::Unknown, std::nullopt},
         {"a member of the wrong type", Text(R"({"policyShown":1})"), DataError::Unknown, std::nullopt},
@@ -375,7 +375,7 @@ TEST_F(SaveFileLayerTest, BytesThatAreNoRecordAreUnknownInJsonAndKeepTheOldFile)
 {
     const std::string path = PathOf("keep.json");
     ASSERT_TRUE(os::FileSystem::WriteAllBytes(path, Text("old")));
-    EXPECT_EQ(MessagePackSaveDataController::Save<TrellPermissionData>(path, Bytes{0x2A}, SaveType::JSON),
+    EXPECT_EQ(MessagePackSaveDataController::Save<TrellPermissionData>(path, LayerBytes{0x2A}, SaveType::JSON),
               DataError::Unknown);
     EXPECT_EQ(FileBytes(path), Text("old")) << "a failed conversion empties nothing";
 }
@@ -404,7 +404,7 @@ TEST_F(SaveFileLayerTest, ASaveNeverWritesIntoTheOldFile)
     const std::string path = PathOf("KTrNv2mpXUQ.dat");
     TrellKPIData old = ManyIds(100, 40);
     ASSERT_EQ(MessagePackSaveDataController::Save(path, &old, SaveType::BINARY), DataError::NoError);
-    const Bytes oldBytes = FileBytes(path);
+    const LayerBytes oldBytes = FileBytes(path);
 
     // A second name for the old file: had the save truncated and rewritten the
     // file in place, this name would show the new bytes too.
@@ -423,7 +423,7 @@ TEST_F(SaveFileLayerTest, ASaveKilledHalfWayLeavesTheOldFileWholeAndLoadable)
     const std::string path = PathOf("KTrNv2mpXUQ.dat");
     TrellKPIData old = ManyIds(100, 40);
     ASSERT_EQ(MessagePackSaveDataController::Save(path, &old, SaveType::BINARY), DataError::NoError);
-    const Bytes oldBytes = FileBytes(path);
+    const LayerBytes oldBytes = FileBytes(path);
 
     for (const SaveType type : {SaveType::BINARY, SaveType::JSON}) {
         // The next write of file content puts half its bytes down and fails.
@@ -565,9 +565,9 @@ TEST_F(SaveFileLayerTest, FilesAboveTheCapAreNeitherWrittenNorRead)
 {
     const std::string path = PathOf("SNGBe0bFVFi.dat");
     ASSERT_EQ(SaveDataUtility::Save(path, {0xC0}), DataError::NoError);
-    const Bytes tooMany(SaveDataUtility::MAX_FILE_SIZE + 1, 0x00);
+    const LayerBytes tooMany(SaveDataUtility::MAX_FILE_SIZE + 1, 0x00);
     EXPECT_EQ(SaveDataUtility::Save(path, tooMany), DataError::Unknown);
-    EXPECT_EQ(FileBytes(path), Bytes{0xC0}) << "the old file is kept";
+    EXPECT_EQ(FileBytes(path), LayerBytes{0xC0}) << "the old file is kept";
 
     // Sized by hand below: without the checksum of the save above.
     ASSERT_TRUE(os::FileSystem::Delete(path + ".sum"));
@@ -631,7 +631,7 @@ TEST_F(SaveFileLayerTest, SavesThatCannotBeMadeAreUnknown)
         EXPECT_EQ(MessagePackSaveDataController::Save(c.path, &record, SaveType::BINARY), DataError::Unknown) << c.name;
         EXPECT_EQ(SaveDataUtility::Save(c.path, {0xC0}), DataError::Unknown) << c.name;
     }
-    EXPECT_EQ(FileBytes(PathOf("blocker")), Bytes{7}) << "the file in the way is left alone";
+    EXPECT_EQ(FileBytes(PathOf("blocker")), LayerBytes{7}) << "the file in the way is left alone";
     EXPECT_TRUE(os::FileSystem::DirectoryExists(PathOf("folder.dat")));
 
     // A folder without write rights (meaningless for root, who may write anyway).

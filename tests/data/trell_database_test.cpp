@@ -158,6 +158,40 @@ TEST_F(DatabaseTest, SampleContentLoadsEverySlot)
     EXPECT_GE(TrellDatabase::GetExpFromRank(Const::Player::RANK_MAX + 1), 0);
 }
 
+
+// The database takes over the rows of a loaded table that nothing else holds;
+// one that another handle still holds is copied, and that holder keeps its
+// rows.
+TEST_F(DatabaseTest, ATableAnotherHandleHoldsKeepsItsRows)
+{
+    using engine::catalogue::Catalogue;
+    for (const char* label : {"MasterGameItem", "MasterCrystalShop"}) {
+        for (size_t i = 0; i < tables[label].size(); ++i) {
+            Catalogue::AddDocument("Tables/" + std::string(label) + "/" + std::to_string(i), {label},
+                                   kTypeOfLabel.at(label), tables[label][i]);
+        }
+        tables.erase(label);
+    }
+    auto items = Catalogue::LoadAssetsByLabel("MasterGameItem");
+    auto lineUps = Catalogue::LoadAssetsByLabel("MasterCrystalShop");
+    eng.Step(1.0f / 60.0f);
+    ASSERT_TRUE(items.Succeeded() && lineUps.Succeeded());
+    const auto* heldItems = dynamic_cast<const GameItemData*>(items.Result().at(0).get());
+    const auto* heldLineUp = dynamic_cast<const CrystalShopData*>(lineUps.Result().at(1).get());
+    ASSERT_TRUE(heldItems && heldLineUp);
+
+    Start();
+    EXPECT_EQ(heldItems->DataList.size(), 3u);
+    EXPECT_EQ(heldLineUp->DataList.size(), 2u);
+    ASSERT_NE(heldItems->Get(804100001), nullptr);
+    EXPECT_EQ(heldItems->Get(804100001)->Max, 500);
+    // The database has its own rows all the same.
+    ASSERT_NE(TrellDatabase::GetGameItemData(804100001), nullptr);
+    EXPECT_NE(TrellDatabase::GetGameItemData(804100001), heldItems->Get(804100001));
+    EXPECT_EQ(TrellDatabase::GetCrystalShopData(2, 2)->Crystal, 30);
+    Catalogue::Release(items);
+    Catalogue::Release(lineUps);
+}
 // ---------------------------------------------------------------- lookups
 
 TEST_F(DatabaseTest, LookupsWithoutAnInstanceAnswerNone)

@@ -22,7 +22,7 @@ using QX::ZLSaveData::SaveType;
 using QX::ZLSaveData::UserInfoProtection;
 using Result = UserInfoProtection::Result;
 using Trell::TrellUserInfoData;
-using Bytes = std::vector<uint8_t>;
+using ProtectedBytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 
 // An obviously made-up account name.
@@ -36,7 +36,7 @@ TrellUserInfoData UserInfo(const char* guid, int32_t infoId)
     return data;
 }
 
-bool Contains(const Bytes& haystack, std::string_view needle)
+bool Contains(const ProtectedBytes& haystack, std::string_view needle)
 {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
 }
@@ -61,17 +61,17 @@ protected:
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
-    Bytes FileBytes() const { return os::FileSystem::ReadAllBytes(m_path).value_or(Bytes{}); }
-    Bytes Sealed() const
+    ProtectedBytes FileBytes() const { return os::FileSystem::ReadAllBytes(m_path).value_or(ProtectedBytes{}); }
+    ProtectedBytes Sealed() const
     {
-        std::optional<Bytes> sealed = UserInfoProtection::Protect(m_plain);
+        std::optional<ProtectedBytes> sealed = UserInfoProtection::Protect(m_plain);
         EXPECT_TRUE(sealed);
-        return sealed.value_or(Bytes{});
+        return sealed.value_or(ProtectedBytes{});
     }
 
     std::string m_root;
     std::string m_path;
-    Bytes m_plain;
+    ProtectedBytes m_plain;
 };
 
 // ---------------------------------------------------------------------------
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(UserInfoProtectionTest, SealedBytesOpenToThePlainValue)
 {
-    const Bytes sealed = Sealed();
+    const ProtectedBytes sealed = Sealed();
     ASSERT_EQ(sealed.size(), UserInfoProtection::HEADER_SIZE + m_plain.size() + UserInfoProtection::TAG_SIZE);
     EXPECT_TRUE(std::equal(UserInfoProtection::MAGIC.begin(), UserInfoProtection::MAGIC.end(), sealed.begin()));
     EXPECT_EQ(sealed[4], UserInfoProtection::VERSION);
@@ -91,7 +91,7 @@ TEST_F(UserInfoProtectionTest, SealedBytesOpenToThePlainValue)
     EXPECT_EQ(opened.bytes, m_plain);
 
     // Empty input seals and opens too.
-    const std::optional<Bytes> empty = UserInfoProtection::Protect(Bytes{});
+    const std::optional<ProtectedBytes> empty = UserInfoProtection::Protect(ProtectedBytes{});
     ASSERT_TRUE(empty);
     const UserInfoProtection::Unprotected openedEmpty = UserInfoProtection::Unprotect(*empty);
     EXPECT_EQ(openedEmpty.result, Result::Opened);
@@ -100,10 +100,10 @@ TEST_F(UserInfoProtectionTest, SealedBytesOpenToThePlainValue)
 
 TEST_F(UserInfoProtectionTest, EverySealUsesAFreshNonce)
 {
-    const Bytes a = Sealed();
-    const Bytes b = Sealed();
-    const auto nonceOf = [](const Bytes& s) {
-        return Bytes(s.begin() + 5, s.begin() + 5 + UserInfoProtection::NONCE_SIZE);
+    const ProtectedBytes a = Sealed();
+    const ProtectedBytes b = Sealed();
+    const auto nonceOf = [](const ProtectedBytes& s) {
+        return ProtectedBytes(s.begin() + 5, s.begin() + 5 + UserInfoProtection::NONCE_SIZE);
     };
     EXPECT_NE(nonceOf(a), nonceOf(b));
     EXPECT_NE(a, b) << "the same value seals differently each time";
@@ -111,10 +111,10 @@ TEST_F(UserInfoProtectionTest, EverySealUsesAFreshNonce)
 
 TEST_F(UserInfoProtectionTest, AChangedByteAnywhereIsBroken)
 {
-    const Bytes sealed = Sealed();
+    const ProtectedBytes sealed = Sealed();
     for (size_t i = 0; i < sealed.size(); ++i) {
         for (const uint8_t mask : {0x01, 0x80, 0xFF}) {
-            Bytes damaged = sealed;
+            ProtectedBytes damaged = sealed;
             damaged[i] ^= mask;
             const UserInfoProtection::Unprotected opened = UserInfoProtection::Unprotect(damaged);
             EXPECT_EQ(opened.result, Result::Broken) << "byte " << i << " ^ " << int(mask);
@@ -125,23 +125,23 @@ TEST_F(UserInfoProtectionTest, AChangedByteAnywhereIsBroken)
 
 TEST_F(UserInfoProtectionTest, ACutOrLengthenedFileIsBroken)
 {
-    const Bytes sealed = Sealed();
+    const ProtectedBytes sealed = Sealed();
     for (size_t length = 1; length < sealed.size(); ++length) {
-        const Bytes cut(sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(length));
+        const ProtectedBytes cut(sealed.begin(), sealed.begin() + static_cast<std::ptrdiff_t>(length));
         EXPECT_EQ(UserInfoProtection::Unprotect(cut).result, Result::Broken) << "cut to " << length;
     }
-    Bytes longer = sealed;
+    ProtectedBytes longer = sealed;
     longer.push_back(0x00);
     EXPECT_EQ(UserInfoProtection::Unprotect(longer).result, Result::Broken) << "a byte appended";
 }
 
 TEST_F(UserInfoProtectionTest, AnotherVersionOrKeyIsBroken)
 {
-    Bytes sealed = Sealed();
+    ProtectedBytes sealed = Sealed();
     sealed[4] = 2;
     EXPECT_EQ(UserInfoProtection::Unprotect(sealed).result, Result::Broken) << "unknown version";
 
-    const Bytes mine = Sealed();
+    const ProtectedBytes mine = Sealed();
     os::KeyStore::SetFolderForTesting(m_root + "/other-device/keystore");
     ASSERT_TRUE(os::KeyStore::GetOrCreateKey(UserInfoProtection::KEY_NAME)) << "the other device's own key";
     EXPECT_EQ(UserInfoProtection::Unprotect(mine).result, Result::Broken) << "sealed under another key";
@@ -150,10 +150,10 @@ TEST_F(UserInfoProtectionTest, AnotherVersionOrKeyIsBroken)
 TEST_F(UserInfoProtectionTest, BytesWithoutTheMagicAreThePlainForm)
 {
     TrellUserInfoData nullGuid;
-    const Bytes cases[] = {
+    const ProtectedBytes cases[] = {
         m_plain, Trell::Formatters::Encode(&nullGuid), {0xC0}, {}, {0x83}, {'h', 'e', 'l', 'l', 'o'},
     };
-    for (const Bytes& bytes : cases) {
+    for (const ProtectedBytes& bytes : cases) {
         const UserInfoProtection::Unprotected opened = UserInfoProtection::Unprotect(bytes);
         EXPECT_EQ(opened.result, Result::Plain) << bytes.size() << " bytes";
         EXPECT_EQ(opened.bytes, bytes) << "handed back unchanged";
@@ -162,7 +162,7 @@ TEST_F(UserInfoProtectionTest, BytesWithoutTheMagicAreThePlainForm)
 
 TEST_F(UserInfoProtectionTest, WithoutAKeyStoreNothingIsSealedOrOpened)
 {
-    const Bytes sealed = Sealed();
+    const ProtectedBytes sealed = Sealed();
     ASSERT_TRUE(os::FileSystem::WriteAllBytes(m_root + "/blocker", {1}));
     os::KeyStore::SetFolderForTesting(m_root + "/blocker/keystore");
     EXPECT_FALSE(UserInfoProtection::Protect(m_plain));
@@ -175,7 +175,7 @@ TEST_F(UserInfoProtectionTest, AMissingKeyIsNoKeyAndReadingMakesNone)
 {
     TrellUserInfoData record = UserInfo(kTestAccount, 5);
     ASSERT_EQ(UserInfoProtection::Save(m_path, &record), DataError::NoError);
-    const Bytes file = FileBytes();
+    const ProtectedBytes file = FileBytes();
     for (const char* store : {"/moved-away/keystore", "/empty/keystore"}) {
         SCOPED_TRACE(store);
         const std::string folder = m_root + store;
@@ -204,12 +204,12 @@ TEST_F(UserInfoProtectionTest, AMissingKeyIsNoKeyAndReadingMakesNone)
 // byte of the magic in its place marks it sealed.
 TEST_F(UserInfoProtectionTest, DamagedLeadBytesAreBrokenNeverPlain)
 {
-    const Bytes sealed = Sealed();
+    const ProtectedBytes sealed = Sealed();
     const std::vector<std::vector<size_t>> damagedBytes = {{0},       {1},       {0, 1},   {0, 1, 2},
                                                            {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
     for (const std::vector<size_t>& positions : damagedBytes) {
         for (const uint8_t value : {uint8_t{0x00}, uint8_t{0x83}, uint8_t{0xFF}}) {
-            Bytes damaged = sealed;
+            ProtectedBytes damaged = sealed;
             std::string where;
             for (const size_t i : positions) {
                 damaged[i] = value;
@@ -229,7 +229,7 @@ TEST_F(UserInfoProtectionTest, TheFileIsSavedSealedAndLoadsBack)
 {
     TrellUserInfoData record = UserInfo(kTestAccount, 4321);
     ASSERT_EQ(UserInfoProtection::Save(m_path, &record), DataError::NoError);
-    const Bytes file = FileBytes();
+    const ProtectedBytes file = FileBytes();
     EXPECT_TRUE(std::equal(UserInfoProtection::MAGIC.begin(), UserInfoProtection::MAGIC.end(), file.begin()));
     EXPECT_FALSE(Contains(file, kTestAccount));
 
@@ -243,7 +243,7 @@ TEST_F(UserInfoProtectionTest, TheFileIsSavedSealedAndLoadsBack)
 
     // A null record is a sealed nil.
     ASSERT_EQ(UserInfoProtection::Save(m_path, nullptr), DataError::NoError);
-    EXPECT_EQ(UserInfoProtection::Unprotect(FileBytes()).bytes, Bytes{0xC0});
+    EXPECT_EQ(UserInfoProtection::Unprotect(FileBytes()).bytes, ProtectedBytes{0xC0});
     EXPECT_EQ(UserInfoProtection::Load(m_path, loaded), DataError::NoError);
     EXPECT_FALSE(loaded);
 }
@@ -273,15 +273,15 @@ TEST_F(UserInfoProtectionTest, LoadResults)
 {
     struct Case {
         const char* name;
-        std::optional<Bytes> file;
+        std::optional<ProtectedBytes> file;
         DataError expected;
         bool record;
     };
     TrellUserInfoData record = UserInfo(kTestAccount, 1);
-    Bytes damaged = UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value();
+    ProtectedBytes damaged = UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value();
     damaged[damaged.size() / 2] ^= 0x10;
-    const Bytes sealedNonsense = UserInfoProtection::Protect(Bytes{0x2A}).value();
-    Bytes leadDamaged = UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value();
+    const ProtectedBytes sealedNonsense = UserInfoProtection::Protect(ProtectedBytes{0x2A}).value();
+    ProtectedBytes leadDamaged = UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value();
     leadDamaged[0] = 0x83;
     leadDamaged[1] = 0xA4;
     const Case cases[] = {
@@ -289,12 +289,12 @@ TEST_F(UserInfoProtectionTest, LoadResults)
         {"sealed record", UserInfoProtection::Protect(Trell::Formatters::Encode(&record)).value(), DataError::NoError,
          true},
         {"plain record", Trell::Formatters::Encode(&record), DataError::NoError, true},
-        {"plain nil", Bytes{0xC0}, DataError::NoError, false},
-        {"empty file", Bytes{}, DataError::Unknown, false},
+        {"plain nil", ProtectedBytes{0xC0}, DataError::NoError, false},
+        {"empty file", ProtectedBytes{}, DataError::Unknown, false},
         {"damaged sealed file", damaged, DataError::Unknown, false},
         {"sealed file, its first two bytes damaged", leadDamaged, DataError::Unknown, false},
         {"sealed, but not a user-info value", sealedNonsense, DataError::Unknown, false},
-        {"plain, but not a user-info value", Bytes{0x2A}, DataError::Unknown, false},
+        {"plain, but not a user-info value", ProtectedBytes{0x2A}, DataError::Unknown, false},
     };
     for (const Case& c : cases) {
         std::error_code ignored;
@@ -316,7 +316,7 @@ TEST_F(UserInfoProtectionTest, AFailedSaveKeepsTheOldSealedFile)
 {
     TrellUserInfoData old = UserInfo(kTestAccount, 1);
     ASSERT_EQ(UserInfoProtection::Save(m_path, &old), DataError::NoError);
-    const Bytes oldFile = FileBytes();
+    const ProtectedBytes oldFile = FileBytes();
 
     TrellUserInfoData next = UserInfo("test-account-1111-not-real", 2);
     os::FileSystem::FailNthWriteForTesting(1);

@@ -78,7 +78,7 @@ TEST_F(ResultMenuTest, RowsStartSlidOutAndTheOkButtonOnlyShowsAtTheEnd)
 }
 
 // The digits each image of a counter draws, read back from its sprites.
-std::string Drawn(const Trell::ImageCounter& counter)
+std::string ResultDrawn(const Trell::ImageCounter& counter)
 {
     std::string out;
     for (const auto& image : counter.digits) {
@@ -104,12 +104,12 @@ TEST_F(ResultMenuTest, TheRowsDrawTheirNumbersWithDigitCountersAndTheirPipsWithI
     menu->SetLife(2);
     Start();
     FramesUntil([&] { return menu->IsOkShown(); });
-    EXPECT_EQ(Drawn(*menu->note.counter), "00150");
-    EXPECT_EQ(Drawn(*menu->trick.counter), "020");
-    EXPECT_EQ(Drawn(*menu->bonus.counter), "0100");
-    EXPECT_EQ(Drawn(*menu->heart.counter), "0120");
-    EXPECT_EQ(Drawn(*menu->life.counter), "0030");
-    EXPECT_EQ(Drawn(*menu->barrier.counter), "0020");
+    EXPECT_EQ(ResultDrawn(*menu->note.counter), "00150");
+    EXPECT_EQ(ResultDrawn(*menu->trick.counter), "020");
+    EXPECT_EQ(ResultDrawn(*menu->bonus.counter), "0100");
+    EXPECT_EQ(ResultDrawn(*menu->heart.counter), "0120");
+    EXPECT_EQ(ResultDrawn(*menu->life.counter), "0030");
+    EXPECT_EQ(ResultDrawn(*menu->barrier.counter), "0020");
     EXPECT_EQ(Lit(*menu->life.indicator), 2);
     EXPECT_EQ(Lit(*menu->barrier.indicator), 1);
     EXPECT_EQ(menu->life.indicator->counts.size(), 3u);

@@ -128,11 +128,11 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButAFewWithEventsOfTheirOw
     for (const std::string& s : allocating) {
         which += s + "\n";
     }
-    // The frames of running allocate nothing; what still does comes with an
-    // event of its own (a segment's spawners starting, a template loaded for
-    // the next segment, a sound that ended, a line of the run's trace):
-    // fewer than one frame in ten.
-    EXPECT_LE(allocatingFrames * 10, steady)
+    // The frames of running allocate nothing, nor do the run's trace lines or
+    // a sound that ends; what still does comes with an event of its own (a
+    // segment's spawners starting, a template loaded for the next segment, a
+    // sound that starts): fewer than one frame in twenty.
+    EXPECT_LE(allocatingFrames * 20, steady)
         << allocatingFrames << " of " << steady << " steady frames allocated (" << allocated
         << " allocations); the first:\n"
         << which;

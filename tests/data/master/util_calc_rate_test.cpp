@@ -10,12 +10,12 @@
 
 namespace {
 
-using Info = UtilCalcRate::Info;
+using RateInfo = UtilCalcRate::Info;
 
-UtilCalcRate Picker(std::initializer_list<Info> entries)
+UtilCalcRate Picker(std::initializer_list<RateInfo> entries)
 {
     UtilCalcRate picker;
-    for (const Info& info : entries) {
+    for (const RateInfo& info : entries) {
         picker.AddInfo(info);
     }
     return picker;
@@ -27,7 +27,7 @@ TEST(UtilCalcRatePreparation, ARollSelectsTheFirstDrawableEntryWhoseThresholdIsA
 {
     struct Case {
         const char* name;
-        std::vector<Info> entries;
+        std::vector<RateInfo> entries;
         std::vector<std::pair<int32_t, int32_t>> rollToId;
         int32_t total;
     };
@@ -38,7 +38,7 @@ TEST(UtilCalcRatePreparation, ARollSelectsTheFirstDrawableEntryWhoseThresholdIsA
     };
     for (const auto& c : cases) {
         UtilCalcRate picker;
-        for (const Info& info : c.entries) {
+        for (const RateInfo& info : c.entries) {
             picker.AddInfo(info);
         }
         for (const auto& [roll, id] : c.rollToId) {

@@ -33,9 +33,9 @@ constexpr const char* kOwner = "owner00000000000";
 constexpr const char* kOther = "other00000000000";
 constexpr const char* kGone = "gone000000000000";
 constexpr const char* kCode = "Secret2345";
-constexpr int64_t kNow = 1740801599;
+constexpr int64_t kServerNow = 1740801599;
 
-std::filesystem::path NewFolder()
+std::filesystem::path ServerTestFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "vesk-cloud-rules-XXXXXX").string();
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
@@ -43,7 +43,7 @@ std::filesystem::path NewFolder()
 }
 
 template <class T>
-T Now(engine::Task<T> task)
+T ServerNow(engine::Task<T> task)
 {
     EXPECT_TRUE(task.IsCompleted());
     return task.Result();
@@ -81,16 +81,16 @@ struct Answer {
 class CloudServerRules : public ::testing::Test {
 protected:
     engine::Engine eng;
-    std::filesystem::path folder = NewFolder();
+    std::filesystem::path folder = ServerTestFolder();
     std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
     std::unique_ptr<CloudServer> server;
     std::unique_ptr<httplib::Client> http;
-    int64_t clock = kNow;
+    int64_t clock = kServerNow;
 
     void SetUp() override
     {
         ASSERT_TRUE(store);
-        store->SetClock(kNow);
+        store->SetClock(kServerNow);
         const auto put = [&](const char* collection, const char* id, json doc) {
             ASSERT_EQ(store->SetNow({collection, id}, doc), Outcome::Ok);
         };
@@ -102,11 +102,11 @@ protected:
         put("user_info", "gone", {{"user_name", kGone}, {"uuid", 33}, {"infoId", 303}});
         put("user_statuses", "s-gone", backend::RuleLayer::InitialStatus(33));
         put("migrate_usernames", "m", {{"user_name", kGone}, {"new_user_name", "elsewhere0000000"}});
-        put("savedata_migrations", "e-own", Entry(kNow - 100));
+        put("savedata_migrations", "e-own", Entry(kServerNow - 100));
         put("mail_boxes", "mail-other", {{"id", 7}, {"user_info_id", 202}, {"category", 1}});
         put("game_info", "g", {{"app_ver", 10700}, {"data_ver", 1}});
-        ASSERT_EQ(Now(store->PutFile("101_SNGBe0bFVFi.dat", {1, 2})), Outcome::Ok);
-        ASSERT_EQ(Now(store->PutFile("202_SNGBe0bFVFi.dat", {3})), Outcome::Ok);
+        ASSERT_EQ(ServerNow(store->PutFile("101_SNGBe0bFVFi.dat", {1, 2})), Outcome::Ok);
+        ASSERT_EQ(ServerNow(store->PutFile("202_SNGBe0bFVFi.dat", {3})), Outcome::Ok);
 
         server = std::make_unique<CloudServer>(store, CloudServer::Options{true});
         server->Rules().clock = [this] { return clock; };
@@ -287,12 +287,12 @@ TEST_F(CloudServerRules, EveryRouteAnswersEachCallerAsTheRulesName)
          {{"refused"}, {"refused"}, {"refused"}, {"401"}, {"refused"}}},
         {"update an account's name", "/v1/update", path("user_info", "own", {{"fields", {{"user_name", "x"}}}}),
          {{"refused"}, {"refused"}, {"refused"}, {"401"}, {"refused"}}},
-        {"set own transfer entry", "/v1/set", path("savedata_migrations", "e-own", {{"document", Entry(kNow - 100)}}),
+        {"set own transfer entry", "/v1/set", path("savedata_migrations", "e-own", {{"document", Entry(kServerNow - 100)}}),
          {{"ok"}, {"refused"}, {"refused"}, {"401"}, {"refused"}}},
         {"set own transfer entry with a field of its own", "/v1/set",
          path("savedata_migrations", "e-own",
               {{"document", [] {
-                    auto e = Entry(kNow - 100);
+                    auto e = Entry(kServerNow - 100);
                     e["blob"] = std::string(1000, 'x');
                     return e;
                 }()}}),
@@ -427,7 +427,7 @@ TEST_F(CloudServerRules, EveryRouteAnswersEachCallerAsTheRulesName)
               json({{"user_name", kOwner}, {"uuid", 11}, {"infoId", 101}}));
     EXPECT_EQ(store->GetNow({"user_statuses", "s-own"}).document.at("birthday"), 20000101) << "the owner's update";
     EXPECT_EQ(store->GetNow({"user_statuses", "s-own"}).document.at("is_admin"), 0);
-    EXPECT_EQ(Now(store->GetFile("202_SNGBe0bFVFi.dat")).bytes, backend::Bytes{'x'}) << "its owner's write";
+    EXPECT_EQ(ServerNow(store->GetFile("202_SNGBe0bFVFi.dat")).bytes, backend::Bytes{'x'}) << "its owner's write";
 }
 
 TEST_F(CloudServerRules, ADeeplyNestedBodyIsRefusedAndTheServerKeepsServing)
@@ -462,13 +462,13 @@ TEST_F(CloudServerRules, ADeeplyNestedBodyIsRefusedAndTheServerKeepsServing)
 
 TEST_F(CloudServerRules, ACodePastItsLifeMovesNothing)
 {
-    ASSERT_EQ(store->SetNow({"savedata_migrations", "e-own"}, Entry(kNow - 40 * 86400)), Outcome::Ok);
+    ASSERT_EQ(store->SetNow({"savedata_migrations", "e-own"}, Entry(kServerNow - 40 * 86400)), Outcome::Ok);
     const std::string taker = NewAccount("taker00000000000", 44, 404);
     const auto check = Post("/v1/select", taker, CodeCheck(101, kCode));
     ASSERT_EQ(check.body.value("outcome", ""), "ok");
     ASSERT_EQ(check.body["documents"].size(), 1u);
     const json& entry = check.body["documents"][0][1];
-    EXPECT_EQ(entry.value("code_generate_time", int64_t{0}), kNow - 40 * 86400) << "the game shows the code's age";
+    EXPECT_EQ(entry.value("code_generate_time", int64_t{0}), kServerNow - 40 * 86400) << "the game shows the code's age";
     EXPECT_FALSE(entry.contains("previous_uuid")) << "nothing of the player behind it";
     EXPECT_EQ(Post("/v1/file/get?name=101_SNGBe0bFVFi.dat", taker, std::string()).outcome, "refused") << "no claim opened";
     EXPECT_EQ(Post("/v1/transfer/complete", taker, json({{"collection", "savedata_migrations"}, {"id", "e-own"}}))

@@ -27,7 +27,7 @@ using nlohmann::json;
 
 namespace {
 
-std::filesystem::path NewFolder()
+std::filesystem::path HttpTestFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "vesk-http-XXXXXX").string();
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
@@ -37,7 +37,7 @@ std::filesystem::path NewFolder()
 class LoopbackTest : public ::testing::Test {
 protected:
     engine::Engine eng;
-    std::filesystem::path folder = NewFolder();
+    std::filesystem::path folder = HttpTestFolder();
     std::shared_ptr<backend::SqliteBackend> store = backend::SqliteBackend::Open((folder / "cloud.db").string());
     std::unique_ptr<backend::CloudServer> server;
     int port = -1;

@@ -17,13 +17,13 @@ using nlohmann::json;
 namespace {
 
 template <class T>
-T Now(engine::Task<T> task)
+T MailNow(engine::Task<T> task)
 {
     EXPECT_TRUE(task.IsCompleted());
     return task.Result();
 }
 
-constexpr int64_t kNow = 1767225600; // 2026-01-01 00:00:00 UTC
+constexpr int64_t kMailNow = 1767225600; // 2026-01-01 00:00:00 UTC
 constexpr int64_t kAway = 2592000;
 
 class RuleLayerMailTest : public ::testing::Test {
@@ -36,11 +36,11 @@ protected:
     void SetUp() override
     {
         store->SetLatencyFrames(backend::InMemoryBackend::Kind::Write, 0);
-        store->SetClock(kNow);
+        store->SetClock(kMailNow);
         store->Put({"user_info", "a"}, {{"user_name", "aaaaaaaaaaaaaaaa"}, {"uuid", 11}, {"infoId", 101}});
         store->Put({"user_info", "b"}, {{"user_name", "bbbbbbbbbbbbbbbb"}, {"uuid", 22}, {"infoId", 202}});
-        Status("sa", 11, {kNow - kAway - 1}, json::array());
-        Status("sb", 22, {kNow - kAway}, json::array());
+        Status("sa", 11, {kMailNow - kAway - 1}, json::array());
+        Status("sb", 22, {kMailNow - kAway}, json::array());
         store->Put({"comeback", "c1"},
                    {{"app_ver", 10700},
                     {"data_ver", 1},
@@ -54,7 +54,7 @@ protected:
                     {"messages", {"ja", "en"}}});
         for (auto* session : {&first, &second}) {
             const std::string name = session == &first ? "aaaaaaaaaaaaaaaa" : "bbbbbbbbbbbbbbbb";
-            ASSERT_EQ(Now(session->Query("user_info", {{"user_name", name}})).documents.size(), 1u);
+            ASSERT_EQ(MailNow(session->Query("user_info", {{"user_name", name}})).documents.size(), 1u);
         }
     }
 
@@ -90,7 +90,7 @@ protected:
     size_t MailsOf(int infoId) const
     {
         size_t count = 0;
-        for (const auto& [id, doc] : Now(store->Select("mail_boxes", {})).documents) {
+        for (const auto& [id, doc] : MailNow(store->Select("mail_boxes", {})).documents) {
             count += doc.value("user_info_id", -1) == infoId ? 1 : 0;
         }
         return count;
@@ -99,7 +99,7 @@ protected:
 
 TEST_F(RuleLayerMailTest, TheComebackMailIsMadeFromTheEventOncePerPlayer)
 {
-    const auto made = Now(first.Add("mail_boxes", Request(101)));
+    const auto made = MailNow(first.Add("mail_boxes", Request(101)));
     ASSERT_EQ(made.outcome, Outcome::Ok);
     const json* mail = store->Find({"mail_boxes", made.id});
     ASSERT_NE(mail, nullptr);
@@ -108,7 +108,7 @@ TEST_F(RuleLayerMailTest, TheComebackMailIsMadeFromTheEventOncePerPlayer)
     EXPECT_EQ(mail->at("item_nums"), json({3, 100}));
 
     // The retry after a failed record finds the same mail.
-    const auto again = Now(first.Add("mail_boxes", Request(101)));
+    const auto again = MailNow(first.Add("mail_boxes", Request(101)));
     EXPECT_EQ(again.outcome, Outcome::Ok);
     EXPECT_EQ(again.id, made.id);
     EXPECT_EQ(MailsOf(101), 1u);
@@ -142,12 +142,12 @@ TEST_F(RuleLayerMailTest, AForgedOrUndueComebackMailIsRefused)
         {"away exactly the event's seconds", &second, Request(202)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Now(c.session->Add("mail_boxes", c.request)).outcome, Outcome::Refused) << c.what;
+        EXPECT_EQ(MailNow(c.session->Add("mail_boxes", c.request)).outcome, Outcome::Refused) << c.what;
     }
-    Status("sa", 11, {kNow - kAway - 1}, {3});
-    EXPECT_EQ(Now(first.Add("mail_boxes", Request(101))).outcome, Outcome::Refused) << "already received";
+    Status("sa", 11, {kMailNow - kAway - 1}, {3});
+    EXPECT_EQ(MailNow(first.Add("mail_boxes", Request(101))).outcome, Outcome::Refused) << "already received";
     Status("sa", 11, json::array(), json::array());
-    EXPECT_EQ(Now(first.Add("mail_boxes", Request(101))).outcome, Outcome::Refused) << "no login recorded";
+    EXPECT_EQ(MailNow(first.Add("mail_boxes", Request(101))).outcome, Outcome::Refused) << "no login recorded";
     EXPECT_EQ(MailsOf(101) + MailsOf(202), 0u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(RuleLayerMailTest, AMailIsReceivedOnceAndItsFlagsNeverGoBack)
     auto write = [&](json mailList, bool withGrant) {
         json fields = withGrant ? grant : json::object();
         fields["mail_list"] = std::move(mailList);
-        return Now(first.Update({"user_statuses", "sa"}, fields));
+        return MailNow(first.Update({"user_statuses", "sa"}, fields));
     };
     EXPECT_EQ(write({"7_1_0_0"}, false), Outcome::Ok);
     EXPECT_EQ(write({"7_1_1_0"}, true), Outcome::Ok);

@@ -18,7 +18,7 @@ using nlohmann::json;
 namespace {
 
 template <class T>
-T Now(engine::Task<T> task)
+T RuleNow(engine::Task<T> task)
 {
     EXPECT_TRUE(task.IsCompleted());
     return task.Result();
@@ -47,27 +47,27 @@ protected:
                     {"migration_code", "secretcode"}});
         store->Put({"migrate_usernames", "x"}, {{"user_name", "dddddddddddddddd"}, {"new_user_name", "cccc"}});
         store->Put({"game_info", "g"}, {{"app_ver", 10700}});
-        ASSERT_EQ(Now(store->PutFile("101_SNGBe0bFVFi.dat", {1})), Outcome::Ok);
+        ASSERT_EQ(RuleNow(store->PutFile("101_SNGBe0bFVFi.dat", {1})), Outcome::Ok);
         LogIn(first, "aaaaaaaaaaaaaaaa");
         LogIn(second, "bbbbbbbbbbbbbbbb");
     }
 
     static void LogIn(backend::RuleLayer& session, const std::string& name)
     {
-        const auto result = Now(session.Query("user_info", {{"user_name", name}}));
+        const auto result = RuleNow(session.Query("user_info", {{"user_name", name}}));
         ASSERT_EQ(result.documents.size(), 1u);
         ASSERT_TRUE(session.Session());
     }
     static size_t Count(backend::RuleLayer& session, const std::string& collection, QuerySpec spec = {})
     {
-        return Now(session.Select(collection, std::move(spec))).documents.size();
+        return RuleNow(session.Select(collection, std::move(spec))).documents.size();
     }
 };
 
 TEST_F(RuleLayerTest, ASecondPlayerReadsNothingOfTheFirsts)
 {
-    EXPECT_EQ(Now(second.Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
-    EXPECT_EQ(Now(second.Get({"user_info", "a"})).outcome, Outcome::Refused);
+    EXPECT_EQ(RuleNow(second.Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
+    EXPECT_EQ(RuleNow(second.Get({"user_info", "a"})).outcome, Outcome::Refused);
     EXPECT_EQ(Count(second, "user_statuses", {{{"user_uuid", Compare::Equal, 11}}, {}}), 0u);
     EXPECT_EQ(Count(second, "user_statuses"), 1u) << "its own only";
     EXPECT_EQ(Count(second, "savedata_migrations"), 0u);
@@ -77,19 +77,19 @@ TEST_F(RuleLayerTest, ASecondPlayerReadsNothingOfTheFirsts)
         Count(second, "mail_boxes", {{}, {{"user_info_id", Compare::Equal, 0}, {"user_info_id", Compare::Equal, 101}}}),
         1u)
         << "mail for everyone, not the first player's";
-    EXPECT_EQ(Now(second.GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
+    EXPECT_EQ(RuleNow(second.GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
 
     // The clash query tells only which asked values are taken.
-    const auto clash = Now(
+    const auto clash = RuleNow(
         second.Select("user_info", {{}, {{"uuid", Compare::Equal, 11}, {"user_name", Compare::Equal, "zzzz"}}}));
     ASSERT_EQ(clash.documents.size(), 1u);
     EXPECT_EQ(clash.documents[0].second, json({{"uuid", 11}}));
 
     // The first player sees its own.
-    EXPECT_EQ(Now(first.Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
+    EXPECT_EQ(RuleNow(first.Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
     EXPECT_EQ(Count(first, "mail_boxes"), 2u);
     EXPECT_EQ(Count(first, "migrate_usernames"), 0u) << "not transferred";
-    EXPECT_EQ(Now(first.GetFile("101_SNGBe0bFVFi.dat")).bytes, backend::Bytes{1});
+    EXPECT_EQ(RuleNow(first.GetFile("101_SNGBe0bFVFi.dat")).bytes, backend::Bytes{1});
 }
 
 TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
@@ -101,49 +101,49 @@ TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
     const std::vector<Case> cases = {
         {"update another's status",
          [&] {
-             return Now(second.Update({"user_statuses", "sa"}, {{"power", 99}}));
+             return RuleNow(second.Update({"user_statuses", "sa"}, {{"power", 99}}));
          }},
         {"replace another's transfer entry",
          [&] {
-             return Now(second.Set(
+             return RuleNow(second.Set(
                  {"savedata_migrations", "ta"},
                  {{"previous_infoId", 202}, {"previous_uuid", 22}, {"previous_user_name", "bbbbbbbbbbbbbbbb"}}));
          }},
         {"a transfer entry in another's name",
          [&] {
-             return Now(second.Set(
+             return RuleNow(second.Set(
                  {"savedata_migrations", "new"},
                  {{"previous_infoId", 101}, {"previous_uuid", 11}, {"previous_user_name", "aaaaaaaaaaaaaaaa"}}));
          }},
         {"mail to another",
          [&] {
-             return Now(second.Add("mail_boxes", {{"user_info_id", 101}, {"category", 4}})).outcome;
+             return RuleNow(second.Add("mail_boxes", {{"user_info_id", 101}, {"category", 4}})).outcome;
          }},
-        {"another's storage name", [&] { return Now(second.PutFile("101_SNGBe0bFVFi.dat", {9})); }},
-        {"a name outside the save files", [&] { return Now(second.PutFile("202_../x.dat", {9})); }},
+        {"another's storage name", [&] { return RuleNow(second.PutFile("101_SNGBe0bFVFi.dat", {9})); }},
+        {"a name outside the save files", [&] { return RuleNow(second.PutFile("202_../x.dat", {9})); }},
         {"its own is_admin",
          [&] {
-             return Now(second.Update({"user_statuses", "sb"}, {{"is_admin", 1}}));
+             return RuleNow(second.Update({"user_statuses", "sb"}, {{"is_admin", 1}}));
          }},
         {"its own user_uuid",
          [&] {
-             return Now(second.Update({"user_statuses", "sb"}, {{"user_uuid", 11}}));
+             return RuleNow(second.Update({"user_statuses", "sb"}, {{"user_uuid", 11}}));
          }},
         {"content",
          [&] {
-             return Now(second.Set({"game_info", "g"}, {{"app_ver", 1}}));
+             return RuleNow(second.Set({"game_info", "g"}, {{"app_ver", 1}}));
          }},
         {"the transferred-names record",
          [&] {
-             return Now(second.Add("migrate_usernames", {{"user_name", "aaaaaaaaaaaaaaaa"}})).outcome;
+             return RuleNow(second.Add("migrate_usernames", {{"user_name", "aaaaaaaaaaaaaaaa"}})).outcome;
          }},
         {"update another's status by request id",
          [&] {
-             return Now(second.UpdateOnce({"user_statuses", "sa"}, {{"power", 99}}, "charge-a")).outcome;
+             return RuleNow(second.UpdateOnce({"user_statuses", "sa"}, {{"power", 99}}, "charge-a")).outcome;
          }},
         {"its own is_admin by request id",
          [&] {
-             return Now(second.UpdateOnce({"user_statuses", "sb"}, {{"is_admin", 1}}, "charge-b")).outcome;
+             return RuleNow(second.UpdateOnce({"user_statuses", "sb"}, {{"is_admin", 1}}, "charge-b")).outcome;
          }},
     };
     for (const auto& c : cases) {
@@ -154,27 +154,33 @@ TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
     EXPECT_EQ(store->Find({"savedata_migrations", "ta"})->at("previous_infoId"), 101);
     EXPECT_EQ(store->Files().at("101_SNGBe0bFVFi.dat"), backend::Bytes{1});
 
+<<<<<<< ours
     // What is its own goes through, by request id once.
-    EXPECT_EQ(Now(second.Update({"user_statuses", "sb"}, {{"power", 8}})), Outcome::Ok);
-    EXPECT_FALSE(Now(second.UpdateOnce({"user_statuses", "sb"}, {{"power", 6}}, "charge-c")).repeated);
-    EXPECT_TRUE(Now(second.UpdateOnce({"user_statuses", "sb"}, {{"power", 4}}, "charge-c")).repeated);
+    EXPECT_EQ(RuleNow(second.Update({"user_statuses", "sb"}, {{"power", 8}})), Outcome::Ok);
+    EXPECT_FALSE(RuleNow(second.UpdateOnce({"user_statuses", "sb"}, {{"power", 6}}, "charge-c")).repeated);
+    EXPECT_TRUE(RuleNow(second.UpdateOnce({"user_statuses", "sb"}, {{"power", 4}}, "charge-c")).repeated);
     EXPECT_EQ(store->Find({"user_statuses", "sb"})->at("power"), 6);
     // Another player's session learns nothing of the id: refused as any write.
-    EXPECT_EQ(Now(first.UpdateOnce({"user_statuses", "sb"}, {{"power", 4}}, "charge-c")).outcome, Outcome::Refused);
-    EXPECT_EQ(Now(second.PutFile("202_SNGBe0bFVFi.dat", {2})), Outcome::Ok);
+    EXPECT_EQ(RuleNow(first.UpdateOnce({"user_statuses", "sb"}, {{"power", 4}}, "charge-c")).outcome, Outcome::Refused);
+    EXPECT_EQ(RuleNow(second.PutFile("202_SNGBe0bFVFi.dat", {2})), Outcome::Ok);
+=======
+    // What is its own goes through.
+    EXPECT_EQ(RuleNow(second.Update({"user_statuses", "sb"}, {{"power", 8}})), Outcome::Ok);
+    EXPECT_EQ(RuleNow(second.PutFile("202_SNGBe0bFVFi.dat", {2})), Outcome::Ok);
+>>>>>>> theirs
     // Not even to itself may it write a mail of its own making: its one mail,
     // the comeback mail, the store makes from the event.
-    EXPECT_EQ(Now(second.Add("mail_boxes", {{"user_info_id", 202}, {"category", 4}})).outcome, Outcome::Refused);
+    EXPECT_EQ(RuleNow(second.Add("mail_boxes", {{"user_info_id", 202}, {"category", 4}})).outcome, Outcome::Refused);
 }
 
 TEST_F(RuleLayerTest, AnUnboundSessionReadsContentOnlyAndTheRegistrationBindsIt)
 {
     backend::RuleLayer fresh{store};
     EXPECT_EQ(Count(fresh, "game_info"), 1u);
-    EXPECT_EQ(Now(fresh.Select("user_statuses", {})).outcome, Outcome::Refused);
-    EXPECT_EQ(Now(fresh.Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
-    EXPECT_EQ(Now(fresh.Get({"user_statuses", "none"})).outcome, Outcome::Refused) << "not even NotFound";
-    EXPECT_EQ(Now(fresh.Update({"user_statuses", "sa"}, {{"power", 1}})), Outcome::Refused);
+    EXPECT_EQ(RuleNow(fresh.Select("user_statuses", {})).outcome, Outcome::Refused);
+    EXPECT_EQ(RuleNow(fresh.Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
+    EXPECT_EQ(RuleNow(fresh.Get({"user_statuses", "none"})).outcome, Outcome::Refused) << "not even NotFound";
+    EXPECT_EQ(RuleNow(fresh.Update({"user_statuses", "sa"}, {{"power", 1}})), Outcome::Refused);
 
     store->Put({"transaction", "counter"}, {{"value", 2}});
     const auto registration = [&](int64_t counter, const char* field, json value) {
@@ -182,7 +188,7 @@ TEST_F(RuleLayerTest, AnUnboundSessionReadsContentOnlyAndTheRegistrationBindsIt)
         if (field) {
             status[field] = value;
         }
-        return Now(fresh.RunTransaction([=](backend::Transaction& tx) {
+        return RuleNow(fresh.RunTransaction([=](backend::Transaction& tx) {
             tx.Set({"transaction", "counter"}, {{"value", counter}});
             tx.Add("user_info", {{"user_name", "cccccccccccccccc"}, {"uuid", 33}, {"infoId", 303}});
             tx.Add("user_statuses", status);

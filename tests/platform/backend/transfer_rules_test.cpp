@@ -24,7 +24,7 @@ using nlohmann::json;
 namespace {
 
 template <class T>
-T Now(engine::Task<T> task)
+T TransferNow(engine::Task<T> task)
 {
     EXPECT_TRUE(task.IsCompleted());
     return task.Result();
@@ -63,7 +63,7 @@ public:
                     {"code_generate_time", kIssued},
                     {"migrate_complete", 0}});
         store->SetClock(kIssued + 3600);
-        ASSERT_EQ(Now(store->PutFile("101_SNGBe0bFVFi.dat", {1})), Outcome::Ok);
+        ASSERT_EQ(TransferNow(store->PutFile("101_SNGBe0bFVFi.dat", {1})), Outcome::Ok);
         old = Session(kOldName);
         fresh = Session(kNewName);
     }
@@ -71,12 +71,12 @@ public:
     std::unique_ptr<backend::RuleLayer> Session(const std::string& name)
     {
         auto session = std::make_unique<backend::RuleLayer>(store, rules);
-        EXPECT_EQ(Now(session->Query("user_info", {{"user_name", name}})).documents.size(), 1u);
+        EXPECT_EQ(TransferNow(session->Query("user_info", {{"user_name", name}})).documents.size(), 1u);
         return session;
     }
     static backend::QueryResult Check(backend::RuleLayer& session, json id, json code)
     {
-        return Now(
+        return TransferNow(
             session.Select("savedata_migrations",
                            {{{"previous_infoId", Compare::Equal, id}, {"migration_code", Compare::Equal, code}}, {}}));
     }
@@ -106,7 +106,7 @@ TEST_F(TransferRulesTest, TheCodeCheckAnswersOnlyTheExactPairAndNeverTheOldName)
         }
     }
     // Nothing but the pair reaches another player's entry.
-    EXPECT_EQ(Now(fresh->Select("savedata_migrations", {{{"migration_code", Compare::Equal, "Secret1234"}}, {}}))
+    EXPECT_EQ(TransferNow(fresh->Select("savedata_migrations", {{{"migration_code", Compare::Equal, "Secret1234"}}, {}}))
                   .documents.size(),
               0u);
     // A completed entry is answered only as completed, and opens no claim.
@@ -121,7 +121,7 @@ TEST_F(TransferRulesTest, TheCodeCheckAnswersOnlyTheExactPairAndNeverTheOldName)
     EXPECT_EQ(completed.documents[0].second,
               json({{"previous_infoId", 101}, {"migration_code", "Secret1234"}, {"migrate_complete", 1}}));
     EXPECT_TRUE(rules->claims.empty());
-    EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
+    EXPECT_EQ(TransferNow(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
 }
 
 TEST_F(TransferRulesTest, AnotherDeviceCannotCheckACodeWhileAClaimOnItsEntryIsLive)
@@ -130,12 +130,12 @@ TEST_F(TransferRulesTest, AnotherDeviceCannotCheckACodeWhileAClaimOnItsEntryIsLi
     auto third = Session("tttttttttttttttt");
     ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
     EXPECT_EQ(Check(*third, 101, "Secret1234").outcome, Outcome::Refused) << "a transfer runs";
-    EXPECT_EQ(Now(third->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
+    EXPECT_EQ(TransferNow(third->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
     EXPECT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u) << "the claimer itself may check again";
     // Once the claim has expired, the code is open again.
     clock += backend::TransferRules::kClaimSeconds;
     EXPECT_EQ(Check(*third, 101, "Secret1234").documents.size(), 1u);
-    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "the first claim is gone";
+    EXPECT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "the first claim is gone";
 }
 
 TEST_F(TransferRulesTest, CodeChecksAreLimitedPerCallerAndPerTarget)
@@ -176,7 +176,7 @@ TEST_F(TransferRulesTest, OtherAccountsCannotLockTheOwnerOut)
     const auto answer = Check(*fresh, 101, "Secret1234");
     EXPECT_EQ(answer.outcome, Outcome::Ok);
     EXPECT_EQ(answer.documents.size(), 1u);
-    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
+    EXPECT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
 }
 
 TEST_F(TransferRulesTest, ACodePastItsLifeOpensNoTransfer)
@@ -223,47 +223,47 @@ TEST_F(TransferRulesTest, ACodePastItsLifeOpensNoTransfer)
     clock += backend::TransferRules::kCheckWindowSeconds;
     ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
     store->SetClock(kIssued + life + 10);
-    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused);
+    EXPECT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Refused);
     EXPECT_EQ(store->Find(kEntry)->at("migrate_complete"), 0) << "nothing moved";
     EXPECT_EQ(store->Find({"user_info", "c"})->at("infoId"), 303);
 }
 
 TEST_F(TransferRulesTest, AClaimOpensTheFilesAndTheTakeOverMovesTheAccountOnce)
 {
-    EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused) << "no claim yet";
-    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "no claim yet";
+    EXPECT_EQ(TransferNow(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused) << "no claim yet";
+    EXPECT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "no claim yet";
     ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
-    EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).bytes, backend::Bytes{1});
-    EXPECT_EQ(Now(fresh->PutFile("101_SNGBe0bFVFi.dat", {7})), Outcome::Refused) << "claimed files are read only";
-    EXPECT_EQ(Now(fresh->CompleteTransfer({"savedata_migrations", "other"})), Outcome::Refused)
+    EXPECT_EQ(TransferNow(fresh->GetFile("101_SNGBe0bFVFi.dat")).bytes, backend::Bytes{1});
+    EXPECT_EQ(TransferNow(fresh->PutFile("101_SNGBe0bFVFi.dat", {7})), Outcome::Refused) << "claimed files are read only";
+    EXPECT_EQ(TransferNow(fresh->CompleteTransfer({"savedata_migrations", "other"})), Outcome::Refused)
         << "only the claimed entry";
 
-    ASSERT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
+    ASSERT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
     // The keys changed hands: each is held by one account still.
     EXPECT_EQ(*store->Find({"user_info", "c"}), json({{"user_name", kNewName}, {"uuid", 11}, {"infoId", 101}}));
     EXPECT_EQ(*store->Find({"user_info", "a"}), json({{"user_name", kOldName}, {"uuid", 33}, {"infoId", 303}}));
     EXPECT_EQ(store->Find(kEntry)->at("migrate_complete"), 1);
     // The new device now owns the old player's status and files.
-    EXPECT_EQ(Now(fresh->Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
-    EXPECT_EQ(Now(fresh->PutFile("101_SNGBe0bFVFi.dat", {8})), Outcome::Ok);
-    EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "the claim is spent";
+    EXPECT_EQ(TransferNow(fresh->Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
+    EXPECT_EQ(TransferNow(fresh->PutFile("101_SNGBe0bFVFi.dat", {8})), Outcome::Ok);
+    EXPECT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "the claim is spent";
 
     // The old account, in its open session and in a new one, is refused all
     // but the question whether it was transferred.
     auto again = Session(kOldName);
     for (auto* session : {old.get(), again.get()}) {
-        EXPECT_EQ(Now(session->Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
-        EXPECT_EQ(Now(session->Get({"user_statuses", "sc"})).outcome, Outcome::Refused) << "nor the keys it took";
-        EXPECT_EQ(Now(session->PutFile("303_SNGBe0bFVFi.dat", {9})), Outcome::Refused);
-        EXPECT_EQ(Now(session->Update({"user_statuses", "sa"}, {{"power", 99}})), Outcome::Refused);
-        EXPECT_EQ(Now(session->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
-        EXPECT_EQ(Now(session->Select("savedata_migrations", {})).outcome, Outcome::Refused);
-        EXPECT_EQ(Now(session->Set(
+        EXPECT_EQ(TransferNow(session->Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
+        EXPECT_EQ(TransferNow(session->Get({"user_statuses", "sc"})).outcome, Outcome::Refused) << "nor the keys it took";
+        EXPECT_EQ(TransferNow(session->PutFile("303_SNGBe0bFVFi.dat", {9})), Outcome::Refused);
+        EXPECT_EQ(TransferNow(session->Update({"user_statuses", "sa"}, {{"power", 99}})), Outcome::Refused);
+        EXPECT_EQ(TransferNow(session->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
+        EXPECT_EQ(TransferNow(session->Select("savedata_migrations", {})).outcome, Outcome::Refused);
+        EXPECT_EQ(TransferNow(session->Set(
                       kEntry, {{"previous_infoId", 101}, {"previous_uuid", 11}, {"previous_user_name", kOldName}})),
                   Outcome::Refused);
-        EXPECT_EQ(Now(session->Query("maintenance_schedule", {{"app_ver", 10700}})).outcome, Outcome::Ok)
+        EXPECT_EQ(TransferNow(session->Query("maintenance_schedule", {{"app_ver", 10700}})).outcome, Outcome::Ok)
             << "content, as anyone reads it (the maintenance gate comes before the migration gate)";
-        const auto told = Now(session->Query("migrate_usernames", {{"user_name", kOldName}}));
+        const auto told = TransferNow(session->Query("migrate_usernames", {{"user_name", kOldName}}));
         ASSERT_EQ(told.documents.size(), 1u);
         EXPECT_FALSE(told.documents[0].second.contains("new_user_name"));
     }
@@ -283,7 +283,7 @@ TEST_F(TransferRulesTest, TheTakeOverRechecksTheEntryAndTheClaimsAge)
          [](TransferRulesTest& t) {
              auto entry = *t.store->Find(kEntry);
              entry["migration_code"] = "Other56789";
-             ASSERT_EQ(Now(t.old->Set(kEntry, entry)), Outcome::Ok);
+             ASSERT_EQ(TransferNow(t.old->Set(kEntry, entry)), Outcome::Ok);
          }},
         {"the entry was completed meanwhile",
          [](TransferRulesTest& t) {
@@ -305,24 +305,24 @@ TEST_F(TransferRulesTest, TheTakeOverRechecksTheEntryAndTheClaimsAge)
         c.between(*this);
         const json entry = *store->Find(kEntry);
         if (c.filesClose) {
-            EXPECT_EQ(Now(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused) << c.what;
+            EXPECT_EQ(TransferNow(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused) << c.what;
         }
-        EXPECT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << c.what;
+        EXPECT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << c.what;
         EXPECT_EQ(store->Find({"user_info", "c"})->at("uuid"), 33) << c.what;
         EXPECT_EQ(store->Find({"user_info", "c"})->at("infoId"), 303) << c.what;
         EXPECT_EQ(*store->Find(kEntry), entry) << c.what;
-        EXPECT_EQ(Now(store->Select("migrate_usernames", {})).documents.size(), 0u) << c.what;
-        EXPECT_EQ(Now(old->Get({"user_statuses", "sa"})).outcome, Outcome::Ok) << c.what << ": not transferred";
+        EXPECT_EQ(TransferNow(store->Select("migrate_usernames", {})).documents.size(), 0u) << c.what;
+        EXPECT_EQ(TransferNow(old->Get({"user_statuses", "sa"})).outcome, Outcome::Ok) << c.what << ": not transferred";
     }
 }
 
 TEST_F(TransferRulesTest, ATakenOverSaveMovesOnAgainAndEveryKeyStaysWithOneAccount)
 {
     ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
-    ASSERT_EQ(Now(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
+    ASSERT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Ok);
     // The new holder of the save offers it on under its own entry.
     const DocumentPath next{"savedata_migrations", "tc"};
-    ASSERT_EQ(Now(fresh->Set(next,
+    ASSERT_EQ(TransferNow(fresh->Set(next,
                              {{"previous_infoId", 101},
                               {"previous_uuid", 11},
                               {"previous_user_name", kNewName},
@@ -333,12 +333,12 @@ TEST_F(TransferRulesTest, ATakenOverSaveMovesOnAgainAndEveryKeyStaysWithOneAccou
     store->Put({"user_info", "d"}, {{"user_name", "dddddddddddddddd"}, {"uuid", 44}, {"infoId", 404}});
     auto third = Session("dddddddddddddddd");
     ASSERT_EQ(Check(*third, 101, "Second5678").documents.size(), 1u);
-    ASSERT_EQ(Now(third->CompleteTransfer(next)), Outcome::Ok);
+    ASSERT_EQ(TransferNow(third->CompleteTransfer(next)), Outcome::Ok);
 
     EXPECT_EQ(store->Find({"user_info", "d"})->at("uuid"), 11);
     EXPECT_EQ(store->Find({"user_info", "c"})->at("uuid"), 44);
     EXPECT_EQ(store->Find({"user_info", "a"})->at("uuid"), 33);
-    const auto accounts = Now(store->Select("user_info", {}));
+    const auto accounts = TransferNow(store->Select("user_info", {}));
     ASSERT_EQ(accounts.outcome, Outcome::Ok);
     for (const auto& unique : backend::UniqueFields()) {
         std::set<std::string> seen;
@@ -346,9 +346,9 @@ TEST_F(TransferRulesTest, ATakenOverSaveMovesOnAgainAndEveryKeyStaysWithOneAccou
             EXPECT_TRUE(seen.insert(doc.at(unique.field).dump()).second) << unique.field << " of " << id;
         }
     }
-    EXPECT_EQ(Now(third->Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
-    EXPECT_EQ(Now(fresh->Get({"user_statuses", "sa"})).outcome, Outcome::Refused) << "transferred in its turn";
-    EXPECT_EQ(Now(store->Select("migrate_usernames", {})).documents.size(), 2u);
+    EXPECT_EQ(TransferNow(third->Get({"user_statuses", "sa"})).outcome, Outcome::Ok);
+    EXPECT_EQ(TransferNow(fresh->Get({"user_statuses", "sa"})).outcome, Outcome::Refused) << "transferred in its turn";
+    EXPECT_EQ(TransferNow(store->Select("migrate_usernames", {})).documents.size(), 2u);
 }
 
 TEST_F(TransferRulesTest, StorageTakesOnlyOwnSaveFileNamesWithinTheSizeLimit)
@@ -371,7 +371,7 @@ TEST_F(TransferRulesTest, StorageTakesOnlyOwnSaveFileNamesWithinTheSizeLimit)
         {"SNGBe0bFVFi.dat", 1, Outcome::Refused},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Now(fresh->PutFile(c.name, backend::Bytes(c.size, 3))), c.outcome) << c.name;
+        EXPECT_EQ(TransferNow(fresh->PutFile(c.name, backend::Bytes(c.size, 3))), c.outcome) << c.name;
     }
 }
 
