@@ -418,6 +418,28 @@ bool GameDriver::Tutorial(const std::vector<std::string>& args, std::string& err
 
 void GameDriver::SetTutorialRunner(GachaRunner runner) { TutorialRunnerRef() = std::move(runner); }
 
+namespace {
+
+GameDriver::GachaRunner& DebugRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+
+} // namespace
+
+bool GameDriver::Debug(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = DebugRunnerRef();
+    if (!run) {
+        error = "the debug commands run only in vesk-debug";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetDebugRunner(GachaRunner runner) { DebugRunnerRef() = std::move(runner); }
+
 bool GameDriver::RunScreen(const std::vector<std::string>& args, std::string& error) const
 {
     const GachaRunner& run = RunScreenRunnerRef();
