@@ -128,7 +128,7 @@ std::string CheckDebugScriptCommand(const std::vector<std::string>& args)
         }
         return "debug grant takes an item id and a count, whole numbers above 0";
     }
-    return "debug takes grant ITEM COUNT, tutorial first done or tutorial upto CHAPTER";
+    return "debug takes grant ITEM COUNT, tutorial first done, tutorial upto CHAPTER, console, clock or cheat";
 }
 
 bool RunDebugScriptCommand(const std::vector<std::string>& args, std::string& error)

@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     ProgramExtras extras;
     extras.name = "vesk-debug";
     extras.help = DebugToolsHelp();
-    extras.addScriptChecks = [](tools::ScriptChecks& checks) { checks.debug = &CheckDebugScriptCommand; };
+    extras.addScriptChecks = [](tools::ScriptChecks& checks) { checks.debug = &CheckDebugToolsCommand; };
     extras.install = [](engine::Engine& eng, tools::GameDriver& driver) {
         return InstallDebugTools(eng,
                                  DebugToolsHands{
