@@ -49,13 +49,21 @@ void BuildDebugTools()
     log->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({1180, 580});
     auto* view = log->AddComponent<QX::ZLDebug::DebugWindowLog>();
     view->m_Text = log->AddComponent<engine::ui::RichTextLabel>();
+    // The log is read, not touched: the game under it keeps its touches.
+    view->m_Text->SetRaycastTarget(false);
     window->SetActive(false);
     auto* controller = tools->AddComponent<QX::ZLDebug::DebugWindowLogController>();
     controller->m_DebugWindowLogObject = window;
     // The component's creation hook ran before the window was known.
     window->SetActive(false);
-    tools->AddComponent<UICreateDialogButtonDateWithDiff>()->m_DialogName = kClockDialog;
-    tools->AddComponent<QX::ZLUI::UICreateDialogButton>()->m_DialogName = kCheatDialog;
+    // Each opening button on an object of its own: the clock's button is an
+    // opening button too.
+    engine::CreateObject("DebugClockButton", &tools->GetTransform())
+        ->AddComponent<UICreateDialogButtonDateWithDiff>()
+        ->m_DialogName = kClockDialog;
+    engine::CreateObject("DebugCheatButton", &tools->GetTransform())
+        ->AddComponent<QX::ZLUI::UICreateDialogButton>()
+        ->m_DialogName = kCheatDialog;
     Tools().tools = tools;
 }
 
@@ -83,11 +91,10 @@ bool OpenFromButton(const std::string& dialog, std::string& error)
         return false;
     }
     manager->AddTemplate(dialog, dialog);
-    engine::SceneObject* tools = Tools().tools.Get();
-    if (dialog == kClockDialog) {
-        tools->GetComponent<UICreateDialogButtonDateWithDiff>()->OnClick();
-    } else {
-        tools->GetComponent<QX::ZLUI::UICreateDialogButton>()->OnClick();
+    engine::Transform& tools = Tools().tools->GetTransform();
+    const char* buttonName = dialog == kClockDialog ? "DebugClockButton" : "DebugCheatButton";
+    if (engine::Transform* button = tools.Find(buttonName)) {
+        button->GetSceneObject().GetComponent<QX::ZLUI::UICreateDialogButton>()->OnClick();
     }
     if (!manager->IsCreatedDialog(dialog)) {
         error = "the dialog " + dialog + " could not be opened";
