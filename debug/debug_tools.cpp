@@ -42,11 +42,11 @@ void BuildDebugTools()
 {
     engine::SceneObject* tools = engine::CreateObject(kDebugToolsObject);
     engine::SceneObject* window = engine::CreateObject("DebugWindow", &tools->GetTransform());
-    window->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({1200, 600});
+    engine::ui::RectTransform::Of(*window).SetSizeDelta({1200, 600});
     auto* canvas = window->AddComponent<engine::ui::Canvas>();
     canvas->SetSortingOrder(2000);
     engine::SceneObject* log = engine::CreateObject("Log", &window->GetTransform());
-    log->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({1180, 580});
+    engine::ui::RectTransform::Of(*log).SetSizeDelta({1180, 580});
     auto* view = log->AddComponent<QX::ZLDebug::DebugWindowLog>();
     view->m_Text = log->AddComponent<engine::ui::RichTextLabel>();
     // The log is read, not touched: the game under it keeps its touches.
