@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "core/date_time_utility.h"
+#include "debug/debug_master_viewers.h"
 #include "debug/debug_window_log_controller.h"
+#include "data/master/trell_database.h"
 #include "debug/ui_dialog_debug_date_with_diff.h"
 #include "debug/ui_dialog_debug_input_params.h"
 #include "platform/engine/scene.h"
@@ -151,8 +153,55 @@ bool RunClockCommand(const std::string& what, std::string& error)
     return true;
 }
 
+// The viewers' texts as trace lines, one line of text each.
+bool RunViewerCommand(const std::vector<std::string>& args, std::string& error)
+{
+    if (!TrellDatabase::IsReady()) {
+        error = "the game data is not loaded yet";
+        return false;
+    }
+    std::vector<std::string> texts;
+    const std::string& what = args[1];
+    if (what == "ranks") {
+        texts.push_back(debugview::PlayerLevelStatus());
+        for (const auto& t : debugview::PlayerLevelTexts()) {
+            texts.push_back(t);
+        }
+    } else if (what == "rooms") {
+        texts.push_back(debugview::RoomItemListStatus());
+        for (const auto& t : debugview::RoomItemListLines()) {
+            texts.push_back(t);
+        }
+    } else if (what == "packs") {
+        texts.push_back(debugview::ShopListStatus());
+        for (const auto& t : debugview::ShopListTexts()) {
+            texts.push_back(t);
+        }
+    } else if (what == "infos") {
+        texts = debugview::InfoLines();
+    } else if (what == "checks") {
+        texts = debugview::PieceIntoRoomLines();
+        for (const auto& t : debugview::RoomIntoPieceLines()) {
+            texts.push_back(t);
+        }
+    } else {
+        texts = debugview::ItemDataLines(std::stoi(args[2]));
+    }
+    for (const std::string& text : texts) {
+        std::string line = text;
+        for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
+            line.replace(at, 1, " | ");
+        }
+        ToolsLine("debug: viewer: " + line);
+    }
+    return true;
+}
+
 bool RunToolsCommand(const std::vector<std::string>& args, std::string& error)
 {
+    if (args[0] == "viewer") {
+        return RunViewerCommand(args, error);
+    }
     if (args[0] == "console") {
         return RunConsoleCommand(args[1], error);
     }
@@ -214,6 +263,16 @@ std::string CheckDebugToolsCommand(const std::vector<std::string>& args)
         return is({"clock", "open"}) || is({"clock", "describe"}) ? std::string()
                                                                   : "debug clock takes open or describe";
     }
+    if (!args.empty() && args[0] == "viewer") {
+        int id = 0;
+        const bool item = args.size() == 3 && args[1] == "item" &&
+            std::from_chars(args[2].data(), args[2].data() + args[2].size(), id).ec == std::errc() && id > 0 &&
+            std::to_string(id) == args[2];
+        return item || is({"viewer", "ranks"}) || is({"viewer", "rooms"}) || is({"viewer", "packs"}) ||
+                is({"viewer", "infos"}) || is({"viewer", "checks"})
+            ? std::string()
+            : "debug viewer takes ranks, rooms, packs, infos, checks or item ID";
+    }
     if (!args.empty() && args[0] == "cheat") {
         return is({"cheat", "open"}) ? std::string() : "debug cheat takes open";
     }
@@ -229,6 +288,8 @@ std::string DebugToolsHelp()
         "                               (one finger held in the top-left corner shows it)\n"
         "  debug clock open|describe    the debug clock's dialog (its Yes sets the clock, its\n"
         "                               reset button releases it); what the clock holds\n"
+        "  debug viewer ranks|rooms|packs|infos|checks|item ID  the master-data viewers'\n"
+        "                               texts as trace lines (debug: viewer: ...)\n"
         "  debug cheat open             the cheat dialog: power, hearts, crystals, room,\n"
         "                               game and constant items and costumes, each change\n"
         "                               written to the main save\n";

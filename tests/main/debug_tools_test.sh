@@ -20,4 +20,8 @@ before=${held% *} after=${held#* }
 log=$(ls "$d/data"/DebugWindowLog_unknown_*_*.log 2>/dev/null | head -1)
 [ -n "$log" ] || fail "no console log in the data folder"
 grep -q 'debug: console saved to '"$log" "$d/trace" || fail "the trace does not name $log"
+grep -q 'debug: viewer: Num:[0-9]* RankMax:[0-9]*$' "$d/trace" || fail "no rank table"
+grep -q 'debug: viewer: ID(Rank):1 | Exp:' "$d/trace" || fail "no first rank record"
+grep -q 'debug: viewer: GAME_ITEM:804100001$' "$d/trace" && grep -q 'debug: viewer: Max;99999$' "$d/trace" ||
+    fail "no crystal row"
 echo "debug tools checks passed"
