@@ -105,6 +105,30 @@ bool DebugScriptMarkTutorial(const std::vector<std::string>& args, std::string& 
     return true;
 }
 
+// "debug gacha tutorial done|reset": the chapters of the first gacha and of
+// the rank screen after it marked done (or cleared) in the main save.
+bool DebugScriptMarkGachaTutorial(const std::vector<std::string>& args, std::string& error)
+{
+    if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
+        error = "the main save is broken: the gacha tutorial is not marked";
+        return false;
+    }
+    const bool done = args[2] == "done";
+    for (auto step : {Const::TutorialOut::BigStep::FirstGacha_, Const::TutorialOut::BigStep::FirstMaintoVeskRank_}) {
+        if (done) {
+            TrellSaveDataManager::AddTutorialOutData(step, true);
+        } else {
+            TrellSaveDataManager::ClearTutorialOutFlagOne(step);
+        }
+    }
+    if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+        error = "the main save could not be written";
+        return false;
+    }
+    DebugScriptLine(done ? "debug: the gacha tutorial is marked done" : "debug: the gacha tutorial is cleared");
+    return true;
+}
+
 } // namespace
 
 std::string CheckDebugScriptCommand(const std::vector<std::string>& args)
@@ -119,6 +143,11 @@ std::string CheckDebugScriptCommand(const std::vector<std::string>& args)
             ? std::string()
             : "debug tutorial upto takes a chapter from 1 to 16";
     }
+    if (args.size() >= 2 && args[0] == "gacha" && args[1] == "tutorial") {
+        return args.size() == 3 && (args[2] == "done" || args[2] == "reset")
+            ? std::string()
+            : "debug gacha tutorial takes done or reset";
+    }
     if (!args.empty() && args[0] == "grant") {
         int item = 0;
         int count = 0;
@@ -128,13 +157,16 @@ std::string CheckDebugScriptCommand(const std::vector<std::string>& args)
         }
         return "debug grant takes an item id and a count, whole numbers above 0";
     }
-    return "debug takes grant ITEM COUNT, tutorial first done, tutorial upto CHAPTER, console, clock or cheat";
+    return "debug takes grant ITEM COUNT, tutorial first done, tutorial upto CHAPTER, gacha tutorial done|reset, console, clock or cheat";
 }
 
 bool RunDebugScriptCommand(const std::vector<std::string>& args, std::string& error)
 {
     if (args[0] == "tutorial") {
         return DebugScriptMarkTutorial(args, error);
+    }
+    if (args[0] == "gacha") {
+        return DebugScriptMarkGachaTutorial(args, error);
     }
     int item = 0;
     int count = 0;
@@ -152,5 +184,8 @@ const char* DebugScriptHelp()
            "  debug grant ITEM COUNT       add COUNT of game item ITEM through the game's\n"
            "                               grant, or COUNT pieces of room item ITEM\n"
            "  debug tutorial first done    mark the first-time tutorial done in the save\n"
-           "  debug tutorial upto CHAPTER  mark chapters 1 to CHAPTER (1-16) done\n";
+           "  debug tutorial upto CHAPTER  mark chapters 1 to CHAPTER (1-16) done\n"
+           "  debug gacha tutorial done|reset\n"
+           "                               mark the first gacha's tutorial chapters done\n"
+           "                               in the save (or clear them)\n";
 }

@@ -9,6 +9,9 @@
 //   debug tutorial first done     every chapter of the first-time tutorial
 //                                 marked done in the main save
 //   debug tutorial upto CHAPTER   chapters 1 to CHAPTER (1-16) marked done
+//   debug gacha tutorial done|reset
+//                                 the first gacha's chapters (and the rank
+//                                 screen's after it) marked done or cleared
 //
 // Main thread only.
 #include <functional>

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "content/bundles/asset_loader.h"
 #include "core/const.h"
+#include "core/date_time_utility.h"
+#include "core/scene_controller.h"
+#include "core/scene_name_list.h"
+#include "run_entry/gacha_root.h"
+#include "ui/dialog_manager.h"
 #include "data/item/room_utility.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
@@ -75,6 +81,42 @@ void CheatFill(const engine::Handle<engine::ui::Dropdown>& dropdown, const std::
     for (size_t i = 1; i < list.size(); ++i) {
         options.push_back(UIDialogDebugInputParams::OptionText(list[i]->ID, list[i]->ItemName));
     }
+    dropdown->ClearOptions();
+    dropdown->AddOptions(options);
+    dropdown->SetValueWithoutNotify(0);
+}
+
+// The tolerant parse of the gacha test's inputs: a leading whole number, else
+// nothing.
+std::optional<int> CheatTolerantInt(const std::string& text)
+{
+    size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (ec != std::errc() || end == text.data() + at) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void CheatSetInput(const engine::Handle<engine::ui::InputField>& field, const std::string& text)
+{
+    if (field) {
+        field->SetText(text);
+    }
+}
+
+// "-" and the names of an enum's values, in declaration order.
+void CheatFillNames(const engine::Handle<engine::ui::Dropdown>& dropdown, const std::vector<std::string>& names)
+{
+    if (!dropdown) {
+        return;
+    }
+    std::vector<std::string> options{"-"};
+    options.insert(options.end(), names.begin(), names.end());
     dropdown->ClearOptions();
     dropdown->AddOptions(options);
     dropdown->SetValueWithoutNotify(0);
@@ -188,6 +230,59 @@ void UIDialogDebugInputParams::SetParams(std::shared_ptr<DialogParams> params)
     Hook(m_AddConstantOneButton, &UIDialogDebugInputParams::OnClickAddConstantOne);
     Hook(m_AddConstantNumButton, &UIDialogDebugInputParams::OnClickAddConstantNum);
     OnValueChangedAddConstant(0);
+
+    // Costumes' and room music's buttons that change nothing.
+    Hook(m_DeleteRoomButton, &UIDialogDebugInputParams::OnClickDeleteRoom);
+    Hook(m_AddClothOneButton, &UIDialogDebugInputParams::OnClickAddClothOne);
+    Hook(m_AddClothAllDeleteButton, &UIDialogDebugInputParams::OnClickAllDeleteCloth);
+    Hook(m_BGMDeleteButton, &UIDialogDebugInputParams::OnClickAllDeleteBGM);
+    // Tutorial chapters and tips: listed, with no effect.
+    std::vector<std::string> chapters;
+    for (int i = 1; i <= Const::TutorialOut::BIG_STEP_COUNT; ++i) {
+        chapters.emplace_back(ToString(static_cast<Const::TutorialOut::BigStep>(i)));
+    }
+    CheatFillNames(m_AddTutorialBigStepDropDownUtil, chapters);
+    onValue(m_AddTutorialBigStepDropDownUtil, &UIDialogDebugInputParams::OnValueChangedAddTutorialBitStep);
+    Hook(m_AddTutorialBigStepOneButton, &UIDialogDebugInputParams::OnClickAddTutorialBigStepOne);
+    Hook(m_AddTutorialBigStepAllAddButton, &UIDialogDebugInputParams::OnClickAllAddTutorialBigStep);
+    Hook(m_AddTutorialBigStepAllDeleteButton, &UIDialogDebugInputParams::OnClickAllDeleteTutorialBigStep);
+    CheatShow(m_AddTutorialBigStepOneButton, false);
+    CheatFillNames(m_AddTricksDropDownUtil, {"ClothesChangeTap"});
+    onValue(m_AddTricksDropDownUtil, &UIDialogDebugInputParams::OnValueChangedAddTricks);
+    Hook(m_AddTricksOneButton, &UIDialogDebugInputParams::OnClickAddTricksOne);
+    Hook(m_AddTricksAllAddButton, &UIDialogDebugInputParams::OnClickAllAddTricks);
+    Hook(m_AddTricksAllDeleteButton, &UIDialogDebugInputParams::OnClickAllDeleteTricks);
+    CheatShow(m_AddTricksOneButton, false);
+    // The gacha test.
+    CheatSetInput(m_GachaCourseIDInputField, "10001");
+    CheatSetInput(m_GachaNoteNumInputField, "5000");
+    Hook(m_ChangeGachaButton, &UIDialogDebugInputParams::OnClickChangeGacha);
+    m_AddPieceList = CheatSortedRows(TrellDatabase::GetPieceItemAllData());
+    CheatFill(m_GachaFirstRewardPieceDropDownUtil, m_AddPieceList);
+    // Event location, next recovery time (Japan time now), location event.
+    if (m_UseEventLocationToggle) {
+        const engine::ListenerId id = m_UseEventLocationToggle->onValueChanged.Add([self](bool on) {
+            if (UIDialogDebugInputParams* dialog = self.Get()) {
+                dialog->OnValueChangeUseEventLocation(on);
+            }
+        });
+        m_ToggleListeners.emplace_back(m_UseEventLocationToggle, id);
+    }
+    const os::DateTime jst = DateTimeUtility::JSTDateTimeFromUTC(DateTimeUtility::GetNowUTC());
+    CheatSetInput(m_NextRecoverTimeYearInputField, std::to_string(jst.Year()));
+    CheatSetInput(m_NextRecoverTimeMonthInputField, std::to_string(jst.Month()));
+    CheatSetInput(m_NextRecoverTimeDayInputField, std::to_string(jst.Day()));
+    CheatSetInput(m_NextRecoverTimeHourInputField, std::to_string(jst.Hour()));
+    CheatSetInput(m_NextRecoverTimeMinInputField, std::to_string(jst.Minute()));
+    Hook(m_NextRecoverTimeSetButton, &UIDialogDebugInputParams::OnClickSetNextRecoverTime);
+    Hook(m_NextRecoverTimeClearButton, &UIDialogDebugInputParams::OnClickClearNextRecoverTime);
+    Hook(m_GPSEventOnButton, &UIDialogDebugInputParams::OnClickOnGPSEvent);
+    Hook(m_GPSEventOffButton, &UIDialogDebugInputParams::OnClickOffGPSEvent);
+    // Downloaded content: only the template's binding of the delete-all
+    // button reaches a handler (RegisterDebugInputParamsTemplate).
+    if (m_BindDeleteAllContentBundle) {
+        Hook(m_DeleteContentBundleAllDeleteButton, &UIDialogDebugInputParams::OnClickAllDeleteContentBundle);
+    }
 }
 
 void UIDialogDebugInputParams::OnDestroy()
@@ -202,9 +297,81 @@ void UIDialogDebugInputParams::OnDestroy()
             dropdown->onValueChanged.Remove(id);
         }
     }
+    for (auto& [toggle, id] : m_ToggleListeners) {
+        if (toggle) {
+            toggle->onValueChanged.Remove(id);
+        }
+    }
     m_ButtonListeners.clear();
     m_DropdownListeners.clear();
+    m_ToggleListeners.clear();
     UIDialogNormalOK::OnDestroy();
+    if (m_IsChangeGachaScene) {
+        m_IsChangeGachaScene = false;
+        QX::ZLScene::SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::RUN_AFTER_GACHA), std::string(), std::string(),
+                                                  std::string(), std::string());
+    }
+}
+
+// ---- the gacha test and the downloaded content ---------------------------------------------
+
+void UIDialogDebugInputParams::OnClickChangeGacha()
+{
+    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = "UIDialogTrellNormalOK";
+    params->m_TitleMesKey = "警告";
+    params->m_MessageKey = "TRELL_DEBUGがデファインされてないので、\n設定したパラメータは無視されます。\n\n"
+                           "設定したパラメータを反映させたい場合は、\nTRELL_DEBUGをデファインしてください。\n"
+                           "(ガチャシーンへのシーンチェンジは行います)";
+    engine::Handle<UIDialogDebugInputParams> self(this);
+    params->m_ClosedCallback = [self](QX::ZLDialog::UIDialogManager::ResultType) {
+        UIDialogDebugInputParams* dialog = self.Get();
+        if (dialog == nullptr) {
+            return;
+        }
+        GachaRoot::GlobalUseDebugNote = true;
+        GachaRoot::GlobalDebugNoteNum = 5000;
+        GachaRoot::DoneOnceOneMore = false;
+        if (const auto course = CheatTolerantInt(CheatInputText(dialog->m_GachaCourseIDInputField))) {
+            GachaRoot::GlobalUseDebugCourseID = *course;
+        }
+        if (const auto notes = CheatTolerantInt(CheatInputText(dialog->m_GachaNoteNumInputField))) {
+            GachaRoot::GlobalDebugNoteNum = *notes;
+        }
+        const int piece = CheatIndexOf(dialog->m_GachaFirstRewardPieceDropDownUtil);
+        if (piece > 0 && piece < static_cast<int>(dialog->m_AddPieceList.size())) {
+            GachaRoot::GlobalFirstGetRewardID = dialog->m_AddPieceList[piece]->ID;
+        }
+        const auto on = [](const H<engine::ui::Toggle>& toggle) { return toggle && toggle->IsOn(); };
+        if (on(dialog->m_GachaToggleRare4)) {
+            GachaRoot::GlobalDebugRare4 = true;
+        }
+        // Only the first piece toggle that is on counts.
+        if (on(dialog->m_GachaTogglePiece9)) {
+            GachaRoot::GlobalDebugPiece9 = true;
+        } else if (on(dialog->m_GachaTogglePiece19)) {
+            GachaRoot::GlobalDebugPiece19 = true;
+        } else if (on(dialog->m_GachaTogglePiece29)) {
+            GachaRoot::GlobalDebugPiece29 = true;
+        } else if (on(dialog->m_GachaTogglePiece30)) {
+            GachaRoot::GlobalDebugPiece30 = true;
+        }
+        dialog->m_IsChangeGachaScene = true;
+        CheatReport("gacha test: to \"Gacha\" with the one-more draw offered again");
+        dialog->SelectDecide();
+    };
+    QX::ZLDialog::UIDialogManager::OpenRegisteringTemplate(params);
+}
+
+void UIDialogDebugInputParams::OnClickAllDeleteContentBundle()
+{
+    if (m_DeleteContentBundleDropDownUtil) {
+        m_DeleteContentBundleDropDownUtil->ClearOptions();
+    }
+    AssetLoader::DeleteCache();
+    AssetLoader::DeleteCatalog();
+    const bool saved = M::Save(true) == M::DataError::NoError;
+    CheatReport(saved ? "downloaded content deleted" : "downloaded content deleted; the save was not written");
 }
 
 // ---- power, hearts, crystals ---------------------------------------------------------------
@@ -621,6 +788,49 @@ void RegisterDebugInputParamsTemplate(engine::Engine& eng)
         d->m_AddConstantOneButton = button(root, "ConstantOne", {80, -270}, "+1");
         d->m_AddConstantNumInputField = input(root, "ConstantNumInput", {260, -270});
         d->m_AddConstantNumButton = button(root, "ConstantAdd", {460, -270}, "ADD");
+
+        const auto toggle = [&root](const char* name, engine::Vector2 at) {
+            engine::SceneObject* o = parts::Child(root, name, at, {60, 60});
+            return engine::Handle<engine::ui::Toggle>(o->AddComponent<engine::ui::Toggle>());
+        };
+        d->m_AddClothAllDeleteButton = button(root, "ClothAllDelete", {260, -200}, "ALL DEL");
+        d->m_BGMDeleteButton = button(root, "BGMDelete", {430, -200}, "BGM DEL");
+
+        d->m_GachaCourseIDInputField = input(root, "GachaCourse", {-500, -400});
+        d->m_GachaNoteNumInputField = input(root, "GachaNotes", {-280, -400});
+        d->m_GachaFirstRewardPieceDropDownUtil = dropdown("GachaFirstPiece", {0, -400});
+        d->m_ChangeGachaButton = button(root, "GachaChange", {300, -400}, "GACHA");
+        d->m_GachaToggleRare4 = toggle("GachaRare4", {-500, -470});
+        d->m_GachaTogglePiece9 = toggle("GachaPiece9", {-420, -470});
+        d->m_GachaTogglePiece19 = toggle("GachaPiece19", {-340, -470});
+        d->m_GachaTogglePiece29 = toggle("GachaPiece29", {-260, -470});
+        d->m_GachaTogglePiece30 = toggle("GachaPiece30", {-180, -470});
+
+        d->m_AddTutorialBigStepDropDownUtil = dropdown("TutorialStep", {-400, -540});
+        d->m_AddTutorialBigStepOneButton = button(root, "TutorialOne", {-100, -540}, "ADD");
+        d->m_AddTutorialBigStepAllAddButton = button(root, "TutorialAll", {80, -540}, "ALL");
+        d->m_AddTutorialBigStepAllDeleteButton = button(root, "TutorialAllDelete", {260, -540}, "ALL DEL");
+        d->m_AddTricksDropDownUtil = dropdown("Tricks", {-400, -610});
+        d->m_AddTricksOneButton = button(root, "TricksOne", {-100, -610}, "ADD");
+        d->m_AddTricksAllAddButton = button(root, "TricksAll", {80, -610}, "ALL");
+        d->m_AddTricksAllDeleteButton = button(root, "TricksAllDelete", {260, -610}, "ALL DEL");
+        d->m_UseEventLocationToggle = toggle("EventLocation", {-500, -680});
+        d->m_EventLatitudeInputField = input(root, "EventLatitude", {-300, -680});
+        d->m_EventEventLongitudeInputField = input(root, "EventLongitude", {-80, -680});
+        d->m_NextRecoverTimeYearInputField = input(root, "RecoverYear", {-500, -750});
+        d->m_NextRecoverTimeMonthInputField = input(root, "RecoverMonth", {-290, -750});
+        d->m_NextRecoverTimeDayInputField = input(root, "RecoverDay", {-80, -750});
+        d->m_NextRecoverTimeHourInputField = input(root, "RecoverHour", {130, -750});
+        d->m_NextRecoverTimeMinInputField = input(root, "RecoverMin", {340, -750});
+        d->m_NextRecoverTimeSetButton = button(root, "RecoverSet", {-100, -820}, "SET");
+        d->m_NextRecoverTimeClearButton = button(root, "RecoverClear", {80, -820}, "CLEAR");
+        d->m_GPSEventIDInputField = input(root, "GPSEventID", {-400, -890});
+        d->m_GPSEventOnButton = button(root, "GPSEventOn", {-100, -890}, "ON");
+        d->m_GPSEventOffButton = button(root, "GPSEventOff", {80, -890}, "OFF");
+        d->m_DeleteContentBundleDropDownUtil = dropdown("ContentBundle", {-400, -960});
+        d->m_DeleteContentBundleOneButton = button(root, "ContentBundleOne", {-100, -960}, "DEL");
+        d->m_DeleteContentBundleAllDeleteButton = button(root, "ContentBundleAll", {80, -960}, "ALL DEL");
+        d->m_BindDeleteAllContentBundle = true;
 
         engine::SceneObject* ok = parts::Child(root, "ButtonOK", {0, -330}, {320, 60});
         QX::ZLUI::TouchButton* okButton = parts::MakeButton(*ok, press, "ui_button_base");

@@ -13,6 +13,7 @@
 //
 // Main thread only; grants that go through the cloud finish in later frames.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,59 @@ public:
     H<Button> m_AddConstantOneButton;
     H<engine::ui::InputField> m_AddConstantNumInputField;
     H<Button> m_AddConstantNumButton;
+    // The gacha test.
+    H<engine::ui::InputField> m_GachaCourseIDInputField;
+    H<engine::ui::InputField> m_GachaNoteNumInputField;
+    H<engine::ui::Dropdown> m_GachaFirstRewardPieceDropDownUtil;
+    H<Button> m_ChangeGachaButton;
+    H<engine::ui::Toggle> m_GachaToggleRare4;
+    H<engine::ui::Toggle> m_GachaTogglePiece9;
+    H<engine::ui::Toggle> m_GachaTogglePiece19;
+    H<engine::ui::Toggle> m_GachaTogglePiece29;
+    H<engine::ui::Toggle> m_GachaTogglePiece30;
+    // Controls wired to handlers that change nothing (room music, tutorial,
+    // tips, event location, next recovery time, location event).
+    H<Button> m_AddClothAllDeleteButton;
+    H<Button> m_BGMDeleteButton;
+    H<engine::ui::Dropdown> m_AddTutorialBigStepDropDownUtil;
+    H<Button> m_AddTutorialBigStepOneButton;
+    H<Button> m_AddTutorialBigStepAllAddButton;
+    H<Button> m_AddTutorialBigStepAllDeleteButton;
+    H<engine::ui::Toggle> m_UseEventLocationToggle;
+    H<engine::ui::InputField> m_EventLatitudeInputField;
+    H<engine::ui::InputField> m_EventEventLongitudeInputField;
+    H<engine::ui::Dropdown> m_AddTricksDropDownUtil;
+    H<Button> m_AddTricksOneButton;
+    H<Button> m_AddTricksAllAddButton;
+    H<Button> m_AddTricksAllDeleteButton;
+    H<Button> m_NextRecoverTimeSetButton;
+    H<Button> m_NextRecoverTimeClearButton;
+    H<engine::ui::InputField> m_NextRecoverTimeYearInputField;
+    H<engine::ui::InputField> m_NextRecoverTimeMonthInputField;
+    H<engine::ui::InputField> m_NextRecoverTimeDayInputField;
+    H<engine::ui::InputField> m_NextRecoverTimeHourInputField;
+    H<engine::ui::InputField> m_NextRecoverTimeMinInputField;
+    H<Button> m_GPSEventOnButton;
+    H<Button> m_GPSEventOffButton;
+    H<engine::ui::InputField> m_GPSEventIDInputField;
+    // Downloaded content: the dialog never hooks these itself; the template
+    // binds the delete-all button.
+    H<engine::ui::Dropdown> m_DeleteContentBundleDropDownUtil;
+    H<Button> m_DeleteContentBundleOneButton;
+    H<Button> m_DeleteContentBundleAllDeleteButton;
+    // Set by a template that binds the delete-all button to its handler.
+    bool m_BindDeleteAllContentBundle = false;
 
     // ---- working state: the dropdowns' rows, "-" first ------------------------------------
     std::vector<const RoomItemData::Data*> m_AddRoomList;
     std::vector<const GameItemData::Data*> m_AddGameList;
     std::vector<const ConstantItemData::Data*> m_AddConstantList;
     std::vector<const ClothItemData::Data*> m_AddClothList;
+    std::vector<const PieceItemData::Data*> m_AddPieceList;
     std::vector<int> m_ClothAllList;
+    // The gacha test was started: the scene changes to "Gacha" when the
+    // dialog goes.
+    bool m_IsChangeGachaScene = false;
 
     // Each change the dialog makes, as a line ("debug: cheat: ..."); null: none.
     static inline std::function<void(const std::string&)> Report;
@@ -91,6 +138,32 @@ public:
     void OnValueChangedAddConstant(int index);
     void OnClickAddConstantOne();
     void OnClickAddConstantNum();
+    // Warns, then sets the gacha's debug fields, closes the dialog and goes
+    // to "Gacha" with the one-more draw offered again.
+    void OnClickChangeGacha();
+    void OnClickAllDeleteContentBundle();
+    // No effect: hooked to their controls as the template has them.
+    void OnClickDeleteRoom() {}
+    void SendDeleteRoomItem(int, int) {}
+    void OnEndEditAddRoomNum(const std::string&) {}
+    void OnClickAddClothOne() {}
+    void OnClickAllDeleteCloth() {}
+    void OnClickAllDeleteBGM() {}
+    void OnValueChangedAddTutorialBitStep(int) {}
+    void OnClickAddTutorialBigStepOne() {}
+    void OnClickAllAddTutorialBigStep() {}
+    void OnClickAllDeleteTutorialBigStep() {}
+    void OnValueChangedAddTricks(int) {}
+    void OnClickAddTricksOne() {}
+    void OnClickAllAddTricks() {}
+    void OnClickAllDeleteTricks() {}
+    void OnValueChangeUseEventLocation(bool) {}
+    void OnClickSetNextRecoverTime() {}
+    void OnClickClearNextRecoverTime() {}
+    void OnClickOnGPSEvent() {}
+    void OnClickOffGPSEvent() {}
+    void OnValueChangedDeleteContentBundle(int) {}
+    void OnClickDeleteContentBundleOne() {}
 
     // "{id}:" and the row's name in the current language.
     static std::string OptionText(int id, const std::string& nameLabel);
@@ -113,6 +186,7 @@ private:
 
     std::vector<std::pair<H<Button>, engine::ListenerId>> m_ButtonListeners;
     std::vector<std::pair<H<engine::ui::Dropdown>, engine::ListenerId>> m_DropdownListeners;
+    std::vector<std::pair<H<engine::ui::Toggle>, engine::ListenerId>> m_ToggleListeners;
     std::vector<std::pair<H<QX::ZLDialog::DialogWidgetInputNumber>, int>> m_Widgets;
 };
 

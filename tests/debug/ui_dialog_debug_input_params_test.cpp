@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 
 #include "cloud/connection.h"
@@ -17,7 +20,10 @@
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
+#include "core/scene_controller.h"
+#include "run_entry/gacha_root.h"
 #include "ui/dialog_manager.h"
+#include "ui/dialog_standard.h"
 #include "ui/ui_templates.h"
 
 namespace {
@@ -64,6 +70,7 @@ protected:
         QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
         Frames(2);
         UIDialogManager::Instance()->AddTemplate("UIDialogDebugInputParams", "UIDialogDebugInputParams");
+        engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
         UIDialogDebugInputParams::Report = [this](const std::string& line) { reported.push_back(line); };
     }
     void TearDown() override
@@ -108,6 +115,18 @@ protected:
     {
         M::ResetForTesting();
         ASSERT_EQ(M::Load(), M::DataError::NoError);
+    }
+    // Every file of the save folder with its bytes.
+    std::map<std::string, std::string> SavedFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder->root)) {
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        }
+        return files;
     }
     static std::string Shown(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
     {
@@ -240,6 +259,96 @@ TEST_F(CheatDialogTest, CrystalsTypedIntoTheirWidgetAreAddedAndSaved)
     EXPECT_THAT(reported, ElementsAre("debug: cheat: crystals held 0 -> 250"));
     Reload();
     EXPECT_EQ(M::GetGameItemNum(kCheatCrystal), 250);
+}
+
+// The gacha test: a warning first; once it closes, whatever the inputs hold,
+// the debug fields are set (unparsable inputs ignored, only the first piece
+// toggle that is on), the one-more draw is offered again, the dialog closes
+// and the scene changes to "Gacha".
+TEST_F(CheatDialogTest, TheGachaTestWarnsThenResetsTheOneMoreDrawAndGoesToGacha)
+{
+    GachaRoot::GlobalUseDebugCourseID = 7;
+    GachaRoot::GlobalDebugPiece19 = false;
+    GachaRoot::GlobalDebugPiece29 = false;
+    GachaRoot::DoneOnceOneMore = true;
+    auto* d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->m_GachaCourseIDInputField->Text(), "10001");
+    EXPECT_EQ(d->m_GachaNoteNumInputField->Text(), "5000");
+    d->m_GachaCourseIDInputField->SetText("not a number");
+    d->m_GachaNoteNumInputField->SetText("1200");
+    d->m_GachaTogglePiece19->SetIsOn(true);
+    d->m_GachaTogglePiece29->SetIsOn(true);
+    engine::Handle<UIDialogDebugInputParams> cheat(d);
+
+    engine::SceneObject* warning = nullptr;
+    const engine::ListenerId created =
+        UIDialogManager::dialogCreatedEvent.Add([&warning](engine::SceneObject* o) { warning = o; });
+    d->m_ChangeGachaButton->onClicked.Invoke(nullptr, nullptr);
+    UIDialogManager::dialogCreatedEvent.Remove(created);
+    Frames(30);
+    ASSERT_NE(warning, nullptr);
+    auto* ok = warning->GetComponent<QX::ZLDialog::UIDialogNormalOK>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(Shown(ok->m_TitleMessageText), "警告");
+    EXPECT_TRUE(GachaRoot::DoneOnceOneMore) << "nothing is set before the warning closes";
+    EXPECT_FALSE(QX::ZLScene::SceneController::IsChangeScene());
+
+    ok->SelectDecide();
+    bool changing = false;
+    for (int i = 0; i < 120 && !changing; ++i) {
+        Frames(1);
+        changing = QX::ZLScene::SceneController::IsChangeScene();
+    }
+    EXPECT_TRUE(changing) << "the scene change to \"Gacha\" starts";
+    EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
+    EXPECT_TRUE(GachaRoot::GlobalUseDebugNote);
+    EXPECT_EQ(GachaRoot::GlobalDebugNoteNum, 1200);
+    EXPECT_EQ(GachaRoot::GlobalUseDebugCourseID, 7) << "an unparsable course is ignored";
+    EXPECT_TRUE(GachaRoot::GlobalDebugPiece19);
+    EXPECT_FALSE(GachaRoot::GlobalDebugPiece29) << "only the first piece toggle that is on counts";
+    EXPECT_FALSE(cheat) << "the cheat dialog closed";
+}
+
+// The controls wired to nothing stay inert: clicking every one of them, and
+// choosing in their lists, leaves the save file as it was.
+TEST_F(CheatDialogTest, TheInertControlsChangeNothingInTheSave)
+{
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    const auto before = SavedFiles();
+    ASSERT_FALSE(before.empty());
+    auto* d = Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->m_AddTutorialBigStepDropDownUtil->Options().at(1), "FirstLaunchApp_");
+    EXPECT_EQ(d->m_AddTutorialBigStepDropDownUtil->OptionCount(), 1 + Const::TutorialOut::BIG_STEP_COUNT);
+    EXPECT_THAT(d->m_AddTricksDropDownUtil->Options(), ElementsAre("-", "ClothesChangeTap"));
+    for (auto* button : {&d->m_DeleteRoomButton, &d->m_AddClothOneButton, &d->m_AddClothAllDeleteButton,
+                         &d->m_BGMDeleteButton, &d->m_AddTutorialBigStepOneButton, &d->m_AddTutorialBigStepAllAddButton,
+                         &d->m_AddTutorialBigStepAllDeleteButton, &d->m_AddTricksOneButton, &d->m_AddTricksAllAddButton,
+                         &d->m_AddTricksAllDeleteButton, &d->m_NextRecoverTimeSetButton, &d->m_NextRecoverTimeClearButton,
+                         &d->m_GPSEventOnButton, &d->m_GPSEventOffButton, &d->m_DeleteContentBundleOneButton}) {
+        ASSERT_TRUE(*button);
+        (*button)->onClicked.Invoke(nullptr, nullptr);
+    }
+    d->m_AddTutorialBigStepDropDownUtil->SetValue(2);
+    d->m_AddTricksDropDownUtil->SetValue(1);
+    d->m_UseEventLocationToggle->SetIsOn(true);
+    Frames(10);
+    EXPECT_EQ(SavedFiles(), before);
+    EXPECT_TRUE(reported.empty());
+}
+
+// Deleting the downloaded content empties its list and writes the save.
+TEST_F(CheatDialogTest, DeletingAllDownloadedContentWritesTheSave)
+{
+    auto* d = Open();
+    ASSERT_NE(d, nullptr);
+    d->m_DeleteContentBundleDropDownUtil->AddOptions({"bundle_a"});
+    ASSERT_TRUE(SavedFiles().empty()) << "nothing saved before the click";
+    d->m_DeleteContentBundleAllDeleteButton->onClicked.Invoke(nullptr, nullptr);
+    EXPECT_EQ(d->m_DeleteContentBundleDropDownUtil->OptionCount(), 0);
+    Reload();
+    EXPECT_THAT(reported, ElementsAre("debug: cheat: downloaded content deleted"));
 }
 
 } // namespace
