@@ -8,7 +8,12 @@
 //   lower part of the screen, stays 2.5 s and goes; no game code calls it.
 //
 // Main thread only.
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/catalogue/templates.h"
+#include "platform/ui/button.h"
 
 #include "platform/engine/object.h"
 #include "platform/engine/scene_object.h"
@@ -21,6 +26,23 @@ class ContentBundleDebugPanel : public engine::Component {
 public:
     // The first panel; later ones destroy themselves.
     static ContentBundleDebugPanel* Instance() { return s_instance.Get(); }
+    struct TestLoadInfo {
+        std::string assetName;
+        std::string contentBundleName;
+    };
+    // Test data: names that only match a development content set.
+    std::vector<std::string> TestLoadContentBundles{"test_assets", "scene_assets"};
+    std::vector<std::string> TestUnloadContentBundles{"test_assets"};
+    std::vector<TestLoadInfo> testLoadAssets{{"TestModel", "test_assets"}};
+    std::vector<std::string> AddressableAssetRefs;
+    std::vector<std::string> AddressableAssetNames{"RoomFurnitureTable", "RoomFornitureSofa"};
+    std::vector<std::string> TestCacheAssetsFromContentBundles{"test_assets", "test_assets_2"};
+
+    // Set on the node: the buttons' template (an engine template with a
+    // button and a child label) and the two containers.
+    std::string m_buttonTemplate;
+    engine::Handle<engine::SceneObject> m_buttonContainer;
+    engine::Handle<engine::SceneObject> m_textContianer;
     engine::Handle<engine::ui::RichTextLabel> m_textField;
     engine::Handle<engine::ui::RichTextLabel> m_debuggingInfoText;
     bool m_isDisplayingLoadLogs = false;
@@ -34,8 +56,21 @@ public:
     // Switches to the log view and redraws it.
     void ShowLoadLogs();
 
+    // An active copy of the template under the container, its label and
+    // node named `name`, the callback on its click; null without template or
+    // container.
+    static engine::ui::Button* AddButton(const std::string& name, const std::string& buttonTemplate,
+                                         engine::SceneObject* container, std::function<void()> callback);
+    // The buttons' labels, in the order they are made.
+    static const std::vector<std::string>& ButtonLabels();
+    // The node the loaded models go under (made at start, at the origin).
+    engine::SceneObject* ViewAnchor() const { return m_viewAnchor.Get(); }
+    // Puts the viewer's node back at the origin and destroys its models.
+    void ClearViewer();
+
 protected:
     void OnCreate() override;
+    void OnStart() override;
     void OnUpdate() override;
     void OnDestroy() override;
 
@@ -43,6 +78,14 @@ private:
     static inline engine::Handle<ContentBundleDebugPanel> s_instance;
     static inline const ContentBundleDebugPanel* s_registered = nullptr;
     size_t m_linesShown = 0;
+    engine::Handle<engine::SceneObject> m_viewAnchor;
+    std::vector<engine::catalogue::TemplateHandle> m_addressableHandles;
+    void MakeButtons();
+    void ClearTextButtons();
+    void ShowTextField(bool on, const std::string& text);
+    void ShowCachedAssets();
+    void LoadAddressablesByName();
+    void ReleaseAddressables();
 };
 
 } // namespace QX::ZLContentBundle

@@ -7,6 +7,7 @@
 #include "debug/debug_window_log_controller.h"
 #include "data/master/trell_database.h"
 #include "debug/ui_dialog_debug_date_with_diff.h"
+#include "debug/ui_dialog_debug_dialog_test.h"
 #include "debug/ui_dialog_debug_input_params.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -224,6 +225,7 @@ std::function<void()> InstallDebugTools(engine::Engine& eng, DebugToolsHands han
     UIDialogDebugInputParams::Report = hands.report;
     RegisterDebugInputParamsTemplate(eng);
     RegisterDebugDateTemplates(eng);
+    RegisterDebugDialogTestTemplates(eng);
     const engine::ListenerId loaded = eng.sceneLoaded.Add([](engine::Scene& scene) {
         if (scene.Name() == "GlobalReference" && !Tools().tools) {
             BuildDebugTools();

@@ -8,7 +8,10 @@
 #include "debug/content_bundle_debug_panel.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/catalogue/templates.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/rich_text.h"
 
 namespace {
 
@@ -79,6 +82,90 @@ TEST_F(BundlePanelTest, TwoToastsSlideUpAndVanishOnTheirOwnTimers)
         eng.Step(kPanelDt);
     }
     EXPECT_EQ(second.Get(), nullptr);
+}
+
+// The panel's test buttons: made in order from the template under the
+// button container; the blocking load reports each listed bundle in the log
+// view; the catalogue loads by name put copies under the viewer's node and
+// the release button takes them away.
+class BundlePanelButtonsTest : public BundlePanelTest {
+protected:
+    ContentBundleDebugPanel* panel = nullptr;
+    engine::SceneObject* buttons = nullptr;
+    void SetUp() override
+    {
+        BundlePanelTest::SetUp();
+        engine::catalogue::Templates::ResetForTesting();
+        eng.RegisterTemplate("PanelButton", [](engine::SceneObject& root) {
+            root.AddComponent<engine::ui::Button>();
+            engine::CreateObject("Label", &root.GetTransform())->AddComponent<engine::ui::RichTextLabel>();
+        });
+        for (const char* model : {"RoomFurnitureTable", "RoomFornitureSofa"}) {
+            eng.RegisterTemplate(model, [](engine::SceneObject&) {});
+        }
+        buttons = eng.CreateObject("Buttons");
+        engine::SceneObject* node = eng.CreateObject("Panel");
+        panel = node->AddComponent<ContentBundleDebugPanel>();
+        panel->m_buttonTemplate = "PanelButton";
+        panel->m_buttonContainer = buttons;
+        panel->m_textContianer = eng.CreateObject("Texts");
+        panel->m_textField = eng.CreateObject("Text")->AddComponent<engine::ui::RichTextLabel>();
+        eng.Step(kPanelDt);
+    }
+    void TearDown() override
+    {
+        engine::catalogue::Templates::ResetForTesting();
+        BundlePanelTest::TearDown();
+    }
+    void Click(size_t index)
+    {
+        ASSERT_LT(index, static_cast<size_t>(buttons->GetTransform().ChildCount()));
+        buttons->GetTransform().GetChild(static_cast<int>(index))->GetSceneObject().GetComponent<engine::ui::Button>()->onClick.Invoke();
+    }
+};
+
+TEST_F(BundlePanelButtonsTest, TheButtonsAreMadeInOrderFromTheTemplate)
+{
+    ASSERT_EQ(buttons->GetTransform().ChildCount(), 17);
+    const auto& labels = ContentBundleDebugPanel::ButtonLabels();
+    for (int i = 0; i < 17; ++i) {
+        engine::SceneObject& b = buttons->GetTransform().GetChild(i)->GetSceneObject();
+        EXPECT_EQ(b.Name(), labels[static_cast<size_t>(i)]);
+        EXPECT_EQ(b.GetComponentInChildren<engine::ui::RichTextLabel>()->Text(), labels[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(labels[8], "すべてのCacheされたAssetをクリアする");
+    EXPECT_EQ(labels[16], "Addressableアセットから生成したものを削除する");
+    EXPECT_EQ(ContentBundleDebugPanel::AddButton("x", "", buttons, {}), nullptr);
+    EXPECT_EQ(ContentBundleDebugPanel::AddButton("x", "PanelButton", nullptr, {}), nullptr);
+}
+
+TEST_F(BundlePanelButtonsTest, TheBlockingLoadReportsEachListedBundleInTheLogView)
+{
+    Click(2);
+    ASSERT_EQ(ContentBundleDebugging::Lines().size(), 2u);
+    Click(9);
+    eng.Step(kPanelDt);
+    const std::string shown = panel->m_textField->Text();
+    EXPECT_THAT(shown, HasSubstr("> コンテンツバンドル\"test_assets\"の同期読み込み完了 結果:失敗"));
+    EXPECT_THAT(shown, HasSubstr("<scene_assets>"));
+    // The unload button walks its list and loads nothing.
+    Click(4);
+    EXPECT_EQ(ContentBundleDebugging::Lines().size(), 2u);
+}
+
+TEST_F(BundlePanelButtonsTest, CatalogueLoadsByNameGoUnderTheViewerAndTheReleaseTakesThemAway)
+{
+    ASSERT_NE(panel->ViewAnchor(), nullptr);
+    Click(15);
+    for (int i = 0; i < 5; ++i) {
+        eng.Step(kPanelDt);
+    }
+    EXPECT_EQ(panel->ViewAnchor()->GetTransform().ChildCount(), 2);
+    EXPECT_EQ(engine::catalogue::Templates::HeldTemplateCount(), 2);
+    Click(16);
+    eng.Step(kPanelDt);
+    EXPECT_EQ(panel->ViewAnchor()->GetTransform().ChildCount(), 0);
+    EXPECT_EQ(engine::catalogue::Templates::HeldTemplateCount(), 0);
 }
 
 } // namespace
