@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "content/bundles/content_bundle_bucket.h"
+#include "debug/sample_components.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
@@ -30,6 +31,7 @@ void ContentBundleDebugPanel::OnStart()
     }
     MakeButtons();
     engine::SceneObject* anchor = engine::CreateObject("ContentBundleViewAnchor");
+    anchor->AddComponent<SimpleViewer>();
     m_viewAnchor = anchor;
     ClearViewer();
 }
