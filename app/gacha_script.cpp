@@ -82,10 +82,8 @@ std::string CheckGachaScriptCommand(const std::vector<std::string>& args)
         return {};
     }
     if (verb == "tutorial") {
-        if (args.size() != 2 || (args[1] != "done" && args[1] != "reset")) {
-            return "gacha tutorial takes done or reset";
-        }
-        return {};
+        // It changes the save outside the game's rules: a vesk-debug verb.
+        return "gacha tutorial is now \"debug gacha tutorial done|reset\" and runs only in vesk-debug";
     }
     if (verb == "one-more") {
         if (args.size() != 2 || (args[1] != "ticket" && args[1] != "video")) {
@@ -96,7 +94,7 @@ std::string CheckGachaScriptCommand(const std::vector<std::string>& args)
     if (verb == "skip" || verb == "next" || verb == "tap" || verb == "describe") {
         return args.size() == 1 ? std::string() : "gacha " + verb + " takes no argument";
     }
-    return "unknown gacha command \"" + verb + "\" (enter, tutorial, skip, next, tap, one-more, describe)";
+    return "unknown gacha command \"" + verb + "\" (enter, skip, next, tap, one-more, describe)";
 }
 
 bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& error)
@@ -121,26 +119,6 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
         GachaRoot::DoneOnceOneMore = false;
         SceneController::ChangeScene(std::string(SceneNameList::RUN_AFTER_GACHA), std::string(SceneNameList::RUN),
                                      std::string{}, std::string{}, std::string{});
-        return true;
-    }
-    if (verb == "tutorial") {
-        if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
-            error = "the main save is broken: the gacha tutorial is not marked";
-            return false;
-        }
-        // The chapters of the first gacha and of the rank screen after it.
-        const bool done = args[1] == "done";
-        for (auto step :
-             {Const::TutorialOut::BigStep::FirstGacha_, Const::TutorialOut::BigStep::FirstMaintoVeskRank_}) {
-            if (done)
-                TrellSaveDataManager::AddTutorialOutData(step, true);
-            else
-                TrellSaveDataManager::ClearTutorialOutFlagOne(step);
-        }
-        if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
-            error = "the main save could not be written";
-            return false;
-        }
         return true;
     }
     GachaRoot* root = GachaRoot::Current();

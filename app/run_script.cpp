@@ -240,103 +240,12 @@ bool AnswerPanel(const std::string& named, std::string& error)
 
 void UseAutoplay(bool on) { Trell::UseAutoplay(on, on); }
 
-// "debug grant ITEM COUNT": the save's held count of a game item goes up by
-// COUNT, through the same grant the game uses (a cloud item via the cloud).
-bool Grant(int item, int count, std::string& error)
-{
-    if (!TrellDatabase::IsReady()) {
-        error = "the game data is not loaded yet";
-        return false;
-    }
-    if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
-        error = "the main save is broken: nothing is granted";
-        return false;
-    }
-    // A room item is owned locally: the pieces are added and the save
-    // written.
-    if (const auto* room = TrellDatabase::GetRoomItemData(item);
-        room != nullptr && TrellDatabase::GetGameItemData(item) == nullptr) {
-        if (TrellSaveDataManager::HaveRoomItem(item)) {
-            TrellSaveDataManager::AddRoomItemPiece(item, count);
-        } else {
-            TrellSaveDataManager::AddRoomItem(item, count);
-        }
-        if (TrellSaveDataManager::Save(true) != TrellSaveDataManager::DataError::NoError) {
-            error = "the main save could not be written";
-            return false;
-        }
-        const auto held = TrellSaveDataManager::GetRoomItem(item);
-        Watch().Line("debug: room item " + std::to_string(item) + " held " +
-                     std::to_string(held ? held->GetPiece() : 0) + " pieces");
-        return true;
-    }
-    // A constant item (a room expansion, a music ticket) goes through the
-    // game's grant of any item.
-    if (TrellDatabase::GetConstantItemData(item) != nullptr && TrellDatabase::GetGameItemData(item) == nullptr) {
-        if (!SignInForScript(error, [](const std::string& line) { Watch().Line(line); })) {
-            return false;
-        }
-        const int before = TrellSaveDataManager::GetConstantItemNum(item);
-        TrellSaveDataManager::AddAnyItem(
-            item, count, true,
-            [item, before](const ConnectionResponse*) {
-                Watch().Line("debug: item " + std::to_string(item) + " held " + std::to_string(before) + " -> " +
-                             std::to_string(TrellSaveDataManager::GetConstantItemNum(item)));
-            },
-            [item](const ConnectionResponse&) {
-                Watch().Line("debug: the grant of item " + std::to_string(item) + " failed");
-            });
-        return true;
-    }
-    if (TrellDatabase::GetGameItemData(item) == nullptr) {
-        error = "no game item " + std::to_string(item) + " in the item table";
-        return false;
-    }
-    if (!SignInForScript(error, [](const std::string& line) { Watch().Line(line); })) {
-        return false;
-    }
-    const int before = TrellSaveDataManager::GetGameItemNum(item);
-    TrellSaveDataManager::AddGameItem(
-        item, count,
-        [item, before](const ConnectionResponse&) {
-            TrellSaveDataManager::Save();
-            Watch().Line("debug: item " + std::to_string(item) + " held " + std::to_string(before) + " -> " +
-                         std::to_string(TrellSaveDataManager::GetGameItemNum(item)));
-        },
-        [item](const ConnectionResponse&) {
-            Watch().Line("debug: the grant of item " + std::to_string(item) + " failed");
-        })
-        .Forget();
-    return true;
-}
-
 } // namespace
 
 std::string CheckRunScriptCommand(const std::vector<std::string>& args)
 {
     const std::string& verb = args.at(0);
     int course = 0;
-    if (verb == "debug") {
-        int item = 0;
-        int count = 0;
-        if (args.size() == 4 && args[1] == "tutorial" && args[2] == "first" && args[3] == "done") {
-            return {};
-        }
-        // "debug tutorial upto CHAPTER": the chapters before a later one.
-        if (args.size() == 4 && args[1] == "tutorial" && args[2] == "upto") {
-            int chapter = 0;
-            return ToInt(args[3], chapter) && chapter >= 1 &&
-                    chapter <= static_cast<int>(Const::TutorialOut::BigStep::RoomExpansionEditMode_)
-                ? std::string()
-                : "debug tutorial upto takes a chapter from 1 to 16";
-        }
-        if (args.size() != 4 || args[1] != "grant" || !ToInt(args[2], item) || item <= 0 || !ToInt(args[3], count) ||
-            count <= 0) {
-            return "debug takes grant ITEM COUNT (an item id and a count, whole numbers above 0), tutorial first "
-                   "done or tutorial upto CHAPTER";
-        }
-        return {};
-    }
     if (verb == "autoplay") {
         return args.size() == 2 && (args[1] == "on" || args[1] == "off" || args[1] == "runner")
             ? std::string()
@@ -377,36 +286,6 @@ std::string CheckRunScriptCommand(const std::vector<std::string>& args)
 bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& error)
 {
     const std::string& verb = args.at(0);
-    if (verb == "debug" && args[1] == "tutorial") {
-        // "debug tutorial first done": every chapter of the first-time
-        // tutorial is marked done and the main save written; "debug tutorial
-        // upto N": chapters 1 to N.
-        if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
-            error = "the main save is broken: the tutorial is not marked";
-            return false;
-        }
-        int last = static_cast<int>(Const::TutorialOut::BigStep::FirstTutorialEnd_);
-        if (args[2] == "upto") {
-            ToInt(args[3], last);
-        }
-        for (int chapter = static_cast<int>(Const::TutorialOut::BigStep::FirstLaunchApp_); chapter <= last; ++chapter) {
-            TrellSaveDataManager::AddTutorialOutData(static_cast<Const::TutorialOut::BigStep>(chapter), true);
-        }
-        if (TrellSaveDataManager::Save(true) != TrellSaveDataManager::DataError::NoError) {
-            error = "the main save could not be written";
-            return false;
-        }
-        Watch().Line(args[2] == "upto" ? "debug: tutorial chapters 1 to " + std::to_string(last) + " marked done"
-                                       : std::string("debug: the first tutorial is marked done"));
-        return true;
-    }
-    if (verb == "debug") {
-        int item = 0;
-        int count = 0;
-        ToInt(args[2], item);
-        ToInt(args[3], count);
-        return Grant(item, count, error);
-    }
     if (verb == "autoplay") {
         Trell::UseAutoplay(args[1] != "off", args[1] == "on");
         InstallWatch();

@@ -17,6 +17,7 @@ set(VESK_LAYERS
     "ui"
     "run,run_entry,room,device/photo,shop"
     "app"
+    "debug"
     "tools"
     "main")
 

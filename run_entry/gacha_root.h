@@ -147,6 +147,17 @@ public:
     // The one-more draw has been used since the run ended.
     static inline bool DoneOnceOneMore = false;
 
+    // Test settings a developer tool may set; the draw reads none of them.
+    static inline bool GlobalUseDebugNote = false;
+    static inline int GlobalDebugNoteNum = 0;
+    static inline int GlobalUseDebugCourseID = 0;
+    static inline int GlobalFirstGetRewardID = 0;
+    static inline bool GlobalDebugRare4 = false;
+    static inline bool GlobalDebugPiece9 = false;
+    static inline bool GlobalDebugPiece19 = false;
+    static inline bool GlobalDebugPiece29 = false;
+    static inline bool GlobalDebugPiece30 = false;
+
     // Called with the name of each step the scene reaches ("Drawn" once the
     // outcome is in the save, then each mode's name as it is entered). Tests
     // end the process there to check what a fresh start finds.

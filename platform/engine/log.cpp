@@ -1,6 +1,9 @@
 #include "platform/engine/log.h"
 
 #include <cstdio>
+#include <utility>
+
+#include "platform/engine/log_listeners.h"
 
 namespace engine {
 namespace {
@@ -9,6 +12,37 @@ Log::Sink& CurrentSink()
 {
     static Log::Sink sink;
     return sink;
+}
+
+struct LogListenerEntry {
+    uint64_t id = 0;
+    LogListeners::Listener listener;
+};
+
+std::vector<LogListenerEntry>& LogListenerList()
+{
+    static std::vector<LogListenerEntry> listeners;
+    return listeners;
+}
+
+uint64_t& LogLastListenerId()
+{
+    static uint64_t id = 0;
+    return id;
+}
+
+void LogTell(LogType type, std::string_view text, std::string_view stack)
+{
+    if (LogListenerList().empty()) {
+        return;
+    }
+    // A copy: a listener may add or remove listeners.
+    const std::vector<LogListenerEntry> listeners = LogListenerList();
+    const std::string message(text);
+    const std::string trace(stack);
+    for (const auto& entry : listeners) {
+        entry.listener(message, trace, type);
+    }
 }
 
 void Write(LogLevel level, std::string_view text)
@@ -25,9 +59,36 @@ void Write(LogLevel level, std::string_view text)
 
 } // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) { LogListeners::Message(LogType::Log, text); }
+void Log::Warning(std::string_view text) { LogListeners::Message(LogType::Warning, text); }
+void Log::Error(std::string_view text) { LogListeners::Message(LogType::Error, text); }
+
+void LogListeners::Message(LogType type, std::string_view text, std::string_view stack)
+{
+    const LogLevel level = type == LogType::Log ? LogLevel::Info
+        : type == LogType::Warning              ? LogLevel::Warning
+                                                : LogLevel::Error;
+    Write(level, text);
+    LogTell(type, text, stack);
+}
+
+uint64_t LogListeners::Add(Listener listener)
+{
+    const uint64_t id = ++LogLastListenerId();
+    LogListenerList().push_back({id, std::move(listener)});
+    return id;
+}
+
+void LogListeners::Remove(uint64_t id)
+{
+    auto& listeners = LogListenerList();
+    for (auto it = listeners.begin(); it != listeners.end(); ++it) {
+        if (it->id == id) {
+            listeners.erase(it);
+            return;
+        }
+    }
+}
 
 Log::Sink Log::SetSink(Sink sink)
 {

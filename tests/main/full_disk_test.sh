@@ -4,11 +4,14 @@
 # with 4 and the store's message, leaving the data folder as it was; a run
 # whose saves cannot be written exits 8 naming the file, which keeps its
 # last good content.
-# usage: full_disk_test.sh VESK SCRIPTS WORK_FOLDER
+# usage: full_disk_test.sh VESK SCRIPTS WORK_FOLDER [VESK_DEBUG]
+# (VESK_DEBUG plays the first gacha, whose script skips its tutorial with a
+# debug verb.)
 set -u
 vesk=$1
 scripts=$2
 work=$3
+vesk_debug=${4:-$1}
 rm -rf "$work"
 mkdir -p "$work"
 fail() {
@@ -38,7 +41,7 @@ grep -q "vesk: the cloud store \"$d/cloud.db\" cannot be" "$work/first.out" ||
 # run wrote. (The cloud is kept in memory here: an embedded store on a full
 # disk stops the start with 4, as above.)
 d=$work/later
-"$vesk" --script "$scripts/gacha.script" --seed 3 --backend memory --data-dir "$d" > "$work/later-first.out" 2>&1 ||
+"$vesk_debug" --script "$scripts/gacha.script" --seed 3 --backend memory --data-dir "$d" > "$work/later-first.out" 2>&1 ||
     fail "the first run failed: $(tail -3 "$work/later-first.out")"
 [ -f "$d/SNGBe0bFVFi.dat" ] || fail "the first run wrote no main save"
 cp "$d/SNGBe0bFVFi.dat" "$work/main-before.dat"

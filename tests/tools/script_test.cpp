@@ -94,6 +94,27 @@ TEST(ScriptParseTest, TheGamesChecksJudgeTheirCommandsUpFront)
     EXPECT_THAT(seen, ElementsAre("toasts   2"));
 }
 
+// The debug commands change the save outside the game's rules: a script
+// that uses one is refused up front, naming vesk-debug, unless the checks
+// carry the debug tools' own check (as vesk-debug's do).
+TEST(ScriptParseTest, DebugCommandsAreRefusedWithoutTheDebugToolsCheck)
+{
+    auto plain = ParseScript("frames 1\ndebug grant 804100001 5\n");
+    EXPECT_THAT(plain.error, HasSubstr("line 2: "));
+    EXPECT_THAT(plain.error, HasSubstr("vesk-debug"));
+
+    std::vector<std::string> seen;
+    tools::ScriptChecks checks;
+    checks.debug = [&seen](const std::vector<std::string>& args) {
+        seen = args;
+        return std::string(args[0] == "grant" ? "" : "no such debug command");
+    };
+    auto withTools = ParseScript("debug grant 804100001 5\n", checks);
+    EXPECT_EQ(withTools.error, "");
+    EXPECT_THAT(seen, ElementsAre("grant", "804100001", "5"));
+    EXPECT_EQ(ParseScript("debug nonsense\n", checks).error, "line 1: no such debug command");
+}
+
 class ScriptRunTest : public ::testing::Test {
 protected:
     std::vector<std::string> trace;

@@ -444,6 +444,12 @@ GameDriver::GachaRunner& RoomRunnerRef()
     static GameDriver::GachaRunner runner;
     return runner;
 }
+
+GameDriver::GachaRunner& DebugRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
 } // namespace
 
 bool GameDriver::Room(const std::vector<std::string>& args, std::string& error) const
@@ -457,6 +463,18 @@ bool GameDriver::Room(const std::vector<std::string>& args, std::string& error) 
 }
 
 void GameDriver::SetRoomRunner(GachaRunner runner) { RoomRunnerRef() = std::move(runner); }
+
+bool GameDriver::Debug(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = DebugRunnerRef();
+    if (!run) {
+        error = "the debug commands run only in vesk-debug";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetDebugRunner(GachaRunner runner) { DebugRunnerRef() = std::move(runner); }
 
 bool GameDriver::RunScreen(const std::vector<std::string>& args, std::string& error) const
 {

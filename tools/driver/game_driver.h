@@ -111,6 +111,10 @@ public:
     // Hands a "room" command (its words after the verb) to the room.
     bool Room(const std::vector<std::string>& args, std::string& error) const;
     static void SetRoomRunner(GachaRunner runner);
+    // Hands a "debug" command (its words after the verb) to the debug tools,
+    // which only vesk-debug installs; false, with `error` set, without them.
+    bool Debug(const std::vector<std::string>& args, std::string& error) const;
+    static void SetDebugRunner(GachaRunner runner);
     // Whether the app has quit (the game installs the query); frames are no
     // longer stepped then.
     bool HasQuit() const;

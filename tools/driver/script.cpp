@@ -63,7 +63,7 @@ constexpr Shape kShapes[] = {
     {"run", 1, 3, false,
      "run start COURSE [autoplay]|autoplay on|off|runner|panel wait [MAX]|panel answer [GESTURE]|pause|resume|give-up|"
      "confirm|ok|describe"},
-    {"debug", 3, 3, false, "debug grant ITEM COUNT|tutorial first done|tutorial upto CHAPTER"},
+    {"debug", 1, 4, false, "debug WORDS... (vesk-debug only; vesk-debug --help lists them)"},
     {"result", 1, 1, false, "result skip|ok|describe"},
     {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
     {"device", 1, 3, false,
@@ -108,7 +108,7 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "widget-a"                           ? &checks.widgetA
         : c.verb == "widgets-b"                          ? &checks.widgetsB
         : c.verb == "gacha"                              ? &checks.gacha
-        : c.verb == "run" || c.verb == "debug"           ? &checks.run
+        : c.verb == "run"                                ? &checks.run
         : c.verb == "course"                             ? &checks.course
         : c.verb == "home"                               ? &checks.home
         : c.verb == "shop"                               ? &checks.shop
@@ -118,7 +118,16 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "tutorial"                           ? &checks.tutorial
         : c.verb == "room"                               ? &checks.room
                                                          : nullptr;
-    if ((game == &checks.runScreen || (game == &checks.run && c.verb == "debug")) && *game) {
+    if (c.verb == "debug") {
+        // The commands that change the save outside the game's rules live in
+        // the debug tools, which only vesk-debug links.
+        if (!checks.debug) {
+            return "'debug' commands change the save outside the game's rules and run only in vesk-debug "
+                   "(vesk-debug --script FILE)";
+        }
+        return checks.debug(a);
+    }
+    if (game == &checks.runScreen && *game) {
         std::vector<std::string> words{c.verb};
         words.insert(words.end(), a.begin(), a.end());
         return (*game)(words);
@@ -300,14 +309,14 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             if (!driver.Gacha(a, why)) {
                 return fail(c, why);
             }
-        } else if (c.verb == "run" || c.verb == "debug") {
+        } else if (c.verb == "run") {
             std::string why;
-            std::vector<std::string> words;
-            if (c.verb == "debug") {
-                words.push_back(c.verb);
+            if (!driver.Run(a, why)) {
+                return fail(c, why);
             }
-            words.insert(words.end(), a.begin(), a.end());
-            if (!driver.Run(words, why)) {
+        } else if (c.verb == "debug") {
+            std::string why;
+            if (!driver.Debug(a, why)) {
                 return fail(c, why);
             }
         } else if (c.verb == "course") {

@@ -33,8 +33,10 @@
 //   run WORDS...             a command of the run (start COURSE [autoplay],
 //                            autoplay on|off, pause, resume, give-up,
 //                            confirm, ok, describe)
-//   debug grant ITEM COUNT   add COUNT to the save's held count of a game
-//                            item (handed to the run's runner)
+//   debug WORDS...           a test aid of the debug tools (grant, tutorial
+//                            marks, the console, the clock, the cheat
+//                            dialog): only where the checks accept it, in
+//                            vesk-debug; refused everywhere else
 //   course WORDS...          a command of the course select and the power
 //                            shortage (home, open, pick COURSE, item ID, buy
 //                            ID, ads reward|no-reward|none, slot 0|1, decide,
@@ -107,6 +109,9 @@ struct ScriptChecks {
     ScriptArgCheck transfer;
     ScriptArgCheck tutorial;
     ScriptArgCheck room;
+    // "debug": unset, every debug command is refused (vesk); vesk-debug
+    // sets it to its own check.
+    ScriptArgCheck debug;
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});
