@@ -154,7 +154,6 @@ TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
     EXPECT_EQ(store->Find({"savedata_migrations", "ta"})->at("previous_infoId"), 101);
     EXPECT_EQ(store->Files().at("101_SNGBe0bFVFi.dat"), backend::Bytes{1});
 
-<<<<<<< ours
     // What is its own goes through, by request id once.
     EXPECT_EQ(RuleNow(second.Update({"user_statuses", "sb"}, {{"power", 8}})), Outcome::Ok);
     EXPECT_FALSE(RuleNow(second.UpdateOnce({"user_statuses", "sb"}, {{"power", 6}}, "charge-c")).repeated);
@@ -163,11 +162,6 @@ TEST_F(RuleLayerTest, ASecondPlayerWritesNothingOfTheFirsts)
     // Another player's session learns nothing of the id: refused as any write.
     EXPECT_EQ(RuleNow(first.UpdateOnce({"user_statuses", "sb"}, {{"power", 4}}, "charge-c")).outcome, Outcome::Refused);
     EXPECT_EQ(RuleNow(second.PutFile("202_SNGBe0bFVFi.dat", {2})), Outcome::Ok);
-=======
-    // What is its own goes through.
-    EXPECT_EQ(RuleNow(second.Update({"user_statuses", "sb"}, {{"power", 8}})), Outcome::Ok);
-    EXPECT_EQ(RuleNow(second.PutFile("202_SNGBe0bFVFi.dat", {2})), Outcome::Ok);
->>>>>>> theirs
     // Not even to itself may it write a mail of its own making: its one mail,
     // the comeback mail, the store makes from the event.
     EXPECT_EQ(RuleNow(second.Add("mail_boxes", {{"user_info_id", 202}, {"category", 4}})).outcome, Outcome::Refused);
