@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/engine/scene_object.h"
+#include "shop/shop_dialog_util.h"
 #include "shop/ui_dialog_event_check_in.h"
 #include "ui/template_parts.h"
 #include "ui/ui_templates.h"
@@ -10,34 +11,6 @@
 namespace parts = QX::ZLUI::parts;
 using engine::SceneObject;
 using CheckInPress = std::shared_ptr<engine::AnimatorController>;
-
-namespace {
-
-QX::ZLDialog::UIDialogBase::ButtonInfo CheckInButton(SceneObject& parent, const char* name, engine::Vector2 at,
-                                                     const CheckInPress& press, const char* label)
-{
-    SceneObject* o = parts::Child(parent, name, at, {320, 110});
-    auto* button = parts::MakeButton(*o, press, "ui_button_base");
-    auto* action = o->AddComponent<QX::ZLUI::TouchButtonAction>();
-    using State = QX::ZLUI::TouchButtonAction::State;
-    action->m_StateInfoTable = {
-        {.m_State = State::Idle, .m_ImageSpriteTbl = {"ui_button_base"}},
-        {.m_State = State::Disable, .m_ImageSpriteTbl = {"ui_button_disable"}, .m_CantTouch = true},
-    };
-    auto* text = parts::Text(*o, "Label", {0, 0}, {300, 90});
-    if (label != nullptr) {
-        text->SetLabel(std::string(label));
-    }
-    button->m_ButtonTexts.emplace_back(text);
-    return {text, button, nullptr};
-}
-
-SceneObject* CheckInFrameLayout(SceneObject& root)
-{
-    return parts::Child(*parts::Child(root, "Frame", {0, 0}, {1280, 720}), "Layout", {0, 0}, {1280, 720});
-}
-
-} // namespace
 
 void RegisterEventCheckInTemplates(engine::Engine& eng)
 {
@@ -54,7 +27,7 @@ void RegisterEventCheckInTemplates(engine::Engine& eng)
         d->m_CheckInTop = checkIn;
         d->m_CheckInText = parts::Text(*checkIn, "CheckInText", {0, 80}, {1000, 60});
         d->m_CheckInTextDate = parts::Text(*checkIn, "CheckInDate", {0, 20}, {1000, 60});
-        d->m_ButtonInfoCheckIn = CheckInButton(*checkIn, "UIDialogButtonCheckIn", {0, -70}, press,
+        d->m_ButtonInfoCheckIn = shop::StateButton(*checkIn, "UIDialogButtonCheckIn", {0, -70}, press,
                                                "UI_OUTGAME_CHECKIN_CHECKINLIST_BUTTON_CHECKIN");
         SceneObject* event = parts::Child(root, "NowEventTop", {0, 150}, {1000, 240});
         d->m_NowEventTop = event;
@@ -63,16 +36,16 @@ void RegisterEventCheckInTemplates(engine::Engine& eng)
         d->m_NowEventTextTitle = parts::Text(*event, "Title", {0, 30}, {1000, 60});
         d->m_NowEventTextAddress = parts::Text(*event, "Address", {0, -30}, {1000, 60});
         d->m_NowEventTextDate = parts::Text(*event, "Period", {0, -90}, {1000, 60});
-        d->m_ButtonInfoHelp = CheckInButton(root, "UIDialogButtonHelp", {500, 280}, press,
+        d->m_ButtonInfoHelp = shop::StateButton(root, "UIDialogButtonHelp", {500, 280}, press,
                                             "UI_OUTGAME_CHECKIN_HELP_BUTTON");
-        d->m_ButtonInfoOK = CheckInButton(*CheckInFrameLayout(root), "UIDialogButtonOK", {0, -300}, press,
+        d->m_ButtonInfoOK = shop::StateButton(*shop::FrameLayout(root), "UIDialogButtonOK", {0, -300}, press,
                                           "UI_OUTGAME_COMMON_CLOSE_BUTTON");
     });
     eng.RegisterTemplate("UIDialogEventCheckInHelp", [window, press](SceneObject& root) {
         auto* d = parts::Window<QX::ZLDialog::UIDialogNormalOK>(root, window, {0, 40}, {1100, 400});
         d->m_TitleMessageText->SetLabel(std::string("UI_OUTGAME_CHECKIN_HELP_HEADER"));
         d->m_MessageText->SetLabel(std::string("UI_OUTGAME_CHECKIN_HELP_TEXT"));
-        d->m_ButtonInfoOK = CheckInButton(*CheckInFrameLayout(root), "UIDialogButtonOK", {0, -300}, press,
+        d->m_ButtonInfoOK = shop::StateButton(*shop::FrameLayout(root), "UIDialogButtonOK", {0, -300}, press,
                                           "UI_OUTGAME_COMMON_OK_BUTTON");
     });
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/engine/scene_object.h"
+#include "shop/shop_dialog_util.h"
 #include "shop/ui_dialog_mail.h"
 #include "shop/ui_dialog_mail_message.h"
 #include "ui/template_parts.h"
@@ -13,32 +14,6 @@ using engine::SceneObject;
 using MailPress = std::shared_ptr<engine::AnimatorController>;
 
 namespace {
-
-// A labelled button with its looks (a disabled one takes no touch).
-QX::ZLDialog::UIDialogBase::ButtonInfo MailButton(SceneObject& parent, const char* name, engine::Vector2 at,
-                                                  const MailPress& press, const char* label)
-{
-    SceneObject* o = parts::Child(parent, name, at, {320, 110});
-    auto* button = parts::MakeButton(*o, press, "ui_button_base");
-    auto* action = o->AddComponent<QX::ZLUI::TouchButtonAction>();
-    using State = QX::ZLUI::TouchButtonAction::State;
-    action->m_StateInfoTable = {
-        {.m_State = State::Idle, .m_ImageSpriteTbl = {"ui_button_base"}},
-        {.m_State = State::Select, .m_ImageSpriteTbl = {"ui_button_select"}},
-        {.m_State = State::Disable, .m_ImageSpriteTbl = {"ui_button_disable"}, .m_CantTouch = true},
-    };
-    auto* text = parts::Text(*o, "Label", {0, 0}, {300, 90});
-    if (label != nullptr) {
-        text->SetLabel(std::string(label));
-    }
-    button->m_ButtonTexts.emplace_back(text);
-    return {text, button, nullptr};
-}
-
-SceneObject* MailFrameLayout(SceneObject& root)
-{
-    return parts::Child(*parts::Child(root, "Frame", {0, 0}, {1280, 720}), "Layout", {0, 0}, {1280, 720});
-}
 
 void MailPlate(SceneObject& root, const MailPress& press, bool vesk)
 {
@@ -85,10 +60,10 @@ void RegisterMailTemplates(engine::Engine& eng)
         d->m_SprVeskWithPresent_NotOpenedNotReceived = "ui_mail_vesk_present_new";
         d->m_SprVeskWithPresent_OpenedNotReceived = "ui_mail_vesk_present_open";
         d->m_SprVeskWithPresent_OpenedReceived = "ui_mail_vesk_present_received";
-        SceneObject* layout = MailFrameLayout(root);
-        d->m_ButtonInfos[0] = MailButton(*layout, "UIDialogButtonClose", {-240, -300}, press,
+        SceneObject* layout = shop::FrameLayout(root);
+        d->m_ButtonInfos[0] = shop::StateButton(*layout, "UIDialogButtonClose", {-240, -300}, press,
                                          "UI_OUTGAME_COMMON_CLOSE_BUTTON");
-        d->m_ButtonInfos[1] = MailButton(*layout, "UIDialogButtonAllGet", {240, -300}, press,
+        d->m_ButtonInfos[1] = shop::StateButton(*layout, "UIDialogButtonAllGet", {240, -300}, press,
                                          "UI_OUTGAME_MAIL_ALL_GET_BUTTON");
     });
     eng.RegisterTemplate("UIMailHeaderPlateSystem",
@@ -106,8 +81,8 @@ void RegisterMailTemplates(engine::Engine& eng)
         d->m_NoticeTop = notice;
         d->m_NoticeText = parts::Text(*notice, "Notice", {0, 0}, {800, 60});
         notice->SetActive(false);
-        SceneObject* layout = MailFrameLayout(root);
-        d->m_ButtonInfos[0] = MailButton(*layout, "UIDialogButtonFirst", {-240, -300}, press, nullptr);
-        d->m_ButtonInfos[1] = MailButton(*layout, "UIDialogButtonClose", {240, -300}, press, nullptr);
+        SceneObject* layout = shop::FrameLayout(root);
+        d->m_ButtonInfos[0] = shop::StateButton(*layout, "UIDialogButtonFirst", {-240, -300}, press, nullptr);
+        d->m_ButtonInfos[1] = shop::StateButton(*layout, "UIDialogButtonClose", {240, -300}, press, nullptr);
     });
 }

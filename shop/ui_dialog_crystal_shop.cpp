@@ -436,9 +436,11 @@ void UIDialogCrystalShop::ExchangeStandard(int)
     }
 }
 
-void UIDialogCrystalShop::ExchangeOriginal(int)
+// The Original and Premium sections refuse in one order: the room item
+// already complete, the row's exchanges used up, the crystals short.
+template <class Cell>
+void UIDialogCrystalShop::ExchangeRoomCell(const Cell* cell, SelectKind kind)
 {
-    const CrystalShopOriginalOne* cell = SearchOriginalIcon(m_SelectIndex);
     if (m_SelectMode != SelectMode::Normal || cell == nullptr) {
         return;
     }
@@ -451,28 +453,13 @@ void UIDialogCrystalShop::ExchangeOriginal(int)
     } else if (GetNowCrystal() < row.Crystal) {
         CallRefusal("UIDialogCrystalShort", row);
     } else {
-        CallDialogUseCrystal(row, SelectKind::Original, preNum);
+        CallDialogUseCrystal(row, kind, preNum);
     }
 }
 
-void UIDialogCrystalShop::ExchangePremium(int)
-{
-    const CrystalShopPremiumOne* cell = SearchPremiumIcon(m_SelectIndex);
-    if (m_SelectMode != SelectMode::Normal || cell == nullptr) {
-        return;
-    }
-    const CrystalShopDataRow row = cell->GetCrystalShopData();
-    const int preNum = cell->HasNum();
-    if (RoomUtility::IsRoomItemLimit(row.Item, 0).first) {
-        CallRefusal("UIDialogCrystalAlreadyGet", row);
-    } else if (cell->RemainNum() <= 0 && !cell->IsUnlimited()) {
-        CallRefusal("UIDialogCrystalOverTimes", row);
-    } else if (GetNowCrystal() < row.Crystal) {
-        CallRefusal("UIDialogCrystalShort", row);
-    } else {
-        CallDialogUseCrystal(row, SelectKind::Premium, preNum);
-    }
-}
+void UIDialogCrystalShop::ExchangeOriginal(int) { ExchangeRoomCell(SearchOriginalIcon(m_SelectIndex), SelectKind::Original); }
+
+void UIDialogCrystalShop::ExchangePremium(int) { ExchangeRoomCell(SearchPremiumIcon(m_SelectIndex), SelectKind::Premium); }
 
 void UIDialogCrystalShop::CallRefusal(const char* templateName, const CrystalShopDataRow& row)
 {

@@ -130,6 +130,8 @@ private:
     // Opens a refusal; its closing returns the shop to Normal.
     void CallRefusal(const char* templateName, const CrystalShopDataRow& row);
     void CallDialogUseCrystal(const CrystalShopDataRow& row, SelectKind kind, int preNum);
+    template <class Cell>
+    void ExchangeRoomCell(const Cell* cell, SelectKind kind);
     void SendConvertCrystalToItem(SelectKind kind, const CrystalShopDataRow& row, int preNum);
     void Granted(SelectKind kind, const CrystalShopDataRow& row, int preNum);
     void ResetupStandard(int rowId);
