@@ -3,6 +3,7 @@
 // on the screen. The walk reads the sources as they stand, so a label added
 // without its texts fails here.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,40 @@ std::set<std::string> Under(const std::set<std::string>& texts, const std::strin
     return out;
 }
 
+// The labels the item master tables name in their ItemName, Explain1 and
+// VeskMessage columns (an empty cell names none). VeskVoice is a sound cue,
+// not a label.
+std::set<std::string> LabelsOfTheItemTables()
+{
+    std::set<std::string> labels;
+    for (const char* table : {"room_item", "game_item", "piece_item", "constant_item", "cloth_item"}) {
+        const fs::path path = fs::path(VESK_ASSETS_DIR) / "tables" / (std::string(table) + ".json");
+        const nlohmann::json json = nlohmann::json::parse(ReadAll(path), nullptr, false);
+        EXPECT_FALSE(json.is_discarded()) << path;
+        if (json.is_discarded()) {
+            continue;
+        }
+        const auto& columns = json.at("columns");
+        std::vector<size_t> named;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const std::string column = columns[i].get<std::string>();
+            if (column == "ItemName" || column == "Explain1" || column == "VeskMessage") {
+                named.push_back(i);
+            }
+        }
+        EXPECT_GE(named.size(), 2u) << table << " names its items and their explanations";
+        for (const auto& row : json.at("rows")) {
+            for (size_t i : named) {
+                const std::string label = row.at(i).get<std::string>();
+                if (!label.empty()) {
+                    labels.insert(label);
+                }
+            }
+        }
+    }
+    return labels;
+}
+
 TEST(MessageLabels, TheWalkTellsLabelsFromFamiliesAndReportsOneWithoutAText)
 {
     struct Case {
@@ -138,6 +173,24 @@ TEST(MessageLabels, EveryLabelTheGameNamesHasATextInEnglishAndJapanese)
     const Named named = NamedByTheGame();
     ASSERT_TRUE(named.labels.count("UI_OUTGAME_DIALOG_TUTORIAL_HINT")) << "the walk reads the tutorial's table";
     ASSERT_TRUE(named.prefixes.count("UI_RUN_RESULT_")) << "the walk reads the result panel's rows";
+    for (const char* file : {"en.tsv", "ja.tsv"}) {
+        const std::vector<std::string> missing = Missing(named, TextsOf(file));
+        std::string list;
+        for (const std::string& label : missing) {
+            list += "\n  " + label;
+        }
+        EXPECT_TRUE(missing.empty()) << file << " has no text for:" << list;
+    }
+}
+
+TEST(MessageLabels, EveryItemNameExplanationAndVeskLineOfTheItemTablesHasATextInEnglishAndJapanese)
+{
+    Named named;
+    named.labels = LabelsOfTheItemTables();
+    ASSERT_TRUE(named.labels.count("ITEM_NAME_801001001")) << "the walk reads the game items";
+    ASSERT_TRUE(named.labels.count("ITEM_EXPLAIN_PIECE")) << "the walk reads the pieces";
+    ASSERT_TRUE(named.labels.count("VESK_MESSAGE_101000002")) << "the walk reads what Vesk says in the room";
+    ASSERT_FALSE(named.labels.count("Voice_Room_101000002")) << "a voice cue is not a label";
     for (const char* file : {"en.tsv", "ja.tsv"}) {
         const std::vector<std::string> missing = Missing(named, TextsOf(file));
         std::string list;
