@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/content_setup.h"
+#include "bench/bench_database.h"
 #include "data/master/boot_event_data.h"
 #include "data/master/crystal_shop_data.h"
 #include "data/master/gacha_data.h"
@@ -103,14 +104,7 @@ int LoadOnce(const std::string& assetsDir, bool plain)
     int rows = 0;
     {
         engine::Engine eng;
-        auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
-        db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
-            Catalogue::ReadAssetNow("Tables/ClothItem").asset);
-        db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
-            Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
-        for (int i = 0; i < 20 && !TrellDatabase::IsReady(); ++i) {
-            eng.Step(1.0f / 60.0f);
-        }
+        auto* db = StartBenchDatabase(eng);
         for (int slot = 0; slot < TrellDatabase::Max; ++slot) {
             rows += db->RowCount(static_cast<TrellDatabase::LoadIndex>(slot));
         }

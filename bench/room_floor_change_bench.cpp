@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/content_setup.h"
+#include "bench/bench_database.h"
 #include "data/master/purchase_shop_data.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data.h"
@@ -118,14 +119,7 @@ struct BenchWorld {
         os::FileSystem::SetPersistentDataPath(saves);
         TrellSaveDataManager::ResetForTesting();
         TrellSaveDataManager::SetTutorialSaveGuard([] { return false; });
-        auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
-        db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
-            Catalogue::ReadAssetNow("Tables/ClothItem").asset);
-        db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
-            Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
-        for (int i = 0; i < 20 && !TrellDatabase::IsReady(); ++i) {
-            eng.Step(1.0f / 60.0f);
-        }
+        StartBenchDatabase(eng);
         TrellSaveDataManager::Load();
         ok = TrellDatabase::IsReady();
     }
