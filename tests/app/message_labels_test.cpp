@@ -212,3 +212,24 @@ TEST(MessageLabels, EachFamilyHasTheSameMembersInBothLanguages)
 }
 
 } // namespace
+
+namespace {
+
+// A label written twice in one table shows only its later text, wherever the
+// game uses the earlier one: every label has one row.
+TEST(MessageLabels, NoLabelHasTwoRowsInATable)
+{
+    for (const char* file : {"en.tsv", "ja.tsv"}) {
+        QX::ZLMess::MessDatabase table;
+        ASSERT_TRUE(table.Load(std::string(VESK_ASSETS_DIR) + "/messages/" + file)) << file;
+        std::map<std::string, int> rows;
+        for (const auto& mess : table.messList()) {
+            ++rows[mess.label];
+        }
+        for (const auto& [label, count] : rows) {
+            EXPECT_EQ(count, 1) << file << ": " << label;
+        }
+    }
+}
+
+} // namespace

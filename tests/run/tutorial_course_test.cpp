@@ -26,7 +26,7 @@ struct Lesson {
     Gesture gesture;
 };
 const std::vector<Lesson> kLessons = {
-    {"Run/TutorialPanel/Tap", "UI_RUN_TUTORIAL_TAP", Gesture::Tap},
+    {"Run/TutorialPanel/Tap", "UI_RUN_TUTORIAL_PANEL_TAP", Gesture::Tap},
     {"Run/TutorialPanel/Left", "UI_RUN_TUTORIAL_LEFT", Gesture::Left},
     {"Run/TutorialPanel/Right", "UI_RUN_TUTORIAL_RIGHT", Gesture::Right},
     {"Run/TutorialPanel/Jump", "UI_RUN_TUTORIAL_JUMP", Gesture::Jump},
