@@ -17,19 +17,6 @@ using QX::ZLScene::SceneNameList;
 using QX::ZLUI::TouchButtonAction;
 using BigStep = Const::TutorialOut::BigStep;
 
-// ---- 1. RoomItemUIFrame -----------------------------------------------------------------
-
-void RoomItemUIFrame::SetState(State state, bool force)
-{
-    if (RoomTutorialLink* link = RoomTutorialLink::Installed()) {
-        link->RoomItemSetState(state);
-    }
-    if (state == m_CurrentState && !force) {
-        return;
-    }
-    m_CurrentState = state;
-}
-
 // ---- 2. RoomUI: buttons and the edit state --------------------------------------------
 
 void RoomUI::SetGroup(engine::ui::CanvasGroup* group, bool on)

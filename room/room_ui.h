@@ -25,28 +25,10 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
 #include "platform/ui/canvas_group.h"
+#include "room/room_item_ui_markers.h"
 #include "room/room_metadata.h"
 #include "room/room_tutorial_link.h"
 #include "ui/touch_button.h"
-
-// ---- 1. RoomItemUIFrame ---------------------------------------------------------------
-
-// The footprint frame under the selected item. Every state set is reported
-// to the tutorial (the make-over chapter hides its finger while the item
-// cannot be placed), also an unchanged one.
-class RoomItemUIFrame : public engine::Component {
-public:
-    using State = RoomItemFrameState;
-
-    void SetState(State state, bool force = false);
-    State CurrentState() const { return m_CurrentState; }
-
-protected:
-    void OnCreate() override { SetState(State::Hide, true); }
-
-private:
-    State m_CurrentState = State::Hide;
-};
 
 // ---- 2. RoomUI --------------------------------------------------------------------------
 
