@@ -279,18 +279,26 @@ void RoomItemDecorationState::HideSelectAccessory()
 
 // ---- 3. Place, roll back, turn ------------------------------------------------------------
 
+bool RoomItemDecorationState::IsRoomFullFor(const RoomItem& item)
+{
+    // A selected item is off its surface and not counted; placing it must
+    // not take the room past its limit. The artist's item never counts.
+    const RoomFramework* room = RoomFramework::Instance();
+    return room != nullptr && room->IsMaxItemCount() && dynamic_cast<const Trell::RoomItemCharacter*>(&item) == nullptr;
+}
+
 bool RoomItemDecorationState::CanPlaceSelectFurniture() const
 {
     const Furniture& f = m_Furniture;
-    return f.m_SelectItem != nullptr && f.m_SelectTarget != nullptr &&
+    return f.m_SelectItem != nullptr && f.m_SelectTarget != nullptr && !IsRoomFullFor(*f.m_SelectItem) &&
         f.m_SelectTarget->CanPlacePoint(f.m_CurrentIndices, *f.m_SelectItem);
 }
 
 bool RoomItemDecorationState::CanPlaceSelectAccessory() const
 {
     const Accessory& a = m_Accessory;
-    return a.m_SelectItem != nullptr && a.m_SelectTarget != nullptr && a.m_SelectTarget->CheckIndex(a.m_CurrentIndex) &&
-        a.m_SelectTarget->GetAccessory(a.m_CurrentIndex) == nullptr;
+    return a.m_SelectItem != nullptr && a.m_SelectTarget != nullptr && !IsRoomFullFor(*a.m_SelectItem) &&
+        a.m_SelectTarget->CheckIndex(a.m_CurrentIndex) && a.m_SelectTarget->GetAccessory(a.m_CurrentIndex) == nullptr;
 }
 
 bool RoomItemDecorationState::CanPlaceSelectItem() const

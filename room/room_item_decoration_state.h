@@ -173,6 +173,7 @@ private:
     static int CurrentFloor();
     static void RemoveFromFloorRecord(int floor, int id);
     static void SaveCurrentRoom();
+    static bool IsRoomFullFor(const Trell::RoomItem& item);
 
     bool m_IsDecorationMode = false;
 };

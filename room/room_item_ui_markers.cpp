@@ -1,6 +1,8 @@
 #include "room/room_item_ui_markers.h"
 
+#include "platform/engine/layers.h"
 #include "platform/engine/scene_object.h"
+#include "platform/physics/physics.h"
 #include "room/room_framework.h"
 #include "room/room_item.h"
 #include "room/room_item_object.h"
@@ -130,5 +132,36 @@ void RoomItemUIMarkers::Ensure(const Trell::RoomItem* item)
         engine::CreateObject("UIArrow", &object->GetSceneObject().GetTransform())
             ->AddComponent<RoomItemUIArrow>()
             ->m_ParentItem = mutableItem;
+    }
+}
+
+void RoomItemUIMarkers::EnsureTapCollider(const Trell::RoomItem* item)
+{
+    const auto* grid = dynamic_cast<const Trell::RoomItemGritized*>(item);
+    RoomItemObject* object = RoomItemObject::Find(item);
+    if (grid == nullptr || object == nullptr || object->Root() == nullptr) {
+        return;
+    }
+    engine::Transform* root = object->Root();
+    engine::physics::BoxCollider* box = nullptr;
+    for (engine::Transform* child : root->Children()) {
+        if (child->GetSceneObject().Name() == "TapCollider") {
+            box = child->GetSceneObject().GetComponent<engine::physics::BoxCollider>();
+        }
+    }
+    if (box == nullptr) {
+        engine::SceneObject* o = engine::CreateObject("TapCollider", root);
+        o->SetLayer(engine::LayerMask::kRoomItemLayer);
+        box = o->AddComponent<engine::physics::BoxCollider>();
+    }
+    float cell = 0.5f;
+    if (const RoomFramework* room = RoomFramework::Instance(); room != nullptr && room->FloorTarget()) {
+        cell = room->FloorTarget()->GridSize2D().x;
+    }
+    // In the root's space, which turns with the item: the unturned size.
+    const engine::Vector3 size{static_cast<float>(grid->Size().x) * cell, 0.5f, static_cast<float>(grid->Size().y) * cell};
+    if (!(box->Size() == size)) {
+        box->SetSize(size);
+        box->SetCenter({0.0f, 0.25f, 0.0f});
     }
 }

@@ -104,4 +104,8 @@ struct RoomItemUIMarkers {
     // Both made now, when missing (a grid item's frame sized to its
     // footprint).
     static void Ensure(const Trell::RoomItem* item);
+    // A grid item's tap collider (child "TapCollider" on the layer
+    // "RoomItem", its turned footprint by half a unit high), made when
+    // missing and kept to the footprint.
+    static void EnsureTapCollider(const Trell::RoomItem* item);
 };
