@@ -9,6 +9,7 @@
 //   1060001nn  furniture 1 x 1 (nn 01..50)
 //   106000201  furniture 2 x 1
 //   101700004  a table 2 x 1 with points item_1, item_2
+//   101700005  a second such table
 //   100500001  an accessory (its model gets the auto-add component)
 //   100600001  a design (likewise)
 //   106100001  a rug 1 x 1 (grid layer 1)
@@ -42,6 +43,7 @@ using Room = Trell::TrellPlayerRoomData;
 constexpr int kSmall = 106000101; // + 0..49
 constexpr int kWide = 106000201;
 constexpr int kTable = 101700004;
+constexpr int kTable2 = 101700005;
 constexpr int kAccessory = 100500001;
 constexpr int kDesign = 100600001;
 constexpr int kRug = 106100001;
@@ -68,6 +70,7 @@ protected:
         }
         rows.push_back({kWide, 1, ModelOf(kWide), 1, 1, 2, 1, ""});
         rows.push_back({kTable, 1, ModelOf(kTable), 1, 1, 2, 1, ""});
+        rows.push_back({kTable2, 1, ModelOf(kTable2), 1, 1, 2, 1, ""});
         rows.push_back({kAccessory, 1, ModelOf(kAccessory), 1, 1, 1, 1, ""});
         rows.push_back({kDesign, 1, ModelOf(kDesign), 1, 1, 1, 1, ""});
         rows.push_back({kRug, 1, ModelOf(kRug), 10, 3, 1, 1, ""});
@@ -100,7 +103,7 @@ protected:
         for (int i = 0; i < 50; ++i) {
             ids.push_back(kSmall + i);
         }
-        for (int id : {kWide, kTable, kRug}) {
+        for (int id : {kWide, kTable, kTable2, kRug}) {
             ids.push_back(id);
         }
         json coloured = {{"address", ModelOf(kColoured) + "_3"}};
@@ -109,7 +112,7 @@ protected:
                                                   json::object());
         for (int id : ids) {
             json m = {{"address", ModelOf(id)}};
-            if (id == kTable) {
+            if (id == kTable || id == kTable2) {
                 m["points"] = json::array({json::array({-0.25, 0.4, 0}), json::array({0.25, 0.4, 0})});
             }
             models.push_back(m);
