@@ -326,6 +326,12 @@ std::function<void()> InstallDebugTools(engine::Engine& eng, DebugToolsHands han
     Tools().hands = hands;
     SetDebugTrace(hands.report);
     UIDialogDebugInputParams::Report = hands.report;
+    // The debug buttons' notices as trace lines.
+    QX::ZLDebug::DebugLogin::Report = [report = hands.report](const std::string& notice) {
+        if (report) {
+            report("debug: notice: " + notice);
+        }
+    };
     RegisterDebugInputParamsTemplate(eng);
     RegisterDebugDateTemplates(eng);
     RegisterDebugDialogTestTemplates(eng);
@@ -343,6 +349,7 @@ std::function<void()> InstallDebugTools(engine::Engine& eng, DebugToolsHands han
         engine->sceneLoaded.Remove(loaded);
         SetDebugTrace({});
         UIDialogDebugInputParams::Report = nullptr;
+        QX::ZLDebug::DebugLogin::Report = nullptr;
         Tools() = {};
     };
 }

@@ -48,10 +48,10 @@ TEST(TouchButtonSampleTest, TheFirstButtonsEventsAreCountedThroughItsSubscriptio
 
 TEST(UISafeAnchorSampleTest, APortraitScreenSizesTheBackgroundAndReadsOutTheSafeArea)
 {
-    engine::Screen::SetResolution(1080, 2340);
-    engine::Screen::SetSafeArea({0, 80, 1080, 2200});
     engine::Engine eng;
     eng.CreateScene("Sample");
+    engine::Screen::SetResolution(1080, 2340);
+    engine::Screen::SetSafeArea({0, 80, 1080, 2200});
     engine::SceneObject* o = eng.CreateObject("UISafeAnchorSample");
     o->SetActive(false);
     auto* sample = o->AddComponent<UISafeAnchorSample>();
