@@ -3,12 +3,14 @@
 // the pause stays open until its leave question says Yes; the gacha button
 // sets the gacha's debug notes. The dialog sample's nested pair closes the
 // first only on the second's Yes, and its timed three arrive at 0, 1 and 2 s.
-// The input test shows each change in its label.
+// The input test shows each change in its label. The sample-scene button
+// changes to its next scene.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <optional>
 
+#include "core/scene_controller.h"
 #include "data/save/trell_save_data_manager.h"
 #include "debug/debug_samples.h"
 #include "platform/engine/scene_object.h"
@@ -275,6 +277,24 @@ TEST_F(DebugSamplesTest, TheInputTestShowsEachChangeInItsLabel)
     d->m_InputDec->m_InputField->EndEdit("678");
     EXPECT_EQ(d->m_Label->Text(), "Input DEC:678");
     EXPECT_EQ(d->m_InputNum->m_InputField->CharacterLimit(), 10);
+}
+
+TEST(UIDebugSampleOptionTest, TheButtonChangesToTheNextSampleScene)
+{
+    engine::Engine eng;
+    bool loaded = false;
+    eng.RegisterScene("WidgetSampleB", [&loaded](engine::Scene&) { loaded = true; });
+    eng.CreateScene("WidgetSampleA");
+    engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
+    auto* button = engine::CreateObject("Next")->AddComponent<UIDebugSampleOption>();
+    button->m_NextSceneName = "WidgetSampleB";
+    button->m_ThisSceneName = "WidgetSampleA";
+    eng.StepFrames(2);
+    button->OnClick();
+    for (int i = 0; i < 300 && !loaded; ++i) {
+        eng.Step(kSampleDt);
+    }
+    EXPECT_TRUE(loaded);
 }
 
 } // namespace
