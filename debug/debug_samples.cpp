@@ -12,6 +12,7 @@
 #include "run_entry/ui_dialog_course_select.h"
 #include "ui/dialog_base.h"
 #include "ui/template_parts.h"
+#include "ui/ui_pop_up.h"
 #include "ui/ui_templates.h"
 
 namespace {
@@ -227,7 +228,7 @@ void TestDialogInput::Show()
 const std::vector<int>& SampleOption::Numbers()
 {
     static const std::vector<int> numbers{1,  2,  3,  4,  5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                          20, 22, 23, 24, 25, 26, 28, 29, 32, kReturnButton, kGachaButton};
+                                          20, 22, 23, 24, 25, 26, 28, 29, 30, 32, kReturnButton, kGachaButton};
     return numbers;
 }
 
@@ -385,6 +386,11 @@ bool SampleOption::Press(int no)
         SampleOpen(params);
         return true;
     }
+    case 30:
+        if (QX::ZLUI::UIPopUpManager* popUps = QX::ZLUI::UIPopUpManager::Instance()) {
+            popUps->CreatePopUp("UITrellPopUpNormal", m_PopUpLines, {});
+        }
+        return true;
     case 32:
         SampleOpen("UIDialogWebViewInformation", {Connection::GetURL(Connection::URLType::WEBVIEW_INFO)});
         return true;

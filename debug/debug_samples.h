@@ -123,6 +123,7 @@ public:
     std::string m_TestMessage = "Sample message {0} {1}";
     std::vector<std::string> m_TestButtonKeys;
     std::vector<std::string> m_TestArgs{"A", "B"};
+    std::string m_PopUpLines = "Pop-up line 1\nPop-up line 2\nPop-up line 3";
     std::string m_MailHeader = "Sample mail";
     std::string m_MailBody = "A sample mail's body.";
     std::string m_VoiceCue = "Voice_Vesk_Run_Action";

@@ -21,7 +21,9 @@
 #include "ui/data_widget_templates.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
+#include "ui/ui_pop_up.h"
 #include "ui/ui_templates.h"
+#include "ui/widget_templates.h"
 
 namespace {
 
@@ -213,6 +215,21 @@ TEST_F(DebugSamplesTest, ThePauseStaysOpenUntilTheLeaveQuestionSaysYes)
     DecideFront(true);
     Frames(30);
     EXPECT_FALSE(UIDialogManager::Instance()->IsCreatedDialog("UIDialogPause"));
+}
+
+TEST_F(DebugSamplesTest, ThePopUpButtonQueuesAThreeLinePopUp)
+{
+    QX::ZLUI::RegisterWidgetTemplates(eng);
+    engine::SceneObject* top = engine::CreateObject("PopUps");
+    auto* popUps = top->AddComponent<QX::ZLUI::UIPopUpManager>();
+    popUps->m_Top = top;
+    SampleOption* sample = MakeSampleOption();
+    ASSERT_TRUE(sample->Press(30));
+    Frames(2);
+    ASSERT_NE(popUps->NowPopUp(), nullptr);
+    const auto* text = popUps->NowPopUp()->GetSceneObject().GetComponentInChildren<engine::ui::RichTextLabel>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text(), "Pop-up line 1\nPop-up line 2\nPop-up line 3");
 }
 
 TEST_F(DebugSamplesTest, TheGachaButtonSetsTheDebugNotesAndClearsTheOnceMore)
