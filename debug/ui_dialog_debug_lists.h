@@ -9,6 +9,11 @@
 //   UIDialogDebugCrystalShopList  the crystal-shop line-up, by id
 //   UIDialogDebugPlayerLevelList  the rank table, in table order
 //   UIDialogDebugInfos            birthday and the web addresses
+//   UIDialogDebugItemData         the item inspector: a row by number, the two
+//                                 consistency checks, the name-length ranking
+//   UIDialogDebugVeskEventList    the artist-event override: one switch per
+//                                 event row; Yes keeps the switched-on ids
+//                                 (TrellDebugDatabase), No clears them
 //
 // Each template has the dialog's own name (RegisterDebugListTemplates).
 // Main thread only, once the master database is ready.
@@ -19,7 +24,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/scroll_rect.h"
+#include "debug/debug_dialog.h"
+#include "debug/trell_debug_database.h"
+#include "platform/ui/form_controls.h"
 #include "ui/dialog_standard.h"
+#include "ui/touch_button.h"
 #include "ui/localize_text.h"
 
 class UIDialogDebugTextList : public QX::ZLDialog::UIDialogNormalOK {
@@ -76,8 +85,60 @@ protected:
     std::vector<std::string> MakeLines() const override;
 };
 
-// The five templates, each under its dialog's name: the window, "Status",
-// "ScrollView" with its "Content", and "ButtonOK".
+class UIDialogDebugItemData : public QX::ZLDialog::UIDialogNormalOK {
+public:
+    using Button = engine::Handle<QX::ZLUI::TouchButton>;
+    engine::Handle<engine::ui::InputField> m_InputItemNo;
+    Button m_ViewItemNoButton;
+    Button m_ButtonPieceIntoRoom;
+    Button m_ButtonRoomIntoPiece;
+    Button m_ButtonItemNameCharNum;
+    // The log's lines go under it.
+    engine::Handle<engine::SceneObject> m_LogContent;
+
+    // The base's set-up, then the four buttons hooked.
+    void SetParams(std::shared_ptr<DialogParams> params) override;
+    // Each rebuilds the log; an empty number leaves it as it is.
+    void OnClickViewItemNo();
+    void OnClickPieceIntoRoom();
+    void OnClickRoomIntoPiece();
+    void OnClickItemNameCharNum();
+    std::vector<std::string> Lines() const;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OpenAnimEnd() override {}
+
+private:
+    void Show(const std::vector<std::string>& lines);
+    std::vector<std::pair<Button, engine::ListenerId>> m_Listeners;
+};
+
+class UIDialogDebugVeskEventList : public QX::ZLDialog::UIDialogNormalYN {
+public:
+    // The switches' parent.
+    engine::Handle<engine::SceneObject> m_ListTop;
+    const DebugVeskEventChoices& Choices() const { return m_Choices; }
+    // The switch of an event id; null when there is none.
+    QX::ZLDebug::QXDebugParts_Toggle* ToggleOf(int id) const;
+
+protected:
+    // The base's start, then one switch per artist-event row, off.
+    void OnStart() override;
+    // The choices become the override first, then the base's step.
+    void CallClosedCallback() override;
+
+private:
+    DebugVeskEventChoices m_Choices{{}};
+    std::vector<engine::Handle<QX::ZLDebug::QXDebugParts_Toggle>> m_Toggles;
+};
+
+// The list templates, each under its dialog's name: the window, "Status",
+// "ScrollView" with its "Content", and "ButtonOK"; the inspector's
+// "UIDialogDebugItemData" ("ItemNo" input, "ViewItemNo", "PieceIntoRoom",
+// "RoomIntoPiece", "ItemNameCharNum", "Log/Content", "ButtonOK"); the
+// override's "UIDialogDebugVeskEventList" ("List", "ButtonYes", "ButtonNo").
 void RegisterDebugListTemplates(engine::Engine& eng);
-// The templates' names, in the order above.
+// The five list templates' names, in the order above.
 const std::vector<std::string>& DebugListTemplateNames();

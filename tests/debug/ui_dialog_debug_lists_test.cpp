@@ -1,6 +1,9 @@
 // The viewers' list dialogs: each shows its status and one line object per
 // record under its scroll view; the crystal-shop list shows the line-up by
-// id while the table keeps its own order; OK closes a list.
+// id while the table keeps its own order; OK closes a list. The item
+// inspector rebuilds its log for each action, an empty number leaving it.
+// The event override keeps the events switched on at Yes, in table order,
+// and clears the list at No.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -39,6 +42,7 @@ protected:
         // The line-up the cloud names before any log-in (0), out of id order.
         tables["MasterCrystalShop"] = {Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Lineup"},
                                              json::array({{9, 300, 0, 1, 1, 3, 0, 0}, {3, 50, 0, 2, 5, 1, 0, 0}}), 0)};
+        tables["MasterVeskEvent"] = {Table({"ID"}, json::array({{30}, {10}, {20}}))};
         Start();
         ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::FileNotFound);
         QX::ZLUI::RegisterUiTemplates(eng);
@@ -46,6 +50,9 @@ protected:
         eng.CreateScene("Debug");
         QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
         Frames(2);
+        for (const char* name : {"UIDialogDebugItemData", "UIDialogDebugVeskEventList"}) {
+            UIDialogManager::Instance()->AddTemplate(name, name);
+        }
         for (const std::string& name : DebugListTemplateNames()) {
             UIDialogManager::Instance()->AddTemplate(name, name);
         }
@@ -61,6 +68,15 @@ protected:
         for (int i = 0; i < n; ++i) {
             eng.Step(1.0f / 60.0f);
         }
+    }
+    template <class D>
+    void UntilSelectable(D* d)
+    {
+        for (int i = 0; i < 120 && d->GetMode() != QX::ZLDialog::UIDialogBase::Mode::Select; ++i) {
+            Frames(1);
+        }
+        Frames(20);
+        ASSERT_EQ(d->GetMode(), QX::ZLDialog::UIDialogBase::Mode::Select);
     }
     template <class D>
     D* Open(const std::string& name)
@@ -113,6 +129,56 @@ TEST_F(DebugListsTest, OkClosesAList)
         Frames(1);
     }
     EXPECT_FALSE(UIDialogManager::Instance()->IsCreatedDialog("UIDialogDebugInfos"));
+}
+
+TEST_F(DebugListsTest, TheInspectorRebuildsItsLogForEachActionAndAnEmptyNumberLeavesIt)
+{
+    auto* d = Open<UIDialogDebugItemData>("UIDialogDebugItemData");
+    ASSERT_NE(d, nullptr);
+    Frames(2);
+    d->m_InputItemNo->SetText("809999999");
+    d->OnClickViewItemNo();
+    EXPECT_THAT(d->Lines(), ElementsAre("GAME_ITEM:809999999", "データ取得できませんでした"));
+    d->m_InputItemNo->SetText("");
+    d->OnClickViewItemNo();
+    EXPECT_THAT(d->Lines(), ElementsAre("GAME_ITEM:809999999", "データ取得できませんでした")) << "left as it was";
+    d->m_InputItemNo->SetText("80x");
+    d->OnClickViewItemNo();
+    EXPECT_TRUE(d->Lines().empty()) << "not a number: the log is cleared and nothing shown";
+    d->OnClickPieceIntoRoom();
+    EXPECT_THAT(d->Lines(), ElementsAre("エラー数:0"));
+    Frames(2);
+    d->OnClickRoomIntoPiece();
+    EXPECT_THAT(d->Lines(), ElementsAre("チェックレア３以上のルームアイテム数:0", "エラー数:0"));
+}
+
+TEST_F(DebugListsTest, TheOverrideKeepsTheEventsSwitchedOnAtYesAndClearsAtNo)
+{
+    engine::CreateObject("TrellDebugDatabase")->AddComponent<TrellDebugDatabase>();
+    auto* d = Open<UIDialogDebugVeskEventList>("UIDialogDebugVeskEventList");
+    ASSERT_NE(d, nullptr);
+    UntilSelectable(d);
+    for (const int id : {30, 10, 20}) {
+        ASSERT_NE(d->ToggleOf(id), nullptr) << id;
+        EXPECT_FALSE(d->ToggleOf(id)->IsOn()) << id;
+    }
+    d->ToggleOf(20)->m_Toggle->SetIsOn(true);
+    d->ToggleOf(30)->m_Toggle->SetIsOn(true);
+    d->ToggleOf(30)->m_Toggle->SetIsOn(false);
+    d->ToggleOf(10)->m_Toggle->SetIsOn(true);
+    d->SelectYes();
+    d->SelectDecide();
+    Frames(60);
+    ASSERT_TRUE(TrellDebugDatabase::VeskEventIDList().has_value());
+    EXPECT_THAT(*TrellDebugDatabase::VeskEventIDList(), ElementsAre(10, 20)) << "in table order, 30 left out";
+
+    auto* again = Open<UIDialogDebugVeskEventList>("UIDialogDebugVeskEventList");
+    ASSERT_NE(again, nullptr);
+    UntilSelectable(again);
+    again->SelectNo();
+    again->SelectDecide();
+    Frames(60);
+    EXPECT_FALSE(TrellDebugDatabase::VeskEventIDList().has_value());
 }
 
 } // namespace
