@@ -5,6 +5,7 @@
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -423,6 +424,13 @@ void SampleOption::PlaySoundTest() const
 
 void SampleOption::OnStart()
 {
+    engine::Engine* eng = engine::Engine::Current();
+    if (eng != nullptr && !m_DialogManagerTemplate.empty() && eng->FindObject(m_DialogManagerName) == nullptr &&
+        eng->HasTemplate(m_DialogManagerTemplate)) {
+        if (engine::SceneObject* made = engine::Instantiate(m_DialogManagerTemplate)) {
+            made->SetName(m_DialogManagerName);
+        }
+    }
     UIDialogManager* manager = UIDialogManager::Instance();
     if (manager == nullptr) {
         return;

@@ -130,6 +130,10 @@ public:
     std::string m_VoiceSheet = "Voice_Vesk_Run_Action";
     std::string m_EffectCue = "Menu_SE_Gacha_Subspace";
     std::string m_EffectSheet = "Out_Gacha_SE";
+    // The dialog stack made from its template at start when no object of
+    // its name exists ("" for no template).
+    std::string m_DialogManagerName = "DialogCanvas";
+    std::string m_DialogManagerTemplate;
     // Templates registered with the dialog stack while the component lives.
     std::vector<std::string> m_DialogTemplates;
     // The buttons by number (1-32, kReturnButton, kGachaButton), checked in

@@ -314,4 +314,33 @@ TEST(UIDebugSampleOptionTest, TheButtonChangesToTheNextSampleScene)
     EXPECT_TRUE(loaded);
 }
 
+TEST(SampleOptionStartTest, WithoutADialogStackTheShowcaseMakesOneFromItsTemplateAndRegistersItsDialogs)
+{
+    engine::Engine eng;
+    int made = 0;
+    eng.RegisterTemplate("SampleDialogStack", [&made](engine::SceneObject& root) {
+        ++made;
+        root.AddComponent<UIDialogManager>();
+    });
+    eng.RegisterTemplate("UIDialogRankUp", [](engine::SceneObject&) {});
+    eng.CreateScene("SampleOption");
+    const auto start = [&eng] {
+        auto* sample = engine::CreateObject("SampleOption")->AddComponent<SampleOption>();
+        sample->m_DialogManagerTemplate = "SampleDialogStack";
+        sample->m_DialogTemplates = {"UIDialogRankUp"};
+        eng.StepFrames(2);
+        return sample;
+    };
+    SampleOption* first = start();
+    ASSERT_EQ(made, 1);
+    ASSERT_NE(eng.FindObject("DialogCanvas"), nullptr);
+    ASSERT_NE(UIDialogManager::Instance(), nullptr);
+    EXPECT_EQ(UIDialogManager::Instance()->TemplateCount("UIDialogRankUp"), 1);
+    start();
+    EXPECT_EQ(made, 1) << "a stack that exists is used";
+    engine::Destroy(&first->GetSceneObject());
+    eng.StepFrames(1);
+    EXPECT_EQ(UIDialogManager::Instance()->TemplateCount("UIDialogRankUp"), 1) << "the first's registration is gone";
+}
+
 } // namespace
