@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/ui/canvas_group.h"
+#include "room/room_framework.h"
 
 namespace QX::ZLDebug {
 namespace {
@@ -220,6 +221,12 @@ void DebugDeleteSaveData::OnClick()
                       button->KeepsAccount() ? "削除しました。" : "削除しました。\n再ログインしてください");
     };
     UIDialogManager::OpenRegisteringTemplate(params);
+}
+
+void DebugDeleteRoomPlacement::OnClick()
+{
+    RoomFramework::CleanupPlacementData();
+    ButtonsNotice("UIDialogTrellNormalOK", "お知らせ", "ルーム配置情報を削除しました。");
 }
 
 // ---- 4. panels and canvases -----------------------------------------------------------------

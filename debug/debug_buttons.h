@@ -1,6 +1,7 @@
 #pragma once
 // The debug screens' single-purpose buttons: the log-in with a test account,
-// deleting the save files (with or without the account), the info panel's
+// deleting the save files (with or without the account) or the room layout,
+// the info panel's
 // switch, the corner switch of the debug canvases and the store review.
 //
 // The test accounts are configuration, never part of the program: a
@@ -9,8 +10,8 @@
 // comments); without it the log-in lists no account. A notice names an
 // account by its id, never its password.
 //
-// Sections: 1 test accounts · 2 log-in · 3 save deletion · 4 panels and
-// canvases · 5 review
+// Sections: 0 UIButtonProcess · 1 test accounts · 2 log-in · 3 save and
+// layout deletion · 4 panels and canvases · 5 review
 //
 // Main thread only.
 #include <functional>
@@ -25,6 +26,16 @@
 #include "ui/touch_button.h"
 
 namespace QX::ZLDebug {
+
+// ---- 0. UIButtonProcess ---------------------------------------------------------------------
+
+// The base of the click receivers a UISimpleTouchButton on the same object
+// forwards to: every step does nothing until a subclass says otherwise.
+class UIButtonProcess : public engine::Component, public QX::ZLUI::IButtonReceiver {
+public:
+    void OnClick() override {}
+    void OnDown() override {}
+};
 
 // ---- 1. test accounts -----------------------------------------------------------------------
 
@@ -99,6 +110,14 @@ public:
 class DebugDeleteSaveDataSafeAccount : public DebugDeleteSaveData {
 public:
     bool KeepsAccount() const override { return true; }
+};
+
+// Deletes the room layout without asking (the room framework's reset: the
+// default placement again, or a cleared record without a room open), then
+// says so.
+class DebugDeleteRoomPlacement : public UIButtonProcess {
+public:
+    void OnClick() override;
 };
 
 // ---- 4. panels and canvases -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "data/master/purchase_shop_manager.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
+#include "shop/crystal_shop_lineup.h"
 #include "ui/mess_database_manager.h"
 
 namespace debugview {
@@ -298,6 +299,50 @@ std::vector<std::string> ShopListTexts()
         }
         parts.push_back(Separator());
         out.push_back(ViewerRecord(parts));
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<CrystalShopDataRow> ViewerCrystalRows()
+{
+    const CrystalShopData* table = CrystalShopManager::GetCrystalShopDataList();
+    return table != nullptr ? table->DataList : std::vector<CrystalShopDataRow>();
+}
+
+} // namespace
+
+std::string CrystalShopListStatus() { return "Num:" + std::to_string(ViewerCrystalRows().size()); }
+
+std::vector<std::string> CrystalShopListTexts() { return CrystalShopListTexts(ViewerCrystalRows()); }
+
+std::vector<std::string> CrystalShopListTexts(std::vector<CrystalShopDataRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CrystalShopDataRow& a, const CrystalShopDataRow& b) { return a.ID < b.ID; });
+    std::vector<std::string> out;
+    for (const CrystalShopDataRow& row : rows) {
+        const char* kind = row.Kind == 1 ? "定番" : row.Kind == 2 ? "オリジナル" : row.Kind == 3 ? "プレミアム" : "";
+        const char* tab = row.Tab == 0 ? "タブ無し"
+            : row.Tab == 1             ? "★1"
+            : row.Tab == 2             ? "★2"
+            : row.Tab == 3             ? "★2部屋デザイン"
+                                       : "";
+        out.push_back(ViewerRecord({
+            "ID:" + std::to_string(row.ID),
+            "Crystal:" + std::to_string(row.Crystal),
+            "Item:" + std::to_string(row.Item) + " " + ViewerNameOf(row.Item),
+            "GetNum:" + std::to_string(row.GetNum),
+            "Limit:" + std::to_string(row.Limit),
+            "\nStartTime:" + row.StartTime,
+            "\nEndTime:" + row.EndTime,
+            "Kind:" + std::to_string(row.Kind) + " " + kind,
+            "Tab:" + std::to_string(row.Tab) + " " + tab,
+            "Priority:" + std::to_string(row.Priority),
+            "Lineup:" + std::to_string(row.Lineup),
+            Separator(),
+        }));
     }
     return out;
 }

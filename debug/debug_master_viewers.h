@@ -7,6 +7,7 @@
 //                    RoomIntoPieceLines, ItemNameCharNumLines
 //   held room items  RoomItemListStatus, RoomItemListLines
 //   pack line-up     ShopListStatus, ShopListTexts
+//   crystal shop     CrystalShopListStatus, CrystalShopListTexts
 //   rank table       PlayerLevelStatus, PlayerLevelTexts
 //   information      InfoLines
 //
@@ -14,6 +15,8 @@
 // message gives "". Main thread only, once the master database is ready.
 #include <string>
 #include <vector>
+
+#include "data/master/crystal_shop_data.h"
 
 namespace debugview {
 
@@ -38,6 +41,13 @@ std::vector<std::string> RoomItemListLines();
 std::string ShopListStatus();
 // One text per pack on sale, by id.
 std::vector<std::string> ShopListTexts();
+
+// The current crystal-shop line-up (none without a table): a copy of its
+// rows, by id; the table keeps its order.
+std::string CrystalShopListStatus();
+std::vector<std::string> CrystalShopListTexts();
+// One text per row of `rows`, by id.
+std::vector<std::string> CrystalShopListTexts(std::vector<CrystalShopDataRow> rows);
 
 std::string PlayerLevelStatus();
 // One text per rank row, in table order.

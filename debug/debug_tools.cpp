@@ -1,14 +1,19 @@
 #include "debug/debug_tools.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "core/date_time_utility.h"
+#include "debug/debug_buttons.h"
 #include "debug/debug_master_viewers.h"
+#include "debug/debug_samples.h"
 #include "debug/debug_window_log_controller.h"
 #include "data/master/trell_database.h"
 #include "debug/ui_dialog_debug_date_with_diff.h"
 #include "debug/ui_dialog_debug_dialog_test.h"
 #include "debug/ui_dialog_debug_input_params.h"
+#include "debug/ui_dialog_debug_lists.h"
+#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
@@ -67,6 +72,9 @@ void BuildDebugTools()
     engine::CreateObject("DebugCheatButton", &tools->GetTransform())
         ->AddComponent<QX::ZLUI::UICreateDialogButton>()
         ->m_DialogName = kCheatDialog;
+    engine::CreateObject("DebugDeleteRoomPlacement", &tools->GetTransform())
+        ->AddComponent<QX::ZLDebug::DebugDeleteRoomPlacement>();
+    engine::CreateObject("SampleOption", &tools->GetTransform())->AddComponent<SampleOption>();
     Tools().tools = tools;
 }
 
@@ -178,6 +186,11 @@ bool RunViewerCommand(const std::vector<std::string>& args, std::string& error)
         for (const auto& t : debugview::ShopListTexts()) {
             texts.push_back(t);
         }
+    } else if (what == "crystals") {
+        texts.push_back(debugview::CrystalShopListStatus());
+        for (const auto& t : debugview::CrystalShopListTexts()) {
+            texts.push_back(t);
+        }
     } else if (what == "infos") {
         texts = debugview::InfoLines();
     } else if (what == "checks") {
@@ -198,8 +211,98 @@ bool RunViewerCommand(const std::vector<std::string>& args, std::string& error)
     return true;
 }
 
+// One line of a list's text, as a trace line shows it.
+std::string ToolsOneLine(std::string text)
+{
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+        text.replace(at, 1, " | ");
+    }
+    return text;
+}
+
+// "debug list WHAT": the viewer's list dialog, opened as its button opens
+// it; the trace shows its status and first line.
+bool RunListCommand(const std::string& what, std::string& error)
+{
+    if (!DebugToolsReady(error)) {
+        return false;
+    }
+    static const std::vector<std::pair<std::string, std::string>> kLists = {
+        {"rooms", "UIDialogDebugRoomItemList"}, {"packs", "UIDialogDebugShopList"},
+        {"crystals", "UIDialogDebugCrystalShopList"}, {"ranks", "UIDialogDebugPlayerLevelList"},
+        {"infos", "UIDialogDebugInfos"}};
+    std::string name;
+    for (const auto& [word, dialog] : kLists) {
+        if (word == what) {
+            name = dialog;
+        }
+    }
+    auto* manager = QX::ZLDialog::UIDialogManager::Instance();
+    if (manager->IsCreatedDialog(name)) {
+        error = "the dialog " + name + " is already open";
+        return false;
+    }
+    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = name;
+    engine::SceneObject* dialog = QX::ZLDialog::UIDialogManager::OpenRegisteringTemplate(params);
+    auto* list = dialog != nullptr ? dialog->GetComponent<UIDialogDebugTextList>() : nullptr;
+    if (list == nullptr) {
+        error = "the dialog " + name + " could not be opened";
+        return false;
+    }
+    const std::vector<std::string> lines = list->Lines();
+    ToolsLine("debug: " + name + " opened: status \"" + list->Status() + "\", " + std::to_string(lines.size()) +
+              " lines" + (lines.empty() ? std::string() : ", first \"" + ToolsOneLine(lines.front()) + "\""));
+    return true;
+}
+
+// "debug layout delete": the layout button's click (no question asked); the
+// main save is read first so the cleared record is written over it.
+bool RunLayoutCommand(std::string& error)
+{
+    if (!DebugToolsReady(error)) {
+        return false;
+    }
+    if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
+        error = "the main save is broken: the room layout is not deleted";
+        return false;
+    }
+    engine::Transform* button = Tools().tools->GetTransform().Find("DebugDeleteRoomPlacement");
+    button->GetSceneObject().GetComponent<QX::ZLDebug::DebugDeleteRoomPlacement>()->OnClick();
+    ToolsLine("debug: the room layout is deleted");
+    return true;
+}
+
+// "debug sample N": a showcase button pressed.
+bool RunSampleCommand(const std::string& which, std::string& error)
+{
+    if (!DebugToolsReady(error)) {
+        return false;
+    }
+    int no = which == "return" ? SampleOption::kReturnButton
+        : which == "gacha"     ? SampleOption::kGachaButton
+                               : std::atoi(which.c_str());
+    engine::Transform* object = Tools().tools->GetTransform().Find("SampleOption");
+    auto* sample = object != nullptr ? object->GetSceneObject().GetComponent<SampleOption>() : nullptr;
+    if (sample == nullptr || !sample->Press(no)) {
+        error = "the dialog showcase has no button " + which;
+        return false;
+    }
+    ToolsLine("debug: sample button " + which + " pressed");
+    return true;
+}
+
 bool RunToolsCommand(const std::vector<std::string>& args, std::string& error)
 {
+    if (args[0] == "list") {
+        return RunListCommand(args[1], error);
+    }
+    if (args[0] == "layout") {
+        return RunLayoutCommand(error);
+    }
+    if (args[0] == "sample") {
+        return RunSampleCommand(args[1], error);
+    }
     if (args[0] == "viewer") {
         return RunViewerCommand(args, error);
     }
@@ -223,9 +326,17 @@ std::function<void()> InstallDebugTools(engine::Engine& eng, DebugToolsHands han
     Tools().hands = hands;
     SetDebugTrace(hands.report);
     UIDialogDebugInputParams::Report = hands.report;
+    // The debug buttons' notices as trace lines.
+    QX::ZLDebug::DebugLogin::Report = [report = hands.report](const std::string& notice) {
+        if (report) {
+            report("debug: notice: " + notice);
+        }
+    };
     RegisterDebugInputParamsTemplate(eng);
     RegisterDebugDateTemplates(eng);
     RegisterDebugDialogTestTemplates(eng);
+    RegisterDebugListTemplates(eng);
+    RegisterDebugSampleTemplates(eng);
     const engine::ListenerId loaded = eng.sceneLoaded.Add([](engine::Scene& scene) {
         if (scene.Name() == "GlobalReference" && !Tools().tools) {
             BuildDebugTools();
@@ -238,6 +349,7 @@ std::function<void()> InstallDebugTools(engine::Engine& eng, DebugToolsHands han
         engine->sceneLoaded.Remove(loaded);
         SetDebugTrace({});
         UIDialogDebugInputParams::Report = nullptr;
+        QX::ZLDebug::DebugLogin::Report = nullptr;
         Tools() = {};
     };
 }
@@ -271,9 +383,28 @@ std::string CheckDebugToolsCommand(const std::vector<std::string>& args)
             std::from_chars(args[2].data(), args[2].data() + args[2].size(), id).ec == std::errc() && id > 0 &&
             std::to_string(id) == args[2];
         return item || is({"viewer", "ranks"}) || is({"viewer", "rooms"}) || is({"viewer", "packs"}) ||
-                is({"viewer", "infos"}) || is({"viewer", "checks"})
+                is({"viewer", "crystals"}) || is({"viewer", "infos"}) || is({"viewer", "checks"})
             ? std::string()
-            : "debug viewer takes ranks, rooms, packs, infos, checks or item ID";
+            : "debug viewer takes ranks, rooms, packs, crystals, infos, checks or item ID";
+    }
+    if (!args.empty() && args[0] == "list") {
+        return is({"list", "ranks"}) || is({"list", "rooms"}) || is({"list", "packs"}) || is({"list", "crystals"}) ||
+                is({"list", "infos"})
+            ? std::string()
+            : "debug list takes ranks, rooms, packs, crystals or infos";
+    }
+    if (!args.empty() && args[0] == "layout") {
+        return is({"layout", "delete"}) ? std::string() : "debug layout takes delete";
+    }
+    if (!args.empty() && args[0] == "sample") {
+        bool known = false;
+        if (args.size() == 2) {
+            for (const int no : SampleOption::Numbers()) {
+                known = known || args[1] == std::to_string(no);
+            }
+            known = known || args[1] == "return" || args[1] == "gacha";
+        }
+        return known ? std::string() : "debug sample takes a showcase button (1-32 as built, return or gacha)";
     }
     if (!args.empty() && args[0] == "cheat") {
         return is({"cheat", "open"}) ? std::string() : "debug cheat takes open";
@@ -290,8 +421,14 @@ std::string DebugToolsHelp()
         "                               (one finger held in the top-left corner shows it)\n"
         "  debug clock open|describe    the debug clock's dialog (its Yes sets the clock, its\n"
         "                               reset button releases it); what the clock holds\n"
-        "  debug viewer ranks|rooms|packs|infos|checks|item ID  the master-data viewers'\n"
-        "                               texts as trace lines (debug: viewer: ...)\n"
+        "  debug viewer ranks|rooms|packs|crystals|infos|checks|item ID  the master-data\n"
+        "                               viewers' texts as trace lines (debug: viewer: ...)\n"
+        "  debug list ranks|rooms|packs|crystals|infos  the viewer's list dialog (its\n"
+        "                               status, line count and first line traced)\n"
+        "  debug layout delete          the room-layout button: every placement deleted,\n"
+        "                               the default placement again, saved; a notice\n"
+        "  debug sample N|return|gacha  press a button of the dialog showcase (each opens\n"
+        "                               one of the game's dialogs with test arguments)\n"
         "  debug cheat open             the cheat dialog: power, hearts, crystals, room,\n"
         "                               game and constant items and costumes, each change\n"
         "                               written to the main save\n";

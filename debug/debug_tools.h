@@ -5,11 +5,15 @@
 //   debug console describe|save|clear   the log console
 //   debug clock open|describe           the debug clock's dialog, the clock
 //   debug cheat open                    the cheat dialog
+//   debug list ranks|rooms|packs|crystals|infos  a viewer's list dialog
+//   debug layout delete                 the room-layout deletion button
+//   debug sample N|return|gacha         a button of the dialog showcase
 //
 // The tools live on the object "DebugTools" of the resident scene
 // "GlobalReference": the console's controller (one finger held in the
-// top-left corner shows and hides its window) and the buttons that open the
-// clock and the cheat dialogs.
+// top-left corner shows and hides its window), the buttons that open the
+// clock and the cheat dialogs, the room-layout deletion button and the
+// dialog showcase (SampleOption).
 #include <functional>
 #include <string>
 #include <vector>

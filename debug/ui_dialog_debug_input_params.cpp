@@ -268,7 +268,7 @@ void UIDialogDebugInputParams::SetParams(std::shared_ptr<DialogParams> params)
         });
         m_ToggleListeners.emplace_back(m_UseEventLocationToggle, id);
     }
-    const os::DateTime jst = DateTimeUtility::JSTDateTimeFromUTC(DateTimeUtility::GetNowUTC());
+    const os::DateTime jst = QX::ZLUtil::DateTimeUtility::JSTDateTimeFromUTC(QX::ZLUtil::DateTimeUtility::GetNowUTC());
     CheatSetInput(m_NextRecoverTimeYearInputField, std::to_string(jst.Year()));
     CheatSetInput(m_NextRecoverTimeMonthInputField, std::to_string(jst.Month()));
     CheatSetInput(m_NextRecoverTimeDayInputField, std::to_string(jst.Day()));

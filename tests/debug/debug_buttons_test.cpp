@@ -1,7 +1,8 @@
 // The debug buttons: the test accounts come only from the file a developer
 // names by VESK_DEBUG_ACCOUNTS (none without it, a bad line refused); the
 // log-in's list shows each account's id; the save deletion removes the save
-// files, the safe kind keeping the account's; the info button flips its
+// files, the safe kind keeping the account's; the layout button clears the
+// room record on file and says so; the info button flips its
 // panel; the corner switch turns the debug canvases off and on with one
 // finger's long touch in the top-right corner, not elsewhere.
 #include <gtest/gtest.h>
@@ -12,11 +13,14 @@
 #include <optional>
 
 #include "core/input_touch_manager.h"
+#include "data/save/trell_save_data.h"
 #include "data/save/trell_save_data_manager.h"
 #include "debug/debug_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas_group.h"
+#include "room/room_framework.h"
+#include "tests/data/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 
@@ -112,6 +116,67 @@ TEST(DebugDeleteSaveDataTest, TheSafeKindKeepsTheAccountsFile)
         EXPECT_FALSE(std::filesystem::exists(f)) << f;
         EXPECT_FALSE(std::filesystem::exists(f + ".sum")) << f;
     }
+}
+
+using Room = Trell::TrellPlayerRoomData;
+
+class DebugDeleteRoomPlacementTest : public testdata::MasterDataFixture {
+protected:
+    std::optional<vesktest::SaveFolder> folder;
+    std::vector<std::string> notices;
+    void SetUp() override
+    {
+        MasterDataFixture::SetUp();
+        folder.emplace("vesk-delete-layout");
+        Start();
+        ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::FileNotFound);
+        QX::ZLDebug::DebugLogin::Report = [this](const std::string& text) { notices.push_back(text); };
+    }
+    void TearDown() override
+    {
+        QX::ZLDebug::DebugLogin::Report = nullptr;
+        folder.reset();
+        MasterDataFixture::TearDown();
+    }
+    // The floor entries of the room record in the main save file.
+    static size_t PlacedOnFile()
+    {
+        TrellSaveDataManager::ResetForTesting();
+        EXPECT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
+        const Trell::TrellSaveData* save = TrellSaveDataManager::SaveData();
+        size_t placed = 0;
+        if (save != nullptr && save->playerRoomData) {
+            for (const auto& floor : save->playerRoomData->m_FloorList) {
+                for (const auto& grid : floor.m_GridTargetList) {
+                    placed += grid.m_ItemList ? grid.m_ItemList->size() : 0;
+                }
+            }
+        }
+        return placed;
+    }
+};
+
+TEST_F(DebugDeleteRoomPlacementTest, TheLayoutButtonClearsTheRecordOnFileWithoutAskingAndSaysSo)
+{
+    Room* record = RoomFramework::SaveData();
+    ASSERT_NE(record, nullptr);
+    record->m_Version = Room::LatestVersion;
+    Room::DataFloor layoutFloor;
+    Room::DataGridTarget grid;
+    grid.m_Category = "Floor";
+    grid.m_ItemList.emplace();
+    Room::DataGridItem item;
+    item.m_ID = 106000003;
+    item.m_Indices = {2, 3};
+    grid.m_ItemList->push_back(item);
+    layoutFloor.m_GridTargetList.push_back(grid);
+    record->m_FloorList = {layoutFloor};
+    ASSERT_EQ(TrellSaveDataManager::Save(), TrellSaveDataManager::DataError::NoError);
+    ASSERT_EQ(PlacedOnFile(), 1u);
+
+    eng.CreateObject("DeleteLayout")->AddComponent<QX::ZLDebug::DebugDeleteRoomPlacement>()->OnClick();
+    EXPECT_EQ(PlacedOnFile(), 0u);
+    EXPECT_THAT(notices, ElementsAre("ルーム配置情報を削除しました。"));
 }
 
 TEST(DebugShowInfoTest, TheInfoButtonShowsAHiddenPanelAndHidesAnyOther)

@@ -1,7 +1,7 @@
 // The master-data viewers' texts, one row each: the item inspector's row
 // view, its missing-row and other-genre cases and its two consistency
-// checks; the rank list's records with their separators; the held room
-// items' line.
+// checks; the rank list's records with their separators; the crystal-shop
+// records by id; the held room items' line.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -85,6 +85,34 @@ TEST_F(ViewerTest, TheRankListEndsEveryRecordWithTheSeparatorTheLastIncluded)
                             "ID(Rank):2\nExp:300\nReward:106000003 \nRewardNum:1\nIconKind:3 大きい枠付きアイコン" +
                                 separator));
     EXPECT_EQ(debugview::PlayerLevelStatus().rfind("Num:2 RankMax:", 0), 0u);
+}
+
+TEST_F(ViewerTest, TheCrystalShopListShowsEachRowByIdWithItsKindAndTabNamed)
+{
+    const auto row = [](int id, int kind, int tab) {
+        CrystalShopDataRow r;
+        r.ID = id;
+        r.Crystal = 120;
+        r.Item = kViewLamp;
+        r.GetNum = 2;
+        r.Limit = 5;
+        r.StartTime = "2026/01/01 00:00:00";
+        r.EndTime = "2037/12/31 23:59:59";
+        r.Kind = static_cast<uint8_t>(kind);
+        r.Tab = static_cast<uint8_t>(tab);
+        r.Priority = 4;
+        r.Lineup = 2;
+        return r;
+    };
+    const std::string separator = "\n" + std::string(30, '-');
+    const std::vector<std::string> texts = debugview::CrystalShopListTexts({row(9, 2, 3), row(3, 1, 0), row(5, 4, 7)});
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "ID:3\nCrystal:120\nItem:106000003 \nGetNum:2\nLimit:5\nStartTime:2026/01/01 00:00:00"
+                        "\nEndTime:2037/12/31 23:59:59\nKind:1 定番\nTab:0 タブ無し\nPriority:4\nLineup:2" +
+                  separator);
+    EXPECT_NE(texts[1].find("\nKind:4 \nTab:7 \n"), std::string::npos) << "unknown kind and tab name nothing";
+    EXPECT_EQ(texts[2].rfind("ID:9\n", 0), 0u);
+    EXPECT_NE(texts[2].find("\nKind:2 オリジナル\nTab:3 ★2部屋デザイン\n"), std::string::npos) << texts[2];
 }
 
 TEST_F(ViewerTest, AHeldRoomItemIsOneLineWithItsPiecesAndCreationDate)

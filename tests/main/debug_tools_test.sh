@@ -2,7 +2,8 @@
 # vesk-debug's tools from a script (debug_tools.script): the console shown
 # by the corner gesture, the debug clock set through its dialog, crystals
 # granted in the cheat dialog and found in the main save file, and the
-# console's log saved in the data folder.
+# console's log saved in the data folder; the crystal-shop list dialog by
+# id, a showcase button's dialog and the room-layout button's notice.
 # Usage: debug_tools_test.sh VESK_DEBUG VESK SCRIPT WORK_DIR
 vesk_debug=$1 vesk=$2 script=$3 d=$4
 fail() { echo "FAIL: $*"; exit 1; }
@@ -24,4 +25,10 @@ grep -q 'debug: viewer: Num:[0-9]* RankMax:[0-9]*$' "$d/trace" || fail "no rank 
 grep -q 'debug: viewer: ID(Rank):1 | Exp:' "$d/trace" || fail "no first rank record"
 grep -q 'debug: viewer: GAME_ITEM:804100001$' "$d/trace" && grep -q 'debug: viewer: Max;99999$' "$d/trace" ||
     fail "no crystal row"
+grep -q 'debug: UIDialogDebugCrystalShopList opened: status "Num:[1-9][0-9]*", [1-9][0-9]* lines, first "ID:1 | Crystal:' "$d/trace" ||
+    fail "no crystal-shop list dialog"
+tr '\n' ' ' < "$d/trace" | grep -q 'dialog opened "UIDialogPowerEmpty(Clone)".*debug: sample button 18 pressed' ||
+    fail "the showcase's button 18 opened no power shortage dialog"
+tr '\n' ' ' < "$d/trace" | grep -q 'debug: notice: ルーム配置情報を削除しました。.*dialog opened "UIDialogTrellNormalOK(Clone)": title "お知らせ"' ||
+    fail "the room-layout button gave no notice"
 echo "debug tools checks passed"
