@@ -79,6 +79,17 @@ struct ConnectionState {
 
     std::shared_ptr<cloud::DialogPresenter> dialogs;
     std::optional<CloudDocument> userInfoDocument;
+
+    // Room-item pieces the status write being filled cut at their cap
+    // (Connection::CreateChargeItemUpdateList); given as crystals once that
+    // write lands, dropped when it does not.
+    struct SurplusCut {
+        int32_t roomItemId = 0;
+        int32_t piecesBefore = 0;
+        int32_t got = 0;
+        int32_t over = 0;
+    };
+    std::vector<SurplusCut> surplusCuts;
 };
 
 // The one state, built on first use: the reads work without a Connection

@@ -88,16 +88,34 @@ using FillFields = std::function<bool(json& fields)>;
 // With a request id the store applies the write once: a repeat of a write
 // that landed before writes nothing, and the model is read anew from the
 // store (the cached one may predate the write), "REPEATED" "True" saying so.
+// The surplus pieces a landed write cut at their caps become crystals on the
+// device, saved at once: the cloud's record and the crystals never both miss
+// and never both count the same pieces.
+void GrantSurplusCuts(const std::vector<cloud::detail::ConnectionState::SurplusCut>& cuts)
+{
+    if (cuts.empty()) {
+        return;
+    }
+    for (const auto& cut : cuts) {
+        cloud::detail::Local().AddCloudSurplusPieces(cut.roomItemId, cut.piecesBefore, cut.got, cut.over);
+    }
+    cloud::detail::Local().Save();
+}
+
 engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string requestId = {})
 {
     auto& s = cloud::detail::StatusState();
     json fields = json::object();
     bool filled = false;
+    s.surplusCuts.clear();
     try {
         filled = fill(fields);
     } catch (const std::exception&) {
         filled = false;
     }
+    // This write's cuts: granted only when it lands.
+    const std::vector<cloud::detail::ConnectionState::SurplusCut> cuts = std::move(s.surplusCuts);
+    s.surplusCuts.clear();
     if (!filled) {
         co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
@@ -123,6 +141,7 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
         }
         s.statusDocument = std::move(candidate);
         s.userStatus.SetUserStatus(s.statusDocument);
+        GrantSurplusCuts(cuts);
         co_return StatusRespond(ConnectionErrorCode::Success);
     }
     auto update = store->Update(Connection::StatusDocumentPath(), std::move(fields));
@@ -132,6 +151,7 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
     }
     s.statusDocument = std::move(candidate);
     s.userStatus.SetUserStatus(s.statusDocument);
+    GrantSurplusCuts(cuts);
     co_return StatusRespond(ConnectionErrorCode::Success);
 }
 
@@ -389,6 +409,26 @@ void Connection::CreateChargeItemUpdateList(json& fields, const UserStatus& stat
         }
         default: break; // music items and costume pieces are granted nowhere
         }
+    }
+    // A room item collected in pieces holds at most three times its need:
+    // what a grant brings past that never reaches the record, and is noted
+    // for the crystals it is worth once this write lands.
+    for (auto& [id, pieces] : rooms) {
+        const auto* row = TrellDatabase::GetRoomItemData(id);
+        if (!row || row->Rare <= 2 || row->ConvertNum <= 0 || pieces <= 0) {
+            continue;
+        }
+        const ChargeRoomItem* held = status.RoomItemList.Find(id);
+        const int64_t before = held ? held->piece : 0;
+        const int64_t top = std::max<int64_t>(3 * static_cast<int64_t>(row->ConvertNum), before);
+        const int64_t wanted = before + pieces;
+        if (wanted <= top) {
+            continue;
+        }
+        const int64_t over = std::min<int64_t>(wanted - top, INT32_MAX);
+        cloud::detail::StatusState().surplusCuts.push_back(
+            {id, static_cast<int32_t>(before), pieces, static_cast<int32_t>(over)});
+        pieces = static_cast<int32_t>(top - before);
     }
     fields[StatusCol::ITEM_LIST] = status.GetAddGameItemListStr(games);
     fields[StatusCol::CONSTANT_ITEM_LIST] = status.GetAddConstantItemListStr(constants);

@@ -64,6 +64,17 @@ public:
     // a room item's pieces earn only the voice message's hearts (the day's
     // other hearts follow the login bonus's own rule).
     virtual void AddLoginBonusItemList(const std::map<int32_t, int32_t>& items) { AddFreeAnyItemList(items); }
+    // A cloud-held room item's grant passed its cap and the cloud's write
+    // that cut it there landed: the `over` pieces cut (of `got` granted to
+    // `piecesBefore` held) become crystals by the piece rule, in memory; the
+    // connection writes the save right after.
+    virtual void AddCloudSurplusPieces(int roomItemId, int piecesBefore, int got, int over)
+    {
+        (void)roomItemId;
+        (void)piecesBefore;
+        (void)got;
+        (void)over;
+    }
     // No tutorial runs and the first-time tutorial is over.
     virtual bool IsFirstTutorialDone() { return false; }
     // The heart experience the save holds (the artist rank's source).

@@ -466,25 +466,6 @@ engine::Animator* ClothCurtain(engine::SceneObject& parent, const char* name, en
     return animator;
 }
 
-QX::ZLDialog::UIDialogBase::ButtonInfo ClothButton(engine::SceneObject& parent, const char* name, engine::Vector2 at,
-                                                   const ClothPress& press, const char* label)
-{
-    engine::SceneObject* o = clothparts::Child(parent, name, at, {300, 100});
-    auto* button = clothparts::MakeButton(*o, press, "ui_button_base");
-    auto* action = o->AddComponent<QX::ZLUI::TouchButtonAction>();
-    using State = QX::ZLUI::TouchButtonAction::State;
-    action->m_StateInfoTable = {
-        {.m_State = State::Idle, .m_ImageSpriteTbl = {"ui_button_base"}},
-        {.m_State = State::Disable, .m_ImageSpriteTbl = {"ui_button_disable"}, .m_CantTouch = true},
-    };
-    auto* text = clothparts::Text(*o, "Label", {0, 0}, {280, 80});
-    if (label != nullptr) {
-        text->SetLabel(std::string(label));
-    }
-    button->m_ButtonTexts.emplace_back(text);
-    return {text, button, nullptr};
-}
-
 void BuildClothesChangeScene()
 {
     const ClothPress press = clothparts::PressController("ClothButtonPress");
@@ -551,8 +532,11 @@ void BuildClothesChangeScene()
     const auto curtain = ClothCurtainController();
     selector->m_FadeTopAnim = ClothCurtain(*sel, "FadeTop", {0, 180}, curtain);
     selector->m_FadeBottomAnim = ClothCurtain(*sel, "FadeBottom", {0, -180}, curtain);
-    selector->m_MainButtonInfo = ClothButton(*sel, "MainButton", {400, -320}, press, nullptr);
-    selector->m_BackButtonInfo = ClothButton(*sel, "BackButton", {-520, 300}, press, "UI_OUTGAME_COMMON_BACK_BUTTON");
+    // The selector's buttons are never selected: idle and disabled looks.
+    const clothparts::StateButtonShape clothButton{{300, 100}, {280, 80}, false};
+    selector->m_MainButtonInfo = clothparts::StateButton(*sel, "MainButton", {400, -320}, press, nullptr, clothButton);
+    selector->m_BackButtonInfo =
+        clothparts::StateButton(*sel, "BackButton", {-520, 300}, press, "UI_OUTGAME_COMMON_BACK_BUTTON", clothButton);
     engine::SceneObject* mask = clothparts::Child(*sel, "AnyTouchMask", {0, 0}, {1280, 720});
     mask->AddComponent<engine::ui::Image>()->SetSprite("ui_touch_mask");
     selector->m_AnyTouchMask = mask;

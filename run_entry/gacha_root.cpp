@@ -268,46 +268,49 @@ void GachaRoot::ApplyDrawToSave()
     }
     AppliedOutcome& out = m_Applied;
     out.m_DrawSerial = SavedDrawSerial() + 1;
+    using TSDM = TrellSaveDataManager;
 
-    out.m_GrantedCrystalNum = RoomUtility::CalcNowGetCrystalNum(m_ResultCrystalNum);
-    out.m_IsOverflowCrystal = out.m_GrantedCrystalNum < m_ResultCrystalNum;
-    TrellSaveDataManager::AddGameItem(Const::GameItem::CRYSTAL_ITEM_ID, out.m_GrantedCrystalNum);
-    out.m_KPIItemIDTbl.push_back(Const::GameItem::CRYSTAL_ITEM_ID);
-    out.m_KPIItemNumTbl.push_back(out.m_GrantedCrystalNum);
-
-    for (const auto& item : m_ResultItemDataList) {
-        TrellSaveDataManager::AddRoomItemWithPiece(item.m_ItemId, item.m_LocalPieceNow);
-        out.m_KPIItemIDTbl.push_back(item.m_ItemId);
-        out.m_KPIItemNumTbl.push_back(item.m_LocalPieceNow);
-    }
-
-    // The hearts of every level-up the piece-get screen would show, box by
-    // box as it walks them; only the level reached counts.
-    out.m_HeartBefore = TrellSaveDataManager::GetHeart();
-    std::vector<ItemData> walk = m_ItemDataList;
+    // Each box's pieces through the grant routine every route uses, box by
+    // box as the piece-get screen walks them: the pieces within the cap,
+    // the surplus as crystals, the hearts of the level reached. All in
+    // memory; the one save below writes them with the marker.
+    out.m_HeartBefore = TSDM::GetHeart();
+    int32_t surplusCrystals = 0;
+    int64_t earnedCrystals = m_CrystalNum;
     for (const auto& box : m_ResultRoomOrPieceItemList) {
-        auto record = std::find_if(walk.begin(), walk.end(),
-                                   [&](const ItemData& d) { return d.m_ItemId == box.m_ItemId; });
-        if (record == walk.end())
-            continue;
-        const CalcPieceResult effect = CalcGetPiece(box, *record);
-        record->AddPieceNow(box.m_PartsNum);
-        if (!effect.m_IsNowLevelUp)
+        const TSDM::PieceGrantOutcome grant =
+            TSDM::GrantRoomItemPieces(box.m_ItemId, box.m_PartsNum, TSDM::GachaBoxRule());
+        surplusCrystals += grant.m_GrantedCrystal;
+        earnedCrystals += grant.m_ConvertedCrystal;
+        if (grant.m_ToLevel <= grant.m_FromLevel)
             continue;
         LevelUp up;
         up.m_BoxIndex = box.m_Index;
         up.m_ItemId = box.m_ItemId;
-        up.m_ToLevel = effect.m_ToLevel;
-        const int32_t exp = effect.m_ToLevel == 3 ? Const::Exp::VeskVoiceMessage
-            : effect.m_ToLevel == 2               ? Const::Exp::VeskMessage
-                                                  : 0;
-        const auto heart = RoomUtility::CalcHeart(TrellSaveDataManager::GetHeart(), exp, false);
+        up.m_ToLevel = grant.m_ToLevel;
+        const HeartGainResult heart = grant.m_HasVoiceHeart ? grant.m_VoiceHeart
+            : grant.m_HasMessageHeart                      ? grant.m_MessageHeart
+                                                           : HeartGainResult{};
+        const int32_t rank = TrellDatabase::GetRankFromExp(TSDM::GetHeart());
         up.m_AddExp = heart.m_AddExp;
-        up.m_RankBefore = heart.m_NowRankNo;
-        up.m_RankAfter = heart.m_AddedRankNo;
+        up.m_RankBefore = grant.m_HasVoiceHeart || grant.m_HasMessageHeart ? heart.m_NowRankNo : rank;
+        up.m_RankAfter = grant.m_HasVoiceHeart || grant.m_HasMessageHeart ? heart.m_AddedRankNo : rank;
         out.m_LevelUps.push_back(up);
     }
-    out.m_HeartAfter = TrellSaveDataManager::GetHeart();
+    out.m_HeartAfter = TSDM::GetHeart();
+
+    // The crystal boxes after the surplus; each add stops at the cap, so the
+    // two together are the draw's crystals cut at the cap once.
+    const int32_t boxCrystals = RoomUtility::CalcNowGetCrystalNum(m_CrystalNum);
+    TSDM::AddGameItem(Const::GameItem::CRYSTAL_ITEM_ID, boxCrystals);
+    out.m_GrantedCrystalNum = surplusCrystals + boxCrystals;
+    out.m_IsOverflowCrystal = out.m_GrantedCrystalNum < earnedCrystals;
+    out.m_KPIItemIDTbl.push_back(Const::GameItem::CRYSTAL_ITEM_ID);
+    out.m_KPIItemNumTbl.push_back(out.m_GrantedCrystalNum);
+    for (const auto& item : m_ResultItemDataList) {
+        out.m_KPIItemIDTbl.push_back(item.m_ItemId);
+        out.m_KPIItemNumTbl.push_back(item.m_LocalPieceNow);
+    }
 
     // The second gacha's chapter is done once the way back into a run has
     // been shown and the rank chapter after it has not; part of this write.

@@ -212,9 +212,10 @@ public:
     // The draw, once: boxes, piece states and crystals, then the save step.
     void GetGachaDatas();
     void MakeGachaDatas();
-    // Writes the draw to the main save (crystals within the cap, pieces,
-    // hearts of the level-ups, the applied marker), saves once and sends the
-    // one analytics event.
+    // Writes the draw to the main save (each box's pieces through
+    // TrellSaveDataManager::GrantRoomItemPieces with its surplus crystals and
+    // the hearts of the level reached, the crystal boxes within the cap, the
+    // applied marker), saves once and sends the one analytics event.
     void ApplyDrawToSave();
     // The serial of the last draw the main save holds as applied.
     static int64_t SavedDrawSerial();

@@ -61,9 +61,9 @@ void RegisterMailTemplates(engine::Engine& eng)
         d->m_SprVeskWithPresent_OpenedNotReceived = "ui_mail_vesk_present_open";
         d->m_SprVeskWithPresent_OpenedReceived = "ui_mail_vesk_present_received";
         SceneObject* layout = shop::FrameLayout(root);
-        d->m_ButtonInfos[0] = shop::StateButton(*layout, "UIDialogButtonClose", {-240, -300}, press,
+        d->m_ButtonInfos[0] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonClose", {-240, -300}, press,
                                          "UI_OUTGAME_COMMON_CLOSE_BUTTON");
-        d->m_ButtonInfos[1] = shop::StateButton(*layout, "UIDialogButtonAllGet", {240, -300}, press,
+        d->m_ButtonInfos[1] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonAllGet", {240, -300}, press,
                                          "UI_OUTGAME_MAIL_ALL_GET_BUTTON");
     });
     eng.RegisterTemplate("UIMailHeaderPlateSystem",
@@ -82,7 +82,7 @@ void RegisterMailTemplates(engine::Engine& eng)
         d->m_NoticeText = parts::Text(*notice, "Notice", {0, 0}, {800, 60});
         notice->SetActive(false);
         SceneObject* layout = shop::FrameLayout(root);
-        d->m_ButtonInfos[0] = shop::StateButton(*layout, "UIDialogButtonFirst", {-240, -300}, press, nullptr);
-        d->m_ButtonInfos[1] = shop::StateButton(*layout, "UIDialogButtonClose", {240, -300}, press, nullptr);
+        d->m_ButtonInfos[0] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonFirst", {-240, -300}, press, nullptr);
+        d->m_ButtonInfos[1] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonClose", {240, -300}, press, nullptr);
     });
 }

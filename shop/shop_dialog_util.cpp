@@ -62,27 +62,6 @@ QX::ZLUI::TouchButton* Button(engine::SceneObject& parent, const char* name, eng
     return button;
 }
 
-QX::ZLDialog::UIDialogBase::ButtonInfo StateButton(engine::SceneObject& parent, const char* name, engine::Vector2 at,
-                                                   const std::shared_ptr<engine::AnimatorController>& press,
-                                                   const char* label)
-{
-    engine::SceneObject* o = QX::ZLUI::parts::Child(parent, name, at, {320, 110});
-    auto* button = QX::ZLUI::parts::MakeButton(*o, press, "ui_button_base");
-    auto* action = o->AddComponent<QX::ZLUI::TouchButtonAction>();
-    using State = QX::ZLUI::TouchButtonAction::State;
-    action->m_StateInfoTable = {
-        {.m_State = State::Idle, .m_ImageSpriteTbl = {"ui_button_base"}},
-        {.m_State = State::Select, .m_ImageSpriteTbl = {"ui_button_select"}},
-        {.m_State = State::Disable, .m_ImageSpriteTbl = {"ui_button_disable"}, .m_CantTouch = true},
-    };
-    auto* text = QX::ZLUI::parts::Text(*o, "Label", {0, 0}, {300, 90});
-    if (label != nullptr) {
-        text->SetLabel(std::string(label));
-    }
-    button->m_ButtonTexts.emplace_back(text);
-    return {text, button, nullptr};
-}
-
 engine::SceneObject* FrameLayout(engine::SceneObject& root)
 {
     engine::SceneObject* frame = parts::Child(root, "Frame", {0, 0}, {1280, 720});

@@ -35,11 +35,6 @@ QX::ZLUI::TouchButton* Button(engine::SceneObject& parent, const char* name, eng
 // "Frame/Layout": where a dialog keeps its closing buttons.
 engine::SceneObject* FrameLayout(engine::SceneObject& root);
 QX::ZLDialog::UIDialogBase::ButtonInfo ButtonInfoOf(QX::ZLUI::TouchButton* button);
-// A labelled button of 320 x 110 with its looks per state (idle, selected,
-// disabled; a disabled one takes no touch); `label` may be null.
-QX::ZLDialog::UIDialogBase::ButtonInfo StateButton(engine::SceneObject& parent, const char* name, engine::Vector2 at,
-                                                   const std::shared_ptr<engine::AnimatorController>& press,
-                                                   const char* label);
 // An object shown or hidden only when its state differs.
 void Show(engine::SceneObject* o, bool on);
 

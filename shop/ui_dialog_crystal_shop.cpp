@@ -503,11 +503,11 @@ void UIDialogCrystalShop::SendConvertCrystalToItem(SelectKind kind, const Crysta
             return;
         }
         // The item and the price change in memory together and reach the
-        // file in one save.
+        // file in the exchange's one save, whose outcome the answer carries.
         self->StartRoutine(TSDM::ConvertCrystalToItem(
             row,
-            [self, kind, row, preNum](const ConnectionResponse&) {
-                const bool saved = TSDM::Save(false) == QX::ZLSaveData::DataError::NoError;
+            [self, kind, row, preNum](const ConnectionResponse& response) {
+                const bool saved = TSDM::IsExchangeSaved(response);
                 if (self) {
                     self->Granted(kind, row, preNum);
                     if (!saved) {

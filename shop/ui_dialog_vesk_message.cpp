@@ -6,7 +6,9 @@
 #include "data/item/room_utility.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/image.h"
 #include "platform/engine/time.h"
 #include "run_entry/ui_dialog_item_get.h"
 #include "ui/dialog_manager.h"
@@ -57,6 +59,40 @@ void UIDialogVeskMessage::OnCreate()
     }
 }
 
+void UIDialogVeskMessage::OnDestroy()
+{
+    m_PictureLoad.Release();
+    UIDialogNormalOK::OnDestroy();
+}
+
+bool UIDialogVeskMessage::IsPictureShown() const { return m_2DImageTop && m_2DImageTop->ActiveSelf(); }
+
+void UIDialogVeskMessage::LoadPicture()
+{
+    if (!m_2DImageTop) {
+        return;
+    }
+    m_2DImageTop->SetActive(false);
+    if (!m_ItemData) {
+        m_PictureLoad.Release();
+        return;
+    }
+    const std::string address = m_ItemData->GetIconAddress(-1);
+    engine::Handle<UIDialogVeskMessage> self(this);
+    m_PictureLoad.Start(*this, address, [self, address](bool ok) {
+        if (!self || !self->m_2DImageTop) {
+            return;
+        }
+        auto* image = ok ? self->m_2DImageTop->GetComponent<engine::ui::Image>() : nullptr;
+        if (image == nullptr) {
+            engine::Log::Warning("vesk message: no picture at \"" + address + "\"; the dialog shows none");
+            return;
+        }
+        image->SetSprite(address);
+        self->m_2DImageTop->SetActive(true);
+    });
+}
+
 void UIDialogVeskMessage::SetParams(std::shared_ptr<DialogParams> params)
 {
     UIDialogNormalOK::SetParams(params);
@@ -80,6 +116,7 @@ void UIDialogVeskMessage::SetParams(std::shared_ptr<DialogParams> params)
         m_NameText->SetLabel(m_ItemData->ItemName);
     }
     SetupVeskMessage();
+    LoadPicture();
     CheckRank();
     if (m_UseExpProc) {
         SetOKButtonShown(false);

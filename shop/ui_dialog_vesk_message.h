@@ -24,6 +24,7 @@
 #include "data/master/room_tables.h"
 #include "platform/engine/engine.h"
 #include "run_entry/vesk_message_window.h"
+#include "ui/address_sprite.h"
 #include "ui/dialog_standard.h"
 #include "ui/item_icons.h"
 #include "ui/localize_text.h"
@@ -86,8 +87,12 @@ public:
     bool IsOKButtonShown() const;
     VeskMessageWindow* Window() const { return m_VeskMessageWindow.Get(); }
 
+    // The item's picture has loaded and shows.
+    bool IsPictureShown() const;
+
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
     void UpdateSelect() override;
     void OpenAnimEnd() override;
     void ProcSelectDecide() override;
@@ -105,11 +110,15 @@ protected:
 private:
     void HeartShown();
     void ToNormal();
+    // The item's picture through the content catalogue, shown once loaded;
+    // a picture that is not there leaves its area hidden.
+    void LoadPicture();
 
     engine::Handle<engine::SceneObject> m_VeskMessageWindowObject;
     engine::Handle<VeskMessageWindow> m_VeskMessageWindow;
     float m_WaitHeartTimer = 0.0f;
     SelectMode m_SelectMode = SelectMode::None;
+    QX::ZLUI::AddressSpriteLoad m_PictureLoad;
 };
 
 // ---------------------------------------------------------------------------

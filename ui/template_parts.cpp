@@ -87,4 +87,27 @@ TouchButton* MakeButton(engine::SceneObject& o, const std::shared_ptr<engine::An
     return button;
 }
 
+QX::ZLDialog::UIDialogBase::ButtonInfo StateButton(engine::SceneObject& parent, const char* name,
+                                                   engine::Vector2 position,
+                                                   const std::shared_ptr<engine::AnimatorController>& press,
+                                                   const char* label, const StateButtonShape& shape)
+{
+    engine::SceneObject* o = Child(parent, name, position, shape.size);
+    TouchButton* button = MakeButton(*o, press, "ui_button_base");
+    auto* action = o->AddComponent<TouchButtonAction>();
+    using State = TouchButtonAction::State;
+    action->m_StateInfoTable = {{.m_State = State::Idle, .m_ImageSpriteTbl = {"ui_button_base"}}};
+    if (shape.selectLook) {
+        action->m_StateInfoTable.push_back({.m_State = State::Select, .m_ImageSpriteTbl = {"ui_button_select"}});
+    }
+    action->m_StateInfoTable.push_back(
+        {.m_State = State::Disable, .m_ImageSpriteTbl = {"ui_button_disable"}, .m_CantTouch = true});
+    auto* text = Text(*o, "Label", {0, 0}, shape.labelSize);
+    if (label != nullptr) {
+        text->SetLabel(std::string(label));
+    }
+    button->m_ButtonTexts.emplace_back(text);
+    return {text, button, nullptr};
+}
+
 } // namespace QX::ZLUI::parts

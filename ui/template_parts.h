@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/dialog_base.h"
 #include "ui/localize_text.h"
 #include "ui/touch_button.h"
 
@@ -38,6 +39,22 @@ std::shared_ptr<engine::AnimatorController> PressController(const char* name, bo
 // unscaled time.
 TouchButton* MakeButton(engine::SceneObject& o, const std::shared_ptr<engine::AnimatorController>& press,
                         const std::string& sprite);
+
+// The size of a labelled state button, its label's, and whether it has a
+// selected look (a button that is never selected has none).
+struct StateButtonShape {
+    engine::Vector2 size{320, 110};
+    engine::Vector2 labelSize{300, 90};
+    bool selectLook = true;
+};
+// A labelled touch button with a look per state: idle "ui_button_base",
+// selected "ui_button_select" (when the shape has it), disabled
+// "ui_button_disable", which takes no touch. `label` (a message label) may be
+// null: the label stays empty for the dialog to fill.
+QX::ZLDialog::UIDialogBase::ButtonInfo StateButton(engine::SceneObject& parent, const char* name,
+                                                   engine::Vector2 position,
+                                                   const std::shared_ptr<engine::AnimatorController>& press,
+                                                   const char* label = nullptr, const StateButtonShape& shape = {});
 
 // A dialog's window on `root`: a canvas, its animator on unscaled time, the
 // window image (which takes touches, so nothing behind it is hit), the title

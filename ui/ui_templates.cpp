@@ -39,23 +39,6 @@ const std::vector<FamilyFonts>& Families()
 using parts::Place;
 using parts::Text;
 
-// A touch button with a label and its three looks.
-QX::ZLDialog::UIDialogBase::ButtonInfo Button(engine::SceneObject& parent, const char* name, engine::Vector2 position,
-                                              const std::shared_ptr<engine::AnimatorController>& press)
-{
-    engine::SceneObject* o = parts::Child(parent, name, position, {320, 110});
-    auto* button = parts::MakeButton(*o, press, "ui_button_base");
-    auto* action = o->AddComponent<TouchButtonAction>();
-    action->m_StateInfoTable = {
-        {.m_State = TouchButtonAction::State::Idle, .m_ImageSpriteTbl = {"ui_button_base"}},
-        {.m_State = TouchButtonAction::State::Select, .m_ImageSpriteTbl = {"ui_button_select"}},
-        {.m_State = TouchButtonAction::State::Disable, .m_ImageSpriteTbl = {"ui_button_disable"}, .m_CantTouch = true},
-    };
-    auto* label = Text(*o, "Label", {0, 0}, {300, 90});
-    button->m_ButtonTexts.emplace_back(label);
-    return {label, button, nullptr};
-}
-
 // The window shared by the four dialogs.
 template <class Dialog>
 Dialog* Window(engine::SceneObject& root, const std::shared_ptr<engine::AnimatorController>& window)
@@ -105,13 +88,13 @@ void RegisterUiTemplates(engine::Engine& eng)
     const auto press = parts::PressController("TouchButtonPress");
     eng.RegisterTemplate("UIDialogNormalOK", [window, press](engine::SceneObject& root) {
         auto* d = Window<QX::ZLDialog::UIDialogNormalOK>(root, window);
-        d->m_ButtonInfoOK = Button(root, "ButtonOK", {0, -250}, press);
+        d->m_ButtonInfoOK = parts::StateButton(root, "ButtonOK", {0, -250}, press);
         d->m_ButtonInfoOK.m_Message->SetLabel("UI_OUTGAME_COMMON_OK_BUTTON");
     });
     auto yesNo = [window, press]<class Dialog>(engine::SceneObject& root, Dialog*) {
         auto* d = Window<Dialog>(root, window);
-        d->m_ButtonInfos[0] = Button(root, "ButtonYes", {-240, -250}, press);
-        d->m_ButtonInfos[1] = Button(root, "ButtonNo", {240, -250}, press);
+        d->m_ButtonInfos[0] = parts::StateButton(root, "ButtonYes", {-240, -250}, press);
+        d->m_ButtonInfos[1] = parts::StateButton(root, "ButtonNo", {240, -250}, press);
         d->m_ButtonInfos[0].m_Message->SetLabel("UI_OUTGAME_COMMON_YES_BUTTON");
         d->m_ButtonInfos[1].m_Message->SetLabel("UI_OUTGAME_COMMON_NO_BUTTON");
     };
@@ -137,7 +120,7 @@ void RegisterUiTemplates(engine::Engine& eng)
         auto* d = Window<QX::ZLDialog::UIDialogWebViewOK>(root, window);
         d->m_PointLeftTop = lt;
         d->m_PointRightBottom = rb;
-        d->m_ButtonInfoOK = Button(root, "ButtonOK", {0, -280}, press);
+        d->m_ButtonInfoOK = parts::StateButton(root, "ButtonOK", {0, -280}, press);
         d->m_ButtonInfoOK.m_Message->SetLabel("UI_OUTGAME_COMMON_OK_BUTTON");
     });
     eng.RegisterTemplate("UITouchButton", [press](engine::SceneObject& root) {

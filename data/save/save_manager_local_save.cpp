@@ -71,6 +71,11 @@ void SaveManagerLocalSave::AddLoginBonusItemList(const std::map<int32_t, int32_t
     M::AddFreeAnyItemList(items, M::PieceHearts::VoiceOnly);
 }
 
+void SaveManagerLocalSave::AddCloudSurplusPieces(int roomItemId, int piecesBefore, int got, int over)
+{
+    M::GrantCloudSurplusPieces(roomItemId, piecesBefore, got, over);
+}
+
 bool SaveManagerLocalSave::IsFirstTutorialDone()
 {
     // The tutorial's own running state joins this once it exists.

@@ -24,6 +24,7 @@ public:
     int GetRoomItemPieceNum(int roomItemId) override;
     HeartGainResult AddHeartExp(int gain) override;
     void AddLoginBonusItemList(const std::map<int32_t, int32_t>& items) override;
+    void AddCloudSurplusPieces(int roomItemId, int piecesBefore, int got, int over) override;
     bool IsFirstTutorialDone() override;
     int64_t GetHeart() override;
     std::string GetFileName(TransferFile file) override;

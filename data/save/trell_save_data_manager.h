@@ -311,11 +311,31 @@ public:
     // presentation (TakePieceGrantOutcome). A piece id without a room row
     // gives nothing.
     // Which hearts a grant's levels earn: both artist messages (every route),
-    // or the voice message only (a login-bonus day, whose own rule gives the
-    // rest).
-    enum class PieceHearts { MessageAndVoice, VoiceOnly };
+    // the voice message only (a login-bonus day, whose own rule gives the
+    // rest), or only the level reached (a gacha box: one box that lifts an
+    // item from level 0 or 1 to level 3 earns the voice message's alone).
+    enum class PieceHearts { MessageAndVoice, VoiceOnly, LevelReached };
+    // How one route applies the piece rule.
+    struct PieceRule {
+        PieceHearts m_Hearts = PieceHearts::MessageAndVoice;
+        // A room item of rarity 1 or 2 collects pieces too, up to its cap,
+        // the surplus one crystal each (otherwise it is simply owned).
+        bool m_PiecesAtAnyRarity = false;
+        // The outcome is kept for the item-get presentation; a route that
+        // presents its grants itself keeps none.
+        bool m_KeepForPresentation = true;
+    };
+    // A post-run gacha box: every rarity by pieces, the level reached's
+    // hearts, presented by the gacha's own screens.
+    static PieceRule GachaBoxRule();
     static PieceGrantOutcome GrantRoomItemPieces(int commonId, int num,
                                                  PieceHearts hearts = PieceHearts::MessageAndVoice);
+    static PieceGrantOutcome GrantRoomItemPieces(int commonId, int num, const PieceRule& rule);
+    // The crystals of `over` pieces of a cloud-held room item that the
+    // cloud's record cut at its cap (`got` granted to `piecesBefore` held),
+    // cut at the crystal's cap, in memory; the outcome is kept for the
+    // item-get presentation as a local grant's is.
+    static PieceGrantOutcome GrantCloudSurplusPieces(int roomItemId, int piecesBefore, int got, int over);
     // The oldest kept outcome of the room item (or its piece id), removed;
     // none when nothing was granted for it in this run.
     static std::optional<PieceGrantOutcome> TakePieceGrantOutcome(int commonId);
@@ -332,9 +352,15 @@ public:
     // The same for any item: a cloud-held one is given by the cloud, and the
     // crystals are taken (and the save written) once it was; the success
     // callback runs only after the cloud answered, the failure callback when
-    // it refused (nothing charged). A local exchange answers at once.
+    // it refused (nothing charged). A local exchange answers at once. The
+    // exchange writes the main save once, itself; when that write failed the
+    // success callback's response says so (IsExchangeSaved false): the
+    // exchange stands in memory, the file still holds the state before it.
     static engine::Task<void> ConvertCrystalToItem(CrystalShopDataRow data, ConnectionCallback successCallback,
                                                    ConnectionCallback failureCallback);
+    // The key of an exchange's response that is "False" when its save failed.
+    static constexpr const char* EXCHANGE_SAVED = "SAVED";
+    static bool IsExchangeSaved(const ConnectionResponse& response);
     static bool CheckShopDisplay(int shopId);
     static int GetBuyRemainNum(int shopId);
     static void BuyFreeShopId(int shopId, std::function<void(int shopId, int result)> successCallback,
@@ -356,6 +382,9 @@ public:
 
 private:
     TrellSaveDataManager();
+
+    // The success response of an exchange whose one write ended with `error`.
+    static ConnectionResponse ExchangeSaved(DataError error);
 
     static std::string PathOf(const std::string& base) { return GetFilepath(GetFileName(base) + Data_Extension); }
 

@@ -14,6 +14,7 @@
 #include "data/save/record_links.h"
 #include "data/save/trell_save_data_parts.h"
 #include "device/ad_movie_manager.h"
+#include "platform/engine/log.h"
 
 using namespace Trell::detail;
 
@@ -482,8 +483,13 @@ void TrellSaveDataManager::AddAnyItem(int commonId, int getNum, bool isSave, Res
     if (IsRoomItemId(commonId) || genre == Genre::ROOM_ITEM_PIECE) {
         const int roomId = genre == Genre::ROOM_ITEM_PIECE ? commonId - TrellDatabase::Genre_PieceRoomDiff : commonId;
         if (IsServerRoomItem(roomId)) {
-            // Cloud-held room items live in the player status.
-            const int pieces = genre == Genre::ROOM_ITEM_PIECE ? PiecesWithinCap(commonId, getNum) : getNum;
+            // Cloud-held room items live in the player status, whose write
+            // cuts pieces collected past the cap and turns them into crystals
+            // once it lands; an owned item of rarity 1 or 2 takes none.
+            const auto* row = RoomUtility::GetRoomItemDataEx(commonId);
+            const bool collected = row && row->Rare > 2;
+            const int pieces =
+                genre == Genre::ROOM_ITEM_PIECE && !collected ? PiecesWithinCap(commonId, getNum) : getNum;
             auto write = Connection::AddRoomItem(commonId, pieces, toConnection, std::move(failureCallback));
             write.Forget();
             return;
@@ -620,6 +626,23 @@ bool IsCloudExchange(const CrystalShopDataRow& data)
 
 } // namespace
 
+bool TrellSaveDataManager::IsExchangeSaved(const ConnectionResponse& response)
+{
+    const auto saved = response.results.find(EXCHANGE_SAVED);
+    return saved == response.results.end() || saved->second != "False";
+}
+
+ConnectionResponse TrellSaveDataManager::ExchangeSaved(DataError error)
+{
+    ConnectionResponse response = SuccessResponse();
+    if (error != DataError::NoError) {
+        engine::Log::Error("exchange: the main save could not be written (error " +
+                           std::to_string(static_cast<int>(error)) + ")");
+        response.results[EXCHANGE_SAVED] = "False";
+    }
+    return response;
+}
+
 bool TrellSaveDataManager::ConvertCrystalToItem(const CrystalShopDataRow& data)
 {
     // The price must be held: an exchange never leaves a debt.
@@ -667,15 +690,15 @@ engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow
         co_return;
     }
     if (!IsCloudExchange(data)) {
-        const bool done = ConvertCrystalToItem(data);
-        if (done) {
-            // The price, the item and what its pieces earned, in one write.
-            Save();
+        if (!ConvertCrystalToItem(data)) {
+            if (failureCallback) {
+                failureCallback(refused);
+            }
+            co_return;
         }
-        if (done && successCallback) {
-            successCallback(SuccessResponse());
-        } else if (!done && failureCallback) {
-            failureCallback(refused);
+        // The price, the item and what its pieces earned, in one write.
+        if (successCallback) {
+            successCallback(ExchangeSaved(Save()));
         }
         co_return;
     }
@@ -684,9 +707,10 @@ engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow
     const int price = data.Crystal;
     auto charged = [price, successCallback = std::move(successCallback)](const ConnectionResponse& response) {
         SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, price);
-        Save();
+        ConnectionResponse answer = ExchangeSaved(Save());
+        answer.results.insert(response.results.begin(), response.results.end());
         if (successCallback) {
-            successCallback(response);
+            successCallback(answer);
         }
     };
     auto write = CloudExchange(data, std::move(charged), std::move(failureCallback));
@@ -761,8 +785,25 @@ engine::Task<void> TrellSaveDataManager::AddItemFromPurchaseShopId(int shopId, R
 // What a room-item grant earns besides its pieces
 // ===========================================================================
 
+TrellSaveDataManager::PieceRule TrellSaveDataManager::GachaBoxRule()
+{
+    PieceRule rule;
+    rule.m_Hearts = PieceHearts::LevelReached;
+    rule.m_PiecesAtAnyRarity = true;
+    rule.m_KeepForPresentation = false;
+    return rule;
+}
+
 TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantRoomItemPieces(int commonId, int num,
                                                                                   PieceHearts hearts)
+{
+    PieceRule rule;
+    rule.m_Hearts = hearts;
+    return GrantRoomItemPieces(commonId, num, rule);
+}
+
+TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantRoomItemPieces(int commonId, int num,
+                                                                                  const PieceRule& rule)
 {
     PieceGrantOutcome out;
     const auto [row, isPiece] = RoomUtility::GetRoomItemDataWithIsPiece(commonId);
@@ -773,7 +814,7 @@ TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantRoomItemPiece
     out.m_ItemId = row->ID;
     out.m_PieceGot = num;
     out.m_PieceBefore = RoomUtility::GetPieceNum(row->ID);
-    if (row->Rare <= 2 || row->ConvertNum <= 0) {
+    if ((row->Rare <= 2 && !rule.m_PiecesAtAnyRarity) || row->ConvertNum <= 0) {
         if (!HaveRoomItem(row->ID)) {
             AddRoomItemComplete(row->ID);
         }
@@ -801,16 +842,54 @@ TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantRoomItemPiece
         const auto r = RoomUtility::CalcHeart(GetHeart(), exp, false);
         return HeartGainResult{r.m_AddedRankNo, r.m_NowRankNo, r.m_AddExp, r.m_UpRank};
     };
-    if (hearts == PieceHearts::MessageAndVoice && out.m_FromLevel < 2 && out.m_ToLevel >= 2) {
+    const bool reachesMessage = out.m_FromLevel < 2 && out.m_ToLevel >= 2;
+    const bool reachesVoice = out.m_FromLevel < 3 && out.m_ToLevel >= 3;
+    const bool messageHearts = rule.m_Hearts == PieceHearts::MessageAndVoice ||
+        (rule.m_Hearts == PieceHearts::LevelReached && !reachesVoice);
+    if (messageHearts && reachesMessage) {
         out.m_MessageHeart = gain(Const::Exp::VeskMessage);
         out.m_HasMessageHeart = true;
     }
-    if (out.m_FromLevel < 3 && out.m_ToLevel >= 3) {
+    if (reachesVoice) {
         out.m_VoiceHeart = gain(Const::Exp::VeskVoiceMessage);
         out.m_HasVoiceHeart = true;
     }
+    if (!rule.m_KeepForPresentation) {
+        return out;
+    }
     auto& kept = Instance().m_PieceGrantOutcomes;
     // A run that never presents its grants keeps only the latest few.
+    if (kept.size() >= 64) {
+        kept.pop_front();
+    }
+    kept.push_back(out);
+    return out;
+}
+
+TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantCloudSurplusPieces(int roomItemId,
+                                                                                      int piecesBefore, int got,
+                                                                                      int over)
+{
+    PieceGrantOutcome out;
+    const auto* row = RoomUtility::GetRoomItemDataEx(roomItemId);
+    if (!row || row->ConvertNum <= 0 || over <= 0) {
+        return out;
+    }
+    const int64_t need = row->ConvertNum;
+    out.m_ItemId = row->ID;
+    out.m_PieceBefore = piecesBefore;
+    out.m_PieceGot = got;
+    out.m_OverPiece = over;
+    out.m_PieceAdded = std::max(got - over, 0);
+    out.m_FromLevel = static_cast<int>(std::clamp<int64_t>(piecesBefore / need, 0, 3));
+    out.m_ToLevel =
+        static_cast<int>(std::clamp<int64_t>((static_cast<int64_t>(piecesBefore) + out.m_PieceAdded) / need, 0, 3));
+    const int crystal = Const::GameItem::CRYSTAL_ITEM_ID;
+    out.m_CrystalBefore = GetGameItemNum(crystal);
+    out.m_ConvertedCrystal = RoomUtility::GetConvertCrystalNum(over, row->ID);
+    out.m_GrantedCrystal = RoomUtility::CalcNowGetCrystalNum(out.m_ConvertedCrystal);
+    AddGameItem(crystal, out.m_GrantedCrystal);
+    auto& kept = Instance().m_PieceGrantOutcomes;
     if (kept.size() >= 64) {
         kept.pop_front();
     }

@@ -50,7 +50,8 @@ protected:
                           json::array({{1, 1, 1, kPower, 3, kChair, 1},
                                        {2, 2, 3, kPower, 1, 0, 0},
                                        {3, 2, 0, kPower, 1, 0, 0},
-                                       {4, 1, 1, kCloudItem, 2, kPower, 1}}));
+                                       {4, 1, 1, kCloudItem, 2, kPower, 1},
+                                       {5, 1, 1, kCloudRoom + 1000000000, 8, kPower, 1}}));
         tables["MasterGameItem"] = {Table(
             {"ID", "Genre", "Destination", "Max"},
             json::array({{kPower, 8, 0, 99}, {kBarrier, 8, 0, 99}, {kCloudItem, 8, 1, 99}, {kCrystal, 8, 0, 500}}))};
@@ -714,6 +715,98 @@ INSTANTIATE_TEST_SUITE_P(
             // 15 + 5: level 1 -> 2, the message: 300 hearts.
             SurplusCase{"MessageLevel", kLamp + kPiece, 15, 5, 0, 20, 0, 300})),
     SurplusCaseName);
+
+// A cloud-held room item's pieces past its cap: the cloud's record stops at
+// the cap and the surplus is crystals on the device, saved once the cloud's
+// write landed, shown by the item-get as a local grant's are.
+enum class CloudGrantRoute { AnyItem, FreePack, CrystalExchange };
+
+class CloudSurplusTest : public ItemRulesTest, public ::testing::WithParamInterface<CloudGrantRoute> {
+protected:
+    // 25 of the cap of 30 held in the cloud; the route grants 8 pieces.
+    void HoldInTheCloud(int pieces)
+    {
+        auto given = Connection::AddRoomItem(kCloudRoom, pieces, nullptr, nullptr);
+        Frames(2);
+        ASSERT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).piece, pieces);
+    }
+    void Grant(CloudGrantRoute route, int* successes)
+    {
+        switch (route) {
+        case CloudGrantRoute::AnyItem:
+            M::AddAnyItem(kCloudRoom + kPiece, 8, true, [successes](const ConnectionResponse*) { ++*successes; },
+                          nullptr);
+            break;
+        case CloudGrantRoute::FreePack: {
+            auto claim = M::AddItemFromPurchaseShopId(
+                5, [successes](const ConnectionResponse*) { ++*successes; }, nullptr);
+            Frames(4);
+            break;
+        }
+        case CloudGrantRoute::CrystalExchange: {
+            auto exchange = M::ConvertCrystalToItem(
+                ExchangeRow(kCloudRoom + kPiece, 8, 0), [successes](const ConnectionResponse&) { ++*successes; },
+                nullptr);
+            Frames(4);
+            break;
+        }
+        }
+        Frames(4);
+    }
+    // What the file holds, read as a new start does (nothing saved here).
+    static void Reopen()
+    {
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
+    }
+};
+
+TEST_P(CloudSurplusTest, ThePiecesPastTheCapAreCrystalsOnTheFileAndTheRecordStopsAtTheCap)
+{
+    HoldInTheCloud(25);
+    M::AddGameItem(kCrystal, 150);
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    int successes = 0;
+    Grant(GetParam(), &successes);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).piece, 30);
+    // 3 over x 100 = 300, cut at the crystal's cap of 500 (150 held).
+    const auto shown = M::TakePieceGrantOutcome(kCloudRoom + kPiece);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->m_PieceBefore, 25);
+    EXPECT_EQ(shown->m_OverPiece, 3);
+    EXPECT_EQ(shown->m_ConvertedCrystal, 300);
+    EXPECT_EQ(shown->m_GrantedCrystal, 300);
+    EXPECT_EQ(shown->m_CrystalBefore, 150);
+    Reopen();
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 450);
+}
+
+TEST_P(CloudSurplusTest, AWriteThatDoesNotLandGivesNoCrystals)
+{
+    HoldInTheCloud(25);
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    int successes = 0;
+    vesktest::FailNextWrites(1);
+    Grant(GetParam(), &successes);
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).piece, 25);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 0);
+    EXPECT_FALSE(M::TakePieceGrantOutcome(kCloudRoom).has_value());
+    Reopen();
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 0);
+}
+
+std::string CloudRouteName(const ::testing::TestParamInfo<CloudGrantRoute>& info)
+{
+    static const char* const names[] = {"AnyItem", "FreePack", "CrystalExchange"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCloudRoute, CloudSurplusTest,
+                         ::testing::Values(CloudGrantRoute::AnyItem, CloudGrantRoute::FreePack,
+                                           CloudGrantRoute::CrystalExchange),
+                         CloudRouteName);
 
 TEST_F(ItemRulesTest, AWholeRoomItemGrantedPastItsCapGivesItsPiecesAsCrystals)
 {

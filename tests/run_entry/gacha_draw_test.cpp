@@ -141,6 +141,30 @@ INSTANTIATE_TEST_SUITE_P(Items, GachaPieceTally,
                                            PieceCase{"NewItemBelowTheTop", kLamp, 0, 4, 2, 8, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GachaFixture, PiecesHeldPastTheCapAreNeverTurnedIntoCrystals)
+{
+    // 35 pieces of a lamp whose cap is 30 (its need was lowered since): only
+    // the two boxes' 4 + 4 pieces are surplus, and the 35 stay.
+    lineUp = json::array({Row(1, 1, 0, kLamp, 4)});
+    Begin();
+    M::AddRoomItem(kLamp, 35);
+    auto* root = Draw(200);
+    EXPECT_EQ(root->m_Applied.m_GrantedCrystalNum, 8 * 100);
+    Reload();
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 8 * 100);
+    EXPECT_EQ(M::GetRoomItem(kLamp)->piece, 35);
+}
+
+TEST_F(GachaFixture, TheDrawLeavesNoGrantForALaterItemGetToShow)
+{
+    // The gacha's screens present its grants; an item-get opened later for
+    // the same item shows only its own grant.
+    lineUp = json::array({Row(1, 1, 0, kLamp, 35)});
+    Begin();
+    Draw(100);
+    EXPECT_FALSE(M::TakePieceGrantOutcome(kLamp).has_value());
+}
+
 TEST_F(GachaFixture, AGetPieceStepReportsTheMeterWithinOneLevel)
 {
     GachaRoot::ItemData item;
@@ -280,6 +304,7 @@ TEST_P(GachaLevelUpHearts, TheHeartsOfTheLevelReachedAreSavedWithTheDraw)
 INSTANTIATE_TEST_SUITE_P(Levels, GachaLevelUpHearts,
                          ::testing::Values(HeartCase{"ZeroToOne", 0, 10, 0}, HeartCase{"OneToTwo", 15, 5, 300},
                                            HeartCase{"ZeroToTwoCountsTheLevelReached", 0, 20, 300},
+                                           HeartCase{"ZeroToThreeCountsTheLevelReached", 0, 30, 600},
                                            HeartCase{"TwoToThree", 25, 5, 600}, HeartCase{"NoLevelUp", 11, 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -219,6 +219,30 @@ TEST_F(CrystalExchangeTest, AStandardExchangeWhoseCloudCountFailsSpendsNothingAn
     EXPECT_EQ(FrontName(), "UIDialogUseCrystal(Clone)");
 }
 
+// The exchange's one write fails: the player is told, and the file is the
+// one before the exchange (no later write of the dialog's own puts it there).
+class CrystalExchangeWriteFails : public CrystalExchangeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrystalExchangeWriteFails, TheFailureIsShownAndTheFileStaysAsItWas)
+{
+    SetCrystals(100);
+    OpenShop();
+    TouchAndExchange(GetParam());
+    ASSERT_NE(Front<UIDialogUseCrystal>(), nullptr);
+    const std::vector<uint8_t> before = SaveFileBytes();
+    ASSERT_FALSE(before.empty());
+    os::FileSystem::FailNthWriteForTesting(1);
+    AnswerUseCrystal(true);
+    os::FileSystem::FailNthWriteForTesting(0);
+    EXPECT_EQ(TraceWith("the save could not be written").size(), 1u);
+    EXPECT_EQ(SaveFileBytes(), before);
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CrystalExchangeWriteFails, ::testing::Values(kO1, kS2),
+                         [](const auto& info) { return info.param == kO1 ? "Original" : "Standard"; });
+
 TEST_F(CrystalExchangeTest, AnOriginalExchangeIsLocalAndHandsItsCompletedCellToTheNextRowOfTheTab)
 {
     SetCrystals(100);

@@ -6,6 +6,9 @@
 
 #include "cloud/login_bonus.h"
 
+#include "platform/catalogue/catalogue.h"
+#include "platform/engine/log.h"
+#include "platform/ui/image.h"
 #include "shop/ui_dialog_vesk_message.h"
 #include "tests/shop/reward_fixture.h"
 #include "ui/rank_up_widgets.h"
@@ -249,6 +252,53 @@ TEST_F(ItemGetChainTest, OKWaitsForTheHeartPopUpAndTheRankUp)
     ASSERT_TRUE(PressFrontOK());
     EXPECT_TRUE(d->IsOKButtonShown());
     EXPECT_EQ(std::count(opened.begin(), opened.end(), "UIDialogRankUp"), 1);
+}
+
+// ---------------------------------------------------------------- the message dialog's picture
+
+class VeskMessagePictureTest : public RewardFixture {
+protected:
+    void Author() override
+    {
+        tables["MasterRoomItem"] = {
+            Table({"ID", "Genre", "SubCategory", "ItemName", "ConvertNum", "Colors", "Rare", "Destination",
+                   "VeskMessage", "VeskVoice", "Address"},
+                  json::array({{kLamp, 1, 6, "ROOM_NAME_LAMP", 10, "", 3, 0, "VESK_MESSAGE_LAMP", "VO_LAMP",
+                                "RoomItem/lamp"},
+                               {kStatue, 1, 6, "ROOM_NAME_STATUE", 10, "", 4, 0, "VESK_MESSAGE_STATUE", "VO_STATUE",
+                                "RoomItem/statue"}}))};
+    }
+};
+
+TEST_F(VeskMessagePictureTest, TheItemsPictureShowsOnceItsAddressHasLoaded)
+{
+    engine::catalogue::Catalogue::AddDocument("RoomItem/lamp_icon", {}, "Sprite", json::object());
+    for (const char* name : {"UIDialogVeskMessage", "UIDialogVeskVoiceMessage"}) {
+        SCOPED_TRACE(name);
+        // A piece id names the same item and picture.
+        auto* d = Open(name, {std::to_string(kLamp + kPiece)})->GetComponent<UIDialogVeskMessage>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->IsPictureShown()) << "hidden until the load completes";
+        Frames(5);
+        ASSERT_TRUE(d->IsPictureShown());
+        auto* image = d->m_2DImageTop->GetComponent<engine::ui::Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Sprite(), "RoomItem/lamp_icon");
+        ASSERT_TRUE(PressFrontOK());
+    }
+}
+
+TEST_F(VeskMessagePictureTest, AMissingPictureLeavesItsAreaHiddenSaysSoAndTheDialogStillCloses)
+{
+    engine::ScopedLogCapture log;
+    auto* d = Open("UIDialogVeskMessage", {std::to_string(kStatue)})->GetComponent<UIDialogVeskMessage>();
+    ASSERT_NE(d, nullptr);
+    Frames(5);
+    EXPECT_FALSE(d->IsPictureShown());
+    EXPECT_TRUE(log.Contains("no picture at \"RoomItem/statue_icon\"", engine::LogLevel::Warning));
+    EXPECT_NE(d->Window(), nullptr);
+    ASSERT_TRUE(PressFrontOK());
+    EXPECT_EQ(UIDialogManager::Instance()->FrontDialog(), nullptr);
 }
 
 } // namespace

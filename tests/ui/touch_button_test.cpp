@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/ui/ui_test_fixture.h"
+#include "ui/template_parts.h"
 #include "ui/touch_button.h"
 #include "ui/ui_sound.h"
 
@@ -302,6 +303,47 @@ TEST_F(TouchButtonTest, SetStateChangesTheLookOnlyOnAChangeOrByForce)
     button->SetButtonState(TouchButtonAction::State::Special01, false);
     EXPECT_EQ(action->GetState(), TouchButtonAction::State::Special01);
     EXPECT_EQ(image->Sprite(), "off");
+}
+
+// The templates' labelled state button: each state's look, a disabled one
+// untouchable, and a shape without the selected look keeping the look it had.
+TEST_F(TouchButtonTest, AStateButtonShowsTheLookOfEachStateItHas)
+{
+    using State = TouchButtonAction::State;
+    struct Case {
+        const char* name;
+        parts::StateButtonShape shape;
+        const char* label;
+        std::vector<std::pair<State, std::string>> looks; // in order: the state set, the sprite then
+    };
+    const std::vector<Case> cases = {
+        {"three looks",
+         {},
+         "UI_OUTGAME_COMMON_OK_BUTTON",
+         {{State::Select, "ui_button_select"}, {State::Disable, "ui_button_disable"}, {State::Idle, "ui_button_base"}}},
+        {"no selected look",
+         {{300, 100}, {280, 80}, false},
+         nullptr,
+         {{State::Select, "ui_button_base"}, {State::Disable, "ui_button_disable"}, {State::Idle, "ui_button_base"}}},
+    };
+    auto press = parts::PressController("Press");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* parent = engine::CreateObject("Parent");
+        const auto info = parts::StateButton(*parent, "Button", {10, 20}, press, c.label, c.shape);
+        ASSERT_TRUE(info.m_TouchButton);
+        ASSERT_TRUE(info.m_Message);
+        EXPECT_EQ(engine::ui::RectTransform::Of(info.m_TouchButton->GetSceneObject()).SizeDelta().x, c.shape.size.x);
+        EXPECT_EQ(info.m_Message->label().value_or(""), c.label ? c.label : "");
+        auto* image = info.m_TouchButton->GetSceneObject().GetComponent<engine::ui::Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->Sprite(), "ui_button_base");
+        for (const auto& [state, sprite] : c.looks) {
+            info.m_TouchButton->SetButtonState(state, false);
+            EXPECT_EQ(image->Sprite(), sprite);
+            EXPECT_EQ(image->RaycastTarget(), state != State::Disable) << "a disabled button takes no touch";
+        }
+    }
 }
 
 // A press animation left in "Down" with no finger on the screen (the release
