@@ -210,7 +210,8 @@ bool RoomScriptDrag(RoomUI& ui, engine::Vector2 to, std::string& error)
     const engine::Vector3 s = camera->WorldToScreenPoint(object->Root()->Position());
     engine::Vector2 at{s.x, s.y};
     RoomScriptTouch(at, at, engine::TouchPhase::Began);
-    constexpr int steps = 12;
+    // Slower than a short tap (0.5 s), which would set a table down at once.
+    constexpr int steps = 45;
     const engine::Vector2 from = at;
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / steps;
