@@ -22,17 +22,17 @@ grep -q '^ *debug ' "$src/room_edit.script" && fail "the script uses a debug ver
 "$vesk" --script "$src/room_edit.script" --seed 3 --data-dir "$d" > "$d.trace" 2>&1 || fail "the script stopped: $(tail -3 "$d.trace")"
 
 t=$(tr '\n' ' ' < "$d.trace")
-order='crystal shop: item-get 100500001: 0 -> 1.*scene loaded "Room".*room: edit mode'
+order='crystal shop: item-get 100500009: 0 -> 1.*scene loaded "Room".*room: edit mode'
 order="$order"'.*room: item 101700004 erased.*room: item 101700004 selected'
 order="$order"'.*room: item 101700004 dragged to (8, 2).*room: item 101700004 placed on floor 1'
 order="$order"'.*room: item 101700004 on Floor at (8, 2), turns 1, accessories \[-, -\]'
-order="$order"'.*room: item 100500001 selected.*room: item 100500001 placed on floor 1'
-order="$order"'.*room: item 101700004 on Floor at (8, 2), turns 1, accessories \[100500001 turns 3, -\]'
+order="$order"'.*room: item 100500009 selected.*room: item 100500009 placed on floor 1'
+order="$order"'.*room: item 101700004 on Floor at (8, 2), turns 1, accessories \[100500009 turns 3, -\]'
 order="$order"'.*room: viewer.*room: leaves for "Main".*scene loaded "Main"'
 echo "$t" | grep -q "$order" || fail "the edit mode's steps are not all there in order"
 
 # The far x cell of a table (margins 1 on a floor 10 cells wide) is 8.
 dump=$("$vesk" save dump "$d/SNGBe0bFVFi.dat" | tr -d ' \n')
-echo "$dump" | grep -q '"m_AccessoryList":\[{"m_ID":100500001,"m_RotatedCount":3},null\],"m_ID":101700004,"m_Indices":\[8,2\],"m_RotatedCount":1}' ||
+echo "$dump" | grep -q '"m_AccessoryList":\[{"m_ID":100500009,"m_RotatedCount":3},null\],"m_ID":101700004,"m_Indices":\[8,2\],"m_RotatedCount":1}' ||
     fail "the save does not hold the table at (8, 2), turned once, with the lamp on its first point"
 exit 0
