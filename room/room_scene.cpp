@@ -16,7 +16,6 @@
 #include "room/room_framework.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_brain.h"
-#include "room/room_surface_field_collider.h"
 #include "room/room_ui.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_view_select_canvas.h"
@@ -227,13 +226,6 @@ void BuildRoomScene()
     if (SceneObject* preview = engine::Instantiate("UI_RoomSelectPreview", &edit->GetTransform())) {
         decoration->m_SelectPreview = preview->GetComponent<UI_RoomSelectPreview>();
         edit->AddComponent<RoomUISelectItemManager>()->m_SelectPreview = decoration->m_SelectPreview;
-    }
-
-    // The grids take the edit mode's touches through their field colliders.
-    for (RoomDecorationTargetGrid* grid : framework->GetComponent<RoomFramework>()->GridDecorationTargets()) {
-        if (SceneObject* surface = framework->GetComponent<RoomFramework>()->SurfaceObject(grid)) {
-            surface->AddComponent<RoomSurfaceFieldCollider>()->m_Target = grid;
-        }
     }
 
     // The area the make-over chapter lets through to the room while the

@@ -148,10 +148,15 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
         error = "the add button shows only while nothing is selected (place it with 'room ok' first)";
         return false;
     }
+    // A dialog that just closed still fades its back plate, which takes
+    // the touches meant for the button.
+    RoomScriptStepUntil([&] { return RoomScriptSettled(ui); }, 300);
     RoomScriptTapObject(&canvas->m_AddButton->GetSceneObject());
     UIDialogRoomAddItems* add = nullptr;
     if (!RoomScriptStepUntil([&] { return (add = RoomScriptAddDialog()) != nullptr; }, 120)) {
-        error = "the add-items dialog did not open";
+        auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+        engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
+        error = "the add-items dialog did not open" + (front != nullptr ? " (\"" + front->Name() + "\" is in front)" : std::string());
         return false;
     }
     // The dialog takes touches once its window has opened.
@@ -187,8 +192,16 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
     RoomScriptTapObject(place);
     const bool done = RoomScriptStepUntil(
         [&] {
-            return RoomScriptSettled(ui) &&
-                (ui.SelectedItemId() == id || (canvas->m_ErrorDisplay && canvas->m_ErrorDisplay->IsOpen()));
+            // The item is selected, an error shows, a design is in place or
+            // a confirmation asks.
+            auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+            engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
+            const RoomFramework* room = RoomFramework::Instance();
+            const Trell::RoomItem* design = room != nullptr ? room->BaseSetTarget().GetBaseSet() : nullptr;
+            return (front != nullptr && front->GetComponent<UIDialogRoomAddItems>() == nullptr) ||
+                (RoomScriptSettled(ui) &&
+                 (ui.SelectedItemId() == id || (canvas->m_ErrorDisplay && canvas->m_ErrorDisplay->IsOpen()) ||
+                  (design != nullptr && design->IDInfo().m_ID == id)));
         },
         900);
     if (!done) {
@@ -210,7 +223,8 @@ bool RoomScriptDrag(RoomUI& ui, engine::Vector2 to, std::string& error)
     const engine::Vector3 s = camera->WorldToScreenPoint(object->Root()->Position());
     engine::Vector2 at{s.x, s.y};
     RoomScriptTouch(at, at, engine::TouchPhase::Began);
-    constexpr int steps = 12;
+    // Slower than a short tap (0.5 s), which would set a table down at once.
+    constexpr int steps = 45;
     const engine::Vector2 from = at;
     for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / steps;
@@ -375,7 +389,9 @@ bool RunRoomScriptCommand(const std::vector<std::string>& a, std::string& error)
                 return false;
             }
         }
-        if (ok && !RoomScriptStepUntil([&] { return !held || RoomScriptSettled(*held); }, 600)) {
+        auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+        const bool asking = dialogs != nullptr && dialogs->FrontDialog() != nullptr;
+        if (ok && !asking && !RoomScriptStepUntil([&] { return !held || RoomScriptSettled(*held); }, 600)) {
             error = "the room did not settle after '" + a[0] + "'";
             return false;
         }

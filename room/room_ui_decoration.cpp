@@ -20,6 +20,7 @@
 #include "room/room_event.h"
 #include "room/room_framework.h"
 #include "room/room_item_object.h"
+#include "room/room_surface_field_collider.h"
 #include "room/room_ui.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_view_select_canvas.h"
@@ -442,7 +443,12 @@ void RoomUI::EnsureTapColliders()
     if (room == nullptr) {
         return;
     }
-    for (const RoomDecorationTargetGrid* grid : room->GridDecorationTargets()) {
+    for (RoomDecorationTargetGrid* grid : room->GridDecorationTargets()) {
+        // The grids take the touches through their field colliders.
+        if (engine::SceneObject* surface = room->SurfaceObject(grid);
+            surface != nullptr && surface->GetComponent<RoomSurfaceFieldCollider>() == nullptr) {
+            surface->AddComponent<RoomSurfaceFieldCollider>()->m_Target = grid;
+        }
         for (const RoomItem* item : grid->PlacedItems()) {
             RoomItemUIMarkers::EnsureTapCollider(item);
         }

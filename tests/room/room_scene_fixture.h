@@ -10,8 +10,8 @@
 //   106000201  furniture 2 x 1
 //   101700004  a table 2 x 1 with points item_1, item_2
 //   101700005  a second such table
-//   100500001  an accessory (its model gets the auto-add component)
-//   100600001  a design (likewise)
+//   100500001  an accessory (its model gets the auto-add component); 100500002, 100500003 more
+//   100600001  a design (likewise); 100600002 another
 //   106100001  a rug 1 x 1 (grid layer 1)
 //   106000301  furniture in colours 3 and 7 (its model: "RoomItem/106000301_3")
 #include <gtest/gtest.h>
@@ -45,7 +45,10 @@ constexpr int kWide = 106000201;
 constexpr int kTable = 101700004;
 constexpr int kTable2 = 101700005;
 constexpr int kAccessory = 100500001;
+constexpr int kAccessory2 = 100500002;
+constexpr int kAccessory3 = 100500003;
 constexpr int kDesign = 100600001;
+constexpr int kDesign2 = 100600002;
 constexpr int kRug = 106100001;
 constexpr int kCharacter = 109800001;
 constexpr int kColoured = 106000301;
@@ -64,19 +67,25 @@ protected:
     {
         MasterDataFixture::SetUp();
         json rows = json::array();
-        // ID, Genre, Address, ConvertNum, Rare, BlockW, BlockH, Colors
+        // ID, Genre, Address, ConvertNum, Rare, BlockW, BlockH, Colors,
+        // SubCategory (the add-items dialog's list: 5 floor, 7 desk, 6
+        // desktop, 1 design, 8 rug)
         for (int i = 0; i < 50; ++i) {
-            rows.push_back({kSmall + i, 1, ModelOf(kSmall + i), 1, 1, 1, 1, ""});
+            rows.push_back({kSmall + i, 1, ModelOf(kSmall + i), 1, 1, 1, 1, "", 5});
         }
-        rows.push_back({kWide, 1, ModelOf(kWide), 1, 1, 2, 1, ""});
-        rows.push_back({kTable, 1, ModelOf(kTable), 1, 1, 2, 1, ""});
-        rows.push_back({kTable2, 1, ModelOf(kTable2), 1, 1, 2, 1, ""});
-        rows.push_back({kAccessory, 1, ModelOf(kAccessory), 1, 1, 1, 1, ""});
-        rows.push_back({kDesign, 1, ModelOf(kDesign), 1, 1, 1, 1, ""});
-        rows.push_back({kRug, 1, ModelOf(kRug), 10, 3, 1, 1, ""});
-        rows.push_back({kColoured, 1, ModelOf(kColoured), 1, 1, 1, 1, "3,7"});
-        tables["MasterRoomItem"] = {
-            Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors"}, rows)};
+        rows.push_back({kWide, 1, ModelOf(kWide), 1, 1, 2, 1, "", 5});
+        rows.push_back({kTable, 1, ModelOf(kTable), 1, 1, 2, 1, "", 7});
+        rows.push_back({kTable2, 1, ModelOf(kTable2), 1, 1, 2, 1, "", 7});
+        for (int id : {kAccessory, kAccessory2, kAccessory3}) {
+            rows.push_back({id, 1, ModelOf(id), 1, 1, 1, 1, "", 6});
+        }
+        for (int id : {kDesign, kDesign2}) {
+            rows.push_back({id, 1, ModelOf(id), 1, 1, 1, 1, "", 1});
+        }
+        rows.push_back({kRug, 1, ModelOf(kRug), 10, 3, 1, 1, "", 8});
+        rows.push_back({kColoured, 1, ModelOf(kColoured), 1, 1, 1, 1, "3,7", 5});
+        tables["MasterRoomItem"] = {Table(
+            {"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors", "SubCategory"}, rows)};
         folder.emplace("vesk-room-scene");
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);
@@ -120,12 +129,13 @@ protected:
         RoomContent::RegisterItemTemplates(eng, json{{"models", models}}, "");
         // An accessory and a design come as a bare model: the category's
         // auto-add template gives them their component.
-        for (int id : {kAccessory, kDesign}) {
+        for (int id : {kAccessory, kAccessory2, kAccessory3, kDesign, kDesign2}) {
             eng.RegisterTemplate(
                 ModelOf(id), [](engine::SceneObject& root) { engine::CreateObject("Model", &root.GetTransform()); });
         }
-        ids.push_back(kAccessory);
-        ids.push_back(kDesign);
+        for (int id : {kAccessory, kAccessory2, kAccessory3, kDesign, kDesign2}) {
+            ids.push_back(id);
+        }
         for (int id : ids) {
             if (id == kTable) {
                 continue; // an authored model already
