@@ -4,6 +4,7 @@
 #include "core/input_touch_manager.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
+#include "core/ui_touch_point.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/os/date_time.h"
@@ -70,8 +71,26 @@ void TouchButtonSample::OnDestroy()
     m_Listeners.clear();
 }
 
+void TouchButtonSample::ToggleTouchPoints()
+{
+    QX::ZLUI::UITouchPointManager* points = QX::ZLUI::UITouchPointManager::Instance();
+    if (points == nullptr) {
+        engine::SceneObject* o = engine::CreateObject("UITouchPointManager");
+        o->SetActive(false);
+        points = o->AddComponent<QX::ZLUI::UITouchPointManager>();
+        points->m_TouchPointTemplate = m_TouchPointTemplate;
+        points->m_TouchPointTop = o;
+        points->m_VisibleOnStart = false;
+        o->SetActive(true);
+    }
+    points->SetIsVisible(!points->IsVisible());
+}
+
 void TouchButtonSample::OnUpdate()
 {
+    if (QX::ZLUI::TouchButton* b = m_TouchPointButton.Get(); b != nullptr && b->DidTouchClicked()) {
+        ToggleTouchPoints();
+    }
     if (QX::ZLUI::TouchButton* b = m_Button2.Get()) {
         m_Info2.m_Clicked += b->DidTouchClicked() ? 1 : 0;
         m_Info2.m_Down += b->DidTouchDown() ? 1 : 0;

@@ -56,6 +56,10 @@ public:
     engine::Handle<QX::ZLUI::TouchButton> m_MenuCancelButton;
     // Toggles the touch tracker's touch-without-button mode.
     engine::Handle<QX::ZLUI::TouchButton> m_UseTouchWithoutButtonButton;
+    // Toggles the touch-point markers; their manager is made (with this
+    // template of one marker) the first time they are switched on.
+    engine::Handle<QX::ZLUI::TouchButton> m_TouchPointButton;
+    std::string m_TouchPointTemplate;
     engine::Handle<engine::ui::RichTextLabel> m_Text;
 
     Info m_Info1;
@@ -63,6 +67,8 @@ public:
     int m_UITouchButtonClicked = 0;
     int m_MenuCancelClicked = 0;
 
+    // The touch-point button's work.
+    void ToggleTouchPoints();
     // Everything the sample shows, as its text.
     std::string Text() const;
 

@@ -9,7 +9,9 @@
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "app/ui_dialog_menu.h"
 #include "run_entry/gacha_root.h"
+#include "shop/ui_dialog_crystal_shop.h"
 #include "run_entry/ui_dialog_course_select.h"
 #include "ui/dialog_base.h"
 #include "ui/template_parts.h"
@@ -421,6 +423,10 @@ void SampleOption::PlaySoundTest() const
     QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, m_EffectCue, false, 0.0f, -1.0f, 0.0f,
                                               0, m_EffectSheet);
 }
+
+bool SampleOption::CheckNewCrystalShop() { return UIDialogCrystalShop::CheckIsNewCrystalShop(); }
+
+bool SampleOption::CheckNewGameMenu() { return UIDialogMenu::CheckIsNewGameIcon(); }
 
 void SampleOption::OnStart()
 {

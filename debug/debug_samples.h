@@ -150,6 +150,9 @@ public:
     static const std::vector<int>& Numbers();
     void PlayVoiceTest() const;
     void PlaySoundTest() const;
+    // The new marks the crystal shop's and the game menu's buttons show.
+    static bool CheckNewCrystalShop();
+    static bool CheckNewGameMenu();
 
 protected:
     void OnStart() override;

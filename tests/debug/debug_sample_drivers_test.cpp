@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "content/bundles/asset_loader.h"
+#include "core/ui_touch_point.h"
 #include "debug/debug_sample_drivers.h"
 #include "platform/device/notification_service.h"
 #include "platform/device/permission_prompts.h"
@@ -44,6 +45,26 @@ TEST(TouchButtonSampleTest, TheFirstButtonsEventsAreCountedThroughItsSubscriptio
     engine::Destroy(holder);
     eng.StepFrames(1);
     button->onClicked.Invoke(&button->GetSceneObject(), nullptr);
+}
+
+TEST(TouchButtonSampleTest, TheTouchPointButtonMakesTheMarkersManagerOnceAndSwitchesThem)
+{
+    engine::Engine eng;
+    eng.CreateScene("Sample");
+    auto* sample = eng.CreateObject("TouchButtonSample")->AddComponent<TouchButtonSample>();
+    eng.StepFrames(1);
+    ASSERT_EQ(QX::ZLUI::UITouchPointManager::Instance(), nullptr);
+    sample->ToggleTouchPoints();
+    QX::ZLUI::UITouchPointManager* points = QX::ZLUI::UITouchPointManager::Instance();
+    ASSERT_NE(points, nullptr);
+    EXPECT_TRUE(points->IsVisible());
+    eng.StepFrames(2);
+    EXPECT_TRUE(points->IsVisible()) << "its start keeps them shown";
+    sample->ToggleTouchPoints();
+    EXPECT_FALSE(points->IsVisible());
+    sample->ToggleTouchPoints();
+    EXPECT_EQ(QX::ZLUI::UITouchPointManager::Instance(), points) << "one manager";
+    EXPECT_TRUE(points->IsVisible());
 }
 
 TEST(UISafeAnchorSampleTest, APortraitScreenSizesTheBackgroundAndReadsOutTheSafeArea)
