@@ -8,15 +8,11 @@
 # a `Say`, a `kNow`, a test's `Mode` alias...) or opens a namespace with a
 # using-directive. A new file that cannot share either gets names of its own
 # (spelled after the file's subject: `GalleryState`, `kMailBoxNow`) or joins
-# this list; the whole test suite, the sanitizer build's included, is what
-# shows that a batch behaves.
+# this list; a test file may instead keep its whole body, its using-directives
+# included, in a namespace named after the file (`namespace mail_box_test`),
+# which no batch neighbour shares. The whole test suite, the sanitizer
+# build's included, is what shows that a batch behaves.
 #
-# platform/engine/reactive.cpp stays alone for another reason: batched with
-# the scheduler's sources (task.cpp), its interval routines misbehave in the
-# -O2 build under g++ 12 (the asynchronous interval's handler runs, yet the
-# test sees one of its effects; the plain interval crashed while its wait was
-# a WaitUntil over a lambda). A print in the routine makes it go away, and the
-# sanitizer build runs it right: not understood yet. Alone it runs right.
 set(VESK_UNITY_OWN_UNIT
   app/course_select_script.cpp
   app/device_script.cpp
@@ -27,28 +23,11 @@ set(VESK_UNITY_OWN_UNIT
   app/transfer_script.cpp
   app/tutorial_script.cpp
   app/ui_dialog_menu_item.cpp
-  main/audio_trace.cpp
-  main/main.cpp
-  platform/engine/reactive.cpp
-  run_entry/gacha_screens.cpp
   tests/app/boot_logo_test.cpp
   tests/app/code_transfer_dialogs_test.cpp
   tests/app/ui_dialog_menu_test.cpp
   tests/shop/event_check_in_test.cpp
   tests/shop/mail_dialogs_test.cpp
-  tests/cloud/artist_event_test.cpp
-  tests/cloud/game_info_test.cpp
-  tests/cloud/login_bonus_test.cpp
-  tests/cloud/mail_box_test.cpp
-  tests/cloud/operator_content_reads_test.cpp
-  tests/main/content_server_test.cpp
-  tests/run_entry/gacha_kill_test.cpp
-  tests/run_entry/gacha_presentation_test.cpp
-  tests/run_entry/gacha_screens_test.cpp
-  tests/run_entry/power_empty_test.cpp
-  tests/ui/item_icons_test.cpp
-  tests/ui/snap_banner_test.cpp
-  tests/ui/touch_point_test.cpp
 )
 
 # Marks the listed files of every target below `dir` (recursively) to stay out

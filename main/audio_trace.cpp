@@ -13,9 +13,9 @@ using engine::audio::CueSheetLoadStatus;
 using engine::audio::CueSheetRegistry;
 using engine::audio::PlaybackRecord;
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string AudioQuoted(const std::string& s) { return "\"" + s + "\""; }
 
-std::string Describe(const PlaybackRecord& r)
+std::string DescribePlayback(const PlaybackRecord& r)
 {
     std::string categories;
     for (const auto& c : r.categories) {
@@ -23,7 +23,7 @@ std::string Describe(const PlaybackRecord& r)
     }
     char volume[32];
     std::snprintf(volume, sizeof volume, "%.2f", static_cast<double>(r.volume));
-    return Quoted(r.cue) + " of " + Quoted(r.sheet) + " (" + categories + ") at volume " + volume;
+    return AudioQuoted(r.cue) + " of " + AudioQuoted(r.sheet) + " (" + categories + ") at volume " + volume;
 }
 
 } // namespace
@@ -31,18 +31,18 @@ std::string Describe(const PlaybackRecord& r)
 AudioTrace::AudioTrace(engine::Engine& eng)
 {
     AudioLibrary::Install(eng);
-    m_Started = AudioLibrary::Started().Add([](const PlaybackRecord& r) { TraceLine("sound started " + Describe(r)); });
+    m_Started = AudioLibrary::Started().Add([](const PlaybackRecord& r) { TraceLine("sound started " + DescribePlayback(r)); });
     m_Removed = AudioLibrary::Removed().Add([](const PlaybackRecord& r) {
-        TraceLine(std::string(r.ended ? "sound ended " : "sound stopped ") + Describe(r));
+        TraceLine(std::string(r.ended ? "sound ended " : "sound stopped ") + DescribePlayback(r));
     });
     m_SheetAdded = CueSheetRegistry::Added().Add([](const std::string& name, CueSheetLoadStatus status) {
         const char* what = status == CueSheetLoadStatus::Failed ? "cue sheet failed to load "
             : status == CueSheetLoadStatus::Loading             ? "cue sheet loading "
                                                                 : "cue sheet loaded ";
-        TraceLine(what + Quoted(name));
+        TraceLine(what + AudioQuoted(name));
     });
     m_SheetRemoved = CueSheetRegistry::Removed().Add(
-        [](const std::string& name) { TraceLine("cue sheet unloaded " + Quoted(name)); });
+        [](const std::string& name) { TraceLine("cue sheet unloaded " + AudioQuoted(name)); });
 }
 
 AudioTrace::~AudioTrace()

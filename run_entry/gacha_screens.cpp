@@ -38,27 +38,27 @@ using QX::ZLDialog::UIDialogManager;
 
 namespace {
 
-float Dt() { return engine::Time::DeltaTime(); }
+float GachaDt() { return engine::Time::DeltaTime(); }
 
-void Show(engine::SceneObject* o, bool on)
+void GachaShow(engine::SceneObject* o, bool on)
 {
     if (o)
         o->SetActive(on);
 }
 
 template <class T>
-void Show(const engine::Handle<T>& c, bool on)
+void GachaShow(const engine::Handle<T>& c, bool on)
 {
     if (c)
         c->GetSceneObject().SetActive(on);
 }
 
-void Show(const engine::Handle<engine::SceneObject>& o, bool on) { Show(o.Get(), on); }
+void GachaShow(const engine::Handle<engine::SceneObject>& o, bool on) { GachaShow(o.Get(), on); }
 
 // A screen's own full-screen touch button takes the player's touch whatever
 // the input and dialog checks say, and forgets a click from before it
 // started.
-void PrepareTouchButton(const engine::Handle<QX::ZLUI::TouchButton>& button)
+void GachaPrepareTouchButton(const engine::Handle<QX::ZLUI::TouchButton>& button)
 {
     if (QX::ZLUI::TouchButton* b = button.Get()) {
         b->SetCheckPlayerInput(false);
@@ -67,7 +67,7 @@ void PrepareTouchButton(const engine::Handle<QX::ZLUI::TouchButton>& button)
     }
 }
 
-void ShowTouchButton(const engine::Handle<QX::ZLUI::TouchButton>& button, bool on)
+void GachaShowTouchButton(const engine::Handle<QX::ZLUI::TouchButton>& button, bool on)
 {
     if (button && button->GetSceneObject().ActiveSelf() != on)
         button->GetSceneObject().SetActive(on);
@@ -77,7 +77,7 @@ void ShowTouchButton(const engine::Handle<QX::ZLUI::TouchButton>& button, bool o
 // controller's buttons (Next and Skip stay in front of it); each click runs
 // `tap` on the screen.
 template <class Screen>
-engine::Handle<QX::ZLUI::TouchButton> ScreenTouchButton(engine::SceneObject& root, Screen* screen)
+engine::Handle<QX::ZLUI::TouchButton> GachaScreenTouchButton(engine::SceneObject& root, Screen* screen)
 {
     namespace parts = QX::ZLUI::parts;
     engine::SceneObject* o = parts::Child(root, "ScreenTouch", {0, 0}, {1920, 1080});
@@ -92,7 +92,7 @@ engine::Handle<QX::ZLUI::TouchButton> ScreenTouchButton(engine::SceneObject& roo
     return b;
 }
 
-void Kill(engine::Handle<engine::SceneObject>& o)
+void GachaKill(engine::Handle<engine::SceneObject>& o)
 {
     if (o)
         engine::Destroy(o.Get());
@@ -100,19 +100,19 @@ void Kill(engine::Handle<engine::SceneObject>& o)
 }
 
 // A stand-in for a content object: an object named after what it shows.
-engine::Handle<engine::SceneObject> StandIn(const std::string& name, engine::SceneObject* parent)
+engine::Handle<engine::SceneObject> GachaStandIn(const std::string& name, engine::SceneObject* parent)
 {
     return parent ? engine::CreateObject(name, &parent->GetTransform()) : nullptr;
 }
 
-void SetText(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text, const std::string& label,
+void GachaSetText(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text, const std::string& label,
              std::vector<std::string> args = {})
 {
     if (text)
         text->SetLabel(label, std::move(args));
 }
 
-void DestroyChildren(engine::SceneObject* parent)
+void GachaDestroyChildren(engine::SceneObject* parent)
 {
     if (!parent)
         return;
@@ -135,7 +135,7 @@ void GachaAppearance::Setup(GachaRoot* root, int32_t noteNum, std::function<void
     m_MaxRarity = root->m_MaxRarity;
     m_NoteDecOnce = m_AppearanceMoveSec > 0.0f ? static_cast<float>(noteNum) / m_AppearanceMoveSec : 0.0f;
     SetNoteNumText(noteNum);
-    Show(m_NoteDisp, false);
+    GachaShow(m_NoteDisp, false);
     m_Root->SetTouchButtonSkip(true);
     if (GachaRoot::IsTutorial()) {
         m_WaitTimer = m_TutorialFirstSec;
@@ -149,7 +149,7 @@ void GachaAppearance::Setup(GachaRoot* root, int32_t noteNum, std::function<void
 void GachaAppearance::Start3D()
 {
     m_Root->PlayEnvSE("Menu_SE_Gacha_Subspace_Environment");
-    m_3DScene = StandIn("GachaAppearance3D_" + std::to_string(TemplateNoByRarity(m_MaxRarity)),
+    m_3DScene = GachaStandIn("GachaAppearance3D_" + std::to_string(TemplateNoByRarity(m_MaxRarity)),
                         m_Root->GachaAppearance3DTop());
     m_WaitTimer = m_Appearance3DWaitSec;
     m_Mode = Mode::Wait3D;
@@ -157,7 +157,7 @@ void GachaAppearance::Start3D()
 
 void GachaAppearance::SetNoteNumText(int32_t num)
 {
-    SetText(m_NoteNumText, NOTE_SCORE_MESSAGE_KEY, {std::to_string(num)});
+    GachaSetText(m_NoteNumText, NOTE_SCORE_MESSAGE_KEY, {std::to_string(num)});
 }
 
 void GachaAppearance::ShotPoint()
@@ -176,7 +176,7 @@ void GachaAppearance::End()
 
 void GachaAppearance::OnUpdate()
 {
-    const float dt = Dt();
+    const float dt = GachaDt();
     for (float& t : m_PointsInFlight)
         t -= dt;
     const auto arrived = std::count_if(m_PointsInFlight.begin(), m_PointsInFlight.end(),
@@ -185,7 +185,7 @@ void GachaAppearance::OnUpdate()
         std::erase_if(m_PointsInFlight, [](float t) { return t <= 0.0f; });
         // The first point to arrive lights the goal.
         if (!m_BlastEffect && m_Mode != Mode::End) {
-            m_BlastEffect = StandIn("GachaBlastEffect", m_Root->GachaAppearance3DTop());
+            m_BlastEffect = GachaStandIn("GachaBlastEffect", m_Root->GachaAppearance3DTop());
             m_Root->PlayGameSE(m_Root->CueGoalEffectBlight());
         }
     }
@@ -215,7 +215,7 @@ void GachaAppearance::OnUpdate()
         if (m_WaitTimer <= 0.0f) {
             m_Root->PlayGameSE("Menu_SE_Gacha_NoteNumbers");
             m_Root->PlayGameSE("Menu_SE_Gacha_CountDown");
-            Show(m_NoteDisp, true);
+            GachaShow(m_NoteDisp, true);
             m_NoteNumWork = static_cast<float>(m_NoteNum);
             m_WaitTimer = m_AppearanceMoveSec;
             m_Mode = Mode::MovePoint;
@@ -237,10 +237,10 @@ void GachaAppearance::OnUpdate()
         break;
     case Mode::MovePointWaitEnd:
         if (m_PointsInFlight.empty()) {
-            Kill(m_BlastEffect);
+            GachaKill(m_BlastEffect);
             m_Root->PlayGameSE(m_Root->CueLightScatter());
-            Show(m_NoteDisp, false);
-            m_LastEffect = StandIn("GachaLastEffect_" + std::to_string(TemplateNoByRarity(m_MaxRarity)),
+            GachaShow(m_NoteDisp, false);
+            m_LastEffect = GachaStandIn("GachaLastEffect_" + std::to_string(TemplateNoByRarity(m_MaxRarity)),
                                    m_Root->GachaAppearance3DTop());
             m_WaitTimer = m_AppearanceLastEffectSec;
             m_Mode = Mode::LastEffect;
@@ -271,19 +271,19 @@ bool GachaAppearance::DoSkip()
 
 void GachaAppearance::OnDestroy()
 {
-    Kill(m_3DScene);
-    Kill(m_LastEffect);
-    Kill(m_BlastEffect);
+    GachaKill(m_3DScene);
+    GachaKill(m_LastEffect);
+    GachaKill(m_BlastEffect);
 }
 
 // ---------------------------------------------------------------- list
 
-void GachaRingIcon::SetRemoveEffect(bool on) { Show(m_RemoveEffectObject, on); }
+void GachaRingIcon::SetRemoveEffect(bool on) { GachaShow(m_RemoveEffectObject, on); }
 
 void GachaRingIcon::SetDispMainObjects(bool on)
 {
     for (auto& o : m_MainObjects)
-        Show(o, on);
+        GachaShow(o, on);
 }
 
 const char* GachaList::GetCrystalOrRingTemplate(int32_t itemType, int32_t rarity)
@@ -305,11 +305,11 @@ void GachaList::Setup(GachaRoot* root, std::function<void()> endFunc)
     m_FirstWaitTime = m_FirstWaitSec;
     m_Root->SetTouchButtonNext(false);
     m_Root->SetTouchButtonSkip(false);
-    ShowTouchButton(m_TouchButton, false);
+    GachaShowTouchButton(m_TouchButton, false);
     m_Mode = Mode::FirstWait;
 }
 
-void GachaList::OnStart() { PrepareTouchButton(m_TouchButton); }
+void GachaList::OnStart() { GachaPrepareTouchButton(m_TouchButton); }
 
 void GachaList::Tap() { m_Tapped = true; }
 
@@ -320,12 +320,12 @@ void GachaList::ShowBox(bool withCue)
     if (const GachaRoot::ItemData* d = m_Root->GetItemData(box.m_ItemId))
         rarity = d->m_Rarity;
     Info info;
-    info.m_Box = StandIn(GetCrystalOrRingTemplate(static_cast<int32_t>(box.m_ItemType), rarity), &GetSceneObject());
+    info.m_Box = GachaStandIn(GetCrystalOrRingTemplate(static_cast<int32_t>(box.m_ItemType), rarity), &GetSceneObject());
     info.m_IsCrystal = box.m_ItemType != GachaRoot::ItemType::Item;
     if (!info.m_IsCrystal && info.m_Box) {
         auto* ring = info.m_Box->AddComponent<GachaRingIcon>();
-        ring->m_MainObjects.push_back(StandIn("RingMain", info.m_Box.Get()));
-        ring->m_RemoveEffectObject = StandIn("RemoveEffect", info.m_Box.Get());
+        ring->m_MainObjects.push_back(GachaStandIn("RingMain", info.m_Box.Get()));
+        ring->m_RemoveEffectObject = GachaStandIn("RemoveEffect", info.m_Box.Get());
         ring->SetRemoveEffect(false);
         info.m_RingIcon = ring;
     }
@@ -340,19 +340,19 @@ void GachaList::SkipAppearance()
     while (m_Index < static_cast<int32_t>(m_Root->m_BoxInfoList.size()))
         ShowBox(false);
     m_Root->SetTouchButtonNext(true);
-    ShowTouchButton(m_TouchButton, false);
+    GachaShowTouchButton(m_TouchButton, false);
     m_Mode = Mode::SkipAppearance;
 }
 
 void GachaList::OnUpdate()
 {
-    const float dt = Dt();
+    const float dt = GachaDt();
     const auto boxes = static_cast<int32_t>(m_Root->m_BoxInfoList.size());
     switch (m_Mode) {
     case Mode::FirstWait:
         m_FirstWaitTime -= dt;
         if (m_FirstWaitTime <= 0.0f) {
-            ShowTouchButton(m_TouchButton, true);
+            GachaShowTouchButton(m_TouchButton, true);
             m_Mode = Mode::Appearance;
         }
         m_Tapped = false;
@@ -375,7 +375,7 @@ void GachaList::OnUpdate()
                 if (GachaRoot::IsTutorial())
                     m_Root->SendTutorial(GachaRoot::TutorialStep::ListDispEnd);
                 m_Root->SetTouchButtonNext(true);
-                ShowTouchButton(m_TouchButton, false);
+                GachaShowTouchButton(m_TouchButton, false);
                 m_Mode = Mode::Normal;
             }
         }
@@ -460,19 +460,19 @@ void GachaPieceGet::Setup(GachaRoot* root, std::function<void()> endFunc)
 
 void GachaPieceGet::HideAll()
 {
-    Show(m_ItemIconRoot, false);
-    Show(m_NewMark, false);
-    Show(m_PieceNameText, false);
-    Show(m_PieceNumText, false);
-    Show(m_PieceMeter, false);
-    Show(m_UnlockLevel, false);
-    Show(m_ItemNameText, false);
-    Show(m_CompleteMessage, false);
-    Show(m_CompleteStars, false);
-    Show(m_CompleteNewMark, false);
-    Show(m_ConvertCrystalArea, false);
-    Show(m_MessageWindow, false);
-    Show(m_VoiceWindow, false);
+    GachaShow(m_ItemIconRoot, false);
+    GachaShow(m_NewMark, false);
+    GachaShow(m_PieceNameText, false);
+    GachaShow(m_PieceNumText, false);
+    GachaShow(m_PieceMeter, false);
+    GachaShow(m_UnlockLevel, false);
+    GachaShow(m_ItemNameText, false);
+    GachaShow(m_CompleteMessage, false);
+    GachaShow(m_CompleteStars, false);
+    GachaShow(m_CompleteNewMark, false);
+    GachaShow(m_ConvertCrystalArea, false);
+    GachaShow(m_MessageWindow, false);
+    GachaShow(m_VoiceWindow, false);
 }
 
 int32_t GachaPieceGet::GetNextItemBox(int32_t startIdx) const
@@ -500,7 +500,7 @@ void GachaPieceGet::SetupDatas()
     m_Rarity = record->m_Rarity;
     if (m_RarityStars)
         m_RarityStars->Setup(m_Rarity, true);
-    SetText(m_PieceNumText, "UI_OUTGAME_GACHA_AFTER_GET_PIECE_NUM",
+    GachaSetText(m_PieceNumText, "UI_OUTGAME_GACHA_AFTER_GET_PIECE_NUM",
             {std::to_string(effect.m_FromPiece), std::to_string(effect.m_ToPiece)});
     if (UIPieceMeter* meter = m_PieceMeter.Get()) {
         if (effect.m_ToLevel > 2)
@@ -510,10 +510,10 @@ void GachaPieceGet::SetupDatas()
     }
     if (m_UnlockLevel)
         m_UnlockLevel->Setup(effect.m_UnlockLevel, effect.m_ToTotalPiece, record->m_PieceNeed, m_Rarity);
-    SetText(m_PieceNameText, box.m_ItemName);
-    SetText(m_ItemNameText, box.m_ItemName);
+    GachaSetText(m_PieceNameText, box.m_ItemName);
+    GachaSetText(m_ItemNameText, box.m_ItemName);
     if (engine::SceneObject* iconRoot = m_ItemIconRoot.Get()) {
-        DestroyChildren(iconRoot);
+        GachaDestroyChildren(iconRoot);
         GachaRoot::GetItemIcon(box.m_ItemId, effect.m_ToTotalPiece, *iconRoot);
     }
     record->AddPieceNow(box.m_PartsNum);
@@ -521,49 +521,49 @@ void GachaPieceGet::SetupDatas()
 
 void GachaPieceGet::StartRingZoomIn()
 {
-    Kill(m_Ring);
-    Kill(m_RingEffect);
-    m_Ring = StandIn(m_Rarity == 4 ? "RingRare4" : "Ring", m_RingRoot ? m_RingRoot.Get() : &GetSceneObject());
+    GachaKill(m_Ring);
+    GachaKill(m_RingEffect);
+    m_Ring = GachaStandIn(m_Rarity == 4 ? "RingRare4" : "Ring", m_RingRoot ? m_RingRoot.Get() : &GetSceneObject());
     if (m_Ring)
         m_Ring->GetTransform().SetLocalScale({m_RingIconBeginScale, m_RingIconBeginScale, 1.0f});
     m_Root->PlayGameSE("Menu_SE_Gacha_Jewel_Move");
     m_Touched = false;
-    ShowTouchButton(m_TouchButton, true);
+    GachaShowTouchButton(m_TouchButton, true);
     m_WaitTimer = 1.0f;
     m_Mode = Mode::RingZoomIn;
 }
 
 void GachaPieceGet::ChangeRingToIcon()
 {
-    Kill(m_Ring);
+    GachaKill(m_Ring);
     if (m_Index >= 0) {
         const int32_t itemId = m_Root->m_BoxInfoList[static_cast<size_t>(m_Index)].m_ItemId;
-        Show(m_NewMark, m_Root->IsNewIcon(itemId));
+        GachaShow(m_NewMark, m_Root->IsNewIcon(itemId));
         m_Root->EntryNewIcon(itemId);
     }
-    Show(m_ItemIconRoot, true);
+    GachaShow(m_ItemIconRoot, true);
 }
 
 void GachaPieceGet::ShowPieceAppearance()
 {
-    Show(m_PieceNameText, true);
+    GachaShow(m_PieceNameText, true);
     m_Root->PlayGameSE("Menu_SE_Gacha_Piece_Appearance");
     m_Root->PlayLoopSE(m_Root->GetCueStarPop(m_Rarity));
     m_Root->CreatePieceEffect3DObject("GachaShowEffect_" + std::to_string(EffectNoByRarity(m_Rarity)));
-    Kill(m_FrameEffect);
-    m_FrameEffect = StandIn(m_Rarity == 4 ? "IconFrameEffect_2" : "IconFrameEffect_1", &GetSceneObject());
+    GachaKill(m_FrameEffect);
+    m_FrameEffect = GachaStandIn(m_Rarity == 4 ? "IconFrameEffect_2" : "IconFrameEffect_1", &GetSceneObject());
 }
 
 void GachaPieceGet::SkipStartShowItemName()
 {
     m_Touched = false;
-    Kill(m_RingEffect);
+    GachaKill(m_RingEffect);
     ChangeRingToIcon();
     ShowPieceAppearance();
-    Show(m_PieceNumText, true);
-    Show(m_PieceMeter, true);
-    Show(m_UnlockLevel, true);
-    Show(m_ItemNameText, true);
+    GachaShow(m_PieceNumText, true);
+    GachaShow(m_PieceMeter, true);
+    GachaShow(m_UnlockLevel, true);
+    GachaShow(m_ItemNameText, true);
     m_WaitTimer = m_ItemNameSec;
     m_Mode = Mode::ShowItemName;
 }
@@ -573,7 +573,7 @@ void GachaPieceGet::ClearObjects()
     m_Load.Release();
     m_Root->DeletePieceGet3DObject();
     m_Root->DeletePieceEffect3D();
-    Kill(m_FrameEffect);
+    GachaKill(m_FrameEffect);
     m_Root->StopLoopSE();
 }
 
@@ -604,7 +604,7 @@ bool GachaPieceGet::SetupNext()
 void GachaPieceGet::AfterItemName()
 {
     m_Touched = false;
-    ShowTouchButton(m_TouchButton, false);
+    GachaShowTouchButton(m_TouchButton, false);
     if (m_IsNowLevelUp) {
         m_Mode = Mode::WhiteOut;
         m_Root->StartWhiteOut(
@@ -654,12 +654,12 @@ void GachaPieceGet::StartShowComplete()
     }
     m_3DRotX = GetRotXFromSubCategory(m_SubCategory);
     m_CanRotate = CheckRotateSubCategory(m_SubCategory);
-    Show(m_ItemIconRoot, false);
-    Show(m_NewMark, false);
-    Show(m_PieceNameText, false);
-    Show(m_PieceNumText, false);
-    Show(m_PieceMeter, false);
-    Show(m_UnlockLevel, false);
+    GachaShow(m_ItemIconRoot, false);
+    GachaShow(m_NewMark, false);
+    GachaShow(m_PieceNameText, false);
+    GachaShow(m_PieceNumText, false);
+    GachaShow(m_PieceMeter, false);
+    GachaShow(m_UnlockLevel, false);
     m_RequestShowCompleteEnd = false;
     m_3DRotYNow = m_3DRotY;
     if (engine::SceneObject* objectTop = m_Root->GetPieceGet3DObjectTransform())
@@ -701,21 +701,21 @@ void GachaPieceGet::EndCompleteZoomIn()
     if (m_ToLevel >= 1 && m_ToLevel <= 3) {
         if (m_MessageWindow) {
             m_MessageWindow->Setup(messageKey, unlock.messageLocked);
-            Show(m_MessageWindow, unlock.messageShown);
+            GachaShow(m_MessageWindow, unlock.messageShown);
         }
         if (m_VoiceWindow) {
             m_VoiceWindow->Setup(voiceKey, unlock.voiceLocked);
-            Show(m_VoiceWindow, unlock.voiceShown);
+            GachaShow(m_VoiceWindow, unlock.voiceShown);
         }
-        Show(m_CompleteNewMark, unlock.newMark);
+        GachaShow(m_CompleteNewMark, unlock.newMark);
         m_Root->PlayGameSE(unlock.cue);
         label = unlock.label;
     }
-    SetText(m_CompleteMessage, label);
+    GachaSetText(m_CompleteMessage, label);
     if (m_CompleteStars)
         m_CompleteStars->Setup(m_Rarity, true);
-    Show(m_CompleteMessage, true);
-    Show(m_CompleteStars, true);
+    GachaShow(m_CompleteMessage, true);
+    GachaShow(m_CompleteStars, true);
     if (engine::SceneObject* top = m_Root->GetPieceGet3DTransform())
         top->GetTransform().SetLocalPosition(m_3DEndPos);
     m_Root->PlayLoopSE(m_Root->GetCueLightTurn(m_Rarity));
@@ -781,22 +781,22 @@ void GachaPieceGet::AfterComplete()
 
 void GachaPieceGet::SetCrystalNum(int32_t num)
 {
-    SetText(m_CrystalNumText, GACHA_PIECEGET_CRYSTAL_NUM_FORMAT_MESSAGE_KEY,
+    GachaSetText(m_CrystalNumText, GACHA_PIECEGET_CRYSTAL_NUM_FORMAT_MESSAGE_KEY,
             {std::to_string(std::min(num, m_Root->CrystalMax()))});
 }
 
 void GachaPieceGet::SetupShowConvertCrystal()
 {
-    Show(m_ItemIconRoot, true);
-    Show(m_PieceMeter, true);
-    Show(m_UnlockLevel, true);
-    Show(m_PieceNameText, false);
-    Show(m_PieceNumText, false);
-    Show(m_CompleteMessage, false);
-    Show(m_CompleteStars, false);
-    Show(m_ConvertCrystalArea, true);
-    Show(m_MessageWindow, false);
-    Show(m_VoiceWindow, false);
+    GachaShow(m_ItemIconRoot, true);
+    GachaShow(m_PieceMeter, true);
+    GachaShow(m_UnlockLevel, true);
+    GachaShow(m_PieceNameText, false);
+    GachaShow(m_PieceNumText, false);
+    GachaShow(m_CompleteMessage, false);
+    GachaShow(m_CompleteStars, false);
+    GachaShow(m_ConvertCrystalArea, true);
+    GachaShow(m_MessageWindow, false);
+    GachaShow(m_VoiceWindow, false);
     m_RequestShowCompleteEnd = false;
     ClearObjects();
     m_GetCrystalNum = RoomUtility::GetConvertCrystalNum(m_OverPiece,
@@ -808,8 +808,8 @@ void GachaPieceGet::SetupShowConvertCrystal()
 
 void GachaPieceGet::StartShowConvertCrystal()
 {
-    Kill(m_ConvertEffect);
-    m_ConvertEffect = StandIn("ConvertCrystalEffect", &GetSceneObject());
+    GachaKill(m_ConvertEffect);
+    m_ConvertEffect = GachaStandIn("ConvertCrystalEffect", &GetSceneObject());
     m_WaitTimer = m_ConvertCrystalSec;
     m_ConvertCrystalMoveTimer = m_ConvertCrystalMoveIntervalSec;
     m_CrystalPointsInFlight.push_back(m_ConvertCrystalMoveSec);
@@ -836,7 +836,7 @@ void GachaPieceGet::Finish()
 
 void GachaPieceGet::OnUpdate()
 {
-    const float dt = Dt();
+    const float dt = GachaDt();
     const bool touched = m_Touched;
     for (float& t : m_CrystalPointsInFlight)
         t -= dt;
@@ -854,7 +854,7 @@ void GachaPieceGet::OnUpdate()
         }
         if (m_WaitTimer <= 0.0f) {
             m_Root->PlayGameSE("Menu_SE_Gacha_Jewel_Change");
-            m_RingEffect = StandIn("RingToIconEffect", &GetSceneObject());
+            m_RingEffect = GachaStandIn("RingToIconEffect", &GetSceneObject());
             m_WaitTimer = m_ChangeRingToIconEffectSec;
             m_Mode = Mode::ChangeRingToIconEffect;
         }
@@ -871,8 +871,8 @@ void GachaPieceGet::OnUpdate()
             if (m_Ring)
                 ChangeRingToIcon();
             m_Root->PlayGameSE("Menu_SE_Gacha_Piece_Blight");
-            Kill(m_RingEffect);
-            m_RingEffect = StandIn("IconFlashEffect", &GetSceneObject());
+            GachaKill(m_RingEffect);
+            m_RingEffect = GachaStandIn("IconFlashEffect", &GetSceneObject());
             m_WaitTimer = m_ChangeIconFlashEffectSec;
             m_Mode = Mode::ChangeIconFlashEffect;
         }
@@ -884,7 +884,7 @@ void GachaPieceGet::OnUpdate()
         }
         m_WaitTimer -= dt;
         if (m_WaitTimer <= 0.0f) {
-            Kill(m_RingEffect);
+            GachaKill(m_RingEffect);
             ShowPieceAppearance();
             m_WaitTimer = m_PieceNameSec;
             m_Mode = Mode::ShowPieceName;
@@ -893,9 +893,9 @@ void GachaPieceGet::OnUpdate()
     case Mode::ShowPieceName:
         m_WaitTimer -= dt;
         if (m_WaitTimer <= 0.0f) {
-            Show(m_PieceNumText, true);
-            Show(m_PieceMeter, true);
-            Show(m_UnlockLevel, true);
+            GachaShow(m_PieceNumText, true);
+            GachaShow(m_PieceMeter, true);
+            GachaShow(m_UnlockLevel, true);
             m_WaitTimer = m_PieceGetNumSec;
             m_Mode = Mode::ShowPieceGetNum;
         }
@@ -903,7 +903,7 @@ void GachaPieceGet::OnUpdate()
     case Mode::ShowPieceGetNum:
         m_WaitTimer -= dt;
         if (m_WaitTimer <= 0.0f) {
-            Show(m_ItemNameText, true);
+            GachaShow(m_ItemNameText, true);
             m_Root->PlayGameSE("Menu_SE_Gacha_Piece_Get");
             m_Touched = false;
             m_WaitTimer = m_ItemNameSec;
@@ -947,10 +947,10 @@ void GachaPieceGet::OnUpdate()
         SetCrystalNum(m_Root->m_CrystalNum + static_cast<int32_t>(m_CrystalNumWork));
         if (m_WaitTimer <= 0.0f) {
             m_Root->PlayGameSE("Menu_SE_Gacha_Piece_Disappear");
-            DestroyChildren(m_ItemIconRoot.Get());
-            Show(m_PieceMeter, false);
-            Show(m_UnlockLevel, false);
-            Show(m_ItemNameText, false);
+            GachaDestroyChildren(m_ItemIconRoot.Get());
+            GachaShow(m_PieceMeter, false);
+            GachaShow(m_UnlockLevel, false);
+            GachaShow(m_ItemNameText, false);
             m_CrystalNumWork = static_cast<float>(m_GetCrystalNum);
             m_Root->m_CrystalNum += m_GetCrystalNum;
             m_Mode = Mode::WaitEndConvertCrystal;
@@ -958,7 +958,7 @@ void GachaPieceGet::OnUpdate()
         break;
     case Mode::WaitEndConvertCrystal:
         if (m_CrystalPointsInFlight.empty()) {
-            Kill(m_ConvertEffect);
+            GachaKill(m_ConvertEffect);
             if (!SetupNext()) {
                 m_Root->SetTouchButtonNext(true);
                 m_Mode = Mode::End;
@@ -994,7 +994,7 @@ bool GachaPieceGet::DoSkip()
     return true;
 }
 
-void GachaPieceGet::OnStart() { PrepareTouchButton(m_TouchButton); }
+void GachaPieceGet::OnStart() { GachaPrepareTouchButton(m_TouchButton); }
 
 void GachaPieceGet::OnDestroy() { m_Load.Release(); }
 
@@ -1018,9 +1018,9 @@ void GachaResult::Setup(GachaRoot* root, std::function<void(const std::string&)>
     // The outcome was written right after the draw; this screen shows it
     // from there and writes nothing of it again.
     m_NowGetCrytalNum = m_Root->m_Applied.m_GrantedCrystalNum;
-    SetText(m_CrystalNumText, GachaPieceGet::GACHA_PIECEGET_CRYSTAL_NUM_FORMAT_MESSAGE_KEY,
+    GachaSetText(m_CrystalNumText, GachaPieceGet::GACHA_PIECEGET_CRYSTAL_NUM_FORMAT_MESSAGE_KEY,
             {std::to_string(m_NowGetCrytalNum)});
-    Show(m_ItemNameText, false);
+    GachaShow(m_ItemNameText, false);
     CreateItemList();
     SetupTicketIcon();
     CheckVisibleFooter();
@@ -1042,7 +1042,7 @@ void GachaResult::CreateItemList()
     m_ItemIconIds.clear();
     m_SelectIndex = -1;
     const auto& boxes = m_Root->m_ResultRoomOrPieceItemList;
-    Show(m_NoPiecesArea, boxes.empty());
+    GachaShow(m_NoPiecesArea, boxes.empty());
     if (boxes.empty())
         return;
     GachaRoot::PlayVoice("Voice_Vesk_Gacha_Result");
@@ -1088,8 +1088,8 @@ void GachaResult::OnItemClick(int32_t selectIndex)
     if (selectIndex < 0 || static_cast<size_t>(selectIndex) >= boxes.size())
         return;
     const std::string& name = boxes[static_cast<size_t>(selectIndex)].m_ItemName;
-    SetText(m_ItemNameText, name);
-    Show(m_ItemNameText, !name.empty());
+    GachaSetText(m_ItemNameText, name);
+    GachaShow(m_ItemNameText, !name.empty());
 }
 
 UIGameItemIcon* GachaResult::TicketIcon() const { return m_TicketIcon.Get(); }
@@ -1114,7 +1114,7 @@ void GachaResult::SetupTicketIcon()
 
 void GachaResult::CheckVisibleFooter()
 {
-    Show(m_FooterText, true);
+    GachaShow(m_FooterText, true);
     m_UseAdMovieNum = GetUseAdMovie();
     const std::vector<std::string> args = {std::to_string(m_UseAdMovieNum)};
     if (CanDisplayOneMore()) {
@@ -1128,7 +1128,7 @@ void GachaResult::CheckVisibleFooter()
         }
         m_VideoButtonLook = "Disable";
     }
-    SetText(m_FooterText, m_FooterLabel, args);
+    GachaSetText(m_FooterText, m_FooterLabel, args);
 }
 
 bool GachaResult::OpenDialog(const std::string& templateName, std::vector<std::string> args, const std::string& title,
@@ -1427,7 +1427,7 @@ void RegisterGachaTemplates(engine::Engine& eng)
     });
     eng.RegisterTemplate("GachaList", [](engine::SceneObject& root) {
         auto* l = root.AddComponent<GachaList>();
-        l->m_TouchButton = ScreenTouchButton(root, l);
+        l->m_TouchButton = GachaScreenTouchButton(root, l);
     });
     eng.RegisterTemplate("GachaPieceGet", [](engine::SceneObject& root) {
         auto* p = root.AddComponent<GachaPieceGet>();
@@ -1462,7 +1462,7 @@ void RegisterGachaTemplates(engine::Engine& eng)
         p->m_ConvertCrystalArea = child("ConvertCrystal");
         p->m_CrystalNumText = parts::Text(*p->m_ConvertCrystalArea, "CrystalNum", {0, 0}, {600, 80});
         p->m_HeartRoot = child("HeartRoot");
-        p->m_TouchButton = ScreenTouchButton(root, p);
+        p->m_TouchButton = GachaScreenTouchButton(root, p);
     });
     eng.RegisterTemplate("GachaResult", [](engine::SceneObject& root) {
         auto* r = root.AddComponent<GachaResult>();

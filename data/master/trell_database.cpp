@@ -199,13 +199,14 @@ void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::funct
             }
         }
         // One search a key: the keys are long and share their beginnings.
-        for (const auto& key : keys) {
-            auto [it, added] = self->m_CachedResourceTable.try_emplace(key);
+        // A key is moved into the table (the list is not read again).
+        for (auto& key : keys) {
+            auto [it, added] = self->m_CachedResourceTable.try_emplace(std::move(key));
             if (!added) {
                 continue;
             }
             it->second = std::make_shared<Data>();
-            it->second->m_Key = key;
+            it->second->m_Key = it->first;
             it->second->m_NoRegisteredAddress = true;
         }
         if (callback) {
@@ -483,7 +484,13 @@ engine::Task<void> TrellDatabase::LoadFromAddressable(std::function<void()> call
 KeyList TrellDatabase::GetAddressableLoadKeyList(ResourceType type) const
 {
     KeyList keys;
-    auto append = [&keys](KeyList more) { keys.insert(keys.end(), more.begin(), more.end()); };
+    auto append = [&keys](KeyList more) {
+        if (keys.empty()) {
+            keys = std::move(more);
+            return;
+        }
+        keys.insert(keys.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
     if (m_RoomData)
         append(m_RoomData->GetAddressableLoadKeyList(type));
     if (m_ClothData)

@@ -1,6 +1,8 @@
 #include "platform/audio/audio_library.h"
 
+#include <deque>
 #include <map>
+#include <vector>
 
 #include "platform/audio/audio_categories.h"
 #include "platform/audio/audio_listener.h"
@@ -28,8 +30,17 @@ struct PlaybackState {
     int64_t startFrame = 0;
 };
 
+using Playbacks = std::map<uint32_t, PlaybackState>;
+
 struct LibraryState {
-    std::map<uint32_t, PlaybackState> playbacks;
+    Playbacks playbacks;
+    // The nodes of removed playbacks, kept with their records' texts for the
+    // next ones: a sound that starts allocates nothing once there are enough.
+    std::vector<Playbacks::node_type> spare;
+    // The records announced as started, one a nested announcement deep
+    // (stable while a handler starts another sound).
+    std::deque<PlaybackRecord> announcing;
+    size_t announcingDepth = 0;
     uint32_t nextId = 1;
     double lastRealtime = 0.0;
     int64_t lastFrame = -1;
@@ -63,16 +74,19 @@ void RemovePlayback(uint32_t id, bool ended)
     if (it == L().playbacks.end()) {
         return;
     }
-    // The record leaves with its playback: moved, not copied.
+    // The record leaves with its playback's node, which is kept for a later
+    // one once the end is announced.
     const float volume = VolumeOf(it->second);
-    PlaybackRecord record = std::move(it->second.record);
-    record.volume = volume;
-    record.ended = ended;
     if (SoundSource* source = it->second.source.Get(); source && source->m_LastPlayback == id) {
         source->m_EndStatus = ended ? SoundSource::Status::PlayEnd : SoundSource::Status::Stop;
     }
-    L().playbacks.erase(it);
+    Playbacks::node_type node = L().playbacks.extract(it);
+    PlaybackRecord& record = node.mapped().record;
+    record.volume = volume;
+    record.ended = ended;
     AudioLibrary::Removed().Invoke(record);
+    node.mapped().source = {};
+    L().spare.push_back(std::move(node));
 }
 
 PlaybackState* Find(uint32_t id)
@@ -145,6 +159,7 @@ void AudioLibrary::Install(engine::Engine& engine)
 void AudioLibrary::Finalize()
 {
     L().playbacks.clear();
+    L().spare.clear();
     CueSheetRegistry::Clear();
     AudioCategories::ResetForTesting();
     SequencerEvents::SetCallback({}, "");
@@ -228,18 +243,48 @@ Playback SoundSource::Play()
     }
     auto& s = L();
     const uint32_t id = s.nextId++;
-    detail::PlaybackState p;
+    // A spare node's texts are assigned over, keeping their capacity.
+    detail::Playbacks::node_type node;
+    if (!s.spare.empty()) {
+        node = std::move(s.spare.back());
+        s.spare.pop_back();
+        node.key() = id;
+    } else {
+        detail::Playbacks fresh;
+        fresh.emplace(id, detail::PlaybackState{});
+        node = fresh.extract(fresh.begin());
+    }
+    detail::PlaybackState& p = node.mapped();
     p.source = this;
-    p.record = PlaybackRecord{id, cue->name, m_CueSheet, cue->categories};
+    p.record.id = id;
+    p.record.cue.assign(cue->name);
+    p.record.sheet.assign(m_CueSheet);
+    p.record.categories.assign(cue->categories.begin(), cue->categories.end());
+    p.record.ended = false;
     p.length = static_cast<double>(cue->length) / 1000.0;
     p.loop = cue->loop || m_Loop;
+    p.playing = false;
+    p.paused = false;
+    p.elapsed = 0.0;
     p.startFrame = engine::Time::FrameCount();
     p.record.volume = detail::VolumeOf(p);
-    PlaybackRecord announced = p.record;
-    s.playbacks.emplace(id, std::move(p));
+    // Announced from a record of its own: a handler may stop the playback.
+    if (s.announcingDepth == s.announcing.size()) {
+        s.announcing.emplace_back();
+    }
+    PlaybackRecord& announced = s.announcing[s.announcingDepth];
+    announced = p.record;
+    s.playbacks.insert(std::move(node));
     m_LastPlayback = id;
     m_EndStatus = Status::Stop;
-    AudioLibrary::Started().Invoke(announced);
+    ++s.announcingDepth;
+    try {
+        AudioLibrary::Started().Invoke(announced);
+    } catch (...) {
+        --s.announcingDepth;
+        throw;
+    }
+    --s.announcingDepth;
     return Playback(id);
 }
 

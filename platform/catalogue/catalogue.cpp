@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/catalogue/plain_json_reader.h"
 #include "platform/engine/log.h"
 #include "platform/os/file_system.h"
 #include "platform/os/text_excerpt.h"
@@ -102,6 +103,12 @@ std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(Catalog
 // "../secret" and "/etc/hostname" are not).
 bool StaysInsideRoot(std::string file)
 {
+    // The common name ("tables/room_item.json"): no root, no drive, no
+    // backslash and no ".." anywhere, so nothing below can refuse it.
+    if (!file.empty() && file.front() != '/' && file.find_first_of("\\:") == std::string::npos &&
+        file.find("..") == std::string::npos) {
+        return true;
+    }
     std::replace(file.begin(), file.end(), '\\', '/');
     const std::filesystem::path path(file);
     if (file.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory() ||
@@ -369,6 +376,192 @@ bool Catalogue::AddFile(std::string address, std::vector<std::string> labels, st
 
 size_t Catalogue::EntryCount() { return CatalogueS().entries.size(); }
 
+namespace {
+
+// The index read straight from its text when it has the plain shape: an
+// object whose "entries" (once) is an array of objects, each with a text
+// "address", "type" and "file" and, when present, "labels" as an array of
+// texts, each of these keys once; other keys are passed over. Anything else
+// answers false, and the index is read the parsed way, which words the
+// message. The entries are checked the same way after either read.
+class IndexStream {
+public:
+    explicit IndexStream(std::vector<Entry>& entries)
+        : m_entries(entries)
+    {
+    }
+
+    bool Complete() const { return m_finished && m_sawEntries; }
+
+    bool null() { return Skipped(); }
+    bool boolean(bool) { return Skipped(); }
+    bool number_integer(int64_t) { return Skipped(); }
+    bool number_unsigned(uint64_t) { return Skipped(); }
+    bool number_float(double, const std::string&) { return Skipped(); }
+    bool string(std::string& text)
+    {
+        if (Skipped()) {
+            return true;
+        }
+        if (m_depth == 4) {
+            m_entries.back().labels.push_back(std::move(text));
+            return true;
+        }
+        if (m_depth != 3) {
+            return false;
+        }
+        Entry& e = m_entries.back();
+        switch (m_field) {
+        case kAddress: e.address = std::move(text); return true;
+        case kType: e.type = std::move(text); return true;
+        case kFile: e.file = std::move(text); return true;
+        default: return false;
+        }
+    }
+    bool key(std::string& name)
+    {
+        if (m_skip > 0) {
+            return true;
+        }
+        if (m_depth == 1) {
+            m_inEntries = name == "entries";
+            if (m_inEntries) {
+                if (m_sawEntries) {
+                    return false;
+                }
+                m_sawEntries = true;
+            }
+            return true;
+        }
+        if (m_depth != 3) {
+            return false;
+        }
+        m_field = name == "address" ? kAddress
+            : name == "type"        ? kType
+            : name == "file"        ? kFile
+            : name == "labels"      ? kLabels
+                                    : kOther;
+        if (m_field != kOther) {
+            if (m_seen[m_field]) {
+                return false;
+            }
+            m_seen[m_field] = true;
+        }
+        return true;
+    }
+    bool start_object(std::size_t)
+    {
+        if (Skipped()) {
+            ++m_skip;
+            return true;
+        }
+        if (m_depth == 0) {
+            m_depth = 1;
+            return true;
+        }
+        if (m_depth != 2) {
+            return false;
+        }
+        m_entries.emplace_back();
+        m_seen[kAddress] = m_seen[kType] = m_seen[kFile] = m_seen[kLabels] = false;
+        m_field = kOther;
+        m_depth = 3;
+        return true;
+    }
+    bool end_object()
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return true;
+        }
+        if (m_depth == 3) {
+            m_depth = 2;
+            return m_seen[kAddress] && m_seen[kType] && m_seen[kFile];
+        }
+        if (m_depth != 1) {
+            return false;
+        }
+        m_depth = 0;
+        m_finished = true;
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        if (Skipped()) {
+            ++m_skip;
+            return true;
+        }
+        if (m_depth == 1 && m_inEntries) {
+            m_depth = 2;
+            return true;
+        }
+        if (m_depth == 3 && m_field == kLabels) {
+            m_depth = 4;
+            return true;
+        }
+        return false;
+    }
+    bool end_array()
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return true;
+        }
+        if (m_depth == 2) {
+            m_depth = 1;
+            m_inEntries = false;
+            return true;
+        }
+        if (m_depth == 4) {
+            m_depth = 3;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    enum Field : int { kAddress = 0, kType = 1, kFile = 2, kLabels = 3, kOther = 4 };
+
+    // A value under a key the index does not read.
+    bool Skipped() const
+    {
+        return m_skip > 0 || (m_depth == 1 && !m_inEntries) || (m_depth == 3 && m_field == kOther);
+    }
+
+    std::vector<Entry>& m_entries;
+    int m_depth = 0;
+    int m_skip = 0;
+    Field m_field = kOther;
+    bool m_seen[4] = {false, false, false, false};
+    bool m_inEntries = false;
+    bool m_sawEntries = false;
+    bool m_finished = false;
+};
+
+// Checks entry `i` of the index at `path` and adds it; false with the
+// result's message when it is refused.
+bool AddIndexEntry(Entry e, const std::string& path, size_t i, IndexResult& result)
+{
+    auto where = [&] { return "catalogue index: '" + path + "' entry " + std::to_string(i); };
+    if (e.address.empty() || e.type.empty() || e.file.empty()) {
+        result.error = where() + ": \"address\", \"type\" and \"file\" must not be empty";
+        return false;
+    }
+    if (!StaysInsideRoot(e.file)) {
+        result.error = where() + ": " + OutsideRootError(e.file);
+        return false;
+    }
+    if (FindEntry(e.address) != nullptr) {
+        result.error = where() + ": the address '" + e.address + "' is already in the catalogue";
+        return false;
+    }
+    Append(std::move(e));
+    ++result.entries;
+    return true;
+}
+
+} // namespace
+
 IndexResult Catalogue::LoadIndex(std::string_view indexFile)
 {
     IndexResult result;
@@ -377,6 +570,18 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
     json index;
     std::string error = ReadContentFile(path, text);
     if (error.empty()) {
+        std::vector<Entry> plain;
+        IndexStream stream(plain);
+        PlainJsonReader<IndexStream> reader(text, stream);
+        if (reader.Read() && stream.Complete()) {
+            for (size_t i = 0; i < plain.size(); ++i) {
+                if (!AddIndexEntry(std::move(plain[i]), path, i, result)) {
+                    return result;
+                }
+            }
+            result.ok = true;
+            return result;
+        }
         error = ParseContent(path, text, index);
     }
     if (!error.empty()) {
@@ -390,7 +595,6 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
     const json& entries = index["entries"];
     for (size_t i = 0; i < entries.size(); ++i) {
         const json& item = entries[i];
-        const std::string where = "catalogue index: '" + path + "' entry " + std::to_string(i);
         Entry e;
         try {
             e.address = item.at("address").get<std::string>();
@@ -400,23 +604,12 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
                 e.labels = item["labels"].get<std::vector<std::string>>();
             }
         } catch (const json::exception& ex) {
-            result.error = where + ": " + ex.what();
+            result.error = "catalogue index: '" + path + "' entry " + std::to_string(i) + ": " + ex.what();
             return result;
         }
-        if (e.address.empty() || e.type.empty() || e.file.empty()) {
-            result.error = where + ": \"address\", \"type\" and \"file\" must not be empty";
+        if (!AddIndexEntry(std::move(e), path, i, result)) {
             return result;
         }
-        if (!StaysInsideRoot(e.file)) {
-            result.error = where + ": " + OutsideRootError(e.file);
-            return result;
-        }
-        if (FindEntry(e.address) != nullptr) {
-            result.error = where + ": the address '" + e.address + "' is already in the catalogue";
-            return result;
-        }
-        Append(std::move(e));
-        ++result.entries;
     }
     result.ok = true;
     return result;

@@ -41,15 +41,24 @@ Subscription MakeSubscription(const std::shared_ptr<TimerControl>& control)
     });
 }
 
+// The loops below take their token from `control` at each wait rather than
+// keep it in a local across waits: g++ 12 at -O2, with the scheduler's
+// sources in the same translation unit, read such a local after a resume
+// from a stack slot of the loop's resume function instead of from the
+// coroutine's frame (valgrind: an uninitialised value made by a stack
+// allocation of that function, read when the next wait copied the token).
+// The slot apparently still held the token whenever the loop resumed from
+// the same call depth it had suspended at, so it showed only when the loop
+// resumed from inside the end of an awaited handler; a print in the loop hid
+// it.
 Task<void> FrameLoop(std::shared_ptr<TimerControl> control, int dueFrames, int periodFrames, FramePoint point,
                      std::function<void()> fn)
 {
-    const CancellationToken token = control->cts.Token();
     if (dueFrames <= 0) {
-        co_await Yield(point, token);
+        co_await Yield(point, control->cts.Token());
     } else {
         for (int i = 0; i < dueFrames; ++i) {
-            co_await NextFrame(point, token);
+            co_await NextFrame(point, control->cts.Token());
         }
     }
     for (;;) {
@@ -58,7 +67,7 @@ Task<void> FrameLoop(std::shared_ptr<TimerControl> control, int dueFrames, int p
         }
         fn();
         for (int i = 0; i < std::max(periodFrames, 1); ++i) {
-            co_await NextFrame(point, token);
+            co_await NextFrame(point, control->cts.Token());
         }
     }
 }
@@ -85,12 +94,11 @@ struct IntervalDue : detail::WaitAwaiter<IntervalDue> {
 Task<void> IntervalLoop(std::shared_ptr<TimerControl> control, double seconds, TimeKind kind, FramePoint point,
                         std::function<Task<void>()> fn)
 {
-    const CancellationToken token = control->cts.Token();
     const double period = seconds > 0.0 ? seconds : 1e-9;
     const double start = detail::ClockNow(kind);
     for (int64_t tick = 1;; ++tick) {
         const double due = start + period * static_cast<double>(tick);
-        co_await IntervalDue(kind, due, point, token);
+        co_await IntervalDue(kind, due, point, control->cts.Token());
         if (!control->alive) {
             co_return;
         }

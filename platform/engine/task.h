@@ -36,7 +36,11 @@
 // destroyed twice. Name such a lambda first, then await:
 //     auto done = [op] { return op.IsDone(); };
 //     co_await WaitUntil(done);
-// Capture-by-reference lambdas and plain arguments are fine.
+// Capture-by-reference lambdas and plain arguments are fine. A local of class
+// type read after a wait was once read from a stale stack slot instead of the
+// frame (a token kept across the waits of a timer loop, -O2, in one
+// translation unit with this file's sources; platform/engine/reactive.cpp):
+// where a value can be had again cheaply, take it again after the wait.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

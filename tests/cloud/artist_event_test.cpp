@@ -4,9 +4,11 @@
 #include "cloud/artist_event.h"
 #include "tests/cloud/content_fixture.h"
 
-using namespace contenttest;
+namespace artist_event_test {
 
-namespace {
+using namespace contenttest;
+// Not backend::Outcome, which a batch neighbour may bring in.
+using contenttest::Outcome;
 
 json Event(int eventId, int appVer, int dataVer, int64_t start = 20260101000000, int64_t end = 20261231235959)
 {
@@ -215,4 +217,4 @@ TEST_F(ArtistEventTest, ACheckInThatMeetsMaintenanceEndsWithTheFailureCallback)
     EXPECT_EQ(vesktest::StatusDocument(), before);
 }
 
-} // namespace
+} // namespace artist_event_test

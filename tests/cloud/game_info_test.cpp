@@ -3,9 +3,11 @@
 // field gives, and what a failed read leaves.
 #include "tests/cloud/content_fixture.h"
 
-using namespace contenttest;
+namespace game_info_test {
 
-namespace {
+using namespace contenttest;
+// Not backend::Outcome, which a batch neighbour may bring in.
+using contenttest::Outcome;
 
 json GameInfoDoc(int dataVer, int rankMax, const std::string& updateInfo, json webview = 0)
 {
@@ -186,4 +188,4 @@ TEST_F(GameInfoTest, ThePackLineupTakesTheFirstDocumentOfEachPack)
     EXPECT_TRUE(packs.empty()) << "a document that does not read empties it";
 }
 
-} // namespace
+} // namespace game_info_test

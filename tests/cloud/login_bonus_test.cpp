@@ -5,10 +5,12 @@
 #include "cloud/mail_box.h"
 #include "tests/cloud/content_fixture.h"
 
-using namespace contenttest;
-using M = TrellSaveDataManager;
+namespace login_bonus_test {
 
-namespace {
+using namespace contenttest;
+// Not backend::Outcome, which a batch neighbour may bring in.
+using contenttest::Outcome;
+using M = TrellSaveDataManager;
 
 json Bonus(int id, json items, json nums, json mess, int64_t start = 20260101000000, int64_t end = 20261231235959)
 {
@@ -312,4 +314,4 @@ TEST_F(LoginBonusTest, OneLoginIsRecordedPerLocalDayAndTheLatest30Kept)
     EXPECT_EQ(vesktest::StatusDocument().at("login_logs"), expected);
 }
 
-} // namespace
+} // namespace login_bonus_test

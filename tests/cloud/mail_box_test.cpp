@@ -7,10 +7,12 @@
 #include "cloud/mail_box.h"
 #include "tests/cloud/content_fixture.h"
 
-using namespace contenttest;
-using M = TrellSaveDataManager;
+namespace mail_box_test {
 
-namespace {
+using namespace contenttest;
+// Not backend::Outcome, which a batch neighbour may bring in.
+using contenttest::Outcome;
+using M = TrellSaveDataManager;
 
 constexpr int64_t kMailBoxNow = 20260315120000;
 
@@ -255,4 +257,4 @@ TEST_F(MailBoxTest, TheClientRefusesThePresentOfAMailThatExpiredOnTheGameClock)
     os::SetDeviceClock(nullptr);
 }
 
-} // namespace
+} // namespace mail_box_test

@@ -7,9 +7,11 @@
 #include "platform/backend/operator_content.h"
 #include "tests/cloud/content_fixture.h"
 
-using namespace contenttest;
+namespace operator_content_reads_test {
 
-namespace {
+using namespace contenttest;
+// Not backend::Outcome, which a batch neighbour may bring in.
+using contenttest::Outcome;
 
 class OperatorContentReadsTest : public ContentFixture {};
 
@@ -48,4 +50,4 @@ TEST_F(OperatorContentReadsTest, TheSampleContentReadsThroughEveryRead)
     EXPECT_EQ(MailManager::GetMail(5), nullptr);
 }
 
-} // namespace
+} // namespace operator_content_reads_test

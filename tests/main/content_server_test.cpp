@@ -24,11 +24,11 @@
 
 extern char** environ;
 
+namespace content_server_test {
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Mode = LoopbackContentServer::Mode;
-
-namespace {
 
 namespace fs = std::filesystem;
 
@@ -292,4 +292,4 @@ TEST_F(ContentServerRunTest, AContentServerOverPlainHttpElsewhereIsABadCommandLi
     }
 }
 
-} // namespace
+} // namespace content_server_test

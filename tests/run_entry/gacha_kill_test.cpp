@@ -13,9 +13,10 @@
 #include "tests/run_entry/gacha_scene_fixture.h"
 #include "tests/support/kill_at_frame.h"
 
-namespace {
+namespace gacha_kill_test {
 
 using namespace gachatest;
+using gachatest::kDt; // not the course-select fixture's, which a batch neighbour may bring in
 namespace fs = std::filesystem;
 
 class GachaKillTest : public GachaSceneFixture {
@@ -108,4 +109,4 @@ TEST_F(GachaKillTest, AKillAtAnyFrameOfOneMoreDrawEndsBeforeTheSpendOrAfterTheGr
     EXPECT_GT(after, 0);
 }
 
-} // namespace
+} // namespace gacha_kill_test

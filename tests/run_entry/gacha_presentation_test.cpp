@@ -12,9 +12,10 @@
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
 
-namespace {
+namespace gacha_presentation_test {
 
 using namespace gachatest;
+using gachatest::kDt; // not the course-select fixture's, which a batch neighbour may bring in
 
 using GachaPresentationTest = gachatest::GachaSceneFixture;
 
@@ -448,4 +449,4 @@ TEST_F(GachaPresentationTest, WithoutAnAdServiceNoVideoIsShownAndTheScreenStays)
     EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
 }
 
-} // namespace
+} // namespace gacha_presentation_test

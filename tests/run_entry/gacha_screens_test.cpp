@@ -25,7 +25,7 @@
 #include "ui/ui_room_item_icon.h"
 #include "ui/ui_templates.h"
 
-namespace {
+namespace gacha_screens_test {
 
 using namespace gachatest;
 using engine::audio::AudioLibrary;
@@ -526,8 +526,6 @@ INSTANTIATE_TEST_SUITE_P(Chapters, GachaSecondChapter,
                                            SecondGachaCase{"AfterTheRankChapter", true, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-
 // ---------------------------------------------------------------- the animated rarity star
 
 TEST_F(GachaScreensTest, TheStarWaitsHiddenZoomsInAndReportsItsEndOnceSettled)
@@ -584,3 +582,5 @@ TEST_F(GachaScreensTest, TheStarWaitsHiddenZoomsInAndReportsItsEndOnceSettled)
         Frame(kDt);
     }
 }
+
+} // namespace gacha_screens_test

@@ -6,7 +6,7 @@
 
 #include "tests/run_entry/course_select_fixture.h"
 
-namespace {
+namespace power_empty_test {
 
 using namespace courseselecttest;
 using Mode = UIDialogPowerEmpty::SelectMode;
@@ -173,4 +173,4 @@ TEST_F(PowerEmptyTest, AMissingOrMalformedCostCountsAsZero)
     EXPECT_EQ(Bottom(), "UI_OUTGAME_MAIN_POWERCHARGE_RUN_NG_TEXT");
 }
 
-} // namespace
+} // namespace power_empty_test

@@ -6,10 +6,10 @@
 #include "tests/ui/data_widget_fixture.h"
 #include "ui/item_icons.h"
 
+namespace item_icons_test {
+
 using engine::catalogue::Catalogue;
 using namespace uitest;
-
-namespace {
 
 class ItemIconTest : public DataWidgetTest {
 protected:
@@ -378,4 +378,4 @@ TEST_F(ItemIconTest, MeterPartsAndDescendantsTakeItsWidth)
     EXPECT_FLOAT_EQ(engine::ui::RectTransform::Of(*deep).Size().y, 7.0f);
 }
 
-} // namespace
+} // namespace item_icons_test

@@ -7,6 +7,8 @@
 #include "tests/ui/data_widget_fixture.h"
 #include "ui/snap_banner.h"
 
+namespace snap_banner_test {
+
 using namespace uitest;
 using QX::ZLUI::UIBannerMarkerIcon;
 using QX::ZLUI::UISnapBannerController;
@@ -14,8 +16,6 @@ using QX::ZLUtil::DateTimeUtility;
 using Info = UISnapBannerController::Info;
 using Mode = UISnapBannerController::Mode;
 using Few = UISnapBannerController::FewBannerMode;
-
-namespace {
 
 constexpr int64_t kNow = 1767225600; // 2026-01-01 00:00:00 UTC
 
@@ -402,4 +402,4 @@ TEST_F(SnapBannerTest, MarkerLooks)
     EXPECT_EQ(marker->m_Image->GetColor().r, 0.5f);
 }
 
-} // namespace
+} // namespace snap_banner_test

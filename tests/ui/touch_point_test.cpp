@@ -14,11 +14,11 @@
 #include "ui/util_touch_to_scene_change.h"
 #include "ui/widget_templates.h"
 
+namespace touch_point_test {
+
 using QX::ZLUI::UITouchPoint;
 using QX::ZLUI::UITouchPointManager;
 using Mode = UITouchPoint::Mode;
-
-namespace {
 
 class TouchPointTest : public uitest::UiTest {
 protected:
@@ -209,4 +209,4 @@ TEST_F(TouchPointTest, AClickedButtonChangesTheScene)
     EXPECT_EQ(eng.ActiveScene()->Name(), "Next");
 }
 
-} // namespace
+} // namespace touch_point_test

@@ -99,6 +99,71 @@ TEST_F(MiddlewareTest, APlaybackPreparesThenPlaysThenEndsAfterItsLength)
     AudioLibrary::Removed().Remove(id);
 }
 
+// A playback after others were removed starts afresh: nothing of an earlier
+// one (its cue, sheet, categories, elapsed time, pause, loop) carries over,
+// and a handler of the start that stops it, or starts another, is safe.
+TEST_F(MiddlewareTest, APlaybackAfterOthersEndedStartsAfresh)
+{
+    CueSheetRegistry::Add("Fx", "Fx.acb", "");
+    CueSheetRegistry::Add("Music", "Music.acb", "Music.awb");
+    std::vector<PlaybackRecord> starts;
+    std::vector<PlaybackRecord> ends;
+    const auto started = AudioLibrary::Started().Add([&](const PlaybackRecord& r) { starts.push_back(r); });
+    const auto removed = AudioLibrary::Removed().Add([&](const PlaybackRecord& r) { ends.push_back(r); });
+    source->SetCueSheet("Fx");
+    source->SetCue("Loop");
+    Playback loop = source->Play();
+    eng.StepFrames(20, 0.1);
+    loop.Pause();
+    loop.Stop();
+
+    // A sheet of no category, a cue of its own length: 9 s.
+    source->SetCueSheet("Music");
+    source->SetCue("Song");
+    const Playback song = source->Play();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1].cue, "Song");
+    EXPECT_EQ(starts[1].sheet, "Music");
+    EXPECT_TRUE(starts[1].categories.empty());
+    EXPECT_FALSE(song.IsPaused());
+    eng.StepFrames(80, 0.1); // 8 s: playing still, counted from its own start
+    EXPECT_EQ(song.Status(), PlaybackStatus::Playing);
+    eng.StepFrames(11, 0.1);
+    EXPECT_EQ(song.Status(), PlaybackStatus::Removed);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_FALSE(ends[0].ended);
+    EXPECT_EQ(ends[0].cue, "Loop");
+    EXPECT_TRUE(ends[1].ended);
+    EXPECT_EQ(ends[1].cue, "Song");
+    EXPECT_EQ(ends[1].sheet, "Music");
+    EXPECT_TRUE(ends[1].categories.empty());
+
+    // Stopped, and another started, from inside the announcement of a start.
+    bool nested = false;
+    const auto stopper = AudioLibrary::Started().Add([&](const PlaybackRecord& r) {
+        if (r.cue == "Short" && !nested) {
+            nested = true;
+            source->Stop();
+            source->SetCue("Loop");
+            source->Play();
+        }
+    });
+    source->SetCueSheet("Fx");
+    source->SetCue("Short");
+    source->Play();
+    ASSERT_EQ(starts.size(), 4u);
+    EXPECT_EQ(starts[2].cue, "Short");
+    EXPECT_EQ(starts[3].cue, "Loop");
+    EXPECT_EQ(starts[3].categories, std::vector<std::string>{"SE_Action"});
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_EQ(ends[2].cue, "Short");
+    EXPECT_FALSE(ends[2].ended);
+    EXPECT_EQ(AudioLibrary::LivePlaybackCount(), 1u);
+    AudioLibrary::Started().Remove(stopper);
+    AudioLibrary::Started().Remove(started);
+    AudioLibrary::Removed().Remove(removed);
+}
+
 TEST_F(MiddlewareTest, RealTimeCountsWhateverTheTimeScale)
 {
     CueSheetRegistry::Add("Fx", "Fx.acb", "");

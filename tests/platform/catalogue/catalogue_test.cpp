@@ -192,6 +192,64 @@ TEST_F(CatalogueTest, BadIndexFilesAreRefusedWithTheFileNamed)
     }
 }
 
+// An index of the plain shape is read straight from its text; one with
+// escapes, duplicate keys or other shapes the parsed way: either way the
+// same entries, in file order, with their labels, and other keys passed over.
+TEST_F(CatalogueTest, IndexTextsOfEveryShapeGiveTheSameEntries)
+{
+    const std::string plain = R"({"version": 3, "entries": [
+        {"address": "Tables/A", "labels": ["L1", "L2"], "type": "GameItemData", "file": "tables/a.json"},
+        {"note": {"deep": [1, [2, {"x": null}], true, 1.5e3]}, "file": "tables/b.json", "type": "GameItemData",
+         "address": "Tables/B", "labels": []},
+        {"type": "GameItemData", "labels": ["L2"], "extra": "x", "address": "Tables/C", "file": "tables/c.json"}
+    ], "after": {"entries": 1}})";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"plain", plain},
+        {"an escape", R"({"entries": [
+            {"address": "Tables/\u0041", "labels": ["L1", "L2"], "type": "GameItemData", "file": "tables/a.json"},
+            {"address": "Tables/B", "type": "GameItemData", "file": "tables/b.json"},
+            {"address": "Tables/C", "labels": ["L2"], "type": "GameItemData", "file": "tables/c.json"}]})"},
+        {"a key twice", R"({"entries": [
+            {"address": "Tables/A", "labels": ["L1", "L2"], "type": "GameItemData", "file": "tables/a.json"},
+            {"address": "Tables/B", "type": "GameItemData", "file": "x.json", "file": "tables/b.json"},
+            {"address": "Tables/C", "labels": ["L2"], "type": "GameItemData", "file": "tables/c.json"}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Catalogue::ResetForTesting();
+        Catalogue::SetRoot(root.string());
+        Catalogue::SetLatencyFrames(0);
+        Write("catalogue.json", c.text);
+        const IndexResult index = Catalogue::LoadIndex();
+        ASSERT_TRUE(index.ok) << index.error;
+        EXPECT_EQ(index.entries, 3);
+        EXPECT_EQ(Catalogue::EntryCount(), 3u);
+        auto all = Catalogue::LoadResourceLocations({"Tables/A", "Tables/B", "Tables/C"});
+        ASSERT_TRUE(all.Succeeded()) << all.Error();
+        ASSERT_EQ(all.Result().size(), 3u);
+        const char* files[] = {"tables/a.json", "tables/b.json", "tables/c.json"};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(all.Result()[i].primaryKey, std::string("Tables/") + char('A' + i));
+            EXPECT_EQ(all.Result()[i].internalId, (root / files[i]).string());
+            EXPECT_EQ(all.Result()[i].resourceType, "GameItemData");
+        }
+        auto l1 = Catalogue::LoadResourceLocations({"L1"});
+        auto l2 = Catalogue::LoadResourceLocations({"L2"});
+        ASSERT_TRUE(l1.Succeeded() && l2.Succeeded());
+        ASSERT_EQ(l1.Result().size(), 1u);
+        EXPECT_EQ(l1.Result()[0].primaryKey, "Tables/A");
+        ASSERT_EQ(l2.Result().size(), 2u);
+        EXPECT_EQ(l2.Result()[0].primaryKey, "Tables/A");
+        EXPECT_EQ(l2.Result()[1].primaryKey, "Tables/C");
+        Catalogue::Release(all);
+        Catalogue::Release(l1);
+        Catalogue::Release(l2);
+    }
+}
+
 // An entry's file is read below the content folder and nowhere else.
 TEST_F(CatalogueTest, FilesOutsideTheContentFolderAreRefused)
 {
