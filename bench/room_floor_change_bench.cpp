@@ -9,9 +9,10 @@
 // waits (a frame and two 0.05 s pauses) are stepped as frames of the same
 // engine, and the baseline steps one frame for its deferred destroys. The
 // save file's write is held back (the tutorial's save guard), so what is
-// timed is logic. "per_item" is the time per item built (and one destroyed).
-// RoomFloorRebuild is the change's logic alone (the floor rebuilt from the
-// record and one frame), RoomFloorChange the whole sequence with its frames.
+// timed is logic; the save that ends a change is timed apart
+// (RoomFloorSaveRecord without the file, RoomFloorSaveWrite with it). "per_item" is the time per item built (and one
+// destroyed). RoomFloorRebuild is the change's logic alone (the floor rebuilt from the record and one frame),
+// RoomFloorChange the whole sequence with its frames.
 //
 // Run: build/bench/room_floor_change_bench (a RelWithDebInfo build).
 #include <benchmark/benchmark.h>
@@ -207,6 +208,38 @@ void RoomFloorRebuild(benchmark::State& state)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The save at the end of a change, timed apart: the floor's 40 items written
+// into the room record and the main save file written as the game writes
+// it (the guard lifted: encoded, a temporary file flushed to disk, renamed
+// over the old one). "RoomFloorSaveRecord" is the same without the file.
+void SaveOfTheFloor(benchmark::State& state, bool writeFile)
+{
+    BenchWorld world;
+    RoomFramework* room = world.ok ? BenchRoom(world) : nullptr;
+    if (room == nullptr) {
+        state.SkipWithError("the room did not build its first floor");
+        return;
+    }
+    if (writeFile) {
+        TrellSaveDataManager::SetTutorialSaveGuard({});
+    }
+    for (auto _ : state) {
+        room->Save();
+    }
+    TrellSaveDataManager::SetTutorialSaveGuard([] { return false; });
+    size_t saved = 0;
+    if (const Trell::TrellPlayerRoomData* record = RoomFramework::SaveData(); record && !record->m_FloorList.empty()) {
+        for (const auto& grid : record->m_FloorList[0].m_GridTargetList) {
+            saved += grid.m_ItemList ? grid.m_ItemList->size() : 0;
+        }
+    }
+    if (saved != size_t(kItems)) {
+        state.SkipWithError("the save lost items");
+    }
+}
+void RoomFloorSaveWrite(benchmark::State& state) { SaveOfTheFloor(state, true); }
+void RoomFloorSaveRecord(benchmark::State& state) { SaveOfTheFloor(state, false); }
+
 // The baseline: the same 40 templates instantiated under one parent and
 // destroyed, with a frame for the deferred destroys.
 void PlainInstantiate(benchmark::State& state)
@@ -243,4 +276,6 @@ void PlainInstantiate(benchmark::State& state)
 BENCHMARK(PlainInstantiate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RoomFloorRebuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RoomFloorChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoomFloorSaveRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RoomFloorSaveWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

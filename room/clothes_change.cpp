@@ -17,6 +17,7 @@
 #include "data/item/room_utility.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/animation/animator_controller_asset.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/input.h"
 #include "platform/os/random.h"
@@ -26,7 +27,6 @@
 #include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "run/character_animation.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"
@@ -60,7 +60,7 @@ engine::Task<void> ClothesChangeCharacter::StartRoutine_()
     // The controller is content: the dress change's states, tags and lengths.
     engine::catalogue::AssetHandle handle = engine::catalogue::Catalogue::LoadAsset(m_ControllerAddress);
     co_await handle;
-    auto* loaded = dynamic_cast<AnimatorControllerAsset*>(handle.Result().get());
+    auto* loaded = dynamic_cast<engine::AnimatorControllerAsset*>(handle.Result().get());
     if (handle.Succeeded() && loaded != nullptr && loaded->controller) {
         m_Controller = std::make_shared<engine::AnimatorController>(*loaded->controller);
         if (m_BodyAnimator) {

@@ -4,13 +4,13 @@
 
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/animation/animator_controller_asset.h"
 #include "platform/animation/animator_override_controller.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "room/room_item_object.h"
-#include "run/character_animation.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 std::shared_ptr<const engine::AnimatorController> RoomCharacterReadController(const char* address)
 {
     const engine::catalogue::FactoryResult read = engine::catalogue::Catalogue::ReadAssetNow(address);
-    if (const auto* asset = dynamic_cast<const Trell::AnimatorControllerAsset*>(read.asset.get())) {
+    if (const auto* asset = dynamic_cast<const engine::AnimatorControllerAsset*>(read.asset.get())) {
         return asset->controller;
     }
     return nullptr;

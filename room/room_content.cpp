@@ -1,6 +1,7 @@
 #include "room/room_content.h"
 
 #include "platform/animation/animator.h"
+#include "platform/animation/animator_controller_asset.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/scene_object.h"
 #include "room/room_decoration_target_accessory.h"
@@ -8,7 +9,13 @@
 
 namespace RoomContent {
 
-void RegisterAssetTypes() { engine::catalogue::Catalogue::RegisterAssetType<RoomJsonAsset>("RoomJson"); }
+void RegisterAssetTypes()
+{
+    engine::catalogue::Catalogue::RegisterAssetType<RoomJsonAsset>("RoomJson");
+    // The artist's controllers.
+    engine::catalogue::Catalogue::RegisterAssetType<engine::AnimatorControllerAsset>(
+        engine::kAnimatorControllerAssetType);
+}
 
 std::optional<nlohmann::json> ReadDocument(std::string_view address, std::string* error)
 {

@@ -44,7 +44,8 @@ inline constexpr const char* ModelsAddress = "Room/Models";
 // The label every item model address carries.
 inline constexpr const char* ModelLabel = "RoomItemModel";
 
-// Registers the "RoomJson" asset type with the catalogue.
+// Registers the "RoomJson" and "AnimatorController" asset types with the
+// catalogue.
 void RegisterAssetTypes();
 // The document of a room address read now, or none (with the reason in
 // `error`) when the catalogue cannot give it.

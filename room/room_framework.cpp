@@ -15,6 +15,28 @@
 
 using Room = Trell::TrellPlayerRoomData;
 
+namespace {
+
+// The entry of `key` in one of the framework's flat maps.
+template <class List, class Key>
+auto RoomFrameworkFindPlaced(List& list, const Key& key)
+{
+    return std::find_if(list.begin(), list.end(), [&key](const auto& entry) { return entry.first == key; });
+}
+
+// Order in these lists means nothing: the last entry takes the place of the
+// one that goes.
+template <class List>
+void RoomFrameworkErasePlaced(List& list, typename List::iterator it)
+{
+    if (it != list.end() - 1) {
+        *it = list.back();
+    }
+    list.pop_back();
+}
+
+} // namespace
+
 // ---- 1. Start-up and readiness ---------------------------------------------------------
 
 void RoomFramework::OnCreate()
@@ -73,8 +95,8 @@ void RoomFramework::BuildSurfaces()
     for (size_t i = 0; i < m_OwnedGrids.size(); ++i) {
         RoomDecorationTargetGrid& grid = *m_OwnedGrids[i];
         const RoomSurfaceLayout::GridTarget& where = m_Layout.m_GridTargets[i];
-        engine::SceneObject* o =
-            engine::CreateObject(std::string(grid.DecorationCategoryName()) + "Target", &GetTransform());
+        engine::SceneObject* o = engine::CreateObject(std::string(grid.DecorationCategoryName()) + "Target",
+                                                      &GetTransform());
         o->GetTransform().SetLocalPosition(where.position);
         o->GetTransform().SetLocalEulerAngles(where.angles);
         grid.m_LocalToWorld = o->GetTransform().LocalToWorldMatrix();
@@ -259,15 +281,21 @@ void RoomFramework::OnItemPlaced(RoomDecorationTarget* target, Trell::RoomItem* 
     if (target == nullptr || item == nullptr) {
         return;
     }
-    m_PlacedItemTargetMap.emplace(item, target);
-    m_PlacedItemIDInstanceMap.emplace(item->IDInfo().m_ID, item);
+    // The first placement of an item (and the first instance of an id) stands.
+    if (RoomFrameworkFindPlaced(m_PlacedItemTargetMap, item) == m_PlacedItemTargetMap.end()) {
+        m_PlacedItemTargetMap.emplace_back(item, target);
+    }
+    if (RoomFrameworkFindPlaced(m_PlacedItemIDInstanceMap, item->IDInfo().m_ID) == m_PlacedItemIDInstanceMap.end()) {
+        m_PlacedItemIDInstanceMap.emplace_back(item->IDInfo().m_ID, item);
+    }
     if (IsCounted(target, item)) {
         ++m_CurrentItemCount;
     }
     // An item stands under the object of the grid surface it is placed on.
     if (engine::SceneObject* surface = SurfaceObject(target)) {
         if (RoomItemObject* object = RoomItemObject::Find(item)) {
-            if (engine::Transform* root = object->Root(); root != nullptr && root->Parent() != &surface->GetTransform()) {
+            if (engine::Transform* root = object->Root();
+                root != nullptr && root->Parent() != &surface->GetTransform()) {
                 root->SetParent(&surface->GetTransform(), false);
             }
             object->ApplyPose();
@@ -283,29 +311,31 @@ void RoomFramework::OnItemLifted(RoomDecorationTarget* target, Trell::RoomItem* 
     if (IsCounted(target, item)) {
         --m_CurrentItemCount;
     }
-    m_PlacedItemTargetMap.erase(item);
-    if (auto it = m_PlacedItemIDInstanceMap.find(item->IDInfo().m_ID);
+    if (auto it = RoomFrameworkFindPlaced(m_PlacedItemTargetMap, item); it != m_PlacedItemTargetMap.end()) {
+        RoomFrameworkErasePlaced(m_PlacedItemTargetMap, it);
+    }
+    if (auto it = RoomFrameworkFindPlaced(m_PlacedItemIDInstanceMap, item->IDInfo().m_ID);
         it != m_PlacedItemIDInstanceMap.end() && it->second == item) {
-        m_PlacedItemIDInstanceMap.erase(it);
+        RoomFrameworkErasePlaced(m_PlacedItemIDInstanceMap, it);
     }
 }
 
 RoomDecorationTarget* RoomFramework::GetPlacedItemTarget(const Trell::RoomItem* item) const
 {
-    const auto it = m_PlacedItemTargetMap.find(item);
+    const auto it = RoomFrameworkFindPlaced(m_PlacedItemTargetMap, item);
     return it != m_PlacedItemTargetMap.end() ? it->second : nullptr;
 }
 
 Trell::RoomItem* RoomFramework::GetPlacedItemIDInstance(int id) const
 {
-    const auto it = m_PlacedItemIDInstanceMap.find(id);
+    const auto it = RoomFrameworkFindPlaced(m_PlacedItemIDInstanceMap, id);
     return it != m_PlacedItemIDInstanceMap.end() ? it->second : nullptr;
 }
 
 bool RoomFramework::PlaceItem(int32_t itemId, engine::Vector2Int indices)
 {
-    auto* furniture =
-        dynamic_cast<Trell::RoomItemGritized*>(m_ItemDatabase ? m_ItemDatabase->FindItem(itemId) : nullptr);
+    auto* furniture = dynamic_cast<Trell::RoomItemGritized*>(m_ItemDatabase ? m_ItemDatabase->FindItem(itemId)
+                                                                            : nullptr);
     if (furniture == nullptr || m_FloorTarget == nullptr || GetPlacedItemTarget(furniture) != nullptr ||
         IsMaxItemCount() || !m_FloorTarget->CanPlacePoint(indices, *furniture)) {
         return false;
@@ -379,7 +409,8 @@ void RoomFramework::LoadCharacterItem(RoomDecorationTargetGrid& target, engine::
 void RoomFramework::FallbackCharacterItem()
 {
     const RoomCharacter* character = Character();
-    const RoomItemObject* standing = character != nullptr ? character->LaunchCharacterItem() : m_CharacterItemObject.Get();
+    const RoomItemObject* standing = character != nullptr ? character->LaunchCharacterItem()
+                                                          : m_CharacterItemObject.Get();
     if (standing == nullptr && m_FloorTarget != nullptr) {
         LoadCharacterItem(*m_FloorTarget, m_DefaultCharacterItemIndices);
     }
@@ -423,8 +454,9 @@ engine::Task<void> RoomFramework::ChangeFloorSequence(int floor, CanFadeInDelega
     Trell::RoomEvent::roomChangeBeforeDestroy.Invoke();
     Step("before-destroy");
     RoomCharacter* character = Character();
-    engine::Handle<RoomItemObject> characterItem =
-        character != nullptr ? engine::Handle<RoomItemObject>(character->LaunchCharacterItem()) : m_CharacterItemObject;
+    engine::Handle<RoomItemObject> characterItem = character != nullptr
+        ? engine::Handle<RoomItemObject>(character->LaunchCharacterItem())
+        : m_CharacterItemObject;
     if (character != nullptr) {
         character->Delaunch();
     }
@@ -509,9 +541,9 @@ void RoomFramework::CleanupPlacementData()
         return;
     }
     RoomCharacter* character = room->Character();
-    engine::Handle<RoomItemObject> characterItem =
-        character != nullptr ? engine::Handle<RoomItemObject>(character->LaunchCharacterItem())
-                             : room->m_CharacterItemObject;
+    engine::Handle<RoomItemObject> characterItem = character != nullptr
+        ? engine::Handle<RoomItemObject>(character->LaunchCharacterItem())
+        : room->m_CharacterItemObject;
     if (RoomItemObject* object = characterItem.Get(); object != nullptr && room->m_FloorTarget != nullptr) {
         if (auto* item = dynamic_cast<Trell::RoomItemCharacter*>(object->Item())) {
             room->m_FloorTarget->LiftedObject(*item);

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/singleton.h"
@@ -220,8 +221,11 @@ private:
     bool m_IsFadeoutWithFloorChange = false;
     engine::RoutineHandle m_ChangeFloorRoutine;
     Trell::TrellPlayerRoomData m_RestoredDefaultPlacementData;
-    std::map<const Trell::RoomItem*, RoomDecorationTarget*> m_PlacedItemTargetMap;
-    std::map<int, Trell::RoomItem*> m_PlacedItemIDInstanceMap;
+    // The floor's placed items with their surfaces, and the instance of each
+    // id: a few dozen each, kept flat (a floor change fills and empties them
+    // without allocating).
+    std::vector<std::pair<const Trell::RoomItem*, RoomDecorationTarget*>> m_PlacedItemTargetMap;
+    std::vector<std::pair<int, Trell::RoomItem*>> m_PlacedItemIDInstanceMap;
     std::vector<FloorInfo> m_DialogFloorInfoList;
     Trell::RoomUnloadedEntries m_Unloaded;
     engine::ListenerId m_PlacedListener = 0;

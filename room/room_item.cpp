@@ -35,9 +35,21 @@ RoomDecorationTargetAccessory& RoomItem::AddAccessorySurface()
 void RoomItem::Initialize(const RoomMetadata::ItemIDInfo& info, std::string_view rootName)
 {
     m_IDInfo = info;
-    std::string name(rootName);
-    for (size_t at = name.find("(Clone)"); at != std::string::npos; at = name.find("(Clone)")) {
-        name.erase(at, 7);
+    // The root's name without its "(Clone)" marks, put together in one go.
+    constexpr std::string_view clone = "(Clone)";
+    std::string name;
+    name.reserve(rootName.size());
+    for (size_t from = 0;;) {
+        const size_t at = rootName.find(clone, from);
+        name.append(rootName.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) {
+            break;
+        }
+        from = at + clone.size();
+    }
+    // Marks that the removal itself brought together go too.
+    for (size_t at = name.find(clone); at != std::string::npos; at = name.find(clone)) {
+        name.erase(at, clone.size());
     }
     m_DebugName = std::move(name);
     if (info.IsValid() && info.m_CategoryData->CanPlaceAccessory() && m_accessorySurface) {

@@ -1,6 +1,10 @@
 #include "room/room_item_database.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "data/master/trell_database.h"
 #include "platform/engine/engine.h"
@@ -13,28 +17,57 @@ using engine::catalogue::Templates;
 
 // ---- 1. Requests and destruction -------------------------------------------------------------
 
+RoomItemDatabase::ItemEntry* RoomItemDatabase::Entry(int id)
+{
+    if (const auto it = m_Items.find(id); it != m_Items.end()) {
+        return &it->second;
+    }
+    const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(id);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    ItemEntry& entry = m_Items[id];
+    entry.m_Address = row->GetAddress(RoomItemData::NONE_CHANGE);
+    return &entry;
+}
+
+RoomItemDatabase::ItemEntry* RoomItemDatabase::LiveEntry(int id, const Trell::RoomItem* item)
+{
+    const auto it = m_Items.find(id);
+    if (it == m_Items.end() || !it->second.m_Live) {
+        return nullptr;
+    }
+    const RoomItemObject* object = it->second.m_Resources.m_Object.Get();
+    return object != nullptr && (item == nullptr || object->Item() == item) ? &it->second : nullptr;
+}
+
 void RoomItemDatabase::InstantiateItemAsync(const RoomMetadata::ItemIDInfo& info, engine::Vector3 position,
                                             engine::Transform* parent, ItemCallback callback)
 {
-    if (m_Metadata == nullptr || !info.IsValid() || TrellDatabase::GetRoomItemData(info.m_ID) == nullptr ||
-        m_ItemResourcesMap.count(info.m_ID) != 0) {
+    if (m_Metadata == nullptr || !info.IsValid()) {
         return;
     }
-    const int id = info.m_ID;
-    m_ItemResourcesMap.emplace(id, ItemResources{});
-    ++m_ItemInstantiateCounter;
-    engine::RoutineHandle routine = StartRoutine(
-        InstantiateRoutine(info, position, engine::Handle<engine::Transform>(parent), std::move(callback)));
-    // The routine may have ended (and dropped the entry) within its first step.
-    if (auto it = m_ItemResourcesMap.find(id); it != m_ItemResourcesMap.end() && routine.IsRunning()) {
-        it->second.m_InstantiateRoutine = routine;
+    if (ItemEntry* entry = Entry(info.m_ID)) {
+        StartCreation(*entry, info, position, parent, std::move(callback));
     }
 }
 
 void RoomItemDatabase::InstantiateItemAsync(int id, engine::Vector3 position, engine::Transform* parent,
                                             ItemCallback callback)
 {
-    InstantiateItemAsync(std::string_view(std::to_string(id)), position, parent, std::move(callback));
+    if (m_Metadata == nullptr) {
+        return;
+    }
+    // An id seen before is not parsed again.
+    if (const auto it = m_Items.find(id); it != m_Items.end() && it->second.m_Info.IsValid()) {
+        StartCreation(it->second, it->second.m_Info, position, parent, std::move(callback));
+        return;
+    }
+    // The id's decimal text, without a string of its own.
+    char text[16];
+    const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), id);
+    InstantiateItemAsync(std::string_view(text, static_cast<size_t>(written.ptr - text)), position, parent,
+                         std::move(callback));
 }
 
 void RoomItemDatabase::InstantiateItemAsync(std::string_view id, engine::Vector3 position, engine::Transform* parent,
@@ -44,51 +77,75 @@ void RoomItemDatabase::InstantiateItemAsync(std::string_view id, engine::Vector3
     if (m_Metadata == nullptr || !m_Metadata->TryParseItemID(id, info)) {
         return;
     }
-    InstantiateItemAsync(info, position, parent, std::move(callback));
+    if (ItemEntry* entry = Entry(info.m_ID)) {
+        entry->m_Info = info;
+        StartCreation(*entry, info, position, parent, std::move(callback));
+    }
+}
+
+void RoomItemDatabase::StartCreation(ItemEntry& entry, const RoomMetadata::ItemIDInfo& info, engine::Vector3 position,
+                                     engine::Transform* parent, ItemCallback callback)
+{
+    if (entry.m_Live) {
+        return;
+    }
+    entry.m_Live = true;
+    entry.m_Resources = ItemResources{};
+    ++m_ItemInstantiateCounter;
+    engine::RoutineHandle routine = StartRoutine(
+        InstantiateRoutine(info, position, engine::Handle<engine::Transform>(parent), std::move(callback)));
+    // The routine may have ended (and dropped the entry) within its first step.
+    if (entry.m_Live && routine.IsRunning()) {
+        entry.m_Resources.m_InstantiateRoutine = routine;
+    }
 }
 
 engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo info, engine::Vector3 position,
                                                         engine::Handle<engine::Transform> parent, ItemCallback callback)
 {
     const int id = info.m_ID;
-    // The room always shows an item in its first colour.
-    const std::string key = TrellDatabase::GetRoomItemData(id)->GetAddress(RoomItemData::NONE_CHANGE);
+    // The room always shows an item in its first colour (the entry's address).
+    ItemEntry& entry = m_Items.at(id);
 
-    bool exists = false;
-    if (const auto known = m_ItemExistsMap.find(id); known != m_ItemExistsMap.end()) {
-        exists = known->second;
-    } else {
-        const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations({key});
-        m_ItemResourcesMap[id].m_LoadLocationsHandle = query;
-        // Waits are named, never temporaries of the co_await expression
-        // (g++ 12 may destroy such a temporary twice).
-        engine::WaitUntil queried([query] { return query.IsDone(); });
-        co_await queried;
-        exists = query.Succeeded() && !query.Result().empty();
+    if (!entry.m_Exists) {
+        const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations({entry.m_Address});
+        if (!query.IsDone()) {
+            entry.m_Resources.m_LoadLocationsHandle = query;
+            // Waits are named, never temporaries of the co_await expression
+            // (g++ 12 may destroy such a temporary twice).
+            engine::WaitUntil queried([query] { return query.IsDone(); });
+            co_await queried;
+            entry.m_Resources.m_LoadLocationsHandle = {};
+        }
         // Only an answer is kept: a query that failed is asked again next time.
         if (query.Succeeded()) {
-            m_ItemExistsMap[id] = exists;
+            entry.m_Exists = !query.Result().empty();
         }
-        m_ItemResourcesMap[id].m_LoadLocationsHandle = {};
         Catalogue::Release(query);
     }
-    if (!exists) {
+    if (!entry.m_Exists.value_or(false)) {
         Complete(id, nullptr, callback);
         co_return;
     }
 
-    const engine::catalogue::InstanceHandle made = Templates::InstantiateAsync(key, parent.Get(), false);
-    m_ItemResourcesMap[id].m_InstantiateHandle = made;
-    engine::WaitUntil instantiated([made] { return made.IsDone(); });
-    co_await instantiated;
+    const engine::catalogue::InstanceHandle made = Templates::InstantiateAsync(entry.m_Address, parent.Get(), false);
+    entry.m_Resources.m_InstantiateHandle = made;
+    if (!made.IsDone()) {
+        engine::WaitUntil instantiated([made] { return made.IsDone(); });
+        co_await instantiated;
+    }
     engine::SceneObject* object = made.Succeeded() ? made.Result().Get() : nullptr;
     if (object == nullptr) {
         Complete(id, nullptr, callback);
         co_return;
     }
 
+    if (entry.m_RotationCategory != info.m_CategoryData) {
+        entry.m_RotationCategory = info.m_CategoryData;
+        entry.m_DefaultRotation = engine::Quaternion::Euler(info.m_CategoryData->m_DefaultAngles);
+    }
     object->GetTransform().SetLocalPosition(position);
-    object->GetTransform().SetLocalRotation(engine::Quaternion::Euler(info.m_CategoryData->m_DefaultAngles));
+    object->GetTransform().SetLocalRotation(entry.m_DefaultRotation);
     RoomItemObject* component = object->GetComponentInChildren<RoomItemObject>(true);
     if (component == nullptr && !info.m_CategoryData->m_AutoAddTemplate.empty()) {
         if (engine::SceneObject* added = engine::Instantiate(info.m_CategoryData->m_AutoAddTemplate,
@@ -108,18 +165,18 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
         co_return;
     }
     component->Initialize(info, object->GetTransform(), *model);
-    m_ItemResourcesMap[id].m_Object = component;
+    entry.m_Resources.m_Object = component;
     Complete(id, component->Item(), callback);
 }
 
 void RoomItemDatabase::Complete(int id, Trell::RoomItem* item, const ItemCallback& callback)
 {
-    if (auto it = m_ItemResourcesMap.find(id); it != m_ItemResourcesMap.end()) {
-        it->second.m_InstantiateRoutine.Reset();
+    if (auto it = m_Items.find(id); it != m_Items.end() && it->second.m_Live) {
+        it->second.m_Resources.m_InstantiateRoutine.Reset();
         if (item == nullptr) {
             // Nothing of a failed creation stays: a later request tries again.
-            ReleaseResources(it->second);
-            m_ItemResourcesMap.erase(it);
+            ReleaseResources(it->second.m_Resources);
+            it->second.m_Live = false;
         }
     }
     --m_ItemInstantiateCounter;
@@ -153,36 +210,43 @@ void RoomItemDatabase::ReleaseResources(ItemResources& resources)
 void RoomItemDatabase::DestroyItem(Trell::RoomItem& item)
 {
     const int id = item.IDInfo().m_ID;
-    const auto it = m_ItemResourcesMap.find(id);
-    if (it == m_ItemResourcesMap.end() || it->second.m_Object.Get() == nullptr ||
-        it->second.m_Object->Item() != &item) {
+    if (LiveEntry(id, &item) == nullptr) {
         return;
     }
     item.Release([this](Trell::RoomItem& accessory) { DestroyItem(accessory); });
-    // Release may have changed the map (the accessories' entries went).
-    if (auto again = m_ItemResourcesMap.find(id); again != m_ItemResourcesMap.end()) {
-        ReleaseResources(again->second);
-        m_ItemResourcesMap.erase(again);
+    // The accessories' entries went with them.
+    if (const auto it = m_Items.find(id); it != m_Items.end() && it->second.m_Live) {
+        ReleaseResources(it->second.m_Resources);
+        it->second.m_Live = false;
     }
 }
 
 Trell::RoomItem* RoomItemDatabase::FindItem(int id) const
 {
-    const auto it = m_ItemResourcesMap.find(id);
-    if (it == m_ItemResourcesMap.end() || it->second.m_Object.Get() == nullptr) {
+    const auto it = m_Items.find(id);
+    if (it == m_Items.end() || !it->second.m_Live || it->second.m_Resources.m_Object.Get() == nullptr) {
         return nullptr;
     }
-    return it->second.m_Object->Item();
+    return it->second.m_Resources.m_Object->Item();
 }
 
 void RoomItemDatabase::OnDestroy()
 {
     // The routines end with the component; their callbacks never run.
     StopAllRoutines();
-    for (auto& [id, resources] : m_ItemResourcesMap) {
-        ReleaseResources(resources);
+    // Released in id order.
+    std::vector<int> live;
+    for (const auto& [id, entry] : m_Items) {
+        if (entry.m_Live) {
+            live.push_back(id);
+        }
     }
-    m_ItemResourcesMap.clear();
+    std::sort(live.begin(), live.end());
+    for (const int id : live) {
+        ItemEntry& entry = m_Items.at(id);
+        ReleaseResources(entry.m_Resources);
+        entry.m_Live = false;
+    }
     m_ItemInstantiateCounter = 0;
     m_CompletedAllItemInstantiate = nullptr;
 }

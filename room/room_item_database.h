@@ -15,6 +15,10 @@
 // without a model) answers null and leaves no entry, so a later request for
 // the id tries again.
 //
+// What an id resolves to (its parsed id, its address, whether the catalogue
+// has it, its default turn) is kept per id with its entry, so a floor built
+// again asks the rules, the master data and the catalogue nothing.
+//
 // Sections:
 //   1. Requests and destruction
 //   2. Waiting for a floor
@@ -28,8 +32,10 @@
 // creation under way is stopped (its callback never runs) and every item it
 // made is released. Main thread only.
 #include <functional>
-#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/catalogue/catalogue.h"
 #include "platform/catalogue/templates.h"
@@ -54,7 +60,16 @@ public:
     };
 
     // The room rules the ids are read with; they must outlive the database.
-    void Initialize(const RoomMetadata& metadata) { m_Metadata = &metadata; }
+    void Initialize(const RoomMetadata& metadata)
+    {
+        if (m_Metadata != &metadata) {
+            // What the ids resolved to came from the rules: parsed again.
+            for (auto& [id, entry] : m_Items) {
+                entry.m_Info = {};
+            }
+        }
+        m_Metadata = &metadata;
+    }
 
     // ---- 1. Requests and destruction ------------------------------------------------------
     // Starts creating the item of `info` under `parent` at the local
@@ -77,7 +92,11 @@ public:
 
     // The live item of an id, or null.
     Trell::RoomItem* FindItem(int id) const;
-    bool HasEntry(int id) const { return m_ItemResourcesMap.count(id) != 0; }
+    bool HasEntry(int id) const
+    {
+        const auto it = m_Items.find(id);
+        return it != m_Items.end() && it->second.m_Live;
+    }
 
     // ---- 2. Waiting for a floor -----------------------------------------------------------
     bool HasItemInstantiating() const { return m_ItemInstantiateCounter > 0; }
@@ -92,16 +111,38 @@ protected:
     void OnDestroy() override;
 
 private:
+    // An id as the database knows it. What it resolves to is kept for the
+    // database's life (the rules and the master data do not change under
+    // it): the parsed id, its model's address (the first colour's), whether
+    // the catalogue has it once asked, and its category's default turn.
+    // The resources are the live entry's while `m_Live` holds. Entries are
+    // never erased, so a reference to one stays good across waits.
+    struct ItemEntry {
+        RoomMetadata::ItemIDInfo m_Info;
+        std::string m_Address;
+        std::optional<bool> m_Exists;
+        const RoomMetadata::CategoryData* m_RotationCategory = nullptr;
+        engine::Quaternion m_DefaultRotation;
+        bool m_Live = false;
+        ItemResources m_Resources;
+    };
+
     engine::Task<void> InstantiateRoutine(RoomMetadata::ItemIDInfo info, engine::Vector3 position,
                                           engine::Handle<engine::Transform> parent, ItemCallback callback);
+    // The id's entry, made with its address from the master row the first
+    // time; null for an id without a row.
+    ItemEntry* Entry(int id);
+    // The id's entry when a live entry has the item.
+    ItemEntry* LiveEntry(int id, const Trell::RoomItem* item);
+    void StartCreation(ItemEntry& entry, const RoomMetadata::ItemIDInfo& info, engine::Vector3 position,
+                       engine::Transform* parent, ItemCallback callback);
     // The end of a creation: the count falls, the callback runs, and the
     // one-shot completion when the count is 0.
     void Complete(int id, Trell::RoomItem* item, const ItemCallback& callback);
     static void ReleaseResources(ItemResources& resources);
 
     const RoomMetadata* m_Metadata = nullptr;
-    std::map<int, ItemResources> m_ItemResourcesMap;
-    std::map<int, bool> m_ItemExistsMap;
+    std::unordered_map<int, ItemEntry> m_Items;
     int m_ItemInstantiateCounter = 0;
     std::function<void()> m_CompletedAllItemInstantiate;
 };

@@ -10,7 +10,16 @@ using Room = TrellPlayerRoomData;
 
 namespace {
 
-bool HasFloor(const Room& record, int floor) { return floor >= 1 && floor <= static_cast<int>(record.m_FloorList.size()); }
+// What the arrivals of one floor's items share.
+struct RoomRecordGridRead {
+    RoomItemRequest request;
+    RoomUnloadedEntries* unloaded = nullptr;
+};
+
+bool HasFloor(const Room& record, int floor)
+{
+    return floor >= 1 && floor <= static_cast<int>(record.m_FloorList.size());
+}
 
 // Puts the accessories of `entry` on the points of furniture just placed.
 void ReadAccessories(const Room::DataGridItem& entry, RoomItem& furniture, const RoomItemRequest& request,
@@ -60,8 +69,8 @@ Room::DataGridTarget SerializeGridTarget(const RoomDecorationTargetGrid& target,
             entry.m_AccessoryList.emplace(static_cast<size_t>(surface->PlacementPointCount()));
             for (int i = 0; i < surface->PlacementPointCount(); ++i) {
                 if (const RoomItemAccessory* accessory = surface->GetAccessory(i)) {
-                    (*entry.m_AccessoryList)[static_cast<size_t>(i)] =
-                        Room::DataAccessory{accessory->IDInfo().m_ID, accessory->RotatedCount()};
+                    (*entry.m_AccessoryList)[static_cast<size_t>(i)] = Room::DataAccessory{accessory->IDInfo().m_ID,
+                                                                                           accessory->RotatedCount()};
                 } else if (unloaded != nullptr) {
                     for (const RoomUnloadedEntries::Accessory& kept : unloaded->m_Accessories) {
                         if (kept.furnitureID == entry.m_ID && kept.point == i) {
@@ -90,8 +99,9 @@ bool WriteBaseSetTarget(Room& record, int floor, const RoomDecorationTargetBaseS
         return false;
     }
     const RoomItem* design = target.GetBaseSet();
-    record.m_FloorList[static_cast<size_t>(floor - 1)].m_BaseSetTarget.m_ID =
-        design != nullptr ? design->IDInfo().m_ID : (unloaded != nullptr ? unloaded->m_BaseSetID : 0);
+    record.m_FloorList[static_cast<size_t>(floor - 1)].m_BaseSetTarget.m_ID = design != nullptr
+        ? design->IDInfo().m_ID
+        : (unloaded != nullptr ? unloaded->m_BaseSetID : 0);
     return true;
 }
 
@@ -137,12 +147,14 @@ void ReadBaseSetTarget(const Room& record, int floor, RoomDecorationTargetBaseSe
 }
 
 void ReadGridTarget(const Room& record, int floor, std::span<RoomDecorationTargetGrid* const> targets,
-                    const RoomItemRequest& request, const std::function<void(RoomItem&)>& destroy,
-                    int characterItemID, const RoomCharacterItemLoad& loadCharacter, RoomUnloadedEntries* unloaded)
+                    const RoomItemRequest& request, const std::function<void(RoomItem&)>& destroy, int characterItemID,
+                    const RoomCharacterItemLoad& loadCharacter, RoomUnloadedEntries* unloaded)
 {
     if (!record.IsValidVersion() || !HasFloor(record, floor)) {
         return;
     }
+    // The request and the notes the arrivals share, made once.
+    std::shared_ptr<RoomRecordGridRead> read;
     for (const Room::DataGridTarget& data : record.m_FloorList[static_cast<size_t>(floor - 1)].m_GridTargetList) {
         const auto target = std::find_if(targets.begin(), targets.end(), [&data](const RoomDecorationTargetGrid* t) {
             return data.m_Category && t->DecorationCategoryName() == *data.m_Category;
@@ -165,6 +177,9 @@ void ReadGridTarget(const Room& record, int floor, std::span<RoomDecorationTarge
         if (!data.m_ItemList) {
             continue;
         }
+        if (!read) {
+            read = std::make_shared<RoomRecordGridRead>(RoomRecordGridRead{request, unloaded});
+        }
         for (const Room::DataGridItem& entry : *data.m_ItemList) {
             if (characterItemID != 0 && entry.m_ID == characterItemID) {
                 if (loadCharacter) {
@@ -177,18 +192,17 @@ void ReadGridTarget(const Room& record, int floor, std::span<RoomDecorationTarge
             }
             // The entry is copied: the record may change before the item
             // arrives.
-            auto copy = std::make_shared<Room::DataGridItem>(entry);
-            request(entry.m_ID, [&grid, copy, request, unloaded](RoomItem* item) {
+            request(entry.m_ID, [&grid, read, arrived = entry](RoomItem* item) {
                 auto* furniture = dynamic_cast<RoomItemGritized*>(item);
                 if (furniture == nullptr) {
-                    if (item == nullptr && unloaded != nullptr) {
-                        unloaded->m_GridItems.push_back({&grid, *copy});
+                    if (item == nullptr && read->unloaded != nullptr) {
+                        read->unloaded->m_GridItems.push_back({&grid, arrived});
                     }
                     return;
                 }
-                furniture->Rotate(copy->m_RotatedCount, true);
-                grid.PlacedObject(copy->m_Indices, *furniture);
-                ReadAccessories(*copy, *furniture, request, unloaded);
+                furniture->Rotate(arrived.m_RotatedCount, true);
+                grid.PlacedObject(arrived.m_Indices, *furniture);
+                ReadAccessories(arrived, *furniture, read->request, read->unloaded);
             });
         }
     }

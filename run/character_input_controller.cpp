@@ -222,7 +222,7 @@ engine::Task<void> CharacterInputController::InitializeAsync(engine::Cancellatio
         engine::catalogue::Catalogue::Release(handle);
         throw engine::OperationCanceled();
     }
-    auto* loaded = dynamic_cast<Trell::AnimatorControllerAsset*>(handle.Result().get());
+    auto* loaded = dynamic_cast<engine::AnimatorControllerAsset*>(handle.Result().get());
     if (!handle.Succeeded() || loaded == nullptr || !loaded->controller) {
         const std::string why = handle.Succeeded() ? "it is not an animator controller" : handle.Error();
         engine::catalogue::Catalogue::Release(handle);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -18,7 +19,11 @@ struct TemplateState {
     int maxFrames = 1;
     os::Rng rng{0};
     std::set<std::string, std::less<>> failed;
-    std::vector<Handle<SceneObject>> instances;
+    // The catalogue's own instances by object; an entry whose object was
+    // destroyed some other way reads as dead, is replaced when another object
+    // takes its address, and is swept when the map has doubled.
+    std::unordered_map<const SceneObject*, Handle<SceneObject>> instances;
+    size_t sweepAt = 64;
     int heldTemplates = 0;
     uint64_t generation = 0;
 };
@@ -104,7 +109,12 @@ SceneObject* Build(std::string_view address, Transform* parent, bool worldSpace)
 {
     SceneObject* o = Engine::Current()->Instantiate(address, parent, worldSpace);
     if (o != nullptr) {
-        T().instances.emplace_back(o);
+        TemplateState& t = T();
+        t.instances.insert_or_assign(o, Handle<SceneObject>(o));
+        if (t.instances.size() >= t.sweepAt) {
+            std::erase_if(t.instances, [](const auto& entry) { return !entry.second.IsValid(); });
+            t.sweepAt = std::max<size_t>(64, 2 * t.instances.size());
+        }
     }
     return o;
 }
@@ -154,10 +164,10 @@ TemplateHandle Templates::LoadTemplateAsync(std::string_view address)
 
 InstanceHandle Templates::InstantiateAsync(std::string_view address, Transform* parent, bool worldSpace)
 {
-    std::string name(address);
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     const bool hadParent = parent != nullptr;
-    return Schedule<Handle<SceneObject>>([=](detail::TypedOperationState<Handle<SceneObject>>& op) {
+    return Schedule<Handle<SceneObject>>([name = std::string(address), parentHandle = std::move(parentHandle),
+                                          hadParent, worldSpace](detail::TypedOperationState<Handle<SceneObject>>& op) {
         SceneObject* o = nullptr;
         std::string error = BuildUnder(name, hadParent, parentHandle, worldSpace, o);
         if (error.empty()) {
@@ -189,8 +199,9 @@ bool Templates::IsCatalogueInstance(const SceneObject* instance)
     if (IsNull(instance)) {
         return false;
     }
-    const auto& list = T().instances;
-    return std::any_of(list.begin(), list.end(), [&](const Handle<SceneObject>& h) { return h.Get() == instance; });
+    const auto& map = T().instances;
+    const auto it = map.find(instance);
+    return it != map.end() && it->second.Get() == instance;
 }
 
 bool Templates::ReleaseInstance(SceneObject* instance)
@@ -198,18 +209,16 @@ bool Templates::ReleaseInstance(SceneObject* instance)
     if (!IsCatalogueInstance(instance)) {
         return false;
     }
-    auto& list = T().instances;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Handle<SceneObject>& h) { return !h || h.Get() == instance; }),
-               list.end());
+    T().instances.erase(instance);
     Destroy(instance);
     return true;
 }
 
 int Templates::LiveInstanceCount()
 {
-    auto& list = T().instances;
-    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const auto& h) { return h.IsValid(); }));
+    const auto& map = T().instances;
+    return static_cast<int>(
+        std::count_if(map.begin(), map.end(), [](const auto& entry) { return entry.second.IsValid(); }));
 }
 
 int Templates::HeldTemplateCount() { return T().heldTemplates; }

@@ -38,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -253,9 +254,15 @@ private:
     Scene* m_activeScene = nullptr;
     int m_nextLoadIndex = 0;
     std::vector<std::pair<std::string, SceneBuilder>> m_sceneBuilders;
-    // By name; a builder is shared so that an instantiation holds it without
-    // copying it (a builder may register templates itself).
-    std::map<std::string, std::shared_ptr<const TemplateBuilder>, std::less<>> m_templates;
+    // By name (looked up by any string view without a copy); a builder is
+    // shared so that an instantiation holds it without copying it (a builder
+    // may register templates itself).
+    struct TemplateNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const TemplateBuilder>, TemplateNameHash, std::equal_to<>>
+        m_templates;
     std::vector<PendingLoad> m_pendingLoads;
     // Per phase, so a frame copies only the (few) steps of the phase it runs.
     std::array<std::vector<SystemEntry>, static_cast<size_t>(SystemPhase::Count)> m_systems;

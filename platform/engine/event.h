@@ -6,6 +6,8 @@
 // when it was added as an object and a member function, by that same pair.
 // Listeners added while the event is being raised are not called by that
 // raise; listeners removed during it are not called any more.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -62,7 +64,20 @@ public:
 
     void Invoke(Args... args) const
     {
-        if (m_entries.empty()) {
+        const size_t count = m_entries.size();
+        if (count == 0) {
+            return;
+        }
+        // The listeners of this raise, held while they run; a few fit on the
+        // stack, so a raise allocates nothing.
+        if (count <= kInlineSnapshot) {
+            std::array<std::shared_ptr<Entry>, kInlineSnapshot> snapshot;
+            std::copy(m_entries.begin(), m_entries.end(), snapshot.begin());
+            for (size_t i = 0; i < count; ++i) {
+                if (snapshot[i]->alive) {
+                    snapshot[i]->fn(args...);
+                }
+            }
             return;
         }
         auto snapshot = m_entries;
@@ -77,6 +92,8 @@ public:
     bool Empty() const { return m_entries.empty(); }
 
 private:
+    static constexpr size_t kInlineSnapshot = 8;
+
     struct Entry {
         ListenerId id = 0;
         Listener fn;

@@ -137,9 +137,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     RaiseStructureStamp();
     Engine* e = Engine::Current();
     const bool wasActive = m_owner->ActiveInHierarchy();
-    const Vector3 worldPos = Position();
-    const Quaternion worldRot = Rotation();
-    const Vector3 worldScale = LossyScale();
+    // The world pose is read (and the world cache refreshed) only when it is
+    // to be kept.
+    Vector3 worldPos;
+    Quaternion worldRot;
+    Vector3 worldScale;
+    if (worldPositionStays) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
 
     if (e) {
         e->TouchOrder(*m_owner); // the lists it leaves
@@ -148,7 +155,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     Scene* oldScene = m_owner->GetScene();
     Scene* newScene = parent ? parent->GetSceneObject().GetScene() : oldScene;
     m_parent = parent;
-    std::vector<SceneObject*> subtree;
+    // Nothing between the collection and the last use of the subtree calls
+    // out, so one buffer serves every move.
+    static std::vector<SceneObject*> subtree;
+    subtree.clear();
     detail::CollectSubtree(*m_owner, true, subtree);
     if (newScene != oldScene && oldScene && newScene) {
         // Move the subtree's ownership to the new scene.

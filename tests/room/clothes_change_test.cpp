@@ -16,7 +16,7 @@
 #include "platform/engine/time.h"
 #include "platform/ui/event_system.h"
 #include "room/clothes_change.h"
-#include "run/character_animation.h"
+#include "room/room_content.h"
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
@@ -62,7 +62,7 @@ protected:
         ClothM::Load();
         vesktest::CloudStore().SetLatencyFrames(backend::InMemoryBackend::Kind::Write, 0);
         engine::catalogue::Catalogue::SetRoot(VESK_ASSETS_DIR);
-        Trell::RegisterCharacterAssetTypes();
+        RoomContent::RegisterAssetTypes();
         engine::catalogue::Catalogue::AddFile("Room/Vesk/DressChange", {}, "AnimatorController",
                                               "room/vesk_dress_change.json");
         eng.CreateScene("Resident");

@@ -81,6 +81,45 @@ TEST_F(RoomSceneTest, TheCountLeavesOutTheDesignTheCharacterItemAndALiftedItem)
     EXPECT_EQ(room->GetPlacedItemTarget(small), room->FloorTarget());
 }
 
+TEST_F(RoomSceneTest, LiftingItemsInAnyOrderKeepsEveryOtherItemsSurfaceAndInstance)
+{
+    std::vector<Entry> floor;
+    for (int i = 0; i < 12; ++i) {
+        floor.push_back({kSmall + i, i % 6, i / 6});
+    }
+    floor.push_back({kCharacter, 9, 7});
+    PutRecord(Record({floor}));
+    MakeRoom();
+    std::vector<Trell::RoomItemGritized*> items;
+    for (int i = 0; i < 12; ++i) {
+        items.push_back(dynamic_cast<Trell::RoomItemGritized*>(room->GetPlacedItemIDInstance(kSmall + i)));
+        ASSERT_NE(items.back(), nullptr) << i;
+    }
+    // The middle, the first, the last, then the rest.
+    std::vector<bool> lifted(12, false);
+    for (const int at : {5, 0, 11, 6, 1, 10, 2, 9, 3, 8, 4, 7}) {
+        room->FloorTarget()->LiftedObject(*items[static_cast<size_t>(at)]);
+        lifted[static_cast<size_t>(at)] = true;
+        for (int i = 0; i < 12; ++i) {
+            const bool placed = !lifted[static_cast<size_t>(i)];
+            EXPECT_EQ(room->GetPlacedItemTarget(items[static_cast<size_t>(i)]), placed ? room->FloorTarget() : nullptr)
+                << "after lifting " << at << ", item " << i;
+            EXPECT_EQ(room->GetPlacedItemIDInstance(kSmall + i), placed ? items[static_cast<size_t>(i)] : nullptr)
+                << "after lifting " << at << ", item " << i;
+        }
+    }
+    EXPECT_EQ(room->CurrentItemCount(), 0);
+    // Put back in another order, each is found again.
+    for (int i = 11; i >= 0; --i) {
+        room->FloorTarget()->PlacedObject({i % 6, i / 6}, *items[static_cast<size_t>(i)]);
+    }
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(room->GetPlacedItemTarget(items[static_cast<size_t>(i)]), room->FloorTarget()) << i;
+        EXPECT_EQ(room->GetPlacedItemIDInstance(kSmall + i), items[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(room->CurrentItemCount(), 12);
+}
+
 TEST_F(RoomSceneTest, FortyCountedItemsRefuseMoreAndARecordOf45LoadsWhole)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "room/room_item_database.h"
@@ -95,6 +96,40 @@ TEST_F(RoomItemDatabaseTest, AFailedCreationLeavesNoEntrySoALaterRequestRetries)
     ASSERT_TRUE(StepUntil([&] { return calls == 2; }, 30));
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(db->FindItem(kSmall), got);
+}
+
+TEST_F(RoomItemDatabaseTest, AnIdsCatalogueAnswerIsKeptSoItsNextCreationAsksNothing)
+{
+    // The catalogue answers a frame later, a creation at once: only a
+    // question to the catalogue makes a request wait.
+    engine::catalogue::Catalogue::SetLatencyFrames(1);
+    Templates::SetTemplateLatency(0);
+    for (const bool byText : {false, true}) {
+        SCOPED_TRACE(byText ? "by its text" : "by its number");
+        const int id = byText ? kSmall + 1 : kSmall;
+        Trell::RoomItem* got = nullptr;
+        const auto request = [&] {
+            got = nullptr;
+            if (byText) {
+                db->InstantiateItemAsync(std::to_string(id), {}, &parent->GetTransform(),
+                                         [&](Trell::RoomItem* item) { got = item; });
+            } else {
+                db->InstantiateItemAsync(id, {}, &parent->GetTransform(), [&](Trell::RoomItem* item) { got = item; });
+            }
+        };
+        request();
+        EXPECT_EQ(got, nullptr) << "the first request asks the catalogue";
+        ASSERT_TRUE(StepUntil([&] { return got != nullptr; }, 10));
+        db->DestroyItem(*got);
+        ASSERT_FALSE(db->HasEntry(id));
+        for (int again = 0; again < 2; ++again) {
+            request();
+            ASSERT_NE(got, nullptr) << "made within the request: the answer was kept";
+            EXPECT_EQ(got->IDInfo().m_ID, id);
+            EXPECT_EQ(db->FindItem(id), got);
+            db->DestroyItem(*got);
+        }
+    }
 }
 
 TEST_F(RoomItemDatabaseTest, IgnoredRequestsTouchNeitherTheCountNorTheCallback)

@@ -172,9 +172,11 @@ TEST(ItemFootprint, TurnsSwapWidthAndDepth)
 TEST(ItemInitialize, NameLosesEveryCloneAndPointlessFurnitureGetsNoSurface)
 {
     const RoomMetadata rules = Rules();
-    auto item = std::make_unique<RoomItem>();
-    item->Initialize(Info(rules, kFurniture), "Sofa(Clone)(Clone)");
-    EXPECT_EQ(item->DebugName(), "Sofa");
+    for (const char* root : {"Sofa(Clone)(Clone)", "Sofa", "(Clone)Sofa", "So(Clone)fa(Clone)", "Sofa(Cl(Clone)one)"}) {
+        auto item = std::make_unique<RoomItem>();
+        item->Initialize(Info(rules, kFurniture), root);
+        EXPECT_EQ(item->DebugName(), "Sofa") << root;
+    }
     auto noPoints = Table(rules, kTable, {"Item_1", "x_item_2", "Model"});
     EXPECT_EQ(noPoints->AccessoryTarget(), nullptr);
     auto points = Table(rules, kTable, {"item_a"});

@@ -429,43 +429,6 @@ TEST_F(RunnerPowerupsTest, OnARoadAlongXTheNoteBoxSpansThePathAcrossNotAlong)
 
 // ---- 5. the body controller and its clips --------------------------------------------------
 
-TEST(RunnerController, ControllerDocumentsAreCheckedWithAClearError)
-{
-    struct Case {
-        const char* what;
-        const char* doc;
-        const char* inError; // nullptr: accepted
-    };
-    const Case cases[] = {
-        {"a small controller",
-         R"({"parameters": [{"name": "Vault", "type": "Bool"}],
-             "layers": [{"states": [{"name": "Run", "loop": true}, {"name": "Vault", "length": 2,
-                          "rootMotion": [[0, [0, 0, 0]], [0.5, [0, 1, 0]]], "bones": {"LeftHand": [[0, 1], [1, 2]]}}],
-                         "transitions": [{"from": "AnyState", "to": "Vault", "when": [["Vault", true]]}]}]})",
-         nullptr},
-        {"an unknown parameter type", R"({"parameters": [{"name": "X", "type": "Color"}]})", "unknown type"},
-        {"a negative length", R"({"layers": [{"states": [{"name": "Run", "length": -1}]}]})", "negative length"},
-        {"root motion out of order",
-         R"({"layers": [{"states": [{"name": "V", "rootMotion": [[0.5, [0, 0, 0]], [0.2, [0, 1, 0]]]}]}]})",
-         "out of time order"},
-        {"a transition to a missing state",
-         R"({"layers": [{"states": [{"name": "Run"}], "transitions": [{"from": "Run", "to": "Fly", "exit": 1}]}]})",
-         "lacks"},
-        {"a transition that can never fire",
-         R"({"layers": [{"states": [{"name": "Run"}, {"name": "B"}], "transitions": [{"from": "Run", "to": "B"}]}]})",
-         "neither"},
-    };
-    for (const Case& c : cases) {
-        Trell::AnimatorControllerAsset asset;
-        std::string error;
-        const bool ok = asset.FromJson(json::parse(c.doc), error);
-        EXPECT_EQ(ok, c.inError == nullptr) << c.what << ": " << error;
-        if (c.inError != nullptr) {
-            EXPECT_NE(error.find(c.inError), std::string::npos) << c.what << ": " << error;
-        }
-    }
-}
-
 class RunnerClipsTest : public RunnerFixture {
 protected:
     void StartWithController(const std::string& address)

@@ -12,7 +12,6 @@
 
 #include "platform/catalogue/catalogue.h"
 #include "room/room_content.h"
-#include "run/character_animation.h"
 
 namespace vesktest {
 
@@ -29,7 +28,6 @@ inline void AddRoomContent(const nlohmann::json* defaultPlacement = nullptr)
 {
     using engine::catalogue::Catalogue;
     RoomContent::RegisterAssetTypes();
-    Trell::RegisterCharacterAssetTypes();
     Catalogue::AddDocument(RoomContent::MetadataAddress, {}, "RoomJson", ReadRoomAsset("room_metadata.json"));
     Catalogue::AddDocument(RoomContent::SurfacesAddress, {}, "RoomJson", ReadRoomAsset("room_surfaces.json"));
     Catalogue::AddDocument(RoomContent::DefaultPlacementAddress, {}, "RoomJson",

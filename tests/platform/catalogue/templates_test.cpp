@@ -81,6 +81,45 @@ TEST_F(TemplatesTest, OnlyTheCataloguesOwnInstancesAreReleased)
     EXPECT_EQ(Templates::LiveInstanceCount(), 0);
 }
 
+TEST_F(TemplatesTest, AnInstanceDestroyedElsewhereStopsBeingTheCataloguesEvenWhenItsMemoryIsReused)
+{
+    Templates::SetTemplateLatency(0);
+    // Enough instances that the catalogue sweeps the dead ones on the way.
+    std::vector<engine::Handle<engine::SceneObject>> made;
+    for (int i = 0; i < 150; ++i) {
+        made.push_back(Templates::InstantiateAsync("Box", nullptr, false).Result());
+    }
+    EXPECT_EQ(Templates::LiveInstanceCount(), 150);
+    for (size_t i = 0; i < made.size(); i += 2) {
+        engine::Destroy(made[i].Get());
+    }
+    eng.Step();
+    EXPECT_EQ(Templates::LiveInstanceCount(), 75);
+    // New objects of the game's own, in the memory the destroyed ones left.
+    std::vector<engine::SceneObject*> foreign;
+    for (int i = 0; i < 75; ++i) {
+        foreign.push_back(eng.CreateObject("Foreign"));
+    }
+    for (engine::SceneObject* o : foreign) {
+        EXPECT_FALSE(Templates::IsCatalogueInstance(o));
+        EXPECT_FALSE(Templates::ReleaseInstance(o));
+        EXPECT_TRUE(o->IsAlive());
+    }
+    // And a new instance at such an address is the catalogue's again.
+    for (int i = 0; i < 80; ++i) {
+        made.push_back(Templates::InstantiateAsync("Box", nullptr, false).Result());
+    }
+    EXPECT_EQ(Templates::LiveInstanceCount(), 155);
+    for (size_t i = 1; i < made.size(); i += 2) {
+        EXPECT_TRUE(Templates::ReleaseInstance(made[i].Get())) << i;
+    }
+    for (size_t i = 150; i < made.size(); i += 2) {
+        EXPECT_TRUE(Templates::IsCatalogueInstance(made[i].Get())) << i;
+        EXPECT_TRUE(Templates::ReleaseInstance(made[i].Get())) << i;
+    }
+    EXPECT_EQ(Templates::LiveInstanceCount(), 0);
+}
+
 TEST_F(TemplatesTest, FailuresAreAnsweredWhenTheRequestCompletes)
 {
     Templates::SetTemplateLatency(2);
