@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/task.h"
 #include "room/room_content.h"
+#include "room/room_item_reaction.h"
 #include "room/room_event.h"
 
 using Room = Trell::TrellPlayerRoomData;
@@ -264,6 +265,12 @@ void RoomFramework::OnItemPlaced(RoomDecorationTarget* target, Trell::RoomItem* 
     if (IsCounted(target, item)) {
         ++m_CurrentItemCount;
     }
+    // A placed item's reaction loads the animations it plays.
+    if (RoomItemObject* object = RoomItemObject::Find(item)) {
+        if (auto* reaction = object->GetSceneObject().GetComponent<RoomItemReaction>()) {
+            reaction->LoadCharacterAnimation();
+        }
+    }
     // An item stands under the object of the grid surface it is placed on.
     if (engine::SceneObject* surface = SurfaceObject(target)) {
         if (RoomItemObject* object = RoomItemObject::Find(item)) {
@@ -282,6 +289,11 @@ void RoomFramework::OnItemLifted(RoomDecorationTarget* target, Trell::RoomItem* 
     }
     if (IsCounted(target, item)) {
         --m_CurrentItemCount;
+    }
+    if (RoomItemObject* object = RoomItemObject::Find(item)) {
+        if (auto* reaction = object->GetSceneObject().GetComponent<RoomItemReaction>()) {
+            reaction->UnloadCharacterAnimation();
+        }
     }
     m_PlacedItemTargetMap.erase(item);
     if (auto it = m_PlacedItemIDInstanceMap.find(item->IDInfo().m_ID);

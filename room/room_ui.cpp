@@ -1,14 +1,24 @@
 #include "room/room_ui.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/fade_controller.h"
+#include "core/input_touch_manager.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/save/trell_save_data_manager.h"
+#include "device/photo/screen_shot_taker.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/layers.h"
+#include "platform/engine/time.h"
+#include "platform/physics/physics.h"
+#include "room/help_group.h"
+#include "room/room_event.h"
 #include "room/room_framework.h"
 #include "room/room_item_object.h"
+#include "room/room_item_reaction.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
 
@@ -202,6 +212,7 @@ void RoomUI::Deselect(bool destroyItem)
         }
     }
     m_SelectedItem.Reset();
+    m_ErrorItem.Reset();
     m_SelectedId = 0;
     m_SelectedIsAdded = false;
 }
@@ -251,6 +262,12 @@ void RoomUI::ChangeScene(const std::string& scene)
 
 void RoomUI::OnStart()
 {
+    if (ScreenShotTaker* taker = m_ScreenShotTaker.Get()) {
+        taker->Setup(nullptr, nullptr);
+    }
+    m_BeforeDestroyListener = Trell::RoomEvent::roomChangeBeforeDestroy.Add([this] { OnRoomChangeBeforeDestroy(); });
+    m_AfterInstantiateListener =
+        Trell::RoomEvent::roomChangeAfterInstantiate.Add([this] { OnRoomChangeAfterInstantiate(); });
     if (m_ViewSelectCanvas) {
         m_ViewSelectCanvas->SetActive(false);
     }
@@ -294,29 +311,278 @@ engine::Task<void> RoomUI::MainRoutine()
             link->StartRoomChapter(BigStep::RoomExpansionAppreciationMode_, {});
         }
     }
+    if (auto* touch = QX::ZLInput::InputTouchManager::Instance()) {
+        touch->SetUseTouchWithoutButton(true);
+    }
+    if (RoomFramework* room = RoomFramework::Instance(); room != nullptr && m_CameraTarget) {
+        room->Cameras().m_DefaultTargetPosition = m_CameraTarget->LocalPosition();
+    }
+    m_TapState = 0;
+    m_TapStartPosition = {};
+    m_TapLatestPosition = {};
     ClearButtons();
     co_await engine::NextFrame();
 
     for (;;) {
+        if (RoomItemReaction* tapped = UpdateTouch()) {
+            auto reaction = ReactionRoutine(tapped);
+            co_await reaction;
+        }
+        RoomFramework* room = RoomFramework::Instance();
         if (m_ButtonState.m_PressedDecorationButton) {
-            SetGroup(m_ModeSelectGroup.Get(), false);
+            for (engine::ui::CanvasGroup* g : {m_ModeSelectGroup.Get(), m_ZoomGroup.Get(), m_SNSGroup.Get(),
+                                               m_BGMCanvasGroup.Get(), m_ViewerTitleGroup.Get()}) {
+                SetGroup(g, false);
+            }
+            SetGroup(m_EditTitleGroup.Get(), true);
+            if (m_HelpGroup) {
+                m_HelpGroup->EndHelpGroup();
+            }
+            if (room != nullptr && room->Cameras().TrySwitchDefaultZoomCamera(true)) {
+                room->Cameras().CompleteSwitch();
+            }
+            if (m_CameraTarget && room != nullptr) {
+                m_CameraTarget->SetLocalPosition(room->Cameras().m_DefaultTargetPosition);
+            }
             co_await DecorationRoutine();
-            SetGroup(m_ModeSelectGroup.Get(), true);
+            SetGroup(m_ViewerTitleGroup.Get(), true);
+            SetGroup(m_EditTitleGroup.Get(), false);
+            for (engine::ui::CanvasGroup* g :
+                 {m_SNSGroup.Get(), m_BGMCanvasGroup.Get(), m_ZoomGroup.Get(), m_ModeSelectGroup.Get()}) {
+                SetGroup(g, true);
+            }
+            if (m_HelpGroup) {
+                m_HelpGroup->StartHelpGroup();
+            }
+        } else if (m_ButtonState.m_PressedZoomButton) {
+            if (room != nullptr && room->Cameras().TrySwitchNextZoomCamera()) {
+                SetGroup(m_RootGroup.Get(), false);
+                room->Cameras().CompleteSwitch();
+                co_await engine::NextFrame();
+                SetGroup(m_RootGroup.Get(), true);
+                Say("room: zoom step " + std::to_string(room->Cameras().CurrentZoomStep()));
+            }
+        } else if (m_ButtonState.m_PressedSNSButton) {
+            auto photo = SNSSequenceRoutine();
+            co_await photo;
         } else if (m_ButtonState.m_PressedClothesChangeButton) {
             const engine::Engine* eng = engine::Engine::Current();
             const std::string scene(SceneNameList::CLOTHES_CHANGE);
             if (eng != nullptr && eng->HasSceneBuilder(scene)) {
+                if (auto* touch = QX::ZLInput::InputTouchManager::Instance()) {
+                    touch->SetUseTouchWithoutButton(false);
+                }
                 ChangeScene(scene);
                 co_return;
             }
             Say("room: no outfit scene");
         } else if (m_ButtonState.m_PressedBackButton) {
+            if (auto* touch = QX::ZLInput::InputTouchManager::Instance()) {
+                touch->SetUseTouchWithoutButton(false);
+            }
             ChangeScene(std::string(SceneNameList::MAIN));
             co_return;
         }
         ClearButtons();
         co_await engine::NextFrame();
     }
+}
+
+// ---- Viewer and photo mode ----------------------------------------------------------------
+
+void RoomUI::OnDestroy()
+{
+    Trell::RoomEvent::roomChangeBeforeDestroy.Remove(m_BeforeDestroyListener);
+    Trell::RoomEvent::roomChangeAfterInstantiate.Remove(m_AfterInstantiateListener);
+}
+
+void RoomUI::OnSNSButton()
+{
+    if (m_ScreenShotTaker) {
+        m_ButtonState.m_PressedSNSButton = true;
+    }
+}
+
+void RoomUI::OnBGMButton()
+{
+    auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+    if (dialogs == nullptr) {
+        return;
+    }
+    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = "UIDialogBGM";
+    params->m_ClosedCallback = [](QX::ZLDialog::UIDialogManager::ResultType) {};
+    dialogs->CreateDialog(params);
+}
+
+RoomItemReaction* RoomUI::UpdateTouch()
+{
+    auto* touch = QX::ZLInput::InputTouchManager::Instance();
+    if (touch == nullptr) {
+        return nullptr;
+    }
+    engine::Vector2 p;
+    const bool held = touch->IsTouchWithoutButton() && touch->GetPosition(p);
+    const float now = static_cast<float>(engine::Time::RealtimeSinceStartup());
+    if (m_TapState == 0) {
+        if (touch->IsTouchWithoutButtonDown() && held) {
+            m_TapStartTime = now;
+            m_TapStartPosition = p;
+            m_TapLatestPosition = p;
+            m_CameraDragStarted = false;
+            m_TapState = 1;
+        }
+        return nullptr;
+    }
+    if (held) {
+        if (!m_CameraDragStarted && (p - m_TapStartPosition).Magnitude() >= DragStartPixels) {
+            m_CameraDragStarted = true;
+        }
+        RoomFramework* room = RoomFramework::Instance();
+        if (m_CameraDragStarted && m_CameraTarget && room != nullptr) {
+            const engine::Vector2 d = p - m_TapLatestPosition;
+            const float side = static_cast<float>(std::max(std::max(engine::Screen::Width(), engine::Screen::Height()), 1));
+            const engine::Vector3 home = room->Cameras().m_DefaultTargetPosition;
+            const engine::Vector2 range = room->Cameras().m_CameraTargetMoveRange;
+            engine::Vector3 at = m_CameraTarget->LocalPosition();
+            at.x = std::clamp(at.x - d.x / side * DragUnitsPerScreen, home.x - range.x, home.x + range.x);
+            at.y = std::clamp(at.y - d.y / side * DragUnitsPerScreen, home.y - range.y, home.y + range.y);
+            m_CameraTarget->SetLocalPosition(at);
+        }
+        m_TapLatestPosition = p;
+        return nullptr;
+    }
+    // The finger is up.
+    m_TapState = 0;
+    if (m_CameraDragStarted || now - m_TapStartTime > TapSeconds) {
+        return nullptr;
+    }
+    return TappedReaction();
+}
+
+RoomItemReaction* RoomUI::TappedReaction() const
+{
+    const RoomFramework* room = RoomFramework::Instance();
+    const engine::Camera* camera = room != nullptr ? room->MainCamera() : nullptr;
+    if (camera == nullptr) {
+        return nullptr;
+    }
+    const engine::Camera::Ray ray = camera->ScreenPointToRay(m_TapLatestPosition);
+    engine::physics::RaycastHit hit;
+    if (!engine::physics::Physics::Raycast(ray.origin, ray.direction, hit, MaxRayDistance,
+                                           1u << engine::LayerMask::kRoomItemLayer) ||
+        hit.collider == nullptr) {
+        return nullptr;
+    }
+    return hit.collider->GetSceneObject().GetComponentInParent<RoomItemReaction>();
+}
+
+engine::Task<void> RoomUI::ReactionRoutine(RoomItemReaction* reaction)
+{
+    RoomFramework* room = RoomFramework::Instance();
+    RoomCharacter* character = room != nullptr ? room->Character() : nullptr;
+    m_TapState = 0;
+    if (character == nullptr || !character->IsLaunched()) {
+        co_return;
+    }
+    m_DuringReaction = true;
+    SetGroup(m_RootGroup.Get(), false);
+    Say("room: item " + std::to_string(reaction->TargetItemId()) + " tapped");
+    character->TriggerReaction(reaction);
+    engine::Handle<RoomCharacter> artist(character);
+    auto reacting = [artist] { return !artist || artist->CurrentState() == RoomCharacter::State::Reaction; };
+    co_await engine::WaitUntil(reacting);
+    auto over = [artist] { return !artist || artist->CurrentState() != RoomCharacter::State::Reaction; };
+    co_await engine::WaitUntil(over);
+    SetGroup(m_RootGroup.Get(), true);
+    m_DuringReaction = false;
+}
+
+void RoomUI::SetUISNSMode(bool on)
+{
+    for (engine::ui::CanvasGroup* g : {m_ModeSelectGroup.Get(), m_RoomChangeGroup.Get(), m_ZoomGroup.Get(),
+                                       m_SNSGroup.Get(), m_BGMCanvasGroup.Get(), m_ViewerTitleGroup.Get(),
+                                       m_FooterGroup.Get()}) {
+        SetGroup(g, !on);
+    }
+    m_SNSMode = on;
+}
+
+engine::Task<void> RoomUI::SNSSequenceRoutine()
+{
+    if (m_HelpGroup) {
+        m_HelpGroup->EndHelpGroup();
+    }
+    SetUISNSMode(true);
+    Say("room: photo mode");
+    RoomFramework* room = RoomFramework::Instance();
+    engine::Handle<RoomCharacter> artist(room != nullptr ? room->Character() : nullptr);
+    auto looped = std::make_shared<bool>(artist == nullptr);
+    if (artist) {
+        artist->StartSNS([looped] { *looped = true; });
+    }
+    const bool* reached = looped.get();
+    co_await engine::WaitUntil([reached] { return *reached; });
+    SetGroup(m_ShutterButtonGroup.Get(), true);
+    SetGroup(m_FooterGroup.Get(), true);
+    auto pressed = [this] { return m_ButtonState.m_PressedShutterButton || m_ButtonState.m_PressedBackButton; };
+    co_await engine::WaitUntil(pressed);
+    SetGroup(m_ShutterButtonGroup.Get(), false);
+    SetGroup(m_FooterGroup.Get(), false);
+    if (m_ButtonState.m_PressedShutterButton && m_ScreenShotTaker) {
+        Say("room: shutter");
+        m_ScreenShotTaker->OnTakeScreenShot();
+        engine::Handle<ScreenShotTaker> taker(m_ScreenShotTaker);
+        auto busy = [taker] { return taker && taker->IsBusy(); };
+        co_await engine::WaitWhile(busy);
+    }
+    if (artist) {
+        artist->EndSNS();
+        auto posing = [artist] { return artist && artist->IsDuringSNS(); };
+        co_await engine::WaitWhile(posing);
+    }
+    SetUISNSMode(false);
+    if (m_HelpGroup) {
+        m_HelpGroup->StartHelpGroup();
+    }
+    Say("room: viewer");
+}
+
+void RoomUI::OnRoomChangeBeforeDestroy()
+{
+    // Only the edit mode carries a selection into the next room.
+    if (!m_DecorationMode || m_SelectedId == 0 || !m_SelectedItem) {
+        return;
+    }
+    RoomFramework* room = RoomFramework::Instance();
+    if (room != nullptr && room->CharacterItemInfo().IsValid() && m_SelectedId == room->CharacterItemInfo().m_ID) {
+        // The artist's own item goes back.
+        Deselect(false);
+        return;
+    }
+    // The carried furniture stays selected; it is not in any room's record
+    // until it is placed.
+    m_CarriedToFloor = true;
+}
+
+void RoomUI::OnRoomChangeAfterInstantiate()
+{
+    RoomFramework* room = RoomFramework::Instance();
+    SetGroup(m_RootGroup.Get(), true);
+    UpdateRoomChangeButtons();
+    if (!m_DecorationMode || !m_CarriedToFloor) {
+        return;
+    }
+    m_CarriedToFloor = false;
+    if (room != nullptr && m_SelectedItem && m_SelectedIsAdded && room->IsMaxItemCount()) {
+        // A full room: the limit is shown and the furniture waits hidden.
+        m_SelectedItem->SetActive(false);
+        m_ErrorItem = m_SelectedItem;
+        Say("room: UI_OUTGAME_ROOM_EDIT_ADD_OVER_TEXT");
+        return;
+    }
+    Say("room: item " + std::to_string(m_SelectedId) + " carried to floor " +
+        std::to_string(room != nullptr ? room->CurrentFloor() : 0));
 }
 
 engine::Task<void> RoomUI::DecorationRoutine()

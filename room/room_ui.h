@@ -1,12 +1,15 @@
 #pragma once
-// The room screen ("Room"), as far as the room is built yet: the viewer and
-// its buttons (edit, outfit, the floor arrows, Back), the edit mode with its
+// The room screen ("Room"): the viewer (drags pan the camera target within
+// its range, a short tap on an item makes the artist react) and its buttons
+// (edit, zoom, photo, music, outfit, the floor arrows, Back), the photo mode
+// (the artist's pose, the shutter through the screenshot taker, Back), the
+// change of room with a carried item, the edit mode with its
 // view tabs (the overall view and the floor view), the add button that asks
 // the add-items dialog for an owned item, the selected item with its
 // footprint frame, OK that places it on the floor on screen and saves the
 // room, erase, and Back out of a view, out of the edit mode and out of the
 // room. The screen starts the room chapters of the tutorial when they are
-// due. The 3D room (cameras, drags, reactions) comes with the room itself.
+// due.
 //
 // Sections:
 //   1. RoomItemUIFrame
@@ -24,6 +27,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
+#include "platform/engine/transform.h"
 #include "platform/ui/canvas_group.h"
 #include "room/room_metadata.h"
 #include "room/room_tutorial_link.h"
@@ -49,6 +53,10 @@ private:
 };
 
 // ---- 2. RoomUI --------------------------------------------------------------------------
+
+class HelpGroup;
+class RoomItemReaction;
+class ScreenShotTaker;
 
 class RoomUI : public engine::Component {
 public:
@@ -93,6 +101,35 @@ public:
     // ...); null: none.
     static inline std::function<void(const std::string&)> Report;
 
+    // ---- Viewer and photo mode ------------------------------------------------------------
+    // Every ray cast of the screen is this long (units of the 3D room).
+    static constexpr float MaxRayDistance = 50.0f;
+    // A tap: lifted within this many seconds, never dragged this far (px).
+    static constexpr float TapSeconds = 0.5f;
+    static constexpr float DragStartPixels = 0.15f;
+    // A drag across the longer screen side pans the target this far.
+    static constexpr float DragUnitsPerScreen = 5.0f;
+    // Optional: without it the photo button does nothing.
+    engine::Handle<ScreenShotTaker> m_ScreenShotTaker;
+    engine::Handle<HelpGroup> m_HelpGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_ShutterButtonGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_ZoomGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_SNSGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_BGMCanvasGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_ViewerTitleGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_EditTitleGroup;
+    // What the viewer's drags pan (its local x and y).
+    engine::Handle<engine::Transform> m_CameraTarget;
+    void OnSNSButton();
+    void OnShutterButton() { m_ButtonState.m_PressedShutterButton = true; }
+    void OnBGMButton();
+    bool IsDuringSNS() const { return m_SNSMode; }
+    bool IsDuringReaction() const { return m_DuringReaction; }
+    bool IsCameraDragStarted() const { return m_CameraDragStarted; }
+    // The carried furniture that could not come into a full room: hidden,
+    // still in its old room; the next Back rolls it back.
+    int ErrorItemId() const { return m_ErrorItem ? m_SelectedId : 0; }
+
     // ---- buttons ---------------------------------------------------------------------------
     void OnBackButton() { m_ButtonState.m_PressedBackButton = true; }
     void OnZoomButton() { m_ButtonState.m_PressedZoomButton = true; }
@@ -122,9 +159,33 @@ public:
 protected:
     void OnStart() override;
 
+    void OnDestroy() override;
+
 private:
     // ---- 3. the routines ------------------------------------------------------------------
     engine::Task<void> MainRoutine();
+    // ---- Viewer and photo mode ------------------------------------------------------------
+    engine::Task<void> SNSSequenceRoutine();
+    engine::Task<void> ReactionRoutine(RoomItemReaction* reaction);
+    // The reaction under the latest touch, or null.
+    RoomItemReaction* TappedReaction() const;
+    // Follows this frame's touch; the reaction a tap hit, or null.
+    RoomItemReaction* UpdateTouch();
+    void SetUISNSMode(bool on);
+    void OnRoomChangeBeforeDestroy();
+    void OnRoomChangeAfterInstantiate();
+    int m_TapState = 0;
+    float m_TapStartTime = 0.0f;
+    engine::Vector2 m_TapStartPosition{};
+    engine::Vector2 m_TapLatestPosition{};
+    bool m_CameraDragStarted = false;
+    bool m_SNSMode = false;
+    bool m_DuringReaction = false;
+    bool m_CarriedToFloor = false;
+    engine::Handle<engine::SceneObject> m_ErrorItem;
+    engine::ListenerId m_BeforeDestroyListener = 0;
+    engine::ListenerId m_AfterInstantiateListener = 0;
+
     engine::Task<void> DecorationRoutine();
     engine::Task<void> AddRoutine();
     void ClearButtons() { m_ButtonState = {}; }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,23 +58,38 @@ protected:
     // Replaces the authored default placement when set before MakeRoom.
     std::optional<json> defaultPlacement;
     bool m_contentAdded = false;
+    // The artist's reaction to an item, set before SetUp: action type,
+    // body override address, voice, whether the clip starts the voice.
+    struct Reaction {
+        int type = 0;
+        std::string animator;
+        std::string voice;
+        int messageEvent = 0;
+    };
+    std::map<int, Reaction> reactions;
 
     void SetUp() override
     {
         MasterDataFixture::SetUp();
         json rows = json::array();
-        // ID, Genre, Address, ConvertNum, Rare, BlockW, BlockH, Colors
+        // ID, Genre, Address, ConvertNum, Rare, BlockW, BlockH, Colors, then
+        // the reaction's four columns.
+        const auto row = [this](int id, int convert, int rare, int w, const char* colours) {
+            const Reaction r = reactions.count(id) != 0 ? reactions.at(id) : Reaction{};
+            return json{id, 1, ModelOf(id), convert, rare, w, 1, colours, r.type, r.animator, r.voice, r.messageEvent};
+        };
         for (int i = 0; i < 50; ++i) {
-            rows.push_back({kSmall + i, 1, ModelOf(kSmall + i), 1, 1, 1, 1, ""});
+            rows.push_back(row(kSmall + i, 1, 1, 1, ""));
         }
-        rows.push_back({kWide, 1, ModelOf(kWide), 1, 1, 2, 1, ""});
-        rows.push_back({kTable, 1, ModelOf(kTable), 1, 1, 2, 1, ""});
-        rows.push_back({kAccessory, 1, ModelOf(kAccessory), 1, 1, 1, 1, ""});
-        rows.push_back({kDesign, 1, ModelOf(kDesign), 1, 1, 1, 1, ""});
-        rows.push_back({kRug, 1, ModelOf(kRug), 10, 3, 1, 1, ""});
-        rows.push_back({kColoured, 1, ModelOf(kColoured), 1, 1, 1, 1, "3,7"});
-        tables["MasterRoomItem"] = {
-            Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors"}, rows)};
+        rows.push_back(row(kWide, 1, 1, 2, ""));
+        rows.push_back(row(kTable, 1, 1, 2, ""));
+        rows.push_back(row(kAccessory, 1, 1, 1, ""));
+        rows.push_back(row(kDesign, 1, 1, 1, ""));
+        rows.push_back(row(kRug, 10, 3, 1, ""));
+        rows.push_back(row(kColoured, 1, 1, 1, "3,7"));
+        tables["MasterRoomItem"] = {Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors",
+                                           "VeskActionType", "VeskActionAnimator", "VeskVoice", "HasMessageEvent"},
+                                          rows)};
         folder.emplace("vesk-room-scene");
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);
