@@ -209,7 +209,9 @@ engine::Task<void> RoomCharacter::VoiceRoutine(std::string voice, bool showBallo
     GlobalAudioPlayer::PlaySound(SoundType::VOICE, voice, true, 0.0f, -1.0f, 0.0f, 0, voice);
     m_PlayingVoice = voice;
     AnimatorSetBool(AnimatorParamLipSync, true);
-    Say("room: voice " + voice);
+    if (m_ItemReaction) {
+        Say("room: voice " + voice);
+    }
     RoomVoiceBalloon* balloon = m_MessageBalloon.Get();
     if (showBalloon && balloon != nullptr) {
         engine::Vector2 at{};

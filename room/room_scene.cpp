@@ -12,9 +12,15 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "device/photo/screen_shot_taker.h"
+#include "platform/catalogue/catalogue.h"
+#include "platform/render/camera.h"
+#include "room/help_group.h"
 #include "room/room_character.h"
 #include "room/room_framework.h"
 #include "room/room_ui.h"
+#include "room/room_voice_balloon.h"
+#include "room/ui_dialog_bgm.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
@@ -25,6 +31,11 @@ using engine::SceneObject;
 using Press = std::shared_ptr<engine::AnimatorController>;
 
 namespace {
+
+constexpr engine::Vector3 RoomSceneCameraPosition{0.0f, 4.0f, -7.0f};
+constexpr engine::Vector3 RoomSceneCameraLookAt{0.0f, 0.5f, 0.0f};
+// The photo poses' catalogue addresses (each with its "_head").
+constexpr const char* RoomScenePhotoPoses[] = {"Anim/Room/Photo/Pose1", "Anim/Room/Photo/Pose2"};
 
 // ---- 1. Buttons and the tutorial's points ------------------------------------------------
 
@@ -81,13 +92,15 @@ SceneObject* CanvasChild(SceneObject& root, const char* name)
 
 const std::vector<std::string>& RoomDialogTemplates()
 {
-    static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName};
+    static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName, UIDialogBGM::TemplateName,
+                                                   UIDialogBGMYN::TemplateName, UIDialogBGMLackOK::TemplateName};
     return names;
 }
 
 void RegisterRoomScene(engine::Engine& eng)
 {
     RegisterRoomAddItemsTemplates(eng);
+    RegisterRoomBGMTemplates(eng);
     eng.RegisterScene(std::string(QX::ZLScene::SceneNameList::ROOM), [](engine::Scene&) { BuildRoomScene(); });
 }
 
@@ -97,8 +110,27 @@ void BuildRoomScene()
 {
     const Press press = parts::PressController("RoomButtonPress");
     SceneObject* framework = engine::CreateObject("RoomFramework");
-    framework->AddComponent<RoomFramework>();
-    engine::CreateObject("Vesk", &framework->GetTransform())->AddComponent<RoomCharacter>();
+    auto* room = framework->AddComponent<RoomFramework>();
+    auto* vesk = engine::CreateObject("Vesk", &framework->GetTransform())->AddComponent<RoomCharacter>();
+    // The camera the room is seen and tapped through, and the target the
+    // viewer's drags pan.
+    SceneObject* camera = engine::CreateObject("MainCamera");
+    camera->GetTransform().SetPosition(RoomSceneCameraPosition);
+    camera->GetTransform().SetRotation(
+        engine::Quaternion::LookRotation(RoomSceneCameraLookAt - RoomSceneCameraPosition));
+    room->m_MainCamera = camera->AddComponent<engine::Camera>();
+    SceneObject* target = engine::CreateObject("CameraTarget");
+    target->GetTransform().SetLocalPosition(RoomSceneCameraLookAt);
+    // The artist's photo poses: body and head, index for index.
+    for (const char* pose : RoomScenePhotoPoses) {
+        const std::string address = std::string(pose);
+        auto body = engine::catalogue::Catalogue::ReadAssetNow(address).asset;
+        auto head = engine::catalogue::Catalogue::ReadAssetNow(address + "_head").asset;
+        if (body && head) {
+            vesk->m_SNSAnimatorOverrideControllers.push_back(std::move(body));
+            vesk->m_SNSHeadAnimatorOverrideControllers.push_back(std::move(head));
+        }
+    }
 
     SceneObject* root = engine::CreateObject("Room");
     parts::Root(*root, {1280, 720});
@@ -109,6 +141,8 @@ void BuildRoomScene()
     dialogs->AddComponent<QX::ZLDialog::DialogAutoAdder>()->m_AddTemplates = RoomDialogTemplates();
     dialogs->SetActive(true);
     auto* ui = root->AddComponent<RoomUI>();
+    ui->m_CameraTarget = &target->GetTransform();
+    ui->m_ScreenShotTaker = engine::CreateObject("ScreenShotTaker", &root->GetTransform())->AddComponent<ScreenShotTaker>();
 
     // The viewer's controls.
     SceneObject* main = CanvasChild(*root, "RoomUIMainCanvas");
@@ -120,7 +154,44 @@ void BuildRoomScene()
     RoomButton(*top, "UIRoomClothDressButton", {-300, 0}, {180, 140}, press, ui, &RoomUI::OnClothesChangeButton);
     SceneObject* music = parts::Child(*main, "BGMGroup", {450, 280}, {180, 140});
     ui->m_BGMGroup = music;
-    parts::MakeButton(*parts::Child(*music, "UIRoomBGMButton", {0, 0}, {180, 140}), press, "ui_room_button");
+    ui->m_BGMCanvasGroup = Group(*music);
+    music->AddComponent<UIRoomBGMGroup>()->m_NewIcon = parts::Child(*music, "NewIcon", {60, 50}, {50, 40});
+    RoomButton(*music, "UIRoomBGMButton", {0, 0}, {180, 140}, press, ui, &RoomUI::OnBGMButton);
+    // Zoom and photo, and the photo mode's shutter.
+    SceneObject* zoom = parts::Child(*main, "ZoomGroup", {560, -280}, {140, 140});
+    ui->m_ZoomGroup = Group(*zoom);
+    RoomButton(*zoom, "UIRoomZoomButton", {0, 0}, {140, 140}, press, ui, &RoomUI::OnZoomButton);
+    SceneObject* photo = parts::Child(*main, "SNSGroup", {260, 280}, {180, 140});
+    ui->m_SNSGroup = Group(*photo);
+    RoomButton(*photo, "UIRoomSNSButton", {0, 0}, {180, 140}, press, ui, &RoomUI::OnSNSButton);
+    SceneObject* shutter = parts::Child(*main, "ShutterGroup", {0, -280}, {200, 140});
+    ui->m_ShutterButtonGroup = Group(*shutter);
+    RoomButton(*shutter, "UIRoomShutterButton", {0, 0}, {200, 140}, press, ui, &RoomUI::OnShutterButton);
+    ui->m_ShutterButtonGroup->SetAlpha(0.0f);
+    ui->m_ShutterButtonGroup->SetInteractable(false);
+    ui->m_ShutterButtonGroup->SetBlocksRaycasts(false);
+    SceneObject* title = parts::Child(*main, "ViewerTitle", {-500, 300}, {240, 80});
+    ui->m_ViewerTitleGroup = Group(*title);
+    // The help tips, one at a time; the music tip joins after the tutorial.
+    SceneObject* tips = parts::Child(*main, "HelpGroup", {0, 220}, {800, 60});
+    auto* help = tips->AddComponent<HelpGroup>();
+    help->m_CanvasGroup = Group(*tips);
+    for (const char* label : {"UI_OUTGAME_ROOM_HELP_TIP_1", "UI_OUTGAME_ROOM_HELP_TIP_2", "UI_OUTGAME_ROOM_HELP_TIP_BGM"}) {
+        SceneObject* tip = parts::Child(*tips, label, {0, 0}, {800, 60});
+        parts::Text(*tip, "Text", {0, 0}, {800, 60})->SetLabel(std::string(label));
+        auto* group = Group(*tip);
+        group->SetAlpha(0.0f);
+        if (std::string(label) == "UI_OUTGAME_ROOM_HELP_TIP_BGM") {
+            help->m_BGMText = group;
+        } else {
+            help->m_Texts.emplace_back(group);
+        }
+    }
+    ui->m_HelpGroup = help;
+    // The artist's voice balloon.
+    SceneObject* balloon = parts::Child(*main, "VoiceBalloon", {0, 0}, {400, 120});
+    parts::Text(*balloon, "Text", {0, 0}, {380, 100});
+    vesk->m_MessageBalloon = balloon->AddComponent<RoomVoiceBalloon>();
     SceneObject* change = parts::Child(*main, "RoomChangeGroup", {560, 0}, {140, 400});
     ui->m_RoomChangeGroup = Group(*change);
     ui->m_RoomChangeUpButton =

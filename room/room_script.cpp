@@ -1,9 +1,11 @@
 #include "room/room_script.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "room/room_content.h"
 #include "room/room_framework.h"
 
 namespace {
@@ -44,7 +46,10 @@ std::string CheckRoomScriptCommand(const std::vector<std::string>& a)
     if (!a.empty() && a[0] == "wait" && (a.size() == 1 || (a.size() == 2 && RoomScriptToInt(a[1], n) && n > 0))) {
         return "";
     }
-    return "room takes wait [MAX] or describe";
+    if (a.size() == 2 && a[0] == "point" && RoomScriptToInt(a[1], n) && n > 0) {
+        return "";
+    }
+    return "room takes wait [MAX], describe or point ITEM";
 }
 
 std::vector<std::string> DescribeRoom(const RoomFramework& room)
@@ -110,6 +115,24 @@ bool RunRoomScriptCommand(const std::vector<std::string>& a, std::string& error)
     if (!RoomScriptComplete(room)) {
         error = "no complete room on screen (wait for it with 'room wait')";
         return false;
+    }
+    if (a[0] == "point") {
+        int id = 0;
+        RoomScriptToInt(a[1], id);
+        const Trell::RoomItem* item = room->GetPlacedItemIDInstance(id);
+        const RoomItemObject* object = item != nullptr ? RoomItemObject::Find(item) : nullptr;
+        const engine::Camera* camera = room->MainCamera();
+        if (object == nullptr || camera == nullptr) {
+            error = "item " + a[1] + " is not placed in the room on screen";
+            return false;
+        }
+        const engine::Transform* model = object->Model() != nullptr ? object->Model() : &object->GetTransform();
+        const engine::Vector3 p = camera->WorldToScreenPoint(model->TransformPoint(RoomContent::TapBoxCenter));
+        if (RoomScriptTrace()) {
+            RoomScriptTrace()("room: item " + a[1] + " shows at (" + std::to_string(static_cast<int>(std::lround(p.x))) +
+                              ", " + std::to_string(static_cast<int>(std::lround(p.y))) + ")");
+        }
+        return true;
     }
     if (RoomScriptTrace()) {
         for (const std::string& line : DescribeRoom(*room)) {

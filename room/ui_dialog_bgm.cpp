@@ -14,6 +14,7 @@
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/time.h"
 #include "room/room_framework.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
@@ -329,14 +330,18 @@ void UIDialogBGM::CreateReleaseCheckDialog(int index)
 engine::Task<void> UIDialogBGM::LockItemAnimation(int index)
 {
     Plate* plate = Row(index);
-    engine::Animator* lock = plate != nullptr ? plate->GetSceneObject().GetComponentInChildren<engine::Animator>(true)
-                                              : nullptr;
+    engine::Animator* lock = plate != nullptr ? plate->m_LockItemAnimator.Get() : nullptr;
     if (lock != nullptr && lock->HasController() && lock->HasParameter(engine::Animator::StringToHash("Open"))) {
         RoomBGMBlockTouches(true);
         lock->SetTrigger("Open");
         const int opened = engine::Animator::StringToHash("Opened");
         engine::Handle<engine::Animator> h(lock);
-        auto done = [h, opened] { return !h || h->GetCurrentAnimatorStateInfo(0).shortNameHash == opened; };
+        const double started = engine::Time::TimeSinceStart();
+        // A cover that never opens frees the screen after a few seconds.
+        auto done = [h, opened, started] {
+            return !h || h->GetCurrentAnimatorStateInfo(0).shortNameHash == opened ||
+                engine::Time::TimeSinceStart() - started > 5.0;
+        };
         co_await engine::WaitUntil(done);
         RoomBGMBlockTouches(false);
     }
@@ -439,13 +444,15 @@ void UIDialogBGMYN::OnYes()
         failed(0);
         return;
     }
-    const auto succeeded = [self, id, cost](const auto&) {
+    const int held = m_ItemSrc;
+    const auto succeeded = [self, id, cost, held](const auto&) {
         // The tickets spent and the music added go to the file in one write.
         TrellSaveDataManager::BGMAddID(id);
         if (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
             RoomBGMSay("room: music " + std::to_string(id) + " unlocked, but the save could not be written");
         } else {
-            RoomBGMSay("room: music " + std::to_string(id) + " unlocked for " + std::to_string(cost) + " tickets");
+            RoomBGMSay("room: music " + std::to_string(id) + " unlocked: " + std::to_string(cost) + " of " +
+                       std::to_string(held) + " music tickets spent");
         }
         if (UIDialogBGMYN* d = self.Get()) {
             d->Decide(SelectType::Yes);

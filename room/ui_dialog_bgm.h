@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "data/master/item_tables.h"
+#include "platform/animation/animator.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/engine/task.h"
@@ -47,6 +48,9 @@ public:
     engine::Handle<engine::SceneObject> m_FloorImage;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_Text;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_ReleaseText;
+    // The lock cover's animation ("Open" trigger, final state "Opened"); a
+    // row without one unlocks at once.
+    engine::Handle<engine::Animator> m_LockItemAnimator;
 
     // Shows exactly one of the three buttons (None: none).
     void SetButton(Button button);

@@ -208,7 +208,7 @@ TEST_F(RoomBGMDialogTest, AnUnlockSpendsTheTicketsAndOwnsTheMusicOnTheFile)
     EXPECT_FALSE(list->Row(list->IndexOf(kOld))->IsLockShown());
     EXPECT_EQ(TicketsOnFile(), 1);
     EXPECT_TRUE(BgmM::isBGMData(kOld));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "room: music " + std::to_string(kOld) + " unlocked for 3 tickets"),
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "room: music " + std::to_string(kOld) + " unlocked: 3 of 4 music tickets spent"),
               1);
 }
 
