@@ -178,7 +178,9 @@ void BuildRoomScene()
     help->m_CanvasGroup = Group(*tips);
     for (const char* label : {"UI_OUTGAME_ROOM_HELP_TIP_1", "UI_OUTGAME_ROOM_HELP_TIP_2", "UI_OUTGAME_ROOM_HELP_TIP_BGM"}) {
         SceneObject* tip = parts::Child(*tips, label, {0, 0}, {800, 60});
-        parts::Text(*tip, "Text", {0, 0}, {800, 60})->SetLabel(std::string(label));
+        auto* text = parts::Text(*tip, "Text", {0, 0}, {800, 60});
+        text->SetLabel(std::string(label));
+        text->SetRaycastTarget(false);
         auto* group = Group(*tip);
         group->SetAlpha(0.0f);
         if (std::string(label) == "UI_OUTGAME_ROOM_HELP_TIP_BGM") {
@@ -190,7 +192,7 @@ void BuildRoomScene()
     ui->m_HelpGroup = help;
     // The artist's voice balloon.
     SceneObject* balloon = parts::Child(*main, "VoiceBalloon", {0, 0}, {400, 120});
-    parts::Text(*balloon, "Text", {0, 0}, {380, 100});
+    parts::Text(*balloon, "Text", {0, 0}, {380, 100})->SetRaycastTarget(false);
     vesk->m_MessageBalloon = balloon->AddComponent<RoomVoiceBalloon>();
     SceneObject* change = parts::Child(*main, "RoomChangeGroup", {560, 0}, {140, 400});
     ui->m_RoomChangeGroup = Group(*change);

@@ -468,6 +468,8 @@ RoomItemReaction* RoomUI::TappedReaction() const
         return nullptr;
     }
     const engine::Camera::Ray ray = camera->ScreenPointToRay(m_TapLatestPosition);
+    // Items placed or moved this frame are where the ray looks for them.
+    engine::physics::Physics::SyncTransforms();
     engine::physics::RaycastHit hit;
     if (!engine::physics::Physics::Raycast(ray.origin, ray.direction, hit, MaxRayDistance,
                                            1u << engine::LayerMask::kRoomItemLayer) ||

@@ -67,6 +67,8 @@ protected:
         int messageEvent = 0;
     };
     std::map<int, Reaction> reactions;
+    // List categories (SubCategory) of items the add-items dialog lists.
+    std::map<int, int> listCategories;
 
     void SetUp() override
     {
@@ -76,7 +78,9 @@ protected:
         // the reaction's four columns.
         const auto row = [this](int id, int convert, int rare, int w, const char* colours) {
             const Reaction r = reactions.count(id) != 0 ? reactions.at(id) : Reaction{};
-            return json{id, 1, ModelOf(id), convert, rare, w, 1, colours, r.type, r.animator, r.voice, r.messageEvent};
+            const int list = listCategories.count(id) != 0 ? listCategories.at(id) : 0;
+            return json{id,     1,          ModelOf(id), convert,        rare, w, 1, colours, r.type, r.animator,
+                        r.voice, r.messageEvent, list};
         };
         for (int i = 0; i < 50; ++i) {
             rows.push_back(row(kSmall + i, 1, 1, 1, ""));
@@ -88,7 +92,8 @@ protected:
         rows.push_back(row(kRug, 10, 3, 1, ""));
         rows.push_back(row(kColoured, 1, 1, 1, "3,7"));
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors",
-                                           "VeskActionType", "VeskActionAnimator", "VeskVoice", "HasMessageEvent"},
+                                           "VeskActionType", "VeskActionAnimator", "VeskVoice", "HasMessageEvent",
+                                           "SubCategory"},
                                           rows)};
         folder.emplace("vesk-room-scene");
         Start();
