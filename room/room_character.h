@@ -218,11 +218,6 @@ public:
     // Lines for the trace ("room: reaction to 101000002 starts", "room:
     // voice Voice_Room_101000002", ...); null: none.
     static inline std::function<void(const std::string&)> Report;
-    // The picture dialog a picture reaction opens, and what sets it up right
-    // after creation (whether it shows its message, the call once the
-    // picture shows); installed by the dialog's registration.
-    static constexpr const char* PictureDialogTemplate = "UIDialogShowPicture";
-    static inline std::function<void(engine::SceneObject&, bool, std::function<void()>)> PictureDialogSetup;
 
 protected:
     void OnCreate() override;

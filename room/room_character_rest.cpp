@@ -28,6 +28,7 @@
 #include "room/room_item_object.h"
 #include "room/room_item_reaction.h"
 #include "room/room_voice_balloon.h"
+#include "room/ui_dialog_show_picture.h"
 #include "ui/dialog_manager.h"
 #include "ui/ui_room_item_icon.h"
 
@@ -415,7 +416,7 @@ engine::Task<void> RoomCharacter::PictureRoutine(int itemId)
     }
     auto closed = std::make_shared<bool>(false);
     auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
-    params->m_DialogTemplateName = PictureDialogTemplate;
+    params->m_DialogTemplateName = UIDialogShowPicture::TemplateName;
     params->m_StringArgs = {row->GetDisplayAddress(-1)};
     engine::Handle<RoomCharacter> self(this);
     params->m_ClosedCallback = [closed, self](QX::ZLDialog::UIDialogManager::ResultType) {
@@ -426,13 +427,16 @@ engine::Task<void> RoomCharacter::PictureRoutine(int itemId)
     };
     engine::SceneObject* dialog = dialogs->CreateDialog(params);
     m_PictureDialog = dialog;
-    if (dialog != nullptr && PictureDialogSetup) {
+    if (auto* picture = dialog != nullptr ? dialog->GetComponent<UIDialogShowPicture>() : nullptr) {
+        auto extra = std::make_shared<UIDialogShowPicture::DialogParamsExtra>();
+        extra->m_IsShowMesasge = !m_ReactionVoiceDisabled;
         const std::string voice = row->VeskVoice;
-        PictureDialogSetup(*dialog, !m_ReactionVoiceDisabled, [self, voice] {
+        extra->m_ShowFunc = [self, voice] {
             if (self) {
                 self->PlayVoice(voice, false, false);
             }
-        });
+        };
+        picture->SetParamsExtra(extra);
     }
     const bool* done = closed.get();
     co_await engine::WaitUntil([done] { return *done; });

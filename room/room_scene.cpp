@@ -21,6 +21,7 @@
 #include "room/room_ui.h"
 #include "room/room_voice_balloon.h"
 #include "room/ui_dialog_bgm.h"
+#include "room/ui_dialog_show_picture.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
@@ -93,7 +94,8 @@ SceneObject* CanvasChild(SceneObject& root, const char* name)
 const std::vector<std::string>& RoomDialogTemplates()
 {
     static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName, UIDialogBGM::TemplateName,
-                                                   UIDialogBGMYN::TemplateName, UIDialogBGMLackOK::TemplateName};
+                                                   UIDialogBGMYN::TemplateName, UIDialogBGMLackOK::TemplateName,
+                                                   UIDialogShowPicture::TemplateName};
     return names;
 }
 
@@ -101,6 +103,7 @@ void RegisterRoomScene(engine::Engine& eng)
 {
     RegisterRoomAddItemsTemplates(eng);
     RegisterRoomBGMTemplates(eng);
+    RegisterRoomPictureTemplates(eng);
     eng.RegisterScene(std::string(QX::ZLScene::SceneNameList::ROOM), [](engine::Scene&) { BuildRoomScene(); });
 }
 
