@@ -202,21 +202,39 @@ TEST_F(EditModeTest, FurnitureAddedFromAWallViewOpensTheFloorFirst)
 
 TEST_F(EditModeTest, AnAccessoryGoesToTheFirstFreePointLeftToRight)
 {
-    // The right table comes first in the record; the left one is full.
-    Make({{kTable2, 6, 3}, {kTable, 1, 3, {kAccessory, kAccessory2}}, {kCharacter, 9, 7}}, {kAccessory3});
-    Add(kAccessory3);
-    const RoomItemDecorationState& s = ui->DecorationState();
-    ASSERT_EQ(ui->SelectedItemId(), kAccessory3);
-    ASSERT_NE(s.m_Accessory.m_SelectTarget, nullptr);
-    EXPECT_EQ(s.m_Accessory.m_SelectTarget->BaseItem()->IDInfo().m_ID, kTable2);
-    EXPECT_EQ(s.m_Accessory.m_CurrentIndex, 0);
-    EXPECT_EQ(ui->m_ViewSelect->CurrentViewTarget(), s.m_Accessory.m_SelectTarget) << "the right table's tabletop";
-    Run({"ok"});
-    const Room::DataGridItem* entry = Entry(RecordOnFile(), kTable2);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry->m_AccessoryList.has_value());
-    ASSERT_TRUE((*entry->m_AccessoryList)[0].has_value());
-    EXPECT_EQ((*entry->m_AccessoryList)[0]->m_ID, kAccessory3);
+    struct Case {
+        const char* name;
+        std::vector<int> left; // the left table's points
+        int table;
+        int point;
+    };
+    const Case cases[] = {
+        {"the left table's free point first", {kAccessory, 0}, kTable, 1},
+        {"the left table full: the right one", {kAccessory, kAccessory2}, kTable2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The right table comes first in the record.
+        Make({{kTable2, 6, 3}, {kTable, 1, 3, c.left}, {kCharacter, 9, 7}}, {kAccessory3});
+        Add(kAccessory3);
+        const RoomItemDecorationState& s = ui->DecorationState();
+        ASSERT_EQ(ui->SelectedItemId(), kAccessory3);
+        ASSERT_NE(s.m_Accessory.m_SelectTarget, nullptr);
+        EXPECT_EQ(s.m_Accessory.m_SelectTarget->BaseItem()->IDInfo().m_ID, c.table);
+        EXPECT_EQ(s.m_Accessory.m_CurrentIndex, c.point);
+        EXPECT_EQ(ui->m_ViewSelect->CurrentViewTarget(), s.m_Accessory.m_SelectTarget) << "that table's tabletop";
+        Run({"ok"});
+        const Room::DataGridItem* entry = Entry(RecordOnFile(), c.table);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->m_AccessoryList.has_value());
+        ASSERT_TRUE((*entry->m_AccessoryList)[static_cast<size_t>(c.point)].has_value());
+        EXPECT_EQ((*entry->m_AccessoryList)[static_cast<size_t>(c.point)]->m_ID, kAccessory3);
+        engine::Destroy(&room->GetSceneObject());
+        engine::Destroy(&ui->GetSceneObject());
+        StepUntil([] { return false; }, 2);
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
+    }
 }
 
 TEST_F(EditModeTest, WithoutAFreePointTheNoTableLabelShowsAndNothingIsMade)
@@ -272,18 +290,18 @@ TEST_F(EditModeTest, EraseSavesTheRoomExceptForAnAddedItem)
     EXPECT_EQ(ui->SelectedItemId(), 0);
     EXPECT_EQ(Entry(RecordOnFile(), kSmall + 1), nullptr) << "erased and saved";
     EXPECT_TRUE(M::HaveRoomItem(kSmall + 1)) << "still owned";
-    // An added item goes without a save: the file keeps what it had.
-    room->Save();
-    const Room before = RecordOnFile();
+    // An added item goes without a save: a change held only in memory (an
+    // item got, not yet written) stays off the file.
     Add(kSmall);
     ASSERT_TRUE(ui->SelectedIsAdded());
+    M::AddRoomItemComplete(kSmall + 2);
     Run({"erase"});
     StepUntil([] { return false; }, 2);
-    EXPECT_EQ(room->ItemDatabase()->FindItem(kSmall), nullptr);
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kSmall), nullptr) << "the added instance is destroyed";
     const Room after = RecordOnFile();
     EXPECT_EQ(Entry(after, kSmall), nullptr);
-    EXPECT_EQ(after.m_FloorList.at(0).m_GridTargetList.at(0).m_ItemList->size(),
-              before.m_FloorList.at(0).m_GridTargetList.at(0).m_ItemList->size());
+    EXPECT_FALSE(M::HaveRoomItem(kSmall + 2)) << "nothing was written";
 }
 
 TEST_F(EditModeTest, ADesignReplaceAsksWithBothIdsAndDestroysTheOldOnYes)
