@@ -16,6 +16,7 @@
 #include "room/room_framework.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_brain.h"
+#include "room/room_camera_rig.h"
 #include "room/room_ui.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_view_select_canvas.h"
@@ -185,6 +186,10 @@ void BuildRoomScene()
     auto* overallCamera = overall->AddComponent<engine::VirtualCamera>();
     overallCamera->SetPriority(10);
     viewSelect->m_OverallCamera = overallCamera;
+    // The viewer's cameras: the overall camera is zoom step 0.
+    auto* cameraRig = overall->AddComponent<RoomCameraRig>();
+    cameraRig->m_ZoomCameras = {engine::Handle<engine::VirtualCamera>(overallCamera)};
+    cameraRig->Initialize();
     SceneObject* mainCamera = engine::CreateObject("Main Camera");
     ui->m_MainCamera = mainCamera->AddComponent<engine::Camera>();
     mainCamera->AddComponent<engine::CameraBrain>();
