@@ -35,6 +35,7 @@ using roomscene::kAccessory3;
 using roomscene::kCharacter;
 using roomscene::kDesign;
 using roomscene::kDesign2;
+using roomscene::kRug;
 using roomscene::kSmall;
 using roomscene::kTable;
 using roomscene::kTable2;
@@ -377,6 +378,73 @@ TEST_F(EditModeTest, BackRollsBackThenLeavesTheViewThenTheEditMode)
     Run({"back"});
     StepUntil([] { return false; }, 5);
     EXPECT_FALSE(ui->IsDecorationMode()) << "Back in the overall view leaves the edit mode";
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+class EditTouchTest : public EditModeTest {
+protected:
+    // Where an item's root shows on the screen, in whole pixels.
+    std::vector<std::string> ScreenOf(int id)
+    {
+        const RoomItemObject* object = RoomItemObject::Find(room->GetPlacedItemIDInstance(id));
+        const engine::Transform* root = object != nullptr ? object->Root() : nullptr;
+        EXPECT_NE(root, nullptr) << id;
+        const engine::Vector3 p = root != nullptr ? ui->m_MainCamera->WorldToScreenPoint(root->Position()) : engine::Vector3{};
+        return {"tap", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y))};
+    }
+};
+
+TEST_F(EditTouchTest, ATapOnAnotherItemPlacesAPlaceableSelectionAndTakesIt)
+{
+    // Far from the camera, clear of the tabs and buttons at the screen's foot.
+    Make({{kSmall, 2, 6}, {kSmall + 1, 7, 6}, {kCharacter, 9, 0}}, {});
+    Tab(1);
+    Run(ScreenOf(kSmall));
+    ASSERT_EQ(ui->SelectedItemId(), kSmall) << "a tap takes the item under the finger";
+    EXPECT_EQ(ui->DecorationState().m_Furniture.m_CurrentIndices, (engine::Vector2Int{2, 6}));
+    // Moved onto the other item's cell it cannot be placed: a tap on that
+    // item keeps the selection.
+    auto& f = ui->DecorationState().m_Furniture;
+    f.m_CurrentIndices = {7, 6};
+    StepUntil([] { return false; }, 2);
+    ASSERT_FALSE(ui->DecorationState().CanPlaceSelectFurniture());
+    Run(ScreenOf(kSmall + 1));
+    EXPECT_EQ(ui->SelectedItemId(), kSmall) << "the tapped item is not taken";
+    // Placeable again: the tap places it (saved) and takes the other.
+    f.m_CurrentIndices = {3, 3};
+    StepUntil([] { return false; }, 2);
+    Run(ScreenOf(kSmall + 1));
+    EXPECT_EQ(ui->SelectedItemId(), kSmall + 1);
+    const Room::DataGridItem* entry = Entry(RecordOnFile(), kSmall);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_Indices, (engine::Vector2Int{3, 3}));
+}
+
+TEST_F(EditModeTest, TheStripListsTheDesignTheArtistThenTheRestInItsOrder)
+{
+    Make({{kSmall, 0, 0}, {kRug, 3, 3}, {kTable, 5, 5, {kAccessory, 0}}, {kSmall + 1, 1, 0}, {kCharacter, 9, 7}}, {},
+         kDesign);
+    std::vector<int> list;
+    ui->CollectCurrentViewHorizontalScrollItemList(list);
+    // Sub-category up (5 floor, 7 desk, 8 rug), then rarity down (the rug
+    // is rarer, but alone in its list), then newest, then the higher id;
+    // the tabletop's accessory comes with the overall view.
+    EXPECT_EQ(list, (std::vector<int>{kDesign, -1, kSmall + 1, kSmall, kAccessory, kTable, kRug}));
+    // A tabletop view lists the accessories of every tabletop.
+    Tab(1);
+    Add(kAccessory);
+    EXPECT_EQ(ui->ItemHorizontalScrollItemList(), (std::vector<int>{kAccessory}));
+    Run({"back"});
+    Run({"back"});
+    Run({"back"});
+    // The artist's icon selects the artist's item in its grid view.
+    ui->OnSelectItemHorizontalScroll(-1);
+    StepUntil([this] { return ui->SelectedItemId() != 0; }, 120);
+    EXPECT_EQ(ui->SelectedItemId(), kCharacter);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
 }
 
 } // namespace room_edit_mode_test
