@@ -400,15 +400,15 @@ protected:
 TEST_F(EditTouchTest, ATapOnAnotherItemPlacesAPlaceableSelectionAndTakesIt)
 {
     // Far from the camera, clear of the tabs and buttons at the screen's foot.
-    Make({{kSmall, 2, 6}, {kSmall + 1, 7, 6}, {kCharacter, 9, 0}}, {});
+    Make({{kSmall, 2, 6}, {kSmall + 1, 7, 6}, {kSmall + 2, 5, 6}, {kCharacter, 9, 0}}, {});
     Tab(1);
     Run(ScreenOf(kSmall));
     ASSERT_EQ(ui->SelectedItemId(), kSmall) << "a tap takes the item under the finger";
     EXPECT_EQ(ui->DecorationState().m_Furniture.m_CurrentIndices, (engine::Vector2Int{2, 6}));
-    // Moved onto the other item's cell it cannot be placed: a tap on that
+    // Moved onto a third item's cell it cannot be placed: a tap on another
     // item keeps the selection.
     auto& f = ui->DecorationState().m_Furniture;
-    f.m_CurrentIndices = {7, 6};
+    f.m_CurrentIndices = {5, 6};
     StepUntil([] { return false; }, 2);
     ASSERT_FALSE(ui->DecorationState().CanPlaceSelectFurniture());
     Run(ScreenOf(kSmall + 1));
