@@ -447,4 +447,15 @@ TEST_F(EditModeTest, TheStripListsTheDesignTheArtistThenTheRestInItsOrder)
     EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
 }
 
+TEST_F(EditTouchTest, ATapInTheOverallViewOpensTheItemsViewAndSelectsItThere)
+{
+    Make({{kSmall, 2, 6}, {kCharacter, 9, 0}}, {});
+    ASSERT_EQ(ui->CurrentViewCategory(), std::nullopt);
+    Run(ScreenOf(kSmall));
+    StepUntil([this] { return ui->SelectedItemId() != 0; }, 120);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
+    EXPECT_EQ(ui->SelectedItemId(), kSmall);
+    EXPECT_EQ(ui->DecorationState().m_Furniture.m_CurrentIndices, (engine::Vector2Int{2, 6}));
+}
+
 } // namespace room_edit_mode_test
