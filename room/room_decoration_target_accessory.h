@@ -83,6 +83,13 @@ public:
     // Null for an invalid point.
     const ModelChild* GetPlacementPoint(int point) const;
     RoomItemUIAccessoryPointState GetPointUIState(int point) const;
+    // The edit mode's marker state of a point (ignored for an invalid one).
+    void SetPointUIState(int point, RoomItemUIAccessoryPointState state)
+    {
+        if (CheckIndex(point)) {
+            m_PointUIs[static_cast<size_t>(point)] = state;
+        }
+    }
     bool IsPointColliderEnabled(int point) const;
     int FindFreePointIndex() const;
     int FindPlacedPointIndex(const Trell::RoomItemAccessory* accessory) const;

@@ -18,10 +18,15 @@
 #include "room/help_group.h"
 #include "room/room_character.h"
 #include "room/room_framework.h"
+#include "platform/render/camera_brain.h"
+#include "room/room_camera_rig.h"
 #include "room/room_ui.h"
 #include "room/room_voice_balloon.h"
 #include "room/ui_dialog_bgm.h"
 #include "room/ui_dialog_show_picture.h"
+#include "room/room_ui_decoration_canvas.h"
+#include "room/room_ui_view_select_canvas.h"
+#include "shop/ui_dialog_room_item_detail.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
@@ -33,7 +38,8 @@ using Press = std::shared_ptr<engine::AnimatorController>;
 
 namespace {
 
-constexpr engine::Vector3 RoomSceneCameraPosition{0.0f, 4.0f, -7.0f};
+// The overall camera's pose (the main camera starts there).
+constexpr engine::Vector3 RoomSceneCameraPosition{0.0f, 4.5f, -7.0f};
 constexpr engine::Vector3 RoomSceneCameraLookAt{0.0f, 0.5f, 0.0f};
 // The photo poses' catalogue addresses (each with its "_head").
 constexpr const char* RoomScenePhotoPoses[] = {"Anim/Room/Photo/Pose1", "Anim/Room/Photo/Pose2"};
@@ -95,7 +101,8 @@ const std::vector<std::string>& RoomDialogTemplates()
 {
     static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName, UIDialogBGM::TemplateName,
                                                    UIDialogBGMYN::TemplateName, UIDialogBGMLackOK::TemplateName,
-                                                   UIDialogShowPicture::TemplateName};
+                                                   UIDialogShowPicture::TemplateName, "UIDialogRoomItemChange",
+                                                   "UIDialogRoomDesignChangeOne", "UIDialogRoomItemRemove"};
     return names;
 }
 
@@ -117,11 +124,14 @@ void BuildRoomScene()
     auto* vesk = engine::CreateObject("Vesk", &framework->GetTransform())->AddComponent<RoomCharacter>();
     // The camera the room is seen and tapped through, and the target the
     // viewer's drags pan.
+    // The edit mode's cast goes through the same camera; the camera brain
+    // puts it at the live virtual camera (the overall camera below).
     SceneObject* camera = engine::CreateObject("MainCamera");
     camera->GetTransform().SetPosition(RoomSceneCameraPosition);
     camera->GetTransform().SetRotation(
         engine::Quaternion::LookRotation(RoomSceneCameraLookAt - RoomSceneCameraPosition));
     room->m_MainCamera = camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::CameraBrain>();
     SceneObject* target = engine::CreateObject("CameraTarget");
     target->GetTransform().SetLocalPosition(RoomSceneCameraLookAt);
     // The artist's photo poses: body and head, index for index.
@@ -210,40 +220,96 @@ void BuildRoomScene()
     RoomButton(*cancel, "UICancel", {0, 0}, {220, 110}, press, ui, &RoomUI::OnBackButton);
     BuildTutorialPoints(*main);
 
-    // The edit mode's view tabs: the overall view and the floor view.
+    // The edit mode's view tabs: the overall view, the floor, the walls
+    // (left, back, right by the arrows) and the ceiling.
     SceneObject* views = CanvasChild(*root, "RoomUIViewSelectCanvas");
     ui->m_ViewSelectCanvas = views;
+    auto* viewSelect = views->AddComponent<RoomUIViewSelectCanvas>();
+    viewSelect->m_RootGroup = Group(*views);
+    ui->m_ViewSelect = viewSelect;
     SceneObject* viewsAnchor = parts::Child(*views, "UISafeAnchorBottom", {0, -180}, {1280, 140});
     SceneObject* tabs = parts::Child(*viewsAnchor, "TabRoot", {0, 0}, {1280, 140});
-    ui->m_TabInfo = {{std::nullopt, 0}, {RoomDecorationCategory::Floor, 0}};
-    const char* tabNames[] = {"UIRoomViewSelectTabButton", "UIRoomViewSelectTabButton (1)"};
-    for (int i = 0; i < 2; ++i) {
+    viewSelect->m_TabGroup = Group(*tabs);
+    using Cat = RoomDecorationCategory;
+    const std::vector<std::vector<Cat>> tabViews = {
+        {}, {Cat::Floor}, {Cat::WallL, Cat::BackWall, Cat::WallR}, {Cat::Ceiling}};
+    const char* tabNames[] = {"UIRoomViewSelectTabButton", "UIRoomViewSelectTabButton (1)",
+                              "UIRoomViewSelectTabButton (2)", "UIRoomViewSelectTabButton (3)"};
+    for (int i = 0; i < 4; ++i) {
         SceneObject* o = parts::Child(*tabs, tabNames[i], {-400.0f + 200.0f * static_cast<float>(i), 0}, {180, 120});
         QX::ZLUI::TouchButton* b = parts::MakeButton(*o, press, "ui_room_tab");
-        engine::Handle<RoomUI> owner(ui);
+        engine::Handle<RoomUIViewSelectCanvas> owner(viewSelect);
         b->onClicked.Add([owner, i](SceneObject*, const engine::ui::PointerEventData*) {
             if (owner) {
                 owner->OnTabButton(i);
             }
         });
-        ui->m_TabButtons.emplace_back(b);
+        // The wall tab opens on the back wall.
+        viewSelect->m_TabInfo.push_back({tabViews[static_cast<size_t>(i)], b, i == 2 ? 1 : 0});
     }
+    for (int side = 0; side < 2; ++side) {
+        SceneObject* o = parts::Child(*views, side == 0 ? "UIRoomViewSelectArrowL" : "UIRoomViewSelectArrowR",
+                                      {side == 0 ? -560.0f : 560.0f, 0}, {120, 160});
+        QX::ZLUI::TouchButton* b = parts::MakeButton(*o, press, "ui_room_arrow");
+        (side == 0 ? viewSelect->m_LeftArrowButtonGroup : viewSelect->m_RightArrowButtonGroup) = Group(*o);
+        engine::Handle<RoomUIViewSelectCanvas> owner(viewSelect);
+        b->onClicked.Add([owner, side](SceneObject*, const engine::ui::PointerEventData*) {
+            if (owner) {
+                side == 0 ? owner->OnLeftArrowButton() : owner->OnRightArrowButton();
+            }
+        });
+    }
+    SceneObject* overall = engine::CreateObject("RoomOverallCamera", &framework->GetTransform());
+    overall->GetTransform().SetPosition(RoomSceneCameraPosition);
+    overall->GetTransform().SetRotation(
+        engine::Quaternion::LookRotation(RoomSceneCameraLookAt - RoomSceneCameraPosition));
+    auto* overallCamera = overall->AddComponent<engine::VirtualCamera>();
+    overallCamera->SetPriority(10);
+    viewSelect->m_OverallCamera = overallCamera;
+    // The viewer's cameras: the overall camera is zoom step 0.
+    auto* cameraRig = overall->AddComponent<RoomCameraRig>();
+    cameraRig->m_ZoomCameras = {engine::Handle<engine::VirtualCamera>(overallCamera)};
+    cameraRig->Initialize();
+    ui->m_MainCamera = room->m_MainCamera;
 
-    // The edit controls: add or OK (one at a time) and erase.
+    // The edit controls: add or OK (one at a time), turn and erase, and the
+    // error balloon.
     SceneObject* edit = CanvasChild(*root, "RoomUIDecorationCanvas");
     ui->m_DecorationCanvas = edit;
+    auto* decoration = edit->AddComponent<RoomUIDecorationCanvas>();
+    decoration->m_RootGroup = Group(*edit);
+    ui->m_Decoration = decoration;
     SceneObject* editAnchor = parts::Child(*edit, "UISafeAnchorBottom", {0, -180}, {1280, 140});
     SceneObject* editTabs = parts::Child(*editAnchor, "TabRoot", {0, 0}, {1280, 140});
     SceneObject* layout = parts::Child(*editTabs, "LayoutDummy", {400, 0}, {200, 140});
-    QX::ZLUI::TouchButton* add = RoomButton(*layout, "UIRoomDecorationAddButton", {0, 0}, {180, 120}, press, ui,
-                                            &RoomUI::OnAddButton);
-    ui->m_AddButtonGroup = Group(add->GetSceneObject());
-    QX::ZLUI::TouchButton* ok = RoomButton(*layout, "UIRoomDecorationOKButton", {0, 0}, {180, 120}, press, ui,
-                                           &RoomUI::OnOKButton);
-    ui->m_OKButtonGroup = Group(ok->GetSceneObject());
-    ui->m_OKButton = ok;
-    ui->m_EraseButton = RoomButton(*editTabs, "UIRoomDecorationDeleteButton", {150, 0}, {180, 120}, press, ui,
-                                   &RoomUI::OnEraseButton);
+    auto canvasButton = [&](SceneObject& parent, const char* name, engine::Vector2 at,
+                            void (RoomUIDecorationCanvas::*clicked)()) {
+        SceneObject* o = parts::Child(parent, name, at, {180, 120});
+        QX::ZLUI::TouchButton* button = parts::MakeButton(*o, press, "ui_room_button");
+        engine::Handle<RoomUIDecorationCanvas> owner(decoration);
+        button->onClicked.Add([owner, clicked](SceneObject*, const engine::ui::PointerEventData*) {
+            if (owner) {
+                (owner.Get()->*clicked)();
+            }
+        });
+        return button;
+    };
+    decoration->m_AddButton = canvasButton(*layout, "UIRoomDecorationAddButton", {0, 0}, &RoomUIDecorationCanvas::OnAddButton);
+    decoration->m_AddButtonGroup = Group(decoration->m_AddButton->GetSceneObject());
+    decoration->m_OKButton = canvasButton(*layout, "UIRoomDecorationOKButton", {0, 0}, &RoomUIDecorationCanvas::OnOKButton);
+    decoration->m_OKButtonGroup = Group(decoration->m_OKButton->GetSceneObject());
+    decoration->m_EraseButton =
+        canvasButton(*editTabs, "UIRoomDecorationDeleteButton", {150, 0}, &RoomUIDecorationCanvas::OnEraseButton);
+    QX::ZLUI::TouchButton* rotate =
+        canvasButton(*editTabs, "UIRoomDecorationRotateButton", {-100, 0}, &RoomUIDecorationCanvas::OnRotateButton);
+    decoration->m_RotateButtonGroup = Group(rotate->GetSceneObject());
+    SceneObject* errorBalloon = parts::Child(*edit, "ErrorDisplay", {0, 150}, {700, 120});
+    decoration->m_ErrorDisplay = errorBalloon->AddComponent<RoomUIErrorDisplay>();
+    decoration->m_ErrorDisplay->m_MessageText = parts::Text(*errorBalloon, "Text", {0, 0}, {680, 100});
+    if (SceneObject* preview = engine::Instantiate("UI_RoomSelectPreview", &edit->GetTransform())) {
+        decoration->m_SelectPreview = preview->GetComponent<UI_RoomSelectPreview>();
+        edit->AddComponent<RoomUISelectItemManager>()->m_SelectPreview = decoration->m_SelectPreview;
+    }
 
     // The area the make-over chapter lets through to the room while the
     // placed item waits for OK.

@@ -10,6 +10,17 @@
 //   room describe     the floor on screen and every placed item: its
 //                     surface, origin cell, quarter turns and accessories
 //                     (one id per point, "-" for a free point)
+//
+// The edit mode, as a player's touches drive it (each taps the control on
+// screen, or touches the room through the camera, and waits until the room
+// is settled: no camera switch, no item being made, no dialog opening):
+//   room edit         the edit button
+//   room add ID       the add button, the tab of the item's list, its icon
+//                     and the place button of the add-items dialog
+//   room drag X Y     a finger down on the selected furniture, moved to the
+//                     screen point (X, Y) in pixels, and lifted
+//   room tap X Y      a short touch on the room at the screen point
+//   room turn | ok | erase | back   that button
 #include <functional>
 #include <string>
 #include <vector>

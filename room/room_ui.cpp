@@ -18,29 +18,18 @@
 #include "room/room_event.h"
 #include "room/room_framework.h"
 #include "room/room_item_object.h"
+#include "room/room_item.h"
 #include "room/room_item_reaction.h"
-#include "room/ui_dialog_room_add_items.h"
+#include "room/room_ui_decoration_canvas.h"
+#include "room/room_ui_message_balloon.h"
+#include "room/room_ui_view_select_canvas.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLScene::SceneController;
 using QX::ZLScene::SceneNameList;
-using QX::ZLUI::TouchButtonAction;
 using BigStep = Const::TutorialOut::BigStep;
 
-// ---- 1. RoomItemUIFrame -----------------------------------------------------------------
-
-void RoomItemUIFrame::SetState(State state, bool force)
-{
-    if (RoomTutorialLink* link = RoomTutorialLink::Installed()) {
-        link->RoomItemSetState(state);
-    }
-    if (state == m_CurrentState && !force) {
-        return;
-    }
-    m_CurrentState = state;
-}
-
-// ---- 2. RoomUI: buttons and the edit state --------------------------------------------
+// ---- 1. RoomUI: buttons --------------------------------------------
 
 void RoomUI::SetGroup(engine::ui::CanvasGroup* group, bool on)
 {
@@ -104,151 +93,6 @@ void RoomUI::UpdateRoomChangeButtons()
     }
 }
 
-void RoomUI::OnTabButton(int index)
-{
-    if (m_DecorationMode && !IsAddBusy()) {
-        SelectTab(index);
-    }
-}
-
-void RoomUI::SelectTab(int index)
-{
-    if (index < 0 || index >= static_cast<int>(m_TabInfo.size()) || index == m_CurrentTab) {
-        return;
-    }
-    // A selection never survives a switch of view.
-    if (m_SelectedId != 0) {
-        Deselect(m_SelectedIsAdded);
-    }
-    m_CurrentTab = index;
-    for (size_t i = 0; i < m_TabButtons.size(); ++i) {
-        if (QX::ZLUI::TouchButton* b = m_TabButtons[i].Get()) {
-            b->SetButtonState(static_cast<int>(i) == index ? TouchButtonAction::State::Select
-                                                           : TouchButtonAction::State::Idle,
-                              false);
-        }
-    }
-}
-
-std::optional<RoomDecorationCategory> RoomUI::CurrentViewCategory() const
-{
-    if (m_CurrentTab < 0 || m_CurrentTab >= static_cast<int>(m_TabInfo.size())) {
-        return std::nullopt;
-    }
-    return m_TabInfo[static_cast<size_t>(m_CurrentTab)].m_ViewCategory;
-}
-
-RoomItemUIFrame* RoomUI::SelectedFrame() const
-{
-    return m_SelectedItem ? m_SelectedItem->GetComponentInChildren<RoomItemUIFrame>(true) : nullptr;
-}
-
-void RoomUI::OnAddButton()
-{
-    // The add group shows only while nothing is selected.
-    if (m_DecorationMode && m_SelectedId == 0 && !IsAddBusy()) {
-        m_AddRoutine = StartRoutine(AddRoutine());
-    }
-}
-
-void RoomUI::OnOKButton()
-{
-    if (m_DecorationMode && !IsAddBusy()) {
-        TryPlaceSelectItem();
-    }
-}
-
-void RoomUI::OnEraseButton()
-{
-    if (!m_DecorationMode || IsAddBusy() || m_SelectedId == 0) {
-        return;
-    }
-    const int id = m_SelectedId;
-    const bool added = m_SelectedIsAdded;
-    Deselect(true);
-    // An item that was placed before leaves the floor's record; the player
-    // still owns it.
-    if (!added) {
-        if (RoomFramework* room = RoomFramework::Instance()) {
-            room->Save();
-        }
-    }
-    Say("room: item " + std::to_string(id) + " erased");
-}
-
-void RoomUI::TryPlaceSelectItem()
-{
-    RoomFramework* room = RoomFramework::Instance();
-    if (room == nullptr || m_SelectedId == 0) {
-        return;
-    }
-    const int id = m_SelectedId;
-    if (m_SelectedIsAdded && !room->PlaceItem(id, m_AddIndices)) {
-        Say("room: item " + std::to_string(id) + " cannot be placed");
-        return;
-    }
-    if (RoomItemUIFrame* frame = SelectedFrame()) {
-        frame->SetState(RoomItemUIFrame::State::Hide);
-    }
-    m_SelectedIsAdded = false;
-    m_SelectedId = 0;
-    m_SelectedItem.Reset();
-    room->Save();
-    Say("room: item " + std::to_string(id) + " placed on floor " + std::to_string(room->CurrentFloor()));
-}
-
-void RoomUI::Deselect(bool destroyItem)
-{
-    if (RoomItemUIFrame* frame = SelectedFrame()) {
-        frame->SetState(RoomItemUIFrame::State::Hide);
-    }
-    if (destroyItem && m_SelectedItem) {
-        RoomItemObject* object = m_SelectedItem->GetComponent<RoomItemObject>();
-        RoomFramework* room = RoomFramework::Instance();
-        if (object != nullptr && object->Item() != nullptr && room != nullptr) {
-            room->DestroyPlacedItem(*object->Item());
-        } else {
-            engine::Destroy(m_SelectedItem.Get());
-        }
-    }
-    m_SelectedItem.Reset();
-    m_ErrorItem.Reset();
-    m_SelectedId = 0;
-    m_SelectedIsAdded = false;
-}
-
-void RoomUI::TakeOverPendingItem()
-{
-    if (!m_PendingItem) {
-        return;
-    }
-    m_PendingItem->SetActive(true);
-    m_SelectedItem = m_PendingItem;
-    m_SelectedId = m_PendingId;
-    m_SelectedIsAdded = true;
-    m_PendingItem.Reset();
-    m_PendingId = 0;
-    Say("room: item " + std::to_string(m_SelectedId) + " selected");
-}
-
-void RoomUI::UpdateEditButtons()
-{
-    const bool selected = m_SelectedId != 0;
-    SetGroup(m_AddButtonGroup.Get(), !selected);
-    SetGroup(m_OKButtonGroup.Get(), selected);
-    if (m_EraseButton) {
-        m_EraseButton->SetButtonState(selected ? TouchButtonAction::State::Idle : TouchButtonAction::State::Disable,
-                                      false);
-    }
-    // The frame follows the selection every frame; without a 3D room an
-    // added furniture always fits its cell.
-    if (RoomItemUIFrame* frame = SelectedFrame()) {
-        const RoomFramework* room = RoomFramework::Instance();
-        const bool fits = room != nullptr && (!m_SelectedIsAdded || !room->IsMaxItemCount());
-        frame->SetState(fits ? RoomItemUIFrame::State::CanPlace : RoomItemUIFrame::State::CannotPlace);
-    }
-}
-
 void RoomUI::ChangeScene(const std::string& scene)
 {
     // A change asked while another one still runs is kept until the
@@ -258,7 +102,7 @@ void RoomUI::ChangeScene(const std::string& scene)
     Say("room: leaves for \"" + scene + "\"");
 }
 
-// ---- 3. RoomUI: the routines ------------------------------------------------------------
+// ---- 2. RoomUI: the viewer routine ------------------------------------------------------------
 
 void RoomUI::OnStart()
 {
@@ -274,9 +118,15 @@ void RoomUI::OnStart()
     if (m_DecorationCanvas) {
         m_DecorationCanvas->SetActive(false);
     }
-    SetGroup(m_AddButtonGroup.Get(), true);
-    SetGroup(m_OKButtonGroup.Get(), false);
+    StartEditMode();
     StartRoutine(MainRoutine());
+}
+
+void RoomUI::OnDestroy()
+{
+    Trell::RoomEvent::roomChangeBeforeDestroy.Remove(m_BeforeDestroyListener);
+    Trell::RoomEvent::roomChangeAfterInstantiate.Remove(m_AfterInstantiateListener);
+    StopEditMode();
 }
 
 engine::Task<void> RoomUI::MainRoutine()
@@ -389,12 +239,6 @@ engine::Task<void> RoomUI::MainRoutine()
 }
 
 // ---- Viewer and photo mode ----------------------------------------------------------------
-
-void RoomUI::OnDestroy()
-{
-    Trell::RoomEvent::roomChangeBeforeDestroy.Remove(m_BeforeDestroyListener);
-    Trell::RoomEvent::roomChangeAfterInstantiate.Remove(m_AfterInstantiateListener);
-}
 
 void RoomUI::OnSNSButton()
 {
@@ -552,19 +396,43 @@ engine::Task<void> RoomUI::SNSSequenceRoutine()
 
 void RoomUI::OnRoomChangeBeforeDestroy()
 {
-    // Only the edit mode carries a selection into the next room.
-    if (!m_DecorationMode || m_SelectedId == 0 || !m_SelectedItem) {
+    // Only the edit mode carries anything into the next room.
+    if (!IsDecorationMode()) {
         return;
     }
-    RoomFramework* room = RoomFramework::Instance();
-    if (room != nullptr && room->CharacterItemInfo().IsValid() && m_SelectedId == room->CharacterItemInfo().m_ID) {
-        // The artist's own item goes back.
-        Deselect(false);
-        return;
+    RoomItemDecorationState& state = m_ItemDecorationState;
+    RoomUIViewSelectCanvas* views = m_ViewSelect.Get();
+    const bool accessoryView = views != nullptr &&
+        dynamic_cast<RoomDecorationTargetAccessory*>(views->CurrentViewTarget()) != nullptr;
+    if (accessoryView || state.m_Accessory.m_SelectItem != nullptr) {
+        state.m_RoomChange.m_IsAccessoryView = true;
+        if (Trell::RoomItemAccessory* accessory = state.m_Accessory.m_SelectItem) {
+            // Off its tabletop, so that it outlives the old room's items.
+            RoomDecorationTargetAccessory* on = state.m_Accessory.m_SelectTarget;
+            state.m_RoomChange.m_SelectAccessoryTotalRotated =
+                on != nullptr ? on->ComputeTotalRotate(*accessory) : accessory->RotatedCount();
+            RoomItemDecorationState::DetachPlacementPoint(*accessory);
+            state.m_Accessory.m_SelectTarget = nullptr;
+            state.m_Accessory.m_CurrentIndex = -1;
+        }
+    } else if (state.m_Furniture.m_SelectItem != nullptr) {
+        // The artist's own item goes back; other furniture is carried, in
+        // no room's record until it is placed.
+        if (dynamic_cast<Trell::RoomItemCharacter*>(state.m_Furniture.m_SelectItem) != nullptr) {
+            state.RollbackSelectFurniture();
+        }
+    } else if (state.m_BaseSet.m_SelectItem != nullptr) {
+        state.DeselectBaseSet();
     }
-    // The carried furniture stays selected; it is not in any room's record
-    // until it is placed.
-    m_CarriedToFloor = true;
+    state.m_RoomChange.m_LastViewCategory = CurrentViewCategory();
+    if (views != nullptr) {
+        views->ForceSelectView(std::nullopt, true);
+    }
+    state.m_Furniture.m_ErrorItem = nullptr;
+    state.m_Accessory.m_ErrorItem = nullptr;
+    if (RoomUIDecorationCanvas* canvas = m_Decoration.Get(); canvas != nullptr && canvas->m_ErrorDisplay) {
+        canvas->m_ErrorDisplay->Close();
+    }
 }
 
 void RoomUI::OnRoomChangeAfterInstantiate()
@@ -572,147 +440,65 @@ void RoomUI::OnRoomChangeAfterInstantiate()
     RoomFramework* room = RoomFramework::Instance();
     SetGroup(m_RootGroup.Get(), true);
     UpdateRoomChangeButtons();
-    if (!m_DecorationMode || !m_CarriedToFloor) {
+    if (!IsDecorationMode() || room == nullptr) {
         return;
     }
-    m_CarriedToFloor = false;
-    if (room != nullptr && m_SelectedItem && m_SelectedIsAdded && room->IsMaxItemCount()) {
-        // A full room: the limit is shown and the furniture waits hidden.
-        m_SelectedItem->SetActive(false);
-        m_ErrorItem = m_SelectedItem;
-        Say("room: UI_OUTGAME_ROOM_EDIT_ADD_OVER_TEXT");
-        return;
+    RoomItemDecorationState& state = m_ItemDecorationState;
+    RoomUIViewSelectCanvas* views = m_ViewSelect.Get();
+    RoomUIDecorationCanvas* canvas = m_Decoration.Get();
+    engine::physics::Physics::SyncTransforms();
+    if (views != nullptr) {
+        views->RefreshAccessoryViewList();
     }
-    Say("room: item " + std::to_string(m_SelectedId) + " carried to floor " +
-        std::to_string(room != nullptr ? room->CurrentFloor() : 0));
-}
-
-engine::Task<void> RoomUI::DecorationRoutine()
-{
-    if (m_ViewSelectCanvas) {
-        m_ViewSelectCanvas->SetActive(true);
-    }
-    if (m_DecorationCanvas) {
-        m_DecorationCanvas->SetActive(true);
-    }
-    if (RoomTutorialLink* link = RoomTutorialLink::Installed();
-        link != nullptr && !link->isTutorialRunning() && link->isTutorialRoomEdit()) {
-        link->StartRoomChapter(BigStep::RoomExpansionEditMode_, {});
-    }
-    ClearButtons();
-    m_DecorationMode = true;
-    m_CurrentTab = 0;
-    Say("room: edit mode");
-    for (;;) {
-        if (IsAddBusy()) {
-            // The dialog is in front: the edit controls are hidden.
-            SetGroup(m_FooterGroup.Get(), false);
-            ClearButtons();
-            co_await engine::NextFrame();
-            continue;
-        }
-        SetGroup(m_FooterGroup.Get(), true);
-        TakeOverPendingItem();
-        UpdateEditButtons();
-        if (m_ButtonState.m_PressedBackButton) {
-            if (m_SelectedId != 0) {
-                // Back rolls the selection back: an added item goes.
-                Deselect(m_SelectedIsAdded);
-            } else if (CurrentViewCategory().has_value()) {
-                SelectTab(0);
+    if (state.m_RoomChange.m_IsAccessoryView) {
+        state.m_RoomChange.m_IsAccessoryView = false;
+        Trell::RoomItemAccessory* accessory = state.m_Accessory.m_SelectItem;
+        if (accessory != nullptr && canvas != nullptr) {
+            const int total = state.m_RoomChange.m_SelectAccessoryTotalRotated;
+            const std::optional<std::string> error = canvas->TryPlacementAccessory(
+                [&state, accessory, total](RoomDecorationTargetAccessory* target, int point) {
+                    state.m_Accessory.m_SelectTarget = target;
+                    state.m_Accessory.m_CurrentIndex = point;
+                    RoomItemDecorationState::AttachPlacementPoint(*accessory, *target, point);
+                    const int base = target->BaseItem() != nullptr ? target->BaseItem()->RotatedCount() : 0;
+                    accessory->Rotate(((total - base) % 4 + 4) % 4, false);
+                },
+                true);
+            if (error.has_value()) {
+                canvas->ShowError(*error, accessory->IDInfo().m_ID);
+                state.HideSelectAccessory();
+                state.m_Accessory.m_ErrorItem = accessory;
             } else {
-                break;
+                Say("room: item " + std::to_string(accessory->IDInfo().m_ID) + " carried to floor " +
+                    std::to_string(room->CurrentFloor()));
+            }
+        } else if (views != nullptr) {
+            if (!views->AccessoryViewList().empty()) {
+                views->SwitchAccessoryView(views->AccessoryViewList().front(), true);
+            } else {
+                views->ForceSelectView(RoomDecorationCategory::Floor, true);
             }
         }
-        ClearButtons();
-        co_await engine::NextFrame();
-    }
-    m_DecorationMode = false;
-    if (m_ViewSelectCanvas) {
-        m_ViewSelectCanvas->SetActive(false);
-    }
-    if (m_DecorationCanvas) {
-        m_DecorationCanvas->SetActive(false);
-    }
-    ClearButtons();
-    Say("room: viewer");
-}
-
-engine::Task<void> RoomUI::AddRoutine()
-{
-    RoomFramework* room = RoomFramework::Instance();
-    auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
-    if (room == nullptr || dialogs == nullptr) {
-        co_return;
-    }
-    auto chosen = std::make_shared<int>(-1);
-    auto closed = std::make_shared<bool>(false);
-    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
-    params->m_DialogTemplateName = UIDialogRoomAddItems::TemplateName;
-    params->m_ClosedCallback = [closed](QX::ZLDialog::UIDialogManager::ResultType) { *closed = true; };
-    engine::SceneObject* dialog = dialogs->CreateDialog(params);
-    UIDialogRoomAddItems* add = dialog != nullptr ? dialog->GetComponent<UIDialogRoomAddItems>() : nullptr;
-    if (add == nullptr) {
-        co_return;
-    }
-    auto extra = std::make_shared<UIDialogRoomAddItems::DialogParamsExtra>();
-    extra->m_NowFloor = room->CurrentFloor();
-    const int tab = m_CurrentTab >= 0 && m_CurrentTab < static_cast<int>(m_TabInfo.size())
-        ? m_TabInfo[static_cast<size_t>(m_CurrentTab)].m_AddDialogTabIndex
-        : 0;
-    extra->m_FirstSelectIndex = tab;
-    extra->m_PlaceFunc = [chosen](int id) { *chosen = id; };
-    extra->m_FloorInfoList = room->DialogFloorInfoList();
-    add->SetParamsExtra(extra);
-    // The wait's condition holds a plain pointer: the shared flag stays owned
-    // by this frame and the callback alone (g++ 12 may destroy a temporary
-    // of a co_await expression twice).
-    const bool* done = closed.get();
-    co_await engine::WaitUntil([done] { return *done; });
-
-    // The room may have gone while the dialog was open.
-    room = RoomFramework::Instance();
-    const int id = *chosen;
-    if (id == -1 || room == nullptr) {
-        co_return;
-    }
-    if (room->IsMaxItemCount()) {
-        Say("room: UI_OUTGAME_ROOM_EDIT_ADD_OVER_TEXT");
-        co_return;
-    }
-    // Furniture goes on the floor: the floor view opens when another view is
-    // shown.
-    if (CurrentViewCategory() != RoomDecorationCategory::Floor) {
-        for (size_t i = 0; i < m_TabInfo.size(); ++i) {
-            if (m_TabInfo[i].m_ViewCategory == RoomDecorationCategory::Floor) {
-                SelectTab(static_cast<int>(i));
-                break;
+    } else {
+        if (views != nullptr) {
+            views->ForceSelectView(state.m_RoomChange.m_LastViewCategory, true);
+        }
+        if (Trell::RoomItemGritized* furniture = state.m_Furniture.m_SelectItem) {
+            const int id = furniture->IDInfo().m_ID;
+            if (room->IsMaxItemCount()) {
+                // A full room: the limit is shown and the furniture waits
+                // hidden, still in its old room.
+                if (canvas != nullptr) {
+                    canvas->ShowError(canvas->m_ErrorLabelMaxItemCount, id);
+                }
+                state.HideSelectFurniture();
+                state.m_Furniture.m_ErrorItem = furniture;
+            } else {
+                state.TryWarpSelectFurnitureToCurrentView();
+                Say("room: item " + std::to_string(id) + " carried to floor " + std::to_string(room->CurrentFloor()));
             }
         }
     }
-    // The new item arrives hidden on a later frame; the edit routine selects
-    // it on its next frame.
-    RoomItemDatabase* database = room->ItemDatabase();
-    if (database == nullptr || room->FloorTarget() == nullptr) {
-        co_return;
-    }
-    engine::SceneObject* floor = room->SurfaceObject(room->FloorTarget());
-    engine::Handle<RoomUI> self(this);
-    database->InstantiateItemAsync(id, {}, floor != nullptr ? &floor->GetTransform() : nullptr,
-                                   [self, id](Trell::RoomItem* item) {
-                                       RoomUI* ui = self.Get();
-                                       RoomItemObject* object = RoomItemObject::Find(item);
-                                       if (ui == nullptr || object == nullptr) {
-                                           if (ui != nullptr) {
-                                               ui->Say("room: item " + std::to_string(id) + " cannot be shown");
-                                           }
-                                           return;
-                                       }
-                                       engine::SceneObject& o = object->GetSceneObject();
-                                       engine::CreateObject("UIFrame", &o.GetTransform())
-                                           ->AddComponent<RoomItemUIFrame>();
-                                       o.SetActive(false);
-                                       ui->m_PendingItem = &o;
-                                       ui->m_PendingId = id;
-                                   });
+    state.m_RoomChange.m_LastViewCategory.reset();
+    m_NeedItemHorizontalScrollResetup = true;
 }

@@ -3,21 +3,20 @@
 // its range, a short tap on an item makes the artist react) and its buttons
 // (edit, zoom, photo, music, outfit, the floor arrows, Back), the photo mode
 // (the artist's pose, the shutter through the screenshot taker, Back), the
-// change of room with a carried item, the edit mode with its
-// view tabs (the overall view and the floor view), the add button that asks
-// the add-items dialog for an owned item, the selected item with its
-// footprint frame, OK that places it on the floor on screen and saves the
-// room, erase, and Back out of a view, out of the edit mode and out of the
-// room. The screen starts the room chapters of the tutorial when they are
-// due.
+// change of room with a carried item, and the edit mode run from the viewer:
+// the view tabs, the edit controls (add, OK, turn, erase), touches on the 3D
+// room that pick, drag and drop items on every kind of surface, and Back out
+// of a view, out of the edit mode and out of the room. The screen starts the
+// room chapters of the tutorial when they are due.
 //
 // Sections:
-//   1. RoomItemUIFrame
-//   2. RoomUI: the parts the scene sets, the buttons, the edit state
-//   3. RoomUI: the routines
+//   1. RoomUI: the parts the scene sets, the buttons
+//   2. RoomUI: the viewer routine (room_ui.cpp)
+//   3. Edit mode (room_ui_decoration.cpp)
 //
 // Buttons only set flags; the running routine reads them at its next step
 // and clears them at the end of every step. Main thread only.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,31 +27,19 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
 #include "platform/engine/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas_group.h"
+#include "room/room_item_decoration_state.h"
+#include "room/room_item_ui_markers.h"
 #include "room/room_metadata.h"
 #include "room/room_tutorial_link.h"
 #include "ui/touch_button.h"
 
-// ---- 1. RoomItemUIFrame ---------------------------------------------------------------
+class RoomUIViewSelectCanvas;
+class RoomUIDecorationCanvas;
 
-// The footprint frame under the selected item. Every state set is reported
-// to the tutorial (the make-over chapter hides its finger while the item
-// cannot be placed), also an unchanged one.
-class RoomItemUIFrame : public engine::Component {
-public:
-    using State = RoomItemFrameState;
-
-    void SetState(State state, bool force = false);
-    State CurrentState() const { return m_CurrentState; }
-
-protected:
-    void OnCreate() override { SetState(State::Hide, true); }
-
-private:
-    State m_CurrentState = State::Hide;
-};
-
-// ---- 2. RoomUI --------------------------------------------------------------------------
+// ---- 1. RoomUI --------------------------------------------------------------------------
 
 class HelpGroup;
 class RoomItemReaction;
@@ -68,12 +55,6 @@ public:
         bool m_PressedSNSButton = false;
         bool m_PressedShutterButton = false;
     };
-    // One view tab: its surface (none: the overall view) and the add-items
-    // dialog's tab that opens first from it.
-    struct TabInfo {
-        std::optional<RoomDecorationCategory> m_ViewCategory;
-        int m_AddDialogTabIndex = 0;
-    };
 
     // ---- parts the scene sets ------------------------------------------------------------
     engine::Handle<engine::ui::CanvasGroup> m_RootGroup;
@@ -85,14 +66,6 @@ public:
     engine::Handle<engine::SceneObject> m_RoomChangeDownButton;
     engine::Handle<engine::SceneObject> m_ViewSelectCanvas;
     engine::Handle<engine::SceneObject> m_DecorationCanvas;
-    engine::Handle<engine::ui::CanvasGroup> m_AddButtonGroup;
-    engine::Handle<engine::ui::CanvasGroup> m_OKButtonGroup;
-    engine::Handle<QX::ZLUI::TouchButton> m_OKButton;
-    engine::Handle<QX::ZLUI::TouchButton> m_EraseButton;
-    std::vector<engine::Handle<QX::ZLUI::TouchButton>> m_TabButtons;
-    std::vector<TabInfo> m_TabInfo;
-    // The cell a new furniture is fitted to.
-    engine::Vector2Int m_AddIndices{4, 3};
 
     // The room make-over chapter runs.
     bool m_IsInTutorial = false;
@@ -128,7 +101,14 @@ public:
     bool IsCameraDragStarted() const { return m_CameraDragStarted; }
     // The carried furniture that could not come into a full room: hidden,
     // still in its old room; the next Back rolls it back.
-    int ErrorItemId() const { return m_ErrorItem ? m_SelectedId : 0; }
+    int ErrorItemId() const
+    {
+        const Trell::RoomItem* item = m_ItemDecorationState.m_Furniture.m_ErrorItem;
+        if (item == nullptr) {
+            item = m_ItemDecorationState.m_Accessory.m_ErrorItem;
+        }
+        return item != nullptr ? item->IDInfo().m_ID : 0;
+    }
 
     // ---- buttons ---------------------------------------------------------------------------
     void OnBackButton() { m_ButtonState.m_PressedBackButton = true; }
@@ -137,32 +117,54 @@ public:
     void OnClothesChangeButton() { m_ButtonState.m_PressedClothesChangeButton = true; }
     void OnRoomChangeUpButton();
     void OnRoomChangeDownButton();
-    void OnTabButton(int index);
-    void OnAddButton();
-    void OnOKButton();
-    void OnEraseButton();
     const ButtonState& Buttons() const { return m_ButtonState; }
-
-    // ---- the edit state ---------------------------------------------------------------------
-    bool IsDecorationMode() const { return m_DecorationMode; }
-    // The surface of the current view; none in the overall view.
-    std::optional<RoomDecorationCategory> CurrentViewCategory() const;
-    // The selected item (0: none), and whether it was just added.
-    int SelectedItemId() const { return m_SelectedId; }
-    bool SelectedIsAdded() const { return m_SelectedIsAdded; }
-    RoomItemUIFrame* SelectedFrame() const;
-    bool IsAddBusy() const { return m_AddRoutine.IsRunning(); }
     // The up button shown below the last open room, the down button above
     // room 1.
     void UpdateRoomChangeButtons();
 
+    // ---- 3. Edit mode ---------------------------------------------------------------------
+    // The edit mode's parts (the scene sets them).
+    engine::Handle<RoomUIViewSelectCanvas> m_ViewSelect;
+    engine::Handle<RoomUIDecorationCanvas> m_Decoration;
+    // The camera the touches are cast from.
+    engine::Handle<engine::Camera> m_MainCamera;
+    // Seconds within which a second tap on the selected furniture opens its
+    // tabletop.
+    static constexpr float ShortTapSeconds = 0.5f;
+    std::string m_RemoveDesignDisplayLabel = "UI_OUTGAME_ROOM_VIEW_REMOVE_DESIGN";
+    float m_RemoveDesignDisplayDuration = 3.0f;
+
+    bool IsDecorationMode() const { return m_ItemDecorationState.IsDecorationMode(); }
+    RoomItemDecorationState& DecorationState() { return m_ItemDecorationState; }
+    const RoomItemDecorationState& DecorationState() const { return m_ItemDecorationState; }
+    // The surface of the current view; none in the overall view.
+    std::optional<RoomDecorationCategory> CurrentViewCategory() const;
+    // The selected item (0: none), and whether it was just added.
+    int SelectedItemId() const;
+    bool SelectedIsAdded() const;
+    RoomItemUIFrame* SelectedFrame() const;
+    // The add or erase routine runs.
+    bool IsAddBusy() const;
+    // The strip's ids for the current view: design, artist (-1), then the
+    // rest by sub-category, rarity (high first), newest first, id (high
+    // first).
+    void CollectCurrentViewHorizontalScrollItemList(std::vector<int>& result) const;
+    const std::vector<int>& ItemHorizontalScrollItemList() const { return m_ItemHorizontalScrollItemList; }
+    // The strip's click: selects the item of `itemId` (-1: the artist's).
+    void OnSelectItemHorizontalScroll(int itemId);
+
+    void OnControllableFurniture();
+    void OnControllableAccessory();
+    void OnControllableBaseSet();
+    void OnViewSwitchStart(RoomDecorationTarget* target);
+    void OnEndCurrentView(RoomDecorationTarget* target);
+
 protected:
     void OnStart() override;
-
     void OnDestroy() override;
 
 private:
-    // ---- 3. the routines ------------------------------------------------------------------
+    // ---- 2. the viewer ----------------------------------------------------------------------
     engine::Task<void> MainRoutine();
     // ---- Viewer and photo mode ------------------------------------------------------------
     engine::Task<void> SNSSequenceRoutine();
@@ -181,31 +183,45 @@ private:
     bool m_CameraDragStarted = false;
     bool m_SNSMode = false;
     bool m_DuringReaction = false;
-    bool m_CarriedToFloor = false;
-    engine::Handle<engine::SceneObject> m_ErrorItem;
     engine::ListenerId m_BeforeDestroyListener = 0;
     engine::ListenerId m_AfterInstantiateListener = 0;
-
-    engine::Task<void> DecorationRoutine();
-    engine::Task<void> AddRoutine();
     void ClearButtons() { m_ButtonState = {}; }
-    void SelectTab(int index);
-    void TakeOverPendingItem();
-    void UpdateEditButtons();
-    void TryPlaceSelectItem();
-    void Deselect(bool destroyItem);
     void ChangeScene(const std::string& scene);
     void Say(const std::string& line) const;
     void ChangeFloor(int floor);
     static void SetGroup(engine::ui::CanvasGroup* group, bool on);
 
     ButtonState m_ButtonState;
-    bool m_DecorationMode = false;
-    int m_CurrentTab = 0;
-    int m_SelectedId = 0;
-    bool m_SelectedIsAdded = false;
-    engine::Handle<engine::SceneObject> m_SelectedItem;
-    engine::Handle<engine::SceneObject> m_PendingItem;
-    int m_PendingId = 0;
-    engine::RoutineHandle m_AddRoutine;
+
+    // ---- 3. Edit mode ---------------------------------------------------------------------
+    engine::Task<void> DecorationRoutine();
+    void StartEditMode();
+    void StopEditMode();
+    void SetEditControlsShown(bool on);
+    bool HandleBack();
+    void FurnitureInput();
+    void AccessoryInput();
+    void BaseSetInput();
+    void ShowSelectFurniture(bool moved);
+    void ShowSelectAccessory();
+    void TryResetupItemHorizontalScroll();
+    void EnsureTapColliders();
+    // The touch facts of this frame.
+    bool TouchBegan() const;
+    bool TouchHeld() const;
+    engine::Vector2 TouchPosition() const;
+    bool CastPlace(RoomDecorationTargetGrid* grid, engine::Vector2Int& cell, engine::Vector3& point) const;
+    bool CastTap(engine::physics::RaycastHit& hit) const;
+    static bool IsUnder(const engine::Transform* t, const engine::SceneObject* parent);
+
+    RoomItemDecorationState m_ItemDecorationState;
+    bool m_ShortTap = false;
+    std::optional<float> m_HintTime;
+    Trell::RoomItem* m_PrevBaseSet = nullptr;
+    uint32_t m_PlaceMask = 0;
+    uint32_t m_TapMask = 0;
+    mutable std::array<engine::physics::RaycastHit, 64> m_HitBuffer{};
+    std::vector<int> m_ItemHorizontalScrollItemList;
+    bool m_NeedItemHorizontalScrollResetup = false;
+    std::vector<engine::ListenerId> m_EditListeners;
 };

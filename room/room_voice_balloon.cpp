@@ -5,12 +5,18 @@
 
 void RoomVoiceBalloon::Open(const std::string& label, engine::Vector2 screenPoint)
 {
-    m_Label = label;
     m_ScreenPoint = screenPoint;
     m_IsOpen = true;
-    if (auto* text = GetSceneObject().GetComponentInChildren<QX::ZLMess::LocalizeRichTextUI>(true)) {
-        text->SetLabel(label);
+    if (!m_MessageText) {
+        m_MessageText = GetSceneObject().GetComponentInChildren<QX::ZLMess::LocalizeRichTextUI>(true);
     }
+    // A new line replaces the one shown, without waiting for its fade-out.
+    RoomUIMessageBalloon::Clear();
+    RoomUIMessageBalloon::Open(label);
 }
 
-void RoomVoiceBalloon::Close() { m_IsOpen = false; }
+void RoomVoiceBalloon::Close()
+{
+    m_IsOpen = false;
+    RoomUIMessageBalloon::Close();
+}

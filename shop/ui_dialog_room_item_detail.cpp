@@ -326,6 +326,11 @@ void RegisterRoomItemDetailTemplates(engine::Engine& eng)
         auto* d = BuildConfirm<UIDialogRoomItemRemove>(root, window, press, "UI_OUTGAME_ROOM_ITEM_REMOVE_HEADER");
         d->m_UIRoomSelectPreview = BuildRoomSelectPreview(*parts::Child(root, "Preview", {0, 0}, {500, 200}));
     });
+    // The first design of a room: the one new design, Yes or No.
+    eng.RegisterTemplate("UIDialogRoomDesignChangeOne", [window, press](SceneObject& root) {
+        auto* d = BuildConfirm<UIDialogRoomItemRemove>(root, window, press, "UI_OUTGAME_ROOM_ITEM_CHANGE_HEADER");
+        d->m_UIRoomSelectPreview = BuildRoomSelectPreview(*parts::Child(root, "Preview", {0, 0}, {500, 200}));
+    });
     eng.RegisterTemplate("UIDialogRoomItemDetail", [window, press](SceneObject& root) {
         auto* d = parts::Window<UIDialogRoomItemDetail>(root, window, {0, 250}, {1000, 60});
         d->m_ImageTopRectTrans = parts::Child(root, "ImageTop", {-350, 80}, {300, 300});

@@ -9,8 +9,9 @@
 //   1060001nn  furniture 1 x 1 (nn 01..50)
 //   106000201  furniture 2 x 1
 //   101700004  a table 2 x 1 with points item_1, item_2
-//   100500001  an accessory (its model gets the auto-add component)
-//   100600001  a design (likewise)
+//   101700005  a second such table
+//   100500001  an accessory (its model gets the auto-add component); 100500002, 100500003 more
+//   100600001  a design (likewise); 100600002 another
 //   106100001  a rug 1 x 1 (grid layer 1)
 //   106000301  furniture in colours 3 and 7 (its model: "RoomItem/106000301_3")
 #include <gtest/gtest.h>
@@ -43,8 +44,12 @@ using Room = Trell::TrellPlayerRoomData;
 constexpr int kSmall = 106000101; // + 0..49
 constexpr int kWide = 106000201;
 constexpr int kTable = 101700004;
+constexpr int kTable2 = 101700005;
 constexpr int kAccessory = 100500001;
+constexpr int kAccessory2 = 100500002;
+constexpr int kAccessory3 = 100500003;
 constexpr int kDesign = 100600001;
+constexpr int kDesign2 = 100600002;
 constexpr int kRug = 106100001;
 constexpr int kCharacter = 109800001;
 constexpr int kColoured = 106000301;
@@ -74,23 +79,30 @@ protected:
     {
         MasterDataFixture::SetUp();
         json rows = json::array();
-        // ID, Genre, Address, ConvertNum, Rare, BlockW, BlockH, Colors, then
-        // the reaction's four columns.
-        const auto row = [this](int id, int convert, int rare, int w, const char* colours) {
+        // ID, Genre, Address, ConvertNum, Rare, BlockW, BlockH, Colors, the
+        // reaction's four columns, then SubCategory (the add-items dialog's
+        // list: 5 floor, 7 desk, 6 desktop, 1 design, 8 rug; listCategories
+        // overrides it).
+        const auto row = [this](int id, int convert, int rare, int w, const char* colours, int sub) {
             const Reaction r = reactions.count(id) != 0 ? reactions.at(id) : Reaction{};
-            const int list = listCategories.count(id) != 0 ? listCategories.at(id) : 0;
+            const int list = listCategories.count(id) != 0 ? listCategories.at(id) : sub;
             return json{id,     1,          ModelOf(id), convert,        rare, w, 1, colours, r.type, r.animator,
                         r.voice, r.messageEvent, list};
         };
         for (int i = 0; i < 50; ++i) {
-            rows.push_back(row(kSmall + i, 1, 1, 1, ""));
+            rows.push_back(row(kSmall + i, 1, 1, 1, "", 5));
         }
-        rows.push_back(row(kWide, 1, 1, 2, ""));
-        rows.push_back(row(kTable, 1, 1, 2, ""));
-        rows.push_back(row(kAccessory, 1, 1, 1, ""));
-        rows.push_back(row(kDesign, 1, 1, 1, ""));
-        rows.push_back(row(kRug, 10, 3, 1, ""));
-        rows.push_back(row(kColoured, 1, 1, 1, "3,7"));
+        rows.push_back(row(kWide, 1, 1, 2, "", 5));
+        rows.push_back(row(kTable, 1, 1, 2, "", 7));
+        rows.push_back(row(kTable2, 1, 1, 2, "", 7));
+        for (int id : {kAccessory, kAccessory2, kAccessory3}) {
+            rows.push_back(row(id, 1, 1, 1, "", 6));
+        }
+        for (int id : {kDesign, kDesign2}) {
+            rows.push_back(row(id, 1, 1, 1, "", 1));
+        }
+        rows.push_back(row(kRug, 10, 3, 1, "", 8));
+        rows.push_back(row(kColoured, 1, 1, 1, "3,7", 5));
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors",
                                            "VeskActionType", "VeskActionAnimator", "VeskVoice", "HasMessageEvent",
                                            "SubCategory"},
@@ -121,7 +133,7 @@ protected:
         for (int i = 0; i < 50; ++i) {
             ids.push_back(kSmall + i);
         }
-        for (int id : {kWide, kTable, kRug}) {
+        for (int id : {kWide, kTable, kTable2, kRug}) {
             ids.push_back(id);
         }
         json coloured = {{"address", ModelOf(kColoured) + "_3"}};
@@ -130,7 +142,7 @@ protected:
                                                   json::object());
         for (int id : ids) {
             json m = {{"address", ModelOf(id)}};
-            if (id == kTable) {
+            if (id == kTable || id == kTable2) {
                 m["points"] = json::array({json::array({-0.25, 0.4, 0}), json::array({0.25, 0.4, 0})});
             }
             models.push_back(m);
@@ -138,12 +150,13 @@ protected:
         RoomContent::RegisterItemTemplates(eng, json{{"models", models}}, "");
         // An accessory and a design come as a bare model: the category's
         // auto-add template gives them their component.
-        for (int id : {kAccessory, kDesign}) {
+        for (int id : {kAccessory, kAccessory2, kAccessory3, kDesign, kDesign2}) {
             eng.RegisterTemplate(
                 ModelOf(id), [](engine::SceneObject& root) { engine::CreateObject("Model", &root.GetTransform()); });
         }
-        ids.push_back(kAccessory);
-        ids.push_back(kDesign);
+        for (int id : {kAccessory, kAccessory2, kAccessory3, kDesign, kDesign2}) {
+            ids.push_back(id);
+        }
         for (int id : ids) {
             if (id == kTable) {
                 continue; // an authored model already

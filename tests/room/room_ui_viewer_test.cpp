@@ -18,6 +18,7 @@
 #include "room/room_content.h"
 #include "room/room_scene.h"
 #include "room/room_ui.h"
+#include "room/room_ui_decoration_canvas.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
 #include "tests/room/room_scene_fixture.h"
@@ -199,7 +200,7 @@ TEST_F(RoomViewerTest, AFurnitureCarriedIntoAFullRoomWaitsHiddenWithTheLimitShow
     ui->OnDecorationButton();
     driver->Step(3);
     ASSERT_TRUE(ui->IsDecorationMode());
-    ui->OnAddButton();
+    ui->m_Decoration->OnAddButton();
     auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
     ASSERT_TRUE(StepUntil([dialogs] { return dialogs->FrontDialog() != nullptr; }, 60));
     auto* add = dialogs->FrontDialog()->GetComponent<UIDialogRoomAddItems>();
@@ -214,10 +215,10 @@ TEST_F(RoomViewerTest, AFurnitureCarriedIntoAFullRoomWaitsHiddenWithTheLimitShow
     driver->Step(2);
     EXPECT_TRUE(Said("room: UI_OUTGAME_ROOM_EDIT_ADD_OVER_TEXT"));
     EXPECT_EQ(ui->ErrorItemId(), kWide);
-    ASSERT_NE(ui->SelectedFrame(), nullptr);
-    EXPECT_FALSE(ui->SelectedFrame()->GetSceneObject().ActiveInHierarchy()) << "the furniture waits hidden";
+    ASSERT_NE(ui->DecorationState().m_SelectItem, nullptr);
+    EXPECT_FALSE(ui->DecorationState().m_SelectItem->IsVisible()) << "the furniture waits hidden";
     // OK cannot place it; Back rolls it back.
-    ui->OnOKButton();
+    ui->m_Decoration->OnOKButton();
     driver->Step(2);
     EXPECT_EQ(ui->SelectedItemId(), kWide) << "not placed into the full room";
     ui->OnBackButton();

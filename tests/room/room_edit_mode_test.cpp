@@ -1,0 +1,461 @@
+// The room screen's edit mode over the real room scene, driven by the room
+// script's verbs (a player's touches on the screen's controls, the add-items
+// dialog and the room): furniture added from a wall view opens an allowed
+// tab first; an accessory goes to the first free point left to right, else
+// the no-table label shows; a full room shows the limit label; erase saves,
+// except for an added item; a design replace asks and destroys on Yes; and
+// Back follows its precedence chain. Placements are read from the file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/hierarchy_path.h"
+#include "platform/engine/input.h"
+#include "platform/render/scene_render.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/raycast.h"
+#include "core/input_touch_manager.h"
+#include "room/room_scene.h"
+#include "room/room_script.h"
+#include "room/room_ui.h"
+#include "room/room_ui_decoration_canvas.h"
+#include "room/room_ui_view_select_canvas.h"
+#include "shop/ui_dialog_room_item_detail.h"
+#include "tests/room/room_scene_fixture.h"
+#include "ui/dialog_manager.h"
+#include "ui/ui_templates.h"
+
+namespace room_edit_mode_test {
+
+using roomscene::RoomSceneTest;
+using roomscene::kAccessory;
+using roomscene::kAccessory2;
+using roomscene::kAccessory3;
+using roomscene::kCharacter;
+using roomscene::kDesign;
+using roomscene::kDesign2;
+using roomscene::kRug;
+using roomscene::kSmall;
+using roomscene::kTable;
+using roomscene::kTable2;
+using Room = roomscene::Room;
+using M = roomscene::M;
+using Cat = RoomDecorationCategory;
+
+constexpr const char* kNoDesk = "UI_OUTGAME_ROOM_EDIT_ERROR_NO_DESK";
+constexpr const char* kFull = "UI_OUTGAME_ROOM_EDIT_ADD_OVER_TEXT";
+
+class EditModeTest : public RoomSceneTest {
+protected:
+    RoomUI* ui = nullptr;
+    std::vector<std::string> lines;
+
+    void SetUp() override
+    {
+        RoomSceneTest::SetUp();
+        engine::CameraRig::ResetForTesting();
+        eng.CreateScene("GlobalReference");
+        QX::ZLUI::RegisterUiTemplates(eng);
+        QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
+        engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+        engine::CreateObject("InputTouchManager")->AddComponent<QX::ZLInput::InputTouchManager>();
+        RegisterRoomScene(eng);
+        RegisterRoomItemDetailTemplates(eng);
+        auto say = [this](const std::string& l) { lines.push_back(l); };
+        SetRoomTrace(say);
+        RoomUI::Report = say;
+    }
+    void TearDown() override
+    {
+        SetRoomTrace(nullptr);
+        RoomUI::Report = nullptr;
+        engine::CameraRig::ResetForTesting();
+        RoomSceneTest::TearDown();
+    }
+
+    struct Placed {
+        int id;
+        int x;
+        int y;
+        std::vector<int> accessories = {};
+    };
+    // One floor; every item in it and every id in `owned` owned complete.
+    void Make(const std::vector<Placed>& items, const std::vector<int>& owned, int design = 0)
+    {
+        Room record;
+        record.m_Version = Room::LatestVersion;
+        Room::DataFloor floor;
+        floor.m_BaseSetTarget.m_ID = design;
+        Room::DataGridTarget grid;
+        grid.m_Category = "Floor";
+        grid.m_ItemList.emplace();
+        for (const Placed& p : items) {
+            Room::DataGridItem item;
+            item.m_ID = p.id;
+            item.m_Indices = {p.x, p.y};
+            if (!p.accessories.empty()) {
+                item.m_AccessoryList.emplace();
+                for (int a : p.accessories) {
+                    item.m_AccessoryList->push_back(a == 0 ? std::optional<Room::DataAccessory>()
+                                                           : Room::DataAccessory{a, 0});
+                    if (a != 0) {
+                        M::AddRoomItemComplete(a);
+                    }
+                }
+            }
+            grid.m_ItemList->push_back(item);
+            M::AddRoomItemComplete(p.id);
+        }
+        floor.m_GridTargetList.push_back(grid);
+        record.m_FloorList = {floor};
+        record.m_SelectFloor = 1;
+        if (design != 0) {
+            M::AddRoomItemComplete(design);
+        }
+        for (int id : owned) {
+            M::AddRoomItemComplete(id);
+        }
+        PutRecord(record);
+        AddContent();
+        eng.CreateScene("Room");
+        BuildRoomScene();
+        ASSERT_TRUE(StepUntil([] { return RoomFramework::InstanceReady(); }, 300));
+        room = RoomFramework::Instance();
+        engine::SceneObject* root = engine::FindActiveByHierarchyPath("Room");
+        ASSERT_NE(root, nullptr);
+        ui = root->GetComponent<RoomUI>();
+        ASSERT_NE(ui, nullptr);
+        StepUntil([] { return false; }, 30);
+        Run({"edit"});
+    }
+    void Run(const std::vector<std::string>& args)
+    {
+        std::string error;
+        EXPECT_TRUE(RunRoomScriptCommand(args, error)) << args[0] << ": " << error;
+    }
+    void Add(int id) { Run({"add", std::to_string(id)}); }
+    void TapPath(const std::string& path)
+    {
+        engine::SceneObject* o = engine::FindActiveByHierarchyPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        const engine::Vector2 at = engine::ui::ScreenCenterOf(*o);
+        engine::Touch t;
+        t.position = at;
+        t.phase = engine::TouchPhase::Began;
+        engine::InputInjector::SetTouches({t});
+        eng.Step(1.0f / 60.0f);
+        t.phase = engine::TouchPhase::Ended;
+        engine::InputInjector::SetTouches({t});
+        StepUntil([] { return false; }, 3);
+    }
+    void Tab(int index)
+    {
+        TapPath(std::string("Room/RoomUIViewSelectCanvas/UISafeAnchorBottom/TabRoot/UIRoomViewSelectTabButton") +
+                (index == 0 ? "" : " (" + std::to_string(index) + ")"));
+        StepUntil([this] { return !ui->m_ViewSelect->IsViewSwitching(); }, 120);
+    }
+    // The confirmation in front answered with its Yes or No button.
+    void Answer(bool yes)
+    {
+        auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+        ASSERT_TRUE(StepUntil([&] { return dialogs->FrontDialog() != nullptr; }, 120));
+        StepUntil([] { return false; }, 40);
+        const std::string path = "DialogCanvas/" + dialogs->FrontDialog()->Name() + "/Frame/Layout/" +
+            (yes ? "UIDialogButtonYes" : "UIDialogButtonNo");
+        TapPath(path);
+        StepUntil([&] { return dialogs->FrontDialog() == nullptr && !ui->IsAddBusy(); }, 300);
+        StepUntil([] { return false; }, 5);
+    }
+    std::string FrontDialogName() const
+    {
+        auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+        return dialogs->FrontDialog() != nullptr ? dialogs->FrontDialog()->Name() : "";
+    }
+    const RoomUIErrorDisplay* Balloon() const { return ui->m_Decoration->m_ErrorDisplay.Get(); }
+    static const Room::DataGridItem* Entry(const Room& record, int id)
+    {
+        static Room::DataGridItem copy;
+        for (const auto& grid : record.m_FloorList.at(0).m_GridTargetList) {
+            for (const auto& item : grid.m_ItemList.value_or(std::vector<Room::DataGridItem>{})) {
+                if (item.m_ID == id) {
+                    copy = item;
+                    return &copy;
+                }
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(EditModeTest, FurnitureAddedFromAWallViewOpensTheFloorFirst)
+{
+    Make({{kCharacter, 9, 7}}, {kSmall});
+    Tab(2);
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::BackWall);
+    Add(kSmall);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor) << "the first tab that shows a surface the item allows";
+    EXPECT_EQ(ui->SelectedItemId(), kSmall);
+    EXPECT_TRUE(ui->SelectedIsAdded());
+    ASSERT_NE(ui->SelectedFrame(), nullptr);
+    EXPECT_EQ(ui->SelectedFrame()->CurrentState(), RoomItemUIFrame::State::CanPlace);
+}
+
+TEST_F(EditModeTest, AnAccessoryGoesToTheFirstFreePointLeftToRight)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> left; // the left table's points
+        int table;
+        int point;
+    };
+    const Case cases[] = {
+        {"the left table's free point first", {kAccessory, 0}, kTable, 1},
+        {"the left table full: the right one", {kAccessory, kAccessory2}, kTable2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The right table comes first in the record.
+        Make({{kTable2, 6, 3}, {kTable, 1, 3, c.left}, {kCharacter, 9, 7}}, {kAccessory3});
+        Add(kAccessory3);
+        const RoomItemDecorationState& s = ui->DecorationState();
+        ASSERT_EQ(ui->SelectedItemId(), kAccessory3);
+        ASSERT_NE(s.m_Accessory.m_SelectTarget, nullptr);
+        EXPECT_EQ(s.m_Accessory.m_SelectTarget->BaseItem()->IDInfo().m_ID, c.table);
+        EXPECT_EQ(s.m_Accessory.m_CurrentIndex, c.point);
+        EXPECT_EQ(ui->m_ViewSelect->CurrentViewTarget(), s.m_Accessory.m_SelectTarget) << "that table's tabletop";
+        Run({"ok"});
+        const Room::DataGridItem* entry = Entry(RecordOnFile(), c.table);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->m_AccessoryList.has_value());
+        ASSERT_TRUE((*entry->m_AccessoryList)[static_cast<size_t>(c.point)].has_value());
+        EXPECT_EQ((*entry->m_AccessoryList)[static_cast<size_t>(c.point)]->m_ID, kAccessory3);
+        engine::Destroy(&room->GetSceneObject());
+        engine::Destroy(&ui->GetSceneObject());
+        StepUntil([] { return false; }, 2);
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
+    }
+}
+
+TEST_F(EditModeTest, WithoutAFreePointTheNoTableLabelShowsAndNothingIsMade)
+{
+    struct Case {
+        const char* name;
+        std::vector<Placed> items;
+        std::optional<Cat> view;
+    };
+    const Case cases[] = {
+        {"a full table", {{kTable, 1, 3, {kAccessory, kAccessory2}}, {kCharacter, 9, 7}}, std::nullopt},
+        {"no table", {{kCharacter, 9, 7}}, Cat::Floor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.items, {kAccessory3});
+        Add(kAccessory3);
+        EXPECT_EQ(ui->SelectedItemId(), 0);
+        ASSERT_NE(Balloon(), nullptr);
+        EXPECT_TRUE(Balloon()->IsOpen());
+        EXPECT_EQ(Balloon()->Label(), kNoDesk);
+        EXPECT_EQ(room->ItemDatabase()->FindItem(kAccessory3), nullptr);
+        if (c.view) {
+            EXPECT_EQ(ui->CurrentViewCategory(), c.view) << "the floor view opens";
+        }
+        engine::Destroy(&room->GetSceneObject());
+        engine::Destroy(&ui->GetSceneObject());
+        StepUntil([] { return false; }, 2);
+    }
+}
+
+TEST_F(EditModeTest, AFullRoomShowsTheLimitLabelAndMakesNothing)
+{
+    Make({{kSmall + 1, 0, 0}, {kCharacter, 9, 7}}, {kSmall});
+    room->m_ItemPlacementMax = room->CurrentItemCount();
+    Add(kSmall);
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    ASSERT_NE(Balloon(), nullptr);
+    EXPECT_TRUE(Balloon()->IsOpen());
+    EXPECT_EQ(Balloon()->Label(), kFull);
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kSmall), nullptr);
+}
+
+TEST_F(EditModeTest, EraseSavesTheRoomExceptForAnAddedItem)
+{
+    Make({{kSmall + 1, 0, 0}, {kCharacter, 9, 7}}, {kSmall});
+    room->Save();
+    // A placed item, found through the dialog's select button.
+    Add(kSmall + 1);
+    ASSERT_EQ(ui->SelectedItemId(), kSmall + 1);
+    EXPECT_FALSE(ui->SelectedIsAdded());
+    Run({"erase"});
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    EXPECT_EQ(Entry(RecordOnFile(), kSmall + 1), nullptr) << "erased and saved";
+    EXPECT_TRUE(M::HaveRoomItem(kSmall + 1)) << "still owned";
+    // An added item goes without a save: a change held only in memory (an
+    // item got, not yet written) stays off the file.
+    Add(kSmall);
+    ASSERT_TRUE(ui->SelectedIsAdded());
+    M::AddRoomItemComplete(kSmall + 2);
+    Run({"erase"});
+    StepUntil([] { return false; }, 2);
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kSmall), nullptr) << "the added instance is destroyed";
+    const Room after = RecordOnFile();
+    EXPECT_EQ(Entry(after, kSmall), nullptr);
+    EXPECT_FALSE(M::HaveRoomItem(kSmall + 2)) << "nothing was written";
+}
+
+TEST_F(EditModeTest, ADesignReplaceAsksWithBothIdsAndDestroysTheOldOnYes)
+{
+    Make({{kCharacter, 9, 7}}, {kDesign2}, kDesign);
+    ASSERT_NE(room->BaseSetTarget().GetBaseSet(), nullptr);
+    Add(kDesign2);
+    ASSERT_EQ(FrontDialogName(), "UIDialogRoomItemChange(Clone)");
+    auto* change = QX::ZLDialog::UIDialogManager::Instance()->FrontDialog()->GetComponent<UIDialogRoomItemChange>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->SrcItemId(), kDesign);
+    EXPECT_EQ(change->DstItemId(), kDesign2);
+    Answer(false);
+    EXPECT_EQ(room->BaseSetTarget().GetBaseSet()->IDInfo().m_ID, kDesign) << "No keeps the design";
+    Add(kDesign2);
+    Answer(true);
+    ASSERT_TRUE(StepUntil([&] { return room->BaseSetTarget().GetBaseSet() != nullptr &&
+                                       room->BaseSetTarget().GetBaseSet()->IDInfo().m_ID == kDesign2; }, 300));
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kDesign), nullptr) << "the old design is destroyed";
+    EXPECT_EQ(RecordOnFile().m_FloorList.at(0).m_BaseSetTarget.m_ID, kDesign2);
+}
+
+TEST_F(EditModeTest, BackRollsBackThenLeavesTheViewThenTheEditMode)
+{
+    Make({{kTable, 2, 2, {kAccessory, 0}}, {kCharacter, 9, 7}}, {});
+    const RoomItemDecorationState& s = ui->DecorationState();
+    struct Step {
+        const char* name;
+        bool selected;             // before Back
+        std::optional<Cat> before; // the view before Back
+        std::optional<Cat> after;  // the view after Back
+        bool editAfter;
+    };
+    // The table selected in the floor view, the accessory on its tabletop
+    // opened from there.
+    Tab(1);
+    Add(kTable);
+    ASSERT_EQ(ui->SelectedItemId(), kTable);
+    const Step steps[] = {
+        {"a selected table rolls back first", true, Cat::Floor, Cat::Floor, true},
+        {"the floor view goes to the overall view", false, Cat::Floor, std::nullopt, true},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        EXPECT_EQ(s.m_SelectItem != nullptr, st.selected);
+        EXPECT_EQ(ui->CurrentViewCategory(), st.before);
+        Run({"back"});
+        EXPECT_EQ(s.m_SelectItem, nullptr);
+        EXPECT_EQ(ui->CurrentViewCategory(), st.after);
+        EXPECT_EQ(ui->IsDecorationMode(), st.editAfter);
+    }
+    auto* table = dynamic_cast<Trell::RoomItemGritized*>(room->GetPlacedItemIDInstance(kTable));
+    ASSERT_NE(table, nullptr) << "rolled back onto the floor";
+    EXPECT_EQ(*table->PlacedIndices(), (engine::Vector2Int{2, 2}));
+
+    // The accessory selected on its tabletop, opened from the floor view:
+    // Back rolls it back, then returns to the floor view, then the overall
+    // view, then leaves the edit mode.
+    Tab(1);
+    Add(kAccessory);
+    ASSERT_EQ(ui->SelectedItemId(), kAccessory);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Table);
+    Run({"back"});
+    EXPECT_EQ(s.m_SelectItem, nullptr);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Table) << "the rollback comes before any view change";
+    ASSERT_NE(table->AccessoryTarget()->GetAccessory(0), nullptr) << "back on its point";
+    EXPECT_EQ(table->AccessoryTarget()->GetAccessory(0)->IDInfo().m_ID, kAccessory);
+    Run({"back"});
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor) << "the view the tabletop was opened from";
+    Run({"back"});
+    EXPECT_EQ(ui->CurrentViewCategory(), std::nullopt);
+    EXPECT_TRUE(ui->IsDecorationMode());
+    Run({"back"});
+    StepUntil([] { return false; }, 5);
+    EXPECT_FALSE(ui->IsDecorationMode()) << "Back in the overall view leaves the edit mode";
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+class EditTouchTest : public EditModeTest {
+protected:
+    // Where an item's root shows on the screen, in whole pixels.
+    std::vector<std::string> ScreenOf(int id)
+    {
+        const RoomItemObject* object = RoomItemObject::Find(room->GetPlacedItemIDInstance(id));
+        const engine::Transform* root = object != nullptr ? object->Root() : nullptr;
+        EXPECT_NE(root, nullptr) << id;
+        const engine::Vector3 p = root != nullptr ? ui->m_MainCamera->WorldToScreenPoint(root->Position()) : engine::Vector3{};
+        return {"tap", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y))};
+    }
+};
+
+TEST_F(EditTouchTest, ATapOnAnotherItemPlacesAPlaceableSelectionAndTakesIt)
+{
+    // Far from the camera, clear of the tabs and buttons at the screen's foot.
+    Make({{kSmall, 2, 6}, {kSmall + 1, 7, 6}, {kSmall + 2, 5, 6}, {kCharacter, 9, 0}}, {});
+    Tab(1);
+    Run(ScreenOf(kSmall));
+    ASSERT_EQ(ui->SelectedItemId(), kSmall) << "a tap takes the item under the finger";
+    EXPECT_EQ(ui->DecorationState().m_Furniture.m_CurrentIndices, (engine::Vector2Int{2, 6}));
+    // Moved onto a third item's cell it cannot be placed: a tap on another
+    // item keeps the selection.
+    auto& f = ui->DecorationState().m_Furniture;
+    f.m_CurrentIndices = {5, 6};
+    StepUntil([] { return false; }, 2);
+    ASSERT_FALSE(ui->DecorationState().CanPlaceSelectFurniture());
+    Run(ScreenOf(kSmall + 1));
+    EXPECT_EQ(ui->SelectedItemId(), kSmall) << "the tapped item is not taken";
+    // Placeable again: the tap places it (saved) and takes the other.
+    f.m_CurrentIndices = {3, 3};
+    StepUntil([] { return false; }, 2);
+    Run(ScreenOf(kSmall + 1));
+    EXPECT_EQ(ui->SelectedItemId(), kSmall + 1);
+    const Room::DataGridItem* entry = Entry(RecordOnFile(), kSmall);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_Indices, (engine::Vector2Int{3, 3}));
+}
+
+TEST_F(EditModeTest, TheStripListsTheDesignTheArtistThenTheRestInItsOrder)
+{
+    Make({{kSmall, 0, 0}, {kRug, 3, 3}, {kTable, 5, 5, {kAccessory, 0}}, {kSmall + 1, 1, 0}, {kCharacter, 9, 7}}, {},
+         kDesign);
+    std::vector<int> list;
+    ui->CollectCurrentViewHorizontalScrollItemList(list);
+    // Sub-category up (5 floor, 7 desk, 8 rug), then rarity down (the rug
+    // is rarer, but alone in its list), then newest, then the higher id;
+    // the tabletop's accessory comes with the overall view.
+    EXPECT_EQ(list, (std::vector<int>{kDesign, -1, kSmall + 1, kSmall, kAccessory, kTable, kRug}));
+    // A tabletop view lists the accessories of every tabletop.
+    Tab(1);
+    Add(kAccessory);
+    EXPECT_EQ(ui->ItemHorizontalScrollItemList(), (std::vector<int>{kAccessory}));
+    Run({"back"});
+    Run({"back"});
+    Run({"back"});
+    // The artist's icon selects the artist's item in its grid view.
+    ui->OnSelectItemHorizontalScroll(-1);
+    StepUntil([this] { return ui->SelectedItemId() != 0; }, 120);
+    EXPECT_EQ(ui->SelectedItemId(), kCharacter);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
+}
+
+TEST_F(EditTouchTest, ATapInTheOverallViewOpensTheItemsViewAndSelectsItThere)
+{
+    Make({{kSmall, 2, 6}, {kCharacter, 9, 0}}, {});
+    ASSERT_EQ(ui->CurrentViewCategory(), std::nullopt);
+    Run(ScreenOf(kSmall));
+    StepUntil([this] { return ui->SelectedItemId() != 0; }, 120);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
+    EXPECT_EQ(ui->SelectedItemId(), kSmall);
+    EXPECT_EQ(ui->DecorationState().m_Furniture.m_CurrentIndices, (engine::Vector2Int{2, 6}));
+}
+
+} // namespace room_edit_mode_test
