@@ -65,7 +65,9 @@
 #include "platform/webview/url_opener.h"
 #include "room/clothes_change.h"
 #include "room/room_script.h"
+#include "room/room_character.h"
 #include "room/room_ui.h"
+#include "room/ui_dialog_bgm.h"
 #include "run/run_trace.h"
 #include "run_entry/ui_dialog_item_get.h"
 #include "shop/shop_settings.h"
@@ -618,6 +620,8 @@ void GameSession::WireScriptRunners()
     MainState::Report = trace;
     Main::Report = trace;
     RoomUI::Report = trace;
+    RoomCharacter::Report = trace;
+    RoomBGMReport = trace;
     // What each reward presentation shows, and what its chain opens.
     UIDialogItemGet::s_TraceHook = trace;
     UIDialogMail::Report = [](const std::string& line) { TraceLine("mail: " + line); };
@@ -695,6 +699,8 @@ void GameSession::UnwireScriptRunners()
     MainState::Report = nullptr;
     Main::Report = nullptr;
     RoomUI::Report = nullptr;
+    RoomCharacter::Report = nullptr;
+    RoomBGMReport = nullptr;
     UIDialogItemGet::s_TraceHook = nullptr;
     UIDialogMail::Report = nullptr;
     UIDialogEventCheckIn::Report = nullptr;

@@ -20,6 +20,12 @@ public:
 
     // How far the viewer may pan the target from its default position (x, y).
     engine::Vector2 m_CameraTargetMoveRange{0.735f, 0.5f};
+    // The look-at target's default local position.
+    engine::Vector3 m_DefaultTargetPosition{};
+
+    // The reaction camera frames the artist at this world position.
+    void UpdateReactionCameraPosition(engine::Vector3 position) { m_ReactionCameraPosition = position; }
+    engine::Vector3 ReactionCameraPosition() const { return m_ReactionCameraPosition; }
 
     // False when that step is live already; otherwise it becomes live.
     bool TrySwitchZoomCamera(int step);
@@ -52,5 +58,6 @@ private:
     int m_ReactionPriority = 0;
     int m_CurrentZoomStep = 0;
     int m_LiveCamera = 0;
+    engine::Vector3 m_ReactionCameraPosition{};
     std::function<void()> m_SwitchCameraCompleteAction;
 };

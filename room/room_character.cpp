@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/global_audio_player.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/animation/animator_controller_asset.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/physics/physics.h"
 #include "room/room_item_object.h"
 
 namespace {
@@ -116,6 +118,11 @@ void RoomCharacter::PostLoadModel()
         return;
     }
     engine::SceneObject& model = root->GetSceneObject();
+    if (auto* events = model.GetComponent<RoomCharacterAnimationEvent>()) {
+        events->Initialize(*this);
+    } else {
+        model.AddComponent<RoomCharacterAnimationEvent>()->Initialize(*this);
+    }
     m_Animator = model.GetComponent<engine::Animator>();
     if (m_Animator && m_RoomCharacterAnimatorController) {
         m_Animator->SetController(m_RoomCharacterAnimatorController);
@@ -191,8 +198,10 @@ void RoomCharacter::Launch(RoomItemObject& item)
     GetTransform().SetLocalPosition({});
     // Looking along the model's -z.
     GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    m_LaunchPosition = GetTransform().LocalPosition();
+    m_LaunchRotation = GetTransform().LocalRotation();
     SetVisible(true);
-    m_MainRoutine = StartRoutine(MainRoutine());
+    StartMainRoutine();
 }
 
 void RoomCharacter::Delaunch()
@@ -208,21 +217,12 @@ void RoomCharacter::Delaunch()
 
 RoomItemObject* RoomCharacter::LaunchCharacterItem() const { return m_LaunchCharacterItem.Get(); }
 
-engine::Task<void> RoomCharacter::MainRoutine()
-{
-    // Walking between the item's waypoints and the reactions to tapped
-    // items come with the room screen; standing, the artist idles.
-    while (true) {
-        if (m_CurrentState == State::Reaction) {
-            m_CurrentState = State::Idle;
-        }
-        co_await engine::NextFrame();
-    }
-}
-
 void RoomCharacter::Pause()
 {
+    StopWalk();
     StopVoice();
+    StopPicture();
+    m_ReactionVoiceDisabled = false;
     StopRoutine(m_MainRoutine);
     ResetAnimatorController();
     ResetAnimatorState();
@@ -265,6 +265,12 @@ void RoomCharacter::AnimatorResetTrigger(int hash)
             a->ResetTrigger(hash);
         }
     }
+}
+
+bool RoomCharacter::BodyShowsTag(int tag) const
+{
+    const engine::Animator* body = m_Animator.Get();
+    return body != nullptr && body->HasController() && body->GetCurrentAnimatorStateInfo(0).tagHash == tag;
 }
 
 bool RoomCharacter::HasTag(int tag) const
@@ -348,38 +354,55 @@ void RoomCharacter::SetAnimationEventSoundAll(const IVeskActionData& data)
 
 void RoomCharacter::ResetAnimationEventSoundAll() { m_EventSounds = {}; }
 
-// ---- 5. Voice ------------------------------------------------------------------------------------
-
-void RoomCharacter::PlayVoice(const std::string& cue, bool, bool)
+void RoomCharacter::PlayAnimationEventSound(int index)
 {
-    StopVoice();
-    if (cue.empty()) {
+    if (index < 0 || index >= static_cast<int>(m_EventSounds.size()) || m_EventSounds[static_cast<size_t>(index)].empty()) {
         return;
     }
-    m_LastVoice = cue;
-    m_LastVoiceCut = false;
-    m_VoiceLeft = m_VoiceLength > 0.0f ? m_VoiceLength : 0.0f;
-    AnimatorSetBool(AnimatorParamLipSync, m_VoiceLeft > 0.0f);
+    const std::string& cue = m_EventSounds[static_cast<size_t>(index)];
+    QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::GameSE, cue, true, 0.0f, -1.0f, 0.0f, 0,
+                                             m_AnimationEventSoundSheet.empty() ? cue : m_AnimationEventSoundSheet);
 }
 
-void RoomCharacter::StopVoice()
-{
-    if (m_VoiceLeft > 0.0f) {
-        m_LastVoiceCut = true;
-    }
-    m_VoiceLeft = 0.0f;
-    AnimatorSetBool(AnimatorParamLipSync, false);
-}
+void RoomCharacter::OnUpdate() { UpdateTapBox(); }
 
-void RoomCharacter::OnUpdate()
+void RoomCharacter::UpdateTapBox()
 {
-    if (m_VoiceLeft > 0.0f) {
-        m_VoiceLeft -= engine::Time::DeltaTime();
-        if (m_VoiceLeft <= 0.0f) {
-            m_VoiceLeft = 0.0f;
-            AnimatorSetBool(AnimatorParamLipSync, false);
-        }
+    // The character item's tap box follows the artist along the item.
+    RoomItemObject* item = m_LaunchCharacterItem.Get();
+    if (item == nullptr) {
+        return;
     }
+    auto* box = item->GetSceneObject().GetComponentInChildren<engine::physics::BoxCollider>(true);
+    if (box == nullptr) {
+        return;
+    }
+    engine::Vector3 c = box->GetTransform().InverseTransformPoint(GetTransform().Position());
+    c.y += box->Size().y * 0.5f;
+    box->SetCenter(c);
 }
 
 void RoomCharacter::OnDestroy() { ReleaseClothData(); }
+
+bool RoomCharacterAnimationEvent::OnAnimationEvent(const engine::AnimationEvent& e)
+{
+    RoomCharacter* character = m_Character.Get();
+    if (character == nullptr) {
+        return false;
+    }
+    if (e.functionName == "PlayVoice") {
+        character->PlayVoice();
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (e.functionName == "PlaySound" + std::to_string(i + 1)) {
+            character->PlayAnimationEventSound(i);
+            return true;
+        }
+        // Effects reach the character and show nothing.
+        if (e.functionName == "PlayEffect" + std::to_string(i + 1)) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -11,6 +11,7 @@
 //   3. Animator operations
 //   4. Controllers and event sounds
 //   5. Voice
+//   6. Walking, reactions and the photo pose (room/room_character_rest.cpp)
 //
 // The tags and the reaction triggers are the animator's: a trigger moves the
 // model's state machine, and a tag is read from the body animator's current
@@ -18,22 +19,32 @@
 // content. Without a model (its load failed) the animator operations act on
 // nothing and every tag wait ends at once.
 //
-// Headless there are no voice clips to time: a voice lasts `m_VoiceLength`
-// seconds of scaled time (set in the scene or by a test). Main thread only.
+// A voice plays as a VOICE cue of the audio layer and lasts as long as its
+// clip plays (the cue sheet gives its length); a voice that never starts is
+// waited for `m_VoiceStartWait` seconds (3 by default) as if it had played.
+// Every random draw (walk targets, pauses, long idles, photo poses) goes
+// through the shared generator (os::Random), so a seed replays the artist's
+// day. Main thread only.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/master/master_table.h"
+#include "platform/animation/animation_event.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/component.h"
 #include "platform/engine/data_asset.h"
 #include "platform/engine/object.h"
+#include "platform/engine/math.h"
 #include "platform/engine/task.h"
 
 class RoomItemObject;
+class RoomItemReaction;
+class RoomVoiceBalloon;
 
 class RoomCharacter : public engine::Component {
 public:
@@ -74,8 +85,18 @@ public:
     std::shared_ptr<const engine::AnimatorController> m_RoomCharacterHeadAnimatorController;
     // Visibility after the first outfit load.
     bool m_VisibleOnLoad = true;
-    // Seconds a voice plays.
-    float m_VoiceLength = 2.0f;
+    // Seconds a voice that did not start is waited for.
+    float m_VoiceStartWait = 3.0f;
+    // The voice balloon; may be absent.
+    engine::Handle<RoomVoiceBalloon> m_MessageBalloon;
+    // Photo poses, body and head index for index (content).
+    std::vector<std::shared_ptr<engine::DataAsset>> m_SNSAnimatorOverrideControllers;
+    std::vector<std::shared_ptr<engine::DataAsset>> m_SNSHeadAnimatorOverrideControllers;
+    // Accepted distance along the item's x axis to a walk target.
+    float m_WalkDistanceMin = 0.35f;
+    float m_WalkDistanceMax = 1.5f;
+    // Cue sheet of the animation-event sounds (PlaySound1..4).
+    std::string m_AnimationEventSoundSheet = "Out_Room_VESK_SE";
     // The outfit loaded or being loaded; -1 before the first.
     int m_ClothId = -1;
 
@@ -123,6 +144,9 @@ public:
     // Whether the body animator's current state on layer 0 carries the tag
     // (true without an animator).
     bool HasTag(int tag) const;
+    // The same, but false without an animator: what a wait *while* a tag
+    // shows reads, so that it ends without a model.
+    bool BodyShowsTag(int tag) const;
     // Ends in the first frame in which layer `layer`'s state carries the tag.
     engine::Task<void> IsCurrentState(int layer, int tag);
     // The trigger, then the wait for the tag.
@@ -141,14 +165,59 @@ public:
     void ResetAnimationEventSoundAll();
     const std::array<std::string, 4>& EventSounds() const { return m_EventSounds; }
 
+    // Plays animation-event sound `index` (0..3) as a GameSE; nothing for an
+    // empty name.
+    void PlayAnimationEventSound(int index);
+
     // ---- 5. Voice ------------------------------------------------------------------------
-    // Stops any voice, then plays `cue` (nothing for an empty cue).
-    void PlayVoice(const std::string& cue, bool showBalloon, bool centred);
-    bool IsDuringVoice() const { return m_VoiceLeft > 0.0f; }
+    // Stops any voice; then, unless `cue` is empty or voices are refused,
+    // the voice routine plays it (with the balloon when asked and present):
+    // it lasts while the cue plays, or m_VoiceStartWait when it never
+    // started.
+    void PlayVoice(const std::string& cue, bool showBalloon, bool balloonIsCenter);
+    // The running reaction's item voice with the balloon (the animation
+    // event "PlayVoice").
+    void PlayVoice();
+    bool IsDuringVoice() const { return m_VoiceRoutine.IsRunning(); }
     void StopVoice();
+    // The cue playing now ("" when none).
+    const std::string& PlayingVoice() const { return m_PlayingVoice; }
     // The last voice played, and whether it was cut before its end.
     const std::string& LastVoice() const { return m_LastVoice; }
     bool LastVoiceCut() const { return m_LastVoiceCut; }
+    // Whether the item's voice may play: rarity below 3, or an unlock level
+    // above 1 on the pieces held.
+    static bool CanPlayVoiceUnlockLevel(int itemId);
+    bool IsReactionVoiceDisabled() const { return m_ReactionVoiceDisabled; }
+
+    // ---- 6. Walking, reactions and the photo pose -----------------------------------------
+    // The main routine picks the reaction up on its next step.
+    void TriggerReaction(RoomItemReaction* reaction);
+    RoomItemReaction* ItemReaction() const;
+    // Starts the photo pose (nothing while it runs); `onLoop` once the pose
+    // loop is reached. Without equal, non-empty pose lists the pose is
+    // skipped: `onLoop` is called at once and nothing runs.
+    void StartSNS(std::function<void()> onLoop);
+    void EndSNS();
+    bool IsDuringSNS() const { return m_SNSRoutine.IsRunning(); }
+    bool IsDuringWalk() const { return m_WalkRoutine.IsRunning(); }
+    bool IsDuringPicture() const { return m_PictureRoutine.IsRunning(); }
+    void StopWalk();
+    void StopPicture();
+    // The open picture dialog's object, or null.
+    engine::SceneObject* PictureDialog() const { return m_PictureDialog.Get(); }
+    engine::Vector3 LaunchPosition() const { return m_LaunchPosition; }
+    engine::Quaternion LaunchRotation() const { return m_LaunchRotation; }
+    // The walk's chosen target (local x) and where the cycle is, for tests
+    // and the trace.
+    float WalkTargetX() const { return m_WalkTargetX; }
+    // Turns the local rotation toward `target` by at most degreesPerSecond x
+    // frame time each frame; ends in the frame it equals the target.
+    engine::Task<void> Turn(engine::Quaternion target, float degreesPerSecond);
+
+    // Lines for the trace ("room: reaction to 101000002 starts", "room:
+    // voice Voice_Room_101000002", ...); null: none.
+    static inline std::function<void(const std::string&)> Report;
 
 protected:
     void OnCreate() override;
@@ -162,6 +231,19 @@ private:
     engine::Task<void> StartRoutine_();
     engine::Task<void> LoadClothDataRoutine(int clothId);
     engine::Task<void> MainRoutine();
+    engine::Task<void> WalkRoutine();
+    engine::Task<void> VoiceRoutine(std::string voice, bool showBalloon, bool balloonIsCenter);
+    engine::Task<void> ReactionSequence(engine::Handle<RoomItemReaction> reaction);
+    engine::Task<void> PictureRoutine(int itemId);
+    engine::Task<void> SNSRoutine(std::function<void()> onLoop);
+    void StartMainRoutine();
+    void UpdateTapBox();
+    void Say(const std::string& line) const
+    {
+        if (Report) {
+            Report(line);
+        }
+    }
     void PostLoadModel();
 
     State m_CurrentState = State::Loading;
@@ -182,7 +264,31 @@ private:
     std::shared_ptr<const engine::AnimatorController> m_DefaultAnimatorController;
     std::shared_ptr<const engine::AnimatorController> m_DefaultHeadAnimatorController;
     std::array<std::string, 4> m_EventSounds;
-    float m_VoiceLeft = 0.0f;
+    std::string m_PlayingVoice;
+    bool m_VoiceBalloonOpened = false;
     std::string m_LastVoice;
     bool m_LastVoiceCut = false;
+    bool m_ReactionVoiceDisabled = false;
+    engine::Handle<RoomItemReaction> m_ItemReaction;
+    engine::Handle<engine::SceneObject> m_PictureDialog;
+    engine::RoutineHandle m_VoiceRoutine;
+    engine::RoutineHandle m_PictureRoutine;
+    engine::RoutineHandle m_WalkRoutine;
+    engine::RoutineHandle m_SNSRoutine;
+    bool m_SNSEndRequest = false;
+    engine::Vector3 m_LaunchPosition{};
+    engine::Quaternion m_LaunchRotation = engine::Quaternion::Identity();
+    float m_WalkTargetX = 0.0f;
+};
+
+// Sits on the outfit model and hands the model's animation events to the
+// character: "PlayVoice" (the running reaction's voice), "PlaySound1".."4"
+// (the event sounds), "PlayEffect1".."4" (shown as nothing).
+class RoomCharacterAnimationEvent : public engine::Component, public engine::AnimationEventReceiver {
+public:
+    void Initialize(RoomCharacter& character) { m_Character = &character; }
+    bool OnAnimationEvent(const engine::AnimationEvent& e) override;
+
+private:
+    engine::Handle<RoomCharacter> m_Character;
 };

@@ -3,9 +3,12 @@
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller_asset.h"
 #include "platform/catalogue/catalogue.h"
+#include "platform/engine/layers.h"
 #include "platform/engine/scene_object.h"
+#include "platform/physics/physics.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_item_object.h"
+#include "room/room_item_reaction.h"
 
 namespace RoomContent {
 
@@ -53,6 +56,13 @@ void RegisterItemTemplates(engine::Engine& eng, const nlohmann::json& models, co
             eng.RegisterTemplate(address, [points](engine::SceneObject& root) {
                 root.AddComponent<RoomItemObject>();
                 engine::SceneObject* model = engine::CreateObject("Model", &root.GetTransform());
+                // What a tap hits: a box on the item layer around the model's
+                // origin, and the artist's reaction to it.
+                model->SetLayer(engine::LayerMask::kRoomItemLayer);
+                auto* box = model->AddComponent<engine::physics::BoxCollider>();
+                box->SetCenter(TapBoxCenter);
+                box->SetSize(TapBoxSize);
+                root.AddComponent<RoomItemReaction>();
                 for (size_t i = 0; i < points.size(); ++i) {
                     engine::SceneObject* point = engine::CreateObject(
                         std::string(RoomDecorationTargetAccessory::PointNamePrefix) + std::to_string(i + 1),

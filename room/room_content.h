@@ -22,6 +22,7 @@
 
 #include "platform/engine/data_asset.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/math.h"
 
 // A room document as authored.
 class RoomJsonAsset : public engine::DataAsset {
@@ -41,6 +42,9 @@ inline constexpr const char* MetadataAddress = "Room/Metadata";
 inline constexpr const char* SurfacesAddress = "Room/Surfaces";
 inline constexpr const char* DefaultPlacementAddress = "Room/DefaultPlacement";
 inline constexpr const char* ModelsAddress = "Room/Models";
+// The tap box of an item model, in the model's space.
+inline constexpr engine::Vector3 TapBoxCenter{0.0f, 0.25f, 0.0f};
+inline constexpr engine::Vector3 TapBoxSize{0.5f, 0.5f, 0.5f};
 // The label every item model address carries.
 inline constexpr const char* ModelLabel = "RoomItemModel";
 

@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/task.h"
 #include "room/room_content.h"
+#include "room/room_item_reaction.h"
 #include "room/room_event.h"
 
 using Room = Trell::TrellPlayerRoomData;
@@ -291,6 +292,12 @@ void RoomFramework::OnItemPlaced(RoomDecorationTarget* target, Trell::RoomItem* 
     if (IsCounted(target, item)) {
         ++m_CurrentItemCount;
     }
+    // A placed item's reaction loads the animations it plays.
+    if (RoomItemObject* object = RoomItemObject::Find(item)) {
+        if (auto* reaction = object->GetSceneObject().GetComponent<RoomItemReaction>()) {
+            reaction->LoadCharacterAnimation();
+        }
+    }
     // An item stands under the object of the grid surface it is placed on.
     if (engine::SceneObject* surface = SurfaceObject(target)) {
         if (RoomItemObject* object = RoomItemObject::Find(item)) {
@@ -310,6 +317,11 @@ void RoomFramework::OnItemLifted(RoomDecorationTarget* target, Trell::RoomItem* 
     }
     if (IsCounted(target, item)) {
         --m_CurrentItemCount;
+    }
+    if (RoomItemObject* object = RoomItemObject::Find(item)) {
+        if (auto* reaction = object->GetSceneObject().GetComponent<RoomItemReaction>()) {
+            reaction->UnloadCharacterAnimation();
+        }
     }
     if (auto it = RoomFrameworkFindPlaced(m_PlacedItemTargetMap, item); it != m_PlacedItemTargetMap.end()) {
         RoomFrameworkErasePlaced(m_PlacedItemTargetMap, it);

@@ -42,6 +42,8 @@
 #include "platform/engine/math.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/render/camera.h"
+#include "room/room_cameras.h"
 #include "room/room_character.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_decoration_target_grid.h"
@@ -102,6 +104,12 @@ public:
         }
         return m_Character.Get();
     }
+
+    // The viewer's cameras (zoom steps, the reaction camera) and the camera
+    // the room is seen through (null when the scene has none).
+    RoomCameras& Cameras() { return m_Cameras; }
+    engine::Handle<engine::Camera> m_MainCamera;
+    engine::Camera* MainCamera() const { return m_MainCamera.Get(); }
 
     // ---- 2. The floor on screen and its record ---------------------------------------
     int CurrentFloor() const { return m_CurrentFloor; }
@@ -201,6 +209,7 @@ private:
     }
 
     RoomMetadata m_Metadata;
+    RoomCameras m_Cameras{2};
     RoomSurfaceLayout m_Layout;
     engine::Handle<RoomItemDatabase> m_ItemDatabase;
     std::unique_ptr<RoomDecorationTargetBaseSet> m_BaseSetTarget = std::make_unique<RoomDecorationTargetBaseSet>();

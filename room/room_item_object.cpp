@@ -5,6 +5,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "room/room_item_reaction.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
     m_Item->Initialize(info, root.GetSceneObject().Name());
     RoomItemObjectRegistry()[m_Item.get()] = this;
     ApplyPose();
+    if (auto* reaction = GetSceneObject().GetComponent<RoomItemReaction>()) {
+        reaction->Initialize(*this);
+    }
 }
 
 void RoomItemObject::ApplyPose()

@@ -12,11 +12,18 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "device/photo/screen_shot_taker.h"
+#include "platform/catalogue/catalogue.h"
+#include "platform/render/camera.h"
+#include "room/help_group.h"
 #include "room/room_character.h"
 #include "room/room_framework.h"
-#include "platform/render/camera.h"
 #include "platform/render/camera_brain.h"
+#include "room/room_camera_rig.h"
 #include "room/room_ui.h"
+#include "room/room_voice_balloon.h"
+#include "room/ui_dialog_bgm.h"
+#include "room/ui_dialog_show_picture.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_view_select_canvas.h"
 #include "shop/ui_dialog_room_item_detail.h"
@@ -30,6 +37,12 @@ using engine::SceneObject;
 using Press = std::shared_ptr<engine::AnimatorController>;
 
 namespace {
+
+// The overall camera's pose (the main camera starts there).
+constexpr engine::Vector3 RoomSceneCameraPosition{0.0f, 4.5f, -7.0f};
+constexpr engine::Vector3 RoomSceneCameraLookAt{0.0f, 0.5f, 0.0f};
+// The photo poses' catalogue addresses (each with its "_head").
+constexpr const char* RoomScenePhotoPoses[] = {"Anim/Room/Photo/Pose1", "Anim/Room/Photo/Pose2"};
 
 // ---- 1. Buttons and the tutorial's points ------------------------------------------------
 
@@ -86,14 +99,18 @@ SceneObject* CanvasChild(SceneObject& root, const char* name)
 
 const std::vector<std::string>& RoomDialogTemplates()
 {
-    static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName, "UIDialogRoomItemChange",
-                                                  "UIDialogRoomDesignChangeOne", "UIDialogRoomItemRemove"};
+    static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName, UIDialogBGM::TemplateName,
+                                                   UIDialogBGMYN::TemplateName, UIDialogBGMLackOK::TemplateName,
+                                                   UIDialogShowPicture::TemplateName, "UIDialogRoomItemChange",
+                                                   "UIDialogRoomDesignChangeOne", "UIDialogRoomItemRemove"};
     return names;
 }
 
 void RegisterRoomScene(engine::Engine& eng)
 {
     RegisterRoomAddItemsTemplates(eng);
+    RegisterRoomBGMTemplates(eng);
+    RegisterRoomPictureTemplates(eng);
     eng.RegisterScene(std::string(QX::ZLScene::SceneNameList::ROOM), [](engine::Scene&) { BuildRoomScene(); });
 }
 
@@ -103,8 +120,30 @@ void BuildRoomScene()
 {
     const Press press = parts::PressController("RoomButtonPress");
     SceneObject* framework = engine::CreateObject("RoomFramework");
-    framework->AddComponent<RoomFramework>();
-    engine::CreateObject("Vesk", &framework->GetTransform())->AddComponent<RoomCharacter>();
+    auto* room = framework->AddComponent<RoomFramework>();
+    auto* vesk = engine::CreateObject("Vesk", &framework->GetTransform())->AddComponent<RoomCharacter>();
+    // The camera the room is seen and tapped through, and the target the
+    // viewer's drags pan.
+    // The edit mode's cast goes through the same camera; the camera brain
+    // puts it at the live virtual camera (the overall camera below).
+    SceneObject* camera = engine::CreateObject("MainCamera");
+    camera->GetTransform().SetPosition(RoomSceneCameraPosition);
+    camera->GetTransform().SetRotation(
+        engine::Quaternion::LookRotation(RoomSceneCameraLookAt - RoomSceneCameraPosition));
+    room->m_MainCamera = camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::CameraBrain>();
+    SceneObject* target = engine::CreateObject("CameraTarget");
+    target->GetTransform().SetLocalPosition(RoomSceneCameraLookAt);
+    // The artist's photo poses: body and head, index for index.
+    for (const char* pose : RoomScenePhotoPoses) {
+        const std::string address = std::string(pose);
+        auto body = engine::catalogue::Catalogue::ReadAssetNow(address).asset;
+        auto head = engine::catalogue::Catalogue::ReadAssetNow(address + "_head").asset;
+        if (body && head) {
+            vesk->m_SNSAnimatorOverrideControllers.push_back(std::move(body));
+            vesk->m_SNSHeadAnimatorOverrideControllers.push_back(std::move(head));
+        }
+    }
 
     SceneObject* root = engine::CreateObject("Room");
     parts::Root(*root, {1280, 720});
@@ -115,6 +154,8 @@ void BuildRoomScene()
     dialogs->AddComponent<QX::ZLDialog::DialogAutoAdder>()->m_AddTemplates = RoomDialogTemplates();
     dialogs->SetActive(true);
     auto* ui = root->AddComponent<RoomUI>();
+    ui->m_CameraTarget = &target->GetTransform();
+    ui->m_ScreenShotTaker = engine::CreateObject("ScreenShotTaker", &root->GetTransform())->AddComponent<ScreenShotTaker>();
 
     // The viewer's controls.
     SceneObject* main = CanvasChild(*root, "RoomUIMainCanvas");
@@ -126,7 +167,46 @@ void BuildRoomScene()
     RoomButton(*top, "UIRoomClothDressButton", {-300, 0}, {180, 140}, press, ui, &RoomUI::OnClothesChangeButton);
     SceneObject* music = parts::Child(*main, "BGMGroup", {450, 280}, {180, 140});
     ui->m_BGMGroup = music;
-    parts::MakeButton(*parts::Child(*music, "UIRoomBGMButton", {0, 0}, {180, 140}), press, "ui_room_button");
+    ui->m_BGMCanvasGroup = Group(*music);
+    music->AddComponent<UIRoomBGMGroup>()->m_NewIcon = parts::Child(*music, "NewIcon", {60, 50}, {50, 40});
+    RoomButton(*music, "UIRoomBGMButton", {0, 0}, {180, 140}, press, ui, &RoomUI::OnBGMButton);
+    // Zoom and photo, and the photo mode's shutter.
+    SceneObject* zoom = parts::Child(*main, "ZoomGroup", {560, -280}, {140, 140});
+    ui->m_ZoomGroup = Group(*zoom);
+    RoomButton(*zoom, "UIRoomZoomButton", {0, 0}, {140, 140}, press, ui, &RoomUI::OnZoomButton);
+    SceneObject* photo = parts::Child(*main, "SNSGroup", {260, 280}, {180, 140});
+    ui->m_SNSGroup = Group(*photo);
+    RoomButton(*photo, "UIRoomSNSButton", {0, 0}, {180, 140}, press, ui, &RoomUI::OnSNSButton);
+    SceneObject* shutter = parts::Child(*main, "ShutterGroup", {0, -280}, {200, 140});
+    ui->m_ShutterButtonGroup = Group(*shutter);
+    RoomButton(*shutter, "UIRoomShutterButton", {0, 0}, {200, 140}, press, ui, &RoomUI::OnShutterButton);
+    ui->m_ShutterButtonGroup->SetAlpha(0.0f);
+    ui->m_ShutterButtonGroup->SetInteractable(false);
+    ui->m_ShutterButtonGroup->SetBlocksRaycasts(false);
+    SceneObject* title = parts::Child(*main, "ViewerTitle", {-500, 300}, {240, 80});
+    ui->m_ViewerTitleGroup = Group(*title);
+    // The help tips, one at a time; the music tip joins after the tutorial.
+    SceneObject* tips = parts::Child(*main, "HelpGroup", {0, 220}, {800, 60});
+    auto* help = tips->AddComponent<HelpGroup>();
+    help->m_CanvasGroup = Group(*tips);
+    for (const char* label : {"UI_OUTGAME_ROOM_HELP_TIP_1", "UI_OUTGAME_ROOM_HELP_TIP_2", "UI_OUTGAME_ROOM_HELP_TIP_BGM"}) {
+        SceneObject* tip = parts::Child(*tips, label, {0, 0}, {800, 60});
+        auto* text = parts::Text(*tip, "Text", {0, 0}, {800, 60});
+        text->SetLabel(std::string(label));
+        text->SetRaycastTarget(false);
+        auto* group = Group(*tip);
+        group->SetAlpha(0.0f);
+        if (std::string(label) == "UI_OUTGAME_ROOM_HELP_TIP_BGM") {
+            help->m_BGMText = group;
+        } else {
+            help->m_Texts.emplace_back(group);
+        }
+    }
+    ui->m_HelpGroup = help;
+    // The artist's voice balloon.
+    SceneObject* balloon = parts::Child(*main, "VoiceBalloon", {0, 0}, {400, 120});
+    parts::Text(*balloon, "Text", {0, 0}, {380, 100})->SetRaycastTarget(false);
+    vesk->m_MessageBalloon = balloon->AddComponent<RoomVoiceBalloon>();
     SceneObject* change = parts::Child(*main, "RoomChangeGroup", {560, 0}, {140, 400});
     ui->m_RoomChangeGroup = Group(*change);
     ui->m_RoomChangeUpButton =
@@ -180,14 +260,17 @@ void BuildRoomScene()
         });
     }
     SceneObject* overall = engine::CreateObject("RoomOverallCamera", &framework->GetTransform());
-    overall->GetTransform().SetPosition({0.0f, 4.5f, -7.0f});
-    overall->GetTransform().SetRotation(engine::Quaternion::LookRotation(engine::Vector3{0.0f, -4.0f, 7.0f}));
+    overall->GetTransform().SetPosition(RoomSceneCameraPosition);
+    overall->GetTransform().SetRotation(
+        engine::Quaternion::LookRotation(RoomSceneCameraLookAt - RoomSceneCameraPosition));
     auto* overallCamera = overall->AddComponent<engine::VirtualCamera>();
     overallCamera->SetPriority(10);
     viewSelect->m_OverallCamera = overallCamera;
-    SceneObject* mainCamera = engine::CreateObject("Main Camera");
-    ui->m_MainCamera = mainCamera->AddComponent<engine::Camera>();
-    mainCamera->AddComponent<engine::CameraBrain>();
+    // The viewer's cameras: the overall camera is zoom step 0.
+    auto* cameraRig = overall->AddComponent<RoomCameraRig>();
+    cameraRig->m_ZoomCameras = {engine::Handle<engine::VirtualCamera>(overallCamera)};
+    cameraRig->Initialize();
+    ui->m_MainCamera = room->m_MainCamera;
 
     // The edit controls: add or OK (one at a time), turn and erase, and the
     // error balloon.
@@ -220,9 +303,9 @@ void BuildRoomScene()
     QX::ZLUI::TouchButton* rotate =
         canvasButton(*editTabs, "UIRoomDecorationRotateButton", {-100, 0}, &RoomUIDecorationCanvas::OnRotateButton);
     decoration->m_RotateButtonGroup = Group(rotate->GetSceneObject());
-    SceneObject* balloon = parts::Child(*edit, "ErrorDisplay", {0, 150}, {700, 120});
-    decoration->m_ErrorDisplay = balloon->AddComponent<RoomUIErrorDisplay>();
-    decoration->m_ErrorDisplay->m_MessageText = parts::Text(*balloon, "Text", {0, 0}, {680, 100});
+    SceneObject* errorBalloon = parts::Child(*edit, "ErrorDisplay", {0, 150}, {700, 120});
+    decoration->m_ErrorDisplay = errorBalloon->AddComponent<RoomUIErrorDisplay>();
+    decoration->m_ErrorDisplay->m_MessageText = parts::Text(*errorBalloon, "Text", {0, 0}, {680, 100});
     if (SceneObject* preview = engine::Instantiate("UI_RoomSelectPreview", &edit->GetTransform())) {
         decoration->m_SelectPreview = preview->GetComponent<UI_RoomSelectPreview>();
         edit->AddComponent<RoomUISelectItemManager>()->m_SelectPreview = decoration->m_SelectPreview;

@@ -1,6 +1,7 @@
 #include "room/room_script.h"
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 #include "data/master/trell_database.h"
@@ -9,6 +10,7 @@
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/input.h"
 #include "platform/ui/raycast.h"
+#include "room/room_content.h"
 #include "room/room_framework.h"
 #include "room/room_item_object.h"
 #include "room/room_ui.h"
@@ -263,7 +265,10 @@ std::string CheckRoomScriptCommand(const std::vector<std::string>& a)
     if (!a.empty() && a[0] == "wait" && (a.size() == 1 || (a.size() == 2 && RoomScriptToInt(a[1], n) && n > 0))) {
         return "";
     }
-    return "room takes wait [MAX], describe, edit, add ID, drag X Y, tap X Y, turn, ok, erase or back";
+    if (a.size() == 2 && a[0] == "point" && RoomScriptToInt(a[1], n) && n > 0) {
+        return "";
+    }
+    return "room takes wait [MAX], describe, point ITEM, edit, add ID, drag X Y, tap X Y, turn, ok, erase or back";
 }
 
 std::vector<std::string> DescribeRoom(const RoomFramework& room)
@@ -329,6 +334,24 @@ bool RunRoomScriptCommand(const std::vector<std::string>& a, std::string& error)
     if (!RoomScriptComplete(room)) {
         error = "no complete room on screen (wait for it with 'room wait')";
         return false;
+    }
+    if (a[0] == "point") {
+        int id = 0;
+        RoomScriptToInt(a[1], id);
+        const Trell::RoomItem* item = room->GetPlacedItemIDInstance(id);
+        const RoomItemObject* object = item != nullptr ? RoomItemObject::Find(item) : nullptr;
+        const engine::Camera* camera = room->MainCamera();
+        if (object == nullptr || camera == nullptr) {
+            error = "item " + a[1] + " is not placed in the room on screen";
+            return false;
+        }
+        const engine::Transform* model = object->Model() != nullptr ? object->Model() : &object->GetTransform();
+        const engine::Vector3 p = camera->WorldToScreenPoint(model->TransformPoint(RoomContent::TapBoxCenter));
+        if (RoomScriptTrace()) {
+            RoomScriptTrace()("room: item " + a[1] + " shows at (" + std::to_string(static_cast<int>(std::lround(p.x))) +
+                              ", " + std::to_string(static_cast<int>(std::lround(p.y))) + ")");
+        }
+        return true;
     }
     if (a[0] != "describe") {
         RoomUI* ui = RoomScriptScreen();

@@ -4,6 +4,9 @@
 //
 //   room wait [MAX]   frames until the room is ready, no floor change runs
 //                     and no item is being made (at most MAX, default 600)
+//   room point ITEM   where a placed item's tap box shows on the screen
+//                     ("room: item ID shows at (X, Y)", pixels), for the
+//                     player's touch on it
 //   room describe     the floor on screen and every placed item: its
 //                     surface, origin cell, quarter turns and accessories
 //                     (one id per point, "-" for a free point)

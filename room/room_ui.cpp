@@ -1,14 +1,28 @@
 #include "room/room_ui.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/fade_controller.h"
+#include "core/input_touch_manager.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/save/trell_save_data_manager.h"
+#include "device/photo/screen_shot_taker.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/layers.h"
+#include "platform/engine/time.h"
+#include "platform/physics/physics.h"
+#include "room/help_group.h"
+#include "room/room_event.h"
 #include "room/room_framework.h"
 #include "room/room_item_object.h"
+#include "room/room_item.h"
+#include "room/room_item_reaction.h"
+#include "room/room_ui_decoration_canvas.h"
+#include "room/room_ui_message_balloon.h"
+#include "room/room_ui_view_select_canvas.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLScene::SceneController;
@@ -92,6 +106,12 @@ void RoomUI::ChangeScene(const std::string& scene)
 
 void RoomUI::OnStart()
 {
+    if (ScreenShotTaker* taker = m_ScreenShotTaker.Get()) {
+        taker->Setup(nullptr, nullptr);
+    }
+    m_BeforeDestroyListener = Trell::RoomEvent::roomChangeBeforeDestroy.Add([this] { OnRoomChangeBeforeDestroy(); });
+    m_AfterInstantiateListener =
+        Trell::RoomEvent::roomChangeAfterInstantiate.Add([this] { OnRoomChangeAfterInstantiate(); });
     if (m_ViewSelectCanvas) {
         m_ViewSelectCanvas->SetActive(false);
     }
@@ -102,7 +122,12 @@ void RoomUI::OnStart()
     StartRoutine(MainRoutine());
 }
 
-void RoomUI::OnDestroy() { StopEditMode(); }
+void RoomUI::OnDestroy()
+{
+    Trell::RoomEvent::roomChangeBeforeDestroy.Remove(m_BeforeDestroyListener);
+    Trell::RoomEvent::roomChangeAfterInstantiate.Remove(m_AfterInstantiateListener);
+    StopEditMode();
+}
 
 engine::Task<void> RoomUI::MainRoutine()
 {
@@ -136,27 +161,344 @@ engine::Task<void> RoomUI::MainRoutine()
             link->StartRoomChapter(BigStep::RoomExpansionAppreciationMode_, {});
         }
     }
+    if (auto* touch = QX::ZLInput::InputTouchManager::Instance()) {
+        touch->SetUseTouchWithoutButton(true);
+    }
+    if (RoomFramework* room = RoomFramework::Instance(); room != nullptr && m_CameraTarget) {
+        room->Cameras().m_DefaultTargetPosition = m_CameraTarget->LocalPosition();
+    }
+    m_TapState = 0;
+    m_TapStartPosition = {};
+    m_TapLatestPosition = {};
     ClearButtons();
     co_await engine::NextFrame();
 
     for (;;) {
+        if (RoomItemReaction* tapped = UpdateTouch()) {
+            auto reaction = ReactionRoutine(tapped);
+            co_await reaction;
+        }
+        RoomFramework* room = RoomFramework::Instance();
         if (m_ButtonState.m_PressedDecorationButton) {
-            SetGroup(m_ModeSelectGroup.Get(), false);
+            for (engine::ui::CanvasGroup* g : {m_ModeSelectGroup.Get(), m_ZoomGroup.Get(), m_SNSGroup.Get(),
+                                               m_BGMCanvasGroup.Get(), m_ViewerTitleGroup.Get()}) {
+                SetGroup(g, false);
+            }
+            SetGroup(m_EditTitleGroup.Get(), true);
+            if (m_HelpGroup) {
+                m_HelpGroup->EndHelpGroup();
+            }
+            if (room != nullptr && room->Cameras().TrySwitchDefaultZoomCamera(true)) {
+                room->Cameras().CompleteSwitch();
+            }
+            if (m_CameraTarget && room != nullptr) {
+                m_CameraTarget->SetLocalPosition(room->Cameras().m_DefaultTargetPosition);
+            }
             co_await DecorationRoutine();
-            SetGroup(m_ModeSelectGroup.Get(), true);
+            SetGroup(m_ViewerTitleGroup.Get(), true);
+            SetGroup(m_EditTitleGroup.Get(), false);
+            for (engine::ui::CanvasGroup* g :
+                 {m_SNSGroup.Get(), m_BGMCanvasGroup.Get(), m_ZoomGroup.Get(), m_ModeSelectGroup.Get()}) {
+                SetGroup(g, true);
+            }
+            if (m_HelpGroup) {
+                m_HelpGroup->StartHelpGroup();
+            }
+        } else if (m_ButtonState.m_PressedZoomButton) {
+            if (room != nullptr && room->Cameras().TrySwitchNextZoomCamera()) {
+                SetGroup(m_RootGroup.Get(), false);
+                room->Cameras().CompleteSwitch();
+                co_await engine::NextFrame();
+                SetGroup(m_RootGroup.Get(), true);
+                Say("room: zoom step " + std::to_string(room->Cameras().CurrentZoomStep()));
+            }
+        } else if (m_ButtonState.m_PressedSNSButton) {
+            auto photo = SNSSequenceRoutine();
+            co_await photo;
         } else if (m_ButtonState.m_PressedClothesChangeButton) {
             const engine::Engine* eng = engine::Engine::Current();
             const std::string scene(SceneNameList::CLOTHES_CHANGE);
             if (eng != nullptr && eng->HasSceneBuilder(scene)) {
+                if (auto* touch = QX::ZLInput::InputTouchManager::Instance()) {
+                    touch->SetUseTouchWithoutButton(false);
+                }
                 ChangeScene(scene);
                 co_return;
             }
             Say("room: no outfit scene");
         } else if (m_ButtonState.m_PressedBackButton) {
+            if (auto* touch = QX::ZLInput::InputTouchManager::Instance()) {
+                touch->SetUseTouchWithoutButton(false);
+            }
             ChangeScene(std::string(SceneNameList::MAIN));
             co_return;
         }
         ClearButtons();
         co_await engine::NextFrame();
     }
+}
+
+// ---- Viewer and photo mode ----------------------------------------------------------------
+
+void RoomUI::OnSNSButton()
+{
+    if (m_ScreenShotTaker) {
+        m_ButtonState.m_PressedSNSButton = true;
+    }
+}
+
+void RoomUI::OnBGMButton()
+{
+    auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+    if (dialogs == nullptr) {
+        return;
+    }
+    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = "UIDialogBGM";
+    params->m_ClosedCallback = [](QX::ZLDialog::UIDialogManager::ResultType) {};
+    dialogs->CreateDialog(params);
+}
+
+RoomItemReaction* RoomUI::UpdateTouch()
+{
+    auto* touch = QX::ZLInput::InputTouchManager::Instance();
+    if (touch == nullptr) {
+        return nullptr;
+    }
+    engine::Vector2 p;
+    const bool held = touch->IsTouchWithoutButton() && touch->GetPosition(p);
+    const float now = static_cast<float>(engine::Time::RealtimeSinceStartup());
+    if (m_TapState == 0) {
+        if (touch->IsTouchWithoutButtonDown() && held) {
+            m_TapStartTime = now;
+            m_TapStartPosition = p;
+            m_TapLatestPosition = p;
+            m_CameraDragStarted = false;
+            m_TapState = 1;
+        }
+        return nullptr;
+    }
+    if (held) {
+        if (!m_CameraDragStarted && (p - m_TapStartPosition).Magnitude() >= DragStartPixels) {
+            m_CameraDragStarted = true;
+        }
+        RoomFramework* room = RoomFramework::Instance();
+        if (m_CameraDragStarted && m_CameraTarget && room != nullptr) {
+            const engine::Vector2 d = p - m_TapLatestPosition;
+            const float side = static_cast<float>(std::max(std::max(engine::Screen::Width(), engine::Screen::Height()), 1));
+            const engine::Vector3 home = room->Cameras().m_DefaultTargetPosition;
+            const engine::Vector2 range = room->Cameras().m_CameraTargetMoveRange;
+            engine::Vector3 at = m_CameraTarget->LocalPosition();
+            at.x = std::clamp(at.x - d.x / side * DragUnitsPerScreen, home.x - range.x, home.x + range.x);
+            at.y = std::clamp(at.y - d.y / side * DragUnitsPerScreen, home.y - range.y, home.y + range.y);
+            m_CameraTarget->SetLocalPosition(at);
+        }
+        m_TapLatestPosition = p;
+        return nullptr;
+    }
+    // The finger is up.
+    m_TapState = 0;
+    if (m_CameraDragStarted || now - m_TapStartTime > TapSeconds) {
+        return nullptr;
+    }
+    return TappedReaction();
+}
+
+RoomItemReaction* RoomUI::TappedReaction() const
+{
+    const RoomFramework* room = RoomFramework::Instance();
+    const engine::Camera* camera = room != nullptr ? room->MainCamera() : nullptr;
+    if (camera == nullptr) {
+        return nullptr;
+    }
+    const engine::Camera::Ray ray = camera->ScreenPointToRay(m_TapLatestPosition);
+    // Items placed or moved this frame are where the ray looks for them.
+    engine::physics::Physics::SyncTransforms();
+    engine::physics::RaycastHit hit;
+    if (!engine::physics::Physics::Raycast(ray.origin, ray.direction, hit, MaxRayDistance,
+                                           1u << engine::LayerMask::kRoomItemLayer) ||
+        hit.collider == nullptr) {
+        return nullptr;
+    }
+    return hit.collider->GetSceneObject().GetComponentInParent<RoomItemReaction>();
+}
+
+engine::Task<void> RoomUI::ReactionRoutine(RoomItemReaction* reaction)
+{
+    RoomFramework* room = RoomFramework::Instance();
+    RoomCharacter* character = room != nullptr ? room->Character() : nullptr;
+    m_TapState = 0;
+    if (character == nullptr || !character->IsLaunched()) {
+        co_return;
+    }
+    m_DuringReaction = true;
+    SetGroup(m_RootGroup.Get(), false);
+    Say("room: item " + std::to_string(reaction->TargetItemId()) + " tapped");
+    character->TriggerReaction(reaction);
+    engine::Handle<RoomCharacter> artist(character);
+    auto reacting = [artist] { return !artist || artist->CurrentState() == RoomCharacter::State::Reaction; };
+    co_await engine::WaitUntil(reacting);
+    auto over = [artist] { return !artist || artist->CurrentState() != RoomCharacter::State::Reaction; };
+    co_await engine::WaitUntil(over);
+    SetGroup(m_RootGroup.Get(), true);
+    m_DuringReaction = false;
+}
+
+void RoomUI::SetUISNSMode(bool on)
+{
+    for (engine::ui::CanvasGroup* g : {m_ModeSelectGroup.Get(), m_RoomChangeGroup.Get(), m_ZoomGroup.Get(),
+                                       m_SNSGroup.Get(), m_BGMCanvasGroup.Get(), m_ViewerTitleGroup.Get(),
+                                       m_FooterGroup.Get()}) {
+        SetGroup(g, !on);
+    }
+    m_SNSMode = on;
+}
+
+engine::Task<void> RoomUI::SNSSequenceRoutine()
+{
+    if (m_HelpGroup) {
+        m_HelpGroup->EndHelpGroup();
+    }
+    SetUISNSMode(true);
+    Say("room: photo mode");
+    RoomFramework* room = RoomFramework::Instance();
+    engine::Handle<RoomCharacter> artist(room != nullptr ? room->Character() : nullptr);
+    auto looped = std::make_shared<bool>(artist == nullptr);
+    if (artist) {
+        artist->StartSNS([looped] { *looped = true; });
+    }
+    const bool* reached = looped.get();
+    co_await engine::WaitUntil([reached] { return *reached; });
+    SetGroup(m_ShutterButtonGroup.Get(), true);
+    SetGroup(m_FooterGroup.Get(), true);
+    auto pressed = [this] { return m_ButtonState.m_PressedShutterButton || m_ButtonState.m_PressedBackButton; };
+    co_await engine::WaitUntil(pressed);
+    SetGroup(m_ShutterButtonGroup.Get(), false);
+    SetGroup(m_FooterGroup.Get(), false);
+    if (m_ButtonState.m_PressedShutterButton && m_ScreenShotTaker) {
+        Say("room: shutter");
+        m_ScreenShotTaker->OnTakeScreenShot();
+        engine::Handle<ScreenShotTaker> taker(m_ScreenShotTaker);
+        auto busy = [taker] { return taker && taker->IsBusy(); };
+        co_await engine::WaitWhile(busy);
+    }
+    if (artist) {
+        artist->EndSNS();
+        auto posing = [artist] { return artist && artist->IsDuringSNS(); };
+        co_await engine::WaitWhile(posing);
+    }
+    SetUISNSMode(false);
+    if (m_HelpGroup) {
+        m_HelpGroup->StartHelpGroup();
+    }
+    Say("room: viewer");
+}
+
+void RoomUI::OnRoomChangeBeforeDestroy()
+{
+    // Only the edit mode carries anything into the next room.
+    if (!IsDecorationMode()) {
+        return;
+    }
+    RoomItemDecorationState& state = m_ItemDecorationState;
+    RoomUIViewSelectCanvas* views = m_ViewSelect.Get();
+    const bool accessoryView = views != nullptr &&
+        dynamic_cast<RoomDecorationTargetAccessory*>(views->CurrentViewTarget()) != nullptr;
+    if (accessoryView || state.m_Accessory.m_SelectItem != nullptr) {
+        state.m_RoomChange.m_IsAccessoryView = true;
+        if (Trell::RoomItemAccessory* accessory = state.m_Accessory.m_SelectItem) {
+            // Off its tabletop, so that it outlives the old room's items.
+            RoomDecorationTargetAccessory* on = state.m_Accessory.m_SelectTarget;
+            state.m_RoomChange.m_SelectAccessoryTotalRotated =
+                on != nullptr ? on->ComputeTotalRotate(*accessory) : accessory->RotatedCount();
+            RoomItemDecorationState::DetachPlacementPoint(*accessory);
+            state.m_Accessory.m_SelectTarget = nullptr;
+            state.m_Accessory.m_CurrentIndex = -1;
+        }
+    } else if (state.m_Furniture.m_SelectItem != nullptr) {
+        // The artist's own item goes back; other furniture is carried, in
+        // no room's record until it is placed.
+        if (dynamic_cast<Trell::RoomItemCharacter*>(state.m_Furniture.m_SelectItem) != nullptr) {
+            state.RollbackSelectFurniture();
+        }
+    } else if (state.m_BaseSet.m_SelectItem != nullptr) {
+        state.DeselectBaseSet();
+    }
+    state.m_RoomChange.m_LastViewCategory = CurrentViewCategory();
+    if (views != nullptr) {
+        views->ForceSelectView(std::nullopt, true);
+    }
+    state.m_Furniture.m_ErrorItem = nullptr;
+    state.m_Accessory.m_ErrorItem = nullptr;
+    if (RoomUIDecorationCanvas* canvas = m_Decoration.Get(); canvas != nullptr && canvas->m_ErrorDisplay) {
+        canvas->m_ErrorDisplay->Close();
+    }
+}
+
+void RoomUI::OnRoomChangeAfterInstantiate()
+{
+    RoomFramework* room = RoomFramework::Instance();
+    SetGroup(m_RootGroup.Get(), true);
+    UpdateRoomChangeButtons();
+    if (!IsDecorationMode() || room == nullptr) {
+        return;
+    }
+    RoomItemDecorationState& state = m_ItemDecorationState;
+    RoomUIViewSelectCanvas* views = m_ViewSelect.Get();
+    RoomUIDecorationCanvas* canvas = m_Decoration.Get();
+    engine::physics::Physics::SyncTransforms();
+    if (views != nullptr) {
+        views->RefreshAccessoryViewList();
+    }
+    if (state.m_RoomChange.m_IsAccessoryView) {
+        state.m_RoomChange.m_IsAccessoryView = false;
+        Trell::RoomItemAccessory* accessory = state.m_Accessory.m_SelectItem;
+        if (accessory != nullptr && canvas != nullptr) {
+            const int total = state.m_RoomChange.m_SelectAccessoryTotalRotated;
+            const std::optional<std::string> error = canvas->TryPlacementAccessory(
+                [&state, accessory, total](RoomDecorationTargetAccessory* target, int point) {
+                    state.m_Accessory.m_SelectTarget = target;
+                    state.m_Accessory.m_CurrentIndex = point;
+                    RoomItemDecorationState::AttachPlacementPoint(*accessory, *target, point);
+                    const int base = target->BaseItem() != nullptr ? target->BaseItem()->RotatedCount() : 0;
+                    accessory->Rotate(((total - base) % 4 + 4) % 4, false);
+                },
+                true);
+            if (error.has_value()) {
+                canvas->ShowError(*error, accessory->IDInfo().m_ID);
+                state.HideSelectAccessory();
+                state.m_Accessory.m_ErrorItem = accessory;
+            } else {
+                Say("room: item " + std::to_string(accessory->IDInfo().m_ID) + " carried to floor " +
+                    std::to_string(room->CurrentFloor()));
+            }
+        } else if (views != nullptr) {
+            if (!views->AccessoryViewList().empty()) {
+                views->SwitchAccessoryView(views->AccessoryViewList().front(), true);
+            } else {
+                views->ForceSelectView(RoomDecorationCategory::Floor, true);
+            }
+        }
+    } else {
+        if (views != nullptr) {
+            views->ForceSelectView(state.m_RoomChange.m_LastViewCategory, true);
+        }
+        if (Trell::RoomItemGritized* furniture = state.m_Furniture.m_SelectItem) {
+            const int id = furniture->IDInfo().m_ID;
+            if (room->IsMaxItemCount()) {
+                // A full room: the limit is shown and the furniture waits
+                // hidden, still in its old room.
+                if (canvas != nullptr) {
+                    canvas->ShowError(canvas->m_ErrorLabelMaxItemCount, id);
+                }
+                state.HideSelectFurniture();
+                state.m_Furniture.m_ErrorItem = furniture;
+            } else {
+                state.TryWarpSelectFurnitureToCurrentView();
+                Say("room: item " + std::to_string(id) + " carried to floor " + std::to_string(room->CurrentFloor()));
+            }
+        }
+    }
+    state.m_RoomChange.m_LastViewCategory.reset();
+    m_NeedItemHorizontalScrollResetup = true;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The room screen ("Room"): the viewer and its buttons (edit, outfit, the
-// floor arrows, Back), and the edit mode run from it: the view tabs, the
-// edit controls (add, OK, turn, erase), touches on the 3D room that pick,
-// drag and drop items on every kind of surface, and Back out of a view, out
-// of the edit mode and out of the room. The screen starts the room chapters
-// of the tutorial when they are due.
+// The room screen ("Room"): the viewer (drags pan the camera target within
+// its range, a short tap on an item makes the artist react) and its buttons
+// (edit, zoom, photo, music, outfit, the floor arrows, Back), the photo mode
+// (the artist's pose, the shutter through the screenshot taker, Back), the
+// change of room with a carried item, and the edit mode run from the viewer:
+// the view tabs, the edit controls (add, OK, turn, erase), touches on the 3D
+// room that pick, drag and drop items on every kind of surface, and Back out
+// of a view, out of the edit mode and out of the room. The screen starts the
+// room chapters of the tutorial when they are due.
 //
 // Sections:
 //   1. RoomUI: the parts the scene sets, the buttons
@@ -23,6 +26,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
+#include "platform/engine/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas_group.h"
@@ -36,6 +40,10 @@ class RoomUIViewSelectCanvas;
 class RoomUIDecorationCanvas;
 
 // ---- 1. RoomUI --------------------------------------------------------------------------
+
+class HelpGroup;
+class RoomItemReaction;
+class ScreenShotTaker;
 
 class RoomUI : public engine::Component {
 public:
@@ -66,6 +74,42 @@ public:
     // ...); null: none.
     static inline std::function<void(const std::string&)> Report;
 
+    // ---- Viewer and photo mode ------------------------------------------------------------
+    // Every ray cast of the screen is this long (units of the 3D room).
+    static constexpr float MaxRayDistance = 50.0f;
+    // A tap: lifted within this many seconds, never dragged this far (px).
+    static constexpr float TapSeconds = 0.5f;
+    static constexpr float DragStartPixels = 0.15f;
+    // A drag across the longer screen side pans the target this far.
+    static constexpr float DragUnitsPerScreen = 5.0f;
+    // Optional: without it the photo button does nothing.
+    engine::Handle<ScreenShotTaker> m_ScreenShotTaker;
+    engine::Handle<HelpGroup> m_HelpGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_ShutterButtonGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_ZoomGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_SNSGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_BGMCanvasGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_ViewerTitleGroup;
+    engine::Handle<engine::ui::CanvasGroup> m_EditTitleGroup;
+    // What the viewer's drags pan (its local x and y).
+    engine::Handle<engine::Transform> m_CameraTarget;
+    void OnSNSButton();
+    void OnShutterButton() { m_ButtonState.m_PressedShutterButton = true; }
+    void OnBGMButton();
+    bool IsDuringSNS() const { return m_SNSMode; }
+    bool IsDuringReaction() const { return m_DuringReaction; }
+    bool IsCameraDragStarted() const { return m_CameraDragStarted; }
+    // The carried furniture that could not come into a full room: hidden,
+    // still in its old room; the next Back rolls it back.
+    int ErrorItemId() const
+    {
+        const Trell::RoomItem* item = m_ItemDecorationState.m_Furniture.m_ErrorItem;
+        if (item == nullptr) {
+            item = m_ItemDecorationState.m_Accessory.m_ErrorItem;
+        }
+        return item != nullptr ? item->IDInfo().m_ID : 0;
+    }
+
     // ---- buttons ---------------------------------------------------------------------------
     void OnBackButton() { m_ButtonState.m_PressedBackButton = true; }
     void OnZoomButton() { m_ButtonState.m_PressedZoomButton = true; }
@@ -84,8 +128,6 @@ public:
     engine::Handle<RoomUIDecorationCanvas> m_Decoration;
     // The camera the touches are cast from.
     engine::Handle<engine::Camera> m_MainCamera;
-    // Units a touch's ray reaches.
-    static constexpr float MaxRayDistance = 50.0f;
     // Seconds within which a second tap on the selected furniture opens its
     // tabletop.
     static constexpr float ShortTapSeconds = 0.5f;
@@ -124,6 +166,25 @@ protected:
 private:
     // ---- 2. the viewer ----------------------------------------------------------------------
     engine::Task<void> MainRoutine();
+    // ---- Viewer and photo mode ------------------------------------------------------------
+    engine::Task<void> SNSSequenceRoutine();
+    engine::Task<void> ReactionRoutine(RoomItemReaction* reaction);
+    // The reaction under the latest touch, or null.
+    RoomItemReaction* TappedReaction() const;
+    // Follows this frame's touch; the reaction a tap hit, or null.
+    RoomItemReaction* UpdateTouch();
+    void SetUISNSMode(bool on);
+    void OnRoomChangeBeforeDestroy();
+    void OnRoomChangeAfterInstantiate();
+    int m_TapState = 0;
+    float m_TapStartTime = 0.0f;
+    engine::Vector2 m_TapStartPosition{};
+    engine::Vector2 m_TapLatestPosition{};
+    bool m_CameraDragStarted = false;
+    bool m_SNSMode = false;
+    bool m_DuringReaction = false;
+    engine::ListenerId m_BeforeDestroyListener = 0;
+    engine::ListenerId m_AfterInstantiateListener = 0;
     void ClearButtons() { m_ButtonState = {}; }
     void ChangeScene(const std::string& scene);
     void Say(const std::string& line) const;

@@ -135,7 +135,10 @@ void RoomUI::OnViewSwitchStart(RoomDecorationTarget*)
 {
     const RoomUIViewSelectCanvas* views = m_ViewSelect.Get();
     const RoomFramework* room = RoomFramework::Instance();
-    if (views != nullptr && !views->IsSubViewSwitch() && room != nullptr && !room->IsDuringFloorChange()) {
+    // (A change of room may raise its first event before its routine is
+    // stored: the fade-out flag is set first.)
+    if (views != nullptr && !views->IsSubViewSwitch() && room != nullptr && !room->IsDuringFloorChange() &&
+        !room->IsFadeoutWithFloorChange()) {
         // A selection never survives a switch between tabs or into the
         // overall view.
         m_ItemDecorationState.TryRollbackSelectItem();

@@ -1109,7 +1109,7 @@ protected:
         OpenHome(1);
         vesk = RoomFramework::Instance()->Character();
         ASSERT_NE(vesk, nullptr);
-        vesk->m_VoiceLength = kVoice;
+        vesk->m_VoiceStartWait = kVoice;
     }
     bool Said(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     bool SaidPrefix(const std::string& prefix) const
@@ -1240,7 +1240,7 @@ TEST_F(HomeEventsTest, ATapDuringAnEventsOrBootActionsActionCutsItsVoice)
             ListEvents({22});
         }
         Open();
-        vesk->m_VoiceLength = 30.0f;
+        vesk->m_VoiceStartWait = 30.0f;
         if (artistEvent) {
             TapThePrompt();
         }
@@ -1278,7 +1278,7 @@ TEST_F(HomeEventsTest, ATapDuringAnEventsOrBootActionsActionCutsItsVoice)
 TEST_F(HomeEventsTest, ATapDuringTheLeadInStillCutsTheVoice)
 {
     Open();
-    vesk->m_VoiceLength = 30.0f;
+    vesk->m_VoiceStartWait = 30.0f;
     Until([this] { return SaidPrefix("home: action A"); });
     ASSERT_FALSE(vesk->IsDuringVoice()) << "still in the lead-in";
     Click(MainButtonType::ZoomAction);

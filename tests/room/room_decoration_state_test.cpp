@@ -284,4 +284,25 @@ TEST_F(DecorationStateTest, AnAccessoryTurnedToTheFrontOfATurnedTable)
     EXPECT_EQ((*entry->m_AccessoryList)[1]->m_RotatedCount, 3);
 }
 
+TEST_F(DecorationStateTest, OnlyTheErrorItemIsRolledBackAsAnError)
+{
+    MakeTwoFloors();
+    RoomItemGritized* table = Take(kTable);
+    ASSERT_NE(table, nullptr);
+    state.m_Furniture.m_CurrentIndices = {6, 5};
+    // Another item is the error item: the selection stays.
+    state.m_Furniture.m_ErrorItem = Placed(kSmall);
+    state.RollbackSelectErrorFurniture();
+    EXPECT_EQ(state.m_SelectItem, table);
+    // The selection is the error item: it rolls back (here, to its cells).
+    state.m_Furniture.m_ErrorItem = table;
+    state.HideSelectFurniture();
+    EXPECT_FALSE(table->IsVisible());
+    state.RollbackSelectErrorFurniture();
+    EXPECT_EQ(state.m_SelectItem, nullptr);
+    EXPECT_EQ(state.m_Furniture.m_ErrorItem, nullptr);
+    ASSERT_EQ(Placed(kTable), table);
+    EXPECT_EQ(*table->PlacedIndices(), (Vector2Int{2, 2}));
+}
+
 } // namespace room_decoration_state_test

@@ -35,6 +35,7 @@ using roomscene::kAccessory3;
 using roomscene::kCharacter;
 using roomscene::kDesign;
 using roomscene::kDesign2;
+using roomscene::kRug;
 using roomscene::kSmall;
 using roomscene::kTable;
 using roomscene::kTable2;
@@ -202,21 +203,39 @@ TEST_F(EditModeTest, FurnitureAddedFromAWallViewOpensTheFloorFirst)
 
 TEST_F(EditModeTest, AnAccessoryGoesToTheFirstFreePointLeftToRight)
 {
-    // The right table comes first in the record; the left one is full.
-    Make({{kTable2, 6, 3}, {kTable, 1, 3, {kAccessory, kAccessory2}}, {kCharacter, 9, 7}}, {kAccessory3});
-    Add(kAccessory3);
-    const RoomItemDecorationState& s = ui->DecorationState();
-    ASSERT_EQ(ui->SelectedItemId(), kAccessory3);
-    ASSERT_NE(s.m_Accessory.m_SelectTarget, nullptr);
-    EXPECT_EQ(s.m_Accessory.m_SelectTarget->BaseItem()->IDInfo().m_ID, kTable2);
-    EXPECT_EQ(s.m_Accessory.m_CurrentIndex, 0);
-    EXPECT_EQ(ui->m_ViewSelect->CurrentViewTarget(), s.m_Accessory.m_SelectTarget) << "the right table's tabletop";
-    Run({"ok"});
-    const Room::DataGridItem* entry = Entry(RecordOnFile(), kTable2);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry->m_AccessoryList.has_value());
-    ASSERT_TRUE((*entry->m_AccessoryList)[0].has_value());
-    EXPECT_EQ((*entry->m_AccessoryList)[0]->m_ID, kAccessory3);
+    struct Case {
+        const char* name;
+        std::vector<int> left; // the left table's points
+        int table;
+        int point;
+    };
+    const Case cases[] = {
+        {"the left table's free point first", {kAccessory, 0}, kTable, 1},
+        {"the left table full: the right one", {kAccessory, kAccessory2}, kTable2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The right table comes first in the record.
+        Make({{kTable2, 6, 3}, {kTable, 1, 3, c.left}, {kCharacter, 9, 7}}, {kAccessory3});
+        Add(kAccessory3);
+        const RoomItemDecorationState& s = ui->DecorationState();
+        ASSERT_EQ(ui->SelectedItemId(), kAccessory3);
+        ASSERT_NE(s.m_Accessory.m_SelectTarget, nullptr);
+        EXPECT_EQ(s.m_Accessory.m_SelectTarget->BaseItem()->IDInfo().m_ID, c.table);
+        EXPECT_EQ(s.m_Accessory.m_CurrentIndex, c.point);
+        EXPECT_EQ(ui->m_ViewSelect->CurrentViewTarget(), s.m_Accessory.m_SelectTarget) << "that table's tabletop";
+        Run({"ok"});
+        const Room::DataGridItem* entry = Entry(RecordOnFile(), c.table);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->m_AccessoryList.has_value());
+        ASSERT_TRUE((*entry->m_AccessoryList)[static_cast<size_t>(c.point)].has_value());
+        EXPECT_EQ((*entry->m_AccessoryList)[static_cast<size_t>(c.point)]->m_ID, kAccessory3);
+        engine::Destroy(&room->GetSceneObject());
+        engine::Destroy(&ui->GetSceneObject());
+        StepUntil([] { return false; }, 2);
+        M::ResetForTesting();
+        ASSERT_EQ(M::Load(), M::DataError::NoError);
+    }
 }
 
 TEST_F(EditModeTest, WithoutAFreePointTheNoTableLabelShowsAndNothingIsMade)
@@ -272,18 +291,18 @@ TEST_F(EditModeTest, EraseSavesTheRoomExceptForAnAddedItem)
     EXPECT_EQ(ui->SelectedItemId(), 0);
     EXPECT_EQ(Entry(RecordOnFile(), kSmall + 1), nullptr) << "erased and saved";
     EXPECT_TRUE(M::HaveRoomItem(kSmall + 1)) << "still owned";
-    // An added item goes without a save: the file keeps what it had.
-    room->Save();
-    const Room before = RecordOnFile();
+    // An added item goes without a save: a change held only in memory (an
+    // item got, not yet written) stays off the file.
     Add(kSmall);
     ASSERT_TRUE(ui->SelectedIsAdded());
+    M::AddRoomItemComplete(kSmall + 2);
     Run({"erase"});
     StepUntil([] { return false; }, 2);
-    EXPECT_EQ(room->ItemDatabase()->FindItem(kSmall), nullptr);
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kSmall), nullptr) << "the added instance is destroyed";
     const Room after = RecordOnFile();
     EXPECT_EQ(Entry(after, kSmall), nullptr);
-    EXPECT_EQ(after.m_FloorList.at(0).m_GridTargetList.at(0).m_ItemList->size(),
-              before.m_FloorList.at(0).m_GridTargetList.at(0).m_ItemList->size());
+    EXPECT_FALSE(M::HaveRoomItem(kSmall + 2)) << "nothing was written";
 }
 
 TEST_F(EditModeTest, ADesignReplaceAsksWithBothIdsAndDestroysTheOldOnYes)
@@ -359,6 +378,84 @@ TEST_F(EditModeTest, BackRollsBackThenLeavesTheViewThenTheEditMode)
     Run({"back"});
     StepUntil([] { return false; }, 5);
     EXPECT_FALSE(ui->IsDecorationMode()) << "Back in the overall view leaves the edit mode";
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+class EditTouchTest : public EditModeTest {
+protected:
+    // Where an item's root shows on the screen, in whole pixels.
+    std::vector<std::string> ScreenOf(int id)
+    {
+        const RoomItemObject* object = RoomItemObject::Find(room->GetPlacedItemIDInstance(id));
+        const engine::Transform* root = object != nullptr ? object->Root() : nullptr;
+        EXPECT_NE(root, nullptr) << id;
+        const engine::Vector3 p = root != nullptr ? ui->m_MainCamera->WorldToScreenPoint(root->Position()) : engine::Vector3{};
+        return {"tap", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y))};
+    }
+};
+
+TEST_F(EditTouchTest, ATapOnAnotherItemPlacesAPlaceableSelectionAndTakesIt)
+{
+    // Far from the camera, clear of the tabs and buttons at the screen's foot.
+    Make({{kSmall, 2, 6}, {kSmall + 1, 7, 6}, {kSmall + 2, 5, 6}, {kCharacter, 9, 0}}, {});
+    Tab(1);
+    Run(ScreenOf(kSmall));
+    ASSERT_EQ(ui->SelectedItemId(), kSmall) << "a tap takes the item under the finger";
+    EXPECT_EQ(ui->DecorationState().m_Furniture.m_CurrentIndices, (engine::Vector2Int{2, 6}));
+    // Moved onto a third item's cell it cannot be placed: a tap on another
+    // item keeps the selection.
+    auto& f = ui->DecorationState().m_Furniture;
+    f.m_CurrentIndices = {5, 6};
+    StepUntil([] { return false; }, 2);
+    ASSERT_FALSE(ui->DecorationState().CanPlaceSelectFurniture());
+    Run(ScreenOf(kSmall + 1));
+    EXPECT_EQ(ui->SelectedItemId(), kSmall) << "the tapped item is not taken";
+    // Placeable again: the tap places it (saved) and takes the other.
+    f.m_CurrentIndices = {3, 3};
+    StepUntil([] { return false; }, 2);
+    Run(ScreenOf(kSmall + 1));
+    EXPECT_EQ(ui->SelectedItemId(), kSmall + 1);
+    const Room::DataGridItem* entry = Entry(RecordOnFile(), kSmall);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_Indices, (engine::Vector2Int{3, 3}));
+}
+
+TEST_F(EditModeTest, TheStripListsTheDesignTheArtistThenTheRestInItsOrder)
+{
+    Make({{kSmall, 0, 0}, {kRug, 3, 3}, {kTable, 5, 5, {kAccessory, 0}}, {kSmall + 1, 1, 0}, {kCharacter, 9, 7}}, {},
+         kDesign);
+    std::vector<int> list;
+    ui->CollectCurrentViewHorizontalScrollItemList(list);
+    // Sub-category up (5 floor, 7 desk, 8 rug), then rarity down (the rug
+    // is rarer, but alone in its list), then newest, then the higher id;
+    // the tabletop's accessory comes with the overall view.
+    EXPECT_EQ(list, (std::vector<int>{kDesign, -1, kSmall + 1, kSmall, kAccessory, kTable, kRug}));
+    // A tabletop view lists the accessories of every tabletop.
+    Tab(1);
+    Add(kAccessory);
+    EXPECT_EQ(ui->ItemHorizontalScrollItemList(), (std::vector<int>{kAccessory}));
+    Run({"back"});
+    Run({"back"});
+    Run({"back"});
+    // The artist's icon selects the artist's item in its grid view.
+    ui->OnSelectItemHorizontalScroll(-1);
+    StepUntil([this] { return ui->SelectedItemId() != 0; }, 120);
+    EXPECT_EQ(ui->SelectedItemId(), kCharacter);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
+}
+
+TEST_F(EditTouchTest, ATapInTheOverallViewOpensTheItemsViewAndSelectsItThere)
+{
+    Make({{kSmall, 2, 6}, {kCharacter, 9, 0}}, {});
+    ASSERT_EQ(ui->CurrentViewCategory(), std::nullopt);
+    Run(ScreenOf(kSmall));
+    StepUntil([this] { return ui->SelectedItemId() != 0; }, 120);
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
+    EXPECT_EQ(ui->SelectedItemId(), kSmall);
+    EXPECT_EQ(ui->DecorationState().m_Furniture.m_CurrentIndices, (engine::Vector2Int{2, 6}));
 }
 
 } // namespace room_edit_mode_test

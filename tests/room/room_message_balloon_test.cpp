@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -58,13 +59,24 @@ TEST_F(MessageBalloonTest, CloseDuringFadeInShowsFullyFirst)
     balloon->Open("A");
     Frames(1);
     balloon->Close();
-    float highest = 0.0f;
+    // Frames of 0.05 s: the fade-in's 0.25 s plays out (alpha rising over
+    // frames 2 to 5), then the fade-out's.
+    std::vector<float> alphas;
     for (int i = 0; i < 20 && balloon->IsOpen(); ++i) {
         Frames(1);
-        highest = std::max(highest, balloon->Alpha());
+        alphas.push_back(balloon->Alpha());
     }
-    EXPECT_FLOAT_EQ(highest, 1.0f);
     EXPECT_FALSE(balloon->IsOpen());
+    const auto top = std::find(alphas.begin(), alphas.end(), 1.0f);
+    ASSERT_NE(top, alphas.end()) << "fully visible once";
+    EXPECT_GE(top - alphas.begin(), 3) << "reached by fading in, not at once";
+    for (auto it = alphas.begin(); it != top; ++it) {
+        EXPECT_LT(*it, 1.0f);
+        if (it != alphas.begin()) {
+            EXPECT_GT(*it, *(it - 1)) << "still rising after the close was asked";
+        }
+    }
+    EXPECT_GE(alphas.end() - top, 5) << "then the whole fade-out";
 }
 
 TEST_F(MessageBalloonTest, OpenWhileOpenIsDroppedAndClearEndsAtOnce)

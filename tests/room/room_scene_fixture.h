@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,30 +63,50 @@ protected:
     // Replaces the authored default placement when set before MakeRoom.
     std::optional<json> defaultPlacement;
     bool m_contentAdded = false;
+    // The artist's reaction to an item, set before SetUp: action type,
+    // body override address, voice, whether the clip starts the voice.
+    struct Reaction {
+        int type = 0;
+        std::string animator;
+        std::string voice;
+        int messageEvent = 0;
+    };
+    std::map<int, Reaction> reactions;
+    // List categories (SubCategory) of items the add-items dialog lists.
+    std::map<int, int> listCategories;
 
     void SetUp() override
     {
         MasterDataFixture::SetUp();
         json rows = json::array();
-        // ID, Genre, Address, ConvertNum, Rare, BlockW, BlockH, Colors,
-        // SubCategory (the add-items dialog's list: 5 floor, 7 desk, 6
-        // desktop, 1 design, 8 rug)
+        // ID, Genre, Address, ConvertNum, Rare, BlockW, BlockH, Colors, the
+        // reaction's four columns, then SubCategory (the add-items dialog's
+        // list: 5 floor, 7 desk, 6 desktop, 1 design, 8 rug; listCategories
+        // overrides it).
+        const auto row = [this](int id, int convert, int rare, int w, const char* colours, int sub) {
+            const Reaction r = reactions.count(id) != 0 ? reactions.at(id) : Reaction{};
+            const int list = listCategories.count(id) != 0 ? listCategories.at(id) : sub;
+            return json{id,     1,          ModelOf(id), convert,        rare, w, 1, colours, r.type, r.animator,
+                        r.voice, r.messageEvent, list};
+        };
         for (int i = 0; i < 50; ++i) {
-            rows.push_back({kSmall + i, 1, ModelOf(kSmall + i), 1, 1, 1, 1, "", 5});
+            rows.push_back(row(kSmall + i, 1, 1, 1, "", 5));
         }
-        rows.push_back({kWide, 1, ModelOf(kWide), 1, 1, 2, 1, "", 5});
-        rows.push_back({kTable, 1, ModelOf(kTable), 1, 1, 2, 1, "", 7});
-        rows.push_back({kTable2, 1, ModelOf(kTable2), 1, 1, 2, 1, "", 7});
+        rows.push_back(row(kWide, 1, 1, 2, "", 5));
+        rows.push_back(row(kTable, 1, 1, 2, "", 7));
+        rows.push_back(row(kTable2, 1, 1, 2, "", 7));
         for (int id : {kAccessory, kAccessory2, kAccessory3}) {
-            rows.push_back({id, 1, ModelOf(id), 1, 1, 1, 1, "", 6});
+            rows.push_back(row(id, 1, 1, 1, "", 6));
         }
         for (int id : {kDesign, kDesign2}) {
-            rows.push_back({id, 1, ModelOf(id), 1, 1, 1, 1, "", 1});
+            rows.push_back(row(id, 1, 1, 1, "", 1));
         }
-        rows.push_back({kRug, 1, ModelOf(kRug), 10, 3, 1, 1, "", 8});
-        rows.push_back({kColoured, 1, ModelOf(kColoured), 1, 1, 1, 1, "3,7", 5});
-        tables["MasterRoomItem"] = {Table(
-            {"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors", "SubCategory"}, rows)};
+        rows.push_back(row(kRug, 10, 3, 1, "", 8));
+        rows.push_back(row(kColoured, 1, 1, 1, "3,7", 5));
+        tables["MasterRoomItem"] = {Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors",
+                                           "VeskActionType", "VeskActionAnimator", "VeskVoice", "HasMessageEvent",
+                                           "SubCategory"},
+                                          rows)};
         folder.emplace("vesk-room-scene");
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);

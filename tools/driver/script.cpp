@@ -76,7 +76,7 @@ constexpr Shape kShapes[] = {
     {"shop", 1, 3, false, "shop open crystal|packs [PACK]|tab N|pick ROW|exchange|yes|no|claim PACK|describe"},
     {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|note-code PATH|hold PATH [SECONDS]"},
     {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe|saved"},
-    {"room", 1, 3, false, "room wait [MAX]|describe|edit|add ID|drag X Y|tap X Y|turn|ok|erase|back"},
+    {"room", 1, 3, false, "room wait [MAX]|describe|edit|add ID|drag X Y|tap X Y|turn|ok|erase|back|point ITEM"},
 };
 
 std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)

@@ -1,0 +1,153 @@
+#include "room/room_item_reaction.h"
+
+#include <string>
+#include <vector>
+
+#include "data/master/trell_database.h"
+#include "platform/engine/scene_object.h"
+#include "room/room_item_object.h"
+
+RoomItemReaction::ActionType RoomItemReaction::ActionTypeOf(int value)
+{
+    return value >= 0 && value <= 3 ? static_cast<ActionType>(value) : ActionType::Default;
+}
+
+int RoomItemReaction::TargetItemId() const
+{
+    const RoomItemObject* item = m_TargetItem.Get();
+    return item != nullptr && item->Item() != nullptr ? item->Item()->IDInfo().m_ID : 0;
+}
+
+void RoomItemReaction::Initialize(RoomItemObject& item)
+{
+    m_TargetItem = &item;
+    engine::Transform* model = item.Model() != nullptr ? item.Model() : &item.GetTransform();
+    m_WarpPoint = model;
+    for (engine::Transform* child : model->Children()) {
+        if (child->GetSceneObject().Name().rfind("anim_", 0) == 0) {
+            m_WarpPoint = child;
+            break;
+        }
+    }
+    const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(TargetItemId());
+    if (row == nullptr) {
+        m_CharacterActionType = ActionType::Default;
+        return;
+    }
+    m_CharacterActionType = ActionTypeOf(row->VeskActionType);
+    LoadResourceLocations();
+}
+
+void RoomItemReaction::LoadResourceLocations()
+{
+    const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(TargetItemId());
+    if (row == nullptr) {
+        return;
+    }
+    UnloadResourceLocations();
+    m_Resources.m_IsLoadingLocations = true;
+    std::vector<std::string> keys;
+    for (std::string key : {row->VeskActionAnimator, row->HeadActionAnimatorKey()}) {
+        if (!key.empty()) {
+            keys.push_back(std::move(key));
+        }
+    }
+    if (keys.empty()) {
+        m_Resources.m_IsLoadingLocations = false;
+        return;
+    }
+    m_Resources.m_LoadLocationsHandle = engine::catalogue::Catalogue::LoadResourceLocations(std::move(keys));
+    engine::Handle<RoomItemReaction> self(this);
+    const engine::catalogue::LocationListHandle handle = m_Resources.m_LoadLocationsHandle;
+    StartRoutine([](engine::Handle<RoomItemReaction> owner,
+                    engine::catalogue::LocationListHandle lookup) -> engine::Task<void> {
+        auto done = [lookup] { return lookup.IsDone(); };
+        co_await engine::WaitUntil(done);
+        RoomItemReaction* r = owner.Get();
+        if (r == nullptr) {
+            co_return;
+        }
+        if (lookup.Succeeded()) {
+            for (const engine::catalogue::ResourceLocation& location : lookup.Result()) {
+                r->m_Resources.m_LocationMap.emplace(location.primaryKey, location);
+            }
+        }
+        r->m_Resources.m_IsLoadingLocations = false;
+    }(self, handle));
+}
+
+void RoomItemReaction::UnloadResourceLocations()
+{
+    if (m_Resources.m_LoadLocationsHandle.IsValid()) {
+        engine::catalogue::Catalogue::Release(m_Resources.m_LoadLocationsHandle);
+    }
+    m_Resources.m_LoadLocationsHandle = {};
+    m_Resources.m_IsLoadingLocations = false;
+    m_Resources.m_LocationMap.clear();
+}
+
+void RoomItemReaction::LoadCharacterAnimation()
+{
+    if (IsLoadingCharacterAnimation()) {
+        return;
+    }
+    m_Resources.m_CharacterAnimation = nullptr;
+    m_Resources.m_CharacterHeadAnimation = nullptr;
+    if (TrellDatabase::GetRoomItemData(TargetItemId()) != nullptr) {
+        m_Resources.m_LoadCharacterAnimationRoutine = StartRoutine(LoadCharacterAnimationRoutine());
+    }
+}
+
+engine::Task<void> RoomItemReaction::LoadCharacterAnimationRoutine()
+{
+    auto locating = [this] { return m_Resources.m_IsLoadingLocations; };
+    co_await engine::WaitWhile(locating);
+    const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(TargetItemId());
+    if (row != nullptr) {
+        // An address the catalogue does not know is skipped: that animator
+        // keeps its own controller.
+        const auto body = m_Resources.m_LocationMap.find(row->VeskActionAnimator);
+        const auto head = m_Resources.m_LocationMap.find(row->HeadActionAnimatorKey());
+        engine::Handle<RoomItemReaction> self(this);
+        const auto load = [&self](const engine::catalogue::ResourceLocation& location, bool isBody) {
+            engine::catalogue::AssetHandle handle = engine::catalogue::Catalogue::LoadAsset(location);
+            (isBody ? self->m_Resources.m_LoadBodyHandle : self->m_Resources.m_LoadHeadHandle) = handle;
+            // The controllers arrive after the routine has ended.
+            self->StartRoutine([](engine::Handle<RoomItemReaction> owner, engine::catalogue::AssetHandle h,
+                                  bool forBody) -> engine::Task<void> {
+                auto done = [h] { return h.IsDone(); };
+                co_await engine::WaitUntil(done);
+                if (RoomItemReaction* r = owner.Get(); r != nullptr && h.Succeeded()) {
+                    (forBody ? r->m_Resources.m_CharacterAnimation : r->m_Resources.m_CharacterHeadAnimation) =
+                        h.Result();
+                }
+            }(self, handle, isBody));
+        };
+        if (body != m_Resources.m_LocationMap.end()) {
+            load(body->second, true);
+        }
+        if (head != m_Resources.m_LocationMap.end()) {
+            load(head->second, false);
+        }
+    }
+    m_Resources.m_LoadCharacterAnimationRoutine.Reset();
+}
+
+void RoomItemReaction::UnloadCharacterAnimation()
+{
+    StopRoutine(m_Resources.m_LoadCharacterAnimationRoutine);
+    for (engine::catalogue::AssetHandle* h : {&m_Resources.m_LoadBodyHandle, &m_Resources.m_LoadHeadHandle}) {
+        if (h->IsValid()) {
+            engine::catalogue::Catalogue::Release(*h);
+        }
+        *h = {};
+    }
+    m_Resources.m_CharacterAnimation = nullptr;
+    m_Resources.m_CharacterHeadAnimation = nullptr;
+}
+
+void RoomItemReaction::OnDestroy()
+{
+    UnloadCharacterAnimation();
+    UnloadResourceLocations();
+}

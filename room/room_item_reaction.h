@@ -1,0 +1,82 @@
+#pragma once
+// What the artist does when the player taps a placed item: the component on
+// a room item's object that knows the kind of reaction (from the item's
+// master row), the point a Warp reaction jumps to, and the two animator
+// overrides the reaction plays, looked up in the content catalogue when the
+// item is initialised and loaded while it is placed. The sequence itself is
+// the character's (RoomCharacter, room/room_character_rest.cpp); the tap is
+// the room screen's.
+//
+// Main thread only. The lookup and the load complete on later frames and
+// fill only this component's fields.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/catalogue/catalogue.h"
+#include "platform/engine/component.h"
+#include "platform/engine/data_asset.h"
+#include "platform/engine/object.h"
+#include "platform/engine/task.h"
+#include "platform/engine/transform.h"
+
+class RoomItemObject;
+
+class RoomItemReaction : public engine::Component {
+public:
+    enum class ActionType {
+        Default = 0,
+        Warp = 1,
+        Hide = 2,
+        LookAtItem = 3
+    };
+    // The row value read as an action type: 0..3, anything else Default.
+    static ActionType ActionTypeOf(int value);
+
+    struct Resources {
+        engine::catalogue::LocationListHandle m_LoadLocationsHandle;
+        bool m_IsLoadingLocations = false;
+        std::map<std::string, engine::catalogue::ResourceLocation> m_LocationMap;
+        engine::catalogue::AssetHandle m_LoadBodyHandle;
+        engine::catalogue::AssetHandle m_LoadHeadHandle;
+        engine::RoutineHandle m_LoadCharacterAnimationRoutine;
+        std::shared_ptr<engine::DataAsset> m_CharacterAnimation;
+        std::shared_ptr<engine::DataAsset> m_CharacterHeadAnimation;
+    };
+
+    // Takes the item: the warp point is the first direct child of its model
+    // whose name starts with "anim_" (else the model itself); with a master
+    // row, the row's action type and the lookup of its two addresses.
+    void Initialize(RoomItemObject& item);
+    void LoadResourceLocations();
+    void UnloadResourceLocations();
+    // Loads the overrides the catalogue knows (nothing while a load runs);
+    // the item is placed.
+    void LoadCharacterAnimation();
+    // The item is lifted: the load stops and the overrides go.
+    void UnloadCharacterAnimation();
+
+    RoomItemObject* TargetItem() const { return m_TargetItem.Get(); }
+    // The item's id (0 without an item).
+    int TargetItemId() const;
+    ActionType CharacterActionType() const { return m_CharacterActionType; }
+    engine::Transform* WarpPoint() const { return m_WarpPoint.Get(); }
+    const std::shared_ptr<engine::DataAsset>& CharacterAnimation() const { return m_Resources.m_CharacterAnimation; }
+    const std::shared_ptr<engine::DataAsset>& CharacterHeadAnimation() const
+    {
+        return m_Resources.m_CharacterHeadAnimation;
+    }
+    bool IsLoadingCharacterAnimation() const { return m_Resources.m_LoadCharacterAnimationRoutine.IsRunning(); }
+    bool IsLoadingLocations() const { return m_Resources.m_IsLoadingLocations; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    engine::Task<void> LoadCharacterAnimationRoutine();
+
+    engine::Handle<RoomItemObject> m_TargetItem;
+    ActionType m_CharacterActionType = ActionType::Default;
+    Resources m_Resources;
+    engine::Handle<engine::Transform> m_WarpPoint;
+};
