@@ -223,10 +223,23 @@ void DebugDeleteSaveData::OnClick()
     UIDialogManager::OpenRegisteringTemplate(params);
 }
 
+static std::string DeleteRoomPlacementNotice(bool heldByTutorial, bool written)
+{
+    if (heldByTutorial) {
+        return "ルーム配置情報を削除しましたが、保存していません。\n初回チュートリアル中は保存されません。";
+    }
+    if (!written) {
+        return "ルーム配置情報を削除しましたが、保存できませんでした。\nセーブデータの書き込みに失敗しました。";
+    }
+    return "ルーム配置情報を削除して保存しました。";
+}
+
 void DebugDeleteRoomPlacement::OnClick()
 {
-    RoomFramework::CleanupPlacementData();
-    ButtonsNotice("UIDialogTrellNormalOK", "お知らせ", "ルーム配置情報を削除しました。");
+    // Asked first: a held save answers as if it had written.
+    const bool held = TrellSaveDataManager::IsSaveHeldByTutorial();
+    const bool written = RoomFramework::CleanupPlacementData() == TrellSaveDataManager::DataError::NoError;
+    ButtonsNotice("UIDialogTrellNormalOK", "お知らせ", DeleteRoomPlacementNotice(held, written));
 }
 
 // ---- 4. panels and canvases -----------------------------------------------------------------

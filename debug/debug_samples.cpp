@@ -1,9 +1,12 @@
 #include "debug/debug_samples.h"
 
+#include <algorithm>
+
 #include "cloud/connection.h"
 #include "content/global_audio_player.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
+#include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -230,9 +233,21 @@ void TestDialogInput::Show()
 
 const std::vector<int>& SampleOption::Numbers()
 {
-    static const std::vector<int> numbers{1,  2,  3,  4,  5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                          20, 22, 23, 24, 25, 26, 28, 29, 30, 32, kReturnButton, kGachaButton};
+    static const std::vector<int> numbers{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                          18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, kReturnButton,
+                                          kGachaButton};
     return numbers;
+}
+
+std::shared_ptr<UIDialogRoomAddItems::DialogParamsExtra> SampleOption::RoomItemListParams()
+{
+    auto extra = std::make_shared<UIDialogRoomAddItems::DialogParamsExtra>();
+    extra->m_NowFloor = 1;
+    extra->m_PlaceFunc = [](int) {};
+    extra->m_SelectFunc = [](int) {};
+    extra->m_FloorInfoList = {{101700004, 1}, {102500003, 1}, {104200001, 2}, {104500001, 2}};
+    extra->m_FirstSelectIndex = 5;
+    return extra;
 }
 
 bool SampleOption::Press(int no)
@@ -281,6 +296,14 @@ bool SampleOption::Press(int no)
                        SampleOpen("UIDialogItemGet",
                                   {std::to_string(game), std::to_string(SampleHeld(game)), std::to_string(gameNum)});
                    });
+        return true;
+    }
+    case 7:
+    case 8: {
+        engine::SceneObject* dialog = SampleOpen(no == 7 ? m_Button7DialogName : m_Button8DialogName);
+        if (auto* list = dialog != nullptr ? dialog->GetComponent<UIDialogRoomAddItems>() : nullptr) {
+            list->SetParamsExtra(RoomItemListParams());
+        }
         return true;
     }
     case 9: {
@@ -382,6 +405,32 @@ bool SampleOption::Press(int no)
         SampleOpen("UIDialogEventEffect", {"RoomItem_103100001_12002", "0.8", "1.2", "1.1", "60", "1.3",
                                            "CaptureCamera", "Menu_SE_LankUp", "MenuCommon_SE", "3"});
         return true;
+    case 27:
+        if (UIClothItemSelector* selector = m_ClothSelector.Get()) {
+            std::vector<int> ids;
+            if (const auto* rows = TrellDatabase::GetClothItemAllData()) {
+                for (const auto& row : *rows) {
+                    ids.push_back(row.ID);
+                }
+            }
+            const auto worn = std::find(ids.begin(), ids.end(), TrellSaveDataManager::GetClothID());
+            const int first = worn == ids.end() ? -1 : static_cast<int>(worn - ids.begin());
+            selector->Setup(std::move(ids), [](int) {}, [](int) {}, [](int) {}, [](int) {}, first);
+        }
+        return true;
+    case 31:
+        if (QX::ZLUI::UISnapBannerController* banner = m_SnapBanner.Get()) {
+            for (auto& info : m_TestBannerList) {
+                info.m_CreateFunc = [](int index, engine::SceneObject* made) {
+                    auto* content = made != nullptr ? made->GetComponent<QX::ZLUI::UISnapBannerButton>() : nullptr;
+                    if (content != nullptr) {
+                        content->SetText("BANNER_{0}", {std::to_string(index)});
+                    }
+                };
+            }
+            banner->Setup(&m_TestBannerList, {}, 0, nullptr);
+        }
+        return true;
     case 28: {
         auto params = SampleParamsFor("UIDialogDebugMailMessage");
         params->m_TitleMesKey = m_MailHeader;
@@ -430,6 +479,9 @@ bool SampleOption::CheckNewGameMenu() { return UIDialogMenu::CheckIsNewGameIcon(
 
 void SampleOption::OnStart()
 {
+    if (QX::ZLUI::UITextLineScroll* line = m_TextLineScroll.Get()) {
+        line->Test1();
+    }
     engine::Engine* eng = engine::Engine::Current();
     if (eng != nullptr && !m_DialogManagerTemplate.empty() && eng->FindObject(m_DialogManagerName) == nullptr &&
         eng->HasTemplate(m_DialogManagerTemplate)) {

@@ -26,6 +26,10 @@
 
 #include "debug/debug_buttons.h"
 #include "platform/engine/engine.h"
+#include "room/ui_cloth_item_selector.h"
+#include "room/ui_dialog_room_add_items.h"
+#include "ui/snap_banner.h"
+#include "ui/ui_text_line_scroll.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
 #include "ui/dialog_widgets.h"
@@ -136,6 +140,12 @@ public:
     std::string m_DialogManagerTemplate;
     // Templates registered with the dialog stack while the component lives.
     std::vector<std::string> m_DialogTemplates;
+    // The showcase's own widgets: the line that scrolls from the start, the
+    // outfit selector (27) and the snap banner (31) with its test banners.
+    engine::Handle<QX::ZLUI::UITextLineScroll> m_TextLineScroll;
+    engine::Handle<UIClothItemSelector> m_ClothSelector;
+    engine::Handle<QX::ZLUI::UISnapBannerController> m_SnapBanner;
+    std::vector<QX::ZLUI::UISnapBannerController::Info> m_TestBannerList;
     // The buttons by number (1-32, kReturnButton, kGachaButton), checked in
     // that order each frame; the first clicked acts.
     std::vector<std::pair<int, engine::Handle<QX::ZLUI::TouchButton>>> m_Buttons;
@@ -143,6 +153,10 @@ public:
     // What the course select (17) chose: the course and its second item.
     int m_SelectedCourse = 0;
     int m_SelectedSecondItem = 0;
+
+    // The room item lists' settings (7, 8): floor 1, callbacks that do
+    // nothing, four placed items and the sixth item selected first.
+    static std::shared_ptr<UIDialogRoomAddItems::DialogParamsExtra> RoomItemListParams();
 
     // Button `no`'s action; false for a number with none.
     bool Press(int no);

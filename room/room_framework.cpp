@@ -542,15 +542,14 @@ void RoomFramework::SetMainZoomMode(bool enabled)
     });
 }
 
-void RoomFramework::CleanupPlacementData()
+QX::ZLSaveData::DataError RoomFramework::CleanupPlacementData()
 {
     RoomFramework* room = Instance();
     if (room == nullptr) {
         if (Room* record = SaveData()) {
             record->Clear();
         }
-        TrellSaveDataManager::Save();
-        return;
+        return TrellSaveDataManager::Save();
     }
     RoomCharacter* character = room->Character();
     engine::Handle<RoomItemObject> characterItem = character != nullptr
@@ -585,4 +584,5 @@ void RoomFramework::CleanupPlacementData()
     } else {
         room->m_ItemDatabase->SetCompletedAllItemInstantiate(finish);
     }
+    return QX::ZLSaveData::DataError::NoError;
 }

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "data/save/save_data_utility.h"
 #include "data/save/trell_player_room_data.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
@@ -184,7 +185,9 @@ public:
     // The debug tools' reset: every placement deleted, the default placement
     // applied and granted again, the floor rebuilt and saved. Without a
     // room in the loaded scenes the record is cleared and the save written.
-    static void CleanupPlacementData();
+    // The main save's result when written here (no room open); with a room
+    // its reset writes once the default placement stands.
+    static QX::ZLSaveData::DataError CleanupPlacementData();
 
 protected:
     void OnCreate() override;

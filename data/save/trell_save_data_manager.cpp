@@ -192,6 +192,12 @@ DataError TrellSaveDataManager::Save(bool istutorialRunSave)
     return InHandOnceWritten(self.m_SaveDataInHand, WriteRecord(PathOf(SaveName), self.m_SaveData.get()));
 }
 
+bool TrellSaveDataManager::IsSaveHeldByTutorial()
+{
+    const auto& guard = TutorialGuard();
+    return guard && !guard();
+}
+
 DataError TrellSaveDataManager::Reset()
 {
     const DataError result = SaveDataUtility::Delete(PathOf(SaveName));

@@ -74,6 +74,8 @@ public:
     // Skipped (NoError, nothing written) while the first-time tutorial runs,
     // unless `istutorialRunSave`.
     static DataError Save(bool istutorialRunSave = false);
+    // Whether a plain Save would be skipped now (the first-time tutorial runs).
+    static bool IsSaveHeldByTutorial();
     static DataError Reset();
     static DataError LoadOption();
     static DataError SaveOption();

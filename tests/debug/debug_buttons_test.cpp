@@ -2,7 +2,7 @@
 // names by VESK_DEBUG_ACCOUNTS (none without it, a bad line refused); the
 // log-in's list shows each account's id; the save deletion removes the save
 // files, the safe kind keeping the account's; the layout button clears the
-// room record on file and says so; the info button flips its
+// room record on file and says whether that reached the file; the info button flips its
 // panel; the corner switch turns the debug canvases off and on with one
 // finger's long touch in the top-right corner, not elsewhere.
 #include <gtest/gtest.h>
@@ -156,27 +156,56 @@ protected:
     }
 };
 
-TEST_F(DebugDeleteRoomPlacementTest, TheLayoutButtonClearsTheRecordOnFileWithoutAskingAndSaysSo)
+// Whether the deletion reached the file is what the notice says: written,
+// held back while the first-time tutorial runs (the save answers as if it
+// had written), or refused over a save this run never read.
+TEST_F(DebugDeleteRoomPlacementTest, TheLayoutButtonsNoticeSaysWhetherTheDeletionReachedTheFile)
 {
-    Room* record = RoomFramework::SaveData();
-    ASSERT_NE(record, nullptr);
-    record->m_Version = Room::LatestVersion;
-    Room::DataFloor layoutFloor;
-    Room::DataGridTarget grid;
-    grid.m_Category = "Floor";
-    grid.m_ItemList.emplace();
-    Room::DataGridItem item;
-    item.m_ID = 106000003;
-    item.m_Indices = {2, 3};
-    grid.m_ItemList->push_back(item);
-    layoutFloor.m_GridTargetList.push_back(grid);
-    record->m_FloorList = {layoutFloor};
-    ASSERT_EQ(TrellSaveDataManager::Save(), TrellSaveDataManager::DataError::NoError);
-    ASSERT_EQ(PlacedOnFile(), 1u);
+    enum class Before { Nothing, TutorialRuns, SaveNotRead };
+    const struct {
+        Before before;
+        size_t placedAfter;
+        const char* notice;
+    } cases[] = {
+        {Before::Nothing, 0u, "ルーム配置情報を削除して保存しました。"},
+        {Before::TutorialRuns, 1u,
+         "ルーム配置情報を削除しましたが、保存していません。\n初回チュートリアル中は保存されません。"},
+        {Before::SaveNotRead, 1u,
+         "ルーム配置情報を削除しましたが、保存できませんでした。\nセーブデータの書き込みに失敗しました。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.before));
+        TrellSaveDataManager::ResetForTesting();
+        for (const auto& entry : std::filesystem::directory_iterator(folder->saves)) {
+            std::filesystem::remove_all(entry.path());
+        }
+        ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::FileNotFound);
+        Room* record = RoomFramework::SaveData();
+        ASSERT_NE(record, nullptr);
+        record->m_Version = Room::LatestVersion;
+        Room::DataFloor layoutFloor;
+        Room::DataGridTarget grid;
+        grid.m_Category = "Floor";
+        grid.m_ItemList.emplace();
+        Room::DataGridItem item;
+        item.m_ID = 106000003;
+        item.m_Indices = {2, 3};
+        grid.m_ItemList->push_back(item);
+        layoutFloor.m_GridTargetList.push_back(grid);
+        record->m_FloorList = {layoutFloor};
+        ASSERT_EQ(TrellSaveDataManager::Save(), TrellSaveDataManager::DataError::NoError);
+        ASSERT_EQ(PlacedOnFile(), 1u);
+        if (c.before == Before::TutorialRuns) {
+            TrellSaveDataManager::SetTutorialSaveGuard([] { return false; });
+        } else if (c.before == Before::SaveNotRead) {
+            TrellSaveDataManager::ResetForTesting();
+        }
+        notices.clear();
 
-    eng.CreateObject("DeleteLayout")->AddComponent<QX::ZLDebug::DebugDeleteRoomPlacement>()->OnClick();
-    EXPECT_EQ(PlacedOnFile(), 0u);
-    EXPECT_THAT(notices, ElementsAre("ルーム配置情報を削除しました。"));
+        eng.CreateObject("DeleteLayout")->AddComponent<QX::ZLDebug::DebugDeleteRoomPlacement>()->OnClick();
+        EXPECT_EQ(PlacedOnFile(), c.placedAfter);
+        EXPECT_THAT(notices, ElementsAre(c.notice));
+    }
 }
 
 TEST(DebugShowInfoTest, TheInfoButtonShowsAHiddenPanelAndHidesAnyOther)

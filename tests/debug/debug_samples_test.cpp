@@ -1,7 +1,9 @@
 // The samples: the showcase's buttons open their dialogs with the test
 // arguments; the item-get pair opens the game item's once the piece's closes;
 // the pause stays open until its leave question says Yes; the gacha button
-// sets the gacha's debug notes. The dialog sample's nested pair closes the
+// sets the gacha's debug notes; the room item lists get the test floors, the
+// outfit selector every outfit from the worn one, the snap banner its
+// index labels, and the scrolling line starts with the showcase. The dialog sample's nested pair closes the
 // first only on the second's Yes, and its timed three arrive at 0, 1 and 2 s.
 // The input test shows each change in its label. The sample-scene button
 // changes to its next scene.
@@ -10,12 +12,15 @@
 
 #include <optional>
 
+#include "core/date_time_utility.h"
 #include "core/scene_controller.h"
 #include "data/save/trell_save_data_manager.h"
 #include "debug/debug_samples.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "room/ui_dialog_room_add_items.h"
 #include "run_entry/gacha_root.h"
+#include "tests/support/cloud_backend.h"
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 #include "ui/data_widget_templates.h"
@@ -101,6 +106,7 @@ protected:
     {
         GachaRoot::GlobalUseDebugNote = false;
         GachaRoot::GlobalDebugNoteNum = 0;
+        QX::ZLUtil::DateTimeUtility::ResetForTesting();
         folder.reset();
         MasterDataFixture::TearDown();
     }
@@ -185,6 +191,110 @@ TEST_F(DebugSamplesTest, EachShowcaseButtonOpensItsDialogWithTheTestArguments)
     EXPECT_EQ(opened[0].message, sample->m_TestMessage);
     EXPECT_THAT(opened[0].messageArgs, ElementsAre("A", "B"));
     EXPECT_FALSE(sample->Press(99)) << "a number without a dialog does nothing";
+}
+
+// Each room item list opens the dialog its own name field gives, handed the
+// test floors (the dialog answers "which room" from them) and its first tab.
+TEST_F(DebugSamplesTest, TheRoomItemListButtonsOpenTheirNamedDialogWithTheTestFloors)
+{
+    RegisterRoomAddItemsTemplates(eng);
+    SampleOption* sample = MakeSampleOption();
+    for (const int no : {7, 8}) {
+        SCOPED_TRACE(no);
+        sample->m_Button7DialogName = no == 7 ? UIDialogRoomAddItems::TemplateName : "NoSuchDialog";
+        sample->m_Button8DialogName = no == 8 ? UIDialogRoomAddItems::TemplateName : "NoSuchDialog";
+        ASSERT_TRUE(sample->Press(no));
+        engine::SceneObject* front = UIDialogManager::Instance()->FrontDialog();
+        ASSERT_NE(front, nullptr);
+        auto* list = front->GetComponent<UIDialogRoomAddItems>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetFloor(101700004), 1);
+        EXPECT_EQ(list->GetFloor(102500003), 1);
+        EXPECT_EQ(list->GetFloor(104200001), 2);
+        EXPECT_EQ(list->GetFloor(104500001), 2);
+        EXPECT_EQ(list->GetFloor(104600001), 0);
+        UIDialogManager::Instance()->RemoveForceBackDialogs();
+        Frames(2);
+    }
+    const auto extra = SampleOption::RoomItemListParams();
+    EXPECT_EQ(extra->m_NowFloor, 1);
+    EXPECT_EQ(extra->m_FirstSelectIndex, 5);
+}
+
+class DebugSamplesClothTest : public DebugSamplesTest {
+protected:
+    void SetUp() override
+    {
+        vesktest::ResetCloud();
+        clothTable = testdata::Table({"ID", "Genre", "ItemName", "GetLocation"}, {{300000001, 6, "NAME_1", 0},
+                                                                                  {300000002, 6, "NAME_2", 0},
+                                                                                  {300000003, 6, "NAME_3", 0}});
+        DebugSamplesTest::SetUp();
+    }
+    void TearDown() override
+    {
+        Connection::ResetForTesting();
+        DebugSamplesTest::TearDown();
+    }
+};
+
+TEST_F(DebugSamplesClothTest, TheOutfitSelectorGetsEveryOutfitAndStartsOnTheWornOne)
+{
+    nlohmann::json status = Connection::NewPlayerStatusDocument();
+    status["cloth_list"] = {300000001, 300000003};
+    status["select_cloth_id"] = 300000003;
+    ASSERT_TRUE(vesktest::SetStatusDocument(status));
+    SampleOption* sample = MakeSampleOption();
+    auto* selector = engine::CreateObject("Selector")->AddComponent<UIClothItemSelector>();
+    sample->m_ClothSelector = selector;
+    ASSERT_TRUE(sample->Press(27));
+    EXPECT_THAT(selector->ItemList(), ElementsAre(300000001, 300000002, 300000003));
+    Frames(5);
+    // The first selection shown is the worn outfit: its main button says so.
+    EXPECT_EQ(selector->GetMainButtonMode(), UIClothItemSelector::MainButtonMode::NowWare);
+}
+
+TEST_F(DebugSamplesTest, TheSnapBannerLabelsEachTestBannerWithItsIndex)
+{
+    eng.RegisterTemplate("SampleBanner", [](engine::SceneObject& root) {
+        QX::ZLUI::parts::Place(root, {0, 0}, {400, 200});
+        root.AddComponent<QX::ZLUI::TouchButton>();
+        auto* content = root.AddComponent<QX::ZLUI::UISnapBannerButton>();
+        content->m_Text = QX::ZLUI::parts::Text(root, "Label", {0, 0}, {300, 60});
+    });
+    engine::SceneObject* carousel = engine::CreateObject("Banner");
+    QX::ZLUI::parts::Place(*carousel, {0, 0}, {400, 200});
+    auto* banner = carousel->AddComponent<QX::ZLUI::UISnapBannerController>();
+    engine::SceneObject* content = QX::ZLUI::parts::Child(*carousel, "Content", {0, 0}, {400, 200});
+    banner->m_ContentObject = content;
+    QX::ZLUtil::DateTimeUtility::SetServerTime(1700000000);
+    SampleOption* sample = MakeSampleOption();
+    sample->m_SnapBanner = banner;
+    sample->m_TestBannerList = std::vector<QX::ZLUI::UISnapBannerController::Info>(3, QX::ZLUI::UISnapBannerController::Info("SampleBanner"));
+    ASSERT_TRUE(sample->Press(31));
+    Frames(2);
+    std::vector<std::string> labels;
+    for (engine::Transform* child : content->GetTransform().Children()) {
+        auto* button = child->GetSceneObject().GetComponent<QX::ZLUI::UISnapBannerButton>();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->m_Text->label().has_value());
+        EXPECT_EQ(*button->m_Text->label(), "BANNER_{0}");
+        labels.push_back(button->m_Text->m_args.empty() ? "" : button->m_Text->m_args[0]);
+    }
+    std::sort(labels.begin(), labels.end());
+    EXPECT_THAT(labels, ElementsAre("0", "1", "2"));
+}
+
+TEST_F(DebugSamplesTest, TheShowcaseStartsItsScrollingLine)
+{
+    engine::SceneObject* holder = engine::CreateObject("Line");
+    auto* line = holder->AddComponent<QX::ZLUI::UITextLineScroll>();
+    line->m_Text = QX::ZLUI::parts::Text(*holder, "Text", {0, 0}, {300, 60});
+    auto* sample = engine::CreateObject("SampleOption")->AddComponent<SampleOption>();
+    sample->m_TextLineScroll = line;
+    ASSERT_EQ(line->GetMode(), QX::ZLUI::UITextLineScroll::Mode::None);
+    Frames(1);
+    EXPECT_NE(line->GetMode(), QX::ZLUI::UITextLineScroll::Mode::None);
 }
 
 TEST_F(DebugSamplesTest, TheGameItemsGetOpensOnlyOnceThePiecesGetCloses)

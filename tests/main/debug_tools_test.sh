@@ -29,6 +29,6 @@ grep -q 'debug: UIDialogDebugCrystalShopList opened: status "Num:[1-9][0-9]*", [
     fail "no crystal-shop list dialog"
 tr '\n' ' ' < "$d/trace" | grep -q 'dialog opened "UIDialogPowerEmpty(Clone)".*debug: sample button 18 pressed' ||
     fail "the showcase's button 18 opened no power shortage dialog"
-tr '\n' ' ' < "$d/trace" | grep -q 'debug: notice: ルーム配置情報を削除しました。.*dialog opened "UIDialogTrellNormalOK(Clone)": title "お知らせ"' ||
+tr '\n' ' ' < "$d/trace" | grep -q 'debug: notice: ルーム配置情報を削除して保存しました。.*dialog opened "UIDialogTrellNormalOK(Clone)": title "お知らせ"' ||
     fail "the room-layout button gave no notice"
 echo "debug tools checks passed"
