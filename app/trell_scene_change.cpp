@@ -210,6 +210,22 @@ engine::Task<bool> SignInAndLogIn(std::shared_ptr<StepState> st, std::string pre
         break;
     }
 
+    // Crystals owed for a grant's pieces past their cap, whose cloud write's
+    // answer the app's end cut off: granted when the write landed.
+    auto surplus = Connection::SettleSurplusOwed();
+    switch (co_await surplus) {
+    case Connection::SurplusSettled::None: break;
+    case Connection::SurplusSettled::Granted:
+        Say("login chain: the grant cut short has landed; its crystals are granted now");
+        break;
+    case Connection::SurplusSettled::Dropped:
+        Say("login chain: the grant cut short never landed; its crystals are dropped");
+        break;
+    case Connection::SurplusSettled::Unanswered:
+        Say("login chain: the grant cut short is not answered; it waits for the next start");
+        break;
+    }
+
     if (previousLoginTime) {
         *previousLoginTime = Connection::GetPreviousComebackTime();
     }

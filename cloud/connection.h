@@ -305,6 +305,20 @@ public:
     // the player gave up): Charged when it landed before, else NotCharged.
     static engine::Task<ChargeResend> ResendCharge(int sub, std::vector<int32_t> items, std::string requestId,
                                                    bool onlyAsk = false);
+    // The crystals a status write's cut pieces earn, owed in the save while
+    // its answer was not heard (the app ended first): the cloud is asked
+    // whether the write's id landed. Granted: it did, and the crystals are in
+    // the save now; Dropped: it never did, and the mark is emptied with
+    // nothing granted; Unanswered: the store did not answer, another request
+    // is in flight or the save was not written (the mark waits for the next
+    // start); None: no mark.
+    enum class SurplusSettled {
+        None,
+        Granted,
+        Dropped,
+        Unanswered
+    };
+    static engine::Task<SurplusSettled> SettleSurplusOwed();
     // A fresh request id: 32 hex digits of the secure random source; empty
     // when it has none.
     static std::string NewRequestId();

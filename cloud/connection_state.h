@@ -83,12 +83,7 @@ struct ConnectionState {
     // Room-item pieces the status write being filled cut at their cap
     // (Connection::CreateChargeItemUpdateList); given as crystals once that
     // write lands, dropped when it does not.
-    struct SurplusCut {
-        int32_t roomItemId = 0;
-        int32_t piecesBefore = 0;
-        int32_t got = 0;
-        int32_t over = 0;
-    };
+    using SurplusCut = cloud::LocalSave::SurplusCut;
     std::vector<SurplusCut> surplusCuts;
 };
 

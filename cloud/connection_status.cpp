@@ -15,6 +15,7 @@
 #include "data/master/purchase_shop_data.h"
 #include "data/master/trell_database.h"
 #include "device/ad_movie_manager.h"
+#include "platform/engine/log.h"
 
 using nlohmann::json;
 using StatusCol = DBColumnName::UserStatus;
@@ -88,20 +89,11 @@ using FillFields = std::function<bool(json& fields)>;
 // With a request id the store applies the write once: a repeat of a write
 // that landed before writes nothing, and the model is read anew from the
 // store (the cached one may predate the write), "REPEATED" "True" saying so.
-// The surplus pieces a landed write cut at their caps become crystals on the
-// device, saved at once: the cloud's record and the crystals never both miss
-// and never both count the same pieces.
-void GrantSurplusCuts(const std::vector<cloud::detail::ConnectionState::SurplusCut>& cuts)
-{
-    if (cuts.empty()) {
-        return;
-    }
-    for (const auto& cut : cuts) {
-        cloud::detail::Local().AddCloudSurplusPieces(cut.roomItemId, cut.piecesBefore, cut.got, cut.over);
-    }
-    cloud::detail::Local().Save();
-}
-
+// The pieces a write cuts at their caps are owed as crystals: the mark that
+// says so (with the write's request id) reaches the save before the write is
+// sent, and the crystals and the mark's end are one write of the save once it
+// lands, so a stop between the cloud's write and the device's never loses
+// them nor counts them twice (the next start asks after a mark still held).
 engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string requestId = {})
 {
     auto& s = cloud::detail::StatusState();
@@ -126,14 +118,47 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
     if (!UserStatus::Validate(candidate)) {
         co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
+    const bool owes = !cuts.empty();
     std::shared_ptr<backend::Backend> store = s.backend;
+    if (owes) {
+        // A mark still held from a write whose answer was not heard is
+        // settled first: one mark at a time, none overwritten.
+        const std::string heldId = cloud::detail::Local().SurplusOwedId();
+        if (!heldId.empty()) {
+            auto ask = store->UpdateOnce(Connection::StatusDocumentPath(), json::object(), heldId);
+            const backend::OnceOutcome asked = co_await ask;
+            if (asked.outcome != backend::Outcome::Ok ||
+                !cloud::detail::Local().SettleSurplusOwed(heldId, asked.repeated)) {
+                co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
+            }
+        }
+        if (requestId.empty()) {
+            requestId = Connection::NewRequestId();
+        }
+        if (requestId.empty() || !cloud::detail::Local().MarkSurplusOwed(requestId, cuts)) {
+            engine::Log::Error("status: the crystals owed for a grant could not be marked; nothing is sent");
+            co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
+        }
+    }
+    // The owed mark ends with the write's answer: its crystals when it landed.
+    auto settle = [owes, id = requestId](bool landed) {
+        if (owes && !cloud::detail::Local().SettleSurplusOwed(id, landed)) {
+            engine::Log::Error("status: the save after a grant's owed crystals could not be written");
+        }
+    };
     if (!requestId.empty()) {
-        auto once = store->UpdateOnce(Connection::StatusDocumentPath(), std::move(fields), std::move(requestId));
+        auto once = store->UpdateOnce(Connection::StatusDocumentPath(), std::move(fields), requestId);
         const backend::OnceOutcome answer = co_await once;
         if (answer.outcome != backend::Outcome::Ok) {
+            // Refused: it never landed. Unanswered (the answer may be lost):
+            // the mark stays, and the next start asks whether it landed.
+            if (answer.outcome != backend::Outcome::Unavailable) {
+                settle(false);
+            }
             co_return StatusRespond(cloud::detail::CodeOf(answer.outcome));
         }
         if (answer.repeated) {
+            settle(true);
             auto reread = Connection::ReadUserStatus();
             ConnectionResponse read = co_await reread;
             read.results["REPEATED"] = "True";
@@ -141,7 +166,7 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
         }
         s.statusDocument = std::move(candidate);
         s.userStatus.SetUserStatus(s.statusDocument);
-        GrantSurplusCuts(cuts);
+        settle(true);
         co_return StatusRespond(ConnectionErrorCode::Success);
     }
     auto update = store->Update(Connection::StatusDocumentPath(), std::move(fields));
@@ -151,7 +176,6 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
     }
     s.statusDocument = std::move(candidate);
     s.userStatus.SetUserStatus(s.statusDocument);
-    GrantSurplusCuts(cuts);
     co_return StatusRespond(ConnectionErrorCode::Success);
 }
 
@@ -607,6 +631,35 @@ engine::Task<Connection::ChargeResend> Connection::ResendCharge(int sub, std::ve
     TakeLocalChargeItems(items);
     LogChargeItems(items);
     co_return ChargeResend::Charged;
+}
+
+engine::Task<Connection::SurplusSettled> Connection::SettleSurplusOwed()
+{
+    auto& s = cloud::detail::StatusState();
+    std::string requestId = cloud::detail::Local().SurplusOwedId();
+    if (requestId.empty()) {
+        co_return SurplusSettled::None;
+    }
+    if (IsConnecting()) {
+        co_return SurplusSettled::Unanswered;
+    }
+    s.connecting = true;
+    // An empty write with the mark's id only asks whether the id landed: the
+    // store applies an id once, so it writes nothing either way.
+    FillFields ask = [](json&) { return true; };
+    auto write = UpdateUserStatus(std::move(ask), requestId);
+    const ConnectionResponse response = co_await write;
+    s.connecting = false;
+    if (response.code != ConnectionErrorCode::Success) {
+        co_return SurplusSettled::Unanswered;
+    }
+    const auto repeated = response.results.find("REPEATED");
+    const bool landed = repeated != response.results.end() && repeated->second == "True";
+    if (!cloud::detail::Local().SettleSurplusOwed(requestId, landed)) {
+        engine::Log::Error("status: the save after the owed crystals were settled could not be written");
+        co_return SurplusSettled::Unanswered;
+    }
+    co_return landed ? SurplusSettled::Granted : SurplusSettled::Dropped;
 }
 
 engine::Task<void> Connection::AddItem(int commonId, int num, ConnectionCallback successCallback,

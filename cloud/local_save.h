@@ -64,16 +64,35 @@ public:
     // a room item's pieces earn only the voice message's hearts (the day's
     // other hearts follow the login bonus's own rule).
     virtual void AddLoginBonusItemList(const std::map<int32_t, int32_t>& items) { AddFreeAnyItemList(items); }
-    // A cloud-held room item's grant passed its cap and the cloud's write
-    // that cut it there landed: the `over` pieces cut (of `got` granted to
-    // `piecesBefore` held) become crystals by the piece rule, in memory; the
-    // connection writes the save right after.
-    virtual void AddCloudSurplusPieces(int roomItemId, int piecesBefore, int got, int over)
+    // ---- crystals owed for the pieces a cloud write cuts at a room item's cap ----
+    // One room item's cut: `over` of the `got` pieces granted to the
+    // `piecesBefore` held pass its cap.
+    struct SurplusCut {
+        int32_t roomItemId = 0;
+        int32_t piecesBefore = 0;
+        int32_t got = 0;
+        int32_t over = 0;
+    };
+    // Writes the owed mark (the cloud write's request id and its cuts, with
+    // the crystals they are worth) to the save before that write is sent;
+    // false when the file was not written (the cloud write is then not sent).
+    virtual bool MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts)
     {
-        (void)roomItemId;
-        (void)piecesBefore;
-        (void)got;
-        (void)over;
+        (void)requestId;
+        (void)cuts;
+        return true;
+    }
+    // The request id of the owed mark the save holds ("" when none).
+    virtual std::string SurplusOwedId() { return {}; }
+    // Settles the owed mark named `requestId` (nothing when the save holds
+    // another or none): with `grant` its crystals are added by the piece
+    // rule; either way the mark is emptied, in one write of the save. False
+    // when the file was not written.
+    virtual bool SettleSurplusOwed(const std::string& requestId, bool grant)
+    {
+        (void)requestId;
+        (void)grant;
+        return true;
     }
     // No tutorial runs and the first-time tutorial is over.
     virtual bool IsFirstTutorialDone() { return false; }

@@ -184,6 +184,15 @@ public:
     // The player gave the charge up after it failed (its answer may have
     // been lost): the cloud is only asked whether it landed, never charged.
     bool gachaPendingChargeGivenUp = false;
+    // A cloud status write whose pieces past a room item's cap are owed as
+    // crystals while its answer is not known: the write's request id (the
+    // cloud applies an id once) and, per room item cut, five numbers: the
+    // room item, the pieces held before, the pieces granted, the pieces past
+    // the cap and the crystals they are worth. Written before the cloud
+    // write; once it lands the crystals are added and the mark emptied in
+    // one write; the next start asks the cloud after an id still named here.
+    std::string surplusOwedId;
+    std::vector<int32_t> surplusOwedCuts;
     // Not stored: the last launch or the last day change seen (UTC). The zero
     // date-time until set.
     os::DateTime preLaunchTime{};
@@ -208,7 +217,8 @@ public:
             gachaPendingChargeId == other.gachaPendingChargeId &&
             gachaPendingChargePower == other.gachaPendingChargePower &&
             gachaPendingChargeItems == other.gachaPendingChargeItems &&
-            gachaPendingChargeGivenUp == other.gachaPendingChargeGivenUp && preLaunchTime == other.preLaunchTime &&
+            gachaPendingChargeGivenUp == other.gachaPendingChargeGivenUp && surplusOwedId == other.surplusOwedId &&
+            surplusOwedCuts == other.surplusOwedCuts && preLaunchTime == other.preLaunchTime &&
             preLaunchTime.Kind() == other.preLaunchTime.Kind();
     }
 };

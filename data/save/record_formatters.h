@@ -146,7 +146,9 @@ class GameDataFormatter final
                              Field<"gachaPendingChargeId", &GameData::gachaPendingChargeId>,
                              Field<"gachaPendingChargePower", &GameData::gachaPendingChargePower>,
                              Field<"gachaPendingChargeItems", &GameData::gachaPendingChargeItems>,
-                             Field<"gachaPendingChargeGivenUp", &GameData::gachaPendingChargeGivenUp>> {};
+                             Field<"gachaPendingChargeGivenUp", &GameData::gachaPendingChargeGivenUp>,
+                             Field<"surplusOwedId", &GameData::surplusOwedId>,
+                             Field<"surplusOwedCuts", &GameData::surplusOwedCuts>> {};
 
 class TrellTutorialDataFormatter final
     : public RecordFormatter<TrellTutorialData, Field<"m_OutDataList", &TrellTutorialData::m_OutDataList>> {};

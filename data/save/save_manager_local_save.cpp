@@ -71,9 +71,56 @@ void SaveManagerLocalSave::AddLoginBonusItemList(const std::map<int32_t, int32_t
     M::AddFreeAnyItemList(items, M::PieceHearts::VoiceOnly);
 }
 
-void SaveManagerLocalSave::AddCloudSurplusPieces(int roomItemId, int piecesBefore, int got, int over)
+// The owed mark's numbers per cut, in the save's order.
+constexpr size_t kSurplusOwedStride = 5;
+
+bool SaveManagerLocalSave::MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts)
 {
-    M::GrantCloudSurplusPieces(roomItemId, piecesBefore, got, over);
+    auto* save = M::SaveData();
+    if (!save || !save->gameData || requestId.empty()) {
+        return false;
+    }
+    auto& game = *save->gameData;
+    const std::string heldId = game.surplusOwedId;
+    const std::vector<int32_t> heldCuts = game.surplusOwedCuts;
+    game.surplusOwedId = requestId;
+    game.surplusOwedCuts.clear();
+    for (const auto& cut : cuts) {
+        game.surplusOwedCuts.insert(game.surplusOwedCuts.end(),
+                                    {cut.roomItemId, cut.piecesBefore, cut.got, cut.over,
+                                     RoomUtility::GetConvertCrystalNum(cut.over, cut.roomItemId)});
+    }
+    if (M::Save(true) == M::DataError::NoError) {
+        return true;
+    }
+    // Not on the file: the write is not sent, and memory keeps what the file holds.
+    game.surplusOwedId = heldId;
+    game.surplusOwedCuts = heldCuts;
+    return false;
+}
+
+std::string SaveManagerLocalSave::SurplusOwedId()
+{
+    const auto* save = M::SaveData();
+    return save && save->gameData ? save->gameData->surplusOwedId : std::string();
+}
+
+bool SaveManagerLocalSave::SettleSurplusOwed(const std::string& requestId, bool grant)
+{
+    auto* save = M::SaveData();
+    if (!save || !save->gameData || requestId.empty() || save->gameData->surplusOwedId != requestId) {
+        return true; // no such mark: nothing to settle
+    }
+    auto& game = *save->gameData;
+    const std::vector<int32_t> owed = std::move(game.surplusOwedCuts);
+    game.surplusOwedCuts.clear();
+    game.surplusOwedId.clear();
+    if (grant) {
+        for (size_t i = 0; i + kSurplusOwedStride <= owed.size(); i += kSurplusOwedStride) {
+            M::GrantCloudSurplusPieces(owed[i], owed[i + 1], owed[i + 2], owed[i + 3]);
+        }
+    }
+    return M::Save(true) == M::DataError::NoError;
 }
 
 bool SaveManagerLocalSave::IsFirstTutorialDone()

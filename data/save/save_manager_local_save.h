@@ -24,7 +24,9 @@ public:
     int GetRoomItemPieceNum(int roomItemId) override;
     HeartGainResult AddHeartExp(int gain) override;
     void AddLoginBonusItemList(const std::map<int32_t, int32_t>& items) override;
-    void AddCloudSurplusPieces(int roomItemId, int piecesBefore, int got, int over) override;
+    bool MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts) override;
+    std::string SurplusOwedId() override;
+    bool SettleSurplusOwed(const std::string& requestId, bool grant) override;
     bool IsFirstTutorialDone() override;
     int64_t GetHeart() override;
     std::string GetFileName(TransferFile file) override;

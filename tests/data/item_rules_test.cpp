@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "core/const.h"
@@ -795,6 +796,114 @@ TEST_P(CloudSurplusTest, AWriteThatDoesNotLandGivesNoCrystals)
     EXPECT_FALSE(M::TakePieceGrantOutcome(kCloudRoom).has_value());
     Reopen();
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 0);
+}
+
+// A grant cut short between the cloud's write and the device's: the owed
+// mark on the file names the write; the next start asks whether it landed.
+std::string OwedIdOnTheFile()
+{
+    const auto* save = M::SaveData();
+    return save && save->gameData ? save->gameData->surplusOwedId : std::string();
+}
+
+// What the cloud holds of the room item, read anew as a start does.
+int CloudPieces(const std::function<void(int)>& frames)
+{
+    auto read = Connection::ReadUserStatus();
+    frames(2);
+    EXPECT_TRUE(read.IsCompleted());
+    return Connection::GetChargeRoomItems().at(kCloudRoom).piece;
+}
+
+// The start's settling step, run to its answer.
+Connection::SurplusSettled SettleAtTheStart(const std::function<void(int)>& frames)
+{
+    auto settle = Connection::SettleSurplusOwed();
+    frames(6);
+    EXPECT_TRUE(settle.IsCompleted());
+    return settle.IsCompleted() ? settle.Result() : Connection::SurplusSettled::Unanswered;
+}
+
+TEST_P(CloudSurplusTest, AGrantCutShortAfterTheCloudWriteLandedGivesItsCrystalsOnceAtTheNextStart)
+{
+    HoldInTheCloud(25);
+    M::AddGameItem(kCrystal, 150);
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    int successes = 0;
+    // The cloud takes the write; the app never hears it (it ended first).
+    vesktest::CloudStore().LoseNextUpdateAnswers(1);
+    Grant(GetParam(), &successes);
+    EXPECT_EQ(successes, 0);
+    Reopen();
+    auto frames = [this](int n) { Frames(n); };
+    EXPECT_EQ(CloudPieces(frames), 30);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 150);
+    ASSERT_FALSE(OwedIdOnTheFile().empty());
+
+    EXPECT_EQ(SettleAtTheStart(frames), Connection::SurplusSettled::Granted);
+    Reopen();
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 450);
+    EXPECT_EQ(OwedIdOnTheFile(), "");
+    // A second start has nothing owed.
+    EXPECT_EQ(SettleAtTheStart(frames), Connection::SurplusSettled::None);
+    Reopen();
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 450);
+    EXPECT_EQ(CloudPieces(frames), 30);
+}
+
+TEST_P(CloudSurplusTest, AGrantCutShortBeforeTheCloudWriteLandedIsDroppedAtTheNextStart)
+{
+    HoldInTheCloud(25);
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    int successes = 0;
+    // No answer and nothing taken: the app cannot tell it from a lost answer.
+    vesktest::FailNextWrites(1);
+    Grant(GetParam(), &successes);
+    Reopen();
+    ASSERT_FALSE(OwedIdOnTheFile().empty());
+
+    auto frames = [this](int n) { Frames(n); };
+    EXPECT_EQ(SettleAtTheStart(frames), Connection::SurplusSettled::Dropped);
+    Reopen();
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 0);
+    EXPECT_EQ(OwedIdOnTheFile(), "");
+    EXPECT_EQ(CloudPieces(frames), 25);
+    EXPECT_EQ(SettleAtTheStart(frames), Connection::SurplusSettled::None);
+}
+
+TEST_P(CloudSurplusTest, ARefusedWriteEmptiesTheMarkAndGivesNothing)
+{
+    HoldInTheCloud(25);
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    int successes = 0;
+    vesktest::CloudStore().FailNext(backend::InMemoryBackend::Kind::Write, 1, backend::Outcome::Refused);
+    Grant(GetParam(), &successes);
+    EXPECT_EQ(successes, 0);
+    Reopen();
+    EXPECT_EQ(OwedIdOnTheFile(), "");
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 0);
+    EXPECT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).piece, 25);
+}
+
+TEST_P(CloudSurplusTest, AMarkStillHeldIsSettledBeforeTheNextGrantMarksItsOwn)
+{
+    HoldInTheCloud(25);
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    int successes = 0;
+    vesktest::CloudStore().LoseNextUpdateAnswers(1);
+    Grant(GetParam(), &successes);
+    Reopen();
+    ASSERT_FALSE(OwedIdOnTheFile().empty());
+    ASSERT_EQ(CloudPieces([this](int n) { Frames(n); }), 30);
+    // The cloud holds 30 now: the next grant's piece is past the cap.
+    M::AddAnyItem(kCloudRoom + kPiece, 1, true, [&successes](const ConnectionResponse*) { ++successes; },
+                              nullptr);
+    Frames(8);
+    EXPECT_EQ(successes, 1);
+    Reopen();
+    // 3 pieces owed from the first grant and 1 from the second, 100 each.
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 400);
+    EXPECT_EQ(OwedIdOnTheFile(), "");
 }
 
 std::string CloudRouteName(const ::testing::TestParamInfo<CloudGrantRoute>& info)

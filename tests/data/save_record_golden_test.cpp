@@ -156,7 +156,7 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("purchaseShopViewItemList")
         .Map(0);
     expected.Key("gameData")
-        .Map(12)
+        .Map(14)
         .Key("courseId")
         .Fix(0)
         .Key("preLaunchTimeUnixTime")
@@ -180,7 +180,11 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("gachaPendingChargeItems")
         .Array(0)
         .Key("gachaPendingChargeGivenUp")
-        .False();
+        .False()
+        .Key("surplusOwedId")
+        .Str("")
+        .Key("surplusOwedCuts")
+        .Array(0);
     expected.Key("turoailData").Map(1).Key("m_OutDataList").Map(0);
     expected.Key("trickDataList").Map(1).Key("m_TricksIDList").Array(0);
     // The default music is added on every write.
