@@ -12,14 +12,10 @@ vesk=$1
 src=$2
 d=$3
 rm -rf "$d" "$d.road" "$d.trace"
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$src/road_save.sh"
 
-grep -q '^ *debug ' "$src/room_edit.script" && fail "the script uses a debug verb"
-"$vesk" --script "$src/whole_road.script" --seed 3 --data-dir "$d" > "$d.road" 2>&1 || fail "the whole road stopped: $(tail -3 "$d.road")"
-"$vesk" --script "$src/room_edit.script" --seed 3 --data-dir "$d" > "$d.trace" 2>&1 || fail "the script stopped: $(tail -3 "$d.trace")"
+play_whole_road room_edit.script
+play room_edit.script "$d.trace"
 
 t=$(tr '\n' ' ' < "$d.trace")
 order='crystal shop: item-get 100500009: 0 -> 1.*scene loaded "Room".*room: edit mode'

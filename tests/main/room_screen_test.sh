@@ -12,15 +12,11 @@ vesk=$1
 src=$2
 d=$3
 rm -rf "$d" "$d.road" "$d.trace" "$d.again" "$d.trace2"
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$src/road_save.sh"
 
-grep -q '^ *debug ' "$src/room_screen.script" && fail "the script uses a debug verb"
-"$vesk" --script "$src/whole_road.script" --seed 3 --data-dir "$d" > "$d.road" 2>&1 || fail "the whole road stopped: $(tail -3 "$d.road")"
+play_whole_road room_screen.script
 cp -r "$d" "$d.again"
-"$vesk" --script "$src/room_screen.script" --seed 3 --data-dir "$d" > "$d.trace" 2>&1 || fail "the script stopped: $(tail -3 "$d.trace")"
+play room_screen.script "$d.trace"
 
 t=$(tr '\n' ' ' < "$d.trace")
 order='crystal shop: item-get 801101001: 0 -> 1'

@@ -11,14 +11,10 @@ vesk=$1
 src=$2
 d=$3
 rm -rf "$d" "$d.road" "$d.trace"
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$src/road_save.sh"
 
-grep -q '^ *debug ' "$src/shops.script" && fail "the script uses a debug verb"
-"$vesk" --script "$src/whole_road.script" --seed 3 --data-dir "$d" > "$d.road" 2>&1 || fail "the whole road stopped: $(tail -3 "$d.road")"
-"$vesk" --script "$src/shops.script" --seed 3 --data-dir "$d" > "$d.trace" 2>&1 || fail "the script stopped: $(tail -3 "$d.trace")"
+play_whole_road shops.script
+play shops.script "$d.trace"
 
 t=$(tr '\n' ' ' < "$d.trace")
 order='pack shop: pack 1 counted in the cloud and granted: 801001001 x1, 804100001 x10'
