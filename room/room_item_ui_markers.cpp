@@ -1,11 +1,36 @@
 #include "room/room_item_ui_markers.h"
 
+#include <optional>
+
 #include "platform/engine/layers.h"
 #include "platform/engine/scene_object.h"
 #include "platform/physics/physics.h"
 #include "room/room_framework.h"
 #include "room/room_item.h"
 #include "room/room_item_object.h"
+
+namespace {
+
+// Where a marker of an item stands: the item's root, and the up of the
+// surface holding it (the world's up when it has no holder); none while the
+// item has no root.
+struct RoomItemMarkerAnchor {
+    engine::Vector3 position;
+    engine::Vector3 up;
+};
+
+std::optional<RoomItemMarkerAnchor> RoomItemMarkerAnchorOf(const Trell::RoomItem* item)
+{
+    const RoomItemObject* object = RoomItemObject::Find(item);
+    const engine::Transform* root = object != nullptr ? object->Root() : nullptr;
+    if (root == nullptr) {
+        return std::nullopt;
+    }
+    const engine::Transform* holder = root->Parent();
+    return RoomItemMarkerAnchor{root->Position(), holder != nullptr ? holder->Up() : engine::Vector3::Up()};
+}
+
+} // namespace
 
 // ---- 1. RoomItemUIFrame ---------------------------------------------------------------
 
@@ -22,14 +47,9 @@ void RoomItemUIFrame::SetState(State state, bool force)
 
 void RoomItemUIFrame::UpdatePosition()
 {
-    const RoomItemObject* object = RoomItemObject::Find(m_ParentItem);
-    const engine::Transform* root = object != nullptr ? object->Root() : nullptr;
-    if (root == nullptr) {
-        return;
+    if (const std::optional<RoomItemMarkerAnchor> at = RoomItemMarkerAnchorOf(m_ParentItem)) {
+        GetTransform().SetPosition(at->position + at->up * UpOffset);
     }
-    const engine::Transform* holder = root->Parent();
-    const engine::Vector3 up = holder != nullptr ? holder->Up() : engine::Vector3::Up();
-    GetTransform().SetPosition(root->Position() + up * UpOffset);
 }
 
 // ---- 2. RoomItemUIArrow -----------------------------------------------------------------
@@ -50,14 +70,9 @@ void RoomItemUIArrow::SetState(State state, bool force)
 
 void RoomItemUIArrow::UpdatePosition()
 {
-    const RoomItemObject* object = RoomItemObject::Find(m_ParentItem);
-    const engine::Transform* root = object != nullptr ? object->Root() : nullptr;
-    if (root == nullptr) {
-        return;
+    if (const std::optional<RoomItemMarkerAnchor> at = RoomItemMarkerAnchorOf(m_ParentItem)) {
+        GetTransform().SetPosition(at->position + GetTransform().Rotation() * m_BaseOffset + at->up * UpOffset);
     }
-    const engine::Transform* holder = root->Parent();
-    const engine::Vector3 up = holder != nullptr ? holder->Up() : engine::Vector3::Up();
-    GetTransform().SetPosition(root->Position() + GetTransform().Rotation() * m_BaseOffset + up * UpOffset);
 }
 
 // ---- 3. RoomItemUIAccessoryPoint ----------------------------------------------------------

@@ -502,6 +502,17 @@ engine::Task<void> RoomUIDecorationCanvas::EraseRoutine()
             m_ErrorDisplay->Close();
         }
     };
+    // An erased item that was placed before leaves the record: the record
+    // of the room it was selected in, when that is not the room on screen
+    // (the room on screen writes its own), then the save.
+    auto leaveRecord = [room](int floor, int id) {
+        if (floor != room->CurrentFloor()) {
+            if (Trell::TrellPlayerRoomData* record = RoomFramework::SaveData()) {
+                record->TryRemoveItem(floor, id);
+            }
+        }
+        room->Save();
+    };
     if (Trell::RoomItemGritized* item = state->m_Furniture.m_SelectItem) {
         RoomDecorationTargetGrid* target = state->m_Furniture.m_SelectTarget;
         const int id = item->IDInfo().m_ID;
@@ -521,12 +532,7 @@ engine::Task<void> RoomUIDecorationCanvas::EraseRoutine()
         state->DeselectFurniture();
         RoomEvent::itemDeleteEvent.Invoke(target, item);
         destroy(*item);
-        if (floor != room->CurrentFloor()) {
-            if (Trell::TrellPlayerRoomData* record = RoomFramework::SaveData()) {
-                record->TryRemoveItem(floor, id);
-            }
-        }
-        room->Save();
+        leaveRecord(floor, id);
         closeBalloon();
         Say("room: item " + std::to_string(id) + " erased");
         co_return;
@@ -546,12 +552,7 @@ engine::Task<void> RoomUIDecorationCanvas::EraseRoutine()
         if (added) {
             state->m_Accessory.m_AddItem = nullptr;
         } else {
-            if (floor != room->CurrentFloor()) {
-                if (Trell::TrellPlayerRoomData* record = RoomFramework::SaveData()) {
-                    record->TryRemoveItem(floor, id);
-                }
-            }
-            room->Save();
+            leaveRecord(floor, id);
         }
         closeBalloon();
         Say("room: item " + std::to_string(id) + " erased");
