@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_item_object.h"
+#include "room/room_item_ui_markers.h"
 #include "room/room_item_reaction.h"
 
 namespace RoomContent {
@@ -68,6 +69,11 @@ void RegisterItemTemplates(engine::Engine& eng, const nlohmann::json& models, co
                         std::string(RoomDecorationTargetAccessory::PointNamePrefix) + std::to_string(i + 1),
                         &model->GetTransform());
                     point->GetTransform().SetLocalPosition(points[i]);
+                    // What a drag over the tabletop finds (sized and put on
+                    // the points' layer when the furniture loads its points),
+                    // and the point's marker.
+                    point->AddComponent<engine::physics::BoxCollider>();
+                    point->AddComponent<RoomItemUIAccessoryPoint>();
                 }
             });
         }

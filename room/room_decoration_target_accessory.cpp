@@ -8,6 +8,8 @@
 #include "platform/engine/transform.h"
 #include "room/room_event.h"
 #include "room/room_item.h"
+#include "room/room_item_object.h"
+#include "room/room_item_ui_markers.h"
 
 using engine::Vector3;
 using engine::physics::BoxCollider;
@@ -72,6 +74,28 @@ const RoomDecorationTargetAccessory::ModelChild* RoomDecorationTargetAccessory::
 RoomItemUIAccessoryPointState RoomDecorationTargetAccessory::GetPointUIState(int point) const
 {
     return CheckIndex(point) ? m_PointUIs[static_cast<size_t>(point)] : RoomItemUIAccessoryPointState::Hide;
+}
+
+void RoomDecorationTargetAccessory::SetPointUIState(int point, RoomItemUIAccessoryPointState state)
+{
+    if (!CheckIndex(point)) {
+        return;
+    }
+    m_PointUIs[static_cast<size_t>(point)] = state;
+    if (BoxCollider* collider = m_PlacementPoints[static_cast<size_t>(point)].m_Collider.Get()) {
+        if (auto* marker = collider->GetSceneObject().GetComponent<RoomItemUIAccessoryPoint>()) {
+            marker->SetState(state);
+        }
+    }
+}
+
+void RoomDecorationTargetAccessory::ApplyBaseColliderSize()
+{
+    RoomItemObject* object = RoomItemObject::Find(m_BaseItem);
+    engine::Transform* model = object != nullptr ? object->Model() : nullptr;
+    if (BoxCollider* box = model != nullptr ? model->GetSceneObject().GetComponent<BoxCollider>() : nullptr) {
+        box->SetSize(m_baseColliderSizeNow);
+    }
 }
 
 bool RoomDecorationTargetAccessory::IsPointColliderEnabled(int point) const
@@ -215,6 +239,7 @@ void RoomDecorationTargetAccessory::OnViewSwitchEnd(RoomDecorationTarget* target
         return;
     }
     m_baseColliderSizeNow = {m_BaseColliderSize.x + 100.0f, m_BaseColliderSize.y, m_BaseColliderSize.z + 100.0f};
+    ApplyBaseColliderSize();
     SetPointsShown(true);
 }
 
@@ -224,6 +249,7 @@ void RoomDecorationTargetAccessory::OnEndCurrentView(RoomDecorationTarget* targe
         return;
     }
     m_baseColliderSizeNow = m_BaseColliderSize;
+    ApplyBaseColliderSize();
     SetPointsShown(false);
 }
 
@@ -231,9 +257,9 @@ void RoomDecorationTargetAccessory::SetPointsShown(bool shown)
 {
     for (int i = 0; i < PlacementPointCount(); ++i) {
         const size_t at = static_cast<size_t>(i);
-        m_PointUIs[at] = !shown ? RoomItemUIAccessoryPointState::Hide
-                                : (m_PlacedAccessoriesPerPoints[at] != nullptr ? RoomItemUIAccessoryPointState::Overlap
-                                                                               : RoomItemUIAccessoryPointState::Default);
+        SetPointUIState(i, !shown ? RoomItemUIAccessoryPointState::Hide
+                                  : (m_PlacedAccessoriesPerPoints[at] != nullptr ? RoomItemUIAccessoryPointState::Overlap
+                                                                                 : RoomItemUIAccessoryPointState::Default));
         m_PointCollidersEnabled[at] = shown;
         if (BoxCollider* collider = m_PlacementPoints[at].m_Collider.Get()) {
             collider->SetEnabled(shown);

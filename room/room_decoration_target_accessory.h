@@ -83,13 +83,9 @@ public:
     // Null for an invalid point.
     const ModelChild* GetPlacementPoint(int point) const;
     RoomItemUIAccessoryPointState GetPointUIState(int point) const;
-    // The edit mode's marker state of a point (ignored for an invalid one).
-    void SetPointUIState(int point, RoomItemUIAccessoryPointState state)
-    {
-        if (CheckIndex(point)) {
-            m_PointUIs[static_cast<size_t>(point)] = state;
-        }
-    }
+    // The edit mode's marker state of a point (ignored for an invalid one),
+    // also set on the point's marker in the scene when it has one.
+    void SetPointUIState(int point, RoomItemUIAccessoryPointState state);
     bool IsPointColliderEnabled(int point) const;
     int FindFreePointIndex() const;
     int FindPlacedPointIndex(const Trell::RoomItemAccessory* accessory) const;
@@ -113,7 +109,10 @@ public:
     // The accessory's turn relative to the room: (furniture + accessory) mod 4.
     int ComputeTotalRotate(const Trell::RoomItemAccessory& accessory) const;
 
-    // The furniture's collider while the accessory view is in place.
+    // The furniture's collider while the accessory view is in place: wider
+    // by 100 units each way, so that a drag off the tabletop still finds
+    // the furniture under the finger. The scene's collider of the
+    // furniture's model follows it.
     engine::Vector3 BaseColliderSizeNow() const { return m_baseColliderSizeNow; }
 
     // The mask of the points' physics layer.
@@ -124,6 +123,7 @@ private:
     void OnViewSwitchEnd(RoomDecorationTarget* target);
     void OnEndCurrentView(RoomDecorationTarget* target);
     void SetPointsShown(bool shown);
+    void ApplyBaseColliderSize();
     engine::Vector3 PointPosition(int point) const;
 
     Trell::RoomItem* m_BaseItem = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/physics/physics.h"
 #include "room/room_item_reaction.h"
 
 namespace {
@@ -53,10 +54,14 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
     }
     if (hasPoints) {
         RoomDecorationTargetAccessory& points = m_Item->AddAccessorySurface();
+        if (const auto* box = model.GetSceneObject().GetComponent<engine::physics::BoxCollider>()) {
+            points.m_BaseColliderSize = box->Size();
+        }
         for (const engine::Transform* child : model.Children()) {
             RoomDecorationTargetAccessory::ModelChild c;
             c.m_Name = child->GetSceneObject().Name();
             c.m_Position = child->Position();
+            c.m_Collider = child->GetSceneObject().GetComponent<engine::physics::BoxCollider>();
             points.m_ModelChildren.push_back(std::move(c));
         }
     }

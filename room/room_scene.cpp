@@ -18,6 +18,7 @@
 #include "room/help_group.h"
 #include "room/room_character.h"
 #include "room/room_framework.h"
+#include "room/room_item_horizontal_scroll.h"
 #include "platform/render/camera_brain.h"
 #include "room/room_camera_rig.h"
 #include "room/room_ui.h"
@@ -111,6 +112,7 @@ void RegisterRoomScene(engine::Engine& eng)
     RegisterRoomAddItemsTemplates(eng);
     RegisterRoomBGMTemplates(eng);
     RegisterRoomPictureTemplates(eng);
+    RegisterRoomItemHorizontalScrollTemplates(eng);
     eng.RegisterScene(std::string(QX::ZLScene::SceneNameList::ROOM), [](engine::Scene&) { BuildRoomScene(); });
 }
 
@@ -310,6 +312,11 @@ void BuildRoomScene()
         decoration->m_SelectPreview = preview->GetComponent<UI_RoomSelectPreview>();
         edit->AddComponent<RoomUISelectItemManager>()->m_SelectPreview = decoration->m_SelectPreview;
     }
+
+    // The edit mode's item strip.
+    SceneObject* strip = CanvasChild(*root, "RoomItemHorizontalScrollCanvas");
+    ui->m_ItemHorizontalScrollCanvasGroup = Group(*strip);
+    ui->m_ItemHorizontalScroll = BuildRoomItemHorizontalScroll(*strip);
 
     // The area the make-over chapter lets through to the room while the
     // placed item waits for OK.

@@ -215,11 +215,17 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
 
 bool RoomScriptDrag(RoomUI& ui, engine::Vector2 to, std::string& error)
 {
-    const Trell::RoomItemGritized* item = ui.DecorationState().m_Furniture.m_SelectItem;
+    // The selected furniture, else the selected accessory (along its
+    // tabletop), is taken where it shows and let go at the screen point.
+    const auto& state = ui.DecorationState();
+    const Trell::RoomItem* item = state.m_Furniture.m_SelectItem;
+    if (item == nullptr) {
+        item = state.m_Accessory.m_SelectItem;
+    }
     const RoomItemObject* object = RoomItemObject::Find(item);
     const engine::Camera* camera = ui.m_MainCamera.Get();
     if (item == nullptr || object == nullptr || object->Root() == nullptr || camera == nullptr) {
-        error = "no furniture is selected to drag";
+        error = "no furniture or accessory is selected to drag";
         return false;
     }
     const engine::Vector3 s = camera->WorldToScreenPoint(object->Root()->Position());
@@ -236,10 +242,14 @@ bool RoomScriptDrag(RoomUI& ui, engine::Vector2 to, std::string& error)
     }
     RoomScriptTouch(at, at, engine::TouchPhase::Ended);
     RoomScriptStep(2);
-    const auto& f = ui.DecorationState().m_Furniture;
+    const auto& f = state.m_Furniture;
+    const auto& a = state.m_Accessory;
     if (f.m_SelectItem != nullptr) {
         RoomScriptSay("room: item " + std::to_string(f.m_SelectItem->IDInfo().m_ID) + " dragged to " +
                       RoomScriptCell(f.m_CurrentIndices));
+    } else if (a.m_SelectItem != nullptr) {
+        RoomScriptSay("room: item " + std::to_string(a.m_SelectItem->IDInfo().m_ID) + " dragged to point " +
+                      std::to_string(a.m_CurrentIndex + 1));
     }
     return true;
 }

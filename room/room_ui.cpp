@@ -185,9 +185,6 @@ engine::Task<void> RoomUI::MainRoutine()
                 SetGroup(g, false);
             }
             SetGroup(m_EditTitleGroup.Get(), true);
-            if (m_HelpGroup) {
-                m_HelpGroup->EndHelpGroup();
-            }
             if (room != nullptr && room->Cameras().TrySwitchDefaultZoomCamera(true)) {
                 room->Cameras().CompleteSwitch();
             }
@@ -200,9 +197,6 @@ engine::Task<void> RoomUI::MainRoutine()
             for (engine::ui::CanvasGroup* g :
                  {m_SNSGroup.Get(), m_BGMCanvasGroup.Get(), m_ZoomGroup.Get(), m_ModeSelectGroup.Get()}) {
                 SetGroup(g, true);
-            }
-            if (m_HelpGroup) {
-                m_HelpGroup->StartHelpGroup();
             }
         } else if (m_ButtonState.m_PressedZoomButton) {
             if (room != nullptr && room->Cameras().TrySwitchNextZoomCamera()) {

@@ -38,6 +38,7 @@
 
 class RoomUIViewSelectCanvas;
 class RoomUIDecorationCanvas;
+class RoomItemHorizontalScroll;
 
 // ---- 1. RoomUI --------------------------------------------------------------------------
 
@@ -159,6 +160,32 @@ public:
     void OnViewSwitchStart(RoomDecorationTarget* target);
     void OnEndCurrentView(RoomDecorationTarget* target);
 
+    // The item strip: hidden outside the edit mode; Show asks for a build
+    // (retried until the strip takes it), ScrollSelect for a jump to the
+    // requested item's row.
+    enum class ItemHorizontalScrollState {
+        Hide = 0,
+        Show = 1,
+        Idle = 2,
+        ScrollSelect = 3
+    };
+    engine::Handle<RoomItemHorizontalScroll> m_ItemHorizontalScroll;
+    engine::Handle<engine::ui::CanvasGroup> m_ItemHorizontalScrollCanvasGroup;
+    ItemHorizontalScrollState ItemHorizontalScrollStateNow() const { return m_ItemHorizontalScrollState; }
+    // The item's row in the strip's list (the artist's item is -1 in the
+    // list); -1 for null or an item not listed.
+    int FindItemHorizntalScrollIndex(const Trell::RoomItem* item) const;
+
+    // The edit mode's sounds (menu sounds, forced).
+    std::string m_SEItemSelectName = "Menu_SE_Room_Item_Select";
+    std::string m_SEItemRotateName = "Menu_SE_Room_Item_Turn";
+    std::string m_SEItemMoveName = "Menu_SE_Room_Item_Move";
+    std::string m_SEItemPlacedName = "Menu_SE_Room_Item_Set";
+    std::string m_SEItemSelectSheet = "Out_Room_SE";
+    std::string m_SEItemRotateSheet = "Out_Room_SE";
+    std::string m_SEItemMoveSheet = "Out_Room_SE";
+    std::string m_SEItemPlacedSheet = "Out_Room_SE";
+
 protected:
     void OnStart() override;
     void OnDestroy() override;
@@ -224,4 +251,17 @@ private:
     std::vector<int> m_ItemHorizontalScrollItemList;
     bool m_NeedItemHorizontalScrollResetup = false;
     std::vector<engine::ListenerId> m_EditListeners;
+    // The strip's glue.
+    void UpdateItemHorizntalScroll();
+    void ClearItemHorizntalScroll();
+    bool IsItemHorizontalScrollActive() const;
+    void OnItemSelect(Trell::RoomItem* item, RoomItemSelectType type);
+    void OnItemDeselect(Trell::RoomItem* item);
+    static void PlayMenuSound(const std::string& cue, const std::string& sheet);
+    bool m_ItemHorizontalScrollInitialized = false;
+    ItemHorizontalScrollState m_ItemHorizontalScrollState = ItemHorizontalScrollState::Hide;
+    // Read only while the item is still placed (dropped on its deselect
+    // and delete).
+    Trell::RoomItem* m_ItemHorizontalScrollSelectRequest = nullptr;
+    bool m_ItemHorizontalScrollInteractable = true;
 };

@@ -10,15 +10,19 @@
 //   3. Take-over (furniture, accessory, design)
 //   4. Touches (grid view, tabletop view, overall view)
 //   5. The item strip's list and click
+//   6. The item strip's glue (build, jumps, greying, selection)
 #include <algorithm>
 
+#include "content/global_audio_player.h"
 #include "core/input_touch_manager.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/time.h"
+#include "room/help_group.h"
 #include "room/room_event.h"
 #include "room/room_framework.h"
+#include "room/room_item_horizontal_scroll.h"
 #include "room/room_item_object.h"
 #include "room/room_surface_field_collider.h"
 #include "room/room_ui.h"
@@ -51,6 +55,9 @@ void RoomUI::StartEditMode()
             }
         };
     }
+    if (m_ItemHorizontalScroll) {
+        m_ItemHorizontalScroll->GetSceneObject().SetActive(false);
+    }
     engine::Handle<RoomUI> self(this);
     m_EditListeners = {
         RoomEvent::viewSwitchStartEvent.Add([self](RoomDecorationTarget* t) {
@@ -67,26 +74,59 @@ void RoomUI::StartEditMode()
         RoomEvent::itemPlacedOKEvent.Add([self](RoomDecorationTarget*, RoomItem* item) {
             const RoomFramework* room = RoomFramework::Instance();
             if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr && room != nullptr) {
+                PlayMenuSound(ui->m_SEItemPlacedName, ui->m_SEItemPlacedSheet);
                 ui->Say("room: item " + std::to_string(item->IDInfo().m_ID) + " placed on floor " +
                         std::to_string(room->CurrentFloor()));
             }
         }),
+        // A deleted item leaves the strip's list without a new sort.
         RoomEvent::itemDeleteEvent.Add([self](RoomDecorationTarget*, RoomItem* item) {
             RoomUI* ui = self.Get();
             if (ui == nullptr || item == nullptr) {
                 return;
             }
+            if (ui->m_ItemHorizontalScrollSelectRequest == item) {
+                ui->m_ItemHorizontalScrollSelectRequest = nullptr;
+            }
             auto& list = ui->m_ItemHorizontalScrollItemList;
-            list.erase(std::remove(list.begin(), list.end(), item->IDInfo().m_ID), list.end());
+            const auto gone = std::remove(list.begin(), list.end(), item->IDInfo().m_ID);
+            const bool listed = gone != list.end();
+            list.erase(gone, list.end());
+            if (listed && ui->IsItemHorizontalScrollActive()) {
+                ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
+            }
         }),
+        // A placed item the list lacks (one just added) rebuilds it.
         RoomEvent::itemPlacedEvent.Add([self](RoomDecorationTarget*, RoomItem* item) {
             RoomUI* ui = self.Get();
-            if (ui == nullptr || item == nullptr || !ui->IsDecorationMode()) {
+            if (ui == nullptr || item == nullptr || !ui->IsDecorationMode() || !ui->IsItemHorizontalScrollActive()) {
                 return;
             }
             const auto& list = ui->m_ItemHorizontalScrollItemList;
             if (std::find(list.begin(), list.end(), item->IDInfo().m_ID) == list.end()) {
-                ui->m_NeedItemHorizontalScrollResetup = true;
+                ui->CollectCurrentViewHorizontalScrollItemList(ui->m_ItemHorizontalScrollItemList);
+                ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
+            }
+        }),
+        RoomEvent::itemSelectEvent.Add([self](RoomDecorationTarget*, RoomItem* item, RoomItemSelectType type) {
+            if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr) {
+                ui->OnItemSelect(item, type);
+            }
+        }),
+        RoomEvent::itemDeselectEvent.Add([self](RoomDecorationTarget*, RoomItem* item) {
+            if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr) {
+                ui->OnItemDeselect(item);
+            }
+        }),
+        RoomEvent::itemRotateEvent.Add([self](RoomDecorationTarget*, RoomItem*) {
+            if (RoomUI* ui = self.Get()) {
+                PlayMenuSound(ui->m_SEItemRotateName, ui->m_SEItemRotateSheet);
+            }
+        }),
+        // The strip waits hidden while the rooms change.
+        RoomEvent::roomChangeBeforeDestroy.Add([self] {
+            if (RoomUI* ui = self.Get(); ui != nullptr && ui->IsDecorationMode()) {
+                ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Hide;
             }
         }),
     };
@@ -94,14 +134,25 @@ void RoomUI::StartEditMode()
 
 void RoomUI::StopEditMode()
 {
-    if (m_EditListeners.size() == 5) {
+    if (m_EditListeners.size() == 9) {
         RoomEvent::viewSwitchStartEvent.Remove(m_EditListeners[0]);
         RoomEvent::endCurrentViewEvent.Remove(m_EditListeners[1]);
         RoomEvent::itemPlacedOKEvent.Remove(m_EditListeners[2]);
         RoomEvent::itemDeleteEvent.Remove(m_EditListeners[3]);
         RoomEvent::itemPlacedEvent.Remove(m_EditListeners[4]);
+        RoomEvent::itemSelectEvent.Remove(m_EditListeners[5]);
+        RoomEvent::itemDeselectEvent.Remove(m_EditListeners[6]);
+        RoomEvent::itemRotateEvent.Remove(m_EditListeners[7]);
+        RoomEvent::roomChangeBeforeDestroy.Remove(m_EditListeners[8]);
     }
     m_EditListeners.clear();
+}
+
+void RoomUI::PlayMenuSound(const std::string& cue, const std::string& sheet)
+{
+    if (!cue.empty()) {
+        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, cue, true, 0.0f, -1.0f, 0.0f, 0, sheet);
+    }
 }
 
 std::optional<RoomDecorationCategory> RoomUI::CurrentViewCategory() const
@@ -178,6 +229,10 @@ void RoomUI::SetEditControlsShown(bool on)
 
 engine::Task<void> RoomUI::DecorationRoutine()
 {
+    // The tips stay hidden while the room is edited.
+    if (m_HelpGroup) {
+        m_HelpGroup->EndHelpGroup();
+    }
     if (m_ViewSelectCanvas) {
         m_ViewSelectCanvas->SetActive(true);
     }
@@ -197,6 +252,7 @@ engine::Task<void> RoomUI::DecorationRoutine()
         views->RefreshAccessoryViewList();
     }
     CollectCurrentViewHorizontalScrollItemList(m_ItemHorizontalScrollItemList);
+    m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
     Say("room: edit mode");
 
     for (;;) {
@@ -232,6 +288,7 @@ engine::Task<void> RoomUI::DecorationRoutine()
             break;
         }
         ClearButtons();
+        UpdateItemHorizntalScroll();
         co_await engine::NextFrame();
     }
 
@@ -242,6 +299,9 @@ engine::Task<void> RoomUI::DecorationRoutine()
     }
     if (m_DecorationCanvas) {
         m_DecorationCanvas->SetActive(false);
+    }
+    if (m_HelpGroup) {
+        m_HelpGroup->StartHelpGroup();
     }
     ClearButtons();
     Say("room: viewer");
@@ -265,6 +325,7 @@ bool RoomUI::HandleBack()
     } else {
         s.SetDecorationMode(false);
         m_ItemHorizontalScrollItemList.clear();
+        ClearItemHorizntalScroll();
         if (views != nullptr) {
             views->ForceSelectView(std::nullopt);
         }
@@ -280,6 +341,8 @@ void RoomUI::TryResetupItemHorizontalScroll()
     if (m_NeedItemHorizontalScrollResetup) {
         m_NeedItemHorizontalScrollResetup = false;
         CollectCurrentViewHorizontalScrollItemList(m_ItemHorizontalScrollItemList);
+        m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
+        m_ItemHorizontalScrollSelectRequest = m_ItemDecorationState.m_SelectItem;
     }
 }
 
@@ -472,6 +535,9 @@ void RoomUI::ShowSelectFurniture(bool moved)
         s.HideSelectFurniture();
         return;
     }
+    if (moved) {
+        PlayMenuSound(m_SEItemMoveName, m_SEItemMoveSheet);
+    }
     item->SetVisible(true);
     RoomItemUIMarkers::Ensure(item);
     if (RoomItemUIFrame* frame = RoomItemUIMarkers::Frame(item)) {
@@ -624,6 +690,12 @@ void RoomUI::AccessoryInput()
                                                                                           : engine::Vector3{0.5f, 0, 0.5f};
             a.m_CurrentIndex = a.m_SelectTarget->FindClosestOverlapPointIndex(centre, {cell.x, 0.15f, cell.z},
                                                                               engine::Quaternion::Identity());
+            // The accessory follows the finger, at the height of its point.
+            if (RoomItemObject* object = RoomItemObject::Find(a.m_SelectItem); object != nullptr && object->Root()) {
+                const engine::Transform* holder = object->Root()->Parent();
+                a.m_SelectItem->m_RootLocalPosition = holder != nullptr ? holder->InverseTransformPoint(centre) : centre;
+                object->ApplyPose();
+            }
         }
     } else if (s.m_DragStarted) {
         if (!s.CanPlaceSelectAccessory()) {
@@ -824,5 +896,142 @@ void RoomUI::OnSelectItemHorizontalScroll(int itemId)
         if (views->CurrentViewTarget() != nullptr) {
             views->ForceSelectView(std::nullopt);
         }
+    }
+}
+
+// ---- 6. The item strip's glue -----------------------------------------------------------------------
+
+bool RoomUI::IsItemHorizontalScrollActive() const
+{
+    const RoomItemHorizontalScroll* strip = m_ItemHorizontalScroll.Get();
+    return strip != nullptr && strip->GetSceneObject().ActiveSelf();
+}
+
+int RoomUI::FindItemHorizntalScrollIndex(const RoomItem* item) const
+{
+    if (item == nullptr) {
+        return -1;
+    }
+    const int id = dynamic_cast<const Trell::RoomItemCharacter*>(item) != nullptr ? -1 : item->IDInfo().m_ID;
+    const auto& list = m_ItemHorizontalScrollItemList;
+    const auto it = std::find(list.begin(), list.end(), id);
+    return it != list.end() ? static_cast<int>(it - list.begin()) : -1;
+}
+
+void RoomUI::OnItemSelect(RoomItem* item, RoomItemSelectType type)
+{
+    PlayMenuSound(m_SEItemSelectName, m_SEItemSelectSheet);
+    RoomItemHorizontalScroll* strip = m_ItemHorizontalScroll.Get();
+    if (strip == nullptr || !IsDecorationMode()) {
+        return;
+    }
+    if (type == RoomItemSelectType::Tap) {
+        // A tap in the room: the strip jumps to the item once it is built.
+        if (!IsItemHorizontalScrollActive()) {
+            CollectCurrentViewHorizontalScrollItemList(m_ItemHorizontalScrollItemList);
+            m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
+        } else if (m_ItemHorizontalScrollState != ItemHorizontalScrollState::Show) {
+            m_ItemHorizontalScrollState = ItemHorizontalScrollState::ScrollSelect;
+        }
+        m_ItemHorizontalScrollSelectRequest = item;
+        return;
+    }
+    if (!IsItemHorizontalScrollActive()) {
+        return;
+    }
+    if (m_ItemHorizontalScrollState == ItemHorizontalScrollState::Show) {
+        m_ItemHorizontalScrollSelectRequest = item;
+    } else if (const int index = FindItemHorizntalScrollIndex(item); index >= 0) {
+        strip->SetSelect(index);
+    }
+}
+
+void RoomUI::OnItemDeselect(RoomItem* item)
+{
+    if (m_ItemHorizontalScrollSelectRequest == item) {
+        m_ItemHorizontalScrollSelectRequest = nullptr;
+    }
+    RoomItemHorizontalScroll* strip = m_ItemHorizontalScroll.Get();
+    if (strip == nullptr || !IsItemHorizontalScrollActive()) {
+        return;
+    }
+    const int index = FindItemHorizntalScrollIndex(item);
+    if (index >= 0 && index == strip->SelectIndex()) {
+        strip->SetGrayMaskWithoutSelect(false);
+        strip->SetSelect(-1);
+    }
+}
+
+void RoomUI::UpdateItemHorizntalScroll()
+{
+    RoomItemHorizontalScroll* strip = m_ItemHorizontalScroll.Get();
+    if (strip == nullptr) {
+        return;
+    }
+    const RoomFramework* room = RoomFramework::Instance();
+    const RoomUIViewSelectCanvas* views = m_ViewSelect.Get();
+    const bool creating =
+        room != nullptr && room->ItemDatabase() != nullptr && room->ItemDatabase()->HasItemInstantiating();
+    const bool interactable = (views == nullptr || !views->IsViewSwitching()) && !creating;
+    if (interactable != m_ItemHorizontalScrollInteractable) {
+        m_ItemHorizontalScrollInteractable = interactable;
+        strip->SetAllGrayMask(!interactable);
+        strip->SetAllTouchable(interactable);
+    }
+    engine::SceneObject& object = strip->GetSceneObject();
+    switch (m_ItemHorizontalScrollState) {
+    case ItemHorizontalScrollState::Hide:
+        if (object.ActiveSelf()) {
+            object.SetActive(false);
+        }
+        return;
+    case ItemHorizontalScrollState::Show: {
+        if (!object.ActiveSelf()) {
+            object.SetActive(true);
+        }
+        const int first = FindItemHorizntalScrollIndex(m_ItemHorizontalScrollSelectRequest);
+        engine::Handle<RoomUI> self(this);
+        if (!m_ItemHorizontalScrollInitialized) {
+            strip->Setup(
+                m_ItemHorizontalScrollItemList,
+                [self](int itemId) {
+                    if (RoomUI* ui = self.Get()) {
+                        ui->OnSelectItemHorizontalScroll(itemId);
+                    }
+                },
+                first);
+            m_ItemHorizontalScrollInitialized = true;
+        } else if (!strip->Resetup(m_ItemHorizontalScrollItemList, first)) {
+            return; // still building: asked again next frame
+        }
+        m_ItemHorizontalScrollSelectRequest = nullptr;
+        m_ItemHorizontalScrollState = ItemHorizontalScrollState::Idle;
+        return;
+    }
+    case ItemHorizontalScrollState::Idle:
+        if (interactable && strip->SelectIndex() >= 0) {
+            // While the selection cannot be placed, no other row is taken.
+            const bool locked = m_ItemDecorationState.m_SelectItem != nullptr && !m_ItemDecorationState.CanPlaceSelectItem();
+            strip->SetGrayMaskWithoutSelect(locked);
+        }
+        return;
+    case ItemHorizontalScrollState::ScrollSelect:
+        if (m_ItemHorizontalScrollSelectRequest == nullptr) {
+            m_ItemHorizontalScrollState = ItemHorizontalScrollState::Idle;
+        } else if (strip->SetScrollIndex(FindItemHorizntalScrollIndex(m_ItemHorizontalScrollSelectRequest))) {
+            m_ItemHorizontalScrollSelectRequest = nullptr;
+            m_ItemHorizontalScrollState = ItemHorizontalScrollState::Idle;
+        }
+        return;
+    }
+}
+
+void RoomUI::ClearItemHorizntalScroll()
+{
+    m_ItemHorizontalScrollState = ItemHorizontalScrollState::Hide;
+    m_ItemHorizontalScrollInteractable = true;
+    m_ItemHorizontalScrollSelectRequest = nullptr;
+    if (RoomItemHorizontalScroll* strip = m_ItemHorizontalScroll.Get()) {
+        strip->GetSceneObject().SetActive(false);
     }
 }

@@ -28,12 +28,12 @@ void DecorationCanvasSetGroup(engine::ui::CanvasGroup* group, bool on)
     group->SetBlocksRaycasts(on);
 }
 
-void DecorationCanvasConfirm(const char* templateName, std::vector<std::string> args, std::function<void()> yes,
-                             std::function<void()> no)
+engine::Handle<engine::SceneObject> DecorationCanvasConfirm(const char* templateName, std::vector<std::string> args,
+                                                             std::function<void()> yes, std::function<void()> no)
 {
     UIDialogManager* dialogs = UIDialogManager::Instance();
     if (dialogs == nullptr) {
-        return;
+        return {};
     }
     auto params = std::make_shared<UIDialogManager::DialogParams>();
     params->m_DialogTemplateName = templateName;
@@ -49,29 +49,39 @@ void DecorationCanvasConfirm(const char* templateName, std::vector<std::string> 
             }
         }
     };
-    dialogs->CreateDialog(params);
+    return engine::Handle<engine::SceneObject>(dialogs->CreateDialog(params));
+}
+
+// Until the confirmation answered, or its dialog is gone (closed another
+// way, taken down, or never opened).
+bool DecorationCanvasConfirmDone(const bool* answered, const engine::Handle<engine::SceneObject>& dialog)
+{
+    return *answered || !dialog;
 }
 
 } // namespace
 
 // ---- 2. RoomUISelectItemManager ----------------------------------------------------------
 
-void RoomUISelectItemManager::CreateRoomItemChange(int srcItemID, int dstItemID, std::function<void()> yes,
-                                                   std::function<void()> no)
+engine::Handle<engine::SceneObject> RoomUISelectItemManager::CreateRoomItemChange(int srcItemID, int dstItemID,
+                                                                                 std::function<void()> yes,
+                                                                                 std::function<void()> no)
 {
-    DecorationCanvasConfirm("UIDialogRoomItemChange", {std::to_string(srcItemID), std::to_string(dstItemID)},
+    return DecorationCanvasConfirm("UIDialogRoomItemChange", {std::to_string(srcItemID), std::to_string(dstItemID)},
                             std::move(yes), std::move(no));
 }
 
-void RoomUISelectItemManager::CreateDialogRoomDesignChangeOne(int itemID, std::function<void()> yes,
-                                                              std::function<void()> no)
+engine::Handle<engine::SceneObject> RoomUISelectItemManager::CreateDialogRoomDesignChangeOne(int itemID,
+                                                                                            std::function<void()> yes,
+                                                                                            std::function<void()> no)
 {
-    DecorationCanvasConfirm("UIDialogRoomDesignChangeOne", {std::to_string(itemID)}, std::move(yes), std::move(no));
+    return DecorationCanvasConfirm("UIDialogRoomDesignChangeOne", {std::to_string(itemID)}, std::move(yes), std::move(no));
 }
 
-void RoomUISelectItemManager::CreateRoomItemRemove(int itemID, std::function<void()> yes, std::function<void()> no)
+engine::Handle<engine::SceneObject> RoomUISelectItemManager::CreateRoomItemRemove(int itemID, std::function<void()> yes,
+                                                                                 std::function<void()> no)
 {
-    DecorationCanvasConfirm("UIDialogRoomItemRemove", {std::to_string(itemID)}, std::move(yes), std::move(no));
+    return DecorationCanvasConfirm("UIDialogRoomItemRemove", {std::to_string(itemID)}, std::move(yes), std::move(no));
 }
 
 void RoomUISelectItemManager::OnStart()
@@ -380,9 +390,10 @@ engine::Task<void> RoomUIDecorationCanvas::AddRoutine()
                     c->m_ViewSelectCanvas->ForceSelectView(std::nullopt);
                 }
             };
+            engine::Handle<engine::SceneObject> dialog;
             if (Trell::RoomItem* old = room->BaseSetTarget().GetBaseSet()) {
                 const int oldId = old->IDInfo().m_ID;
-                RoomUISelectItemManager::CreateRoomItemChange(
+                dialog = RoomUISelectItemManager::CreateRoomItemChange(
                     oldId, info.m_ID,
                     [self, info, answered, forceOverall] {
                         *answered = true;
@@ -406,7 +417,7 @@ engine::Task<void> RoomUIDecorationCanvas::AddRoutine()
                     },
                     [answered] { *answered = true; });
             } else {
-                RoomUISelectItemManager::CreateDialogRoomDesignChangeOne(
+                dialog = RoomUISelectItemManager::CreateDialogRoomDesignChangeOne(
                     info.m_ID,
                     [self, info, answered, forceOverall] {
                         *answered = true;
@@ -418,7 +429,7 @@ engine::Task<void> RoomUIDecorationCanvas::AddRoutine()
                     [answered] { *answered = true; });
             }
             const bool* flag = answered.get();
-            co_await engine::WaitUntil([flag] { return *flag; });
+            co_await engine::WaitUntil([flag, dialog] { return DecorationCanvasConfirmDone(flag, dialog); });
             co_return;
         }
         if (category == "Accessory") {
@@ -562,7 +573,7 @@ engine::Task<void> RoomUIDecorationCanvas::EraseRoutine()
         auto answered = std::make_shared<bool>(false);
         engine::Handle<RoomUIDecorationCanvas> self(this);
         const int id = design->IDInfo().m_ID;
-        RoomUISelectItemManager::CreateRoomItemRemove(
+        const engine::Handle<engine::SceneObject> dialog = RoomUISelectItemManager::CreateRoomItemRemove(
             id,
             [self, answered, id] {
                 *answered = true;
@@ -590,6 +601,6 @@ engine::Task<void> RoomUIDecorationCanvas::EraseRoutine()
             },
             [answered] { *answered = true; });
         const bool* flag = answered.get();
-        co_await engine::WaitUntil([flag] { return *flag; });
+        co_await engine::WaitUntil([flag, dialog] { return DecorationCanvasConfirmDone(flag, dialog); });
     }
 }

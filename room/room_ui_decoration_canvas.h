@@ -35,12 +35,20 @@ class RoomUISelectItemManager : public engine::Component {
 public:
     engine::Handle<UI_RoomSelectPreview> m_SelectPreview;
 
+    // The confirmations: Yes calls `yes`, No calls `no`, any other close
+    // neither. Each answers the dialog opened (null when none could open),
+    // so a caller waits for the answer or for the dialog to be gone: a
+    // dialog that closes another way, or is taken down, never leaves its
+    // caller waiting.
     // "UIDialogRoomItemChange" [current design, new design].
-    static void CreateRoomItemChange(int srcItemID, int dstItemID, std::function<void()> yes, std::function<void()> no);
+    static engine::Handle<engine::SceneObject> CreateRoomItemChange(int srcItemID, int dstItemID,
+                                                                    std::function<void()> yes, std::function<void()> no);
     // "UIDialogRoomDesignChangeOne" [new design].
-    static void CreateDialogRoomDesignChangeOne(int itemID, std::function<void()> yes, std::function<void()> no);
+    static engine::Handle<engine::SceneObject> CreateDialogRoomDesignChangeOne(int itemID, std::function<void()> yes,
+                                                                               std::function<void()> no);
     // "UIDialogRoomItemRemove" [design].
-    static void CreateRoomItemRemove(int itemID, std::function<void()> yes, std::function<void()> no);
+    static engine::Handle<engine::SceneObject> CreateRoomItemRemove(int itemID, std::function<void()> yes,
+                                                                    std::function<void()> no);
 
 protected:
     void OnStart() override;

@@ -8,6 +8,7 @@
 #include "room/room_framework.h"
 #include "room/room_item_decoration_state.h"
 #include "room/room_item_object.h"
+#include "platform/ui/raycast.h"
 
 using QX::ZLUI::TouchButtonAction;
 using Trell::RoomEvent;
@@ -353,10 +354,31 @@ void RoomUIViewSelectCanvas::UpdateArrows()
         } else if (const TabInfo* tab = CurrentTabInfo()) {
             right = m_CurrentViewIndex < static_cast<int>(tab->m_ViewCategories.size()) - 1;
             left = m_CurrentViewIndex > 0;
+            // A dragged item never sits under a live arrow.
+            left = left && !CollisionArrowButton(m_LeftArrowButtonGroup.Get());
+            right = right && !CollisionArrowButton(m_RightArrowButtonGroup.Get());
         }
     }
     ViewSelectSetGroup(m_LeftArrowButtonGroup.Get(), left);
     ViewSelectSetGroup(m_RightArrowButtonGroup.Get(), right);
+}
+
+bool RoomUIViewSelectCanvas::CollisionArrowButton(const engine::ui::CanvasGroup* arrow) const
+{
+    const Trell::RoomItem* item = m_ItemDecorationState != nullptr ? m_ItemDecorationState->m_Furniture.m_SelectItem : nullptr;
+    const RoomItemObject* object = RoomItemObject::Find(item);
+    const RoomFramework* room = RoomFramework::Instance();
+    const engine::Camera* camera = room != nullptr ? room->MainCamera() : nullptr;
+    if (arrow == nullptr || object == nullptr || object->Root() == nullptr || camera == nullptr) {
+        return false;
+    }
+    const auto* button = arrow->GetSceneObject().GetComponent<engine::ui::RectTransform>();
+    if (button == nullptr) {
+        return false;
+    }
+    // The canvases as laid out this frame (no layout pass of its own).
+    const engine::Vector3 at = camera->WorldToScreenPoint(object->Root()->Position());
+    return at.z > 0.0f && engine::ui::WorldCornerBounds(*button).Contains({at.x, at.y});
 }
 
 // ---- 3. The camera wait ----------------------------------------------------------------------

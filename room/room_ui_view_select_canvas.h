@@ -83,6 +83,9 @@ public:
     int CurrentViewIndex() const { return m_CurrentViewIndex; }
     const std::vector<RoomDecorationTargetAccessory*>& AccessoryViewList() const { return m_AccessoryViewList; }
     bool IsVisibleArrows() const { return m_IsVisibleArrows; }
+    // Whether the selected furniture's root shows on the screen inside the
+    // arrow's button (its group's object); false without a selection.
+    bool CollisionArrowButton(const engine::ui::CanvasGroup* arrow) const;
 
     void SetVisible(bool on);
     void SetTabsVisible(bool on);

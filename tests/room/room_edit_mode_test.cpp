@@ -7,6 +7,7 @@
 // Back follows its precedence chain. Placements are read from the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/raycast.h"
 #include "core/input_touch_manager.h"
+#include "content/resident_audio.h"
+#include "platform/audio/audio_library.h"
+#include "platform/audio/cue_sheet_registry.h"
+#include "room/help_group.h"
+#include "room/room_item_horizontal_scroll.h"
+#include "room/room_item_object.h"
 #include "room/room_scene.h"
 #include "room/room_script.h"
 #include "room/room_ui.h"
@@ -456,6 +463,243 @@ TEST_F(EditTouchTest, ATapInTheOverallViewOpensTheItemsViewAndSelectsItThere)
     EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
     EXPECT_EQ(ui->SelectedItemId(), kSmall);
     EXPECT_EQ(ui->DecorationState().m_Furniture.m_CurrentIndices, (engine::Vector2Int{2, 6}));
+}
+
+} // namespace room_edit_mode_test
+
+// ---- The item strip, the edit mode's sounds, tips and arrows ---------------------------------
+
+namespace room_edit_mode_test {
+
+using roomscene::kWall;
+using StripMode = RoomItemHorizontalScroll::Mode;
+
+class EditStripTest : public EditTouchTest {
+protected:
+    RoomItemHorizontalScroll* Strip() const { return ui->m_ItemHorizontalScroll.Get(); }
+    // The strip built and taking touches.
+    void WaitStrip()
+    {
+        ASSERT_NE(Strip(), nullptr);
+        ASSERT_TRUE(StepUntil(
+            [this] {
+                return Strip()->GetSceneObject().ActiveInHierarchy() && Strip()->GetMode() == StripMode::Normal &&
+                    ui->ItemHorizontalScrollStateNow() == RoomUI::ItemHorizontalScrollState::Idle &&
+                    !ui->m_ViewSelect->IsViewSwitching();
+            },
+            300));
+        StepUntil([] { return false; }, 2);
+    }
+    int RowOf(int id) const
+    {
+        const auto& list = Strip()->ItemList();
+        const auto it = std::find(list.begin(), list.end(), id);
+        return it != list.end() ? static_cast<int>(it - list.begin()) : -1;
+    }
+    void TapRow(int id)
+    {
+        TapPath("Room/RoomItemHorizontalScrollCanvas/RoomItemHorizontalScroll/ScrollView/Content/ScrollItem_" +
+                (id == -1 ? std::string("Vesk") : std::to_string(id)));
+        StepUntil([] { return false; }, 30);
+    }
+};
+
+TEST_F(EditStripTest, TheCursorFollowsTheSelectionAndARowSelectsItsItem)
+{
+    Make({{kSmall, 2, 6}, {kSmall + 1, 7, 6}, {kCharacter, 9, 0}}, {});
+    WaitStrip();
+    // The overall view: the artist first, then the rest.
+    EXPECT_EQ(Strip()->ItemList(), (std::vector<int>{-1, kSmall + 1, kSmall}));
+    EXPECT_EQ(Strip()->RowCount(), 3);
+    EXPECT_EQ(Strip()->SelectIndex(), -1) << "nothing selected, no cursor";
+    // A row's click selects its item in the item's view.
+    TapRow(kSmall);
+    ASSERT_TRUE(StepUntil([this] { return ui->SelectedItemId() == kSmall; }, 120));
+    EXPECT_EQ(ui->CurrentViewCategory(), Cat::Floor);
+    WaitStrip();
+    EXPECT_EQ(Strip()->SelectIndex(), RowOf(kSmall)) << "rebuilt for the floor view with the cursor on the item";
+    EXPECT_TRUE(Strip()->GetRoomItemHorizontalScrollOne(RowOf(kSmall))->IsSelect());
+    // A tap in the room on the other item places this one and jumps the
+    // strip to the other's row.
+    Run(ScreenOf(kSmall + 1));
+    ASSERT_EQ(ui->SelectedItemId(), kSmall + 1);
+    WaitStrip();
+    EXPECT_EQ(Strip()->SelectIndex(), RowOf(kSmall + 1));
+    EXPECT_FALSE(Strip()->GetRoomItemHorizontalScrollOne(RowOf(kSmall))->IsSelect());
+    // Deselected (Back rolls it back): no cursor.
+    Run({"back"});
+    EXPECT_EQ(Strip()->SelectIndex(), -1);
+    // Out of the edit mode the strip is hidden.
+    Run({"back"});
+    Run({"back"});
+    StepUntil([] { return false; }, 5);
+    ASSERT_FALSE(ui->IsDecorationMode());
+    EXPECT_FALSE(Strip()->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(EditStripTest, WhileTheSelectionCannotBePlacedTheOtherRowsAreGreyAndTakeNoClick)
+{
+    Make({{kSmall, 2, 6}, {kSmall + 1, 7, 6}, {kSmall + 2, 5, 6}, {kCharacter, 9, 0}}, {});
+    Tab(1);
+    Run(ScreenOf(kSmall));
+    ASSERT_EQ(ui->SelectedItemId(), kSmall);
+    WaitStrip();
+    auto& f = ui->DecorationState().m_Furniture;
+    f.m_CurrentIndices = {5, 6}; // onto another item
+    StepUntil([] { return false; }, 3);
+    ASSERT_FALSE(ui->DecorationState().CanPlaceSelectItem());
+    const int mine = RowOf(kSmall);
+    for (int i = 0; i < Strip()->RowCount(); ++i) {
+        const RoomItemHorizontalScrollOne* row = Strip()->GetRoomItemHorizontalScrollOne(i);
+        EXPECT_EQ(row->IsGrayMask(), i != mine) << i;
+        EXPECT_EQ(row->IsTouchable(), i == mine) << i;
+    }
+    ui->OnSelectItemHorizontalScroll(kSmall + 1);
+    StepUntil([] { return false; }, 30);
+    EXPECT_EQ(ui->SelectedItemId(), kSmall) << "a click while the selection cannot be placed does nothing";
+    f.m_CurrentIndices = {3, 3};
+    StepUntil([] { return false; }, 3);
+    for (int i = 0; i < Strip()->RowCount(); ++i) {
+        EXPECT_FALSE(Strip()->GetRoomItemHorizontalScrollOne(i)->IsGrayMask()) << i;
+        EXPECT_TRUE(Strip()->GetRoomItemHorizontalScrollOne(i)->IsTouchable()) << i;
+    }
+}
+
+TEST_F(EditStripTest, WhileTheCameraMovesEveryRowIsGreyAndUntouchable)
+{
+    Make({{kSmall, 2, 6}, {kCharacter, 9, 0}}, {});
+    WaitStrip();
+    TapPath("Room/RoomUIViewSelectCanvas/UISafeAnchorBottom/TabRoot/UIRoomViewSelectTabButton (1)");
+    ASSERT_TRUE(ui->m_ViewSelect->IsViewSwitching());
+    StepUntil([] { return false; }, 1);
+    bool greyed = false;
+    for (int i = 0; i < 120 && ui->m_ViewSelect->IsViewSwitching(); ++i) {
+        greyed = true;
+        for (int r = 0; r < Strip()->RowCount(); ++r) {
+            const RoomItemHorizontalScrollOne* row = Strip()->GetRoomItemHorizontalScrollOne(r);
+            greyed = greyed && row != nullptr && row->IsGrayMask() && !row->IsTouchable();
+        }
+        if (!greyed) {
+            break;
+        }
+        eng.Step(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(greyed);
+    WaitStrip();
+    for (int r = 0; r < Strip()->RowCount(); ++r) {
+        EXPECT_FALSE(Strip()->GetRoomItemHorizontalScrollOne(r)->IsGrayMask()) << r;
+        EXPECT_TRUE(Strip()->GetRoomItemHorizontalScrollOne(r)->IsTouchable()) << r;
+    }
+}
+
+TEST_F(EditStripTest, PlacingAnUnlistedItemRebuildsTheStripAndErasingOneDropsItsRow)
+{
+    Make({{kSmall, 2, 6}, {kSmall + 1, 7, 6}, {kCharacter, 9, 0}}, {kSmall + 2});
+    Tab(1);
+    WaitStrip();
+    const std::vector<int> before = Strip()->ItemList();
+    ASSERT_EQ(before, (std::vector<int>{-1, kSmall + 1, kSmall}));
+    Add(kSmall + 2);
+    ASSERT_TRUE(ui->SelectedIsAdded());
+    Run({"ok"});
+    WaitStrip();
+    EXPECT_EQ(Strip()->ItemList(), (std::vector<int>{-1, kSmall + 2, kSmall + 1, kSmall})) << "collected again, sorted";
+    EXPECT_EQ(Strip()->RowCount(), 4);
+    // Erased: its id leaves without a new sort.
+    Run(ScreenOf(kSmall + 1));
+    ASSERT_EQ(ui->SelectedItemId(), kSmall + 1);
+    Run({"erase"});
+    WaitStrip();
+    EXPECT_EQ(Strip()->ItemList(), (std::vector<int>{-1, kSmall + 2, kSmall}));
+    EXPECT_EQ(Strip()->RowCount(), 3);
+}
+
+TEST_F(EditStripTest, TheEditModesSoundsPlayOnSelectTurnMoveAndOK)
+{
+    eng.Build([] { QX::ZLAudio::BuildResidentAudio({}); });
+    nlohmann::json cues = nlohmann::json::array();
+    for (const char* cue : {"Menu_SE_Room_Item_Select", "Menu_SE_Room_Item_Turn", "Menu_SE_Room_Item_Move",
+                            "Menu_SE_Room_Item_Set"}) {
+        cues.push_back({{"name", cue}, {"length", 100}, {"loop", false}});
+    }
+    engine::catalogue::Catalogue::AddDocument(engine::audio::CueSheetRegistry::FileAddress("Out_Room_SE.acb"), {},
+                                              "CueSheetFile",
+                                              {{"categories", nlohmann::json::array({"MenuSE"})}, {"cues", cues},
+                                               {"loadFrames", 0}});
+    std::vector<std::string> played;
+    const auto id =
+        engine::audio::AudioLibrary::Started().Add([&](const engine::audio::PlaybackRecord& r) { played.push_back(r.cue); });
+    Make({{kTable, 2, 3}, {kCharacter, 9, 0}}, {});
+    Tab(1);
+    struct Step {
+        const char* name;
+        std::vector<std::string> verb;
+        std::vector<std::string> cues; // what the step plays, in order
+    };
+    const Step steps[] = {
+        {"a tap selects", ScreenOf(kTable), {"Menu_SE_Room_Item_Select"}},
+        {"a turn", {"turn"}, {"Menu_SE_Room_Item_Turn"}},
+        {"a drag to another cell", {"drag", "900", "300"}, {"Menu_SE_Room_Item_Move"}},
+        {"OK places", {"ok"}, {"Menu_SE_Room_Item_Set"}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        played.clear();
+        Run(st.verb);
+        StepUntil([] { return false; }, 3);
+        ASSERT_FALSE(played.empty());
+        // A drag over several cells plays a move for each; nothing else.
+        std::vector<std::string> distinct;
+        for (const std::string& cue : played) {
+            if (distinct.empty() || distinct.back() != cue) {
+                distinct.push_back(cue);
+            }
+        }
+        EXPECT_EQ(distinct, st.cues);
+    }
+    engine::audio::AudioLibrary::Started().Remove(id);
+}
+
+TEST_F(EditModeTest, TheTipsHideInTheEditModeAndGoOnWithTheNextAfter)
+{
+    Make({{kCharacter, 9, 7}}, {});
+    HelpGroup* tips = ui->m_HelpGroup.Get();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_FLOAT_EQ(tips->m_CanvasGroup->Alpha(), 0.0f) << "hidden while the room is edited";
+    const int before = tips->CurrentNo();
+    Run({"back"});
+    StepUntil([] { return false; }, 5);
+    ASSERT_FALSE(ui->IsDecorationMode());
+    EXPECT_FLOAT_EQ(tips->m_CanvasGroup->Alpha(), 1.0f);
+    EXPECT_EQ(tips->CurrentNo(), (before + 1) % tips->TipCount()) << "the rotation goes on with the next tip";
+}
+
+TEST_F(EditModeTest, AnItemUnderAnArrowHidesThatArrowUntilItMovesAway)
+{
+    Make({{kCharacter, 9, 7}}, {kWall});
+    Tab(2);
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::BackWall);
+    Add(kWall);
+    ASSERT_EQ(ui->SelectedItemId(), kWall);
+    StepUntil([] { return false; }, 3);
+    engine::ui::CanvasGroup* left = ui->m_ViewSelect->m_LeftArrowButtonGroup.Get();
+    engine::ui::CanvasGroup* right = ui->m_ViewSelect->m_RightArrowButtonGroup.Get();
+    ASSERT_FLOAT_EQ(left->Alpha(), 1.0f) << "the back wall has a view on each side";
+    ASSERT_FLOAT_EQ(right->Alpha(), 1.0f);
+    // The left arrow put over where the item shows.
+    const RoomItemObject* object = RoomItemObject::Find(ui->DecorationState().m_Furniture.m_SelectItem);
+    const engine::Vector3 at = ui->m_MainCamera->WorldToScreenPoint(object->Root()->Position());
+    engine::ui::RectTransform& arrow = engine::ui::RectTransform::Of(left->GetSceneObject());
+    const engine::Vector2 home = arrow.AnchoredPosition();
+    const engine::Rect was = engine::ui::ScreenRectOf(left->GetSceneObject());
+    arrow.SetAnchoredPosition({home.x + (at.x - (was.x + was.width / 2)), home.y + (at.y - (was.y + was.height / 2))});
+    StepUntil([] { return false; }, 2);
+    EXPECT_FLOAT_EQ(left->Alpha(), 0.0f) << "hidden while the item is under it";
+    EXPECT_FALSE(left->BlocksRaycasts());
+    EXPECT_FLOAT_EQ(right->Alpha(), 1.0f);
+    arrow.SetAnchoredPosition(home);
+    StepUntil([] { return false; }, 2);
+    EXPECT_FLOAT_EQ(left->Alpha(), 1.0f) << "back once the item is away";
 }
 
 } // namespace room_edit_mode_test
