@@ -198,8 +198,16 @@ void RoomDecorationTargetAccessory::PlacedAccessory(int point, RoomItemAccessory
         Lifted(*slot);
     }
     slot = &accessory;
-    // Attached: the accessory stands on the point.
+    // Attached: the accessory stands on the point (under the point's
+    // object in the scene, when the point has one).
     accessory.m_RootLocalPosition = Vector3{};
+    if (BoxCollider* collider = m_PlacementPoints[static_cast<size_t>(point)].m_Collider.Get()) {
+        RoomItemObject* object = RoomItemObject::Find(&accessory);
+        if (engine::Transform* root = object != nullptr ? object->Root() : nullptr;
+            root != nullptr && root->Parent() != &collider->GetTransform()) {
+            root->SetParent(&collider->GetTransform(), false);
+        }
+    }
     Placed(accessory);
     accessory.OnPlaced(point, *this);
 }

@@ -269,6 +269,9 @@ engine::Task<void> RoomUI::DecorationRoutine()
         } else {
             SetEditControlsShown(true);
             EnsureTapColliders();
+            // Items placed, moved or resized since the last physics step are
+            // where this frame's casts look for them.
+            engine::physics::Physics::SyncTransforms();
             RoomDecorationTarget* target = views != nullptr ? views->CurrentViewTarget() : nullptr;
             auto* grid = dynamic_cast<RoomDecorationTargetGrid*>(target);
             auto* points = dynamic_cast<RoomDecorationTargetAccessory*>(target);

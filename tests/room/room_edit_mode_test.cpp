@@ -703,3 +703,99 @@ TEST_F(EditModeTest, AnItemUnderAnArrowHidesThatArrowUntilItMovesAway)
 }
 
 } // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+TEST_F(EditTouchTest, AnAccessoryDraggedOverItsTabletopFindsThePointUnderIt)
+{
+    Make({{kTable, 2, 2, {kAccessory, 0}}, {kCharacter, 9, 7}}, {});
+    Tab(1);
+    // The dialog's select button opens the table's tabletop with the lamp.
+    Add(kAccessory);
+    ASSERT_EQ(ui->SelectedItemId(), kAccessory);
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::Table);
+    const RoomItemDecorationState& s = ui->DecorationState();
+    ASSERT_EQ(s.m_Accessory.m_CurrentIndex, 0);
+    RoomDecorationTargetAccessory* points = s.m_Accessory.m_SelectTarget;
+    ASSERT_NE(points, nullptr);
+    auto screenOf = [&](int point) {
+        const engine::physics::BoxCollider* c = points->GetPlacementPoint(point)->m_Collider.Get();
+        EXPECT_NE(c, nullptr) << "every point has its collider";
+        const engine::Vector3 p = ui->m_MainCamera->WorldToScreenPoint(c != nullptr ? c->GetTransform().Position()
+                                                                                    : engine::Vector3{});
+        return std::vector<std::string>{"drag", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y))};
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> drag;
+        int point; // where it stands after
+    };
+    const Case cases[] = {
+        {"onto the free second point", screenOf(1), 1},
+        {"let go away from every point: back where it was taken", {"drag", "200", "420"}, 1},
+        {"back onto the first point", screenOf(0), 0},
+        {"and onto the second again", screenOf(1), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(c.drag);
+        EXPECT_EQ(s.m_Accessory.m_CurrentIndex, c.point);
+        const RoomItemObject* lamp = RoomItemObject::Find(s.m_Accessory.m_SelectItem);
+        ASSERT_NE(lamp, nullptr);
+        EXPECT_EQ(lamp->Root()->Parent(), &points->GetPlacementPoint(c.point)->m_Collider->GetTransform())
+            << "it stands on that point";
+    }
+    // A point marker shows the selection over its point.
+    EXPECT_EQ(points->GetPointUIState(1), RoomItemUIAccessoryPoint::State::Overlap);
+    const auto* marker = points->GetPlacementPoint(1)->m_Collider->GetSceneObject().GetComponent<RoomItemUIAccessoryPoint>();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->CurrentState(), RoomItemUIAccessoryPoint::State::Overlap);
+    EXPECT_EQ(points->GetPointUIState(0), RoomItemUIAccessoryPoint::State::Default);
+    Run({"ok"});
+    const Room::DataGridItem* entry = Entry(RecordOnFile(), kTable);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->m_AccessoryList.has_value());
+    ASSERT_EQ(entry->m_AccessoryList->size(), 2u);
+    EXPECT_FALSE((*entry->m_AccessoryList)[0].has_value()) << "the first point is free on the file";
+    ASSERT_TRUE((*entry->m_AccessoryList)[1].has_value());
+    EXPECT_EQ((*entry->m_AccessoryList)[1]->m_ID, kAccessory);
+}
+
+TEST_F(EditModeTest, AConfirmationTakenDownUnansweredEndsItsRoutineAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        bool erase; // the erase of the selected design, else a replace
+    };
+    const Case cases[] = {{"a design replace", false}, {"a design erase", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make({{kCharacter, 9, 7}}, {kDesign2}, kDesign);
+        if (c.erase) {
+            ui->OnSelectItemHorizontalScroll(kDesign);
+            ASSERT_TRUE(StepUntil([this] { return ui->SelectedItemId() == kDesign; }, 120));
+            Run({"erase"});
+        } else {
+            Add(kDesign2);
+        }
+        auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+        ASSERT_TRUE(StepUntil([&] { return dialogs->FrontDialog() != nullptr; }, 120));
+        ASSERT_TRUE(ui->IsAddBusy());
+        // Taken down without an answer (as a scene change or a forced close
+        // does).
+        dialogs->RemoveFrontDialog();
+        EXPECT_TRUE(StepUntil([this] { return !ui->IsAddBusy(); }, 60)) << "the routine does not wait for ever";
+        StepUntil([] { return false; }, 3);
+        EXPECT_FLOAT_EQ(ui->m_Decoration->m_RootGroup->Alpha(), 1.0f) << "the edit controls are back";
+        ASSERT_NE(room->BaseSetTarget().GetBaseSet(), nullptr);
+        EXPECT_EQ(room->BaseSetTarget().GetBaseSet()->IDInfo().m_ID, kDesign);
+        EXPECT_EQ(room->ItemDatabase()->FindItem(kDesign2), nullptr);
+        // (The dialogs' back plate fades out before the next case.)
+        StepUntil([] { return engine::FindActiveByHierarchyPath("DialogCanvas/BackPlate") == nullptr; }, 300);
+        engine::Destroy(&room->GetSceneObject());
+        engine::Destroy(&ui->GetSceneObject());
+        StepUntil([] { return false; }, 2);
+    }
+}
+
+} // namespace room_edit_mode_test
