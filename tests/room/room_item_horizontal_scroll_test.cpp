@@ -104,11 +104,13 @@ TEST_F(HorizontalScrollTest, TheBuildRunsItsModesInOrderAndShowsTheViewAfterTheD
     strip->Setup(Ids(12), {}, 5);
     std::vector<Mode> seen{strip->GetMode()};
     bool shownBeforeNormal = false;
+    int waited = 0;
     for (int i = 0; i < 30; ++i) {
         Frames(1);
         if (strip->GetMode() != seen.back()) {
             seen.push_back(strip->GetMode());
         }
+        waited += strip->GetMode() == Mode::WaitSelect ? 1 : 0;
         if (strip->GetMode() != Mode::Normal && strip->m_ScrollRect->GetSceneObject().ActiveSelf()) {
             shownBeforeNormal = true;
         }
@@ -116,6 +118,7 @@ TEST_F(HorizontalScrollTest, TheBuildRunsItsModesInOrderAndShowsTheViewAfterTheD
     EXPECT_EQ(seen, (std::vector<Mode>{Mode::FirstPreset1, Mode::FirstPreset2, Mode::CreateIcons, Mode::WaitSelect,
                                        Mode::Normal}));
     EXPECT_FALSE(shownBeforeNormal) << "the view stays hidden until the delay is over";
+    EXPECT_GE(waited, 5) << "0.1 s of frames of 1/60 s";
     EXPECT_TRUE(strip->m_ScrollRect->GetSceneObject().ActiveSelf());
     EXPECT_FALSE(strip->m_LeftButton->GetSceneObject().ActiveSelf()) << "the set-up hides both arrows";
     EXPECT_FALSE(strip->m_RightButton->GetSceneObject().ActiveSelf());
