@@ -148,6 +148,11 @@ engine::Task<void> RoomUI::MainRoutine()
     if (link != nullptr && !link->isTutorialRunning()) {
         if (link->isTutorialRoomtoMakeOver()) {
             m_IsInTutorial = true;
+            // The item strip takes no touch while the chapter guides the
+            // player.
+            if (m_ItemHorizontalScrollCanvasGroup) {
+                m_ItemHorizontalScrollCanvasGroup->SetBlocksRaycasts(false);
+            }
             if (m_BGMGroup) {
                 m_BGMGroup->SetActive(false);
             }
@@ -155,6 +160,9 @@ engine::Task<void> RoomUI::MainRoutine()
             link->StartRoomChapter(BigStep::RoomtoMakeOver_, [self] {
                 if (self) {
                     self->m_IsInTutorial = false;
+                    if (self->m_ItemHorizontalScrollCanvasGroup) {
+                        self->m_ItemHorizontalScrollCanvasGroup->SetBlocksRaycasts(true);
+                    }
                 }
             });
         } else if (link->isTutorialRoomAppreciation()) {

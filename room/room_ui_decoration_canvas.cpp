@@ -28,8 +28,8 @@ void DecorationCanvasSetGroup(engine::ui::CanvasGroup* group, bool on)
     group->SetBlocksRaycasts(on);
 }
 
-engine::Handle<engine::SceneObject> DecorationCanvasConfirm(const char* templateName, std::vector<std::string> args,
-                                                             std::function<void()> yes, std::function<void()> no)
+RoomUISelectItemManager::ConfirmWatch DecorationCanvasConfirm(const char* templateName, std::vector<std::string> args,
+                                                               std::function<void()> yes, std::function<void()> no)
 {
     UIDialogManager* dialogs = UIDialogManager::Instance();
     if (dialogs == nullptr) {
@@ -49,21 +49,29 @@ engine::Handle<engine::SceneObject> DecorationCanvasConfirm(const char* template
             }
         }
     };
-    return engine::Handle<engine::SceneObject>(dialogs->CreateDialog(params));
+    const engine::SceneObject* dialog = dialogs->CreateDialog(params);
+    return dialog != nullptr ? dialog->GetInstanceID() : 0;
 }
 
 // Until the confirmation answered, or its dialog is gone (closed another
 // way, taken down, or never opened).
-bool DecorationCanvasConfirmDone(const bool* answered, const engine::Handle<engine::SceneObject>& dialog)
+bool DecorationCanvasConfirmDone(const bool* answered, RoomUISelectItemManager::ConfirmWatch dialog)
 {
-    return *answered || !dialog;
+    return *answered || RoomUISelectItemManager::ConfirmGone(dialog);
 }
 
 } // namespace
 
 // ---- 2. RoomUISelectItemManager ----------------------------------------------------------
 
-engine::Handle<engine::SceneObject> RoomUISelectItemManager::CreateRoomItemChange(int srcItemID, int dstItemID,
+bool RoomUISelectItemManager::ConfirmGone(ConfirmWatch dialog)
+{
+    const UIDialogManager* dialogs = UIDialogManager::Instance();
+    const engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
+    return dialog == 0 || front == nullptr || !front->IsAlive() || front->GetInstanceID() != dialog;
+}
+
+RoomUISelectItemManager::ConfirmWatch RoomUISelectItemManager::CreateRoomItemChange(int srcItemID, int dstItemID,
                                                                                  std::function<void()> yes,
                                                                                  std::function<void()> no)
 {
@@ -71,14 +79,14 @@ engine::Handle<engine::SceneObject> RoomUISelectItemManager::CreateRoomItemChang
                             std::move(yes), std::move(no));
 }
 
-engine::Handle<engine::SceneObject> RoomUISelectItemManager::CreateDialogRoomDesignChangeOne(int itemID,
+RoomUISelectItemManager::ConfirmWatch RoomUISelectItemManager::CreateDialogRoomDesignChangeOne(int itemID,
                                                                                             std::function<void()> yes,
                                                                                             std::function<void()> no)
 {
     return DecorationCanvasConfirm("UIDialogRoomDesignChangeOne", {std::to_string(itemID)}, std::move(yes), std::move(no));
 }
 
-engine::Handle<engine::SceneObject> RoomUISelectItemManager::CreateRoomItemRemove(int itemID, std::function<void()> yes,
+RoomUISelectItemManager::ConfirmWatch RoomUISelectItemManager::CreateRoomItemRemove(int itemID, std::function<void()> yes,
                                                                                  std::function<void()> no)
 {
     return DecorationCanvasConfirm("UIDialogRoomItemRemove", {std::to_string(itemID)}, std::move(yes), std::move(no));
@@ -390,7 +398,7 @@ engine::Task<void> RoomUIDecorationCanvas::AddRoutine()
                     c->m_ViewSelectCanvas->ForceSelectView(std::nullopt);
                 }
             };
-            engine::Handle<engine::SceneObject> dialog;
+            RoomUISelectItemManager::ConfirmWatch dialog;
             if (Trell::RoomItem* old = room->BaseSetTarget().GetBaseSet()) {
                 const int oldId = old->IDInfo().m_ID;
                 dialog = RoomUISelectItemManager::CreateRoomItemChange(
@@ -573,7 +581,7 @@ engine::Task<void> RoomUIDecorationCanvas::EraseRoutine()
         auto answered = std::make_shared<bool>(false);
         engine::Handle<RoomUIDecorationCanvas> self(this);
         const int id = design->IDInfo().m_ID;
-        const engine::Handle<engine::SceneObject> dialog = RoomUISelectItemManager::CreateRoomItemRemove(
+        const RoomUISelectItemManager::ConfirmWatch dialog = RoomUISelectItemManager::CreateRoomItemRemove(
             id,
             [self, answered, id] {
                 *answered = true;

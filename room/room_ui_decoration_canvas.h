@@ -12,6 +12,7 @@
 // frame in the edit state's pending slots; the edit routine takes them over.
 // Main thread only.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,18 +37,21 @@ public:
     engine::Handle<UI_RoomSelectPreview> m_SelectPreview;
 
     // The confirmations: Yes calls `yes`, No calls `no`, any other close
-    // neither. Each answers the dialog opened (null when none could open),
-    // so a caller waits for the answer or for the dialog to be gone: a
-    // dialog that closes another way, or is taken down, never leaves its
-    // caller waiting.
+    // neither. Each answers the instance id of the dialog opened (0 when
+    // none could open), so a caller waits for the answer or until that
+    // dialog is no longer in front (ConfirmGone): a dialog that closes
+    // another way, or is taken down, never leaves its caller waiting. No
+    // reference to the dialog is kept.
+    using ConfirmWatch = int;
+    static bool ConfirmGone(ConfirmWatch dialog);
     // "UIDialogRoomItemChange" [current design, new design].
-    static engine::Handle<engine::SceneObject> CreateRoomItemChange(int srcItemID, int dstItemID,
+    static ConfirmWatch CreateRoomItemChange(int srcItemID, int dstItemID,
                                                                     std::function<void()> yes, std::function<void()> no);
     // "UIDialogRoomDesignChangeOne" [new design].
-    static engine::Handle<engine::SceneObject> CreateDialogRoomDesignChangeOne(int itemID, std::function<void()> yes,
+    static ConfirmWatch CreateDialogRoomDesignChangeOne(int itemID, std::function<void()> yes,
                                                                                std::function<void()> no);
     // "UIDialogRoomItemRemove" [design].
-    static engine::Handle<engine::SceneObject> CreateRoomItemRemove(int itemID, std::function<void()> yes,
+    static ConfirmWatch CreateRoomItemRemove(int itemID, std::function<void()> yes,
                                                                     std::function<void()> no);
 
 protected:

@@ -233,6 +233,8 @@ TEST_F(RoomTest, TheMakeOverChapterPlaysFromTheHomeRoomButtonOverTheRealRoomAndT
         << "the room starts the make-over chapter";
     RoomUI* room = Find<RoomUI>();
     EXPECT_TRUE(room->m_IsInTutorial);
+    ASSERT_TRUE(room->m_ItemHorizontalScrollCanvasGroup);
+    EXPECT_FALSE(room->m_ItemHorizontalScrollCanvasGroup->BlocksRaycasts()) << "the item strip takes no touch";
     EXPECT_TRUE(M::CheckTutorialOutDataEndFlag(BigStep::MaintoRoom_));
 
     const MakeOverStep table[] = {
