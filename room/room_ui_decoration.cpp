@@ -663,6 +663,12 @@ void RoomUI::AccessoryInput()
     RoomItemDecorationState::Accessory& a = s.m_Accessory;
     RoomDecorationTargetAccessory* target = a.m_ViewTarget;
     const RoomItemObject* base = target != nullptr ? RoomItemObject::Find(target->BaseItem()) : nullptr;
+    // The furniture's own box: its model's collider, which the points sit
+    // on and which widens while the tabletop is shown.
+    const engine::physics::BoxCollider* baseBox =
+        base != nullptr && base->Model() != nullptr
+        ? base->Model()->GetSceneObject().GetComponent<engine::physics::BoxCollider>()
+        : nullptr;
     const engine::Camera* camera = m_MainCamera.Get();
     // The first hit of the cast on the furniture under the tabletop.
     auto castBase = [&](engine::Vector3& at) {
@@ -674,7 +680,7 @@ void RoomUI::AccessoryInput()
             engine::physics::Physics::RaycastNonAlloc(ray.origin, ray.direction, m_HitBuffer, MaxRayDistance, m_TapMask);
         for (int i = 0; i < hits; ++i) {
             const engine::physics::BoxCollider* c = m_HitBuffer[static_cast<size_t>(i)].collider;
-            if (c != nullptr && IsUnder(&c->GetTransform(), &base->GetSceneObject())) {
+            if (c != nullptr && (baseBox != nullptr ? c == baseBox : IsUnder(&c->GetTransform(), &base->GetSceneObject()))) {
                 at = m_HitBuffer[static_cast<size_t>(i)].point;
                 return true;
             }
