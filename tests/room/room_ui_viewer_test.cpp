@@ -165,6 +165,23 @@ TEST_F(RoomViewerTest, OnlyAShortStillTapOnAnItemStartsTheReaction)
     }
 }
 
+TEST_F(RoomViewerTest, TheZoomButtonShowsZoomOutAtTheLastStepAndZoomInElsewhere)
+{
+    Enter(Record({{{kSmall, 0, 0}}}));
+    ASSERT_EQ(room->Cameras().ZoomStepCount(), 2);
+    ASSERT_TRUE(ui->m_ZoomInImage && ui->m_ZoomOutImage);
+    EXPECT_TRUE(ui->m_ZoomInImage->ActiveSelf());
+    EXPECT_FALSE(ui->IsZoomOutShown()) << "the first step";
+    // Each press goes one step on, wrapping after the last.
+    for (const bool last : {true, false, true}) {
+        ui->OnZoomButton();
+        driver->Step(4);
+        EXPECT_EQ(room->Cameras().IsZoomMax(), last);
+        EXPECT_EQ(ui->IsZoomOutShown(), last);
+        EXPECT_EQ(ui->m_ZoomInImage->ActiveSelf(), !last);
+    }
+}
+
 TEST_F(RoomViewerTest, BackInPhotoModeReturnsToTheViewerAndBackInTheViewerLeavesForMain)
 {
     Enter(Record({{{kSmall, 0, 0}}}));
