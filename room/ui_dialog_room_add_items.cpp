@@ -144,19 +144,14 @@ void UIDialogRoomAddItems::OnStart()
     for (auto* b : {m_ButtonSortType.Get(), m_ButtonSortDir.Get()}) {
         AddItemsQuietButton(b);
     }
+    // A click is read at the next step, once however often it reports.
     if (m_ButtonSortType) {
-        m_ButtonSortType->onClicked.Add([this](SceneObject*, const engine::ui::PointerEventData*) {
-            if (GetMode() == AddItemsMode::Select && m_SelectMode == SelectMode::Normal) {
-                OnSortTypeButton();
-            }
-        });
+        m_ButtonSortType->onClicked.Add(
+            [this](SceneObject*, const engine::ui::PointerEventData*) { m_RequestSortType = true; });
     }
     if (m_ButtonSortDir) {
-        m_ButtonSortDir->onClicked.Add([this](SceneObject*, const engine::ui::PointerEventData*) {
-            if (GetMode() == AddItemsMode::Select && m_SelectMode == SelectMode::Normal) {
-                OnSortDirButton();
-            }
-        });
+        m_ButtonSortDir->onClicked.Add(
+            [this](SceneObject*, const engine::ui::PointerEventData*) { m_RequestSortDir = true; });
     }
     if (m_Preview) {
         m_Preview->GetSceneObject().SetActive(false);
@@ -516,6 +511,8 @@ void UIDialogRoomAddItems::UpdateSelect()
 {
     const bool place = std::exchange(m_RequestPlace, false);
     const bool detail = std::exchange(m_RequestDetail, false);
+    const bool sortType = std::exchange(m_RequestSortType, false);
+    const bool sortDir = std::exchange(m_RequestSortDir, false);
     if (m_SelectMode != SelectMode::Normal) {
         return;
     }
@@ -532,6 +529,10 @@ void UIDialogRoomAddItems::UpdateSelect()
         SelectDecide();
     } else if (detail) {
         OpenDetail();
+    } else if (sortType) {
+        OnSortTypeButton();
+    } else if (sortDir) {
+        OnSortDirButton();
     }
 }
 
@@ -595,6 +596,17 @@ void UIDialogRoomAllItems::SelectTab(int index)
         m_TabThreeInfoList[static_cast<size_t>(m_PreTabThreeSelectIndex)].m_SelectTab8Index = index;
     }
     CreateTabContents(index, m_TabThreePattern);
+    if (Report) {
+        const char* share = m_TabThreePattern == TabThreePattern::Completed  ? "completed"
+            : m_TabThreePattern == TabThreePattern::NotCompleted             ? "not completed"
+            : m_TabThreePattern == TabThreePattern::NotGotton                ? "not owned"
+                                                                             : "owned";
+        std::string line = std::string("room: all items: ") + share + ", tab " + std::to_string(index + 1) + ":";
+        for (int id : ShownItemIds()) {
+            line += " " + std::to_string(id);
+        }
+        Report(line);
+    }
 }
 
 int UIDialogRoomAllItems::MakeDecideItemId() const

@@ -220,6 +220,8 @@ private:
     bool m_IsSelectType = false;
     bool m_RequestPlace = false;
     bool m_RequestDetail = false;
+    bool m_RequestSortType = false;
+    bool m_RequestSortDir = false;
     int m_ResultItemId = -1;
     bool m_ResultIsSelectType = false;
 };
@@ -245,6 +247,10 @@ public:
     void SelectTabThree(int index);
     void SelectTab(int index) override;
     int CurrentTabThree() const { return m_PreTabThreeSelectIndex; }
+
+    // A line for the trace each time a tab opens ("room: all items: not
+    // owned, tab 1: 106000104 106000105"); null: none.
+    static inline std::function<void(const std::string&)> Report;
 
 protected:
     void OnStart() override;

@@ -14,6 +14,7 @@
 //   100600001  a design (likewise); 100600002 another
 //   106100001  a rug 1 x 1 (grid layer 1)
 //   106000301  furniture in colours 3 and 7 (its model: "RoomItem/106000301_3")
+//   106400001  a picture for the walls (its category shows its picture)
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -53,6 +54,7 @@ constexpr int kDesign2 = 100600002;
 constexpr int kRug = 106100001;
 constexpr int kCharacter = 109800001;
 constexpr int kColoured = 106000301;
+constexpr int kWallPicture = 106400001;
 
 inline std::string ModelOf(int id) { return "RoomItem/" + std::to_string(id); }
 
@@ -103,6 +105,7 @@ protected:
         }
         rows.push_back(row(kRug, 10, 3, 1, "", 8));
         rows.push_back(row(kColoured, 1, 1, 1, "3,7", 5));
+        rows.push_back(row(kWallPicture, 1, 1, 1, "", 3));
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors",
                                            "VeskActionType", "VeskActionAnimator", "VeskVoice", "HasMessageEvent",
                                            "SubCategory"},
@@ -133,7 +136,7 @@ protected:
         for (int i = 0; i < 50; ++i) {
             ids.push_back(kSmall + i);
         }
-        for (int id : {kWide, kTable, kTable2, kRug}) {
+        for (int id : {kWide, kTable, kTable2, kRug, kWallPicture}) {
             ids.push_back(id);
         }
         json coloured = {{"address", ModelOf(kColoured) + "_3"}};
