@@ -124,10 +124,10 @@ std::string CheckDeviceScriptCommand(const std::vector<std::string>& a)
             ? ""
             : "device answer takes grant, deny or never";
     }
-    if (a[0] == "grant") {
+    if (a[0] == "grant" || a[0] == "revoke") {
         return a.size() == 2 && device::PermissionFromString(a[1])
             ? ""
-            : "device grant takes CAMERA, ACCESS_FINE_LOCATION, WRITE_EXTERNAL_STORAGE or READ_MEDIA_IMAGES";
+            : "device " + a[0] + " takes CAMERA, ACCESS_FINE_LOCATION, WRITE_EXTERNAL_STORAGE or READ_MEDIA_IMAGES";
     }
     if (a[0] == "pause" || a[0] == "resume" || a[0] == "describe") {
         return a.size() == 1 ? "" : "device " + a[0] + " takes no more words";
@@ -153,7 +153,7 @@ std::string CheckDeviceScriptCommand(const std::vector<std::string>& a)
             ? ""
             : "device location takes LATITUDE LONGITUDE (degrees), on or off";
     }
-    return "device takes permissions SDK, answer grant|deny|never, grant PERMISSION, ad ..., review close, "
+    return "device takes permissions SDK, answer grant|deny|never, grant|revoke PERMISSION, ad ..., review close, "
            "location ..., pause, resume or describe";
 }
 
@@ -189,6 +189,13 @@ bool RunDeviceScriptCommand(const std::vector<std::string>& a, std::string& erro
     if (a[0] == "grant") {
         PermissionPrompts::SetGranted(*device::PermissionFromString(a[1]), true);
         Say(a[1] + " granted on the settings page");
+        return true;
+    }
+    if (a[0] == "revoke") {
+        // The player turns it off on the app's settings page; the next
+        // request opens the system prompt again.
+        PermissionPrompts::SetGranted(*device::PermissionFromString(a[1]), false);
+        Say(a[1] + " turned off on the settings page");
         return true;
     }
     if (a[0] == "ad") {

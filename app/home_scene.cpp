@@ -23,6 +23,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "room/bgm_name_plate.h"
 #include "room/room_character.h"
 #include "room/room_framework.h"
 #include "ui/dialog_manager.h"
@@ -297,7 +298,20 @@ void BuildHomeScene()
     auto plateController = std::make_shared<engine::AnimatorController>("HomeBGMPlate");
     plateController->AddState({.name = "Idle", .length = 1.0f, .loop = true}).AddState({.name = "in", .length = 0.5f});
     plateAnimator->SetController(plateController);
-    auto* plateText = parts::Text(*plate, "BGMName", {0, 0}, {580, 50});
+    // The name shows through a mask; the plate follows its lines and width,
+    // and a name too long for the mask runs as a marquee.
+    SceneObject* plateMask = parts::Child(*plate, "Mask", {0, 0}, {580, 50});
+    auto* plateText = parts::Text(*plateMask, "BGMName", {0, 0}, {580, 50});
+    auto* plateHeight = plate->AddComponent<BGMImageChangeHeight>();
+    plateHeight->m_Text = plateText;
+    plateHeight->m_Rect = plate;
+    auto* plateWidth = plate->AddComponent<BGMChangeWidth>();
+    plateWidth->m_ImageRect = plate;
+    plateWidth->m_Text = plateText;
+    plateWidth->m_MaskRect = plateMask;
+    auto* plateScroll = plateText->GetSceneObject().AddComponent<TextScroll>();
+    plateScroll->m_Text = plateText;
+    plateScroll->m_BGMChangeWidth = plateWidth;
     BuildTutorialPoints(*mainCanvas);
 
     // Close-up UI and the event layer.

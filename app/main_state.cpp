@@ -32,6 +32,7 @@
 #include "platform/animation/animator.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "room/bgm_name_plate.h"
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
 #include "run_entry/ui_dialog_item_get.h"
@@ -246,6 +247,10 @@ public:
             }
             if (m_owner->m_BGMText) {
                 m_owner->m_BGMText->SetLabel(std::string("UI_OUTGAME_BGM_MAIN_PLAY_BGM_NAME"), {MusicName()});
+                // The plate follows the name's lines.
+                if (auto* plate = m_owner->m_BGMText->GetSceneObject().GetComponentInParent<BGMImageChangeHeight>()) {
+                    plate->Setup();
+                }
             }
         } else {
             m_EnableButton = true;

@@ -89,6 +89,41 @@ ButtonInfo Ok(engine::SceneObject& root, const Press& press)
     return MakeEntry(root, "ButtonOK", {0, -300}, {320, 100}, press, "UI_OUTGAME_COMMON_CLOSE_BUTTON");
 }
 
+
+// The settings rows from `firstRow` on (0 the graphics level, 1 to 3 the
+// music, effects and voice levels), the reset button and Yes / No.
+void BuildSettings(UIDialogMenuSettings& d, engine::SceneObject& root, const Press& press, int firstRow)
+{
+    using Kind = UIDialogMenuSettings::Kind;
+    d.m_TitleMessageText->SetLabel("UI_OUTGAME_SETTING_HEADER");
+    const char* rows[] = {"SettingsQuality", "SettingsBGMVolume", "SettingsSEVolume", "SettingsVoiceVolume"};
+    const char* quality[] = {"Low", "Middle", "High"};
+    const char* volume[] = {"Off", "S", "M", "L"};
+    int kind = 0;
+    for (int row = 0; row < 4; ++row) {
+        const int count = row == 0 ? 3 : 4;
+        for (int i = 0; i < count; ++i, ++kind) {
+            if (row < firstRow) {
+                continue;
+            }
+            const std::string name = std::string(rows[row]) + (row == 0 ? quality[i] : volume[i]);
+            const engine::Vector2 at{-300.0f + 200.0f * static_cast<float>(i), 200.0f - 110.0f * row};
+            ButtonInfo info = MakeEntry(root, name, at, {180, 90}, press, "UI_OUTGAME_SETTING_" + name);
+            // The chosen level of each row shows as selected.
+            auto* looks = info.m_TouchButton->GetSceneObject().AddComponent<QX::ZLUI::TouchButtonAction>();
+            looks->m_StateInfoTable = {{QX::ZLUI::TouchButtonAction::State::Idle, {"ui_button_base"}, {}, {}},
+                                       {QX::ZLUI::TouchButtonAction::State::Select, {"ui_button_select"}, {}, {}}};
+            d.m_ButtonInfoExTbl.push_back({static_cast<Kind>(kind), info});
+        }
+    }
+    d.m_ButtonInfoExTbl.push_back(
+        {Kind::Initialize,
+         MakeEntry(root, "SettingsInitialize", {450, -230}, {240, 90}, press, "UI_OUTGAME_SETTING_RESET_BUTTON")});
+    d.m_ButtonInfos[0] = MakeEntry(root, "ButtonYes", {-240, -300}, {320, 100}, press, "UI_OUTGAME_SETTING_APPLY_BUTTON");
+    d.m_ButtonInfos[1] = MakeEntry(root, "ButtonNo", {240, -300}, {320, 100}, press, "UI_OUTGAME_COMMON_CANCEL_BUTTON");
+    d.m_AddTemplates = {"UIDialogTrellNormalOK", "UIDialogTrellNormalYN"};
+}
+
 } // namespace
 
 void RegisterMenuTemplates(engine::Engine& eng)
@@ -135,34 +170,11 @@ void RegisterMenuTemplates(engine::Engine& eng)
     });
 
     eng.RegisterTemplate("UIDialogMenuSettings", [window, press](engine::SceneObject& root) {
-        using Kind = UIDialogMenuSettings::Kind;
-        auto* d = parts::Window<UIDialogMenuSettings>(root, window, {0, 300}, {1200, 60});
-        d->m_TitleMessageText->SetLabel("UI_OUTGAME_SETTING_HEADER");
-        const char* rows[] = {"SettingsQuality", "SettingsBGMVolume", "SettingsSEVolume", "SettingsVoiceVolume"};
-        const char* quality[] = {"Low", "Middle", "High"};
-        const char* volume[] = {"Off", "S", "M", "L"};
-        int kind = 0;
-        for (int row = 0; row < 4; ++row) {
-            const int count = row == 0 ? 3 : 4;
-            for (int i = 0; i < count; ++i, ++kind) {
-                const std::string name = std::string(rows[row]) + (row == 0 ? quality[i] : volume[i]);
-                const engine::Vector2 at{-300.0f + 200.0f * static_cast<float>(i), 200.0f - 110.0f * row};
-                ButtonInfo info = MakeEntry(root, name, at, {180, 90}, press, "UI_OUTGAME_SETTING_" + name);
-                // The chosen level of each row shows as selected.
-                auto* looks = info.m_TouchButton->GetSceneObject().AddComponent<QX::ZLUI::TouchButtonAction>();
-                looks->m_StateInfoTable = {{QX::ZLUI::TouchButtonAction::State::Idle, {"ui_button_base"}, {}, {}},
-                                           {QX::ZLUI::TouchButtonAction::State::Select, {"ui_button_select"}, {}, {}}};
-                d->m_ButtonInfoExTbl.push_back({static_cast<Kind>(kind), info});
-            }
-        }
-        d->m_ButtonInfoExTbl.push_back(
-            {Kind::Initialize,
-             MakeEntry(root, "SettingsInitialize", {450, -230}, {240, 90}, press, "UI_OUTGAME_SETTING_RESET_BUTTON")});
-        d->m_ButtonInfos[0] = MakeEntry(root, "ButtonYes", {-240, -300}, {320, 100}, press,
-                                        "UI_OUTGAME_SETTING_APPLY_BUTTON");
-        d->m_ButtonInfos[1] = MakeEntry(root, "ButtonNo", {240, -300}, {320, 100}, press,
-                                        "UI_OUTGAME_COMMON_CANCEL_BUTTON");
-        d->m_AddTemplates = {"UIDialogTrellNormalOK", "UIDialogTrellNormalYN"};
+        BuildSettings(*parts::Window<UIDialogMenuSettings>(root, window, {0, 300}, {1200, 60}), root, press, 0);
+    });
+    // The room music dialog's settings: the three volume rows only.
+    eng.RegisterTemplate(UIDialogBGMSettings::TemplateName, [window, press](engine::SceneObject& root) {
+        BuildSettings(*parts::Window<UIDialogBGMSettings>(root, window, {0, 300}, {1200, 60}), root, press, 1);
     });
 
     eng.RegisterTemplate("UIDialogWebViewInformation", [window, press](engine::SceneObject& root) {

@@ -4,6 +4,7 @@
 //   1. UIDialogMenuSettings: levels, highlights, commit and reset
 //   2. UIDialogMenuSettings: the dialog's phases
 //   3. UIDialogWebViewInformation
+//   4. UIDialogBGMSettings
 
 #include <cmath>
 
@@ -342,4 +343,21 @@ void UIDialogWebViewInformation::OnToggle(bool on)
         return;
     }
     SetTodayOnceTime(on ? QX::ZLUtil::DateTimeUtility::GetServerTimeToUnixTime() : 0);
+}
+
+// ---- 4. UIDialogBGMSettings -----------------------------------------------------------------
+
+void UIDialogBGMSettings::InitData()
+{
+    constexpr int loudest = VolumeLIdx;
+    m_OrgBGMVolume = m_SelectBGMVolume = loudest;
+    m_OrgSEVolume = m_SelectSEVolume = loudest;
+    m_OrgVoiceVolume = m_SelectVoiceVolume = loudest;
+    // The graphics level stays the committed one.
+    m_SelectQuality = m_OrgQuality;
+    ChangeBGMOrgVolume();
+    SetAllData();
+    SelectVolumeIcon(m_SelectBGMVolume, m_BGMVolumeKindTbl);
+    SelectVolumeIcon(m_SelectSEVolume, m_SEVolumeKindTbl);
+    SelectVolumeIcon(m_SelectVoiceVolume, m_VoiceVolumeKindTbl);
 }

@@ -7,6 +7,7 @@
 // Sections:
 //   1. UIDialogMenuSettings
 //   2. UIDialogWebViewInformation
+//   3. UIDialogBGMSettings
 //
 // The settings preview while the dialog is open: a graphics level and a
 // music level apply at once, the effects and voice levels play their sample
@@ -180,4 +181,18 @@ protected:
 private:
     void OnToggle(bool on);
     engine::ListenerId m_ToggleListener = 0;
+};
+
+// ---------------------------------------------------------------------------
+// 3. UIDialogBGMSettings
+// ---------------------------------------------------------------------------
+
+// The room music dialog's sound settings ("UIDialogBGMSettings"): the same
+// dialog with only the music, effects and voice rows. Its reset sets the
+// three volume levels to 3 and commits them at once (option save file and
+// audio manager); the graphics level stays as it is.
+class UIDialogBGMSettings : public UIDialogMenuSettings {
+public:
+    static constexpr const char* TemplateName = "UIDialogBGMSettings";
+    void InitData() override;
 };

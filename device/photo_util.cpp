@@ -1,6 +1,9 @@
 #include "device/photo_util.h"
 
+#include <memory>
 #include <optional>
+
+#include "device/permission_manager.h"
 
 #include "platform/device/gallery.h"
 #include "platform/device/permission_prompts.h"
@@ -39,12 +42,29 @@ std::optional<std::string> ChooseAlbumFolder()
 
 } // namespace
 
+bool PhotoUtil::NeedsStoragePermission()
+{
+    return PermissionManager::HasRuntimePermissions() && GetSDKInt() < GetSDKCutoff();
+}
+
 engine::Task<void> PhotoUtil::CheckCameraRollPermission(std::function<void(bool)> callback)
 {
-    if (callback) {
-        callback(true);
+    const auto answer = [&callback](bool ok) {
+        if (callback) {
+            callback(ok);
+        }
+    };
+    if (!NeedsStoragePermission() || PermissionManager::CheckPermission(kStoragePermission)) {
+        answer(true);
+        co_return;
     }
-    co_return;
+    // The player may have turned the permission off since the start-up
+    // asked for it: the system prompt again, awaited.
+    auto answered = std::make_shared<std::optional<bool>>();
+    PermissionManager::RequestPermission(kStoragePermission, [answered](bool granted) { *answered = granted; });
+    auto isAnswered = [answered] { return answered->has_value(); };
+    co_await engine::WaitUntil(isAnswered);
+    answer(**answered && PermissionManager::CheckPermission(kStoragePermission));
 }
 
 engine::Task<void> PhotoUtil::CheckCameraPermission(std::function<void(bool)> callback)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "device/permission_manager.h"
 #include "platform/engine/task.h"
 
 class PhotoUtil {
@@ -22,9 +23,19 @@ public:
     // scaled frame time.
     static constexpr double kAppearWaitSeconds = 5.0;
 
-    // Both answer granted at once: no prompt is needed for the copy.
+    // The gallery copy's permission. Through the media store (from API
+    // level 29), and on a device without runtime permissions, it answers
+    // granted at once. Before API level 29 the copy writes into a public
+    // folder, which needs the storage permission: granted, it answers at
+    // once; otherwise it opens the system prompt and answers, once the
+    // player has answered it, whether the permission is now granted.
     engine::Task<void> CheckCameraRollPermission(std::function<void(bool)> callback);
+    // Answers granted at once.
     engine::Task<void> CheckCameraPermission(std::function<void(bool)> callback);
+    // The permission the gallery copy of this device asks for, and whether
+    // it asks at all.
+    static constexpr AndroidPermission kStoragePermission = AndroidPermission::WRITE_EXTERNAL_STORAGE;
+    static bool NeedsStoragePermission();
 
     // Copies the file at `fullname` into the album as `filename`.
     engine::Task<void> SavePhoto(std::string filename, std::string fullname, std::function<void(bool)> callback);

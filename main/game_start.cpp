@@ -68,6 +68,7 @@
 #include "room/room_character.h"
 #include "room/room_ui.h"
 #include "room/ui_dialog_bgm.h"
+#include "room/ui_dialog_room_add_items.h"
 #include "run/run_trace.h"
 #include "run_entry/ui_dialog_item_get.h"
 #include "shop/shop_settings.h"
@@ -622,6 +623,7 @@ void GameSession::WireScriptRunners()
     RoomUI::Report = trace;
     RoomCharacter::Report = trace;
     RoomBGMReport = trace;
+    UIDialogRoomAllItems::Report = trace;
     // What each reward presentation shows, and what its chain opens.
     UIDialogItemGet::s_TraceHook = trace;
     UIDialogMail::Report = [](const std::string& line) { TraceLine("mail: " + line); };
@@ -701,6 +703,7 @@ void GameSession::UnwireScriptRunners()
     RoomUI::Report = nullptr;
     RoomCharacter::Report = nullptr;
     RoomBGMReport = nullptr;
+    UIDialogRoomAllItems::Report = nullptr;
     UIDialogItemGet::s_TraceHook = nullptr;
     UIDialogMail::Report = nullptr;
     UIDialogEventCheckIn::Report = nullptr;

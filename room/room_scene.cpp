@@ -100,9 +100,10 @@ SceneObject* CanvasChild(SceneObject& root, const char* name)
 
 const std::vector<std::string>& RoomDialogTemplates()
 {
-    static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName, UIDialogBGM::TemplateName,
+    static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName, UIDialogRoomAllItems::TemplateName,
+                                                   UIDialogBGM::TemplateName,
                                                    UIDialogBGMYN::TemplateName, UIDialogBGMLackOK::TemplateName,
-                                                   UIDialogShowPicture::TemplateName, "UIDialogRoomItemChange",
+                                                   UIDialogBGM::SettingsTemplateName, UIDialogShowPicture::TemplateName, "UIDialogRoomItemChange",
                                                    "UIDialogRoomDesignChangeOne", "UIDialogRoomItemRemove"};
     return names;
 }
@@ -167,6 +168,7 @@ void BuildRoomScene()
     SceneObject* top = parts::Child(*modes, "Top_Pos", {0, 280}, {1280, 160});
     RoomButton(*top, "UIRoomChangeLayoutButton", {-500, 0}, {180, 140}, press, ui, &RoomUI::OnDecorationButton);
     RoomButton(*top, "UIRoomClothDressButton", {-300, 0}, {180, 140}, press, ui, &RoomUI::OnClothesChangeButton);
+    RoomButton(*top, "UIRoomAllItemsButton", {-100, 0}, {180, 140}, press, ui, &RoomUI::OnAllItemsButton);
     SceneObject* music = parts::Child(*main, "BGMGroup", {450, 280}, {180, 140});
     ui->m_BGMGroup = music;
     ui->m_BGMCanvasGroup = Group(*music);
@@ -175,7 +177,14 @@ void BuildRoomScene()
     // Zoom and photo, and the photo mode's shutter.
     SceneObject* zoom = parts::Child(*main, "ZoomGroup", {560, -280}, {140, 140});
     ui->m_ZoomGroup = Group(*zoom);
-    RoomButton(*zoom, "UIRoomZoomButton", {0, 0}, {140, 140}, press, ui, &RoomUI::OnZoomButton);
+    QX::ZLUI::TouchButton* zoomButton =
+        RoomButton(*zoom, "UIRoomZoomButton", {0, 0}, {140, 140}, press, ui, &RoomUI::OnZoomButton);
+    for (const char* face : {"ZoomIn", "ZoomOut"}) {
+        engine::ui::Image* image = parts::Picture(zoomButton->GetSceneObject(), face, {0, 0}, {100, 100},
+                                                  std::string(face) == "ZoomIn" ? "ui_room_zoom_in" : "ui_room_zoom_out");
+        image->SetRaycastTarget(false);
+        (std::string(face) == "ZoomIn" ? ui->m_ZoomInImage : ui->m_ZoomOutImage) = &image->GetSceneObject();
+    }
     SceneObject* photo = parts::Child(*main, "SNSGroup", {260, 280}, {180, 140});
     ui->m_SNSGroup = Group(*photo);
     RoomButton(*photo, "UIRoomSNSButton", {0, 0}, {180, 140}, press, ui, &RoomUI::OnSNSButton);

@@ -23,6 +23,7 @@
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_message_balloon.h"
 #include "room/room_ui_view_select_canvas.h"
+#include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLScene::SceneController;
@@ -132,6 +133,7 @@ void RoomUI::OnDestroy()
 engine::Task<void> RoomUI::MainRoutine()
 {
     SetGroup(m_RootGroup.Get(), true);
+    SetZoomButtonState(false);
     if (m_RootGroup) {
         // Not touchable until the room is in place.
         m_RootGroup->SetBlocksRaycasts(false);
@@ -236,6 +238,9 @@ engine::Task<void> RoomUI::MainRoutine()
             co_return;
         }
         ClearButtons();
+        if (RoomFramework* now = RoomFramework::Instance()) {
+            SetZoomButtonState(now->Cameras().IsZoomMax());
+        }
         co_await engine::NextFrame();
     }
 }
@@ -249,6 +254,16 @@ void RoomUI::OnSNSButton()
     }
 }
 
+void RoomUI::SetZoomButtonState(bool zoomMax)
+{
+    if (m_ZoomInImage && m_ZoomInImage->ActiveSelf() == zoomMax) {
+        m_ZoomInImage->SetActive(!zoomMax);
+    }
+    if (m_ZoomOutImage && m_ZoomOutImage->ActiveSelf() != zoomMax) {
+        m_ZoomOutImage->SetActive(zoomMax);
+    }
+}
+
 void RoomUI::OnBGMButton()
 {
     auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
@@ -259,6 +274,29 @@ void RoomUI::OnBGMButton()
     params->m_DialogTemplateName = "UIDialogBGM";
     params->m_ClosedCallback = [](QX::ZLDialog::UIDialogManager::ResultType) {};
     dialogs->CreateDialog(params);
+}
+
+void RoomUI::OnAllItemsButton()
+{
+    auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+    RoomFramework* room = RoomFramework::Instance();
+    if (dialogs == nullptr || room == nullptr) {
+        return;
+    }
+    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = UIDialogRoomAllItems::TemplateName;
+    params->m_ClosedCallback = [](QX::ZLDialog::UIDialogManager::ResultType) {};
+    engine::SceneObject* dialog = dialogs->CreateDialog(params);
+    auto* all = dialog != nullptr ? dialog->GetComponent<UIDialogRoomAllItems>() : nullptr;
+    if (all == nullptr) {
+        return;
+    }
+    auto extra = std::make_shared<UIDialogRoomAddItems::DialogParamsExtra>();
+    extra->m_NowFloor = room->CurrentFloor();
+    extra->m_PlaceFunc = [](int) {};
+    extra->m_FloorInfoList = room->DialogFloorInfoList();
+    all->SetParamsExtra(extra);
+    Say("room: all items");
 }
 
 RoomItemReaction* RoomUI::UpdateTouch()

@@ -97,6 +97,14 @@ public:
     void OnSNSButton();
     void OnShutterButton() { m_ButtonState.m_PressedShutterButton = true; }
     void OnBGMButton();
+    // Opens the all-items dialog for the room shown now (browse only).
+    void OnAllItemsButton();
+    // The zoom button's two faces: zoom-in below the last zoom step, zoom-out
+    // at it.
+    engine::Handle<engine::SceneObject> m_ZoomInImage;
+    engine::Handle<engine::SceneObject> m_ZoomOutImage;
+    void SetZoomButtonState(bool zoomMax);
+    bool IsZoomOutShown() const { return m_ZoomOutImage && m_ZoomOutImage->ActiveSelf(); }
     bool IsDuringSNS() const { return m_SNSMode; }
     bool IsDuringReaction() const { return m_DuringReaction; }
     bool IsCameraDragStarted() const { return m_CameraDragStarted; }

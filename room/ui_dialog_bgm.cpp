@@ -184,6 +184,7 @@ void UIDialogBGM::SetParams(std::shared_ptr<DialogParams> params)
     UpdateExChangeItemNumText();
     UpdateBGMItemNumText();
     UpdateButtonAndLockIconEnableAll();
+    UpdateVolumeImage();
     // New marks: music added after the list was last shown; then the list
     // counts as shown in this version.
     const int last = TrellSaveDataManager::DisplaydLastAppVar();
@@ -202,6 +203,56 @@ void UIDialogBGM::UpdateExChangeItemNumText()
         m_ExchangeItemNumText->SetLabel(std::string("UI_OUTGAME_BGM_FUNCTION_HAVE_RELEASE_ITEM"),
                                         {std::to_string(TrellSaveDataManager::GetGameItemNum(BGM_ITEM_ID))});
     }
+}
+
+void UIDialogBGM::UpdateVolumeImage()
+{
+    const int level = TrellSaveDataManager::GetBGMVolume();
+    for (size_t i = 0; i < m_ButtonVolume.size(); ++i) {
+        RoomBGMShow(m_ButtonVolume[i].m_ButtonImage, static_cast<int>(i) == level);
+    }
+}
+
+int UIDialogBGM::ShownVolumeLevel() const
+{
+    for (size_t i = 0; i < m_ButtonVolume.size(); ++i) {
+        if (m_ButtonVolume[i].m_ButtonImage && m_ButtonVolume[i].m_ButtonImage->ActiveSelf()) {
+            return static_cast<int>(m_ButtonVolume[i].m_Kind);
+        }
+    }
+    return -1;
+}
+
+void UIDialogBGM::OnStart()
+{
+    UIDialogNormalOK::OnStart();
+    if (QX::ZLUI::TouchButton* settings = m_SettingsButton.Get()) {
+        settings->m_CheckPlayerInput = false;
+        settings->m_CheckDialogInput = false;
+        settings->ClearTouchFlag();
+        settings->onClicked.Add([this](engine::SceneObject*, const engine::ui::PointerEventData*) {
+            if (GetMode() == Mode::Select && !IsDuringLockItemAnimation()) {
+                OnSettingsButton();
+            }
+        });
+    }
+}
+
+void UIDialogBGM::OnSettingsButton()
+{
+    auto* dialogs = UIDialogManager::Instance();
+    if (dialogs == nullptr) {
+        return;
+    }
+    auto params = std::make_shared<UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = SettingsTemplateName;
+    engine::Handle<UIDialogBGM> self(this);
+    params->m_ClosedCallback = [self](UIDialogManager::ResultType) {
+        if (self) {
+            self->UpdateVolumeImage();
+        }
+    };
+    dialogs->CreateDialog(params);
 }
 
 void UIDialogBGM::UpdateBGMItemNumText()
@@ -547,6 +598,14 @@ void RegisterRoomBGMTemplates(engine::Engine& eng)
         engine::SceneObject* layout = bgmparts::Child(*frame, "Layout", {0, 0}, {1280, 720});
         QX::ZLUI::TouchButton* ok = button(*layout, "UIDialogButtonOK", {0, -280}, "UI_OUTGAME_COMMON_OK_BUTTON");
         d->m_ButtonInfoOK = {ok->m_ButtonTexts.front().Get(), ok, nullptr};
+        d->m_SettingsButton = button(*layout, "UIDialogButtonSettings", {400, -280}, "UI_OUTGAME_BGM_FUNCTION_SOUND_SETTING_BUTTON");
+        engine::SceneObject* volume = bgmparts::Child(*frame, "Volume", {-400, -280}, {200, 60});
+        const char* levels[] = {"VolumeOff", "VolumeS", "VolumeM", "VolumeL"};
+        for (int i = 0; i < 4; ++i) {
+            engine::ui::Image* image = bgmparts::Picture(*volume, levels[i], {0, 0}, {200, 60},
+                                                         std::string("ui_bgm_volume_") + std::to_string(i));
+            d->m_ButtonVolume.push_back({static_cast<UIDialogBGM::BGMVolumeKind>(i), &image->GetSceneObject()});
+        }
     });
     eng.RegisterTemplate(UIDialogBGMYN::TemplateName, [window, button](engine::SceneObject& root) {
         auto* d = bgmparts::Window<UIDialogBGMYN>(root, window, {0, 200}, {900, 60});

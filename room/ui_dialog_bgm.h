@@ -85,6 +85,21 @@ public:
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_HeaderText;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_ExchangeItemNumText;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_BGMItemNumText;
+    // The music volume indicator: one image per level, the saved one shown.
+    enum class BGMVolumeKind {
+        BGMVolumeOff = 0,
+        BGMVolumeS = 1,
+        BGMVolumeM = 2,
+        BGMVolumeL = 3
+    };
+    struct ButtonInfoEx {
+        BGMVolumeKind m_Kind = BGMVolumeKind::BGMVolumeOff;
+        engine::Handle<engine::SceneObject> m_ButtonImage;
+    };
+    std::vector<ButtonInfoEx> m_ButtonVolume;
+    // Opens the sound settings ("UIDialogBGMSettings").
+    engine::Handle<QX::ZLUI::TouchButton> m_SettingsButton;
+    static constexpr const char* SettingsTemplateName = "UIDialogBGMSettings";
 
     void SetParams(std::shared_ptr<DialogParams> params) override;
     void Hide() override;
@@ -101,6 +116,10 @@ public:
     void UpdateButtonAndLockIconEnableAll();
     void UpdateExChangeItemNumText();
     void UpdateBGMItemNumText();
+    void UpdateVolumeImage();
+    // The level the indicator shows (-1: none).
+    int ShownVolumeLevel() const;
+    void OnSettingsButton();
     void DidTouchSettingButton(int index);
     void CreateReleaseCheckDialog(int index);
     bool IsDuringLockItemAnimation() const { return m_LockItemAnimation.IsRunning(); }
@@ -108,6 +127,7 @@ public:
     static void PlayBGM();
 
 protected:
+    void OnStart() override;
     void UpdateSelect() override;
 
 private:

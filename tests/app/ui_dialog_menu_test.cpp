@@ -148,7 +148,8 @@ protected:
         engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
         QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
         Frames(2);
-        for (const char* name : {"UIDialogMenu", "UIDialogMenuSettings", "UIDialogWebViewInformation"}) {
+        for (const char* name :
+             {"UIDialogMenu", "UIDialogMenuSettings", "UIDialogWebViewInformation", "UIDialogBGMSettings"}) {
             UIDialogManager::Instance()->AddTemplate(name, name);
         }
         vesktest::CloudStore().SetClock(kNow);
@@ -591,6 +592,41 @@ TEST_F(SettingsTest, TheResetWritesTheDefaultsAtOnceWithoutTheCompletionDialog)
     EXPECT_EQ(M::GetVoiceVolume(), 3);
     EXPECT_EQ(M::GetGraphicsLevel(), 2);
     EXPECT_FLOAT_EQ(Music(), 1.0f);
+}
+
+TEST_F(SettingsTest, TheMusicDialogsSettingsHaveOnlyTheVolumesAndTheirResetKeepsTheGraphicsLevel)
+{
+    M::SetSoundGraphicsLevel(0, 1, 2, 3);
+    ASSERT_EQ(M::SaveOption(), M::DataError::NoError);
+    QX::ZLAudio::AudioManager::SetVolume(0.0f, 0.2f, 0.5f, 0.2f);
+    settings = Open<UIDialogBGMSettings>("UIDialogBGMSettings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->EntryButton(UIDialogMenuSettings::Kind::QualityLow), nullptr) << "no graphics row";
+    ASSERT_NE(settings->EntryButton(UIDialogMenuSettings::Kind::VoiceVolumeL), nullptr);
+    Click(UIDialogMenuSettings::Kind::Initialize);
+    Frames(2);
+    ASSERT_EQ(Front(), "UIDialogTrellNormalYN(Clone)");
+    AnswerFront(true);
+    EXPECT_EQ(Front(), "UIDialogBGMSettings(Clone)");
+    // Applied at once: every category at the loudest level.
+    for (auto type : {QX::ZLAudio::SoundType::BGM, QX::ZLAudio::SoundType::GameSE, QX::ZLAudio::SoundType::VOICE}) {
+        EXPECT_FLOAT_EQ(QX::ZLAudio::AudioManager::GetVolume(type), 1.0f) << static_cast<int>(type);
+    }
+    using State = QX::ZLUI::TouchButtonAction::State;
+    for (auto kind : {UIDialogMenuSettings::Kind::BGMVolumeL, UIDialogMenuSettings::Kind::SEVolumeL,
+                      UIDialogMenuSettings::Kind::VoiceVolumeL}) {
+        EXPECT_EQ(settings->EntryButton(kind)->GetTouchButtonAction()->GetState(), State::Select)
+            << static_cast<int>(kind);
+    }
+    EXPECT_EQ(settings->EntryButton(UIDialogMenuSettings::Kind::BGMVolumeOff)->GetTouchButtonAction()->GetState(),
+              State::Idle);
+    // The option file: the three levels 3, the graphics level as it was.
+    M::ResetForTesting();
+    ASSERT_EQ(M::LoadOption(), M::DataError::NoError);
+    EXPECT_EQ(M::GetBGMVolume(), 3);
+    EXPECT_EQ(M::GetSEVolume(), 3);
+    EXPECT_EQ(M::GetVoiceVolume(), 3);
+    EXPECT_EQ(M::GetGraphicsLevel(), 3);
 }
 
 // ---- the information page ---------------------------------------------------------------------

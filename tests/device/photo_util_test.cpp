@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "device/permission_manager.h"
 #include "platform/device/gallery.h"
 #include "platform/device/permission_prompts.h"
 #include "platform/engine/engine.h"
@@ -193,6 +194,48 @@ TEST_F(GalleryTest, BothPermissionChecksAnswerGrantedWithoutAPrompt)
     EXPECT_EQ(answers, (std::vector<bool>{true, true}));
     EXPECT_FALSE(device::PermissionPrompts::Pending().has_value());
     EXPECT_TRUE(device::PermissionPrompts::History().empty());
+}
+
+// On a phone the gallery copy before API level 29 writes into a public
+// folder: the storage permission, asked again when the player turned it off.
+TEST_F(GalleryTest, OnAPhoneBeforeApiLevel29TheGalleryCheckAsksForTheStoragePermission)
+{
+    using device::PermissionPrompts;
+    using device::PromptAnswer;
+    engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
+    const struct {
+        const char* name;
+        int level;
+        bool granted;                      // before the check
+        std::optional<PromptAnswer> answer; // none: no prompt opens
+        bool result;
+    } cases[] = {
+        {"granted already", 28, true, std::nullopt, true},
+        {"turned off, granted again", 28, false, PromptAnswer::Grant, true},
+        {"turned off, refused", 28, false, PromptAnswer::Deny, false},
+        {"the media store needs none", 29, false, std::nullopt, true},
+        {"the media store needs none", 33, false, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PermissionPrompts::ResetForTesting();
+        PermissionPrompts::SetAvailable(true);
+        PermissionPrompts::SetSdkInt(c.level);
+        PermissionPrompts::SetGranted(device::Permission::WRITE_EXTERNAL_STORAGE, c.granted);
+        auto answer = std::make_shared<std::optional<bool>>();
+        runner->StartRoutine(util.CheckCameraRollPermission([answer](bool ok) { *answer = ok; }));
+        eng.StepFrames(3);
+        if (c.answer) {
+            ASSERT_EQ(PermissionPrompts::Pending(), device::Permission::WRITE_EXTERNAL_STORAGE);
+            EXPECT_FALSE(answer->has_value()) << "the check waits for the player";
+            ASSERT_TRUE(PermissionPrompts::Answer(*c.answer));
+            eng.StepFrames(3);
+        } else {
+            EXPECT_FALSE(PermissionPrompts::Pending().has_value());
+        }
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ(**answer, c.result);
+    }
 }
 
 } // namespace

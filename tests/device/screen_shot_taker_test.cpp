@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/permission_manager.h"
 #include "platform/device/gallery.h"
 #include "platform/device/permission_prompts.h"
 #include "platform/device/share_sheet.h"
@@ -222,6 +223,47 @@ TEST_F(PhotoTest, AFailedGalleryCopyOpensTheFailureDialogAndSharesNothing)
     Answer(Result::OK);
     EXPECT_FALSE(taker->IsBusy());
     EXPECT_TRUE(device::ShareSheet::Shared().empty());
+}
+
+// A phone before API level 29 whose storage permission the player turned
+// off: the shutter asks again; a refusal writes nothing and says so.
+TEST_F(PhotoTest, ARefusedStoragePermissionSavesNothingAndSaysSo)
+{
+    engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
+    device::PermissionPrompts::SetAvailable(true);
+    device::PermissionPrompts::SetSdkInt(28);
+    taker->OnTakeScreenShot();
+    eng.StepFrames(3);
+    ASSERT_EQ(device::PermissionPrompts::Pending(), device::Permission::WRITE_EXTERNAL_STORAGE);
+    EXPECT_TRUE(taker->IsBusy());
+    ASSERT_TRUE(device::PermissionPrompts::Answer(device::PromptAnswer::Deny));
+    auto refused = AwaitDialog();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->m_DialogTemplateName, "UIDialogTrellPermissionOK");
+    EXPECT_EQ(refused->m_TitleMesKey, "UI_OUTGAME_ROOM_SNS_CANCEL_PICTURE_HEADER");
+    EXPECT_EQ(refused->m_MessageKey, "UI_OUTGAME_ROOM_SNS_CANCEL_PICTURE");
+    EXPECT_TRUE(taker->SSDenied());
+    EXPECT_TRUE(taker->IsBusy()) << "until the notice is closed";
+    Answer(Result::OK);
+    EXPECT_FALSE(taker->IsBusy());
+    EXPECT_FALSE(taker->SSSaved());
+    EXPECT_TRUE(PhotosInDataFolder().empty()) << "nothing written";
+    const std::string inAlbum = device::PublicStorage::DirectoryPath(device::PublicDirectory::Pictures) +
+        "/VESKRUN/Screenshot20240131235959.png";
+    EXPECT_FALSE(fs::exists(inAlbum));
+    EXPECT_TRUE(device::ShareSheet::Shared().empty());
+
+    // Granted at the next shutter: the photo reaches the picture folder.
+    taker->OnTakeScreenShot();
+    eng.StepFrames(3);
+    ASSERT_TRUE(device::PermissionPrompts::Answer(device::PromptAnswer::Grant));
+    auto saved = AwaitDialog();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->m_DialogTemplateName, "UIDialogTrellPermissionYN");
+    EXPECT_FALSE(taker->SSDenied());
+    EXPECT_EQ(PhotosInDataFolder(), (std::vector<std::string>{"Screenshot20240131235959.png"}));
+    EXPECT_TRUE(fs::exists(inAlbum));
+    Answer(Result::No);
 }
 
 TEST_F(PhotoTest, ATakerDestroyedWhileItsDialogWaitsEndsQuietly)

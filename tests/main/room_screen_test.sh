@@ -1,9 +1,10 @@
 #!/bin/sh
 # The room screen with a player's touches (room_screen.script), on the save
-# a new player's whole road leaves: a music ticket bought in the crystal
-# shop, a tap on the chair (the reaction with its voice), the room's music
-# unlocked with the ticket and chosen, a photo shot and shared, and Back to
-# "Main". The save file holds one ticket fewer and the music chosen; the data
+# a new player's whole road leaves, on a phone: a music ticket bought in the
+# crystal shop, a tap on the chair (the reaction with its voice), the room's
+# music unlocked with the ticket and chosen, the collection browsed, a photo
+# shot (the storage permission asked again and granted) and shared, and Back
+# to "Main". The save file holds one ticket fewer and the music chosen; the data
 # folder one photo of the screen's size and the picture folder its copy; a
 # second run with the same seed gives the same trace.
 # usage: room_screen_test.sh VESK SOURCE_FOLDER WORK_FOLDER
@@ -26,7 +27,9 @@ order="$order"'.*sound started "Voice_Room_108000002".*room: voice Voice_Room_10
 order="$order"'.*sound ended "Voice_Room_108000002".*room: reaction to 108000002 ends'
 order="$order"'.*room: music 1001001002 unlocked: 1 of 1 music tickets spent'
 order="$order"'.*room: music 1001001002 for room 1'
-order="$order"'.*room: photo mode.*room: shutter.*dialog opened "UIDialogTrellPermissionYN(Clone)"'
+order="$order"'.*room: all items: not owned, tab 8: 101000004 101000003 101000002'
+order="$order"'.*room: photo mode.*room: shutter.*WRITE_EXTERNAL_STORAGE prompt answered: grant'
+order="$order"'.*dialog opened "UIDialogTrellPermissionYN(Clone)"'
 order="$order"'.*room: viewer.*shared 1.*room: leaves for "Main".*scene loaded "Main"'
 echo "$t" | grep -q "$order" || fail "the room's steps are not all there in order"
 

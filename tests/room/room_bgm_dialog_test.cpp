@@ -35,6 +35,15 @@ constexpr int kOld = 1001001002;  // AppVer 10000, price 3
 constexpr int kNew = 1001001003;  // AppVer 10700, price 5
 constexpr int kFirst = 1001001004; // AppVer 9000: older than the default's row
 
+// The sound settings as the music list sees them: a dialog that keeps its
+// record; the test closes it.
+class BGMFakeSettings : public engine::Component, public QX::ZLDialog::IDialogParams {
+public:
+    void SetParams(std::shared_ptr<UIDialogManager::DialogParams> params) override { m_params = std::move(params); }
+    void Show() override {}
+    std::shared_ptr<UIDialogManager::DialogParams> m_params;
+};
+
 class RoomBGMDialogTest : public testdata::MasterDataFixture {
 protected:
     std::optional<vesktest::SaveFolder> folder;
@@ -260,6 +269,29 @@ TEST_F(RoomBGMDialogTest, AFailedChargeClosesWithNoShowsTheFailureAndChangesNoth
     EXPECT_EQ(list->Row(list->IndexOf(kOld))->ShownButton(), Plate::Button::ReleaseButton);
     EXPECT_EQ(TicketsOnFile(), 3);
     EXPECT_FALSE(BgmM::isBGMData(kOld));
+}
+
+// The list's volume picture shows the saved music level; the settings
+// button opens the sound settings, and their closing shows the level saved
+// meanwhile.
+TEST_F(RoomBGMDialogTest, TheVolumePictureShowsTheSavedLevelAndFollowsTheSettings)
+{
+    eng.RegisterTemplate(UIDialogBGM::SettingsTemplateName,
+                         [](engine::SceneObject& root) { root.AddComponent<BGMFakeSettings>(); });
+    UIDialogManager::Instance()->AddTemplate(UIDialogBGM::SettingsTemplateName, UIDialogBGM::SettingsTemplateName);
+    BgmM::SetSoundGraphicsLevel(1, 3, 3, 2);
+    Open();
+    EXPECT_EQ(list->ShownVolumeLevel(), 1);
+    ASSERT_TRUE(driver->Tap(DialogPath("UIDialogBGM(Clone)/Frame/Layout/UIDialogButtonSettings")));
+    driver->Step(3);
+    auto* settings = Front<BGMFakeSettings>();
+    ASSERT_NE(settings, nullptr) << "the sound settings open";
+    ASSERT_NE(settings->m_params, nullptr);
+    BgmM::SetSoundGraphicsLevel(3, 0, 3, 2);
+    EXPECT_EQ(list->ShownVolumeLevel(), 1) << "until they close";
+    UIDialogManager::Instance()->RemoveFrontDialog();
+    settings->m_params->m_ClosedCallback(UIDialogManager::ResultType::Yes);
+    EXPECT_EQ(list->ShownVolumeLevel(), 3);
 }
 
 } // namespace

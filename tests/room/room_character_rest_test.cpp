@@ -397,5 +397,68 @@ TEST_F(RoomCharacterRestTest, APhotoPoseNeedsEqualNonEmptyPoseLists)
     }
 }
 
+// ---- a Warp accessory -----------------------------------------------------------------
+
+// An accessory on a table's point whose reaction is a Warp: the artist jumps
+// to the table's warp point, the furniture that carries it, not to the
+// accessory's own.
+class RoomAccessoryWarpTest : public RoomSceneTest {
+protected:
+    RoomCharacter* vesk = nullptr;
+
+    void SetUp() override
+    {
+        clothTable = Table({"ID", "Address", "Param1"}, json::array({{601000001, "Cloth/601000001", ""}}));
+        reactions[kTable] = {0, "", "", 0};
+        reactions[kAccessory] = {1, "", "", 0};
+        RoomSceneTest::SetUp();
+        eng.Build([] { QX::ZLAudio::BuildResidentAudio({}); });
+        Room record = Record({{{kTable, 2, 2}, {kCharacter, 6, 4}}});
+        Room::DataAccessory on;
+        on.m_ID = kAccessory;
+        (*record.m_FloorList[0].m_GridTargetList[0].m_ItemList)[0].m_AccessoryList =
+            std::vector<std::optional<Room::DataAccessory>>{std::nullopt, on};
+        PutRecord(record);
+        os::Random::Seed(7);
+        MakeRoom();
+        vesk = room->Character();
+        ASSERT_NE(vesk, nullptr);
+        ASSERT_TRUE(StepUntil([this] { return vesk->IsReady() && vesk->IsLaunched(); }, 120));
+    }
+    RoomItemObject* ObjectOf(int id) const
+    {
+        Trell::RoomItem* item = room->GetPlacedItemIDInstance(id);
+        return item != nullptr ? RoomItemObject::Find(item) : nullptr;
+    }
+};
+
+TEST_F(RoomAccessoryWarpTest, AWarpAccessoryPutsTheArtistAtItsTablesWarpPoint)
+{
+    RoomItemObject* table = ObjectOf(kTable);
+    RoomItemObject* accessory = ObjectOf(kAccessory);
+    ASSERT_TRUE(table != nullptr && accessory != nullptr);
+    RoomItemReaction* tableReaction = table->GetSceneObject().GetComponent<RoomItemReaction>();
+    ASSERT_NE(tableReaction, nullptr);
+    // The accessory's model carries its own reaction (content does).
+    auto* reaction = accessory->GetSceneObject().AddComponent<RoomItemReaction>();
+    reaction->Initialize(*accessory);
+    ASSERT_EQ(reaction->CharacterActionType(), Action::Warp);
+    const engine::Vector3 own = reaction->WarpPoint()->Position();
+    const engine::Vector3 shelf = tableReaction->WarpPoint()->Position();
+    ASSERT_GT(engine::Vector3::Distance(own, shelf), 0.1f) << "the accessory stands on the table's second point";
+
+    vesk->TriggerReaction(reaction);
+    for (int i = 0; i < 180 && !vesk->HasTag(RoomCharacter::AnimatorTagReactionLoop); ++i) {
+        eng.Step(kRestDt);
+    }
+    ASSERT_TRUE(vesk->HasTag(RoomCharacter::AnimatorTagReactionLoop));
+    EXPECT_LT(engine::Vector3::Distance(vesk->GetTransform().Position(), shelf), 1e-4f);
+    for (int i = 0; i < 600 && vesk->CurrentState() == RoomCharacter::State::Reaction; ++i) {
+        eng.Step(kRestDt);
+    }
+    EXPECT_LT(engine::Vector3::Distance(vesk->GetTransform().LocalPosition(), vesk->LaunchPosition()), 1e-4f)
+        << "back on its own item";
+}
+
 } // namespace
 } // namespace roomscene

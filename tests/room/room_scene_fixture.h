@@ -15,6 +15,7 @@
 //   106100001  a rug 1 x 1 (grid layer 1)
 //   106000301  furniture in colours 3 and 7 (its model: "RoomItem/106000301_3")
 //   106200001  a wall item 1 x 1
+//   106400001  a picture for the walls (its category shows its picture)
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,6 +56,7 @@ constexpr int kRug = 106100001;
 constexpr int kCharacter = 109800001;
 constexpr int kColoured = 106000301;
 constexpr int kWall = 106200001;
+constexpr int kWallPicture = 106400001;
 
 inline std::string ModelOf(int id) { return "RoomItem/" + std::to_string(id); }
 
@@ -106,6 +108,7 @@ protected:
         rows.push_back(row(kRug, 10, 3, 1, "", 8));
         rows.push_back(row(kColoured, 1, 1, 1, "3,7", 5));
         rows.push_back(row(kWall, 1, 1, 1, "", 3));
+        rows.push_back(row(kWallPicture, 1, 1, 1, "", 3));
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors",
                                            "VeskActionType", "VeskActionAnimator", "VeskVoice", "HasMessageEvent",
                                            "SubCategory"},
@@ -136,7 +139,7 @@ protected:
         for (int i = 0; i < 50; ++i) {
             ids.push_back(kSmall + i);
         }
-        for (int id : {kWide, kTable, kTable2, kRug, kWall}) {
+        for (int id : {kWide, kTable, kTable2, kRug, kWall, kWallPicture}) {
             ids.push_back(id);
         }
         json coloured = {{"address", ModelOf(kColoured) + "_3"}};

@@ -20,6 +20,8 @@
 #include "room/room_ui.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/ui_dialog_room_add_items.h"
+#include "room/ui_dialog_show_picture.h"
+#include "ui/template_parts.h"
 #include "ui/dialog_manager.h"
 #include "tests/room/room_scene_fixture.h"
 #include "tools/driver/game_driver.h"
@@ -163,6 +165,67 @@ TEST_F(RoomViewerTest, OnlyAShortStillTapOnAnItemStartsTheReaction)
             ASSERT_TRUE(StepUntil([this] { return !ui->IsDuringReaction(); }, 600));
         }
     }
+}
+
+TEST_F(RoomViewerTest, TheZoomButtonShowsZoomOutAtTheLastStepAndZoomInElsewhere)
+{
+    Enter(Record({{{kSmall, 0, 0}}}));
+    ASSERT_EQ(room->Cameras().ZoomStepCount(), 2);
+    ASSERT_TRUE(ui->m_ZoomInImage && ui->m_ZoomOutImage);
+    EXPECT_TRUE(ui->m_ZoomInImage->ActiveSelf());
+    EXPECT_FALSE(ui->IsZoomOutShown()) << "the first step";
+    // Each press goes one step on, wrapping after the last.
+    for (const bool last : {true, false, true}) {
+        ui->OnZoomButton();
+        driver->Step(4);
+        EXPECT_EQ(room->Cameras().IsZoomMax(), last);
+        EXPECT_EQ(ui->IsZoomOutShown(), last);
+        EXPECT_EQ(ui->m_ZoomInImage->ActiveSelf(), !last);
+    }
+}
+
+// A tap on a picture on the back wall: the artist reacts, the picture dialog
+// shows the item's display picture, the reaction holds (the controls hidden)
+// until the player closes it with OK, then the viewer takes touches again.
+TEST_F(RoomViewerTest, ATapOnAPictureShowsItAndTheReactionEndsWhenItIsClosed)
+{
+    const std::string display = ModelOf(kWallPicture) + "_Display";
+    eng.RegisterTemplate(display, [](engine::SceneObject& root) {
+        auto* data = root.AddComponent<DialogShowPictureData>();
+        data->m_Image = QX::ZLUI::parts::Child(root, "Image", {0, 0}, {800, 500});
+        data->m_MessageTop = QX::ZLUI::parts::Child(root, "MessageTop", {0, -200}, {800, 100});
+    });
+    engine::catalogue::Catalogue::AddDocument(display, {}, "Template", json::object());
+    Room record = Record({{{kSmall, 0, 0}}});
+    Room::DataGridTarget wall;
+    wall.m_Category = "BackWall";
+    Room::DataGridItem picture;
+    picture.m_ID = kWallPicture;
+    picture.m_Indices = {3, 1};
+    wall.m_ItemList = std::vector<Room::DataGridItem>{picture};
+    record.m_FloorList[0].m_GridTargetList.push_back(wall);
+    Enter(record);
+    ASSERT_TRUE(room->IsPlaced(kWallPicture));
+
+    Touch(PointOf(kWallPicture), {0, 0}, 6);
+    EXPECT_TRUE(Said("room: item " + std::to_string(kWallPicture) + " tapped"));
+    auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+    ASSERT_TRUE(StepUntil([dialogs] {
+        return dialogs->FrontDialog() != nullptr && dialogs->FrontDialog()->GetComponent<UIDialogShowPicture>();
+    }, 120));
+    auto* shown = dialogs->FrontDialog()->GetComponent<UIDialogShowPicture>();
+    ASSERT_TRUE(StepUntil([shown] { return shown->Picture() != nullptr; }, 120)) << "the display picture loads";
+    EXPECT_EQ(room->Character()->PictureDialog(), &shown->GetSceneObject());
+    // However long the player looks, the reaction waits for the picture.
+    driver->Step(300);
+    EXPECT_TRUE(ui->IsDuringReaction());
+    EXPECT_EQ(room->Character()->CurrentState(), RoomCharacter::State::Reaction);
+    EXPECT_EQ(ui->m_RootGroup->Alpha(), 0.0f) << "the controls are hidden";
+    driver->Step(60);
+    ASSERT_TRUE(driver->Tap("DialogCanvas/UIDialogShowPicture(Clone)/Frame/Layout/UIDialogButtonOK"));
+    ASSERT_TRUE(StepUntil([this] { return !ui->IsDuringReaction(); }, 300));
+    EXPECT_FALSE(room->Character()->IsDuringPicture());
+    EXPECT_EQ(ui->m_RootGroup->Alpha(), 1.0f);
 }
 
 TEST_F(RoomViewerTest, BackInPhotoModeReturnsToTheViewerAndBackInTheViewerLeavesForMain)
