@@ -17,13 +17,15 @@ void detail::CancelState::Cancel()
     }
 }
 
-uint64_t CancellationToken::Register(std::function<void()> callback) const
+uint64_t CancellationToken::Register(detail::Callback callback) const
 {
     if (!m_state) {
         return 0;
     }
     if (m_state->canceled) {
-        callback();
+        if (callback) {
+            callback();
+        }
         return 0;
     }
     const uint64_t id = ++m_state->nextId;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -170,10 +171,13 @@ private:
     // What few components use, kept apart so that the per-frame walk over
     // components touches less memory.
     struct Extras {
-        std::vector<std::shared_ptr<detail::RoutineState>> routines;
+        detail::BlockVector<std::shared_ptr<detail::RoutineState>> routines;
         uint64_t nextRoutineId = 0;
-        std::unique_ptr<CancellationTokenSource> destroySource;
-        std::unique_ptr<CancellationTokenSource> disableSource;
+        std::optional<CancellationTokenSource> destroySource;
+        std::optional<CancellationTokenSource> disableSource;
+
+        static void* operator new(std::size_t size) { return detail::FrameAllocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::FrameFree(p, size); }
     };
     Extras& GetExtras();
     void CancelDestroyToken();
