@@ -48,21 +48,23 @@ std::shared_ptr<T> MakeBlockShared(Args&&... args)
 template <class T>
 using BlockVector = std::vector<T, BlockAllocator<T>>;
 
-// A move-only void() callable kept inline when it fits (captures up to
-// kInline bytes, which covers a std::function, a shared pointer and a few
-// more words), else in a pooled block; std::function would take the heap for
-// any capture that is not trivially copyable.
-class Callback {
+// A move-only callable taking no argument, kept inline when it fits
+// (captures up to kInline bytes, which covers a std::function, a handle or a
+// shared pointer and a few more words), else in a pooled block; std::function
+// would take the heap for any capture that is not trivially copyable.
+// Callback runs a step, Predicate answers a test.
+template <class R>
+class InlineCallable {
 public:
     static constexpr std::size_t kInline = 48;
 
-    Callback() noexcept = default;
-    Callback(std::nullptr_t) noexcept {}
+    InlineCallable() noexcept = default;
+    InlineCallable(std::nullptr_t) noexcept {}
     template <class F, class D = std::decay_t<F>,
-              class = std::enable_if_t<!std::is_same_v<D, Callback> && std::is_invocable_v<D&>>>
-    Callback(F&& f)
+              class = std::enable_if_t<!std::is_same_v<D, InlineCallable> && std::is_invocable_r_v<R, D&>>>
+    InlineCallable(F&& f)
     {
-        if constexpr (std::is_same_v<D, std::function<void()>> || std::is_pointer_v<D>) {
+        if constexpr (std::is_same_v<D, std::function<R()>> || std::is_pointer_v<D>) {
             if (!f) {
                 return;
             }
@@ -83,8 +85,8 @@ public:
             m_ops = &OutsideOps<D>::ops;
         }
     }
-    Callback(Callback&& o) noexcept { MoveFrom(o); }
-    Callback& operator=(Callback&& o) noexcept
+    InlineCallable(InlineCallable&& o) noexcept { MoveFrom(o); }
+    InlineCallable& operator=(InlineCallable&& o) noexcept
     {
         if (this != &o) {
             Reset();
@@ -92,17 +94,24 @@ public:
         }
         return *this;
     }
-    Callback& operator=(std::nullptr_t) noexcept
+    InlineCallable& operator=(std::nullptr_t) noexcept
     {
         Reset();
         return *this;
     }
-    Callback(const Callback&) = delete;
-    Callback& operator=(const Callback&) = delete;
-    ~Callback() { Reset(); }
+    InlineCallable(const InlineCallable&) = delete;
+    InlineCallable& operator=(const InlineCallable&) = delete;
+    ~InlineCallable() { Reset(); }
 
     explicit operator bool() const noexcept { return m_ops != nullptr; }
-    void operator()() { m_ops->call(Target()); }
+    // Calling an empty one throws std::bad_function_call, as std::function does.
+    R operator()()
+    {
+        if (m_ops == nullptr) {
+            throw std::bad_function_call();
+        }
+        return m_ops->call(Target());
+    }
 
     void Reset() noexcept
     {
@@ -115,15 +124,15 @@ public:
 
 private:
     struct Ops {
-        void (*call)(void* target);
-        void (*destroy)(Callback* self) noexcept;
-        void (*move)(Callback* to, Callback* from) noexcept; // null: the pointer moves
+        R (*call)(void* target);
+        void (*destroy)(InlineCallable* self) noexcept;
+        void (*move)(InlineCallable* to, InlineCallable* from) noexcept; // null: the pointer moves
     };
     template <class D>
     struct InlineOps {
-        static void Call(void* t) { (*static_cast<D*>(t))(); }
-        static void Destroy(Callback* self) noexcept { std::launder(reinterpret_cast<D*>(self->m_inline))->~D(); }
-        static void Move(Callback* to, Callback* from) noexcept
+        static R Call(void* t) { return static_cast<R>((*static_cast<D*>(t))()); }
+        static void Destroy(InlineCallable* self) noexcept { std::launder(reinterpret_cast<D*>(self->m_inline))->~D(); }
+        static void Move(InlineCallable* to, InlineCallable* from) noexcept
         {
             D* src = std::launder(reinterpret_cast<D*>(from->m_inline));
             ::new (static_cast<void*>(to->m_inline)) D(std::move(*src));
@@ -133,8 +142,8 @@ private:
     };
     template <class D>
     struct OutsideOps {
-        static void Call(void* t) { (*static_cast<D*>(t))(); }
-        static void Destroy(Callback* self) noexcept
+        static R Call(void* t) { return static_cast<R>((*static_cast<D*>(t))()); }
+        static void Destroy(InlineCallable* self) noexcept
         {
             static_cast<D*>(self->m_outside)->~D();
             FrameFree(self->m_outside, sizeof(D));
@@ -143,7 +152,7 @@ private:
     };
 
     void* Target() noexcept { return m_ops->move != nullptr ? static_cast<void*>(m_inline) : m_outside; }
-    void MoveFrom(Callback& o) noexcept
+    void MoveFrom(InlineCallable& o) noexcept
     {
         if (o.m_ops == nullptr) {
             return;
@@ -162,5 +171,8 @@ private:
         void* m_outside;
     };
 };
+
+using Callback = InlineCallable<void>;
+using Predicate = InlineCallable<bool>;
 
 } // namespace engine::detail

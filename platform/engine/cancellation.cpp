@@ -47,6 +47,18 @@ void CancellationToken::Unregister(uint64_t id) const
     }
 }
 
+CancellationTokenSource CancellationTokenSource::CreateLinked(const CancellationToken& token)
+{
+    CancellationTokenSource linked;
+    std::weak_ptr<detail::CancelState> weak = linked.m_state;
+    token.Register([weak] {
+        if (auto s = weak.lock()) {
+            s->Cancel();
+        }
+    });
+    return linked;
+}
+
 CancellationTokenSource CancellationTokenSource::CreateLinked(const std::vector<CancellationToken>& tokens)
 {
     CancellationTokenSource linked;

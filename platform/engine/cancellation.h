@@ -67,6 +67,8 @@ public:
 
     // A source cancelled when any of the given tokens is (or at once, when one already is).
     static CancellationTokenSource CreateLinked(const std::vector<CancellationToken>& tokens);
+    // The same for one token (makes no list).
+    static CancellationTokenSource CreateLinked(const CancellationToken& token);
 
     CancellationToken Token() const { return CancellationToken(m_state); }
     void Cancel() { m_state->Cancel(); }

@@ -15,6 +15,7 @@
 //   OnDestroy     once, at the end of the frame in which it was destroyed
 //                 (only when OnCreate ran)
 // A component destroyed before its start receives no OnStart and no updates.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -232,7 +233,9 @@ T* detail::CastComponent(Component* c)
         Target* cast = dynamic_cast<Target*>(c);
         if (index != 0) {
             if (index >= offsets.size()) {
-                offsets.resize(index + 1, kUnknown);
+                // Room for the types added later too, so that a first cast
+                // of a new type seldom grows the table.
+                offsets.resize(std::max<size_t>({index + 1, 2 * offsets.size(), 512}), kUnknown);
             }
             offsets[index] = cast == nullptr ? kNotA : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c);
         }

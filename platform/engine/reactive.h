@@ -61,7 +61,15 @@ public:
 
     Subscription Add(std::function<void(const T&)> onNext, std::function<void()> onCompleted)
     {
+        std::shared_ptr<Entry> added;
+        return Add(std::move(onNext), std::move(onCompleted), added);
+    }
+    // The same, giving the entry added (to call its observer at once).
+    Subscription Add(std::function<void(const T&)> onNext, std::function<void()> onCompleted,
+                     std::shared_ptr<Entry>& added)
+    {
         auto e = detail::MakeBlockShared<Entry>(Entry{std::move(onNext), std::move(onCompleted)});
+        added = e;
         m_entries.push_back(e);
         std::weak_ptr<Entry> weak = e;
         auto* self = this;
@@ -218,8 +226,10 @@ public:
 
     Subscription Subscribe(std::function<void(const T&)> onNext)
     {
-        auto sub = m_observers.Add(onNext, {});
-        onNext(m_value);
+        // The observer kept is the one given the current value (no copy).
+        std::shared_ptr<typename detail::ObserverList<T>::Entry> entry;
+        auto sub = m_observers.Add(std::move(onNext), {}, entry);
+        entry->onNext(m_value);
         return sub;
     }
     // Like Subscribe, without the current value.

@@ -219,26 +219,26 @@ struct Delay : detail::WaitAwaiter<Delay> {
 // Waits until `predicate` holds. It is tested at once, then once a frame at
 // `point`.
 struct WaitUntil : detail::WaitAwaiter<WaitUntil> {
-    explicit WaitUntil(std::function<bool()> predicate, FramePoint point = FramePoint::Update,
+    explicit WaitUntil(detail::Predicate predicate, FramePoint point = FramePoint::Update,
                        CancellationToken token = {})
         : WaitAwaiter(point, std::move(token))
         , m_predicate(std::move(predicate))
     {
     }
-    WaitUntil(std::function<bool()> predicate, CancellationToken token)
+    WaitUntil(detail::Predicate predicate, CancellationToken token)
         : WaitUntil(std::move(predicate), FramePoint::Update, std::move(token))
     {
     }
     bool Ready() { return m_predicate(); }
     bool Poll() override { return detail::CurrentFrame() > m_frame && m_predicate(); }
-    std::function<bool()> m_predicate;
+    detail::Predicate m_predicate; // kept inline: a wait allocates nothing for its test
 };
 
 // Waits while `predicate` holds (WaitUntil of its negation).
-inline WaitUntil WaitWhile(std::function<bool()> predicate, FramePoint point = FramePoint::Update,
+inline WaitUntil WaitWhile(detail::Predicate predicate, FramePoint point = FramePoint::Update,
                            CancellationToken token = {})
 {
-    return WaitUntil([p = std::move(predicate)] { return !p(); }, point, std::move(token));
+    return WaitUntil([p = std::move(predicate)]() mutable { return !p(); }, point, std::move(token));
 }
 
 // ===========================================================================
