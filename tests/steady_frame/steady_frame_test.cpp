@@ -114,7 +114,7 @@ TEST(SteadyFrameTest, TheEngineRecordsOfAStartingObjectAreReusedOnceFreed)
     long allocatedLate = 0;
     int resumed = 0;
     int answer = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 600; ++round) {
         engine::Component* host = eng.CreateObject("Host")->AddComponent<engine::Component>();
         eng.Step(); // its start
         g_allocations = 0;
@@ -139,7 +139,7 @@ TEST(SteadyFrameTest, TheEngineRecordsOfAStartingObjectAreReusedOnceFreed)
         eng.Step();
     }
     EXPECT_EQ(answer, 7);
-    EXPECT_EQ(resumed, 80);
+    EXPECT_EQ(resumed, 1200);
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << allocatedLate << " allocations (plain heap)";
 #endif
