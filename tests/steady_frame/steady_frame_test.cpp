@@ -198,8 +198,9 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButAFewWithEventsOfTheirOw
     // The frames of running allocate nothing, nor do the run's trace lines, a
     // segment's spawners starting, a template loaded or the next segment
     // chosen, nor, mostly, a sound that starts. What still allocates, once
-    // each, in a few frames: a component cache or buffer that grows past its
-    // room, a batch of spare sound nodes.
+    // each, in a few frames: the first cue texts of a sound source, the
+    // first cast to a component type, a component cache or buffer that grows
+    // past its room.
     EXPECT_LE(allocatingFrames, 8)
         << allocatingFrames << " of " << steady << " steady frames allocated (" << allocated
         << " allocations); the first:\n"
