@@ -122,8 +122,10 @@ int AudioBase::PlayInternal(const std::string& name, const std::string& bundle, 
         StopRoutine(slot->m_PlayProcess);
     }
     slot->m_PlayProcess.Reset();
-    auto onEnd = [self = engine::Handle<AudioBase>(this)](int i, const std::string& finished) {
-        AudioBase* owner = self.Get();
+    // Called only by the play routine, which ends with this component: `this`
+    // is alive whenever it runs (and the callback, kept inline, allocates nothing).
+    auto onEnd = [this](int i, const std::string& finished) {
+        AudioBase* owner = this;
         AudioPlayData* ended = owner ? owner->Slot(i) : nullptr;
         // A slot given to another cue meanwhile is left alone.
         if (ended && ended->m_SoundName == finished) {

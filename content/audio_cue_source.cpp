@@ -2,6 +2,7 @@
 
 #include "content/audio_manager.h"
 #include "platform/audio/cue_sheet_registry.h"
+#include "platform/engine/interned_name.h"
 #include "platform/engine/time.h"
 
 namespace QX::ZLAudio {
@@ -45,6 +46,9 @@ void AudioCueSource::OnCreate()
     RegisterAudioComponent<SoundSource>([this](int i, SoundSource* source) {
         auto slot = std::make_unique<AudioCuePlayData>(this);
         slot->ResetPlayParameter();
+        // Room for the names a play assigns over (their capacity is kept).
+        slot->m_SoundName.reserve(48);
+        slot->m_BundleName.reserve(48);
         source->SetPlayOnStart(false);
         slot->m_Source = source;
         m_PlayingProcessList[static_cast<size_t>(i)] = std::move(slot);
@@ -225,35 +229,39 @@ void AudioCueSource::StopSourcesNow()
 // The play routine
 // ===========================================================================
 
-engine::Task<void> AudioCueSource::_Play(std::string bundle, std::string name, int index, float volume, float delay,
+engine::Task<void> AudioCueSource::_Play(std::string_view bundleName, std::string_view cueName, int index, float volume, float delay,
                                          float fadeTime, PlayEndCallback callback)
 {
+    // Interned before the first wait, while the caller's texts are alive: the
+    // routine holds them across frames without copying.
+    const std::string* bundle = &engine::InternedName(bundleName);
+    const std::string* name = &engine::InternedName(cueName);
     AudioCuePlayData* slot = CueSlot(index);
     if (!slot) {
-        callback(index, name);
+        callback(index, *name);
         co_return;
     }
     slot->m_IsPlayWait = true;
     const double start = engine::Time::RealtimeSinceStartup();
-    if (bundle.empty()) {
-        bundle = AudioManager::GetBundleName(name);
+    if (bundle->empty()) {
+        bundle = &engine::InternedName(AudioManager::GetBundleName(*name));
     }
-    if (bundle.empty()) {
+    if (bundle->empty()) {
         callback(index, {});
         co_return;
     }
     if (m_SoundType == SoundType::VOICE) {
         std::string prefixed;
-        AudioManager::GetVoiceBundleName(bundle, prefixed);
+        AudioManager::GetVoiceBundleName(*bundle, prefixed);
         if (!prefixed.empty()) {
-            bundle = prefixed;
+            bundle = &engine::InternedName(prefixed);
         }
     }
-    if (!engine::audio::CueSheetRegistry::Contains(bundle)) {
-        AudioManager::AddBundle(bundle, m_IsStreaming);
+    if (!engine::audio::CueSheetRegistry::Contains(*bundle)) {
+        AudioManager::AddBundle(*bundle, m_IsStreaming);
     }
     // Also a sheet another request started: its cues exist once it loaded.
-    while (AudioManager::IsLoadingGroup(bundle)) {
+    while (AudioManager::IsLoadingGroup(*bundle)) {
         co_await engine::NextFrame();
     }
     // The load counted real time; what is left of the delay counts scaled time.
@@ -261,7 +269,7 @@ engine::Task<void> AudioCueSource::_Play(std::string bundle, std::string name, i
     if (remaining > 0.0) {
         co_await DelayProcess(static_cast<float>(remaining));
     }
-    if (!AudioManager::IsLoaded(name)) {
+    if (!AudioManager::IsLoaded(*name)) {
         callback(index, {});
         co_return;
     }
@@ -273,8 +281,8 @@ engine::Task<void> AudioCueSource::_Play(std::string bundle, std::string name, i
         callback(index, {});
         co_return;
     }
-    source->SetCueSheet(bundle);
-    source->SetCue(name);
+    source->SetCueSheet(*bundle);
+    source->SetCue(*name);
     source->SetVolume(fadeTime > 0.0f ? 0.0f : target);
     if (source->IsPaused()) {
         source->SetPause(false);
@@ -283,10 +291,10 @@ engine::Task<void> AudioCueSource::_Play(std::string bundle, std::string name, i
     const PlaybackStatus status = playback.Status();
     // Cancels, for example, a stop fade still running from the slot's last cue.
     slot->ResetVolumeParameter();
-    slot->m_SoundName = name;
-    slot->m_BundleName = bundle;
+    slot->m_SoundName = *name;
+    slot->m_BundleName = *bundle;
     if (status == PlaybackStatus::Removed) {
-        callback(index, name);
+        callback(index, *name);
         co_return;
     }
     slot->m_Playback = playback;
@@ -298,7 +306,7 @@ engine::Task<void> AudioCueSource::_Play(std::string bundle, std::string name, i
     while (AudioCueSourceExtensions::IsPlayingOrPrep(watched.Get()) && playback.Status() != PlaybackStatus::Removed) {
         co_await engine::NextFrame();
     }
-    callback(index, name);
+    callback(index, *name);
 }
 
 engine::Task<void> AudioCueSource::VolumeUpOnPlay(float fadeTime, float target, int index)

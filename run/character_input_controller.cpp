@@ -83,7 +83,21 @@ void CharacterInputController::PlayCue(const std::string& sheet, const std::stri
         // The sheet is named with the cue: the source loads it if need be.
         source->Play(cue, sheet, -1.0f, true);
     }
-    onCue.OnNext(sheet + "/" + cue);
+    // "<sheet>/<cue>" in a buffer kept for it (a fresh one when a receiver
+    // plays a cue in turn).
+    if (m_cueTextInUse) {
+        onCue.OnNext(sheet + "/" + cue);
+        return;
+    }
+    m_cueText.assign(sheet);
+    m_cueText += '/';
+    m_cueText += cue;
+    m_cueTextInUse = true;
+    struct Release {
+        bool& inUse;
+        ~Release() { inUse = false; }
+    } release{m_cueTextInUse};
+    onCue.OnNext(m_cueText);
 }
 
 void CharacterInputController::PlayParticle(const engine::Handle<engine::ParticleSystem>& particle)
@@ -1015,13 +1029,19 @@ void CharacterInputController::AvoidObstacle(Bounds bounds)
         laneList.push_back({laneOffset * static_cast<float>(i), os::Random::Value()});
     }
     const float reference = offset->LocalPosition().x;
-    std::stable_sort(laneList.begin(), laneList.end(), [reference](const LaneEntry& a, const LaneEntry& b) {
+    // A stable insertion sort: the few lanes, without a buffer.
+    auto before = [reference](const LaneEntry& a, const LaneEntry& b) {
         const float da = std::fabs(a.x - reference), db = std::fabs(b.x - reference);
         if (da != db) {
             return da < db;
         }
         return a.tie < b.tie;
-    });
+    };
+    for (size_t i = 1; i < laneList.size(); ++i) {
+        for (size_t j = i; j > 0 && before(laneList[j], laneList[j - 1]); --j) {
+            std::swap(laneList[j], laneList[j - 1]);
+        }
+    }
     BoxCollider* box = obstacleCollider->Collider();
     const Vector3 p = obstacleCollider->GetTransform().Position();
     const Vector3 k = box->Center();

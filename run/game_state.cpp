@@ -242,10 +242,9 @@ void GameState::OnDestroy()
     }
 }
 
-std::unique_ptr<engine::CancellationTokenSource> GameState::Linked()
+std::optional<engine::CancellationTokenSource> GameState::Linked()
 {
-    return std::make_unique<engine::CancellationTokenSource>(
-        engine::CancellationTokenSource::CreateLinked({GetCancellationTokenOnDestroy()}));
+    return engine::CancellationTokenSource::CreateLinked(GetCancellationTokenOnDestroy());
 }
 
 void GameState::Enter(AState* from)
@@ -1051,7 +1050,7 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
     FadeController::SetColor(engine::Color{1, 1, 1, 1});
     co_await FadeController::FadeInProcess(std::string());
     token.ThrowIfCancellationRequested();
-    m_skipTokenSource = std::make_unique<engine::CancellationTokenSource>(
+    m_skipTokenSource.emplace(
         engine::CancellationTokenSource::CreateLinked({token}));
     const auto skipToken = m_skipTokenSource->Token();
     if (CharacterInputController* runner = character.Get()) {

@@ -286,7 +286,7 @@ private:
     // Fade tags: null skips the step.
     void RequestScene(const std::string& scene, bool fades);
     engine::Task<void> ChangeSceneWhenIdle(std::string scene, bool fades, engine::CancellationToken token);
-    std::unique_ptr<engine::CancellationTokenSource> Linked();
+    std::optional<engine::CancellationTokenSource> Linked();
     void PlayCue(QX::ZLAudio::AudioCueSource* source, const std::string& sheet, const std::string& cue);
     void SetHudShown(bool shown);
     void OnPausedChanged(bool paused);
@@ -322,10 +322,10 @@ private:
     std::vector<int> m_useItems;
     std::optional<Score> m_score;
     std::string m_failure;
-    std::unique_ptr<engine::CancellationTokenSource> m_startCountTokenSource;
-    std::unique_ptr<engine::CancellationTokenSource> m_resumeTokenSource;
-    std::unique_ptr<engine::CancellationTokenSource> m_skipTokenSource;
-    std::unique_ptr<engine::CancellationTokenSource> m_scaleTokenSource;
+    std::optional<engine::CancellationTokenSource> m_startCountTokenSource;
+    std::optional<engine::CancellationTokenSource> m_resumeTokenSource;
+    std::optional<engine::CancellationTokenSource> m_skipTokenSource;
+    std::optional<engine::CancellationTokenSource> m_scaleTokenSource;
     engine::Handle<engine::SceneObject> m_tutorial;
     std::vector<engine::Subscription> m_subscriptions;
     engine::Task<void> m_iconTask;

@@ -1,5 +1,7 @@
 #include "run/note_spawners.h"
 
+#include "platform/engine/interned_name.h"
+
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -62,8 +64,10 @@ RandomSpawner::LaneOffsets RandomSpawner::ChooseLaneOffsets(const std::vector<Po
 // ---- placement -------------------------------------------------------------------------
 
 Task<void> PlaceNoteLine(Spawner& spawner, int count, engine::Vector3 shift, engine::Vector3 distance,
-                         std::string noteCue, CancellationToken token)
+                         std::string_view noteCue, CancellationToken token)
 {
+    // Taken before the first wait, while the caller's text is alive.
+    const std::string* cue = &engine::InternedName(noteCue);
     engine::Handle<Spawner> self(&spawner);
     TrackSegment* segment = spawner.trackSegment.Get();
     if (segment == nullptr || !segment->manager) {
@@ -85,7 +89,7 @@ Task<void> PlaceNoteLine(Spawner& spawner, int count, engine::Vector3 shift, eng
         t.SetPositionAndRotation(self->GetTransform().Position() + shift + distance * static_cast<float>(x),
                                  engine::Quaternion::Identity());
         t.SetParent(self->trackSegment->CollectibleTransform(), true);
-        note->NoteCue = noteCue;
+        note->NoteCue = *cue;
     }
 }
 

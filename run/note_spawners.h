@@ -90,6 +90,6 @@ private:
 // Places `count` notes one per frame from `origin` (read at each placement)
 // plus `shift`, `distance` apart, under the segment's collectibles node.
 engine::Task<void> PlaceNoteLine(Spawner& spawner, int count, engine::Vector3 shift, engine::Vector3 distance,
-                                 std::string noteCue, engine::CancellationToken token);
+                                 std::string_view noteCue, engine::CancellationToken token);
 
 } // namespace Trell

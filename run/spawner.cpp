@@ -1,5 +1,7 @@
 #include "run/spawner.h"
 
+#include "platform/engine/interned_name.h"
+
 #include <stdexcept>
 
 #include "platform/catalogue/templates.h"
@@ -108,12 +110,13 @@ struct Placement {
     bool worldSpace = false;
 };
 
-Task<Handle<SceneObject>> InstantiateFromAddress(std::string address, Placement where, engine::Transform* parent,
+// `name`: an interned address (engine::InternedName), so nothing is copied.
+Task<Handle<SceneObject>> InstantiateFromAddress(const std::string* name, Placement where, engine::Transform* parent,
                                                  CancellationToken token)
 {
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     co_await engine::NextFrame(FramePoint::Update, token);
-    auto templ = Templates::LoadTemplateAsync(address);
+    auto templ = Templates::LoadTemplateAsync(*name);
     co_await templ;
     if (token.IsCancellationRequested()) {
         Templates::ReleaseTemplate(templ);
@@ -132,11 +135,11 @@ Task<Handle<SceneObject>> InstantiateFromAddress(std::string address, Placement 
         co_await engine::NextFrame(FramePoint::Update, token);
         co_await Spawner::SpawnTrigger::OnSpawnAsync(trigger, token, id);
         if (parent != nullptr && !parentHandle) {
-            throw std::runtime_error("the parent of '" + address + "' is gone");
+            throw std::runtime_error("the parent of '" + *name + "' is gone");
         }
         engine::Transform* p = parentHandle ? &parentHandle->GetTransform() : nullptr;
-        auto op = where.positional ? Templates::InstantiateAsync(address, where.position, where.rotation, p)
-                                   : Templates::InstantiateAsync(address, p, where.worldSpace);
+        auto op = where.positional ? Templates::InstantiateAsync(*name, where.position, where.rotation, p)
+                                   : Templates::InstantiateAsync(*name, p, where.worldSpace);
         co_await op;
         if (!op.Succeeded()) {
             throw std::runtime_error(op.Error());
@@ -172,15 +175,15 @@ void EndTurn(const std::shared_ptr<Spawner::SpawnTrigger>& trigger, int id, cons
 
 } // namespace
 
-Task<Handle<SceneObject>> Spawner::InstantiateAsync(std::string address, engine::Transform* parent,
+Task<Handle<SceneObject>> Spawner::InstantiateAsync(std::string_view address, engine::Transform* parent,
                                                     bool instantiateInWorldSpace, CancellationToken token)
 {
     Placement where;
     where.worldSpace = instantiateInWorldSpace;
-    return InstantiateFromAddress(std::move(address), where, parent, std::move(token));
+    return InstantiateFromAddress(&engine::InternedName(address), where, parent, std::move(token));
 }
 
-Task<Handle<SceneObject>> Spawner::InstantiateAsync(std::string address, engine::Vector3 position,
+Task<Handle<SceneObject>> Spawner::InstantiateAsync(std::string_view address, engine::Vector3 position,
                                                     engine::Quaternion rotation, engine::Transform* parent,
                                                     CancellationToken token)
 {
@@ -188,7 +191,7 @@ Task<Handle<SceneObject>> Spawner::InstantiateAsync(std::string address, engine:
     where.positional = true;
     where.position = position;
     where.rotation = rotation;
-    return InstantiateFromAddress(std::move(address), where, parent, std::move(token));
+    return InstantiateFromAddress(&engine::InternedName(address), where, parent, std::move(token));
 }
 
 Task<Handle<SceneObject>> Spawner::InstantiateAsync(LoadedTemplate loaded, engine::Transform* parent,
@@ -228,13 +231,16 @@ Task<void> Spawner::CombineAsync(std::vector<Handle<SceneObject>> objects, Handl
     std::exception_ptr failure;
     try {
         co_await SpawnTrigger::OnSpawnAsync(trigger, token, id);
-        std::vector<SceneObject*> live;
+        // Kept for its capacity: Combine calls nothing that comes back here.
+        static std::vector<SceneObject*> live;
+        live.clear();
         for (auto& h : objects) {
             if (h) {
                 live.push_back(h.Get());
             }
         }
         engine::StaticBatching::Combine(live, batchRoot.Get());
+        live.clear();
     } catch (...) {
         failure = std::current_exception();
     }

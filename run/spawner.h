@@ -52,12 +52,12 @@ public:
     static void ResetSpawnTrigger();
 
     // Instantiates a template by content address under `parent`.
-    static engine::Task<engine::Handle<engine::SceneObject>> InstantiateAsync(std::string address,
+    static engine::Task<engine::Handle<engine::SceneObject>> InstantiateAsync(std::string_view address,
                                                                               engine::Transform* parent,
                                                                               bool instantiateInWorldSpace,
                                                                               engine::CancellationToken token);
     // ... at a world position and rotation under `parent` (may be null).
-    static engine::Task<engine::Handle<engine::SceneObject>> InstantiateAsync(std::string address,
+    static engine::Task<engine::Handle<engine::SceneObject>> InstantiateAsync(std::string_view address,
                                                                               engine::Vector3 position,
                                                                               engine::Quaternion rotation,
                                                                               engine::Transform* parent,

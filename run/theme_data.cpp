@@ -1,5 +1,7 @@
 #include "run/theme_data.h"
 
+#include "platform/engine/interned_name.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -11,12 +13,12 @@ using nlohmann::json;
 
 // ---- plan structures ---------------------------------------------------------
 
-std::optional<std::string> ThemeData::Segment::ChooseBackdrop() const
+const std::string* ThemeData::Segment::ChooseBackdrop() const
 {
     if (backdrops.empty()) {
-        return std::nullopt;
+        return nullptr;
     }
-    return backdrops[static_cast<size_t>(os::Random::Range(0, static_cast<int>(backdrops.size())))];
+    return &backdrops[static_cast<size_t>(os::Random::Range(0, static_cast<int>(backdrops.size())))];
 }
 
 float ThemeData::FixedSegments::Distance()
@@ -69,7 +71,9 @@ int ThemeData::Choose(const std::vector<int>& candidates, int excludeIndex)
 
 int ThemeData::Choose(std::vector<FixedSegments>& runs, int excludeIndex, float maxDistance)
 {
-    std::vector<int> candidates;
+    // Kept for its capacity (nothing here comes back in).
+    static std::vector<int> candidates;
+    candidates.clear();
     for (size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].Distance() <= maxDistance) {
             candidates.push_back(static_cast<int>(i));
@@ -80,17 +84,17 @@ int ThemeData::Choose(std::vector<FixedSegments>& runs, int excludeIndex, float 
 
 // ---- the sequence --------------------------------------------------------------
 
-std::optional<ThemeData::Segment> ThemeData::Sequence::Next()
+const ThemeData::Segment* ThemeData::Sequence::Next()
 {
     if (m_failed) {
-        return std::nullopt;
+        return nullptr;
     }
     for (;;) {
         switch (m_phase) {
         case Phase::ZoneEntry: {
             if (m_theme->zones.empty()) {
                 m_failed = true;
-                return std::nullopt;
+                return nullptr;
             }
             Zone& zone = m_theme->zones[static_cast<size_t>(m_zoneIndex)];
             float budget = zone.distance;
@@ -101,7 +105,7 @@ std::optional<ThemeData::Segment> ThemeData::Sequence::Next()
             const int g = Choose(zone.groups);
             if (g < 0) {
                 m_failed = true;
-                return std::nullopt;
+                return nullptr;
             }
             m_group = &zone.groups.items[static_cast<size_t>(g)];
             m_endDistance = m_group->end.IsEmpty() ? 0.0f : m_group->end.distance;
@@ -114,7 +118,7 @@ std::optional<ThemeData::Segment> ThemeData::Sequence::Next()
             m_phase = Phase::RunCheck;
             if (!m_group->start.IsEmpty()) {
                 Spend(m_group->start.distance);
-                return m_group->start;
+                return &m_group->start;
             }
             continue;
         case Phase::RunCheck: {
@@ -126,7 +130,7 @@ std::optional<ThemeData::Segment> ThemeData::Sequence::Next()
             const int r = Choose(m_group->segments, m_lastRunIndex, limit);
             if (r < 0) {
                 m_failed = true;
-                return std::nullopt;
+                return nullptr;
             }
             m_run = &m_group->segments[static_cast<size_t>(r)];
             m_lastRunIndex = r;
@@ -139,7 +143,7 @@ std::optional<ThemeData::Segment> ThemeData::Sequence::Next()
                 const Segment& s = m_run->items[m_item++];
                 Spend(s.distance);
                 if (!s.IsEmpty()) {
-                    return s;
+                    return &s;
                 }
             }
             m_phase = Phase::RunCheck;
@@ -148,7 +152,7 @@ std::optional<ThemeData::Segment> ThemeData::Sequence::Next()
             m_phase = Phase::Goal;
             if (!m_group->end.IsEmpty()) {
                 Spend(m_group->end.distance);
-                return m_group->end;
+                return &m_group->end;
             }
             continue;
         case Phase::Goal:
@@ -156,7 +160,7 @@ std::optional<ThemeData::Segment> ThemeData::Sequence::Next()
             if (!m_finished && m_remaining <= m_goalPosition + 0.01f) {
                 m_finished = true;
                 if (!m_theme->goal.segment.IsEmpty()) {
-                    return m_theme->goal.segment;
+                    return &m_theme->goal.segment;
                 }
             }
             continue;
@@ -194,17 +198,19 @@ void ThemeData::OnCreate()
     indices.clear();
 }
 
-std::pair<std::optional<std::string>, std::optional<std::string>> ThemeData::ChooseNextSegment()
+std::pair<const std::string*, const std::string*> ThemeData::ChooseNextSegment()
 {
     if (!enumerator) {
-        return {std::nullopt, std::nullopt};
+        return {nullptr, nullptr};
     }
-    auto next = enumerator->Next();
-    if (!next) {
+    const Segment* next = enumerator->Next();
+    if (next == nullptr) {
         enumerator.reset();
-        return {std::nullopt, std::nullopt};
+        return {nullptr, nullptr};
     }
-    return {next->road, next->ChooseBackdrop()};
+    const std::string* road = &engine::InternedName(next->road);
+    const std::string* backdrop = next->ChooseBackdrop();
+    return {road, backdrop != nullptr ? &engine::InternedName(*backdrop) : nullptr};
 }
 
 namespace {

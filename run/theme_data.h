@@ -26,8 +26,8 @@ public:
         std::string road;      // road template address; empty: none
         std::vector<std::string> backdrops;
         bool IsEmpty() const { return road.empty(); }
-        // A uniformly random backdrop; none when the list is empty.
-        std::optional<std::string> ChooseBackdrop() const;
+        // A uniformly random backdrop (one of `backdrops`); null when the list is empty.
+        const std::string* ChooseBackdrop() const;
     };
     struct FixedSegments {
         std::vector<Segment> items;
@@ -64,8 +64,9 @@ public:
             , m_goalPosition(theme.goal.position)
         {
         }
-        // The next segment; none when the plan cannot go on (then it stays so).
-        std::optional<Segment> Next();
+        // The next segment, one of the theme's plan; null when the plan cannot
+        // go on (then it stays so).
+        const Segment* Next();
         float ZoneBudget() const { return m_zoneBudget; }
         float RemainingDistance() const { return m_remaining; }
         int ZoneIndex() const { return m_zoneIndex; }
@@ -124,10 +125,11 @@ public:
     const std::string& ShaderVariantCollection() const { return shaderVariantCollection; }
     const std::string& sky() const { return m_Sky; }
 
-    // Advances the sequence once: (road, backdrop). (none, none) when the
-    // sequence is missing or has ended; the sequence is then dropped. The
-    // backdrop is none when the segment lists no backdrop.
-    std::pair<std::optional<std::string>, std::optional<std::string>> ChooseNextSegment();
+    // Advances the sequence once: (road, backdrop), as interned names
+    // (engine::InternedName, valid for the process's life). (null, null) when
+    // the sequence is missing or has ended; the sequence is then dropped. The
+    // backdrop is null when the segment lists no backdrop.
+    std::pair<const std::string*, const std::string*> ChooseNextSegment();
     // A new sequence from the beginning.
     std::unique_ptr<Sequence> GetEnumerator() { return std::make_unique<Sequence>(*this); }
 

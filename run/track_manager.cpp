@@ -355,10 +355,11 @@ Task<void> TrackManager::SpawnSegmentAsync(int id)
         if (!currentTheme) {
             throw std::runtime_error("track: no theme to draw segment " + std::to_string(id) + " from");
         }
-        auto chosen = currentTheme->ChooseNextSegment();
-        std::optional<std::string> roadAddress = chosen.first;
-        std::optional<std::string> backdropAddress = chosen.second;
-        if (!roadAddress) {
+        // Interned names: nothing is copied for the waits below.
+        const auto chosen = currentTheme->ChooseNextSegment();
+        const std::string* roadAddress = chosen.first;
+        const std::string* backdropAddress = chosen.second;
+        if (roadAddress == nullptr) {
             throw std::runtime_error("track: the theme has no segment for id " + std::to_string(id));
         }
         road = co_await Spawner::InstantiateAsync(*roadAddress, kParking, Quaternion::Identity(), nullptr, token);
@@ -376,7 +377,7 @@ Task<void> TrackManager::SpawnSegmentAsync(int id)
         excluded.push_back(segment->ObjectRoot());
         excluded.push_back(segment->ExcludeFromCombine());
         co_await Spawner::CombineAsync(road.Get(), road.Get(), excluded, token);
-        if (!backdropAddress) {
+        if (backdropAddress == nullptr) {
             throw std::runtime_error("track: segment " + std::to_string(id) + " has no backdrop");
         }
         segment = road ? road->GetComponent<TrackSegment>() : nullptr;

@@ -89,6 +89,27 @@ void RemovePlayback(uint32_t id, bool ended)
     L().spare.push_back(std::move(node));
 }
 
+void AddSpareNodes()
+{
+    // Spare nodes for the sounds of a busy moment, made together with room
+    // for their texts: the sounds played at once take these instead of
+    // allocating in their frames.
+    constexpr size_t kAudioSpareNodes = 16;
+    constexpr size_t kAudioTextRoom = 48;
+    auto& s = L();
+    s.spare.reserve(s.spare.size() + 4 * kAudioSpareNodes);
+    s.gone.reserve(s.playbacks.size() + 4 * kAudioSpareNodes);
+    for (size_t i = 0; i < kAudioSpareNodes; ++i) {
+        Playbacks fresh;
+        fresh.emplace(0, PlaybackState{});
+        Playbacks::node_type node = fresh.extract(fresh.begin());
+        node.mapped().record.cue.reserve(kAudioTextRoom);
+        node.mapped().record.sheet.reserve(kAudioTextRoom);
+        node.mapped().record.categories.reserve(4);
+        s.spare.push_back(std::move(node));
+    }
+}
+
 PlaybackState* Find(uint32_t id)
 {
     AudioLibrary::Update();
@@ -154,6 +175,7 @@ void AudioLibrary::Update()
 void AudioLibrary::Install(engine::Engine& engine)
 {
     engine.AddSystem(engine::SystemPhase::Render, [] { Update(); });
+    detail::AddSpareNodes();
 }
 
 void AudioLibrary::Finalize()
@@ -245,6 +267,9 @@ Playback SoundSource::Play()
     const uint32_t id = s.nextId++;
     // A spare node's texts are assigned over, keeping their capacity.
     detail::Playbacks::node_type node;
+    if (s.spare.empty()) {
+        detail::AddSpareNodes();
+    }
     if (!s.spare.empty()) {
         node = std::move(s.spare.back());
         s.spare.pop_back();

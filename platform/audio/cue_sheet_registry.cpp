@@ -5,6 +5,7 @@
 
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/data_asset.h"
+#include "platform/engine/interned_name.h"
 #include "platform/engine/time.h"
 
 namespace engine::audio {
@@ -120,6 +121,12 @@ bool CueSheetRegistry::Add(const std::string& name, const std::string& sheetFile
         auto file = sheetFile.empty() ? nullptr : Read(sheetFile);
         if (!file || !ReadCues(file->document, sheet, loadFrames)) {
             sheet.failed = true;
+        }
+        // The names a play routine carries, interned now rather than in the
+        // frame of a sound's first play.
+        (void)engine::InternedName(name);
+        for (const CueInfo& cue : sheet.cues) {
+            (void)engine::InternedName(cue.name);
         }
         if (!waveFile.empty() && !Read(waveFile)) {
             sheet.failed = true;

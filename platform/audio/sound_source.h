@@ -17,6 +17,7 @@
 // Main thread only.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -79,9 +80,18 @@ public:
         Error
     };
 
-    void SetCueSheet(std::string sheet) { m_CueSheet = std::move(sheet); }
+    // Assigned over the texts held, keeping their capacity.
+    void SetCueSheet(std::string_view sheet)
+    {
+        m_CueSheet.reserve(48);
+        m_CueSheet.assign(sheet);
+    }
     const std::string& CueSheet() const { return m_CueSheet; }
-    void SetCue(std::string cue) { m_Cue = std::move(cue); }
+    void SetCue(std::string_view cue)
+    {
+        m_Cue.reserve(48);
+        m_Cue.assign(cue);
+    }
     const std::string& Cue() const { return m_Cue; }
     // 0..1, applied to its playbacks at once.
     void SetVolume(float volume) { m_Volume = volume; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/interned_name.h"
 #include "platform/engine/log.h"
 #include "platform/os/random.h"
 
@@ -65,7 +66,7 @@ void Finish(detail::TypedOperationState<R>& op, std::string error)
 template <class R, class Work>
 OperationHandle<R> Schedule(Work work)
 {
-    auto op = std::make_shared<detail::TypedOperationState<R>>();
+    auto op = engine::detail::MakeBlockShared<detail::TypedOperationState<R>>();
     const int frames = DrawLatency();
     const uint64_t generation = T().generation;
     auto run = [](std::shared_ptr<detail::TypedOperationState<R>> state, int wait, uint64_t gen,
@@ -151,11 +152,11 @@ void Templates::SetTemplateLatency(int minFrames, int maxFrames, uint64_t seed)
 
 TemplateHandle Templates::LoadTemplateAsync(std::string_view address)
 {
-    std::string name(address);
+    const std::string* name = &InternedName(address);
     return Schedule<TemplateRef>([name](detail::TypedOperationState<TemplateRef>& op) {
-        std::string error = CheckAddress(name);
+        std::string error = CheckAddress(*name);
         if (error.empty()) {
-            op.result.address = name;
+            op.result.address = *name;
             ++T().heldTemplates;
         }
         return error;
@@ -166,10 +167,10 @@ InstanceHandle Templates::InstantiateAsync(std::string_view address, Transform* 
 {
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     const bool hadParent = parent != nullptr;
-    return Schedule<Handle<SceneObject>>([name = std::string(address), parentHandle = std::move(parentHandle),
+    return Schedule<Handle<SceneObject>>([name = &InternedName(address), parentHandle = std::move(parentHandle),
                                           hadParent, worldSpace](detail::TypedOperationState<Handle<SceneObject>>& op) {
         SceneObject* o = nullptr;
-        std::string error = BuildUnder(name, hadParent, parentHandle, worldSpace, o);
+        std::string error = BuildUnder(*name, hadParent, parentHandle, worldSpace, o);
         if (error.empty()) {
             op.result = Handle<SceneObject>(o);
         }
@@ -180,12 +181,12 @@ InstanceHandle Templates::InstantiateAsync(std::string_view address, Transform* 
 InstanceHandle Templates::InstantiateAsync(std::string_view address, Vector3 position, Quaternion rotation,
                                            Transform* parent)
 {
-    std::string name(address);
+    const std::string* name = &InternedName(address);
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     const bool hadParent = parent != nullptr;
     return Schedule<Handle<SceneObject>>([=](detail::TypedOperationState<Handle<SceneObject>>& op) {
         SceneObject* o = nullptr;
-        std::string error = BuildUnder(name, hadParent, parentHandle, false, o);
+        std::string error = BuildUnder(*name, hadParent, parentHandle, false, o);
         if (error.empty()) {
             o->GetTransform().SetPositionAndRotation(position, rotation);
             op.result = Handle<SceneObject>(o);

@@ -25,9 +25,9 @@
 
 namespace engine::catalogue {
 
-// A loaded template: its address while the load is held.
+// A loaded template: its address (an interned name) while the load is held.
 struct TemplateRef {
-    std::string address;
+    std::string_view address;
     bool IsValid() const { return !address.empty(); }
 };
 

@@ -17,13 +17,15 @@ void detail::CancelState::Cancel()
     }
 }
 
-uint64_t CancellationToken::Register(std::function<void()> callback) const
+uint64_t CancellationToken::Register(detail::Callback callback) const
 {
     if (!m_state) {
         return 0;
     }
     if (m_state->canceled) {
-        callback();
+        if (callback) {
+            callback();
+        }
         return 0;
     }
     const uint64_t id = ++m_state->nextId;
@@ -43,6 +45,18 @@ void CancellationToken::Unregister(uint64_t id) const
             return;
         }
     }
+}
+
+CancellationTokenSource CancellationTokenSource::CreateLinked(const CancellationToken& token)
+{
+    CancellationTokenSource linked;
+    std::weak_ptr<detail::CancelState> weak = linked.m_state;
+    token.Register([weak] {
+        if (auto s = weak.lock()) {
+            s->Cancel();
+        }
+    });
+    return linked;
 }
 
 CancellationTokenSource CancellationTokenSource::CreateLinked(const std::vector<CancellationToken>& tokens)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/block_pool.h"
+
 namespace engine {
 
 class OperationCanceled : public std::exception {
@@ -22,7 +24,7 @@ namespace detail {
 struct CancelState {
     bool canceled = false;
     uint64_t nextId = 0;
-    std::vector<std::pair<uint64_t, std::function<void()>>> callbacks;
+    BlockVector<std::pair<uint64_t, Callback>> callbacks;
     void Cancel();
 };
 } // namespace detail
@@ -44,7 +46,7 @@ public:
 
     // Runs `callback` when the token is cancelled (at once when it already is).
     // Returns an id for Unregister; 0 when the token can never be cancelled.
-    uint64_t Register(std::function<void()> callback) const;
+    uint64_t Register(detail::Callback callback) const;
     void Unregister(uint64_t id) const;
 
 private:
@@ -59,12 +61,14 @@ private:
 class CancellationTokenSource {
 public:
     CancellationTokenSource()
-        : m_state(std::make_shared<detail::CancelState>())
+        : m_state(detail::MakeBlockShared<detail::CancelState>())
     {
     }
 
     // A source cancelled when any of the given tokens is (or at once, when one already is).
     static CancellationTokenSource CreateLinked(const std::vector<CancellationToken>& tokens);
+    // The same for one token (makes no list).
+    static CancellationTokenSource CreateLinked(const CancellationToken& token);
 
     CancellationToken Token() const { return CancellationToken(m_state); }
     void Cancel() { m_state->Cancel(); }

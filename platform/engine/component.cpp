@@ -83,8 +83,9 @@ void Component::RunDisable()
     }
     m_enabledHookDone = false;
     if (m_extras && m_extras->disableSource) {
-        auto source = std::move(m_extras->disableSource);
-        source->Cancel();
+        CancellationTokenSource source = *m_extras->disableSource;
+        m_extras->disableSource.reset();
+        source.Cancel();
     }
     detail::Guarded("OnDisable", *this, [&] { OnDisable(); });
 }
@@ -123,7 +124,7 @@ RoutineHandle Component::StartRoutine(Task<void> routine)
         return {};
     }
     PruneRoutines();
-    auto state = std::make_shared<detail::RoutineState>();
+    auto state = detail::MakeBlockShared<detail::RoutineState>();
     state->task = std::move(routine);
     state->id = ++GetExtras().nextRoutineId;
     state->task.Promise()->m_routine = state.get();
@@ -171,7 +172,7 @@ CancellationToken Component::GetCancellationTokenOnDestroy()
 {
     auto& source = GetExtras().destroySource;
     if (!source) {
-        source = std::make_unique<CancellationTokenSource>();
+        source.emplace();
         if (!IsAlive()) {
             source->Cancel();
         }
@@ -188,7 +189,7 @@ CancellationToken Component::GetCancellationTokenOnDisable()
     }
     auto& source = GetExtras().disableSource;
     if (!source) {
-        source = std::make_unique<CancellationTokenSource>();
+        source.emplace();
     }
     return source->Token();
 }

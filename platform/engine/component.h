@@ -15,9 +15,11 @@
 //   OnDestroy     once, at the end of the frame in which it was destroyed
 //                 (only when OnCreate ran)
 // A component destroyed before its start receives no OnStart and no updates.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -170,10 +172,13 @@ private:
     // What few components use, kept apart so that the per-frame walk over
     // components touches less memory.
     struct Extras {
-        std::vector<std::shared_ptr<detail::RoutineState>> routines;
+        detail::BlockVector<std::shared_ptr<detail::RoutineState>> routines;
         uint64_t nextRoutineId = 0;
-        std::unique_ptr<CancellationTokenSource> destroySource;
-        std::unique_ptr<CancellationTokenSource> disableSource;
+        std::optional<CancellationTokenSource> destroySource;
+        std::optional<CancellationTokenSource> disableSource;
+
+        static void* operator new(std::size_t size) { return detail::FrameAllocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { detail::FrameFree(p, size); }
     };
     Extras& GetExtras();
     void CancelDestroyToken();
@@ -228,7 +233,9 @@ T* detail::CastComponent(Component* c)
         Target* cast = dynamic_cast<Target*>(c);
         if (index != 0) {
             if (index >= offsets.size()) {
-                offsets.resize(index + 1, kUnknown);
+                // Room for the types added later too, so that a first cast
+                // of a new type seldom grows the table.
+                offsets.resize(std::max<size_t>({index + 1, 2 * offsets.size(), 512}), kUnknown);
             }
             offsets[index] = cast == nullptr ? kNotA : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c);
         }

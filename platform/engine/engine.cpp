@@ -23,6 +23,8 @@
 #include "platform/engine/nested_buffers.h"
 #include "platform/engine/engine.h"
 
+#include "platform/engine/interned_name.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -873,6 +875,9 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent)
 
 void Engine::RegisterTemplate(std::string name, TemplateBuilder builder)
 {
+    // Interned now, so that the routines carrying this address later find it
+    // without adding it in their frames.
+    (void)InternedName(name);
     m_templates.insert_or_assign(std::move(name), std::make_shared<const TemplateBuilder>(std::move(builder)));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/engine/object.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <vector>
@@ -94,18 +95,38 @@ void PoolFree(void* p, std::size_t size) noexcept
 #endif
 }
 
-// Coroutine frames may be made on any thread: one list of freed frames per
-// size class behind a lock. Freed frames are kept for the next ones.
+// Coroutine frames and the engine's small records (token states, awaiter
+// lists, subscriptions) may be made on any thread: size classes behind a
+// lock, each cut from slabs of its own and reused once freed, so that once a
+// run has had as many alive at once as it will have, nothing is allocated.
 #ifndef VESK_PLAIN_HEAP
 namespace {
-struct FramePools {
+constexpr std::size_t kBlockFineLargest = 1024;                // 16-byte steps up to here
+constexpr std::size_t kBlockCoarseGrain = 256;                 // then 256-byte steps
+constexpr std::size_t kBlockLargest = 8192;                    // larger: the plain heap
+constexpr std::size_t kBlockSlabBytes = 32 * 1024;
+constexpr std::size_t kBlockClassCount =
+    kBlockFineLargest / kGrain + (kBlockLargest - kBlockFineLargest) / kBlockCoarseGrain + 1;
+
+struct BlockPools {
     std::mutex lock;
-    std::array<FreeBlock*, kLargest / kGrain + 1> free{};
+    std::array<SizeClass, kBlockClassCount> classes;
 };
-FramePools& F()
+BlockPools& B()
 {
-    static FramePools* pools = new FramePools();
+    static BlockPools* pools = new BlockPools();
     return *pools;
+}
+
+// The class of a block of `size` bytes (at most kBlockLargest) and its size.
+std::size_t BlockClass(std::size_t size, std::size_t& rounded)
+{
+    if (size <= kBlockFineLargest) {
+        rounded = (size + kGrain - 1) / kGrain * kGrain;
+        return rounded / kGrain;
+    }
+    rounded = (size + kBlockCoarseGrain - 1) / kBlockCoarseGrain * kBlockCoarseGrain;
+    return kBlockFineLargest / kGrain + (rounded - kBlockFineLargest) / kBlockCoarseGrain;
 }
 } // namespace
 #endif
@@ -115,21 +136,27 @@ void* FrameAllocate(std::size_t size)
 #ifdef VESK_PLAIN_HEAP
     return ::operator new(size);
 #else
-    if (size > kLargest) {
+    if (size > kBlockLargest) {
         return ::operator new(size);
     }
-    const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
-    FramePools& f = F();
-    {
-        const std::lock_guard guard(f.lock);
-        FreeBlock*& head = f.free[rounded / kGrain];
-        if (head != nullptr) {
-            FreeBlock* b = head;
-            head = b->next;
-            return b;
-        }
+    std::size_t rounded = 0;
+    const std::size_t index = BlockClass(size == 0 ? 1 : size, rounded);
+    BlockPools& pools = B();
+    const std::lock_guard guard(pools.lock);
+    SizeClass& c = pools.classes[index];
+    if (c.free != nullptr) {
+        FreeBlock* b = c.free;
+        c.free = b->next;
+        return b;
     }
-    return ::operator new(rounded);
+    if (c.cursor == nullptr || c.cursor + rounded > c.end) {
+        const std::size_t slab = std::max(kBlockSlabBytes, rounded * 4);
+        c.cursor = static_cast<char*>(::operator new(slab));
+        c.end = c.cursor + slab;
+    }
+    void* p = c.cursor;
+    c.cursor += rounded;
+    return p;
 #endif
 }
 
@@ -139,16 +166,20 @@ void FrameFree(void* p, std::size_t size) noexcept
     (void)size;
     ::operator delete(p);
 #else
-    if (size > kLargest) {
+    if (p == nullptr) {
+        return;
+    }
+    if (size > kBlockLargest) {
         ::operator delete(p);
         return;
     }
-    const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
-    FramePools& f = F();
-    const std::lock_guard guard(f.lock);
+    std::size_t rounded = 0;
+    const std::size_t index = BlockClass(size == 0 ? 1 : size, rounded);
+    BlockPools& pools = B();
+    const std::lock_guard guard(pools.lock);
     auto* b = static_cast<FreeBlock*>(p);
-    b->next = f.free[rounded / kGrain];
-    f.free[rounded / kGrain] = b;
+    b->next = pools.classes[index].free;
+    pools.classes[index].free = b;
 #endif
 }
 

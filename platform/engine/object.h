@@ -12,6 +12,8 @@
 #include <new>
 #include <type_traits>
 
+#include "platform/engine/block_pool.h"
+
 namespace engine {
 
 namespace detail {
@@ -26,9 +28,7 @@ struct Life {
 // use-after-free visible.
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* p, std::size_t size) noexcept;
-// The same for coroutine frames, from any thread (behind a lock).
-void* FrameAllocate(std::size_t size);
-void FrameFree(void* p, std::size_t size) noexcept;
+// Coroutine frames and the engine's small records: platform/engine/block_pool.h.
 } // namespace detail
 
 class Object {

@@ -112,14 +112,14 @@ Task<void> IntervalLoop(std::shared_ptr<TimerControl> control, double seconds, T
 
 Subscription Timers::EveryFrames(int dueFrames, int periodFrames, FramePoint point, std::function<void()> fn)
 {
-    auto control = std::make_shared<TimerControl>();
+    auto control = detail::MakeBlockShared<TimerControl>();
     FrameLoop(control, dueFrames, periodFrames, point, std::move(fn)).Forget();
     return MakeSubscription(control);
 }
 
 Subscription Timers::Interval(double seconds, TimeKind kind, FramePoint point, std::function<void()> fn)
 {
-    auto control = std::make_shared<TimerControl>();
+    auto control = detail::MakeBlockShared<TimerControl>();
     auto wrapped = [fn = std::move(fn)]() -> Task<void> {
         fn();
         return engine::CompletedTask();
@@ -130,7 +130,7 @@ Subscription Timers::Interval(double seconds, TimeKind kind, FramePoint point, s
 
 Subscription Timers::IntervalAsync(double seconds, TimeKind kind, FramePoint point, std::function<Task<void>()> fn)
 {
-    auto control = std::make_shared<TimerControl>();
+    auto control = detail::MakeBlockShared<TimerControl>();
     IntervalLoop(control, seconds, kind, point, std::move(fn)).Forget();
     return MakeSubscription(control);
 }

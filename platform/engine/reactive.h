@@ -26,8 +26,8 @@ class Component;
 class Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> dispose)
-        : m_dispose(std::make_shared<std::function<void()>>(std::move(dispose)))
+    explicit Subscription(detail::Callback dispose)
+        : m_dispose(detail::MakeBlockShared<detail::Callback>(std::move(dispose)))
     {
     }
 
@@ -46,7 +46,7 @@ public:
     Subscription& AddTo(const CancellationToken& token);
 
 private:
-    std::shared_ptr<std::function<void()>> m_dispose;
+    std::shared_ptr<detail::Callback> m_dispose;
 };
 
 namespace detail {
@@ -61,7 +61,15 @@ public:
 
     Subscription Add(std::function<void(const T&)> onNext, std::function<void()> onCompleted)
     {
-        auto e = std::make_shared<Entry>(Entry{std::move(onNext), std::move(onCompleted)});
+        std::shared_ptr<Entry> added;
+        return Add(std::move(onNext), std::move(onCompleted), added);
+    }
+    // The same, giving the entry added (to call its observer at once).
+    Subscription Add(std::function<void(const T&)> onNext, std::function<void()> onCompleted,
+                     std::shared_ptr<Entry>& added)
+    {
+        auto e = detail::MakeBlockShared<Entry>(Entry{std::move(onNext), std::move(onCompleted)});
+        added = e;
         m_entries.push_back(e);
         std::weak_ptr<Entry> weak = e;
         auto* self = this;
@@ -138,11 +146,11 @@ private:
         }
         std::erase_if(m_entries, [e](const std::shared_ptr<Entry>& p) { return p.get() == e; });
     }
-    std::vector<std::shared_ptr<Entry>> m_entries;
+    BlockVector<std::shared_ptr<Entry>> m_entries;
     int m_publishing = 0;
     bool m_removeAfterPublish = false;
     // Lets a subscription outliving its list know that the list is gone.
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
+    std::shared_ptr<int> m_life = detail::MakeBlockShared<int>(0);
     std::weak_ptr<int> m_token = m_life;
 };
 } // namespace detail
@@ -218,8 +226,10 @@ public:
 
     Subscription Subscribe(std::function<void(const T&)> onNext)
     {
-        auto sub = m_observers.Add(onNext, {});
-        onNext(m_value);
+        // The observer kept is the one given the current value (no copy).
+        std::shared_ptr<typename detail::ObserverList<T>::Entry> entry;
+        auto sub = m_observers.Add(std::move(onNext), {}, entry);
+        entry->onNext(m_value);
         return sub;
     }
     // Like Subscribe, without the current value.

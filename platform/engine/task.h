@@ -50,6 +50,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/block_pool.h"
 #include "platform/engine/cancellation.h"
 
 namespace engine {
@@ -76,8 +77,6 @@ enum class TimeKind {
 namespace detail {
 
 struct PromiseBase;
-void* FrameAllocate(std::size_t size);
-void FrameFree(void* p, std::size_t size) noexcept;
 
 // A suspended wait, registered with the scheduler at a frame point. It lives in
 // the awaiting coroutine's frame; destroying the frame unregisters it.
@@ -220,26 +219,26 @@ struct Delay : detail::WaitAwaiter<Delay> {
 // Waits until `predicate` holds. It is tested at once, then once a frame at
 // `point`.
 struct WaitUntil : detail::WaitAwaiter<WaitUntil> {
-    explicit WaitUntil(std::function<bool()> predicate, FramePoint point = FramePoint::Update,
+    explicit WaitUntil(detail::Predicate predicate, FramePoint point = FramePoint::Update,
                        CancellationToken token = {})
         : WaitAwaiter(point, std::move(token))
         , m_predicate(std::move(predicate))
     {
     }
-    WaitUntil(std::function<bool()> predicate, CancellationToken token)
+    WaitUntil(detail::Predicate predicate, CancellationToken token)
         : WaitUntil(std::move(predicate), FramePoint::Update, std::move(token))
     {
     }
     bool Ready() { return m_predicate(); }
     bool Poll() override { return detail::CurrentFrame() > m_frame && m_predicate(); }
-    std::function<bool()> m_predicate;
+    detail::Predicate m_predicate; // kept inline: a wait allocates nothing for its test
 };
 
 // Waits while `predicate` holds (WaitUntil of its negation).
-inline WaitUntil WaitWhile(std::function<bool()> predicate, FramePoint point = FramePoint::Update,
+inline WaitUntil WaitWhile(detail::Predicate predicate, FramePoint point = FramePoint::Update,
                            CancellationToken token = {})
 {
-    return WaitUntil([p = std::move(predicate)] { return !p(); }, point, std::move(token));
+    return WaitUntil([p = std::move(predicate)]() mutable { return !p(); }, point, std::move(token));
 }
 
 // ===========================================================================
@@ -255,7 +254,7 @@ class AwaitNode;
 // The coroutines awaiting one task or completion source, in await order.
 // Shared between the awaited side and its awaiters, so either may go first.
 struct AwaitList {
-    std::vector<AwaitNode*> nodes;
+    BlockVector<AwaitNode*> nodes;
     bool ended = false;           // the awaited side ended; its outcome is final
     std::exception_ptr exception; // the failure it ended with
 };
@@ -321,7 +320,7 @@ struct PromiseBase {
     std::shared_ptr<AwaitList> Awaiters()
     {
         if (!m_awaiters) {
-            m_awaiters = std::make_shared<AwaitList>();
+            m_awaiters = MakeBlockShared<AwaitList>();
         }
         return m_awaiters;
     }
@@ -598,7 +597,7 @@ class CompletionSource {
 
 public:
     CompletionSource()
-        : m_state(std::make_shared<State>())
+        : m_state(detail::MakeBlockShared<State>())
     {
     }
 

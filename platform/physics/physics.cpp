@@ -33,6 +33,18 @@ uint64_t g_membershipVersion = 0;
 std::vector<const BoxCollider*> g_changedBoxes;
 bool g_changedOverflow = false;
 
+// The step's and the queries' buffers have room for this many boxes (or
+// pairs) from their first use, and twice the world's boxes when it grows past
+// that: a world that grows during a run does not re-make them in its frames.
+constexpr size_t kPhysicsRoomFloor = 512;
+template <class V>
+void PhysicsMakeRoom(V& v, size_t n)
+{
+    if (v.capacity() < n || v.capacity() < kPhysicsRoomFloor) {
+        v.reserve(std::max(n * 2, kPhysicsRoomFloor));
+    }
+}
+
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 void Axes(const Quaternion& q, Vector3 out[3])
@@ -169,6 +181,7 @@ void BoxCollider::Sync()
             g_changedBoxes.clear();
             g_changedOverflow = true;
         }
+        PhysicsMakeRoom(g_changedBoxes, 4097);
         g_changedBoxes.push_back(this);
     }
     Axes(m_box.rotation, m_axes.data());
@@ -386,6 +399,12 @@ void Physics::Step()
     const size_t count = list.size();
     static std::vector<std::pair<size_t, size_t>> candidates;
     candidates.clear();
+    PhysicsMakeRoom(candidates, count);
+    PhysicsMakeRoom(now, count);
+    PhysicsMakeRoom(nowKeys, count + w.overlapping.size());
+    PhysicsMakeRoom(buf.ended, w.overlapping.size());
+    PhysicsMakeRoom(buf.exits, w.overlapping.size());
+    PhysicsMakeRoom(buf.enters, count);
     // The boxes that changed since the last step (moved, entered the world,
     // trigger flag switched). A pair of two that did not keeps its state, so
     // when they are few only their pairs are looked for, through the
@@ -393,6 +412,8 @@ void Physics::Step()
     static std::vector<uint32_t> changed;
     static std::vector<uint32_t> near;
     changed.clear();
+    PhysicsMakeRoom(changed, count);
+    PhysicsMakeRoom(near, count);
     for (size_t i = 0; i < count; ++i) {
         if (list[i]->m_changed > w.pairsVersion) {
             changed.push_back(static_cast<uint32_t>(i));
@@ -437,6 +458,9 @@ void Physics::Step()
         // (while the number of boxes stands, a permutation of them all) is
         // nearly sorted already and is sorted again from there.
         const bool reuseOrder = byStart.size() == count;
+        PhysicsMakeRoom(byStart, count);
+        PhysicsMakeRoom(highZ, count);
+        PhysicsMakeRoom(trigger, count);
         byStart.resize(count);
         highZ.resize(count);
         trigger.resize(count);
@@ -671,6 +695,10 @@ void RebuildIndex(QueryIndex& q)
 {
     const auto& list = W().colliders;
     const bool reuse = q.built && q.byLow.size() == list.size();
+    PhysicsMakeRoom(q.byLow, list.size());
+    PhysicsMakeRoom(q.positionOf, list.size());
+    PhysicsMakeRoom(q.lengthy, list.size());
+    PhysicsMakeRoom(q.lengthyOnes, list.size());
     q.byLow.resize(list.size());
     q.positionOf.resize(list.size());
     q.lengthy.assign(list.size(), 0);
@@ -779,6 +807,7 @@ bool NearIndices(float lo, float hi, std::vector<uint32_t>& out)
 {
     out.clear();
     const auto& list = W().colliders;
+    PhysicsMakeRoom(out, list.size());
     const QueryIndex& q = EnsureIndex();
     if (!q.usable || !std::isfinite(lo) || !std::isfinite(hi)) {
         return false;
@@ -889,6 +918,7 @@ int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<Raycas
     // calls out), nearest first, ties in world order.
     std::vector<RaycastHit>& hits = Index().hits;
     hits.clear();
+    PhysicsMakeRoom(hits, W().colliders.size());
     const float len = direction.Magnitude();
     if (len <= 0.0f) {
         return 0;

@@ -87,6 +87,9 @@ VirtualCamera* SceneRenderRefreshRig()
 
 void VirtualCamera::OnTargetObjectWarped(SceneObject* target, Vector3 delta)
 {
+    if (m_warps.capacity() < 8) {
+        m_warps.reserve(8); // a frame's warps, kept from one frame to the next
+    }
     m_warps.push_back({Handle<SceneObject>(target), delta});
 }
 

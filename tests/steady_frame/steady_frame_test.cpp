@@ -6,8 +6,7 @@
 // A frame that makes or destroys objects, or changes the hierarchy or the
 // components (a segment placed or removed, a note collected), allocates for
 // what it makes; the frames between those are the steady ones counted here.
-// Of those, a few carry an event of their own that still allocates (see the
-// check at the end).
+// Of those, a very few still allocate once (see the check at the end).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/engine.h"
+#include "platform/engine/reactive.h"
 #include "platform/engine/transform.h"
 #include "tests/support/course_game.h"
 
@@ -79,6 +80,72 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
+engine::Task<void> SteadyFrameWaitTwice(engine::CancellationToken token, int& resumed)
+{
+    co_await engine::NextFrame(token);
+    ++resumed;
+    co_await engine::NextFrame(token);
+    ++resumed;
+}
+
+engine::Task<int> SteadyFrameAnswerNextFrame()
+{
+    co_await engine::NextFrame();
+    co_return 7;
+}
+
+engine::Task<void> SteadyFrameAwait(int& answer)
+{
+    engine::Task<int> inner = SteadyFrameAnswerNextFrame();
+    answer = co_await inner;
+}
+
+// What a placed object does as it starts, over and over: a routine that waits
+// on a destroy token, a task awaited by another, a token with a callback
+// holding shared state, a subscription tied to a component's token, a
+// linked source. Once the first rounds made the blocks, a round allocates
+// nothing.
+TEST(SteadyFrameTest, TheEngineRecordsOfAStartingObjectAreReusedOnceFreed)
+{
+    engine::Engine eng;
+    eng.CreateScene("S");
+    auto shared = std::make_shared<int>(0);
+    engine::ReactiveProperty<int> value(0);
+    long allocatedLate = 0;
+    int resumed = 0;
+    int answer = 0;
+    for (int round = 0; round < 600; ++round) {
+        engine::Component* host = eng.CreateObject("Host")->AddComponent<engine::Component>();
+        eng.Step(); // its start
+        g_allocations = 0;
+        g_counting = round >= 8;
+        {
+            engine::CancellationTokenSource source;
+            source.Token().Register([shared] { ++*shared; });
+            engine::CancellationTokenSource linked =
+                engine::CancellationTokenSource::CreateLinked(host->GetCancellationTokenOnDestroy());
+            int* sum = shared.get(); // a capture std::function keeps inline
+            value.Subscribe([sum](const int& v) { *sum += v; }).AddTo(*host);
+            host->StartRoutine(SteadyFrameWaitTwice(linked.Token(), resumed));
+            engine::Task<void> outer = SteadyFrameAwait(answer);
+            eng.Step();
+            value.SetValue(round);
+            eng.Step();
+            source.Cancel();
+        }
+        g_counting = false;
+        allocatedLate += g_allocations;
+        engine::Destroy(&host->GetSceneObject());
+        eng.Step();
+    }
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(resumed, 1200);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << allocatedLate << " allocations (plain heap)";
+#endif
+    EXPECT_EQ(allocatedLate, 0);
+}
+
 TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButAFewWithEventsOfTheirOwn)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-steady-frame-test";
@@ -128,11 +195,13 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButAFewWithEventsOfTheirOw
     for (const std::string& s : allocating) {
         which += s + "\n";
     }
-    // The frames of running allocate nothing, nor do the run's trace lines or
-    // a sound that ends; what still does comes with an event of its own (a
-    // segment's spawners starting, a template loaded for the next segment, a
-    // sound that starts): fewer than one frame in twenty.
-    EXPECT_LE(allocatingFrames * 20, steady)
+    // The frames of running allocate nothing, nor do the run's trace lines, a
+    // segment's spawners starting, a template loaded or the next segment
+    // chosen, nor, mostly, a sound that starts. What still allocates, once
+    // each, in a few frames: the first cue texts of a sound source, the
+    // first cast to a component type, a component cache or buffer that grows
+    // past its room.
+    EXPECT_LE(allocatingFrames, 8)
         << allocatingFrames << " of " << steady << " steady frames allocated (" << allocated
         << " allocations); the first:\n"
         << which;
