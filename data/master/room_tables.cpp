@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "core/const.h"
 
@@ -9,10 +10,10 @@ namespace {
 
 using ResourceType = TrellDatabaseTypes::ResourceType;
 
-void AddWhenNotEmpty(KeyList& keys, const std::string& key)
+void AddWhenNotEmpty(KeyList& keys, std::string key)
 {
     if (!key.empty()) {
-        keys.push_back(key);
+        keys.push_back(std::move(key));
     }
 }
 

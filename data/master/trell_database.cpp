@@ -1,5 +1,7 @@
 #include "data/master/trell_database.h"
 
+#include <algorithm>
+
 #include "data/master/boot_event_data.h"
 #include "data/master/crystal_shop_data.h"
 #include "data/master/gacha_data.h"
@@ -183,38 +185,26 @@ void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::funct
         }
         return;
     }
-    m_LoadLocationsHandles = catalogue::Catalogue::LoadResourceLocations(keys);
-    auto resolve = [](AddressableResources* self, catalogue::LocationListHandle handle, KeyList keys,
+    // Each key once and in order: the entries are found by key, and the
+    // catalogue then looks each key up once. The catalogue reads the list
+    // when its answer falls due and lets go of it; the keys then move into
+    // their entries.
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    auto list = std::make_shared<KeyList>(std::move(keys));
+    m_LoadLocationsHandles = catalogue::Catalogue::LoadSharedResourceLocations(list);
+    auto resolve = [](AddressableResources* self, catalogue::LocationListHandle handle, std::shared_ptr<KeyList> keys,
                       std::function<void()> callback) -> engine::Task<void> {
         co_await handle;
-        if (handle.Succeeded()) {
-            for (const auto& location : handle.Result()) {
-                auto [it, added] = self->m_CachedResourceTable.try_emplace(location.primaryKey);
-                if (!added) {
-                    continue;
-                }
-                it->second = std::make_shared<Data>();
-                it->second->m_Key = location.primaryKey;
-                it->second->m_Location = location;
-            }
-        }
-        // One search a key: the keys are long and share their beginnings.
-        // A key is moved into the table (the list is not read again).
-        for (auto& key : keys) {
-            auto [it, added] = self->m_CachedResourceTable.try_emplace(std::move(key));
-            if (!added) {
-                continue;
-            }
-            it->second = std::make_shared<Data>();
-            it->second->m_Key = it->first;
-            it->second->m_NoRegisteredAddress = true;
-        }
+        // A failed query locates nothing: every key is then unregistered.
+        self->AddEntries(handle.Result(), *keys);
+        keys.reset();
         if (callback) {
             callback();
         }
     };
     // Run on the database object, so the wait ends with it.
-    auto task = resolve(this, m_LoadLocationsHandles, std::move(keys), std::move(callback));
+    auto task = resolve(this, m_LoadLocationsHandles, std::move(list), std::move(callback));
     if (auto* db = Db()) {
         db->StartRoutine(std::move(task));
     } else {
@@ -222,11 +212,73 @@ void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::funct
     }
 }
 
+void TrellDatabase::AddressableResources::AddEntries(const catalogue::LocationList& locations, KeyList& keys)
+{
+    const auto byKey = [](const std::pair<std::string_view, Data*>& a, const std::pair<std::string_view, Data*>& b) {
+        return a.first < b.first;
+    };
+    const size_t before = m_Index.size();
+    const auto present = [this, before](std::string_view key) {
+        const auto end = m_Index.begin() + static_cast<std::ptrdiff_t>(before);
+        auto it = std::lower_bound(m_Index.begin(), end, key,
+                                   [](const std::pair<std::string_view, Data*>& e, std::string_view k) {
+                                       return e.first < k;
+                                   });
+        return it != end && it->first == key;
+    };
+    // 1 once the key has an entry (old or located now).
+    std::vector<char> taken(keys.size(), 0);
+    for (const auto& location : locations) {
+        auto at = std::lower_bound(keys.begin(), keys.end(), location.primaryKey);
+        if (at != keys.end() && *at == location.primaryKey) {
+            taken[static_cast<size_t>(at - keys.begin())] = 1;
+        }
+        if (present(location.primaryKey)) {
+            continue;
+        }
+        auto data = std::make_shared<Data>();
+        data->m_Key = location.primaryKey;
+        data->m_Location = location;
+        m_Index.emplace_back(data->m_Key, data.get());
+        m_Located.push_back(std::move(data));
+    }
+    const size_t located = m_Index.size();
+    size_t unlocated = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!taken[i] && present(keys[i])) {
+            taken[i] = 1;
+        }
+        unlocated += taken[i] ? 0 : 1;
+    }
+    if (unlocated > 0) {
+        // Reserved whole, so that no entry moves: the index views their keys.
+        std::vector<Data>& block = m_Unlocated.emplace_back();
+        block.reserve(unlocated);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (taken[i]) {
+                continue;
+            }
+            Data& data = block.emplace_back();
+            data.m_Key = std::move(keys[i]);
+            data.m_NoRegisteredAddress = true;
+            m_Index.emplace_back(data.m_Key, &data);
+        }
+    }
+    // The unlocated keys come sorted; the located ones in catalogue order.
+    const auto at = [this](size_t i) { return m_Index.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::sort(at(before), at(located), byKey);
+    std::inplace_merge(at(before), at(located), m_Index.end(), byKey);
+    std::inplace_merge(m_Index.begin(), at(before), m_Index.end(), byKey);
+}
+
 TrellDatabase::AddressableResources::Data* TrellDatabase::AddressableResources::GetCachedData(
     const std::string& key) const
 {
-    auto it = m_CachedResourceTable.find(key);
-    return it == m_CachedResourceTable.end() ? nullptr : it->second.get();
+    auto it = std::lower_bound(m_Index.begin(), m_Index.end(), std::string_view(key),
+                               [](const std::pair<std::string_view, Data*>& e, std::string_view k) {
+                                   return e.first < k;
+                               });
+    return it == m_Index.end() || it->first != key ? nullptr : it->second;
 }
 
 void TrellDatabase::AddressableResources::UnloadLocation()
@@ -240,10 +292,13 @@ void TrellDatabase::AddressableResources::UnloadLocation()
 
 void TrellDatabase::AddressableResources::UnloadResources()
 {
-    for (auto& [key, data] : m_CachedResourceTable) {
+    // In key order.
+    for (auto& [key, data] : m_Index) {
         data->UnloadAsset();
     }
-    m_CachedResourceTable.clear();
+    m_Index.clear();
+    m_Located.clear();
+    m_Unlocated.clear();
 }
 
 // ===========================================================================

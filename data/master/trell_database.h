@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,14 +87,30 @@ public:
 
         engine::catalogue::LocationListHandle m_LoadLocationsHandles;
         engine::catalogue::AssetListHandle m_LoadAssetsHandles; // declared, not used
-        std::map<std::string, std::shared_ptr<Data>> m_CachedResourceTable;
 
         // Resolves the locations of `keys` (one batched catalogue request),
         // then calls `callback`. Once resolved, a second call calls back at once.
         void LoadLocations(KeyList keys, std::function<void()> callback);
         Data* GetCachedData(const std::string& key) const;
+        // The number of entries (each key once).
+        size_t CachedCount() const { return m_Index.size(); }
         void UnloadLocation();
         void UnloadResources();
+
+    private:
+        // Adds an entry for every location and for every key of `keys`
+        // (sorted, each once) not already present; a key the catalogue has
+        // no location for gets an entry marked so. Entries present stay.
+        void AddEntries(const engine::catalogue::LocationList& locations, KeyList& keys);
+
+        // The entries of keys with a location, each shared with the loads
+        // it has running.
+        std::vector<std::shared_ptr<Data>> m_Located;
+        // The entries of keys without one (most of a large content set's),
+        // in blocks that never move once filled.
+        std::vector<std::vector<Data>> m_Unlocated;
+        // Every entry by its key, sorted; the key is the entry's own m_Key.
+        std::vector<std::pair<std::string_view, Data*>> m_Index;
     };
 
     // =======================================================================

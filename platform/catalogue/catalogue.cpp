@@ -656,8 +656,15 @@ AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
 
 LocationListHandle Catalogue::LoadResourceLocations(std::vector<std::string> keys)
 {
+    return LoadSharedResourceLocations(std::make_shared<const std::vector<std::string>>(std::move(keys)));
+}
+
+LocationListHandle Catalogue::LoadSharedResourceLocations(std::shared_ptr<const std::vector<std::string>> list)
+{
     std::function<std::string(detail::TypedOperationState<LocationList>&)> work =
-        [keys = std::move(keys)](detail::TypedOperationState<LocationList>& op) -> std::string {
+        [list = std::move(list)](detail::TypedOperationState<LocationList>& op) -> std::string {
+        static const std::vector<std::string> kNoKeys;
+        const std::vector<std::string>& keys = list ? *list : kNoKeys;
         for (const std::string& key : keys) {
             if (CatalogueS().failedLabels.count(key) != 0 || CatalogueS().failedAddresses.count(key) != 0) {
                 return "catalogue: cannot find locations for '" + key + "': failure injected for tests";
