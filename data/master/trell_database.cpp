@@ -185,26 +185,48 @@ void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::funct
         }
         return;
     }
-    // Each key once and in order: the entries are found by key, and the
-    // catalogue then looks each key up once. The catalogue reads the list
-    // when its answer falls due and lets go of it; the keys then move into
-    // their entries.
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    auto list = std::make_shared<KeyList>(std::move(keys));
-    m_LoadLocationsHandles = catalogue::Catalogue::LoadSharedResourceLocations(list);
-    auto resolve = [](AddressableResources* self, catalogue::LocationListHandle handle, std::shared_ptr<KeyList> keys,
-                      std::function<void()> callback) -> engine::Task<void> {
+    // Each key once, in index order: the catalogue then looks each key up
+    // once. It reads the list when its answer falls due and lets go of it;
+    // the keys then move into their entries.
+    struct Listed {
+        KeyList keys;
+        std::vector<std::size_t> hashes;
+    };
+    auto listed = std::make_shared<Listed>();
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> order; // (hash, position in keys)
+        order.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            order.emplace_back(HashOf(keys[i]), i);
+        }
+        std::sort(order.begin(), order.end(), [&keys](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : keys[a.second] < keys[b.second];
+        });
+        listed->keys.reserve(order.size());
+        listed->hashes.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const auto [hash, at] = order[i];
+            if (i > 0 && order[i - 1].first == hash && keys[order[i - 1].second] == keys[at]) {
+                continue;
+            }
+            listed->hashes.push_back(hash);
+            listed->keys.push_back(std::move(keys[at]));
+        }
+    }
+    m_LoadLocationsHandles = catalogue::Catalogue::LoadSharedResourceLocations(
+        std::shared_ptr<const KeyList>(listed, &listed->keys));
+    auto resolve = [](AddressableResources* self, catalogue::LocationListHandle handle,
+                      std::shared_ptr<Listed> listed, std::function<void()> callback) -> engine::Task<void> {
         co_await handle;
         // A failed query locates nothing: every key is then unregistered.
-        self->AddEntries(handle.Result(), *keys);
-        keys.reset();
+        self->AddEntries(handle.Result(), listed->keys, listed->hashes);
+        listed.reset();
         if (callback) {
             callback();
         }
     };
     // Run on the database object, so the wait ends with it.
-    auto task = resolve(this, m_LoadLocationsHandles, std::move(list), std::move(callback));
+    auto task = resolve(this, m_LoadLocationsHandles, std::move(listed), std::move(callback));
     if (auto* db = Db()) {
         db->StartRoutine(std::move(task));
     } else {
@@ -212,40 +234,50 @@ void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::funct
     }
 }
 
-void TrellDatabase::AddressableResources::AddEntries(const catalogue::LocationList& locations, KeyList& keys)
+void TrellDatabase::AddressableResources::AddEntries(const catalogue::LocationList& locations, KeyList& keys,
+                                                     const std::vector<std::size_t>& hashes)
 {
-    const auto byKey = [](const std::pair<std::string_view, Data*>& a, const std::pair<std::string_view, Data*>& b) {
-        return a.first < b.first;
-    };
     const size_t before = m_Index.size();
-    const auto present = [this, before](std::string_view key) {
-        const auto end = m_Index.begin() + static_cast<std::ptrdiff_t>(before);
-        auto it = std::lower_bound(m_Index.begin(), end, key,
-                                   [](const std::pair<std::string_view, Data*>& e, std::string_view k) {
-                                       return e.first < k;
-                                   });
-        return it != end && it->first == key;
+    const auto at = [this](size_t i) { return m_Index.begin() + static_cast<std::ptrdiff_t>(i); };
+    const auto present = [&](const IndexEntry& probe) {
+        auto it = std::lower_bound(m_Index.begin(), at(before), probe, Before);
+        return it != at(before) && it->hash == probe.hash && it->key == probe.key;
     };
-    // 1 once the key has an entry (old or located now).
+    // The position of a key among `keys`, or keys.size().
+    const auto listedAt = [&](std::size_t hash, std::string_view key) {
+        size_t low = 0;
+        size_t high = keys.size();
+        while (low < high) {
+            const size_t mid = low + (high - low) / 2;
+            const bool less = hashes[mid] != hash ? hashes[mid] < hash : std::string_view(keys[mid]) < key;
+            if (less) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        return low < keys.size() && hashes[low] == hash && keys[low] == key ? low : keys.size();
+    };
+    // 1 once the key has an entry (an old one or one located now).
     std::vector<char> taken(keys.size(), 0);
     for (const auto& location : locations) {
-        auto at = std::lower_bound(keys.begin(), keys.end(), location.primaryKey);
-        if (at != keys.end() && *at == location.primaryKey) {
-            taken[static_cast<size_t>(at - keys.begin())] = 1;
+        const std::size_t hash = HashOf(location.primaryKey);
+        if (const size_t i = listedAt(hash, location.primaryKey); i < keys.size()) {
+            taken[i] = 1;
         }
-        if (present(location.primaryKey)) {
+        if (present({hash, location.primaryKey, nullptr})) {
             continue;
         }
         auto data = std::make_shared<Data>();
         data->m_Key = location.primaryKey;
         data->m_Location = location;
-        m_Index.emplace_back(data->m_Key, data.get());
+        m_Index.push_back({hash, data->m_Key, data.get()});
         m_Located.push_back(std::move(data));
     }
     const size_t located = m_Index.size();
     size_t unlocated = 0;
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (!taken[i] && present(keys[i])) {
+        if (!taken[i] && before > 0 && present({hashes[i], keys[i], nullptr})) {
             taken[i] = 1;
         }
         unlocated += taken[i] ? 0 : 1;
@@ -261,24 +293,21 @@ void TrellDatabase::AddressableResources::AddEntries(const catalogue::LocationLi
             Data& data = block.emplace_back();
             data.m_Key = std::move(keys[i]);
             data.m_NoRegisteredAddress = true;
-            m_Index.emplace_back(data.m_Key, &data);
+            m_Index.push_back({hashes[i], data.m_Key, &data});
         }
     }
-    // The unlocated keys come sorted; the located ones in catalogue order.
-    const auto at = [this](size_t i) { return m_Index.begin() + static_cast<std::ptrdiff_t>(i); };
-    std::sort(at(before), at(located), byKey);
-    std::inplace_merge(at(before), at(located), m_Index.end(), byKey);
-    std::inplace_merge(m_Index.begin(), at(before), m_Index.end(), byKey);
+    // The unlocated keys come in index order; the located ones in catalogue order.
+    std::sort(at(before), at(located), Before);
+    std::inplace_merge(at(before), at(located), m_Index.end(), Before);
+    std::inplace_merge(m_Index.begin(), at(before), m_Index.end(), Before);
 }
 
 TrellDatabase::AddressableResources::Data* TrellDatabase::AddressableResources::GetCachedData(
     const std::string& key) const
 {
-    auto it = std::lower_bound(m_Index.begin(), m_Index.end(), std::string_view(key),
-                               [](const std::pair<std::string_view, Data*>& e, std::string_view k) {
-                                   return e.first < k;
-                               });
-    return it == m_Index.end() || it->first != key ? nullptr : it->second;
+    const IndexEntry probe{HashOf(key), key, nullptr};
+    auto it = std::lower_bound(m_Index.begin(), m_Index.end(), probe, Before);
+    return it == m_Index.end() || it->hash != probe.hash || it->key != probe.key ? nullptr : it->data;
 }
 
 void TrellDatabase::AddressableResources::UnloadLocation()
@@ -292,9 +321,21 @@ void TrellDatabase::AddressableResources::UnloadLocation()
 
 void TrellDatabase::AddressableResources::UnloadResources()
 {
-    // In key order.
-    for (auto& [key, data] : m_Index) {
+    // The entries with a location in key order (their waiting requests are
+    // answered as they go); the others have no load to end.
+    std::vector<Data*> located;
+    located.reserve(m_Located.size());
+    for (const auto& data : m_Located) {
+        located.push_back(data.get());
+    }
+    std::sort(located.begin(), located.end(), [](const Data* a, const Data* b) { return a->m_Key < b->m_Key; });
+    for (Data* data : located) {
         data->UnloadAsset();
+    }
+    for (auto& block : m_Unlocated) {
+        for (Data& data : block) {
+            data.UnloadAsset();
+        }
     }
     m_Index.clear();
     m_Located.clear();

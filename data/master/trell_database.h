@@ -92,16 +92,29 @@ public:
         // then calls `callback`. Once resolved, a second call calls back at once.
         void LoadLocations(KeyList keys, std::function<void()> callback);
         Data* GetCachedData(const std::string& key) const;
-        // The number of entries (each key once).
-        size_t CachedCount() const { return m_Index.size(); }
         void UnloadLocation();
         void UnloadResources();
 
     private:
+        // An entry by its key: the key's hash first, then the key itself,
+        // so that sorting and searching compare texts only on equal hashes.
+        struct IndexEntry {
+            std::size_t hash;
+            std::string_view key;
+            Data* data;
+        };
+        static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+        static bool Before(const IndexEntry& a, const IndexEntry& b)
+        {
+            return a.hash != b.hash ? a.hash < b.hash : a.key < b.key;
+        }
+
         // Adds an entry for every location and for every key of `keys`
-        // (sorted, each once) not already present; a key the catalogue has
-        // no location for gets an entry marked so. Entries present stay.
-        void AddEntries(const engine::catalogue::LocationList& locations, KeyList& keys);
+        // (each once, in index order, `hashes` theirs) not already present;
+        // a key the catalogue has no location for gets an entry marked so.
+        // Entries present stay.
+        void AddEntries(const engine::catalogue::LocationList& locations, KeyList& keys,
+                        const std::vector<std::size_t>& hashes);
 
         // The entries of keys with a location, each shared with the loads
         // it has running.
@@ -109,8 +122,8 @@ public:
         // The entries of keys without one (most of a large content set's),
         // in blocks that never move once filled.
         std::vector<std::vector<Data>> m_Unlocated;
-        // Every entry by its key, sorted; the key is the entry's own m_Key.
-        std::vector<std::pair<std::string_view, Data*>> m_Index;
+        // Every entry, in index order; the key is the entry's own m_Key.
+        std::vector<IndexEntry> m_Index;
     };
 
     // =======================================================================
