@@ -322,7 +322,8 @@ void TrellDatabase::AddressableResources::UnloadLocation()
 void TrellDatabase::AddressableResources::UnloadResources()
 {
     // The entries with a location in key order (their waiting requests are
-    // answered as they go); the others have no load to end.
+    // answered as they go); the others never load, so they have nothing to
+    // end or let go of.
     std::vector<Data*> located;
     located.reserve(m_Located.size());
     for (const auto& data : m_Located) {
@@ -331,11 +332,6 @@ void TrellDatabase::AddressableResources::UnloadResources()
     std::sort(located.begin(), located.end(), [](const Data* a, const Data* b) { return a->m_Key < b->m_Key; });
     for (Data* data : located) {
         data->UnloadAsset();
-    }
-    for (auto& block : m_Unlocated) {
-        for (Data& data : block) {
-            data.UnloadAsset();
-        }
     }
     m_Index.clear();
     m_Located.clear();
