@@ -18,25 +18,25 @@ using M = TrellSaveDataManager;
 
 namespace {
 
-CourseReport& Trace()
+CourseReport& CourseTrace()
 {
     static CourseReport report;
     return report;
 }
-void Say(const std::string& line)
+void CourseSay(const std::string& line)
 {
-    if (Trace()) {
-        Trace()(line);
+    if (CourseTrace()) {
+        CourseTrace()(line);
     }
 }
 
-bool ToInt(const std::string& s, int& out)
+bool CourseToInt(const std::string& s, int& out)
 {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-std::string LabelOf(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
+std::string CourseLabelOf(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
 {
     if (!text) {
         return "";
@@ -52,7 +52,7 @@ std::string LabelOf(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
     return out;
 }
 
-std::string Selector(const UICourseItemSelector& s)
+std::string CourseSelector(const UICourseItemSelector& s)
 {
     return std::to_string(s.ItemId()) + " x" + std::to_string(s.GetNum()) + (s.IsNumBlue() ? " (blue)" : "") +
         (s.IsVisibleCheckIcon() ? " checked" : "") + (s.IsSelected() ? " highlighted" : "") +
@@ -69,20 +69,20 @@ void DescribeCourseSelect(const UIDialogCourseSelect& d)
                 (b->IsSelected() ? " (selected)" : "");
         }
     }
-    Say("course select: courses " + courses);
-    Say("course select: power " + LabelOf(d.m_UIPowerGaugeTbl[0]->m_Text) + "; after the run " +
-        LabelOf(d.m_UIPowerGaugeTbl[1]->m_Text) + (d.IsPowerEmptyTextShown() ? "; power short" : ""));
-    Say("course select: course text " + LabelOf(d.m_CourseDescpription));
+    CourseSay("course select: courses " + courses);
+    CourseSay("course select: power " + CourseLabelOf(d.m_UIPowerGaugeTbl[0]->m_Text) + "; after the run " +
+              CourseLabelOf(d.m_UIPowerGaugeTbl[1]->m_Text) + (d.IsPowerEmptyTextShown() ? "; power short" : ""));
+    CourseSay("course select: course text " + CourseLabelOf(d.m_CourseDescpription));
     std::string items;
     for (const auto& s : d.Selectors()) {
         if (s) {
-            items += (items.empty() ? "" : "; ") + Selector(*s);
+            items += (items.empty() ? "" : "; ") + CourseSelector(*s);
         }
     }
-    Say("course select: items " + items);
-    Say("course select: item text " + LabelOf(d.m_ItemName) + " / " + LabelOf(d.m_ItemDescpription));
+    CourseSay("course select: items " + items);
+    CourseSay("course select: item text " + CourseLabelOf(d.m_ItemName) + " / " + CourseLabelOf(d.m_ItemDescpription));
     const auto slots = d.SelectItemIds();
-    Say("course select: slots [" + std::to_string(slots[0]) + ", " + std::to_string(slots[1]) + "]");
+    CourseSay("course select: slots [" + std::to_string(slots[0]) + ", " + std::to_string(slots[1]) + "]");
 }
 
 UIDialogPowerEmpty* FrontPowerEmpty()
@@ -94,20 +94,20 @@ UIDialogPowerEmpty* FrontPowerEmpty()
 
 void DescribePowerEmpty(const UIDialogPowerEmpty& d)
 {
-    Say("power shortage: power " + LabelOf(d.m_UIPowerGauge->m_Text) + "; " + LabelOf(d.m_TopText) + "; " +
-        LabelOf(d.m_BottomText));
+    CourseSay("power shortage: power " + CourseLabelOf(d.m_UIPowerGauge->m_Text) + "; " + CourseLabelOf(d.m_TopText) +
+              "; " + CourseLabelOf(d.m_BottomText));
     std::string items;
     for (int i = 0; i < 3; ++i) {
         if (UICourseItemSelector* s = d.Slot(i)) {
-            items += (i ? "; " : "") + Selector(*s);
+            items += (i ? "; " : "") + CourseSelector(*s);
         }
     }
-    Say("power shortage: items " + items);
+    CourseSay("power shortage: items " + items);
 }
 
 } // namespace
 
-void SetCourseTrace(CourseReport report) { Trace() = std::move(report); }
+void SetCourseTrace(CourseReport report) { CourseTrace() = std::move(report); }
 
 std::string CheckCourseScriptCommand(const std::vector<std::string>& a)
 {
@@ -117,7 +117,7 @@ std::string CheckCourseScriptCommand(const std::vector<std::string>& a)
         a.size() == 1) {
         return {};
     }
-    if ((verb == "pick" || verb == "item" || verb == "buy") && a.size() == 2 && ToInt(a[1], n)) {
+    if ((verb == "pick" || verb == "item" || verb == "buy") && a.size() == 2 && CourseToInt(a[1], n)) {
         return {};
     }
     if (verb == "ads" && a.size() == 2 && (a[1] == "reward" || a[1] == "no-reward" || a[1] == "none")) {
@@ -126,7 +126,7 @@ std::string CheckCourseScriptCommand(const std::vector<std::string>& a)
     if (verb == "slot" && a.size() == 2 && (a[1] == "0" || a[1] == "1")) {
         return {};
     }
-    if (verb == "power" && a.size() == 3 && a[1] == "use" && ToInt(a[2], n)) {
+    if (verb == "power" && a.size() == 3 && a[1] == "use" && CourseToInt(a[2], n)) {
         return {};
     }
     if (verb == "power" && a.size() == 2 && (a[1] == "ok" || a[1] == "describe")) {
@@ -157,7 +157,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
             const bool rewarded = a[1] == "reward";
             device::VideoAdService::SetAutoEnding(rewarded ? device::AdEnding::Watched : device::AdEnding::Skipped);
             device::VideoAdService::SetOnShow([rewarded] {
-                Say(std::string("ads: a video ") + (rewarded ? "watched to the end" : "closed early"));
+                CourseSay(std::string("ads: a video ") + (rewarded ? "watched to the end" : "closed early"));
             });
         }
         return true;
@@ -195,7 +195,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
             d->PressOK();
         } else {
             int id = 0;
-            ToInt(a[2], id);
+            CourseToInt(a[2], id);
             for (int i = 0; i < 3; ++i) {
                 if (d->Slot(i) && d->Slot(i)->ItemId() == id) {
                     d->Slot(i)->OnIconClick();
@@ -222,7 +222,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
         d->m_UICourseItemSelectTbl[a[1] == "0" ? 0 : 1]->Click();
     } else if (verb == "pick") {
         int id = 0;
-        ToInt(a[1], id);
+        CourseToInt(a[1], id);
         for (const auto& b : d->m_UICourseSelectButtonTbl) {
             if (b && b->Id() == id) {
                 b->Click();
@@ -233,7 +233,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
         return false;
     } else if (verb == "buy") {
         int id = 0;
-        ToInt(a[1], id);
+        CourseToInt(a[1], id);
         UICourseItemSelector* s = d->Selector(d->SearchCourseItemSelectFromItemId(id));
         if (s == nullptr) {
             error = "the chosen course offers no item " + a[1];
@@ -242,7 +242,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
         s->ClickBuy();
     } else if (verb == "item") {
         int id = 0;
-        ToInt(a[1], id);
+        CourseToInt(a[1], id);
         UICourseItemSelector* s = d->Selector(d->SearchCourseItemSelectFromItemId(id));
         if (s == nullptr) {
             error = "the chosen course offers no item " + a[1];

@@ -22,27 +22,27 @@ using device::Permission;
 using device::PermissionPrompts;
 using device::PromptAnswer;
 
-DeviceReport& Trace()
+DeviceReport& DeviceTrace()
 {
     static DeviceReport report;
     return report;
 }
 
-void Say(const std::string& line)
+void DeviceSay(const std::string& line)
 {
-    if (Trace()) {
-        Trace()("device: " + line);
+    if (DeviceTrace()) {
+        DeviceTrace()("device: " + line);
     }
 }
 
-bool ToInt(const std::string& s, int& out)
+bool DeviceToInt(const std::string& s, int& out)
 {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
 // Degrees, within [-limit, limit].
-bool ToDegrees(const std::string& s, float limit, float& out)
+bool DeviceToDegrees(const std::string& s, float limit, float& out)
 {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && !s.empty() && std::isfinite(out) && out >= -limit &&
@@ -51,7 +51,7 @@ bool ToDegrees(const std::string& s, float limit, float& out)
 
 // How a video ends as a person would end it: watched to the end, closed
 // early, or the player could not play it.
-std::optional<device::AdEnding> AdEndingOf(const std::string& word)
+std::optional<device::AdEnding> DeviceAdEndingOf(const std::string& word)
 {
     if (word == "watch") {
         return device::AdEnding::Watched;
@@ -65,7 +65,7 @@ std::optional<device::AdEnding> AdEndingOf(const std::string& word)
     return std::nullopt;
 }
 
-const char* Told(device::AdEnding ending)
+const char* DeviceAdTold(device::AdEnding ending)
 {
     switch (ending) {
     case device::AdEnding::Watched: return "watched to the end";
@@ -76,7 +76,7 @@ const char* Told(device::AdEnding ending)
     return "?";
 }
 
-std::string Describe()
+std::string DeviceDescribe()
 {
     std::string prompt = PermissionPrompts::Pending() ? device::ToString(*PermissionPrompts::Pending()) : "none";
     std::string granted;
@@ -103,21 +103,23 @@ std::string Describe()
     }
     return "prompt open: " + prompt + "; granted [" + granted + "]; reminders [" + reminders + "], cancelled " +
         std::to_string(device::NotificationService::CancelAllCount()) + " times; videos shown " +
-        std::to_string(device::VideoAdService::ShowCount()) + (device::VideoAdService::Showing() ? ", one on screen" : "") +
-        "; review prompts open " + std::to_string(device::ReviewService::OpenPrompts()) + "; location " + location +
-        "; gallery photos " + std::to_string(device::MediaStore::Entries().size()) + "; shared " +
+        std::to_string(device::VideoAdService::ShowCount()) +
+        (device::VideoAdService::Showing() ? ", one on screen" : "") + "; review prompts open " +
+        std::to_string(device::ReviewService::OpenPrompts()) + "; location " + location + "; gallery photos " +
+        std::to_string(device::MediaStore::Entries().size()) + "; shared " +
         std::to_string(device::ShareSheet::Shared().size());
 }
 
 } // namespace
 
-void SetDeviceTrace(DeviceReport report) { Trace() = std::move(report); }
+void SetDeviceTrace(DeviceReport report) { DeviceTrace() = std::move(report); }
 
 std::string CheckDeviceScriptCommand(const std::vector<std::string>& a)
 {
     int n = 0;
     if (a[0] == "permissions") {
-        return a.size() == 2 && ToInt(a[1], n) && n >= -1 ? "" : "device permissions takes an API level (-1 or more)";
+        return a.size() == 2 && DeviceToInt(a[1], n) && n >= -1 ? ""
+                                                                : "device permissions takes an API level (-1 or more)";
     }
     if (a[0] == "answer") {
         return a.size() == 2 && (a[1] == "grant" || a[1] == "deny" || a[1] == "never")
@@ -133,10 +135,10 @@ std::string CheckDeviceScriptCommand(const std::vector<std::string>& a)
         return a.size() == 1 ? "" : "device " + a[0] + " takes no more words";
     }
     if (a[0] == "ad") {
-        if (a.size() == 2 && (AdEndingOf(a[1]) || a[1] == "hold")) {
+        if (a.size() == 2 && (DeviceAdEndingOf(a[1]) || a[1] == "hold")) {
             return "";
         }
-        if (a.size() == 3 && a[1] == "end" && AdEndingOf(a[2])) {
+        if (a.size() == 3 && a[1] == "end" && DeviceAdEndingOf(a[2])) {
             return "";
         }
         return "device ad takes watch, skip, fail, hold, or end watch|skip|fail";
@@ -149,7 +151,7 @@ std::string CheckDeviceScriptCommand(const std::vector<std::string>& a)
         if (a.size() == 2 && (a[1] == "on" || a[1] == "off")) {
             return "";
         }
-        return a.size() == 3 && ToDegrees(a[1], 90.0f, v) && ToDegrees(a[2], 180.0f, v)
+        return a.size() == 3 && DeviceToDegrees(a[1], 90.0f, v) && DeviceToDegrees(a[2], 180.0f, v)
             ? ""
             : "device location takes LATITUDE LONGITUDE (degrees), on or off";
     }
@@ -166,10 +168,10 @@ bool RunDeviceScriptCommand(const std::vector<std::string>& a, std::string& erro
             return false;
         }
         int level = 0;
-        ToInt(a[1], level);
+        DeviceToInt(a[1], level);
         PermissionPrompts::SetAvailable(true);
         PermissionPrompts::SetSdkInt(level);
-        Say("a phone with runtime permissions, API level " + a[1]);
+        DeviceSay("a phone with runtime permissions, API level " + a[1]);
         return true;
     }
     if (a[0] == "answer") {
@@ -182,13 +184,13 @@ bool RunDeviceScriptCommand(const std::vector<std::string>& a, std::string& erro
             : a[1] == "deny"                        ? PromptAnswer::Deny
                                                     : PromptAnswer::DenyForever;
         PermissionPrompts::Answer(answer);
-        Say(std::string(device::ToString(*pending)) +
-            " prompt answered: " + (a[1] == "never" ? "deny, never ask again" : a[1]));
+        DeviceSay(std::string(device::ToString(*pending)) +
+                  " prompt answered: " + (a[1] == "never" ? "deny, never ask again" : a[1]));
         return true;
     }
     if (a[0] == "grant") {
         PermissionPrompts::SetGranted(*device::PermissionFromString(a[1]), true);
-        Say(a[1] + " granted on the settings page");
+        DeviceSay(a[1] + " granted on the settings page");
         return true;
     }
     if (a[0] == "revoke") {
@@ -200,22 +202,23 @@ bool RunDeviceScriptCommand(const std::vector<std::string>& a, std::string& erro
     }
     if (a[0] == "ad") {
         if (a[1] == "end") {
-            const auto ending = *AdEndingOf(a[2]);
+            const auto ending = *DeviceAdEndingOf(a[2]);
             if (!device::VideoAdService::End(ending)) {
                 error = "no video is on screen";
                 return false;
             }
-            Say(std::string("the video on screen ") + Told(ending));
+            DeviceSay(std::string("the video on screen ") + DeviceAdTold(ending));
             return true;
         }
-        const auto ending = AdEndingOf(a[1]);
+        const auto ending = DeviceAdEndingOf(a[1]);
         device::VideoAdService::SetAutoEnding(ending);
         if (ending) {
-            device::VideoAdService::SetOnShow([e = *ending] { Say(std::string("a video shown, ") + Told(e)); });
-            Say(std::string("every later video ") + Told(*ending));
+            device::VideoAdService::SetOnShow(
+                [e = *ending] { DeviceSay(std::string("a video shown, ") + DeviceAdTold(e)); });
+            DeviceSay(std::string("every later video ") + DeviceAdTold(*ending));
         } else {
-            device::VideoAdService::SetOnShow([] { Say("a video shown, on screen until the player ends it"); });
-            Say("every later video stays on screen until the player ends it");
+            device::VideoAdService::SetOnShow([] { DeviceSay("a video shown, on screen until the player ends it"); });
+            DeviceSay("every later video stays on screen until the player ends it");
         }
         return true;
     }
@@ -224,33 +227,33 @@ bool RunDeviceScriptCommand(const std::vector<std::string>& a, std::string& erro
             error = "no review prompt is open";
             return false;
         }
-        Say("the review prompt closed");
+        DeviceSay("the review prompt closed");
         return true;
     }
     if (a[0] == "location") {
         if (a[1] == "on" || a[1] == "off") {
             device::LocationService::SetEnabledByUser(a[1] == "on");
-            Say(std::string("location turned ") + a[1] + " in the settings");
+            DeviceSay(std::string("location turned ") + a[1] + " in the settings");
             return true;
         }
         float lat = 0;
         float lon = 0;
-        ToDegrees(a[1], 90.0f, lat);
-        ToDegrees(a[2], 180.0f, lon);
+        DeviceToDegrees(a[1], 90.0f, lat);
+        DeviceToDegrees(a[2], 180.0f, lon);
         device::LocationService::SetLocation(os::LocationFix{lat, lon});
-        Say("the phone is at " + a[1] + ", " + a[2]);
+        DeviceSay("the phone is at " + a[1] + ", " + a[2]);
         return true;
     }
     if (a[0] == "pause") {
-        Say("the app goes into the background");
+        DeviceSay("the app goes into the background");
         GameEvent::applicationPauseEvent.Invoke();
         return true;
     }
     if (a[0] == "resume") {
-        Say("the app comes back from the background");
+        DeviceSay("the app comes back from the background");
         GameEvent::applicationResumeEvent.Invoke();
         return true;
     }
-    Say(Describe());
+    DeviceSay(DeviceDescribe());
     return true;
 }

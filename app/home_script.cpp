@@ -15,17 +15,17 @@
 
 namespace {
 
-std::function<void(const std::string&)>& Trace()
+std::function<void(const std::string&)>& HomeTrace()
 {
     static std::function<void(const std::string&)> report;
     return report;
 }
 
-struct Kind {
+struct HomeKind {
     const char* name;
     MainButtonType type;
 };
-constexpr Kind kKinds[] = {
+constexpr HomeKind kHomeKinds[] = {
     {"run", MainButtonType::MainRun},   {"crystal", MainButtonType::MainCristal},
     {"room", MainButtonType::MainRoom}, {"shop", MainButtonType::MainShop},
     {"mail", MainButtonType::MainMail}, {"level", MainButtonType::MainLevel},
@@ -33,9 +33,9 @@ constexpr Kind kKinds[] = {
     {"zoom", MainButtonType::MainZoom},
 };
 
-const Kind* KindOf(const std::string& name)
+const HomeKind* HomeKindOf(const std::string& name)
 {
-    for (const Kind& k : kKinds) {
+    for (const HomeKind& k : kHomeKinds) {
         if (name == k.name) {
             return &k;
         }
@@ -43,25 +43,25 @@ const Kind* KindOf(const std::string& name)
     return nullptr;
 }
 
-bool ToInt(const std::string& s, int& out)
+bool HomeToInt(const std::string& s, int& out)
 {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-std::string Fixed(float v)
+std::string HomeFixed(float v)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(v));
     return buffer;
 }
 
-std::string Shown(const engine::Handle<engine::ui::Image>& badge)
+std::string HomeShown(const engine::Handle<engine::ui::Image>& badge)
 {
     return badge && badge->GetSceneObject().ActiveSelf() ? "on" : "off";
 }
 
-std::string Text(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
+std::string HomeText(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
 {
     if (!text) {
         return "";
@@ -75,7 +75,7 @@ std::string Text(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
 
 } // namespace
 
-void SetHomeTrace(std::function<void(const std::string&)> report) { Trace() = std::move(report); }
+void SetHomeTrace(std::function<void(const std::string&)> report) { HomeTrace() = std::move(report); }
 
 MainState* FindHomeState()
 {
@@ -107,7 +107,7 @@ bool WaitForHomeInput(int maxFrames)
 
 bool PressHomeButton(const std::string& kind)
 {
-    const Kind* k = KindOf(kind);
+    const HomeKind* k = HomeKindOf(kind);
     MainState* home = FindHomeState();
     MainButtonBase* button = k && home ? home->Button(k->type) : nullptr;
     if (button == nullptr || !button->m_TouchButton) {
@@ -129,8 +129,8 @@ std::vector<std::string> DescribeHome(const MainState& home)
     std::vector<std::string> lines;
     if (auto* run = dynamic_cast<MainRun*>(home.Button(MainButtonType::MainRun))) {
         const bool over = run->m_Guage && run->m_Guage->GetColor().b > MainRun::PowerColor.b;
-        lines.push_back("home: power " + Text(run->m_PowerText) + ", gauge " +
-                        (run->m_Guage ? Fixed(run->m_Guage->FillAmount()) : std::string("-")) +
+        lines.push_back("home: power " + HomeText(run->m_PowerText) + ", gauge " +
+                        (run->m_Guage ? HomeFixed(run->m_Guage->FillAmount()) : std::string("-")) +
                         (over ? " (over the maximum)" : ""));
     }
     if (auto* level = dynamic_cast<MainLevel*>(home.Button(MainButtonType::MainLevel))) {
@@ -158,13 +158,13 @@ std::vector<std::string> DescribeHome(const MainState& home)
             }
         }
         lines.push_back("home: rank " + digits + " " + pictures + ", gauge " +
-                        (level->m_Guage ? Fixed(level->m_Guage->FillAmount()) : std::string("-")));
+                        (level->m_Guage ? HomeFixed(level->m_Guage->FillAmount()) : std::string("-")));
     }
     std::string badges;
-    for (const Kind& k : kKinds) {
+    for (const HomeKind& k : kHomeKinds) {
         MainButtonBase* b = home.Button(k.type);
         if (b != nullptr && b->m_Badge) {
-            badges += std::string(badges.empty() ? "" : ", ") + k.name + " " + Shown(b->m_Badge);
+            badges += std::string(badges.empty() ? "" : ", ") + k.name + " " + HomeShown(b->m_Badge);
         }
     }
     lines.push_back("home: badges " + badges);
@@ -182,10 +182,10 @@ std::string CheckHomeScriptCommand(const std::vector<std::string>& a)
     if (verb == "describe" && a.size() == 1) {
         return {};
     }
-    if (verb == "wait" && (a.size() == 1 || (a.size() == 2 && ToInt(a[1], n) && n > 0))) {
+    if (verb == "wait" && (a.size() == 1 || (a.size() == 2 && HomeToInt(a[1], n) && n > 0))) {
         return {};
     }
-    if (verb == "press" && a.size() == 2 && KindOf(a[1]) != nullptr) {
+    if (verb == "press" && a.size() == 2 && HomeKindOf(a[1]) != nullptr) {
         return {};
     }
     return "home takes wait [MAX], press run|crystal|room|shop|mail|level|menu|advertise|zoom or describe";
@@ -197,7 +197,7 @@ bool RunHomeScriptCommand(const std::vector<std::string>& a, std::string& error)
     if (verb == "wait") {
         int max = 600;
         if (a.size() == 2) {
-            ToInt(a[1], max);
+            HomeToInt(a[1], max);
         }
         if (!WaitForHomeInput(max)) {
             error = "the home screen takes no input within " + std::to_string(max) + " frames";
@@ -218,8 +218,8 @@ bool RunHomeScriptCommand(const std::vector<std::string>& a, std::string& error)
         return true;
     }
     for (const std::string& line : DescribeHome(*home)) {
-        if (Trace()) {
-            Trace()(line);
+        if (HomeTrace()) {
+            HomeTrace()(line);
         }
     }
     return true;

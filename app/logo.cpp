@@ -26,16 +26,16 @@ namespace {
 
 using QX::ZLScene::SceneController;
 using QX::ZLScene::SceneNameList;
-using State = CloudServiceUtility::InitializeState;
+using LogoCloudState = CloudServiceUtility::InitializeState;
 
-void Say(const std::string& line)
+void LogoSay(const std::string& line)
 {
     if (Logo::Report) {
         Logo::Report("logo: " + line);
     }
 }
 
-const char* ModeName(Logo::Mode mode)
+const char* LogoModeName(Logo::Mode mode)
 {
     switch (mode) {
     case Logo::Mode::None: return "None";
@@ -52,7 +52,7 @@ const char* ModeName(Logo::Mode mode)
 
 // 1 / seconds; a duration of 0 gives a speed that ends its phase in one
 // frame (a finite one: a first frame of no time must not make it NaN).
-float SpeedOf(float seconds) { return seconds > 0.0f ? 1.0f / seconds : 1.0e9f; }
+float LogoSpeedOf(float seconds) { return seconds > 0.0f ? 1.0f / seconds : 1.0e9f; }
 
 } // namespace
 
@@ -98,15 +98,15 @@ bool Logo::SetNextInfo(int index)
     }
     const Info& info = m_InfoList[static_cast<size_t>(index)];
     m_FadeRate = 1.0f;
-    m_FadeSpeed = SpeedOf(info.m_FadeInSec);
+    m_FadeSpeed = LogoSpeedOf(info.m_FadeInSec);
     if (m_FadePlateImage) {
         m_FadePlateImage->SetColor(info.m_FadeInColor);
     }
     SetPlateAlpha(1.0f);
     m_LogoObject = m_LogoTop ? engine::Instantiate(info.m_Template, &m_LogoTop->GetTransform()) : nullptr;
     m_CurrentInfo = &info;
-    Say("logo " + std::to_string(index + 1) + " of " + std::to_string(m_InfoList.size()) + " (" + info.m_Template +
-        ")");
+    LogoSay("logo " + std::to_string(index + 1) + " of " + std::to_string(m_InfoList.size()) + " (" + info.m_Template +
+            ")");
     return true;
 }
 
@@ -135,7 +135,7 @@ void Logo::SetMode(Mode mode)
 {
     if (mode != m_Mode) {
         m_Mode = mode;
-        Say(std::string("mode ") + ModeName(mode));
+        LogoSay(std::string("mode ") + LogoModeName(mode));
     }
 }
 
@@ -147,10 +147,10 @@ void Logo::SetPlate(bool shown)
     m_PlateShown = shown;
     if (shown) {
         Connection::ShowPlate();
-        Say("connecting plate shown");
+        LogoSay("connecting plate shown");
     } else {
         Connection::HidePlate();
-        Say("connecting plate hidden");
+        LogoSay("connecting plate hidden");
     }
 }
 
@@ -169,7 +169,7 @@ void Logo::OnUpdate()
         if (m_FadeRate <= 0.0f || IsSkipOnFadeIn(touch)) {
             m_FadeRate = 0.0f;
             m_ShowRate = 0.0f;
-            m_ShowSpeed = SpeedOf(m_CurrentInfo ? m_CurrentInfo->m_ShowSec : 0.0f);
+            m_ShowSpeed = LogoSpeedOf(m_CurrentInfo ? m_CurrentInfo->m_ShowSec : 0.0f);
             SetPlateAlpha(0.0f);
             SetMode(Mode::Show);
         } else {
@@ -180,7 +180,7 @@ void Logo::OnUpdate()
     case Mode::Show:
         if (m_ShowRate >= 1.0f || IsSkipOnShowing(touch)) {
             m_FadeRate = 0.0f;
-            m_FadeSpeed = SpeedOf(m_CurrentInfo ? m_CurrentInfo->m_FadeOutSec : 0.0f);
+            m_FadeSpeed = LogoSpeedOf(m_CurrentInfo ? m_CurrentInfo->m_FadeOutSec : 0.0f);
             if (m_FadePlateImage && m_CurrentInfo) {
                 m_FadePlateImage->SetColor(m_CurrentInfo->m_FadeOutColor);
             }
@@ -217,14 +217,14 @@ void Logo::OnUpdate()
         break;
     case Mode::ChangeScene:
         switch (CloudServiceUtility::GetInitializeState()) {
-        case State::NotInitialize: SetPlate(true); break;
-        case State::Success:
+        case LogoCloudState::NotInitialize: SetPlate(true); break;
+        case LogoCloudState::Success:
             SetPlate(false);
             SceneController::ChangeScene(m_NextSceneName, std::string(SceneNameList::LOGO), m_FadeTag, m_FadeTag,
                                          m_LoadingIconTag);
             SetMode(Mode::End);
             break;
-        case State::Error:
+        case LogoCloudState::Error:
             SetPlate(false);
             ShowErrorDialog();
             SetMode(Mode::End);
@@ -238,7 +238,7 @@ void Logo::OnUpdate()
 
 void Logo::ShowErrorDialog()
 {
-    Say("cloud start-up failed");
+    LogoSay("cloud start-up failed");
     engine::Handle<Logo> self(this);
     auto presenter = Trell::NewDialogManagerPresenter();
     presenter->Show({"UINetworkErrorOK", "", "UI_DATADOWNLOAD_ERROR_HEADER", {}}, [self, presenter] {
@@ -246,7 +246,7 @@ void Logo::ShowErrorDialog()
         // A start-up error is not the end: the start-up runs again and the
         // logo waits for it behind the connecting plate.
         if (self) {
-            Say("cloud start-up retried");
+            LogoSay("cloud start-up retried");
             CloudServiceUtility::Retry();
             self->SetMode(Mode::ChangeScene);
         }

@@ -16,10 +16,10 @@
 
 namespace {
 
-using M = TrellSaveDataManager;
-using Result = PermissionSequence::ResultType;
+using PermissionSaves = TrellSaveDataManager;
+using PermissionResult = PermissionSequence::ResultType;
 
-void Say(const std::string& line)
+void PermissionSay(const std::string& line)
 {
     if (PermissionSequence::Report) {
         PermissionSequence::Report("permission: " + line);
@@ -27,9 +27,9 @@ void Say(const std::string& line)
 }
 
 // The member name ("CAMERA"); the two enumerations share their numbers.
-const char* NameOf(AndroidPermission p) { return device::ToString(static_cast<device::Permission>(p)); }
+const char* PermissionNameOf(AndroidPermission p) { return device::ToString(static_cast<device::Permission>(p)); }
 
-struct Labels {
+struct PermissionLabels {
     std::string title;
     std::string first;
     std::string again;
@@ -37,7 +37,7 @@ struct Labels {
 
 // The dialog texts of a permission; a storage permission that is not this
 // device's leaves them empty.
-Labels LabelsOf(AndroidPermission p)
+PermissionLabels PermissionLabelsOf(AndroidPermission p)
 {
     if (p == AndroidPermission::CAMERA) {
         return {"UI_OUTGAME_CAMERA_ACCESS_PERMISSION_HEADER", "UI_OUTGAME_CAMERA_ACCESS_PERMISSION_TEXT_01",
@@ -55,7 +55,7 @@ Labels LabelsOf(AndroidPermission p)
 
 void SavePermissionFile()
 {
-    if (M::SavePermission() != M::DataError::NoError) {
+    if (PermissionSaves::SavePermission() != PermissionSaves::DataError::NoError) {
         engine::Log::Error("permission: the permission file could not be written");
     }
 }
@@ -72,11 +72,11 @@ AndroidPermission PermissionSequence::StoragePermission()
 
 bool PermissionSequence::NeedsPermissions()
 {
-    if (!M::ShownPolicy()) {
+    if (!PermissionSaves::ShownPolicy()) {
         return true;
     }
     std::vector<AndroidPermission> list{StoragePermission(), AndroidPermission::CAMERA};
-    if (!M::ShownGPS()) {
+    if (!PermissionSaves::ShownGPS()) {
         list.push_back(AndroidPermission::ACCESS_FINE_LOCATION);
     }
     for (AndroidPermission p : list) {
@@ -98,8 +98,8 @@ void PermissionSequence::StartPrermissions()
 engine::Task<void> PermissionSequence::StartPermissionRoutine()
 {
     m_IsDone = false;
-    Say("sequence started");
-    if (!M::ShownPolicy()) {
+    PermissionSay("sequence started");
+    if (!PermissionSaves::ShownPolicy()) {
         co_await ShowPolicyRoutine();
     }
     co_await StartAndroidPermissionCheckRoutine();
@@ -107,12 +107,12 @@ engine::Task<void> PermissionSequence::StartPermissionRoutine()
 
 engine::Task<void> PermissionSequence::ShowPolicyRoutine()
 {
-    Say("terms of use shown");
+    PermissionSay("terms of use shown");
     const DialogText terms{.templateName = "UIDialogLicenseAgreement"};
     co_await ShowDialog(terms);
-    M::SetShownPolicy(true);
+    PermissionSaves::SetShownPolicy(true);
     SavePermissionFile();
-    Say("terms of use agreed");
+    PermissionSay("terms of use agreed");
     co_await engine::NextFrame();
 }
 
@@ -131,15 +131,15 @@ engine::Task<void> PermissionSequence::StartAndroidPermissionCheckRoutine()
             co_return;
         }
     }
-    if (!M::ShownGPS()) {
+    if (!PermissionSaves::ShownGPS()) {
         // Stored before the prompt: an app killed during it does not ask again.
-        M::SetShownGPS(true);
+        PermissionSaves::SetShownGPS(true);
         SavePermissionFile();
         const std::function<void(bool)> none;
         co_await PermissionCheckSubRoutine(AndroidPermission::ACCESS_FINE_LOCATION, true, none);
     }
     m_IsDone = true;
-    Say("sequence done");
+    PermissionSay("sequence done");
 }
 
 engine::Task<void> PermissionSequence::PermissionCheckSubRoutine(AndroidPermission permission, bool isFirst,
@@ -151,7 +151,7 @@ engine::Task<void> PermissionSequence::PermissionCheckSubRoutine(AndroidPermissi
         }
     };
     if (PermissionManager::CheckPermission(permission)) {
-        Say(std::string(NameOf(permission)) + " already granted");
+        PermissionSay(std::string(PermissionNameOf(permission)) + " already granted");
         granted();
         co_return;
     }
@@ -167,16 +167,16 @@ engine::Task<void> PermissionSequence::PermissionCheckSubRoutine(AndroidPermissi
     // The request is awaited: the permission is checked again only once the
     // player answered the prompt.
     auto answered = std::make_shared<bool>(false);
-    Say(std::string(NameOf(permission)) + " requested");
+    PermissionSay(std::string(PermissionNameOf(permission)) + " requested");
     PermissionManager::RequestPermission(permission, [answered](bool) { *answered = true; });
     auto isAnswered = [answered] { return *answered; };
     co_await engine::WaitUntil(isAnswered);
     if (PermissionManager::CheckPermission(permission)) {
-        Say(std::string(NameOf(permission)) + " granted");
+        PermissionSay(std::string(PermissionNameOf(permission)) + " granted");
         granted();
         co_return;
     }
-    Say(std::string(NameOf(permission)) + " not granted");
+    PermissionSay(std::string(PermissionNameOf(permission)) + " not granted");
     if (permission != AndroidPermission::ACCESS_FINE_LOCATION && !PermissionManager::ShouldShowRationale(permission)) {
         co_await ShowNeverAskAgain(permission);
         co_await engine::Delay(1.0);
@@ -185,7 +185,7 @@ engine::Task<void> PermissionSequence::PermissionCheckSubRoutine(AndroidPermissi
 
 engine::Task<void> PermissionSequence::ShowFirstRationale(AndroidPermission permission)
 {
-    const Labels l = LabelsOf(permission);
+    const PermissionLabels l = PermissionLabelsOf(permission);
     const DialogText text{.templateName = "UIDialogTrellPermissionOK", .titleKey = l.title, .messageKey = l.first};
     co_await ShowDialog(text);
     co_await engine::NextFrame();
@@ -193,14 +193,14 @@ engine::Task<void> PermissionSequence::ShowFirstRationale(AndroidPermission perm
 
 engine::Task<void> PermissionSequence::ShowRationale(AndroidPermission permission)
 {
-    const Labels l = LabelsOf(permission);
+    const PermissionLabels l = PermissionLabelsOf(permission);
     const DialogText text{.templateName = "UIDialogTrellPermissionYN",
                           .titleKey = l.title,
                           .messageKey = l.again,
                           .buttonKeys = {"UI_OUTGAME_COMMON_OK_BUTTON", "UI_OUTGAME_APPLICATION_CLOSE_BUTTON"}};
-    const Result r = co_await ShowDialog(text);
-    if (r == Result::No) {
-        Say("the player chose to close the app");
+    const PermissionResult r = co_await ShowDialog(text);
+    if (r == PermissionResult::No) {
+        PermissionSay("the player chose to close the app");
         Boot::SetApplicationQuit(true);
     }
     co_await engine::NextFrame();
@@ -208,39 +208,39 @@ engine::Task<void> PermissionSequence::ShowRationale(AndroidPermission permissio
 
 engine::Task<void> PermissionSequence::ShowNeverAskAgain(AndroidPermission permission)
 {
-    const Labels l = LabelsOf(permission);
+    const PermissionLabels l = PermissionLabelsOf(permission);
     const DialogText text{.templateName = "UIDialogTrellPermissionYN",
                           .titleKey = l.title,
                           .messageKey = l.again,
                           .buttonKeys = {"UI_OUTGAME_SETTING_OPEN_BUTTON", "UI_OUTGAME_APPLICATION_CLOSE_BUTTON"}};
-    const Result r = co_await ShowDialog(text);
-    if (r == Result::Yes) {
-        Say("settings page opened");
+    const PermissionResult r = co_await ShowDialog(text);
+    if (r == PermissionResult::Yes) {
+        PermissionSay("settings page opened");
         PermissionManager::OpenSettings();
-    } else if (r == Result::No) {
-        Say("the player chose to close the app");
+    } else if (r == PermissionResult::No) {
+        PermissionSay("the player chose to close the app");
         Boot::SetApplicationQuit(true);
     }
     co_await engine::NextFrame();
 }
 
-engine::Task<Result> PermissionSequence::ShowDialog(const DialogText& text)
+engine::Task<PermissionResult> PermissionSequence::ShowDialog(const DialogText& text)
 {
-    auto result = std::make_shared<Result>(Result::Unknown);
+    auto result = std::make_shared<PermissionResult>(PermissionResult::Unknown);
     auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
     params->m_DialogTemplateName = text.templateName;
     params->m_TitleMesKey = text.titleKey;
     params->m_MessageKey = text.messageKey;
     params->m_ButtonKeys = text.buttonKeys;
-    params->m_ClosedCallback = [result](Result r) { *result = r; };
+    params->m_ClosedCallback = [result](PermissionResult r) { *result = r; };
     auto* manager = QX::ZLDialog::UIDialogManager::Instance();
     if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
         // Nothing the player could answer: go on as if the dialog's first
         // button was pressed rather than wait for ever.
         engine::Log::Error("permission: the dialog " + text.templateName + " could not open");
-        co_return text.buttonKeys.empty() ? Result::OK : Result::Yes;
+        co_return text.buttonKeys.empty() ? PermissionResult::OK : PermissionResult::Yes;
     }
-    auto known = [result] { return *result != Result::Unknown; };
+    auto known = [result] { return *result != PermissionResult::Unknown; };
     co_await engine::WaitUntil(known);
     co_return *result;
 }
@@ -249,10 +249,10 @@ engine::Task<Result> PermissionSequence::ShowDialog(const DialogText& text)
 
 namespace {
 
-QX::ZLDialog::UIDialogBase::ButtonInfo DialogButton(engine::SceneObject& root, const char* name,
-                                                    engine::Vector2 position,
-                                                    const std::shared_ptr<engine::AnimatorController>& press,
-                                                    const char* label)
+QX::ZLDialog::UIDialogBase::ButtonInfo PermissionDialogButton(engine::SceneObject& root, const char* name,
+                                                              engine::Vector2 position,
+                                                              const std::shared_ptr<engine::AnimatorController>& press,
+                                                              const char* label)
 {
     namespace parts = QX::ZLUI::parts;
     engine::SceneObject* o = parts::Child(root, name, position, {320, 110});
@@ -272,13 +272,15 @@ void RegisterPermissionTemplates(engine::Engine& eng)
     const auto press = parts::PressController("PermissionButtonPress");
     auto ok = [window, press](engine::SceneObject& root) {
         auto* d = parts::Window<QX::ZLDialog::UIDialogNormalOK>(root, window, {0, 60}, {1200, 300});
-        d->m_ButtonInfoOK = DialogButton(root, "ButtonOK", {0, -250}, press, "UI_OUTGAME_COMMON_OK_BUTTON");
+        d->m_ButtonInfoOK = PermissionDialogButton(root, "ButtonOK", {0, -250}, press, "UI_OUTGAME_COMMON_OK_BUTTON");
     };
     eng.RegisterTemplate("UIDialogTrellPermissionOK", ok);
     eng.RegisterTemplate("UIDialogTrellPermissionYN", [window, press](engine::SceneObject& root) {
         auto* d = parts::Window<QX::ZLDialog::UIDialogNormalYN>(root, window, {0, 60}, {1200, 300});
-        d->m_ButtonInfos[0] = DialogButton(root, "ButtonYes", {-240, -250}, press, "UI_OUTGAME_COMMON_OK_BUTTON");
-        d->m_ButtonInfos[1] = DialogButton(root, "ButtonNo", {240, -250}, press, "UI_OUTGAME_APPLICATION_CLOSE_BUTTON");
+        d->m_ButtonInfos[0] = PermissionDialogButton(root, "ButtonYes", {-240, -250}, press,
+                                                     "UI_OUTGAME_COMMON_OK_BUTTON");
+        d->m_ButtonInfos[1] = PermissionDialogButton(root, "ButtonNo", {240, -250}, press,
+                                                     "UI_OUTGAME_APPLICATION_CLOSE_BUTTON");
     });
     // The title screen brings the real terms dialog with its two toggles;
     // until then an OK dialog with the same name stands in.
@@ -287,7 +289,8 @@ void RegisterPermissionTemplates(engine::Engine& eng)
             auto* d = parts::Window<QX::ZLDialog::UIDialogNormalOK>(root, window, {0, 60}, {1200, 300});
             d->m_TitleMessageText->SetLabel("UI_OUTGAME_TERMS_HEADER");
             d->m_MessageText->SetLabel("UI_OUTGAME_TERMS_TEXT");
-            d->m_ButtonInfoOK = DialogButton(root, "ButtonOK", {0, -250}, press, "UI_OUTGAME_COMMON_OK_BUTTON");
+            d->m_ButtonInfoOK = PermissionDialogButton(root, "ButtonOK", {0, -250}, press,
+                                                       "UI_OUTGAME_COMMON_OK_BUTTON");
         });
     }
 }

@@ -13,20 +13,20 @@
 
 namespace {
 
-RunScreenReport& Trace()
+RunScreenReport& RunScreenTrace()
 {
     static RunScreenReport report;
     return report;
 }
-void Say(const std::string& line)
+void RunScreenSay(const std::string& line)
 {
-    if (Trace()) {
-        Trace()(line);
+    if (RunScreenTrace()) {
+        RunScreenTrace()(line);
     }
 }
 
 template <class T>
-T* FindPanel()
+T* RunScreenFindPanel()
 {
     engine::Engine* eng = engine::Engine::Current();
     if (eng == nullptr || eng->ActiveScene() == nullptr) {
@@ -41,7 +41,7 @@ T* FindPanel()
 }
 
 // A press as the event system delivers it: the flags and the click event.
-void Press(QX::ZLUI::TouchButton& button)
+void RunScreenPress(QX::ZLUI::TouchButton& button)
 {
     engine::ui::PointerEventData data;
     button.OnPointerDown(data);
@@ -49,11 +49,11 @@ void Press(QX::ZLUI::TouchButton& button)
     button.OnPointerClick(data);
 }
 
-std::string Str(int v) { return std::to_string(v); }
+std::string RunScreenStr(int v) { return std::to_string(v); }
 
 // What a digit counter draws now, read back from its images ("00572"); empty
 // before it first drew.
-std::string ShownDigits(const Trell::ImageCounter& counter)
+std::string RunScreenShownDigits(const Trell::ImageCounter& counter)
 {
     std::string out;
     for (const auto& image : counter.digits) {
@@ -71,7 +71,7 @@ std::string ShownDigits(const Trell::ImageCounter& counter)
 }
 
 // The lit pips of a pip row as "lit/all" ("3/3").
-std::string ShownPips(const Trell::CountIndicator& pips)
+std::string RunScreenShownPips(const Trell::CountIndicator& pips)
 {
     int lit = 0;
     int all = 0;
@@ -82,11 +82,11 @@ std::string ShownPips(const Trell::CountIndicator& pips)
         ++all;
         lit += image->Enabled() && image->Sprite() == pips.on;
     }
-    return Str(lit) + "/" + Str(all);
+    return RunScreenStr(lit) + "/" + RunScreenStr(all);
 }
 
 // What one object shows of itself, the way the player reads it.
-void Describe(const engine::SceneObject& o, std::string& out)
+void RunScreenDescribe(const engine::SceneObject& o, std::string& out)
 {
     auto add = [&out](const std::string& part) {
         if (!part.empty()) {
@@ -97,13 +97,13 @@ void Describe(const engine::SceneObject& o, std::string& out)
         add(text->Text());
     }
     if (auto* counter = o.GetComponent<Trell::ImageCounter>()) {
-        add(ShownDigits(*counter));
+        add(RunScreenShownDigits(*counter));
     }
     if (auto* pips = o.GetComponent<Trell::CountIndicator>()) {
-        add("pips " + ShownPips(*pips));
+        add("pips " + RunScreenShownPips(*pips));
     }
     if (auto* gauge = o.GetComponent<Trell::DistanceGauge>(); gauge && gauge->pointer) {
-        add("gauge at " + Str(static_cast<int>(gauge->pointer->AnchorMin().x * 100.0f + 0.5f)) + "%");
+        add("gauge at " + RunScreenStr(static_cast<int>(gauge->pointer->AnchorMin().x * 100.0f + 0.5f)) + "%");
     }
     if (auto* icon = o.GetComponent<Trell::NoteGainIcon>()) {
         if (icon->itemIcon && icon->itemIcon->Enabled()) {
@@ -124,23 +124,23 @@ void Describe(const engine::SceneObject& o, std::string& out)
     }
     for (const engine::Transform* child : o.GetTransform().Children()) {
         if (child->GetSceneObject().ActiveSelf()) {
-            Describe(child->GetSceneObject(), out);
+            RunScreenDescribe(child->GetSceneObject(), out);
         }
     }
 }
 
 // What a panel shows now (its active texts, digit counters, pips, gauges and
 // pictures, in tree order), as the player reads them: "Notes | 00120 | OK".
-std::string ShownTexts(const engine::Component& panel)
+std::string RunScreenShownTexts(const engine::Component& panel)
 {
     std::string out;
-    Describe(panel.GetSceneObject(), out);
+    RunScreenDescribe(panel.GetSceneObject(), out);
     return out;
 }
 
 } // namespace
 
-void SetRunScreenTrace(RunScreenReport report) { Trace() = std::move(report); }
+void SetRunScreenTrace(RunScreenReport report) { RunScreenTrace() = std::move(report); }
 
 std::string CheckRunScreenScriptCommand(const std::vector<std::string>& a)
 {
@@ -159,21 +159,24 @@ std::string CheckRunScreenScriptCommand(const std::vector<std::string>& a)
 bool RunRunScreenScriptCommand(const std::vector<std::string>& a, std::string& error)
 {
     if (a[0] == "result") {
-        Trell::ResultMenu* menu = FindPanel<Trell::ResultMenu>();
+        Trell::ResultMenu* menu = RunScreenFindPanel<Trell::ResultMenu>();
         if (menu == nullptr) {
             error = "no result panel is up";
             return false;
         }
         if (a[1] == "describe") {
-            Say("result: notes " + Str(menu->Note()) + ", tricks " + Str(menu->Trick()) + ", bonus " +
-                Str(menu->Bonus()) + ", hearts " + Str(menu->Heart()) + " (rank " + Str(menu->Rank()) + "), life " +
-                Str(menu->Life()) + " (+" + Str(menu->LifeBonus()) + "), barrier " + Str(menu->Barrier()) + " (+" +
-                Str(menu->BarrierBonus()) + "), note gain item " + Str(menu->NoteGain()) + ", total " +
-                Str(menu->TotalNote()));
-            Say("result: shown notes " + (menu->note.counter ? ShownDigits(*menu->note.counter) : "") + ", hearts " +
-                (menu->heart.counter ? ShownDigits(*menu->heart.counter) : "") + "; phase " + Str(menu->Phase()) +
-                (menu->IsSkipShown() ? "; skip shown" : "") + (menu->IsOkShown() ? "; OK shown" : ""));
-            Say("result: texts " + ShownTexts(*menu));
+            RunScreenSay("result: notes " + RunScreenStr(menu->Note()) + ", tricks " + RunScreenStr(menu->Trick()) +
+                         ", bonus " + RunScreenStr(menu->Bonus()) + ", hearts " + RunScreenStr(menu->Heart()) +
+                         " (rank " + RunScreenStr(menu->Rank()) + "), life " + RunScreenStr(menu->Life()) + " (+" +
+                         RunScreenStr(menu->LifeBonus()) + "), barrier " + RunScreenStr(menu->Barrier()) + " (+" +
+                         RunScreenStr(menu->BarrierBonus()) + "), note gain item " + RunScreenStr(menu->NoteGain()) +
+                         ", total " + RunScreenStr(menu->TotalNote()));
+            RunScreenSay("result: shown notes " +
+                         (menu->note.counter ? RunScreenShownDigits(*menu->note.counter) : "") + ", hearts " +
+                         (menu->heart.counter ? RunScreenShownDigits(*menu->heart.counter) : "") + "; phase " +
+                         RunScreenStr(menu->Phase()) + (menu->IsSkipShown() ? "; skip shown" : "") +
+                         (menu->IsOkShown() ? "; OK shown" : ""));
+            RunScreenSay("result: texts " + RunScreenShownTexts(*menu));
         } else if (a[1] == "skip") {
             if (!menu->IsSkipShown()) {
                 error = "the result panel shows no skip button now";
@@ -185,21 +188,22 @@ bool RunRunScreenScriptCommand(const std::vector<std::string>& a, std::string& e
                 error = "the result panel shows no OK button yet";
                 return false;
             }
-            Press(*menu->okButton);
+            RunScreenPress(*menu->okButton);
         }
         return true;
     }
-    Trell::GameOverMenu* menu = FindPanel<Trell::GameOverMenu>();
+    Trell::GameOverMenu* menu = RunScreenFindPanel<Trell::GameOverMenu>();
     if (menu == nullptr) {
         error = "no game-over panel is up";
         return false;
     }
     if (a[1] == "describe") {
-        Say("game over: notes " + Str(menu->Note()) + ", tricks " + Str(menu->Trick()) + ", continue item " +
-            (menu->CanContinue() ? "held" : "not held") + ", video continues used " + Str(menu->AdsContinueNum()) +
-            " of " + Str(Trell::GameOverMenu::ADS_CONTINUE_MAX) + "; buttons " +
-            (menu->CanExecute() ? "usable" : "off") + (menu->IsAdButtonUsable() ? ", video usable" : ""));
-        Say("game over: texts " + ShownTexts(*menu));
+        RunScreenSay("game over: notes " + RunScreenStr(menu->Note()) + ", tricks " + RunScreenStr(menu->Trick()) +
+                     ", continue item " + (menu->CanContinue() ? "held" : "not held") + ", video continues used " +
+                     RunScreenStr(menu->AdsContinueNum()) + " of " +
+                     RunScreenStr(Trell::GameOverMenu::ADS_CONTINUE_MAX) + "; buttons " +
+                     (menu->CanExecute() ? "usable" : "off") + (menu->IsAdButtonUsable() ? ", video usable" : ""));
+        RunScreenSay("game over: texts " + RunScreenShownTexts(*menu));
         return true;
     }
     if (!menu->CanExecute()) {

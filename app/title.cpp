@@ -38,13 +38,13 @@ using QX::ZLScene::SceneNameList;
 using M = TrellSaveDataManager;
 
 namespace {
-void Say(const std::string& line)
+void TitleSay(const std::string& line)
 {
     if (Title::Report) {
         Title::Report(line);
     }
 }
-const char* StateName(Title::State s)
+const char* TitleStateName(Title::State s)
 {
     static constexpr const char* names[] = {"Init",       "Intro",    "Main",   "StartFO",
                                             "AfterTitle", "Tutorial", "Dialog", "NextScene"};
@@ -87,7 +87,7 @@ void Title::ApplyRequests()
         }
         m_State = next;
         m_Started = true;
-        Say("title: state " + std::string(StateName(next)));
+        TitleSay("title: state " + std::string(TitleStateName(next)));
         Enter(next);
     }
 }
@@ -139,7 +139,7 @@ void Title::Execute()
             }
             m_TouchToStartTime = engine::Time::RealtimeSinceStartup();
             m_Next = true;
-            Say("title: tapped");
+            TitleSay("title: tapped");
             ChangeState(State::StartFO);
         }
         break;
@@ -172,7 +172,7 @@ void Title::OnMenuClicked(const std::string& buttonName)
     if (buttonName == BUTTON_NAME_DataTransfer) {
         CallCodeTransferDilaog();
     } else if (buttonName == BUTTON_NAME_ContactUs) {
-        Say("title: the support form opens");
+        TitleSay("title: the support form opens");
         TrellApplication::CallBrowser(TrellApplication::MakeQuestionURL());
     }
 }
@@ -190,7 +190,7 @@ void Title::CallCodeTransferDilaog()
             return;
         }
         // The save is another one now: the title comes up anew on it.
-        Say("title: a save was transferred; the title starts again");
+        TitleSay("title: a save was transferred; the title starts again");
         JumpScene::SetNextSceneName(std::string(SceneNameList::TITLE), std::string(SceneNameList::TITLE));
         SceneController::ChangeSceneWhenIdle(std::string(SceneNameList::JUMP_SCENE), std::string(SceneNameList::TITLE),
                                              std::string(), std::string(), std::string());
@@ -212,10 +212,10 @@ bool Title::IsSaveDataCorrupted()
     // drawn and written now.
     GachaRoot::CompletePendingDraw([](const GachaRoot& root) {
         const auto& out = root.m_Applied;
-        Say("title: the draw paid for before the app stopped is drawn now: draw " +
-            std::to_string(out.m_DrawSerial) + ", " + std::to_string(root.m_BoxInfoList.size()) + " boxes, crystals +" +
-            std::to_string(out.m_GrantedCrystalNum) + ", hearts +" + std::to_string(out.m_HeartAfter - out.m_HeartBefore) +
-            (out.m_Saved ? "" : " (the write FAILED)"));
+        TitleSay("title: the draw paid for before the app stopped is drawn now: draw " +
+                 std::to_string(out.m_DrawSerial) + ", " + std::to_string(root.m_BoxInfoList.size()) +
+                 " boxes, crystals +" + std::to_string(out.m_GrantedCrystalNum) + ", hearts +" +
+                 std::to_string(out.m_HeartAfter - out.m_HeartBefore) + (out.m_Saved ? "" : " (the write FAILED)"));
     });
     M::UpdateLaunchDate(QX::ZLUtil::DateTimeUtility::GetNowUTC());
     M::Save();
@@ -225,7 +225,7 @@ bool Title::IsSaveDataCorrupted()
 void Title::ChooseRoad()
 {
     if (IsSaveDataCorrupted()) {
-        Say("title: the save data is broken");
+        TitleSay("title: the save data is broken");
         auto params = std::make_shared<UIDialogManager::DialogParams>();
         params->m_DialogTemplateName = "UIDialogSaveDataBroken";
         params->m_ClosedCallback = [this](UIDialogManager::ResultType result) {
@@ -249,7 +249,7 @@ void Title::ChooseRoad()
     }
     TutorialManager* tutorial = TutorialManager::Instance();
     if (tutorial != nullptr && tutorial->isTutorialTitle()) {
-        Say("title: first launch");
+        TitleSay("title: first launch");
         ChangeState(State::Tutorial);
         tutorial->StartTutorial(
             Const::TutorialOut::BigStep::FirstLaunchApp_,
@@ -371,7 +371,7 @@ void Introduction::OnSequenceStopped()
     SceneToRun& run = QX::ZLScene::SceneDataTemporary::SceneToRun();
     run.Clear();
     run.SetCourseId(30000);
-    Say("intro: the first run, on course 30000");
+    TitleSay("intro: the first run, on course 30000");
     // The change into this scene may still be fading in: the request waits
     // for the controller rather than being dropped.
     SceneController::ChangeSceneWhenIdle(std::string(SceneNameList::RUN), std::string(SceneNameList::MAIN),
@@ -444,7 +444,7 @@ engine::Task<void> UIVersion::MainRoutine()
     if (Text_) {
         Text_->SetLabel(m_Label, {m_Text});
     }
-    Say("title: version " + m_Text);
+    TitleSay("title: version " + m_Text);
 }
 
 void UIButtonDataRepair::OnCreate()
@@ -474,7 +474,7 @@ engine::Task<void> UIButtonDataRepair::MainRoutine()
     if (m_Image) {
         m_Image->SetActive(true);
     }
-    Say("title: the repair button is offered");
+    TitleSay("title: the repair button is offered");
     for (;;) {
         QX::ZLUI::TouchButton* button = m_Button1.Get();
         if (button == nullptr || !button->DidTouchClicked()) {
@@ -482,7 +482,7 @@ engine::Task<void> UIButtonDataRepair::MainRoutine()
             continue;
         }
         button->ClearTouchFlag();
-        Say("title: repair asked");
+        TitleSay("title: repair asked");
         auto result = std::make_shared<UIDialogManager::ResultType>(UIDialogManager::ResultType::Unknown);
         auto params = std::make_shared<UIDialogManager::DialogParams>();
         params->m_DialogTemplateName = "UIDialogRepairYN";
@@ -492,7 +492,7 @@ engine::Task<void> UIButtonDataRepair::MainRoutine()
         UIDialogManager* manager = UIDialogManager::Instance();
         if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
             // No dialog can open: nothing is deleted without the player's Yes.
-            Say("title: the repair question cannot open");
+            TitleSay("title: the repair question cannot open");
             co_await engine::NextFrame();
             continue;
         }
@@ -500,10 +500,10 @@ engine::Task<void> UIButtonDataRepair::MainRoutine()
             co_await engine::NextFrame();
         }
         if (*result != UIDialogManager::ResultType::Yes) {
-            Say("title: repair declined");
+            TitleSay("title: repair declined");
             continue;
         }
-        Say("title: repair: the downloaded content is deleted and checked again");
+        TitleSay("title: repair: the downloaded content is deleted and checked again");
         auto answered = std::make_shared<bool>(false);
         auto done = [answered] { *answered = true; };
         if (Repair) {

@@ -21,27 +21,27 @@ using QX::ZLDialog::UIDialogManager;
 
 namespace {
 
-std::function<void(const std::string&)>& Trace()
+std::function<void(const std::string&)>& TransferTrace()
 {
     static std::function<void(const std::string&)> report;
     return report;
 }
 
-void Say(const std::string& line)
+void TransferSay(const std::string& line)
 {
-    if (Trace()) {
-        Trace()("transfer: " + line);
+    if (TransferTrace()) {
+        TransferTrace()("transfer: " + line);
     }
 }
 
-bool ToInt(const std::string& s, int& out)
+bool TransferToInt(const std::string& s, int& out)
 {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
 // A text's label and its arguments: "LABEL [a, b]".
-std::string Shown(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
+std::string TransferShown(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
 {
     if (!text) {
         return "";
@@ -53,16 +53,16 @@ std::string Shown(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
     return text->m_args.empty() ? out : out + "]";
 }
 
-std::string Panel(const engine::Handle<DialogTransferPlayerInfo>& panel)
+std::string TransferPanel(const engine::Handle<DialogTransferPlayerInfo>& panel)
 {
     if (!panel) {
         return "none";
     }
-    return "player " + Shown(panel->m_PlayerIDText) + ", birthday " + Shown(panel->m_BirthDateText) + ", rank " +
-        Shown(panel->m_VeskRankText);
+    return "player " + TransferShown(panel->m_PlayerIDText) + ", birthday " + TransferShown(panel->m_BirthDateText) +
+        ", rank " + TransferShown(panel->m_VeskRankText);
 }
 
-const char* ModeName(UIDialogCodeTransfer::SelectMode mode)
+const char* TransferModeName(UIDialogCodeTransfer::SelectMode mode)
 {
     switch (mode) {
     case UIDialogCodeTransfer::SelectMode::None: return "None";
@@ -75,7 +75,7 @@ const char* ModeName(UIDialogCodeTransfer::SelectMode mode)
     return "?";
 }
 
-std::vector<engine::SceneObject*> OpenDialogs()
+std::vector<engine::SceneObject*> TransferOpenDialogs()
 {
     std::vector<engine::SceneObject*> open;
     if (UIDialogManager* manager = UIDialogManager::Instance()) {
@@ -88,9 +88,9 @@ std::vector<engine::SceneObject*> OpenDialogs()
 }
 
 template <class T>
-T* Open()
+T* TransferOpen()
 {
-    for (engine::SceneObject* d : OpenDialogs()) {
+    for (engine::SceneObject* d : TransferOpenDialogs()) {
         if (auto* t = d->GetComponent<T>()) {
             return t;
         }
@@ -98,7 +98,7 @@ T* Open()
     return nullptr;
 }
 
-Title* FindTitle()
+Title* TransferFindTitle()
 {
     engine::Engine* eng = engine::Engine::Current();
     if (eng == nullptr || eng->ActiveScene() == nullptr) {
@@ -112,43 +112,44 @@ Title* FindTitle()
     return nullptr;
 }
 
-void Describe()
+void TransferDescribe()
 {
     bool any = false;
-    for (engine::SceneObject* d : OpenDialogs()) {
+    for (engine::SceneObject* d : TransferOpenDialogs()) {
         if (auto* q = d->GetComponent<UIDialogCodeGenerate>()) {
             const bool touchable = !q->m_MaskObject || !q->m_MaskObject->ActiveSelf();
-            Say("code issue: " + Shown(q->m_PlayerIDText) + (touchable ? ", touchable" : ", waiting"));
+            TransferSay("code issue: " + TransferShown(q->m_PlayerIDText) + (touchable ? ", touchable" : ", waiting"));
             any = true;
         } else if (auto* c = d->GetComponent<UIDialogCodeGenerateComplete>()) {
             // The code itself is a secret: the trace shows only that there is one.
-            Say("code issued: player " + FormatPlayerId(c->PlayerID()) + ", a code of " +
-                std::to_string(c->Password().size()) + " characters");
+            TransferSay("code issued: player " + FormatPlayerId(c->PlayerID()) + ", a code of " +
+                        std::to_string(c->Password().size()) + " characters");
             any = true;
         } else if (auto* t = d->GetComponent<UIDialogCodeTransfer>()) {
             const QX::ZLUI::TouchButton* yes = t->m_ButtonInfos[0].m_TouchButton.Get();
             const auto* action = yes ? const_cast<QX::ZLUI::TouchButton*>(yes)->GetTouchButtonAction() : nullptr;
             const bool disabled = action != nullptr &&
                 action->GetState() == QX::ZLUI::TouchButtonAction::State::Disable;
-            Say(std::string("code entry: mode ") + ModeName(t->GetSelectMode()) + ", id \"" + t->Input1Text() +
-                "\", Yes " + (disabled ? "disabled" : "usable"));
+            TransferSay(std::string("code entry: mode ") + TransferModeName(t->GetSelectMode()) + ", id \"" +
+                        t->Input1Text() + "\", Yes " + (disabled ? "disabled" : "usable"));
             any = true;
         } else if (auto* f = d->GetComponent<UIDialogCodeTransferConfirm>()) {
-            Say("confirm: this device " + Panel(f->m_OldPlayerInfo) + "; incoming " + Panel(f->m_NewPlayerInfo));
+            TransferSay("confirm: this device " + TransferPanel(f->m_OldPlayerInfo) + "; incoming " +
+                        TransferPanel(f->m_NewPlayerInfo));
             any = true;
         } else if (auto* r = d->GetComponent<UIDialogCodeTransferComplete>()) {
-            Say("result: " + Panel(r->m_NewPlayerInfo));
+            TransferSay("result: " + TransferPanel(r->m_NewPlayerInfo));
             any = true;
         }
     }
     if (!any) {
-        Say("no transfer dialog is open");
+        TransferSay("no transfer dialog is open");
     }
     // The title's player-number line, when the title is up.
     if (engine::Engine* eng = engine::Engine::Current(); eng != nullptr && eng->ActiveScene() != nullptr) {
         for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
             if (auto* line = root->GetComponentInChildren<UIPlayerID>()) {
-                Say("the title shows player " + line->m_Text);
+                TransferSay("the title shows player " + line->m_Text);
             }
         }
     }
@@ -156,7 +157,7 @@ void Describe()
 
 } // namespace
 
-void SetTransferTrace(std::function<void(const std::string&)> report) { Trace() = std::move(report); }
+void SetTransferTrace(std::function<void(const std::string&)> report) { TransferTrace() = std::move(report); }
 
 std::string CheckTransferScriptCommand(const std::vector<std::string>& a)
 {
@@ -168,7 +169,7 @@ std::string CheckTransferScriptCommand(const std::vector<std::string>& a)
     if (verb == "enter" && a.size() == 3) {
         return {};
     }
-    if (verb == "hold" && (a.size() == 2 || (a.size() == 3 && ToInt(a[2], n) && n > 0))) {
+    if (verb == "hold" && (a.size() == 2 || (a.size() == 3 && TransferToInt(a[2], n) && n > 0))) {
         return {};
     }
     if (verb == "note-code" && a.size() == 2) {
@@ -181,27 +182,27 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
 {
     const std::string& verb = a.at(0);
     if (verb == "issue") {
-        if (OpenCodeIssue([] { Say("the code issue closed"); }) == nullptr) {
+        if (OpenCodeIssue([] { TransferSay("the code issue closed"); }) == nullptr) {
             error = "the code issue cannot open (no dialog stack)";
             return false;
         }
         return true;
     }
     if (verb == "open") {
-        Title* title = FindTitle();
+        Title* title = TransferFindTitle();
         if (title == nullptr) {
             error = "the data-transfer entry is on the title (\"Title\"); it is not up";
             return false;
         }
         title->OnMenuClicked(Title::BUTTON_NAME_DataTransfer);
-        if (Open<UIDialogCodeTransfer>() == nullptr) {
+        if (TransferOpen<UIDialogCodeTransfer>() == nullptr) {
             error = "the title opened no code entry (it takes its menu only while it waits for the tap)";
             return false;
         }
         return true;
     }
     if (verb == "enter") {
-        UIDialogCodeTransfer* entry = Open<UIDialogCodeTransfer>();
+        UIDialogCodeTransfer* entry = TransferOpen<UIDialogCodeTransfer>();
         if (entry == nullptr || !entry->m_InputField1 || !entry->m_InputField2) {
             error = "no code entry is open";
             return false;
@@ -214,7 +215,7 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
         // What the player copies down from the issued-code dialog, for the
         // other device's script: written only to the file named, readable by
         // its owner alone, never to the trace.
-        auto* issued = Open<UIDialogCodeGenerateComplete>();
+        auto* issued = TransferOpen<UIDialogCodeGenerateComplete>();
         if (issued == nullptr || issued->Password().empty()) {
             error = "no issued code is shown";
             return false;
@@ -230,7 +231,7 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
             error = "\"" + a[1] + "\" could not be written";
             return false;
         }
-        Say("the player id and the code were noted down");
+        TransferSay("the player id and the code were noted down");
         return true;
     }
     if (verb == "hold") {
@@ -238,14 +239,14 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
         // frames go on meanwhile, a few milliseconds apart.
         int seconds = 60;
         if (a.size() == 3) {
-            ToInt(a[2], seconds);
+            TransferToInt(a[2], seconds);
         }
         engine::Engine* eng = engine::Engine::Current();
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (eng != nullptr) {
             std::error_code ec;
             if (std::filesystem::exists(a[1], ec)) {
-                Say("the other device's step is done");
+                TransferSay("the other device's step is done");
                 return true;
             }
             if (std::chrono::steady_clock::now() >= until) {
@@ -257,6 +258,6 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
         error = "\"" + a[1] + "\" did not appear within " + std::to_string(seconds) + " s";
         return false;
     }
-    Describe();
+    TransferDescribe();
     return true;
 }

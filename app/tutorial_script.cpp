@@ -12,38 +12,41 @@
 
 namespace {
 
-using SmallStep = Const::TutorialOut::SmallStep;
-using StepWait = TutorialManager::StepWait;
+using TutorialSmallStep = Const::TutorialOut::SmallStep;
+using TutorialStepWait = TutorialManager::StepWait;
 
-constexpr int kDefaultWait = 1200;
+constexpr int kTutorialDefaultWait = 1200;
 
-bool ToInt(const std::string& s, int& out)
+bool TutorialToInt(const std::string& s, int& out)
 {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-std::function<void(const std::string&)>& Trace()
+std::function<void(const std::string&)>& TutorialTrace()
 {
     static std::function<void(const std::string&)> report;
     return report;
 }
 
-void Say(const std::string& line)
+void TutorialSay(const std::string& line)
 {
-    if (Trace()) {
-        Trace()(line);
+    if (TutorialTrace()) {
+        TutorialTrace()(line);
     }
 }
 
-std::string StepName(int step)
+std::string TutorialStepName(int step)
 {
-    const char* name = ToString(static_cast<SmallStep>(step));
+    const char* name = ToString(static_cast<TutorialSmallStep>(step));
     return name != nullptr && *name != '\0' ? std::string(name) : std::string("none");
 }
 
 // The player can act on the step: its set-up is over.
-bool TakesInput(TutorialManager& m) { return m.isTutorialRunning() && m.CurrentWait() != StepWait::SetUp; }
+bool TutorialTakesInput(TutorialManager& m)
+{
+    return m.isTutorialRunning() && m.CurrentWait() != TutorialStepWait::SetUp;
+}
 
 } // namespace
 
@@ -52,12 +55,12 @@ std::string CheckTutorialScriptCommand(const std::vector<std::string>& args)
     const std::string& verb = args.at(0);
     int n = 0;
     if (verb == "wait") {
-        if (args.size() < 2 || args.size() > 3 || !ToInt(args[1], n) || n < 1 ||
+        if (args.size() < 2 || args.size() > 3 || !TutorialToInt(args[1], n) || n < 1 ||
             n > Const::TutorialOut::SMALL_STEP_COUNT) {
             return "tutorial wait takes a step from 1 to " + std::to_string(Const::TutorialOut::SMALL_STEP_COUNT) +
                 " and at most a frame limit";
         }
-        if (args.size() == 3 && (!ToInt(args[2], n) || n < 1)) {
+        if (args.size() == 3 && (!TutorialToInt(args[2], n) || n < 1)) {
             return "tutorial wait takes a frame limit from 1 to 2147483647, not \"" + args[2] + "\"";
         }
         return {};
@@ -79,13 +82,13 @@ bool RunTutorialScriptCommand(const std::vector<std::string>& args, const Tutori
     const std::string& verb = args.at(0);
     if (verb == "wait") {
         int step = 0;
-        int max = kDefaultWait;
-        ToInt(args[1], step);
+        int max = kTutorialDefaultWait;
+        TutorialToInt(args[1], step);
         if (args.size() == 3) {
-            ToInt(args[2], max);
+            TutorialToInt(args[2], max);
         }
         for (int i = 0;; ++i) {
-            if (static_cast<int>(m->GetSmallStep()) == step && TakesInput(*m)) {
+            if (static_cast<int>(m->GetSmallStep()) == step && TutorialTakesInput(*m)) {
                 return true;
             }
             if (i >= max) {
@@ -98,26 +101,27 @@ bool RunTutorialScriptCommand(const std::vector<std::string>& args, const Tutori
                 return false;
             }
         }
-        error = "tutorial step " + std::to_string(step) + " " + StepName(step) +
+        error = "tutorial step " + std::to_string(step) + " " + TutorialStepName(step) +
             " does not wait for the player within " + std::to_string(max) + " frames (at step " +
             std::to_string(static_cast<int>(m->GetSmallStep())) + ", " + TutorialManager::WaitName(m->CurrentWait()) +
             ")";
         return false;
     }
     if (verb == "tap") {
-        if (!TakesInput(*m) || (m->CurrentWait() != StepWait::Click && m->CurrentWait() != StepWait::Tap)) {
+        if (!TutorialTakesInput(*m) ||
+            (m->CurrentWait() != TutorialStepWait::Click && m->CurrentWait() != TutorialStepWait::Tap)) {
             error = "the tutorial waits for no click or tap now (tutorial wait STEP first)";
             return false;
         }
         engine::Vector2 at{static_cast<float>(engine::Screen::Width()) * 0.5f,
                            static_cast<float>(engine::Screen::Height()) * 0.5f};
         std::string what = "the screen";
-        if (m->CurrentWait() == StepWait::Click && !m->CurrentTargets().empty()) {
+        if (m->CurrentWait() == TutorialStepWait::Click && !m->CurrentTargets().empty()) {
             engine::SceneObject* target = m->CurrentTargets().front();
             at = engine::ui::ScreenCenterOf(*target);
             what = "\"" + target->Name() + "\"";
         }
-        Say("tutorial: tap on " + what + " at step " + std::to_string(static_cast<int>(m->GetSmallStep())));
+        TutorialSay("tutorial: tap on " + what + " at step " + std::to_string(static_cast<int>(m->GetSmallStep())));
         hands.tap(at);
         return true;
     }
@@ -129,7 +133,7 @@ bool RunTutorialScriptCommand(const std::vector<std::string>& args, const Tutori
         const auto read = QX::ZLMessagePack::MessagePackSaveDataController::Load<Trell::TrellSaveData>(
             path, record, QX::ZLSaveData::SaveType::BINARY);
         if (read != TrellSaveDataManager::DataError::NoError || record == nullptr) {
-            Say("tutorial: the save file holds no record");
+            TutorialSay("tutorial: the save file holds no record");
             return true;
         }
         std::string done;
@@ -141,7 +145,7 @@ bool RunTutorialScriptCommand(const std::vector<std::string>& args, const Tutori
                 }
             }
         }
-        Say("tutorial: the save file holds the chapters done:" + (done.empty() ? std::string(" none") : done));
+        TutorialSay("tutorial: the save file holds the chapters done:" + (done.empty() ? std::string(" none") : done));
         return true;
     }
     // describe
@@ -151,7 +155,7 @@ bool RunTutorialScriptCommand(const std::vector<std::string>& args, const Tutori
     } else {
         const int step = static_cast<int>(m->GetSmallStep());
         line += std::string("chapter ") + ToString(m->GetBigStep()) + ", step " + std::to_string(step) + " " +
-            StepName(step) + ", waits for " + TutorialManager::WaitName(m->CurrentWait());
+            TutorialStepName(step) + ", waits for " + TutorialManager::WaitName(m->CurrentWait());
         if (!m->CurrentTargets().empty()) {
             line += ", targets";
             for (engine::SceneObject* t : m->CurrentTargets()) {
@@ -159,8 +163,8 @@ bool RunTutorialScriptCommand(const std::vector<std::string>& args, const Tutori
             }
         }
     }
-    Say(line);
+    TutorialSay(line);
     return true;
 }
 
-void SetTutorialTrace(std::function<void(const std::string&)> report) { Trace() = std::move(report); }
+void SetTutorialTrace(std::function<void(const std::string&)> report) { TutorialTrace() = std::move(report); }

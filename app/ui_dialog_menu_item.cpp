@@ -25,11 +25,11 @@
 
 namespace {
 
-constexpr int32_t kCrystal = Const::GameItem::CRYSTAL_ITEM_ID;
-constexpr int32_t kRoomExpansion = Const::ConstantItem::ROOM_EXPANSION_ID;
+constexpr int32_t kMenuItemCrystal = Const::GameItem::CRYSTAL_ITEM_ID;
+constexpr int32_t kMenuItemRoomExpansion = Const::ConstantItem::ROOM_EXPANSION_ID;
 
 // The genre of an item id: its leading digit (8 game items, 9 constant items).
-int GenreOf(int32_t itemId) { return itemId / 100000000; }
+int MenuItemGenreOf(int32_t itemId) { return itemId / 100000000; }
 
 } // namespace
 
@@ -81,7 +81,7 @@ bool DialogMenuItemCollectData::UpdateCollect()
             list.emplace_back(*row, held->piece);
         }
     }
-    if (const auto* expansion = TrellDatabase::GetConstantItemData(kRoomExpansion)) {
+    if (const auto* expansion = TrellDatabase::GetConstantItemData(kMenuItemRoomExpansion)) {
         list.emplace_back(*expansion);
     }
     m_InfoList = std::move(list);
@@ -146,7 +146,7 @@ void DialogMenuItemPlate::Setup(const DialogMenuItemCollectData::Info* info, int
                 icon->SetTouchable(false);
             }
         }
-        if (info->m_ItemId != kCrystal && UIDialogMenu::IsNewIcon(info->m_ItemId)) {
+        if (info->m_ItemId != kMenuItemCrystal && UIDialogMenu::IsNewIcon(info->m_ItemId)) {
             if (dialog != nullptr) {
                 dialog->SaveIsNewIcon(info->m_ItemId);
             }
@@ -219,7 +219,7 @@ void UIDialogMenuItem::Show()
 
 const std::string& UIDialogMenuItem::GetTemplate(int32_t itemId) const
 {
-    const int genre = GenreOf(itemId);
+    const int genre = MenuItemGenreOf(itemId);
     return genre == 8 || genre == 9 ? m_ItemPanelWithDescTemplate : m_ItemPanelTemplate;
 }
 
@@ -230,17 +230,17 @@ std::vector<int32_t> UIDialogMenuItem::RowItemIds()
     std::vector<std::pair<int32_t, int32_t>> keyed; // (sub-category, id)
     if (const auto* rows = TrellDatabase::GetGameItemAllData()) {
         for (const auto& row : *rows) {
-            if (row.ID != kCrystal) {
+            if (row.ID != kMenuItemCrystal) {
                 keyed.emplace_back(row.SubCategory, row.ID);
             }
         }
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<int32_t> ids{kCrystal};
+    std::vector<int32_t> ids{kMenuItemCrystal};
     for (const auto& [sub, id] : keyed) {
         ids.push_back(id);
     }
-    ids.push_back(kRoomExpansion);
+    ids.push_back(kMenuItemRoomExpansion);
     return ids;
 }
 

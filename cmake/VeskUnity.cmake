@@ -3,32 +3,18 @@
 # scope (those in anonymous namespaces included) must be unique within a
 # target, and a using-directive at file scope reaches the files after it.
 #
-# The files below compile on their own, outside any batch: each shares a
-# file-scope name with another file of its target (a `State` and its `S()`,
-# a `Say`, a `kNow`, a test's `Mode` alias...) or opens a namespace with a
-# using-directive. A new file that cannot share either gets names of its own
-# (spelled after the file's subject: `GalleryState`, `kMailBoxNow`) or joins
-# this list; a test file may instead keep its whole body, its using-directives
-# included, in a namespace named after the file (`namespace mail_box_test`),
-# which no batch neighbour shares. The whole test suite, the sanitizer
+# The files listed below compile on their own, outside any batch (none do
+# now). A file whose helpers would share a file-scope name with another file
+# of its target (a `State` and its `S()`, a `Say`, a `kNow`, a test's `Mode`
+# alias...), or that opens a namespace with a using-directive, gets names of
+# its own instead (spelled after the file's subject: `GalleryState`,
+# `kMailBoxNow`, `CourseSay`); a test file may keep its whole body, its
+# using-directives included, in a namespace named after the file
+# (`namespace mail_box_test`), which no batch neighbour shares. Only a file
+# that can do neither joins this list. The whole test suite, the sanitizer
 # build's included, is what shows that a batch behaves.
 #
-set(VESK_UNITY_OWN_UNIT
-  app/course_select_script.cpp
-  app/device_script.cpp
-  app/home_script.cpp
-  app/permission_sequence.cpp
-  app/run_screens_script.cpp
-  app/title.cpp
-  app/transfer_script.cpp
-  app/tutorial_script.cpp
-  app/ui_dialog_menu_item.cpp
-  tests/app/boot_logo_test.cpp
-  tests/app/code_transfer_dialogs_test.cpp
-  tests/app/ui_dialog_menu_test.cpp
-  tests/shop/event_check_in_test.cpp
-  tests/shop/mail_dialogs_test.cpp
-)
+set(VESK_UNITY_OWN_UNIT)
 
 # Marks the listed files of every target below `dir` (recursively) to stay out
 # of the batches, and keeps GCC from warning that a type of an anonymous

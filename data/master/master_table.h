@@ -160,7 +160,14 @@ std::string RowLabel(std::string_view tableName, size_t index, int64_t id);
 template <class Table>
 KeyList GatherKeys(const Table& table, TrellDatabaseTypes::ResourceType type)
 {
+    size_t count = 0;
+    for (const auto& row : table.DataList) {
+        if (const KeyList* list = row.GetAddressableLoadKeyList(type)) {
+            count += list->size();
+        }
+    }
     KeyList keys;
+    keys.reserve(count);
     for (const auto& row : table.DataList) {
         if (const KeyList* list = row.GetAddressableLoadKeyList(type)) {
             keys.insert(keys.end(), list->begin(), list->end());

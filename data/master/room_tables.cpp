@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "core/const.h"
 
@@ -9,10 +10,10 @@ namespace {
 
 using ResourceType = TrellDatabaseTypes::ResourceType;
 
-void AddWhenNotEmpty(KeyList& keys, const std::string& key)
+void AddWhenNotEmpty(KeyList& keys, std::string key)
 {
     if (!key.empty()) {
-        keys.push_back(key);
+        keys.push_back(std::move(key));
     }
 }
 
@@ -135,21 +136,22 @@ bool RoomItemData::CheckRows(std::string& error) const
 {
     for (size_t i = 0; i < DataList.size(); ++i) {
         const auto& row = DataList[i];
-        const std::string label = master::RowLabel(TypeName(), i, row.ID);
+        // Worded only for a row that breaks a rule.
+        const auto label = [&] { return master::RowLabel(TypeName(), i, row.ID); };
         // A piece id is its room item's id plus 1000000000, which only maps
         // back for ids of the room item band.
         if (Const::Genre::GetGenre(row.ID) != Const::Genre::ROOM_ITEM) {
-            error = label + ": a room item id lies between 100000000 and 199999999";
+            error = label() + ": a room item id lies between 100000000 and 199999999";
             return false;
         }
         if (row.ConvertNum < 1) {
-            error = label + ": ConvertNum " + std::to_string(row.ConvertNum) +
+            error = label() + ": ConvertNum " + std::to_string(row.ConvertNum) +
                 " is below 1 (a completed item holds that many pieces)";
             return false;
         }
         if (row.Destination != Const::RoomItem::Destination::LOCAL &&
             row.Destination != Const::RoomItem::Destination::SERVER) {
-            error = label + ": Destination " + std::to_string(row.Destination) + " is neither 0 (local) nor 1 (cloud)";
+            error = label() + ": Destination " + std::to_string(row.Destination) + " is neither 0 (local) nor 1 (cloud)";
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #include "data/master/trell_database.h"
 
+#include <algorithm>
+
 #include "data/master/boot_event_data.h"
 #include "data/master/crystal_shop_data.h"
 #include "data/master/gacha_data.h"
@@ -183,38 +185,48 @@ void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::funct
         }
         return;
     }
-    m_LoadLocationsHandles = catalogue::Catalogue::LoadResourceLocations(keys);
-    auto resolve = [](AddressableResources* self, catalogue::LocationListHandle handle, KeyList keys,
-                      std::function<void()> callback) -> engine::Task<void> {
-        co_await handle;
-        if (handle.Succeeded()) {
-            for (const auto& location : handle.Result()) {
-                auto [it, added] = self->m_CachedResourceTable.try_emplace(location.primaryKey);
-                if (!added) {
-                    continue;
-                }
-                it->second = std::make_shared<Data>();
-                it->second->m_Key = location.primaryKey;
-                it->second->m_Location = location;
-            }
+    // Each key once, in index order: the catalogue then looks each key up
+    // once. It reads the list when its answer falls due and lets go of it;
+    // the keys then move into their entries.
+    struct Listed {
+        KeyList keys;
+        std::vector<std::size_t> hashes;
+    };
+    auto listed = std::make_shared<Listed>();
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> order; // (hash, position in keys)
+        order.reserve(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            order.emplace_back(HashOf(keys[i]), i);
         }
-        // One search a key: the keys are long and share their beginnings.
-        // A key is moved into the table (the list is not read again).
-        for (auto& key : keys) {
-            auto [it, added] = self->m_CachedResourceTable.try_emplace(std::move(key));
-            if (!added) {
+        std::sort(order.begin(), order.end(), [&keys](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : keys[a.second] < keys[b.second];
+        });
+        listed->keys.reserve(order.size());
+        listed->hashes.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const auto [hash, at] = order[i];
+            if (i > 0 && order[i - 1].first == hash && keys[order[i - 1].second] == keys[at]) {
                 continue;
             }
-            it->second = std::make_shared<Data>();
-            it->second->m_Key = it->first;
-            it->second->m_NoRegisteredAddress = true;
+            listed->hashes.push_back(hash);
+            listed->keys.push_back(std::move(keys[at]));
         }
+    }
+    m_LoadLocationsHandles = catalogue::Catalogue::LoadSharedResourceLocations(
+        std::shared_ptr<const KeyList>(listed, &listed->keys));
+    auto resolve = [](AddressableResources* self, catalogue::LocationListHandle handle,
+                      std::shared_ptr<Listed> listed, std::function<void()> callback) -> engine::Task<void> {
+        co_await handle;
+        // A failed query locates nothing: every key is then unregistered.
+        self->AddEntries(handle.Result(), listed->keys, listed->hashes);
+        listed.reset();
         if (callback) {
             callback();
         }
     };
     // Run on the database object, so the wait ends with it.
-    auto task = resolve(this, m_LoadLocationsHandles, std::move(keys), std::move(callback));
+    auto task = resolve(this, m_LoadLocationsHandles, std::move(listed), std::move(callback));
     if (auto* db = Db()) {
         db->StartRoutine(std::move(task));
     } else {
@@ -222,11 +234,80 @@ void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::funct
     }
 }
 
+void TrellDatabase::AddressableResources::AddEntries(const catalogue::LocationList& locations, KeyList& keys,
+                                                     const std::vector<std::size_t>& hashes)
+{
+    const size_t before = m_Index.size();
+    const auto at = [this](size_t i) { return m_Index.begin() + static_cast<std::ptrdiff_t>(i); };
+    const auto present = [&](const IndexEntry& probe) {
+        auto it = std::lower_bound(m_Index.begin(), at(before), probe, Before);
+        return it != at(before) && it->hash == probe.hash && it->key == probe.key;
+    };
+    // The position of a key among `keys`, or keys.size().
+    const auto listedAt = [&](std::size_t hash, std::string_view key) {
+        size_t low = 0;
+        size_t high = keys.size();
+        while (low < high) {
+            const size_t mid = low + (high - low) / 2;
+            const bool less = hashes[mid] != hash ? hashes[mid] < hash : std::string_view(keys[mid]) < key;
+            if (less) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        return low < keys.size() && hashes[low] == hash && keys[low] == key ? low : keys.size();
+    };
+    // 1 once the key has an entry (an old one or one located now).
+    std::vector<char> taken(keys.size(), 0);
+    for (const auto& location : locations) {
+        const std::size_t hash = HashOf(location.primaryKey);
+        if (const size_t i = listedAt(hash, location.primaryKey); i < keys.size()) {
+            taken[i] = 1;
+        }
+        if (present({hash, location.primaryKey, nullptr})) {
+            continue;
+        }
+        auto data = std::make_shared<Data>();
+        data->m_Key = location.primaryKey;
+        data->m_Location = location;
+        m_Index.push_back({hash, data->m_Key, data.get()});
+        m_Located.push_back(std::move(data));
+    }
+    const size_t located = m_Index.size();
+    size_t unlocated = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!taken[i] && before > 0 && present({hashes[i], keys[i], nullptr})) {
+            taken[i] = 1;
+        }
+        unlocated += taken[i] ? 0 : 1;
+    }
+    if (unlocated > 0) {
+        // Reserved whole, so that no entry moves: the index views their keys.
+        std::vector<Data>& block = m_Unlocated.emplace_back();
+        block.reserve(unlocated);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (taken[i]) {
+                continue;
+            }
+            Data& data = block.emplace_back();
+            data.m_Key = std::move(keys[i]);
+            data.m_NoRegisteredAddress = true;
+            m_Index.push_back({hashes[i], data.m_Key, &data});
+        }
+    }
+    // The unlocated keys come in index order; the located ones in catalogue order.
+    std::sort(at(before), at(located), Before);
+    std::inplace_merge(at(before), at(located), m_Index.end(), Before);
+    std::inplace_merge(m_Index.begin(), at(before), m_Index.end(), Before);
+}
+
 TrellDatabase::AddressableResources::Data* TrellDatabase::AddressableResources::GetCachedData(
     const std::string& key) const
 {
-    auto it = m_CachedResourceTable.find(key);
-    return it == m_CachedResourceTable.end() ? nullptr : it->second.get();
+    const IndexEntry probe{HashOf(key), key, nullptr};
+    auto it = std::lower_bound(m_Index.begin(), m_Index.end(), probe, Before);
+    return it == m_Index.end() || it->hash != probe.hash || it->key != probe.key ? nullptr : it->data;
 }
 
 void TrellDatabase::AddressableResources::UnloadLocation()
@@ -240,10 +321,21 @@ void TrellDatabase::AddressableResources::UnloadLocation()
 
 void TrellDatabase::AddressableResources::UnloadResources()
 {
-    for (auto& [key, data] : m_CachedResourceTable) {
+    // The entries with a location in key order (their waiting requests are
+    // answered as they go); the others never load, so they have nothing to
+    // end or let go of.
+    std::vector<Data*> located;
+    located.reserve(m_Located.size());
+    for (const auto& data : m_Located) {
+        located.push_back(data.get());
+    }
+    std::sort(located.begin(), located.end(), [](const Data* a, const Data* b) { return a->m_Key < b->m_Key; });
+    for (Data* data : located) {
         data->UnloadAsset();
     }
-    m_CachedResourceTable.clear();
+    m_Index.clear();
+    m_Located.clear();
+    m_Unlocated.clear();
 }
 
 // ===========================================================================

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -86,7 +87,6 @@ public:
 
         engine::catalogue::LocationListHandle m_LoadLocationsHandles;
         engine::catalogue::AssetListHandle m_LoadAssetsHandles; // declared, not used
-        std::map<std::string, std::shared_ptr<Data>> m_CachedResourceTable;
 
         // Resolves the locations of `keys` (one batched catalogue request),
         // then calls `callback`. Once resolved, a second call calls back at once.
@@ -94,6 +94,36 @@ public:
         Data* GetCachedData(const std::string& key) const;
         void UnloadLocation();
         void UnloadResources();
+
+    private:
+        // An entry by its key: the key's hash first, then the key itself,
+        // so that sorting and searching compare texts only on equal hashes.
+        struct IndexEntry {
+            std::size_t hash;
+            std::string_view key;
+            Data* data;
+        };
+        static std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+        static bool Before(const IndexEntry& a, const IndexEntry& b)
+        {
+            return a.hash != b.hash ? a.hash < b.hash : a.key < b.key;
+        }
+
+        // Adds an entry for every location and for every key of `keys`
+        // (each once, in index order, `hashes` theirs) not already present;
+        // a key the catalogue has no location for gets an entry marked so.
+        // Entries present stay.
+        void AddEntries(const engine::catalogue::LocationList& locations, KeyList& keys,
+                        const std::vector<std::size_t>& hashes);
+
+        // The entries of keys with a location, each shared with the loads
+        // it has running.
+        std::vector<std::shared_ptr<Data>> m_Located;
+        // The entries of keys without one (most of a large content set's),
+        // in blocks that never move once filled.
+        std::vector<std::vector<Data>> m_Unlocated;
+        // Every entry, in index order; the key is the entry's own m_Key.
+        std::vector<IndexEntry> m_Index;
     };
 
     // =======================================================================

@@ -4,6 +4,7 @@
 // properties read from the row's own columns, and the content keys an action
 // preloads.
 #include <string>
+#include <utility>
 
 #include "data/master/master_table.h"
 
@@ -37,9 +38,9 @@ private:
 // when the action has one.
 inline void AddActionAnimatorKeys(const IVeskActionData& action, KeyList& animators)
 {
-    const std::string animator = action.ActionAnimatorKey();
+    std::string animator = action.ActionAnimatorKey();
     if (!animator.empty()) {
-        animators.push_back(animator);
+        animators.push_back(std::move(animator));
         animators.push_back(action.HeadActionAnimatorKey());
     }
 }
@@ -60,9 +61,11 @@ inline const KeyList* ActionKeyList(TrellDatabaseTypes::ResourceType type, const
 // Appends the non-empty effects of an action to its template keys.
 inline void AddEffectKeys(const IVeskActionData& action, KeyList& templates)
 {
-    for (const std::string& effect : {action.Effect1(), action.Effect2(), action.Effect3(), action.Effect4()}) {
-        if (!effect.empty()) {
-            templates.push_back(effect);
+    for (std::string (IVeskActionData::*effect)() const :
+         {&IVeskActionData::Effect1, &IVeskActionData::Effect2, &IVeskActionData::Effect3, &IVeskActionData::Effect4}) {
+        std::string key = (action.*effect)();
+        if (!key.empty()) {
+            templates.push_back(std::move(key));
         }
     }
 }

@@ -200,7 +200,10 @@ std::string BuildAsset(const Entry& entry, std::shared_ptr<DataAsset>& asset)
     if (factory == s.factories.end()) {
         return "no asset type '" + entry.type + "' is registered (call Catalogue::RegisterAssetType)";
     }
-    const std::string source = entry.document ? "its in-memory document" : "'" + ResolvePath(entry) + "'";
+    // Named only in a message.
+    const auto source = [&entry] {
+        return entry.document ? std::string("its in-memory document") : "'" + ResolvePath(entry) + "'";
+    };
     try {
         FactoryResult made;
         if (entry.document) {
@@ -226,7 +229,7 @@ std::string BuildAsset(const Entry& entry, std::shared_ptr<DataAsset>& asset)
             }
         }
         if (!made.error.empty()) {
-            return made.error + " (in " + source + ")";
+            return made.error + " (in " + source() + ")";
         }
         asset = std::move(made.asset);
         if (!asset) {
@@ -236,7 +239,7 @@ std::string BuildAsset(const Entry& entry, std::shared_ptr<DataAsset>& asset)
         asset->OnCreate();
     } catch (const std::exception& e) {
         // nlohmann's type and out-of-range errors from a factory land here.
-        return "unexpected content in " + source + ": " + e.what();
+        return "unexpected content in " + source() + ": " + e.what();
     }
     return {};
 }
@@ -574,6 +577,8 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
         IndexStream stream(plain);
         PlainJsonReader<IndexStream> reader(text, stream);
         if (reader.Read() && stream.Complete()) {
+            CatalogueS().entries.reserve(CatalogueS().entries.size() + plain.size());
+            CatalogueS().byAddress.reserve(CatalogueS().byAddress.size() + plain.size());
             for (size_t i = 0; i < plain.size(); ++i) {
                 if (!AddIndexEntry(std::move(plain[i]), path, i, result)) {
                     return result;
@@ -656,8 +661,15 @@ AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
 
 LocationListHandle Catalogue::LoadResourceLocations(std::vector<std::string> keys)
 {
+    return LoadSharedResourceLocations(std::make_shared<const std::vector<std::string>>(std::move(keys)));
+}
+
+LocationListHandle Catalogue::LoadSharedResourceLocations(std::shared_ptr<const std::vector<std::string>> list)
+{
     std::function<std::string(detail::TypedOperationState<LocationList>&)> work =
-        [keys = std::move(keys)](detail::TypedOperationState<LocationList>& op) -> std::string {
+        [list = std::move(list)](detail::TypedOperationState<LocationList>& op) -> std::string {
+        static const std::vector<std::string> kNoKeys;
+        const std::vector<std::string>& keys = list ? *list : kNoKeys;
         for (const std::string& key : keys) {
             if (CatalogueS().failedLabels.count(key) != 0 || CatalogueS().failedAddresses.count(key) != 0) {
                 return "catalogue: cannot find locations for '" + key + "': failure injected for tests";

@@ -304,6 +304,10 @@ public:
     // among `keys`: a union in catalogue order without repeats. Keys that
     // match nothing add nothing; the result may be empty.
     static LocationListHandle LoadResourceLocations(std::vector<std::string> keys);
+    // The same for a key list the caller keeps: the list is read when the
+    // operation completes and let go of then, so a long list is neither
+    // copied nor kept beyond that.
+    static LocationListHandle LoadSharedResourceLocations(std::shared_ptr<const std::vector<std::string>> keys);
     static AssetHandle LoadAsset(std::string_view address);
     // Reads and makes the asset of an address at once, for the few assets
     // that ship with the app and are referenced directly. The asset is the

@@ -101,7 +101,7 @@ void Slider::SetValueWithoutNotify(float v) { m_value = Constrain(v); }
 
 namespace {
 // Bytes of the first `chars` UTF-8 characters.
-size_t Utf8Prefix(const std::string& s, int chars)
+size_t FormUtf8PrefixBytes(const std::string& s, int chars)
 {
     size_t i = 0;
     for (int n = 0; i < s.size() && n < chars; ++n) {
@@ -117,7 +117,7 @@ size_t Utf8Prefix(const std::string& s, int chars)
 void InputField::SetText(std::string text)
 {
     if (m_limit > 0) {
-        text.resize(Utf8Prefix(text, m_limit));
+        text.resize(FormUtf8PrefixBytes(text, m_limit));
     }
     m_text = std::move(text);
 }

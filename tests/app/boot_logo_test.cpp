@@ -14,11 +14,11 @@
 #include "app/boot.h"
 #include "app/logo.h"
 #include "app/permission_sequence.h"
-#include "device/permission_manager.h"
 #include "cloud/cloud_service_utility.h"
 #include "cloud/connection.h"
 #include "core/game_event.h"
 #include "device/local_notification_manager.h"
+#include "device/permission_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/device/notification_service.h"
 #include "platform/device/permission_prompts.h"
@@ -32,7 +32,7 @@
 #include "ui/template_parts.h"
 #include "ui/ui_templates.h"
 
-namespace {
+namespace boot_logo_test {
 
 using device::NotificationService;
 using Mode = Logo::Mode;
@@ -363,4 +363,4 @@ TEST_F(LogoTest, AFailedCloudStartUpShowsTheErrorAndClosingItTriesAgain)
     EXPECT_EQ(logo->GetMode(), Mode::End);
 }
 
-} // namespace
+} // namespace boot_logo_test

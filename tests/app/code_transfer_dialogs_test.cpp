@@ -38,7 +38,7 @@
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"
 
-namespace {
+namespace code_transfer_dialogs_test {
 
 using backend::InMemoryBackend;
 using M = TrellSaveDataManager;
@@ -526,4 +526,4 @@ TEST_F(CodeTransferDialogTest, AFailedCodeIssueClosesTheQuestionAndStacksNoSecon
     EXPECT_EQ(Entry(), nullptr) << "no transfer entry without its files";
 }
 
-} // namespace
+} // namespace code_transfer_dialogs_test

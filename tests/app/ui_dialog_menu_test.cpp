@@ -34,7 +34,7 @@
 #include "ui/touch_button.h"
 #include "ui/ui_templates.h"
 
-namespace {
+namespace ui_dialog_menu_test {
 
 using testdata::json;
 using testdata::Table;
@@ -673,4 +673,4 @@ TEST_F(MenuTest, TheInformationPageIsNextFromMidnightJapanTimeAfterTheStoredDay)
     EXPECT_FALSE(UIDialogWebViewInformation::TestIsNext());
 }
 
-} // namespace
+} // namespace ui_dialog_menu_test

@@ -7,7 +7,7 @@
 #include "platform/engine/input.h"
 #include "tests/support/touch_script.h"
 
-namespace {
+namespace swipe_test {
 
 using QX::ZLInput::InputTouchManager;
 using Dir = InputTouchManager::Dir;
@@ -464,4 +464,4 @@ TEST(Flick, TheLaterStartedFingerDecidesBetweenDifferentFlicks)
     EXPECT_EQ(rig.tracker->FlickHorizontal(), Dir::Left) << Name(rig.tracker->FlickHorizontal());
 }
 
-} // namespace
+} // namespace swipe_test

@@ -9,7 +9,7 @@
 #include "data/save/save_records.h"
 #include "tests/data/master_data_fixture.h"
 
-namespace {
+namespace room_record_operations_test {
 
 using namespace Trell;
 using Room = TrellPlayerRoomData;
@@ -183,4 +183,4 @@ TEST(RoomRecordJson, ADefaultPlacementOverwritesOnlyWhatItNames)
     }
 }
 
-} // namespace
+} // namespace room_record_operations_test

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/const.h"
 #include "data/master/crystal_shop_data.h"
 #include "data/master/gacha_data.h"
@@ -277,6 +279,51 @@ TEST_F(DatabaseTest, KeysAreGatheredOnceAndUnknownKeysAreMarkedNotRegistered)
     EXPECT_TRUE(unknown->m_NoRegisteredAddress);
     EXPECT_EQ(TrellDatabase::GetResourceData("Never/Listed", ResourceType::Template), nullptr);
     EXPECT_NE(TrellDatabase::GetResourceData("_icon", ResourceType::Sprite), nullptr); // the unnamed costume's icon
+}
+
+TEST_F(DatabaseTest, EveryKeyOfALargeTableFindsItsOwnEntryAndAKeyListedByEveryRowHasOne)
+{
+    std::vector<std::string> columns = kRoomColumns;
+    columns.push_back("VeskEffectEvent1");
+    json rows = json::array();
+    content.clear();
+    for (int i = 0; i < 300; ++i) {
+        const std::string address = "Room/Many_" + std::to_string(i);
+        rows.push_back({101000100 + i, 1, 1, address, 1, "", 1, "", 0, "Effect/Shared"});
+        if (i % 3 == 0) {
+            content.emplace_back(address, "Template");
+        }
+    }
+    content.emplace_back("Effect/Shared", "Template");
+    tables["MasterRoomItem"] = {Table(columns, rows)};
+    Start();
+    std::set<const TrellDatabase::AddressableResources::Data*> entries;
+    for (int i = 0; i < 300; ++i) {
+        const std::string address = "Room/Many_" + std::to_string(i);
+        for (const std::string& key : {address, address + "_icon"}) {
+            SCOPED_TRACE(key);
+            const auto* data = TrellDatabase::GetResourceData(key, ResourceType::Template);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->m_Key, key);
+            EXPECT_EQ(data->m_NoRegisteredAddress, key != address || i % 3 != 0);
+            EXPECT_EQ(data->m_Location.has_value(), !data->m_NoRegisteredAddress);
+            entries.insert(data);
+        }
+    }
+    EXPECT_EQ(entries.size(), 600u);
+    const auto* shared = TrellDatabase::GetResourceData("Effect/Shared", ResourceType::Template);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->m_NoRegisteredAddress);
+    EXPECT_EQ(TrellDatabase::GetResourceData("Room/Many_300", ResourceType::Template), nullptr);
+    EXPECT_EQ(TrellDatabase::GetResourceData("Room/Many_", ResourceType::Template), nullptr);
+    // A located entry loads as before.
+    std::shared_ptr<engine::DataAsset> loaded;
+    TrellDatabase::LoadAsset(
+        "Room/Many_150", [&](std::shared_ptr<engine::DataAsset> r) { loaded = std::move(r); },
+        ResourceType::Template);
+    eng.Step(1.0f / 60.0f);
+    eng.Step(1.0f / 60.0f);
+    EXPECT_NE(loaded, nullptr);
 }
 
 TEST_F(DatabaseTest, ALoadedResourceIsSharedAndOneUnloadReleasesItForEveryone)

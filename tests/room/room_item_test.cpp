@@ -7,9 +7,11 @@
 
 #include "tests/room/room_fixture.h"
 
-namespace {
+namespace room_item_test {
 
 using namespace roomtest;
+// Named once: a batch neighbour brings in the master-data fixture's own.
+using roomtest::Table;
 using engine::Quaternion;
 using engine::Vector2Int;
 using engine::Vector3;
@@ -239,4 +241,4 @@ TEST(ItemBounds, TapColliderFromTheRenderers)
     EXPECT_EQ(RoomItem::TapColliderFromBounds(std::nullopt).size, RoomItem::DefaultColliderSize);
 }
 
-} // namespace
+} // namespace room_item_test

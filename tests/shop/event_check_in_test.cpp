@@ -12,11 +12,14 @@
 #include "shop/ui_dialog_event_check_in.h"
 #include "tests/shop/mail_fixture.h"
 
+namespace event_check_in_test {
+
 using namespace mailtest;
+// Named once: a batch neighbour's using-directive brings in the shop fixture's own.
+using mailtest::kCrystal;
+using mailtest::Opened;
 using CheckIn = UIDialogEventCheckIn;
 using Look = QX::ZLUI::TouchButtonAction::State;
-
-namespace {
 
 // The venue on the equator, where a float longitude is fine to millimetres.
 constexpr double kVenueLat = 0.0;
@@ -32,10 +35,10 @@ protected:
         device::LocationService::SetEnabledByUser(true);
         ConcertEventManager::Clear();
         // Check-in on the 15th, 10:00 to 18:00 UTC; shown from the 10th.
-        ConcertEventManager::UpdateConcertList(
-            8, "20260301000000", "20260331235959", "20260310000000", "20260320000000", "20260315100000",
-            "20260315180000", {kCrystal, kLocalItem, kCloudItem}, {30, 2, 1}, {"HALL_NAME", "Hall"},
-            {"HALL_ADDRESS", "Address"}, kVenueLat, kVenueLon);
+        ConcertEventManager::UpdateConcertList(8, "20260301000000", "20260331235959", "20260310000000",
+                                               "20260320000000", "20260315100000", "20260315180000",
+                                               {kCrystal, kLocalItem, kCloudItem}, {30, 2, 1}, {"HALL_NAME", "Hall"},
+                                               {"HALL_ADDRESS", "Address"}, kVenueLat, kVenueLon);
     }
     void TearDown() override
     {
@@ -43,10 +46,7 @@ protected:
         MailFixture::TearDown();
     }
     // The phone `metres` east of the venue.
-    static void PhoneAt(double metres)
-    {
-        device::LocationService::SetLocation(FixAt(metres));
-    }
+    static void PhoneAt(double metres) { device::LocationService::SetLocation(FixAt(metres)); }
     static double DistanceOf(os::LocationFix fix)
     {
         using QX::ZLLocationService::MapCoordinate;
@@ -95,8 +95,8 @@ TEST_F(EventCheckInTest, CheckInIsPossibleAt499MetresAndNotAt500)
         ASSERT_EQ(d->GetSelectMode(), CheckIn::SelectMode::Normal) << c.what;
         EXPECT_EQ(d->InArea(), c.inArea) << c.what << " at " << d->Distance() << " m";
         EXPECT_EQ(d->CheckInButtonState(), c.inArea ? Look::Idle : Look::Disable) << c.what;
-        EXPECT_EQ(d->m_CheckInText->label().value_or(""), c.inArea ? "UI_OUTGAME_CHECKIN_CHECKINLIST_EVENTTITLE"
-                                                                   : "UI_OUTGAME_CHECKIN_CHECKINLIST_NOTFOUND")
+        EXPECT_EQ(d->m_CheckInText->label().value_or(""),
+                  c.inArea ? "UI_OUTGAME_CHECKIN_CHECKINLIST_EVENTTITLE" : "UI_OUTGAME_CHECKIN_CHECKINLIST_NOTFOUND")
             << c.what;
         TapFront("Frame/Layout/UIDialogButtonOK", 60);
         EXPECT_EQ(Front(), nullptr) << c.what;
@@ -227,4 +227,4 @@ TEST_F(EventCheckInTest, AFailedCheckInWriteSaysSoWithItsLabelsAndGrantsNothing)
     EXPECT_EQ(vesktest::StatusDocument().at("concert_list"), json::array());
 }
 
-} // namespace
+} // namespace event_check_in_test

@@ -11,9 +11,12 @@
 #include "shop/ui_dialog_mail_message.h"
 #include "tests/shop/mail_fixture.h"
 
-using namespace mailtest;
+namespace mail_dialogs_test {
 
-namespace {
+using namespace mailtest;
+// Named once: a batch neighbour's using-directive brings in the shop fixture's own.
+using mailtest::kCrystal;
+using mailtest::Opened;
 
 constexpr int64_t kNow = 20260315120000;
 
@@ -131,8 +134,8 @@ TEST_F(MailDialogsTest, TheRemainingDaysFollowTheGameClockAndNotTheDevicesOwn)
     MailData::Data mail;
     mail.Category = 2;
     mail.Limit = true;
-    for (const auto& [end, days] : std::vector<std::pair<int64_t, int>>{
-             {20260317130000, 2}, {20260316130000, 0}, {20260316000000, -1}}) {
+    for (const auto& [end, days] :
+         std::vector<std::pair<int64_t, int>>{{20260317130000, 2}, {20260316130000, 0}, {20260316000000, -1}}) {
         mail.PeriodTime = Unix(end);
         const auto info = DialogMailHeaderCollectData::MakeInfo(mail);
         EXPECT_EQ(UIDialogMail::UpdateRemainDays(&info, nullptr).first, days) << end;
@@ -203,7 +206,7 @@ TEST_F(MailDialogsTest, ReceiveAllWithNothingToReceiveSaysSoAndWritesNothing)
 TEST_F(MailDialogsTest, ReceiveAllMarksAnUnreadMailReadThenReceivesEachPresentAndShowsTheCountsHeldBefore)
 {
     M::AddGameItem(kLocalItem, 4);
-    Hold(1, 2, 20260303000000, {{kLocalItem, 2}, {kCloudItem, 3}});       // not read
+    Hold(1, 2, 20260303000000, {{kLocalItem, 2}, {kCloudItem, 3}});      // not read
     Hold(2, 4, 20260302000000, {{kLocalItem, 5}}, true, 20260316000000); // read, 12 hours left
     Hold(3, 1, 20260301000000);                                          // a notice
     Given({{"mail_list", {"2_1_0_0"}}});
@@ -329,4 +332,4 @@ TEST_F(MailDialogsTest, APresentWhoseMailExpiredWhileOpenIsRefusedAndTheMessageC
     EXPECT_TRUE(OpenedNamed("UIDialogMailMessage").empty());
 }
 
-} // namespace
+} // namespace mail_dialogs_test
