@@ -7,8 +7,8 @@
 // the character's (RoomCharacter, room/room_character_rest.cpp); the tap is
 // the room screen's.
 //
-// Main thread only. The lookup and the load complete on later frames and
-// fill only this component's fields.
+// Main thread only. The lookup and the load complete on later frames (an
+// answer already there is taken at once) and fill only this component's fields.
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +21,7 @@
 #include "platform/engine/transform.h"
 
 class RoomItemObject;
+struct RoomItemDataRow;
 
 class RoomItemReaction : public engine::Component {
 public:
@@ -74,6 +75,10 @@ protected:
 
 private:
     engine::Task<void> LoadCharacterAnimationRoutine();
+    // The lookup's locations entered in the map; the lookup is over.
+    void EnterLocations(const engine::catalogue::LocationListHandle& lookup);
+    // Starts the loads of the row's controllers the map has locations for.
+    void LoadControllers(const RoomItemDataRow& row);
 
     engine::Handle<RoomItemObject> m_TargetItem;
     ActionType m_CharacterActionType = ActionType::Default;
