@@ -18,9 +18,10 @@ int RoomItemReaction::TargetItemId() const
     return item != nullptr && item->Item() != nullptr ? item->Item()->IDInfo().m_ID : 0;
 }
 
-void RoomItemReaction::Initialize(RoomItemObject& item)
+void RoomItemReaction::Initialize(RoomItemObject& item, std::shared_ptr<KnownLocations> known)
 {
     m_TargetItem = &item;
+    m_KnownLocations = std::move(known);
     engine::Transform* model = item.Model() != nullptr ? item.Model() : &item.GetTransform();
     m_WarpPoint = model;
     for (engine::Transform* child : model->Children()) {
@@ -57,6 +58,14 @@ void RoomItemReaction::LoadResourceLocations()
         m_Resources.m_IsLoadingLocations = false;
         return;
     }
+    // The same item's lookup answered before: its locations, without asking.
+    if (m_KnownLocations != nullptr && m_KnownLocations->m_Known) {
+        for (const engine::catalogue::ResourceLocation& location : m_KnownLocations->m_Locations) {
+            m_Resources.m_LocationMap.emplace(location.primaryKey, location);
+        }
+        m_Resources.m_IsLoadingLocations = false;
+        return;
+    }
     m_Resources.m_LoadLocationsHandle = engine::catalogue::Catalogue::LoadResourceLocations(std::move(keys));
     const engine::catalogue::LocationListHandle handle = m_Resources.m_LoadLocationsHandle;
     // An answer already there is entered now, without a routine to wait for it.
@@ -79,6 +88,10 @@ void RoomItemReaction::EnterLocations(const engine::catalogue::LocationListHandl
     if (lookup.Succeeded()) {
         for (const engine::catalogue::ResourceLocation& location : lookup.Result()) {
             m_Resources.m_LocationMap.emplace(location.primaryKey, location);
+        }
+        if (m_KnownLocations != nullptr && !m_KnownLocations->m_Known) {
+            m_KnownLocations->m_Known = true;
+            m_KnownLocations->m_Locations = lookup.Result();
         }
     }
     m_Resources.m_IsLoadingLocations = false;
