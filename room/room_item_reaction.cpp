@@ -46,6 +46,14 @@ void RoomItemReaction::LoadResourceLocations()
         return;
     }
     UnloadResourceLocations();
+    // The same item's lookup answered before (its keys come from its row
+    // alone): its locations, without asking.
+    if (m_KnownLocations != nullptr && m_KnownLocations->m_Known) {
+        for (const engine::catalogue::ResourceLocation& location : m_KnownLocations->m_Locations) {
+            m_Resources.m_LocationMap.emplace(location.primaryKey, location);
+        }
+        return;
+    }
     m_Resources.m_IsLoadingLocations = true;
     std::vector<std::string> keys;
     keys.reserve(2);
@@ -55,14 +63,6 @@ void RoomItemReaction::LoadResourceLocations()
         }
     }
     if (keys.empty()) {
-        m_Resources.m_IsLoadingLocations = false;
-        return;
-    }
-    // The same item's lookup answered before: its locations, without asking.
-    if (m_KnownLocations != nullptr && m_KnownLocations->m_Known) {
-        for (const engine::catalogue::ResourceLocation& location : m_KnownLocations->m_Locations) {
-            m_Resources.m_LocationMap.emplace(location.primaryKey, location);
-        }
         m_Resources.m_IsLoadingLocations = false;
         return;
     }
