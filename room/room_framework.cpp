@@ -384,7 +384,12 @@ void RoomFramework::DestroyPlacedItem(Trell::RoomItem& item)
 
 void RoomFramework::LoadCharacterItem(RoomDecorationTargetGrid& target, engine::Vector2Int indices)
 {
-    RoomCharacter* character = Character();
+    LoadCharacterItem(target, indices, Character());
+}
+
+void RoomFramework::LoadCharacterItem(RoomDecorationTargetGrid& target, engine::Vector2Int indices,
+                                      RoomCharacter* character)
+{
     RoomItemObject* standing = character != nullptr ? character->LaunchCharacterItem() : m_CharacterItemObject.Get();
     if (standing != nullptr) {
         if (auto* item = dynamic_cast<Trell::RoomItemCharacter*>(standing->Item())) {
@@ -425,11 +430,11 @@ void RoomFramework::LoadCharacterItem(RoomDecorationTargetGrid& target, engine::
 
 void RoomFramework::FallbackCharacterItem()
 {
-    const RoomCharacter* character = Character();
+    RoomCharacter* character = Character();
     const RoomItemObject* standing = character != nullptr ? character->LaunchCharacterItem()
                                                           : m_CharacterItemObject.Get();
     if (standing == nullptr && m_FloorTarget != nullptr) {
-        LoadCharacterItem(*m_FloorTarget, m_DefaultCharacterItemIndices);
+        LoadCharacterItem(*m_FloorTarget, m_DefaultCharacterItemIndices, character);
     }
 }
 
