@@ -198,9 +198,14 @@ void RoomFramework::Load(int floor)
     room->ResizeFloorData(f);
     m_Unloaded.Clear();
     engine::Handle<RoomFramework> self(this);
-    const Trell::RoomItemRequest request = [self](int id, std::function<void(Trell::RoomItem*)> done) {
+    // Furniture is made straight under the object of the surface it is read
+    // for (where its placement puts it); the rest under the room.
+    const Trell::RoomItemRequest request = [self](int id, const RoomDecorationTarget* surface,
+                                                  std::function<void(Trell::RoomItem*)> done) {
         if (self && self->m_ItemDatabase) {
-            self->m_ItemDatabase->InstantiateItemAsync(id, {}, &self->GetTransform(), std::move(done));
+            engine::SceneObject* under = self->SurfaceObject(surface);
+            self->m_ItemDatabase->InstantiateItemAsync(
+                id, {}, under != nullptr ? &under->GetTransform() : &self->GetTransform(), std::move(done));
         }
     };
     const auto destroy = [self](Trell::RoomItem& item) {
@@ -292,21 +297,21 @@ void RoomFramework::OnItemPlaced(RoomDecorationTarget* target, Trell::RoomItem* 
     if (IsCounted(target, item)) {
         ++m_CurrentItemCount;
     }
-    // A placed item's reaction loads the animations it plays.
-    if (RoomItemObject* object = RoomItemObject::Find(item)) {
-        if (auto* reaction = object->GetSceneObject().GetComponent<RoomItemReaction>()) {
-            reaction->LoadCharacterAnimation();
-        }
+    RoomItemObject* object = RoomItemObject::Find(item);
+    if (object == nullptr) {
+        return;
     }
-    // An item stands under the object of the grid surface it is placed on.
+    // A placed item's reaction loads the animations it plays.
+    if (auto* reaction = object->GetSceneObject().GetComponent<RoomItemReaction>()) {
+        reaction->LoadCharacterAnimation();
+    }
+    // An item stands under the object of the grid surface it is placed on
+    // (furniture read from the record is made there).
     if (engine::SceneObject* surface = SurfaceObject(target)) {
-        if (RoomItemObject* object = RoomItemObject::Find(item)) {
-            if (engine::Transform* root = object->Root();
-                root != nullptr && root->Parent() != &surface->GetTransform()) {
-                root->SetParent(&surface->GetTransform(), false);
-            }
-            object->ApplyPose();
+        if (engine::Transform* root = object->Root(); root != nullptr && root->Parent() != &surface->GetTransform()) {
+            root->SetParent(&surface->GetTransform(), false);
         }
+        object->ApplyPose();
     }
 }
 
@@ -379,7 +384,12 @@ void RoomFramework::DestroyPlacedItem(Trell::RoomItem& item)
 
 void RoomFramework::LoadCharacterItem(RoomDecorationTargetGrid& target, engine::Vector2Int indices)
 {
-    RoomCharacter* character = Character();
+    LoadCharacterItem(target, indices, Character());
+}
+
+void RoomFramework::LoadCharacterItem(RoomDecorationTargetGrid& target, engine::Vector2Int indices,
+                                      RoomCharacter* character)
+{
     RoomItemObject* standing = character != nullptr ? character->LaunchCharacterItem() : m_CharacterItemObject.Get();
     if (standing != nullptr) {
         if (auto* item = dynamic_cast<Trell::RoomItemCharacter*>(standing->Item())) {
@@ -420,11 +430,11 @@ void RoomFramework::LoadCharacterItem(RoomDecorationTargetGrid& target, engine::
 
 void RoomFramework::FallbackCharacterItem()
 {
-    const RoomCharacter* character = Character();
+    RoomCharacter* character = Character();
     const RoomItemObject* standing = character != nullptr ? character->LaunchCharacterItem()
                                                           : m_CharacterItemObject.Get();
     if (standing == nullptr && m_FloorTarget != nullptr) {
-        LoadCharacterItem(*m_FloorTarget, m_DefaultCharacterItemIndices);
+        LoadCharacterItem(*m_FloorTarget, m_DefaultCharacterItemIndices, character);
     }
 }
 

@@ -204,6 +204,8 @@ private:
     void OnItemLifted(RoomDecorationTarget* target, Trell::RoomItem* item);
     bool IsCounted(const RoomDecorationTarget* target, const Trell::RoomItem* item) const;
     void DestroyFloorItems();
+    // LoadCharacterItem with the artist already asked for.
+    void LoadCharacterItem(RoomDecorationTargetGrid& target, engine::Vector2Int indices, RoomCharacter* character);
     void Step(const char* name) const
     {
         if (m_FloorChangeStep) {

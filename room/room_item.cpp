@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "data/master/trell_database.h"
@@ -72,7 +73,19 @@ void RoomItem::Release(const std::function<void(RoomItem&)>& destroy)
 
 void RoomItem::ApplyRotation(int count)
 {
-    m_RootLocalRotation = Quaternion::Euler(DefaultAngles() + Vector3{0.0f, count * m_RotationAngle, 0.0f});
+    // A floor's items mostly share their angles: the last turn computed is
+    // kept (the same angles always give the same rotation).
+    struct LastTurn {
+        Vector3 angles;
+        Quaternion rotation;
+        bool valid = false;
+    };
+    static LastTurn last;
+    const Vector3 angles = DefaultAngles() + Vector3{0.0f, count * m_RotationAngle, 0.0f};
+    if (!last.valid || std::memcmp(&last.angles, &angles, sizeof(Vector3)) != 0) {
+        last = {angles, Quaternion::Euler(angles), true};
+    }
+    m_RootLocalRotation = last.rotation;
 }
 
 void RoomItem::Rotate(int rotateCount, bool force)

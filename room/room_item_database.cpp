@@ -164,7 +164,10 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
         Complete(id, nullptr, callback);
         co_return;
     }
-    component->Initialize(info, object->GetTransform(), *model);
+    if (entry.m_ReactionLocations == nullptr) {
+        entry.m_ReactionLocations = std::make_shared<RoomItemReaction::KnownLocations>();
+    }
+    component->Initialize(info, object->GetTransform(), *model, entry.m_ReactionLocations);
     entry.m_Resources.m_Object = component;
     Complete(id, component->Item(), callback);
 }

@@ -16,8 +16,9 @@
 // the id tries again.
 //
 // What an id resolves to (its parsed id, its address, whether the catalogue
-// has it, its default turn) is kept per id with its entry, so a floor built
-// again asks the rules, the master data and the catalogue nothing.
+// has it, its default turn, the locations its reaction's lookup answered) is
+// kept per id with its entry, so a floor built again asks the rules, the
+// master data and the catalogue nothing beyond the instantiation.
 //
 // Sections:
 //   1. Requests and destruction
@@ -43,6 +44,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/transform.h"
 #include "room/room_item.h"
+#include "room/room_item_reaction.h"
 #include "room/room_metadata.h"
 
 class RoomItemObject;
@@ -123,6 +125,9 @@ private:
         std::optional<bool> m_Exists;
         const RoomMetadata::CategoryData* m_RotationCategory = nullptr;
         engine::Quaternion m_DefaultRotation;
+        // What the catalogue answered for the item's reaction, shared with
+        // each instance's reaction (made with the entry's first instance).
+        std::shared_ptr<RoomItemReaction::KnownLocations> m_ReactionLocations;
         bool m_Live = false;
         ItemResources m_Resources;
     };

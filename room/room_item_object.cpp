@@ -34,7 +34,8 @@ std::unique_ptr<Trell::RoomItem> RoomItemObjectMakeModel(const RoomMetadata::Ite
 
 } // namespace
 
-void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Transform& root, engine::Transform& model)
+void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Transform& root, engine::Transform& model,
+                                std::shared_ptr<RoomItemReaction::KnownLocations> knownLocations)
 {
     if (m_Item) {
         return;
@@ -69,7 +70,7 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
     RoomItemObjectRegistry()[m_Item.get()] = this;
     ApplyPose();
     if (auto* reaction = GetSceneObject().GetComponent<RoomItemReaction>()) {
-        reaction->Initialize(*this);
+        reaction->Initialize(*this, std::move(knownLocations));
     }
 }
 

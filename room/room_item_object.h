@@ -18,6 +18,7 @@
 #include "platform/engine/transform.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_item.h"
+#include "room/room_item_reaction.h"
 #include "room/room_metadata.h"
 
 class RoomItemObject : public engine::Component {
@@ -31,7 +32,9 @@ public:
     // or grid furniture, by the category's name), takes `root`'s local pose
     // as its pose and `model`'s children named "item_..." as its accessory
     // points, and initialises it. Once only; later calls do nothing.
-    void Initialize(const RoomMetadata::ItemIDInfo& info, engine::Transform& root, engine::Transform& model);
+    // `knownLocations` goes to the item's reaction (RoomItemReaction), if any.
+    void Initialize(const RoomMetadata::ItemIDInfo& info, engine::Transform& root, engine::Transform& model,
+                    std::shared_ptr<RoomItemReaction::KnownLocations> knownLocations = {});
 
     // The placement model; null before Initialize.
     Trell::RoomItem* Item() const { return m_Item.get(); }

@@ -38,7 +38,7 @@ void ReadAccessories(const Room::DataGridItem& entry, RoomItem& furniture, const
         }
         const Room::DataAccessory data = *accessory;
         const int furnitureID = entry.m_ID;
-        request(accessory->m_ID, [surface, i, data, furnitureID, unloaded](RoomItem* item) {
+        request(accessory->m_ID, nullptr, [surface, i, data, furnitureID, unloaded](RoomItem* item) {
             if (auto* a = dynamic_cast<RoomItemAccessory*>(item)) {
                 surface->PlacedAccessory(i, *a);
                 a->Rotate(data.m_RotatedCount, true);
@@ -137,7 +137,7 @@ void ReadBaseSetTarget(const Room& record, int floor, RoomDecorationTargetBaseSe
     if (unloaded != nullptr) {
         unloaded->m_BaseSetID = 0;
     }
-    request(id, [&target, id, unloaded](RoomItem* item) {
+    request(id, nullptr, [&target, id, unloaded](RoomItem* item) {
         if (item != nullptr) {
             target.PlacedItem(*item);
         } else if (unloaded != nullptr) {
@@ -192,7 +192,7 @@ void ReadGridTarget(const Room& record, int floor, std::span<RoomDecorationTarge
             }
             // The entry is copied: the record may change before the item
             // arrives.
-            request(entry.m_ID, [&grid, read, arrived = entry](RoomItem* item) {
+            request(entry.m_ID, &grid, [&grid, read, arrived = entry](RoomItem* item) {
                 auto* furniture = dynamic_cast<RoomItemGritized*>(item);
                 if (furniture == nullptr) {
                     if (item == nullptr && read->unloaded != nullptr) {

@@ -23,9 +23,12 @@
 
 namespace Trell {
 
-// Asks for the item `id`; `done` gets it (null when it could not be made),
-// now or later.
-using RoomItemRequest = std::function<void(int id, std::function<void(RoomItem*)> done)>;
+// Asks for the item `id`, to stand on `surface` (the grid surface it is read
+// for, so it can be made under that surface's object at once; null for the
+// design and for accessories); `done` gets it (null when it could not be
+// made), now or later.
+using RoomItemRequest =
+    std::function<void(int id, const RoomDecorationTarget* surface, std::function<void(RoomItem*)> done)>;
 // Puts the character item on a grid surface at a cell.
 using RoomCharacterItemLoad = std::function<void(RoomDecorationTargetGrid& target, engine::Vector2Int indices)>;
 

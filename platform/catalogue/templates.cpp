@@ -91,7 +91,8 @@ OperationHandle<R> Schedule(Work work)
     return OperationHandle<R>(op);
 }
 
-std::string CheckAddress(std::string_view address)
+// `builder`, when given, receives the template's builder.
+std::string CheckAddress(std::string_view address, std::shared_ptr<const TemplateBuilder>* builder = nullptr)
 {
     Engine* eng = Engine::Current();
     if (eng == nullptr) {
@@ -100,15 +101,21 @@ std::string CheckAddress(std::string_view address)
     if (T().failed.count(address) != 0) {
         return "catalogue: cannot load '" + std::string(address) + "': failure injected for tests (FailTemplate)";
     }
-    if (!eng->HasTemplate(address)) {
+    std::shared_ptr<const TemplateBuilder> found = eng->FindTemplate(address);
+    if (found == nullptr) {
         return "catalogue: no template is registered at '" + std::string(address) + "'";
+    }
+    if (builder != nullptr) {
+        *builder = std::move(found);
     }
     return {};
 }
 
-SceneObject* Build(std::string_view address, Transform* parent, bool worldSpace)
+// Builds the template checked by CheckAddress (its builder, not looked up again).
+SceneObject* Build(const std::shared_ptr<const TemplateBuilder>& builder, std::string_view address, Transform* parent,
+                   bool worldSpace)
 {
-    SceneObject* o = Engine::Current()->Instantiate(address, parent, worldSpace);
+    SceneObject* o = Engine::Current()->Instantiate(builder, address, parent, worldSpace);
     if (o != nullptr) {
         TemplateState& t = T();
         t.instances.insert_or_assign(o, Handle<SceneObject>(o));
@@ -125,14 +132,15 @@ SceneObject* Build(std::string_view address, Transform* parent, bool worldSpace)
 std::string BuildUnder(const std::string& name, bool hadParent, const Handle<SceneObject>& parentHandle,
                        bool worldSpace, SceneObject*& built)
 {
-    std::string error = CheckAddress(name);
+    std::shared_ptr<const TemplateBuilder> builder;
+    std::string error = CheckAddress(name, &builder);
     if (!error.empty()) {
         return error;
     }
     if (hadParent && !parentHandle) {
         return "catalogue: the parent of '" + name + "' was destroyed before it was built";
     }
-    built = Build(name, hadParent ? &parentHandle->GetTransform() : nullptr, worldSpace);
+    built = Build(builder, name, hadParent ? &parentHandle->GetTransform() : nullptr, worldSpace);
     if (built == nullptr) {
         return "catalogue: building '" + name + "' made nothing";
     }

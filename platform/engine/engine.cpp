@@ -890,6 +890,12 @@ void Engine::UnregisterTemplate(std::string_view name)
 
 bool Engine::HasTemplate(std::string_view name) const { return m_templates.find(name) != m_templates.end(); }
 
+std::shared_ptr<const TemplateBuilder> Engine::FindTemplate(std::string_view name) const
+{
+    const auto it = m_templates.find(name);
+    return it != m_templates.end() ? it->second : nullptr;
+}
+
 SceneObject* Engine::Instantiate(std::string_view name, Transform* parent, bool worldPositionStays)
 {
     const auto it = m_templates.find(name);
@@ -900,6 +906,15 @@ SceneObject* Engine::Instantiate(std::string_view name, Transform* parent, bool 
     }
     // Held while it runs: the builder may register templates itself.
     const std::shared_ptr<const TemplateBuilder> held = it->second;
+    return Instantiate(held, name, parent, worldPositionStays);
+}
+
+SceneObject* Engine::Instantiate(const std::shared_ptr<const TemplateBuilder>& held, std::string_view name,
+                                 Transform* parent, bool worldPositionStays)
+{
+    if (held == nullptr) {
+        return nullptr;
+    }
     const TemplateBuilder& builder = *held;
     SceneObject* root = nullptr;
     try {

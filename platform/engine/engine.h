@@ -127,6 +127,12 @@ public:
     // this returns (for an active result). Unknown name, or a builder that
     // throws (what it made is destroyed unhooked): nullptr and a log line.
     SceneObject* Instantiate(std::string_view name, Transform* parent = nullptr, bool worldPositionStays = false);
+    // The registered builder of a template (null when none), and the same
+    // build from it: a caller that checks a name first looks it up once. The
+    // caller holds the builder while it runs (it may register templates).
+    std::shared_ptr<const TemplateBuilder> FindTemplate(std::string_view name) const;
+    SceneObject* Instantiate(const std::shared_ptr<const TemplateBuilder>& builder, std::string_view name,
+                             Transform* parent = nullptr, bool worldPositionStays = false);
     // An empty active object under `parent`, or at the root of the active scene.
     // Under a destroyed parent the object is made destroyed (a warning is
     // logged): it reads as null and is freed at the end of the frame.

@@ -69,7 +69,14 @@ public:
             return;
         }
         // The listeners of this raise, held while they run; a few fit on the
-        // stack, so a raise allocates nothing.
+        // stack, so a raise allocates nothing (one is held alone).
+        if (count == 1) {
+            const std::shared_ptr<Entry> only = m_entries.front();
+            if (only->alive) {
+                only->fn(args...);
+            }
+            return;
+        }
         if (count <= kInlineSnapshot) {
             std::array<std::shared_ptr<Entry>, kInlineSnapshot> snapshot;
             std::copy(m_entries.begin(), m_entries.end(), snapshot.begin());

@@ -1,7 +1,8 @@
 // The room item database: one live instance per id whatever order the
 // creations complete in, the one-shot "all done" callback, a failed
 // creation that leaves nothing behind (so a later request retries), the
-// accessories released with their furniture, and the first-colour address.
+// accessories released with their furniture, the first-colour address, and
+// the reaction's lookup kept per id.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "room/room_item_database.h"
 #include "room/room_item_object.h"
+#include "room/room_item_reaction.h"
 #include "tests/room/room_scene_fixture.h"
 
 namespace roomscene {
@@ -186,6 +188,82 @@ TEST_F(RoomItemDatabaseTest, AnItemIsMadeFromItsFirstColoursAddress)
     ASSERT_TRUE(StepUntil([&] { return !db->HasItemInstantiating(); }, 30));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(RoomItemObject::Find(item)->GetSceneObject().Name(), ModelOf(kColoured) + "_3(Clone)");
+}
+
+// An item whose reaction plays an override: the catalogue's answer for the
+// override's address is kept per id, so the item's next instance knows it
+// at once; a lookup that failed is asked again.
+class RoomItemReactionLookupTest : public RoomItemDatabaseTest {
+protected:
+    static constexpr const char* kOverride = "Anim/Test/Sit";
+
+    void SetUp() override
+    {
+        reactions[kSmall] = {0, kOverride, "", 0};
+        RoomItemDatabaseTest::SetUp();
+        engine::catalogue::Catalogue::AddDocument(
+            kOverride, {}, "AnimatorOverrideController",
+            json::parse(R"({"overrides": [{"state": "ReactionLoop", "length": 1.0, "loop": true}]})"));
+        // The catalogue answers a frame later, a creation at once.
+        engine::catalogue::Catalogue::SetLatencyFrames(1);
+        Templates::SetTemplateLatency(0);
+    }
+
+    // A new instance of kSmall and its reaction.
+    RoomItemReaction* Make()
+    {
+        Trell::RoomItem* got = nullptr;
+        db->InstantiateItemAsync(kSmall, {}, &parent->GetTransform(), [&](Trell::RoomItem* item) { got = item; });
+        if (!StepUntil([&] { return got != nullptr; }, 10)) {
+            return nullptr;
+        }
+        return RoomItemObject::Find(got)->GetSceneObject().GetComponent<RoomItemReaction>();
+    }
+    // Whether the reaction's override loads once the item is placed.
+    bool OverrideLoads(RoomItemReaction& reaction)
+    {
+        reaction.LoadCharacterAnimation();
+        return StepUntil([&] { return reaction.CharacterAnimation() != nullptr; }, 10);
+    }
+    void Release(RoomItemReaction& reaction)
+    {
+        db->DestroyItem(*reaction.TargetItem()->Item());
+        eng.Step(1.0f / 60.0f);
+    }
+};
+
+TEST_F(RoomItemReactionLookupTest, TheNextInstanceOfAnIdKnowsItsOverridesAtOnce)
+{
+    RoomItemReaction* first = Make();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsLoadingLocations()) << "the first instance asks the catalogue";
+    EXPECT_TRUE(OverrideLoads(*first));
+    Release(*first);
+
+    for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(again);
+        RoomItemReaction* next = Make();
+        ASSERT_NE(next, nullptr);
+        EXPECT_FALSE(next->IsLoadingLocations()) << "the kept answer is taken without asking";
+        EXPECT_TRUE(OverrideLoads(*next));
+        Release(*next);
+    }
+}
+
+TEST_F(RoomItemReactionLookupTest, ALookupThatFailedIsAskedAgain)
+{
+    engine::catalogue::Catalogue::FailAddress(kOverride);
+    RoomItemReaction* first = Make();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !first->IsLoadingLocations(); }, 10));
+    EXPECT_FALSE(OverrideLoads(*first)) << "the lookup failed: no location, no override";
+    Release(*first);
+
+    engine::catalogue::Catalogue::ClearFailures();
+    RoomItemReaction* next = Make();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->IsLoadingLocations()) << "a failed lookup was not kept";
+    EXPECT_TRUE(OverrideLoads(*next));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ public:
 
     Trell::RoomItemRequest Request()
     {
-        return [this](int id, std::function<void(RoomItem*)> done) {
+        return [this](int id, const RoomDecorationTarget*, std::function<void(RoomItem*)> done) {
             requested.push_back(id);
             if (deferred) {
                 m_pending.emplace_back(id, std::move(done));

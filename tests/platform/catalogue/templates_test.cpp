@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/catalogue/templates.h"
@@ -139,6 +140,26 @@ TEST_F(TemplatesTest, FailuresAreAnsweredWhenTheRequestCompletes)
     eng.StepFrames(2);
     EXPECT_TRUE(orphan.Failed());
     EXPECT_EQ(Templates::HeldTemplateCount(), 0);
+}
+
+TEST_F(TemplatesTest, ABuilderThatRegistersItsOwnNameAgainBuildsWhole)
+{
+    // The new builder replaces the running one in the engine's table; the
+    // build carries on with the one it started (what it captured stays).
+    Templates::SetTemplateLatency(0);
+    const std::vector<int> parts = {1, 2, 3};
+    eng.RegisterTemplate("Self", [this, parts](engine::SceneObject& root) {
+        eng.RegisterTemplate("Self", [](engine::SceneObject&) {});
+        for (int part : parts) {
+            engine::CreateObject("Part" + std::to_string(part), &root.GetTransform());
+        }
+    });
+    auto made = Templates::InstantiateAsync("Self", nullptr, false);
+    ASSERT_TRUE(made.Succeeded()) << made.Error();
+    EXPECT_EQ(made.Result()->GetTransform().ChildCount(), 3);
+    auto again = Templates::InstantiateAsync("Self", nullptr, false);
+    ASSERT_TRUE(again.Succeeded()) << again.Error();
+    EXPECT_EQ(again.Result()->GetTransform().ChildCount(), 0) << "the second build uses the new builder";
 }
 
 } // namespace
