@@ -14,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
+#include "room/item_icon_rows.h"
 #include "ui/template_parts.h"
 
 namespace {
@@ -312,35 +313,13 @@ void RoomItemHorizontalScroll::SetTouchable(int index, bool on)
     }
 }
 
-void RoomItemHorizontalScroll::SetAllGrayMask(bool on)
-{
-    for (const auto& row : m_IconList) {
-        if (row) {
-            row->SetGrayMask(on);
-        }
-    }
-}
+void RoomItemHorizontalScroll::SetAllGrayMask(bool on) { item_icon_rows::SetAllGrayMask(m_IconList, on); }
 
-void RoomItemHorizontalScroll::SetAllTouchable(bool on)
-{
-    for (const auto& row : m_IconList) {
-        if (row) {
-            row->SetTouchable(on);
-        }
-    }
-}
+void RoomItemHorizontalScroll::SetAllTouchable(bool on) { item_icon_rows::SetAllTouchable(m_IconList, on); }
 
 void RoomItemHorizontalScroll::SetGrayMaskWithoutSelect(bool on)
 {
-    if (m_SelectIndex < 0) {
-        return;
-    }
-    for (const auto& row : m_IconList) {
-        if (row && row->MyIndex() != m_SelectIndex) {
-            row->SetGrayMask(on);
-            row->SetTouchable(!on);
-        }
-    }
+    item_icon_rows::SetGrayMaskWithoutSelect(m_IconList, m_SelectIndex, on);
 }
 
 void RoomItemHorizontalScroll::OnClickRow(const UIRoomItemIcon::Data& data, int index)
@@ -392,9 +371,9 @@ void RoomItemHorizontalScroll::CreateIcons()
     engine::Handle<RoomItemHorizontalScroll> self(this);
     for (size_t i = 0; i < m_ItemList.size(); ++i) {
         const int id = m_ItemList[i];
-        engine::SceneObject* o =
-            content != nullptr ? engine::Instantiate(GetIconTemplate(id), &content->GetSceneObject().GetTransform())
-                               : nullptr;
+        engine::SceneObject* o = content != nullptr
+            ? engine::Instantiate(GetIconTemplate(id), &content->GetSceneObject().GetTransform())
+            : nullptr;
         RoomItemHorizontalScrollOne* row = o != nullptr ? o->GetComponent<RoomItemHorizontalScrollOne>() : nullptr;
         if (row == nullptr) {
             m_IconList.emplace_back();
@@ -410,8 +389,7 @@ void RoomItemHorizontalScroll::CreateIcons()
         engine::ui::RectTransform& at = engine::ui::RectTransform::Of(*o);
         at.SetAnchorMin({0.0f, 0.5f});
         at.SetAnchorMax({0.0f, 0.5f});
-        at.SetAnchoredPosition(
-            {m_OneSize.x * static_cast<float>(i) + m_OneSize.x / 2.0f, 0.0f});
+        at.SetAnchoredPosition({m_OneSize.x * static_cast<float>(i) + m_OneSize.x / 2.0f, 0.0f});
         row->Setup(id, static_cast<int>(i), [self](const UIRoomItemIcon::Data& data, int index) {
             if (self) {
                 self->OnClickRow(data, index);
@@ -507,7 +485,8 @@ void RegisterRoomItemHorizontalScrollTemplates(engine::Engine& eng)
         QX::ZLUI::TouchButton* button = parts::MakeButton(*o, press, "ui_item_vesk");
         vesk->m_ButtonInfo.m_TouchButton = button;
         vesk->m_ButtonInfo.m_Animator = o->GetComponent<engine::Animator>();
-        vesk->m_VeskCursorObject = &parts::Picture(*o, "Cursor", {0, 0}, {140, 140}, "ui_item_cursor")->GetSceneObject();
+        vesk->m_VeskCursorObject =
+            &parts::Picture(*o, "Cursor", {0, 0}, {140, 140}, "ui_item_cursor")->GetSceneObject();
         vesk->m_VeskCursorObject->SetActive(false);
         vesk->m_GrayItemMaskObject =
             &parts::Picture(*o, "GrayMask", {0, 0}, {140, 140}, "ui_item_gray")->GetSceneObject();

@@ -17,6 +17,7 @@
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
+#include "room/item_icon_rows.h"
 #include "ui/dialog_manager.h"
 #include "ui/touch_button.h"
 
@@ -163,8 +164,8 @@ void UIClothItemSelector::PreCheckOnShop()
         if (pack == nullptr) {
             continue;
         }
-        for (const int item : {pack->Item1, pack->Item2, pack->Item3, pack->Item4, pack->Item5, pack->Item6,
-                               pack->Item7, pack->Item8}) {
+        for (const int item :
+             {pack->Item1, pack->Item2, pack->Item3, pack->Item4, pack->Item5, pack->Item6, pack->Item7, pack->Item8}) {
             if (TrellDatabase::CheckGenreFromId(item, kClothGenre)) {
                 m_OnShopDict.emplace(item, sale.Id); // the first pack met keeps it
             }
@@ -240,9 +241,9 @@ void UIClothItemSelector::CreateIcons()
     engine::Handle<UIClothItemSelector> self(this);
     for (size_t i = 0; i < m_ItemList.size(); ++i) {
         const int id = m_ItemList[i];
-        engine::SceneObject* o =
-            content != nullptr ? engine::Instantiate(m_IconTemplate, &content->GetSceneObject().GetTransform())
-                               : nullptr;
+        engine::SceneObject* o = content != nullptr
+            ? engine::Instantiate(m_IconTemplate, &content->GetSceneObject().GetTransform())
+            : nullptr;
         auto* slot = o != nullptr ? o->GetComponent<UIClothItemSelectorOne>() : nullptr;
         if (slot == nullptr) {
             m_IconList.emplace_back();
@@ -340,35 +341,13 @@ void UIClothItemSelector::SetTouchable(int index, bool on)
     }
 }
 
-void UIClothItemSelector::SetAllGrayMask(bool on)
-{
-    for (const auto& slot : m_IconList) {
-        if (slot) {
-            slot->SetGrayMask(on);
-        }
-    }
-}
+void UIClothItemSelector::SetAllGrayMask(bool on) { item_icon_rows::SetAllGrayMask(m_IconList, on); }
 
-void UIClothItemSelector::SetAllTouchable(bool on)
-{
-    for (const auto& slot : m_IconList) {
-        if (slot) {
-            slot->SetTouchable(on);
-        }
-    }
-}
+void UIClothItemSelector::SetAllTouchable(bool on) { item_icon_rows::SetAllTouchable(m_IconList, on); }
 
 void UIClothItemSelector::SetGrayMaskWithoutSelect(bool on)
 {
-    if (m_SelectIndex < 0) {
-        return;
-    }
-    for (const auto& slot : m_IconList) {
-        if (slot && slot->MyIndex() != m_SelectIndex) {
-            slot->SetGrayMask(on);
-            slot->SetTouchable(!on);
-        }
-    }
+    item_icon_rows::SetGrayMaskWithoutSelect(m_IconList, m_SelectIndex, on);
 }
 
 UIClothItemSelectorOne* UIClothItemSelector::GetUIClothItemSelectorOne(int index) const
