@@ -80,18 +80,18 @@ public:
         Error
     };
 
+    // The texts get their room when the source is made, so a play assigns
+    // over them without allocating.
+    SoundSource()
+    {
+        m_CueSheet.reserve(kTextRoom);
+        m_Cue.reserve(kTextRoom);
+    }
+
     // Assigned over the texts held, keeping their capacity.
-    void SetCueSheet(std::string_view sheet)
-    {
-        m_CueSheet.reserve(48);
-        m_CueSheet.assign(sheet);
-    }
+    void SetCueSheet(std::string_view sheet) { m_CueSheet.assign(sheet); }
     const std::string& CueSheet() const { return m_CueSheet; }
-    void SetCue(std::string_view cue)
-    {
-        m_Cue.reserve(48);
-        m_Cue.assign(cue);
-    }
+    void SetCue(std::string_view cue) { m_Cue.assign(cue); }
     const std::string& Cue() const { return m_Cue; }
     // 0..1, applied to its playbacks at once.
     void SetVolume(float volume) { m_Volume = volume; }
@@ -122,6 +122,7 @@ protected:
 private:
     friend class AudioLibrary;
     friend void detail::RemovePlayback(uint32_t id, bool ended);
+    static constexpr size_t kTextRoom = 48;
     std::string m_CueSheet;
     std::string m_Cue;
     float m_Volume = 1.0f;

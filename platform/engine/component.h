@@ -16,6 +16,7 @@
 //                 (only when OnCreate ran)
 // A component destroyed before its start receives no OnStart and no updates.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -216,28 +217,40 @@ T* detail::CastComponent(Component* c)
         return c;
     } else {
         // The distance from the Component part to the T part, per concrete
-        // type; kUnknown until first asked, kNotA when the cast fails.
-        constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN;
-        constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN + 1;
-        static std::vector<std::ptrdiff_t> offsets;
+        // type; kUnknown until first asked, kNotA when the cast fails. The
+        // first types' answers sit in a zero-filled table that needs no
+        // allocation (a first cast in a run's frame allocates nothing), kept
+        // as the offset plus kBias so that 0 reads as unknown; later types
+        // in a table that grows.
+        constexpr std::ptrdiff_t kUnknown = 0;
+        constexpr std::ptrdiff_t kNotA = 1;
+        constexpr std::ptrdiff_t kBias = std::ptrdiff_t{1} << 40;
+        constexpr uint32_t kFixedTypes = 512;
+        static std::array<std::ptrdiff_t, kFixedTypes> fixed{};
+        static std::vector<std::ptrdiff_t> later;
         const uint32_t index = c->m_typeIndex;
-        if (index < offsets.size()) {
-            const std::ptrdiff_t offset = offsets[index];
-            if (offset == kNotA) {
+        std::ptrdiff_t* slot = nullptr;
+        if (index < kFixedTypes) {
+            slot = &fixed[index];
+        } else if (index - kFixedTypes < later.size()) {
+            slot = &later[index - kFixedTypes];
+        }
+        if (slot != nullptr) {
+            const std::ptrdiff_t stored = *slot;
+            if (stored == kNotA) {
                 return nullptr;
             }
-            if (offset != kUnknown) {
-                return reinterpret_cast<Target*>(reinterpret_cast<char*>(c) + offset);
+            if (stored != kUnknown) {
+                return reinterpret_cast<Target*>(reinterpret_cast<char*>(c) + (stored - kBias));
             }
         }
         Target* cast = dynamic_cast<Target*>(c);
         if (index != 0) {
-            if (index >= offsets.size()) {
-                // Room for the types added later too, so that a first cast
-                // of a new type seldom grows the table.
-                offsets.resize(std::max<size_t>({index + 1, 2 * offsets.size(), 512}), kUnknown);
+            if (slot == nullptr) {
+                later.resize(std::max<size_t>({index - kFixedTypes + 1, 2 * later.size(), 64}), kUnknown);
+                slot = &later[index - kFixedTypes];
             }
-            offsets[index] = cast == nullptr ? kNotA : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c);
+            *slot = cast == nullptr ? kNotA : reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c) + kBias;
         }
         return cast;
     }

@@ -20,8 +20,8 @@
 // roots in scene load order and root order (by execution order when more than
 // one occurs). The order that results is the documented one; nothing is
 // sorted across the world.
-#include "platform/engine/nested_buffers.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/nested_buffers.h"
 
 #include "platform/engine/interned_name.h"
 
@@ -70,6 +70,42 @@ bool Engine::ByExecutionOrder(const Component* a, const Component* b)
 {
     return a->m_executionOrder < b->m_executionOrder;
 }
+
+namespace {
+
+// A stable sort of a hook list by execution order. std::stable_sort takes a
+// buffer from the heap on every call; this merge sort keeps one between
+// calls, made with room for long lists, so rebuilding an order in a run's
+// frame allocates nothing.
+template <class Less>
+void EngineStableSortByOrder(std::vector<Component*>& list, Less less)
+{
+    static std::vector<Component*> scratch = [] {
+        std::vector<Component*> room;
+        room.reserve(4096);
+        return room;
+    }();
+    const size_t n = list.size();
+    if (scratch.size() < n) {
+        scratch.resize(n);
+    }
+    Component** from = list.data();
+    Component** to = scratch.data();
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, n);
+            const size_t hi = std::min(lo + 2 * width, n);
+            // On equal orders std::merge takes the first run's element first.
+            std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less);
+        }
+        std::swap(from, to);
+    }
+    if (from != list.data()) {
+        std::copy(from, from + n, list.data());
+    }
+}
+
+} // namespace
 
 // ===========================================================================
 // 1. construction and the frame loop
@@ -421,7 +457,7 @@ detail::OrderCache& Engine::UnitOrder(SceneObject& unit, bool isRoot)
     cache.oneOrder = true;
     for (auto& list : cache.lists) {
         if (!std::is_sorted(list.begin(), list.end(), ByExecutionOrder)) {
-            std::stable_sort(list.begin(), list.end(), ByExecutionOrder);
+            EngineStableSortByOrder(list, ByExecutionOrder);
         }
         if (list.empty()) {
             continue;

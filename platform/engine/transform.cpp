@@ -216,8 +216,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
 
 void Transform::MarkSubtreeStale()
 {
-    // Nothing here calls out, so one stack serves every walk.
-    static std::vector<Transform*> stack;
+    // Nothing here calls out, so one stack serves every walk; it starts with
+    // room for a deep subtree, so a run's frames do not grow it.
+    static std::vector<Transform*> stack = [] {
+        std::vector<Transform*> room;
+        room.reserve(1024);
+        return room;
+    }();
     stack.clear();
     stack.push_back(this);
     while (!stack.empty()) {

@@ -87,14 +87,24 @@ VirtualCamera* SceneRenderRefreshRig()
 
 void VirtualCamera::OnTargetObjectWarped(SceneObject* target, Vector3 delta)
 {
-    if (m_warps.capacity() < 8) {
-        m_warps.reserve(8); // a frame's warps, kept from one frame to the next
+    // The last kWarpsKept warps, oldest first: the room is made once and the
+    // oldest gives way, so a long run neither grows the record nor allocates.
+    if (m_warps.capacity() < kWarpsKept) {
+        m_warps.reserve(kWarpsKept);
+    }
+    if (m_warps.size() == kWarpsKept) {
+        m_warps.erase(m_warps.begin());
     }
     m_warps.push_back({Handle<SceneObject>(target), delta});
 }
 
 void VirtualCamera::OnEnable()
 {
+    // A camera made as a template's copy starts with an empty record: its
+    // room is made here, before any warp, not in a run's frame.
+    if (m_warps.capacity() < kWarpsKept) {
+        m_warps.reserve(kWarpsKept);
+    }
     auto& live = R().live;
     live.erase(std::remove_if(live.begin(), live.end(), [this](const auto& h) { return !h || h.Get() == this; }),
                live.end());
@@ -110,7 +120,6 @@ void VirtualCamera::OnDisable()
                live.end());
     SceneRenderRefreshRig();
 }
-
 
 void VirtualCamera::SetPriority(int priority)
 {

@@ -109,6 +109,9 @@ public:
         Handle<SceneObject> target;
         Vector3 delta;
     };
+    // The warp record gets its room when the camera is made.
+    VirtualCamera() { m_warps.reserve(kWarpsKept); }
+
     Handle<SceneObject> follow;
     // Stand at the follow target's position plus `followOffset` (off: the
     // target is only what a warp is told about).
@@ -126,7 +129,9 @@ public:
     bool IsFollowing() const { return m_following; }
 
     void OnTargetObjectWarped(SceneObject* target, Vector3 delta);
+    // The last eight warps it was told of, oldest first.
     const std::vector<Warp>& Warps() const { return m_warps; }
+    static constexpr size_t kWarpsKept = 8;
 
 protected:
     void OnEnable() override;

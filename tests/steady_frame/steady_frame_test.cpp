@@ -6,7 +6,7 @@
 // A frame that makes or destroys objects, or changes the hierarchy or the
 // components (a segment placed or removed, a note collected), allocates for
 // what it makes; the frames between those are the steady ones counted here.
-// Of those, a very few still allocate once (see the check at the end).
+// Of those, one still allocates once (see the check at the end).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -146,7 +146,7 @@ TEST(SteadyFrameTest, TheEngineRecordsOfAStartingObjectAreReusedOnceFreed)
     EXPECT_EQ(allocatedLate, 0);
 }
 
-TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButAFewWithEventsOfTheirOwn)
+TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButTheRunCamerasFirstWarp)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-steady-frame-test";
     std::filesystem::remove_all(data);
@@ -195,13 +195,12 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButAFewWithEventsOfTheirOw
     for (const std::string& s : allocating) {
         which += s + "\n";
     }
-    // The frames of running allocate nothing, nor do the run's trace lines, a
+    // The frames of running allocate nothing: not the run's trace lines, a
     // segment's spawners starting, a template loaded or the next segment
-    // chosen, nor, mostly, a sound that starts. What still allocates, once
-    // each, in a few frames: the first cue texts of a sound source, the
-    // first cast to a component type, a component cache or buffer that grows
-    // past its room.
-    EXPECT_LE(allocatingFrames, 8)
+    // chosen, a sound that starts, the first cast to a component type or an
+    // order rebuilt. One frame still allocates once: the run camera makes
+    // its warp record's room at its first warp.
+    EXPECT_LE(allocatingFrames, 1)
         << allocatingFrames << " of " << steady << " steady frames allocated (" << allocated
         << " allocations); the first:\n"
         << which;

@@ -141,4 +141,17 @@ TEST_F(CameraRigTest, AFollowingCameraTracksItsTargetUntilForcedAndFollowsAgain)
     EXPECT_EQ(cam->GetTransform().Position(), (Vector3{5, 1, 3}));
 }
 
+TEST_F(CameraRigTest, TheWarpRecordKeepsTheLastEightOldestFirst)
+{
+    auto* cam = Make("Cam", 10);
+    engine::SceneObject* target = eng.CreateObject("Target");
+    for (int i = 1; i <= 11; ++i) {
+        cam->OnTargetObjectWarped(target, {0, 0, static_cast<float>(-i)});
+    }
+    ASSERT_EQ(cam->Warps().size(), engine::VirtualCamera::kWarpsKept);
+    EXPECT_EQ(cam->Warps().front().delta, (Vector3{0, 0, -4})) << "the three oldest gave way";
+    EXPECT_EQ(cam->Warps().back().delta, (Vector3{0, 0, -11}));
+    EXPECT_EQ(cam->Warps().back().target.Get(), target);
+}
+
 } // namespace
