@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 struct SceneRenderState {
-    std::vector<StaticBatching::Record> batches;
+    LastRecords<StaticBatching::Record, StaticBatching::kRecordsKept> batches;
     RenderSettingsValues settings;
     std::vector<std::string> writeLog;
     std::vector<Handle<VirtualCamera>> live; // in activation order
@@ -34,11 +34,11 @@ SceneRenderState& R()
 
 void StaticBatching::Combine(const std::vector<SceneObject*>& objects, SceneObject* root)
 {
-    R().batches.push_back({static_cast<int>(objects.size()), Handle<SceneObject>(root), Time::FrameCount()});
+    R().batches.Add({static_cast<int>(objects.size()), Handle<SceneObject>(root), Time::FrameCount()});
 }
 
-const std::vector<StaticBatching::Record>& StaticBatching::Records() { return R().batches; }
-void StaticBatching::ResetForTesting() { R().batches.clear(); }
+std::span<const StaticBatching::Record> StaticBatching::Records() { return R().batches.View(); }
+void StaticBatching::ResetForTesting() { R().batches.Clear(); }
 
 const RenderSettingsValues& RenderSettings::Current() { return R().settings; }
 
@@ -87,24 +87,11 @@ VirtualCamera* SceneRenderRefreshRig()
 
 void VirtualCamera::OnTargetObjectWarped(SceneObject* target, Vector3 delta)
 {
-    // The last kWarpsKept warps, oldest first: the room is made once and the
-    // oldest gives way, so a long run neither grows the record nor allocates.
-    if (m_warps.capacity() < kWarpsKept) {
-        m_warps.reserve(kWarpsKept);
-    }
-    if (m_warps.size() == kWarpsKept) {
-        m_warps.erase(m_warps.begin());
-    }
-    m_warps.push_back({Handle<SceneObject>(target), delta});
+    m_warps.Add({Handle<SceneObject>(target), delta});
 }
 
 void VirtualCamera::OnEnable()
 {
-    // A camera made as a template's copy starts with an empty record: its
-    // room is made here, before any warp, not in a run's frame.
-    if (m_warps.capacity() < kWarpsKept) {
-        m_warps.reserve(kWarpsKept);
-    }
     auto& live = R().live;
     live.erase(std::remove_if(live.begin(), live.end(), [this](const auto& h) { return !h || h.Get() == this; }),
                live.end());

@@ -7,9 +7,13 @@
 //
 // Sections: 1. MeshRenderer and StaticBatching, 2. RenderSettings,
 // 3. VirtualCamera and CameraRig.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -17,6 +21,32 @@
 #include "platform/engine/object.h"
 
 namespace engine {
+
+// The last N records of something that goes on happening, oldest first, in
+// room of its own: the oldest gives way, so a long run neither grows the
+// record nor allocates, and a copy (a template's) has the room too.
+template <class T, size_t N>
+class LastRecords {
+public:
+    void Add(T record)
+    {
+        if (m_count == N) {
+            std::move(m_items.begin() + 1, m_items.end(), m_items.begin());
+            --m_count;
+        }
+        m_items[m_count++] = std::move(record);
+    }
+    std::span<const T> View() const { return {m_items.data(), m_count}; }
+    void Clear()
+    {
+        m_items.fill(T{});
+        m_count = 0;
+    }
+
+private:
+    std::array<T, N> m_items{};
+    size_t m_count = 0;
+};
 
 // ---- 1. Mesh holders and static batching -------------------------------------------
 
@@ -33,9 +63,11 @@ public:
         Handle<SceneObject> root;
         int64_t frame = 0;
     };
+    static constexpr size_t kRecordsKept = 64;
     // Batches the meshes of `objects` under `root` (recorded only).
     static void Combine(const std::vector<SceneObject*>& objects, SceneObject* root);
-    static const std::vector<Record>& Records();
+    // The last 64 batches, oldest first.
+    static std::span<const Record> Records();
     static void ResetForTesting();
 };
 
@@ -109,8 +141,6 @@ public:
         Handle<SceneObject> target;
         Vector3 delta;
     };
-    // The warp record gets its room when the camera is made.
-    VirtualCamera() { m_warps.reserve(kWarpsKept); }
 
     Handle<SceneObject> follow;
     // Stand at the follow target's position plus `followOffset` (off: the
@@ -129,9 +159,9 @@ public:
     bool IsFollowing() const { return m_following; }
 
     void OnTargetObjectWarped(SceneObject* target, Vector3 delta);
-    // The last eight warps it was told of, oldest first.
-    const std::vector<Warp>& Warps() const { return m_warps; }
     static constexpr size_t kWarpsKept = 8;
+    // The last eight warps it was told of, oldest first.
+    std::span<const Warp> Warps() const { return m_warps.View(); }
 
 protected:
     void OnEnable() override;
@@ -139,7 +169,7 @@ protected:
     void OnLateUpdate() override;
 
 private:
-    std::vector<Warp> m_warps;
+    LastRecords<Warp, kWarpsKept> m_warps;
     int m_priority = 0;
     bool m_following = true;
 };

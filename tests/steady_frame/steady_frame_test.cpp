@@ -6,7 +6,6 @@
 // A frame that makes or destroys objects, or changes the hierarchy or the
 // components (a segment placed or removed, a note collected), allocates for
 // what it makes; the frames between those are the steady ones counted here.
-// Of those, one still allocates once (see the check at the end).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -146,7 +145,7 @@ TEST(SteadyFrameTest, TheEngineRecordsOfAStartingObjectAreReusedOnceFreed)
     EXPECT_EQ(allocatedLate, 0);
 }
 
-TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButTheRunCamerasFirstWarp)
+TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothing)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-steady-frame-test";
     std::filesystem::remove_all(data);
@@ -198,9 +197,8 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothingButTheRunCamerasFirstWarp)
     // The frames of running allocate nothing: not the run's trace lines, a
     // segment's spawners starting, a template loaded or the next segment
     // chosen, a sound that starts, the first cast to a component type or an
-    // order rebuilt. One frame still allocates once: the run camera makes
-    // its warp record's room at its first warp.
-    EXPECT_LE(allocatingFrames, 1)
+    // order rebuilt, nor the run camera's warp record at a wrap of the track.
+    EXPECT_EQ(allocatingFrames, 0)
         << allocatingFrames << " of " << steady << " steady frames allocated (" << allocated
         << " allocations); the first:\n"
         << which;
