@@ -27,7 +27,7 @@ RoomItemDatabase::ItemEntry* RoomItemDatabase::Entry(int id)
         return nullptr;
     }
     ItemEntry& entry = m_Items[id];
-    entry.m_Address = row->GetAddress(RoomItemData::NONE_CHANGE);
+    entry.m_Address = engine::InternedNameRef(row->GetAddress(RoomItemData::NONE_CHANGE));
     return &entry;
 }
 
@@ -93,22 +93,20 @@ void RoomItemDatabase::StartCreation(ItemEntry& entry, const RoomMetadata::ItemI
     entry.m_Resources = ItemResources{};
     ++m_ItemInstantiateCounter;
     engine::RoutineHandle routine = StartRoutine(
-        InstantiateRoutine(info, position, engine::Handle<engine::Transform>(parent), std::move(callback)));
+        InstantiateRoutine(entry, info, position, engine::Handle<engine::Transform>(parent), std::move(callback)));
     // The routine may have ended (and dropped the entry) within its first step.
     if (entry.m_Live && routine.IsRunning()) {
         entry.m_Resources.m_InstantiateRoutine = routine;
     }
 }
 
-engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo info, engine::Vector3 position,
+engine::Task<void> RoomItemDatabase::InstantiateRoutine(ItemEntry& entry, RoomMetadata::ItemIDInfo info,
+                                                        engine::Vector3 position,
                                                         engine::Handle<engine::Transform> parent, ItemCallback callback)
 {
-    const int id = info.m_ID;
     // The room always shows an item in its first colour (the entry's address).
-    ItemEntry& entry = m_Items.at(id);
-
     if (!entry.m_Exists) {
-        const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations({entry.m_Address});
+        const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations({entry.m_Address.Str()});
         if (!query.IsDone()) {
             entry.m_Resources.m_LoadLocationsHandle = query;
             // Waits are named, never temporaries of the co_await expression
@@ -124,7 +122,7 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
         Catalogue::Release(query);
     }
     if (!entry.m_Exists.value_or(false)) {
-        Complete(id, nullptr, callback);
+        Complete(entry, nullptr, callback);
         co_return;
     }
 
@@ -136,7 +134,7 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
     }
     engine::SceneObject* object = made.Succeeded() ? made.Result().Get() : nullptr;
     if (object == nullptr) {
-        Complete(id, nullptr, callback);
+        Complete(entry, nullptr, callback);
         co_return;
     }
 
@@ -161,7 +159,7 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
         }
     }
     if (component == nullptr || model == nullptr) {
-        Complete(id, nullptr, callback);
+        Complete(entry, nullptr, callback);
         co_return;
     }
     if (entry.m_ReactionLocations == nullptr) {
@@ -169,17 +167,17 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
     }
     component->Initialize(info, object->GetTransform(), *model, entry.m_ReactionLocations);
     entry.m_Resources.m_Object = component;
-    Complete(id, component->Item(), callback);
+    Complete(entry, component->Item(), callback);
 }
 
-void RoomItemDatabase::Complete(int id, Trell::RoomItem* item, const ItemCallback& callback)
+void RoomItemDatabase::Complete(ItemEntry& entry, Trell::RoomItem* item, const ItemCallback& callback)
 {
-    if (auto it = m_Items.find(id); it != m_Items.end() && it->second.m_Live) {
-        it->second.m_Resources.m_InstantiateRoutine.Reset();
+    if (entry.m_Live) {
+        entry.m_Resources.m_InstantiateRoutine.Reset();
         if (item == nullptr) {
             // Nothing of a failed creation stays: a later request tries again.
-            ReleaseResources(it->second.m_Resources);
-            it->second.m_Live = false;
+            ReleaseResources(entry.m_Resources);
+            entry.m_Live = false;
         }
     }
     --m_ItemInstantiateCounter;
@@ -212,15 +210,15 @@ void RoomItemDatabase::ReleaseResources(ItemResources& resources)
 
 void RoomItemDatabase::DestroyItem(Trell::RoomItem& item)
 {
-    const int id = item.IDInfo().m_ID;
-    if (LiveEntry(id, &item) == nullptr) {
+    ItemEntry* entry = LiveEntry(item.IDInfo().m_ID, &item);
+    if (entry == nullptr) {
         return;
     }
     item.Release([this](Trell::RoomItem& accessory) { DestroyItem(accessory); });
-    // The accessories' entries went with them.
-    if (const auto it = m_Items.find(id); it != m_Items.end() && it->second.m_Live) {
-        ReleaseResources(it->second.m_Resources);
-        it->second.m_Live = false;
+    // The accessories' entries went with them (entries stay where they are).
+    if (entry->m_Live) {
+        ReleaseResources(entry->m_Resources);
+        entry->m_Live = false;
     }
 }
 

@@ -173,9 +173,14 @@ TemplateHandle Templates::LoadTemplateAsync(std::string_view address)
 
 InstanceHandle Templates::InstantiateAsync(std::string_view address, Transform* parent, bool worldSpace)
 {
+    return InstantiateAsync(InternedNameRef(address), parent, worldSpace);
+}
+
+InstanceHandle Templates::InstantiateAsync(InternedNameRef address, Transform* parent, bool worldSpace)
+{
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     const bool hadParent = parent != nullptr;
-    return Schedule<Handle<SceneObject>>([name = &InternedName(address), parentHandle = std::move(parentHandle),
+    return Schedule<Handle<SceneObject>>([name = &address.Str(), parentHandle = std::move(parentHandle),
                                           hadParent, worldSpace](detail::TypedOperationState<Handle<SceneObject>>& op) {
         SceneObject* o = nullptr;
         std::string error = BuildUnder(*name, hadParent, parentHandle, worldSpace, o);
