@@ -92,8 +92,20 @@ void RoomItemDatabase::StartCreation(ItemEntry& entry, const RoomMetadata::ItemI
     entry.m_Live = true;
     entry.m_Resources = ItemResources{};
     ++m_ItemInstantiateCounter;
-    engine::RoutineHandle routine = StartRoutine(
-        InstantiateRoutine(entry, info, position, engine::Handle<engine::Transform>(parent), std::move(callback)));
+    // A model known to exist is instantiated now; when the catalogue answers
+    // at once (no latency) the item is finished here, without a routine.
+    bool instantiating = false;
+    if (entry.m_Exists.value_or(false)) {
+        const engine::catalogue::InstanceHandle made = Templates::InstantiateAsync(entry.m_Address, parent, false);
+        entry.m_Resources.m_InstantiateHandle = made;
+        if (made.IsDone()) {
+            FinishCreation(entry, info, position, made, callback);
+            return;
+        }
+        instantiating = true;
+    }
+    engine::RoutineHandle routine = StartRoutine(InstantiateRoutine(
+        entry, info, position, engine::Handle<engine::Transform>(parent), std::move(callback), instantiating));
     // The routine may have ended (and dropped the entry) within its first step.
     if (entry.m_Live && routine.IsRunning()) {
         entry.m_Resources.m_InstantiateRoutine = routine;
@@ -102,40 +114,49 @@ void RoomItemDatabase::StartCreation(ItemEntry& entry, const RoomMetadata::ItemI
 
 engine::Task<void> RoomItemDatabase::InstantiateRoutine(ItemEntry& entry, RoomMetadata::ItemIDInfo info,
                                                         engine::Vector3 position,
-                                                        engine::Handle<engine::Transform> parent, ItemCallback callback)
+                                                        engine::Handle<engine::Transform> parent, ItemCallback callback,
+                                                        bool instantiating)
 {
-    // The room always shows an item in its first colour (the entry's address).
-    if (!entry.m_Exists) {
-        const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations({entry.m_Address.Str()});
-        if (!query.IsDone()) {
-            entry.m_Resources.m_LoadLocationsHandle = query;
-            // Waits are named, never temporaries of the co_await expression
-            // (g++ 12 may destroy such a temporary twice).
-            engine::WaitUntil queried([query] { return query.IsDone(); });
-            co_await queried;
-            entry.m_Resources.m_LoadLocationsHandle = {};
+    if (!instantiating) {
+        // The room always shows an item in its first colour (the entry's address).
+        if (!entry.m_Exists) {
+            const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations(
+                {entry.m_Address.Str()});
+            if (!query.IsDone()) {
+                entry.m_Resources.m_LoadLocationsHandle = query;
+                // Waits are named, never temporaries of the co_await expression
+                // (g++ 12 may destroy such a temporary twice).
+                engine::WaitUntil queried([query] { return query.IsDone(); });
+                co_await queried;
+                entry.m_Resources.m_LoadLocationsHandle = {};
+            }
+            // Only an answer is kept: a query that failed is asked again next time.
+            if (query.Succeeded()) {
+                entry.m_Exists = !query.Result().empty();
+            }
+            Catalogue::Release(query);
         }
-        // Only an answer is kept: a query that failed is asked again next time.
-        if (query.Succeeded()) {
-            entry.m_Exists = !query.Result().empty();
+        if (!entry.m_Exists.value_or(false)) {
+            Complete(entry, nullptr, callback);
+            co_return;
         }
-        Catalogue::Release(query);
+        entry.m_Resources.m_InstantiateHandle = Templates::InstantiateAsync(entry.m_Address, parent.Get(), false);
     }
-    if (!entry.m_Exists.value_or(false)) {
-        Complete(entry, nullptr, callback);
-        co_return;
-    }
-
-    const engine::catalogue::InstanceHandle made = Templates::InstantiateAsync(entry.m_Address, parent.Get(), false);
-    entry.m_Resources.m_InstantiateHandle = made;
+    const engine::catalogue::InstanceHandle made = entry.m_Resources.m_InstantiateHandle;
     if (!made.IsDone()) {
         engine::WaitUntil instantiated([made] { return made.IsDone(); });
         co_await instantiated;
     }
+    FinishCreation(entry, info, position, made, callback);
+}
+
+void RoomItemDatabase::FinishCreation(ItemEntry& entry, const RoomMetadata::ItemIDInfo& info, engine::Vector3 position,
+                                      const engine::catalogue::InstanceHandle& made, const ItemCallback& callback)
+{
     engine::SceneObject* object = made.Succeeded() ? made.Result().Get() : nullptr;
     if (object == nullptr) {
         Complete(entry, nullptr, callback);
-        co_return;
+        return;
     }
 
     if (entry.m_RotationCategory != info.m_CategoryData) {
@@ -160,7 +181,7 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(ItemEntry& entry, RoomMe
     }
     if (component == nullptr || model == nullptr) {
         Complete(entry, nullptr, callback);
-        co_return;
+        return;
     }
     if (entry.m_ReactionLocations == nullptr) {
         entry.m_ReactionLocations = std::make_shared<RoomItemReaction::KnownLocations>();

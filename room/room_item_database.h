@@ -133,8 +133,15 @@ private:
         ItemResources m_Resources;
     };
 
+    // The creation's waits: the existence query and the instantiation, or
+    // only the instantiation when it was started already (`instantiating`).
     engine::Task<void> InstantiateRoutine(ItemEntry& entry, RoomMetadata::ItemIDInfo info, engine::Vector3 position,
-                                          engine::Handle<engine::Transform> parent, ItemCallback callback);
+                                          engine::Handle<engine::Transform> parent, ItemCallback callback,
+                                          bool instantiating);
+    // The end of a creation whose instantiation is done: the model placed,
+    // its item object found (or added) and initialised, then Complete.
+    void FinishCreation(ItemEntry& entry, const RoomMetadata::ItemIDInfo& info, engine::Vector3 position,
+                        const engine::catalogue::InstanceHandle& made, const ItemCallback& callback);
     // The id's entry, made with its address from the master row the first
     // time; null for an id without a row.
     ItemEntry* Entry(int id);

@@ -1,8 +1,8 @@
 #include "room/room_item_object.h"
 
 #include <string>
-#include <unordered_map>
 
+#include "platform/engine/pointer_map.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
@@ -10,10 +10,11 @@
 
 namespace {
 
-// Model -> its item object, for the surfaces' plain pointers.
-std::unordered_map<const Trell::RoomItem*, RoomItemObject*>& RoomItemObjectRegistry()
+// Model -> its item object, for the surfaces' plain pointers (which may
+// outlive the item: a lookup never follows them).
+engine::PointerMap<Trell::RoomItem, RoomItemObject*>& RoomItemObjectRegistry()
 {
-    static std::unordered_map<const Trell::RoomItem*, RoomItemObject*> registry;
+    static engine::PointerMap<Trell::RoomItem, RoomItemObject*> registry;
     return registry;
 }
 
@@ -67,7 +68,7 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
         }
     }
     m_Item->Initialize(info, root.GetSceneObject().Name());
-    RoomItemObjectRegistry()[m_Item.get()] = this;
+    RoomItemObjectRegistry().Assign(m_Item.get(), this);
     ApplyPose();
     if (auto* reaction = GetSceneObject().GetComponent<RoomItemReaction>()) {
         reaction->Initialize(*this, std::move(knownLocations));
@@ -100,9 +101,8 @@ void RoomItemObject::ApplyPose()
 
 RoomItemObject* RoomItemObject::Find(const Trell::RoomItem* item)
 {
-    const auto& registry = RoomItemObjectRegistry();
-    const auto it = registry.find(item);
-    return it != registry.end() ? it->second : nullptr;
+    RoomItemObject* const* object = RoomItemObjectRegistry().Find(item);
+    return object != nullptr ? *object : nullptr;
 }
 
 void RoomItemObject::OnUpdate()
@@ -118,8 +118,8 @@ RoomItemObject::~RoomItemObject()
     // Also when the engine goes without running the destroy hook.
     if (m_Item) {
         auto& registry = RoomItemObjectRegistry();
-        if (const auto it = registry.find(m_Item.get()); it != registry.end() && it->second == this) {
-            registry.erase(it);
+        if (RoomItemObject* const* object = registry.Find(m_Item.get()); object != nullptr && *object == this) {
+            registry.Erase(m_Item.get());
         }
     }
 }
@@ -127,6 +127,6 @@ RoomItemObject::~RoomItemObject()
 void RoomItemObject::OnDestroy()
 {
     if (m_Item) {
-        RoomItemObjectRegistry().erase(m_Item.get());
+        RoomItemObjectRegistry().Erase(m_Item.get());
     }
 }
