@@ -1,5 +1,6 @@
 #include "room/room_item_object.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/pointer_map.h"
@@ -18,19 +19,23 @@ engine::PointerMap<Trell::RoomItem, RoomItemObject*>& RoomItemObjectRegistry()
     return registry;
 }
 
-std::unique_ptr<Trell::RoomItem> RoomItemObjectMakeModel(const RoomMetadata::ItemIDInfo& info)
+// The model of the category's class (every member has its initialiser, so
+// nothing is cleared beforehand); `isCharacter` tells the character item.
+std::unique_ptr<Trell::RoomItem> RoomItemObjectMakeModel(const RoomMetadata::ItemIDInfo& info, bool& isCharacter)
 {
+    isCharacter = false;
     const std::string& name = info.IsValid() ? info.m_CategoryData->m_Name : std::string();
     if (name == RoomMetadata::CategoryNameDesign) {
-        return std::make_unique<Trell::RoomItem>();
+        return std::make_unique_for_overwrite<Trell::RoomItem>();
     }
     if (name == RoomMetadata::CategoryNameAccessory) {
-        return std::make_unique<Trell::RoomItemAccessory>();
+        return std::make_unique_for_overwrite<Trell::RoomItemAccessory>();
     }
     if (name == RoomItemObject::CategoryNameCharacter) {
-        return std::make_unique<Trell::RoomItemCharacter>();
+        isCharacter = true;
+        return std::make_unique_for_overwrite<Trell::RoomItemCharacter>();
     }
-    return std::make_unique<Trell::RoomItemGritized>();
+    return std::make_unique_for_overwrite<Trell::RoomItemGritized>();
 }
 
 } // namespace
@@ -43,8 +48,7 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
     }
     m_Root = &root;
     m_Model = &model;
-    m_Item = RoomItemObjectMakeModel(info);
-    m_IsCharacterItem = dynamic_cast<const Trell::RoomItemCharacter*>(m_Item.get()) != nullptr;
+    m_Item = RoomItemObjectMakeModel(info, m_IsCharacterItem);
     m_Item->m_RootLocalPosition = root.LocalPosition();
     m_Item->m_RootLocalRotation = root.LocalRotation();
     m_Item->m_ModelLocalPosition = model.LocalPosition();
