@@ -345,8 +345,8 @@ private:
         return static_cast<size_t>((static_cast<uint32_t>(id) * 2654435761u) >> (32 - kRecentBits));
     }
     // (id << 32) | (place in Table + 1), 0 when empty. Never copied: a copy
-    // starts empty. Relaxed atomics: tables are read from more than one
-    // thread, and each slot is read and written whole.
+    // starts empty. Relaxed atomics, each slot read and written whole, so
+    // that lookups from two threads at once stay as safe as the search.
     mutable std::array<std::atomic<uint64_t>, size_t{1} << kRecentBits> m_Recent{};
 };
 
