@@ -61,6 +61,14 @@ public:
     // Param1 read as a walk type; anything else is Vesk_Walk01.
     static WalkType ParseWalkType(const std::string& text);
 
+    RoomCharacter() { ++s_Existing; }
+    ~RoomCharacter() override { --s_Existing; }
+    RoomCharacter(const RoomCharacter&) = delete;
+    RoomCharacter& operator=(const RoomCharacter&) = delete;
+    // Characters in existence, in any scene: with none, a search of the
+    // hierarchy for one can be skipped.
+    static int ExistingCount() { return s_Existing; }
+
     // Animator parameters and state tags: the animator's hashes of their names.
     static constexpr int AnimatorParamReset = engine::Animator::StringToHash("Reset");
     static constexpr int AnimatorParamReactionStart = engine::Animator::StringToHash("ReactionStart");
@@ -245,6 +253,8 @@ private:
         }
     }
     void PostLoadModel();
+
+    static inline int s_Existing = 0;
 
     State m_CurrentState = State::Loading;
     engine::catalogue::InstanceHandle m_ModelObjectHandle;

@@ -97,10 +97,10 @@ public:
     float RotateDuration() const { return m_RotateDuration; }
     // The artist: the first character below the singleton's object when it
     // is first asked for (it stays the artist while it stands elsewhere), or
-    // null.
+    // null. The search is skipped while no character exists at all.
     RoomCharacter* Character() const
     {
-        if (!m_Character) {
+        if (!m_Character && RoomCharacter::ExistingCount() > 0) {
             m_Character = GetSceneObject().GetComponentInChildren<RoomCharacter>(true);
         }
         return m_Character.Get();

@@ -27,7 +27,7 @@ RoomItemDatabase::ItemEntry* RoomItemDatabase::Entry(int id)
         return nullptr;
     }
     ItemEntry& entry = m_Items[id];
-    entry.m_Address = row->GetAddress(RoomItemData::NONE_CHANGE);
+    entry.m_Address = engine::InternedNameRef(row->GetAddress(RoomItemData::NONE_CHANGE));
     return &entry;
 }
 
@@ -92,52 +92,71 @@ void RoomItemDatabase::StartCreation(ItemEntry& entry, const RoomMetadata::ItemI
     entry.m_Live = true;
     entry.m_Resources = ItemResources{};
     ++m_ItemInstantiateCounter;
-    engine::RoutineHandle routine = StartRoutine(
-        InstantiateRoutine(info, position, engine::Handle<engine::Transform>(parent), std::move(callback)));
+    // A model known to exist is instantiated now; when the catalogue answers
+    // at once (no latency) the item is finished here, without a routine.
+    bool instantiating = false;
+    if (entry.m_Exists.value_or(false)) {
+        const engine::catalogue::InstanceHandle made = Templates::InstantiateAsync(entry.m_Address, parent, false);
+        entry.m_Resources.m_InstantiateHandle = made;
+        if (made.IsDone()) {
+            FinishCreation(entry, info, position, made, callback);
+            return;
+        }
+        instantiating = true;
+    }
+    engine::RoutineHandle routine = StartRoutine(InstantiateRoutine(
+        entry, info, position, engine::Handle<engine::Transform>(parent), std::move(callback), instantiating));
     // The routine may have ended (and dropped the entry) within its first step.
     if (entry.m_Live && routine.IsRunning()) {
         entry.m_Resources.m_InstantiateRoutine = routine;
     }
 }
 
-engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo info, engine::Vector3 position,
-                                                        engine::Handle<engine::Transform> parent, ItemCallback callback)
+engine::Task<void> RoomItemDatabase::InstantiateRoutine(ItemEntry& entry, RoomMetadata::ItemIDInfo info,
+                                                        engine::Vector3 position,
+                                                        engine::Handle<engine::Transform> parent, ItemCallback callback,
+                                                        bool instantiating)
 {
-    const int id = info.m_ID;
-    // The room always shows an item in its first colour (the entry's address).
-    ItemEntry& entry = m_Items.at(id);
-
-    if (!entry.m_Exists) {
-        const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations({entry.m_Address});
-        if (!query.IsDone()) {
-            entry.m_Resources.m_LoadLocationsHandle = query;
-            // Waits are named, never temporaries of the co_await expression
-            // (g++ 12 may destroy such a temporary twice).
-            engine::WaitUntil queried([query] { return query.IsDone(); });
-            co_await queried;
-            entry.m_Resources.m_LoadLocationsHandle = {};
+    if (!instantiating) {
+        // The room always shows an item in its first colour (the entry's address).
+        if (!entry.m_Exists) {
+            const engine::catalogue::LocationListHandle query = Catalogue::LoadResourceLocations(
+                {entry.m_Address.Str()});
+            if (!query.IsDone()) {
+                entry.m_Resources.m_LoadLocationsHandle = query;
+                // Waits are named, never temporaries of the co_await expression
+                // (g++ 12 may destroy such a temporary twice).
+                engine::WaitUntil queried([query] { return query.IsDone(); });
+                co_await queried;
+                entry.m_Resources.m_LoadLocationsHandle = {};
+            }
+            // Only an answer is kept: a query that failed is asked again next time.
+            if (query.Succeeded()) {
+                entry.m_Exists = !query.Result().empty();
+            }
+            Catalogue::Release(query);
         }
-        // Only an answer is kept: a query that failed is asked again next time.
-        if (query.Succeeded()) {
-            entry.m_Exists = !query.Result().empty();
+        if (!entry.m_Exists.value_or(false)) {
+            Complete(entry, nullptr, callback);
+            co_return;
         }
-        Catalogue::Release(query);
+        entry.m_Resources.m_InstantiateHandle = Templates::InstantiateAsync(entry.m_Address, parent.Get(), false);
     }
-    if (!entry.m_Exists.value_or(false)) {
-        Complete(id, nullptr, callback);
-        co_return;
-    }
-
-    const engine::catalogue::InstanceHandle made = Templates::InstantiateAsync(entry.m_Address, parent.Get(), false);
-    entry.m_Resources.m_InstantiateHandle = made;
+    const engine::catalogue::InstanceHandle made = entry.m_Resources.m_InstantiateHandle;
     if (!made.IsDone()) {
         engine::WaitUntil instantiated([made] { return made.IsDone(); });
         co_await instantiated;
     }
+    FinishCreation(entry, info, position, made, callback);
+}
+
+void RoomItemDatabase::FinishCreation(ItemEntry& entry, const RoomMetadata::ItemIDInfo& info, engine::Vector3 position,
+                                      const engine::catalogue::InstanceHandle& made, const ItemCallback& callback)
+{
     engine::SceneObject* object = made.Succeeded() ? made.Result().Get() : nullptr;
     if (object == nullptr) {
-        Complete(id, nullptr, callback);
-        co_return;
+        Complete(entry, nullptr, callback);
+        return;
     }
 
     if (entry.m_RotationCategory != info.m_CategoryData) {
@@ -161,25 +180,25 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(RoomMetadata::ItemIDInfo
         }
     }
     if (component == nullptr || model == nullptr) {
-        Complete(id, nullptr, callback);
-        co_return;
+        Complete(entry, nullptr, callback);
+        return;
     }
     if (entry.m_ReactionLocations == nullptr) {
         entry.m_ReactionLocations = std::make_shared<RoomItemReaction::KnownLocations>();
     }
     component->Initialize(info, object->GetTransform(), *model, entry.m_ReactionLocations);
     entry.m_Resources.m_Object = component;
-    Complete(id, component->Item(), callback);
+    Complete(entry, component->Item(), callback);
 }
 
-void RoomItemDatabase::Complete(int id, Trell::RoomItem* item, const ItemCallback& callback)
+void RoomItemDatabase::Complete(ItemEntry& entry, Trell::RoomItem* item, const ItemCallback& callback)
 {
-    if (auto it = m_Items.find(id); it != m_Items.end() && it->second.m_Live) {
-        it->second.m_Resources.m_InstantiateRoutine.Reset();
+    if (entry.m_Live) {
+        entry.m_Resources.m_InstantiateRoutine.Reset();
         if (item == nullptr) {
             // Nothing of a failed creation stays: a later request tries again.
-            ReleaseResources(it->second.m_Resources);
-            it->second.m_Live = false;
+            ReleaseResources(entry.m_Resources);
+            entry.m_Live = false;
         }
     }
     --m_ItemInstantiateCounter;
@@ -212,15 +231,15 @@ void RoomItemDatabase::ReleaseResources(ItemResources& resources)
 
 void RoomItemDatabase::DestroyItem(Trell::RoomItem& item)
 {
-    const int id = item.IDInfo().m_ID;
-    if (LiveEntry(id, &item) == nullptr) {
+    ItemEntry* entry = LiveEntry(item.IDInfo().m_ID, &item);
+    if (entry == nullptr) {
         return;
     }
     item.Release([this](Trell::RoomItem& accessory) { DestroyItem(accessory); });
-    // The accessories' entries went with them.
-    if (const auto it = m_Items.find(id); it != m_Items.end() && it->second.m_Live) {
-        ReleaseResources(it->second.m_Resources);
-        it->second.m_Live = false;
+    // The accessories' entries went with them (entries stay where they are).
+    if (entry->m_Live) {
+        ReleaseResources(entry->m_Resources);
+        entry->m_Live = false;
     }
 }
 

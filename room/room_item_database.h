@@ -41,6 +41,7 @@
 #include "platform/catalogue/catalogue.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/component.h"
+#include "platform/engine/interned_name.h"
 #include "platform/engine/math.h"
 #include "platform/engine/transform.h"
 #include "room/room_item.h"
@@ -121,7 +122,7 @@ private:
     // never erased, so a reference to one stays good across waits.
     struct ItemEntry {
         RoomMetadata::ItemIDInfo m_Info;
-        std::string m_Address;
+        engine::InternedNameRef m_Address;
         std::optional<bool> m_Exists;
         const RoomMetadata::CategoryData* m_RotationCategory = nullptr;
         engine::Quaternion m_DefaultRotation;
@@ -132,8 +133,15 @@ private:
         ItemResources m_Resources;
     };
 
-    engine::Task<void> InstantiateRoutine(RoomMetadata::ItemIDInfo info, engine::Vector3 position,
-                                          engine::Handle<engine::Transform> parent, ItemCallback callback);
+    // The creation's waits: the existence query and the instantiation, or
+    // only the instantiation when it was started already (`instantiating`).
+    engine::Task<void> InstantiateRoutine(ItemEntry& entry, RoomMetadata::ItemIDInfo info, engine::Vector3 position,
+                                          engine::Handle<engine::Transform> parent, ItemCallback callback,
+                                          bool instantiating);
+    // The end of a creation whose instantiation is done: the model placed,
+    // its item object found (or added) and initialised, then Complete.
+    void FinishCreation(ItemEntry& entry, const RoomMetadata::ItemIDInfo& info, engine::Vector3 position,
+                        const engine::catalogue::InstanceHandle& made, const ItemCallback& callback);
     // The id's entry, made with its address from the master row the first
     // time; null for an id without a row.
     ItemEntry* Entry(int id);
@@ -143,7 +151,7 @@ private:
                        engine::Transform* parent, ItemCallback callback);
     // The end of a creation: the count falls, the callback runs, and the
     // one-shot completion when the count is 0.
-    void Complete(int id, Trell::RoomItem* item, const ItemCallback& callback);
+    void Complete(ItemEntry& entry, Trell::RoomItem* item, const ItemCallback& callback);
     static void ReleaseResources(ItemResources& resources);
 
     const RoomMetadata* m_Metadata = nullptr;

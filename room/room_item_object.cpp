@@ -1,8 +1,9 @@
 #include "room/room_item_object.h"
 
+#include <memory>
 #include <string>
-#include <unordered_map>
 
+#include "platform/engine/pointer_map.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
@@ -10,26 +11,31 @@
 
 namespace {
 
-// Model -> its item object, for the surfaces' plain pointers.
-std::unordered_map<const Trell::RoomItem*, RoomItemObject*>& RoomItemObjectRegistry()
+// Model -> its item object, for the surfaces' plain pointers (which may
+// outlive the item: a lookup never follows them).
+engine::PointerMap<Trell::RoomItem, RoomItemObject*>& RoomItemObjectRegistry()
 {
-    static std::unordered_map<const Trell::RoomItem*, RoomItemObject*> registry;
+    static engine::PointerMap<Trell::RoomItem, RoomItemObject*> registry;
     return registry;
 }
 
-std::unique_ptr<Trell::RoomItem> RoomItemObjectMakeModel(const RoomMetadata::ItemIDInfo& info)
+// The model of the category's class (every member has its initialiser, so
+// nothing is cleared beforehand); `isCharacter` tells the character item.
+std::unique_ptr<Trell::RoomItem> RoomItemObjectMakeModel(const RoomMetadata::ItemIDInfo& info, bool& isCharacter)
 {
+    isCharacter = false;
     const std::string& name = info.IsValid() ? info.m_CategoryData->m_Name : std::string();
     if (name == RoomMetadata::CategoryNameDesign) {
-        return std::make_unique<Trell::RoomItem>();
+        return std::make_unique_for_overwrite<Trell::RoomItem>();
     }
     if (name == RoomMetadata::CategoryNameAccessory) {
-        return std::make_unique<Trell::RoomItemAccessory>();
+        return std::make_unique_for_overwrite<Trell::RoomItemAccessory>();
     }
     if (name == RoomItemObject::CategoryNameCharacter) {
-        return std::make_unique<Trell::RoomItemCharacter>();
+        isCharacter = true;
+        return std::make_unique_for_overwrite<Trell::RoomItemCharacter>();
     }
-    return std::make_unique<Trell::RoomItemGritized>();
+    return std::make_unique_for_overwrite<Trell::RoomItemGritized>();
 }
 
 } // namespace
@@ -42,8 +48,7 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
     }
     m_Root = &root;
     m_Model = &model;
-    m_Item = RoomItemObjectMakeModel(info);
-    m_IsCharacterItem = dynamic_cast<const Trell::RoomItemCharacter*>(m_Item.get()) != nullptr;
+    m_Item = RoomItemObjectMakeModel(info, m_IsCharacterItem);
     m_Item->m_RootLocalPosition = root.LocalPosition();
     m_Item->m_RootLocalRotation = root.LocalRotation();
     m_Item->m_ModelLocalPosition = model.LocalPosition();
@@ -67,7 +72,7 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
         }
     }
     m_Item->Initialize(info, root.GetSceneObject().Name());
-    RoomItemObjectRegistry()[m_Item.get()] = this;
+    RoomItemObjectRegistry().Assign(m_Item.get(), this);
     ApplyPose();
     if (auto* reaction = GetSceneObject().GetComponent<RoomItemReaction>()) {
         reaction->Initialize(*this, std::move(knownLocations));
@@ -100,9 +105,8 @@ void RoomItemObject::ApplyPose()
 
 RoomItemObject* RoomItemObject::Find(const Trell::RoomItem* item)
 {
-    const auto& registry = RoomItemObjectRegistry();
-    const auto it = registry.find(item);
-    return it != registry.end() ? it->second : nullptr;
+    RoomItemObject* const* object = RoomItemObjectRegistry().Find(item);
+    return object != nullptr ? *object : nullptr;
 }
 
 void RoomItemObject::OnUpdate()
@@ -118,8 +122,8 @@ RoomItemObject::~RoomItemObject()
     // Also when the engine goes without running the destroy hook.
     if (m_Item) {
         auto& registry = RoomItemObjectRegistry();
-        if (const auto it = registry.find(m_Item.get()); it != registry.end() && it->second == this) {
-            registry.erase(it);
+        if (RoomItemObject* const* object = registry.Find(m_Item.get()); object != nullptr && *object == this) {
+            registry.Erase(m_Item.get());
         }
     }
 }
@@ -127,6 +131,6 @@ RoomItemObject::~RoomItemObject()
 void RoomItemObject::OnDestroy()
 {
     if (m_Item) {
-        RoomItemObjectRegistry().erase(m_Item.get());
+        RoomItemObjectRegistry().Erase(m_Item.get());
     }
 }

@@ -36,15 +36,18 @@ void RoomItemReaction::Initialize(RoomItemObject& item, std::shared_ptr<KnownLoc
         return;
     }
     m_CharacterActionType = ActionTypeOf(row->VeskActionType);
-    LoadResourceLocations();
+    LoadResourceLocations(*row);
 }
 
 void RoomItemReaction::LoadResourceLocations()
 {
-    const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(TargetItemId());
-    if (row == nullptr) {
-        return;
+    if (const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(TargetItemId())) {
+        LoadResourceLocations(*row);
     }
+}
+
+void RoomItemReaction::LoadResourceLocations(const RoomItemDataRow& row)
+{
     UnloadResourceLocations();
     // The same item's lookup answered before (its keys come from its row
     // alone): its locations, without asking.
@@ -57,7 +60,7 @@ void RoomItemReaction::LoadResourceLocations()
     m_Resources.m_IsLoadingLocations = true;
     std::vector<std::string> keys;
     keys.reserve(2);
-    for (std::string key : {row->VeskActionAnimator, row->HeadActionAnimatorKey()}) {
+    for (std::string key : {row.VeskActionAnimator, row.HeadActionAnimatorKey()}) {
         if (!key.empty()) {
             keys.push_back(std::move(key));
         }
@@ -114,6 +117,11 @@ void RoomItemReaction::LoadCharacterAnimation()
     }
     m_Resources.m_CharacterAnimation = nullptr;
     m_Resources.m_CharacterHeadAnimation = nullptr;
+    // Locations known and none found: nothing to load (most items have no
+    // overrides), and the row need not be looked up.
+    if (!m_Resources.m_IsLoadingLocations && m_Resources.m_LocationMap.empty()) {
+        return;
+    }
     const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(TargetItemId());
     if (row == nullptr) {
         return;

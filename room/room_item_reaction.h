@@ -92,6 +92,8 @@ private:
     void EnterLocations(const engine::catalogue::LocationListHandle& lookup);
     // Starts the loads of the row's controllers the map has locations for.
     void LoadControllers(const RoomItemDataRow& row);
+    // LoadResourceLocations with the item's row already looked up.
+    void LoadResourceLocations(const RoomItemDataRow& row);
 
     engine::Handle<RoomItemObject> m_TargetItem;
     ActionType m_CharacterActionType = ActionType::Default;

@@ -20,6 +20,8 @@
 // the row and the column. Each table may add its own content rules
 // (`CheckRows`), which the loader applies after reading.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -254,12 +256,31 @@ public:
         }
     }
 
-    // The row of an id, or null.
+    // The row of an id, or null. Recent answers are kept in a small table in
+    // front of the binary search (a floor's read and each item's set-up ask
+    // for the same few dozen ids over and over): a slot holds an id with its
+    // place in the index and is checked against the index before use, so a
+    // stale or overwritten slot only costs the search.
     const Row* Get(int32_t id) const
     {
+        std::atomic<uint64_t>& slot = m_Recent[RecentSlot(id)];
+        const uint64_t kept = slot.load(std::memory_order_relaxed);
+        if (kept != 0 && static_cast<int32_t>(static_cast<uint32_t>(kept >> 32)) == id) {
+            const size_t at = static_cast<size_t>(static_cast<uint32_t>(kept)) - 1;
+            if (at < Table.size() && Table[at].first == id) {
+                return Table[at].second;
+            }
+        }
         auto it = std::lower_bound(Table.begin(), Table.end(), id,
                                    [](const auto& entry, int32_t key) { return entry.first < key; });
-        return it == Table.end() || it->first != id ? nullptr : it->second;
+        if (it == Table.end() || it->first != id) {
+            return nullptr;
+        }
+        const auto at = static_cast<uint64_t>(it - Table.begin());
+        if (at < std::numeric_limits<uint32_t>::max()) {
+            slot.store((static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | (at + 1), std::memory_order_relaxed);
+        }
+        return it->second;
     }
     Row* GetMutable(int32_t id) { return const_cast<Row*>(Get(id)); }
 
@@ -314,6 +335,19 @@ protected:
         (void)error;
         return true;
     }
+
+private:
+    static constexpr int kRecentBits = 8;
+    // Ids spread over the slots by Fibonacci hashing: consecutive ids (a
+    // category's rows) land in different slots.
+    static size_t RecentSlot(int32_t id)
+    {
+        return static_cast<size_t>((static_cast<uint32_t>(id) * 2654435761u) >> (32 - kRecentBits));
+    }
+    // (id << 32) | (place in Table + 1), 0 when empty. Never copied: a copy
+    // starts empty. Relaxed atomics, each slot read and written whole, so
+    // that lookups from two threads at once stay as safe as the search.
+    mutable std::array<std::atomic<uint64_t>, size_t{1} << kRecentBits> m_Recent{};
 };
 
 // A table whose rows list content keys: Initialize prepares every row in

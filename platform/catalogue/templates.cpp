@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/interned_name.h"
 #include "platform/engine/log.h"
+#include "platform/engine/pointer_map.h"
 #include "platform/os/random.h"
 
 namespace engine::catalogue {
@@ -23,7 +23,7 @@ struct TemplateState {
     // The catalogue's own instances by object; an entry whose object was
     // destroyed some other way reads as dead, is replaced when another object
     // takes its address, and is swept when the map has doubled.
-    std::unordered_map<const SceneObject*, Handle<SceneObject>> instances;
+    PointerMap<SceneObject, Handle<SceneObject>> instances;
     size_t sweepAt = 64;
     int heldTemplates = 0;
     uint64_t generation = 0;
@@ -118,10 +118,10 @@ SceneObject* Build(const std::shared_ptr<const TemplateBuilder>& builder, std::s
     SceneObject* o = Engine::Current()->Instantiate(builder, address, parent, worldSpace);
     if (o != nullptr) {
         TemplateState& t = T();
-        t.instances.insert_or_assign(o, Handle<SceneObject>(o));
-        if (t.instances.size() >= t.sweepAt) {
-            std::erase_if(t.instances, [](const auto& entry) { return !entry.second.IsValid(); });
-            t.sweepAt = std::max<size_t>(64, 2 * t.instances.size());
+        t.instances.Assign(o, Handle<SceneObject>(o));
+        if (t.instances.Size() >= t.sweepAt) {
+            t.instances.EraseIf([](const SceneObject*, const Handle<SceneObject>& h) { return !h.IsValid(); });
+            t.sweepAt = std::max<size_t>(64, 2 * t.instances.Size());
         }
     }
     return o;
@@ -173,10 +173,15 @@ TemplateHandle Templates::LoadTemplateAsync(std::string_view address)
 
 InstanceHandle Templates::InstantiateAsync(std::string_view address, Transform* parent, bool worldSpace)
 {
+    return InstantiateAsync(InternedNameRef(address), parent, worldSpace);
+}
+
+InstanceHandle Templates::InstantiateAsync(InternedNameRef address, Transform* parent, bool worldSpace)
+{
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     const bool hadParent = parent != nullptr;
-    return Schedule<Handle<SceneObject>>([name = &InternedName(address), parentHandle = std::move(parentHandle),
-                                          hadParent, worldSpace](detail::TypedOperationState<Handle<SceneObject>>& op) {
+    return Schedule<Handle<SceneObject>>([name = &address.Str(), parentHandle = std::move(parentHandle), hadParent,
+                                          worldSpace](detail::TypedOperationState<Handle<SceneObject>>& op) {
         SceneObject* o = nullptr;
         std::string error = BuildUnder(*name, hadParent, parentHandle, worldSpace, o);
         if (error.empty()) {
@@ -208,9 +213,8 @@ bool Templates::IsCatalogueInstance(const SceneObject* instance)
     if (IsNull(instance)) {
         return false;
     }
-    const auto& map = T().instances;
-    const auto it = map.find(instance);
-    return it != map.end() && it->second.Get() == instance;
+    const Handle<SceneObject>* kept = T().instances.Find(instance);
+    return kept != nullptr && kept->Get() == instance;
 }
 
 bool Templates::ReleaseInstance(SceneObject* instance)
@@ -218,16 +222,16 @@ bool Templates::ReleaseInstance(SceneObject* instance)
     if (!IsCatalogueInstance(instance)) {
         return false;
     }
-    T().instances.erase(instance);
+    T().instances.Erase(instance);
     Destroy(instance);
     return true;
 }
 
 int Templates::LiveInstanceCount()
 {
-    const auto& map = T().instances;
-    return static_cast<int>(
-        std::count_if(map.begin(), map.end(), [](const auto& entry) { return entry.second.IsValid(); }));
+    int live = 0;
+    T().instances.ForEach([&live](const SceneObject*, const Handle<SceneObject>& h) { live += h.IsValid() ? 1 : 0; });
+    return live;
 }
 
 int Templates::HeldTemplateCount() { return T().heldTemplates; }

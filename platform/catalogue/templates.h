@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/catalogue/catalogue.h"
+#include "platform/engine/interned_name.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene_object.h"
@@ -46,6 +47,8 @@ public:
     // Builds the template under `parent` (world placement of the template kept
     // with `worldSpace`, else placed relative to the parent).
     static InstanceHandle InstantiateAsync(std::string_view address, Transform* parent, bool worldSpace);
+    // The same for an address the caller keeps interned (no lookup of the text).
+    static InstanceHandle InstantiateAsync(InternedNameRef address, Transform* parent, bool worldSpace);
     // Builds it at a world position and rotation under `parent` (may be null).
     static InstanceHandle InstantiateAsync(std::string_view address, Vector3 position, Quaternion rotation,
                                            Transform* parent);

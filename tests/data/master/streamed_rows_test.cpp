@@ -206,4 +206,47 @@ TEST(MasterTableIndex, FindsEveryIdAndKeepsTheFirstRowOfARepeatedOne)
     }
 }
 
+// Lookups are answered from recent hits; what they answer is always the
+// index as it stands: after the rows were read again (ids gone, moved or
+// new), and for more ids than the recent answers hold.
+TEST(MasterTableIndex, AnswersTheIndexAsItIsNowWhateverWasAskedBefore)
+{
+    StreamProbeTable table;
+    std::string error;
+    ASSERT_EQ(table.FromJsonText(R"({"columns": ["ID", "Name"], "rows": [[10, "a"], [20, "b"], [30, "c"]]})", error),
+              std::optional<bool>(true));
+    table.OnCreate();
+    for (int32_t id : {10, 20, 30}) {
+        ASSERT_NE(table.Get(id), nullptr) << id;
+    }
+    ASSERT_EQ(table.FromJsonText(R"({"columns": ["ID", "Name"], "rows": [[5, "new"], [20, "moved"]]})", error),
+              std::optional<bool>(true));
+    table.OnCreate();
+    EXPECT_EQ(table.Get(10), nullptr);
+    EXPECT_EQ(table.Get(30), nullptr);
+    ASSERT_NE(table.Get(20), nullptr);
+    EXPECT_EQ(table.Get(20)->Name, "moved");
+    EXPECT_EQ(table.Get(20), &table.DataList[1]);
+    ASSERT_NE(table.Get(5), nullptr);
+    EXPECT_EQ(table.Get(5)->Name, "new");
+
+    // A thousand ids, asked twice over in two orders.
+    std::string rows;
+    for (int i = 0; i < 1000; ++i) {
+        rows += (i == 0 ? "" : ",") + ("[" + std::to_string(106000000 + 7 * i) + ", \"r" + std::to_string(i) + "\"]");
+    }
+    ASSERT_EQ(table.FromJsonText(R"({"columns": ["ID", "Name"], "rows": [)" + rows + "]}", error),
+              std::optional<bool>(true));
+    table.OnCreate();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < 1000; ++k) {
+            const int i = pass == 0 ? k : 999 - k;
+            const StreamProbeRow* row = table.Get(106000000 + 7 * i);
+            ASSERT_NE(row, nullptr) << i;
+            EXPECT_EQ(row->Name, "r" + std::to_string(i));
+            EXPECT_EQ(table.Get(106000000 + 7 * i + 1), nullptr) << i;
+        }
+    }
+}
+
 } // namespace
