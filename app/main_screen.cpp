@@ -242,8 +242,9 @@ void Main::PlayBGM()
     // silent: it ends now and starts again as the home's.
     if (const GlobalAudioPlayer* player = GlobalAudioPlayer::Instance()) {
         for (QX::ZLAudio::IAudio* audio : player->Sources()) {
-            QX::ZLAudio::AudioPlayData* data =
-                audio->IsPlaying(m_BGM.AudioName) ? audio->GetPlayingData(m_BGM.AudioName) : nullptr;
+            QX::ZLAudio::AudioPlayData* data = audio->IsPlaying(m_BGM.AudioName)
+                ? audio->GetPlayingData(m_BGM.AudioName)
+                : nullptr;
             if (data != nullptr && data->m_VolumeState == QX::ZLAudio::AudioPlayData::VolumeState::Stop) {
                 audio->Stop(0.0f, m_BGM.AudioName);
             }

@@ -89,7 +89,6 @@ ButtonInfo Ok(engine::SceneObject& root, const Press& press)
     return MakeEntry(root, "ButtonOK", {0, -300}, {320, 100}, press, "UI_OUTGAME_COMMON_CLOSE_BUTTON");
 }
 
-
 // The settings rows from `firstRow` on (0 the graphics level, 1 to 3 the
 // music, effects and voice levels), the reset button and Yes / No.
 void BuildSettings(UIDialogMenuSettings& d, engine::SceneObject& root, const Press& press, int firstRow)
@@ -119,7 +118,8 @@ void BuildSettings(UIDialogMenuSettings& d, engine::SceneObject& root, const Pre
     d.m_ButtonInfoExTbl.push_back(
         {Kind::Initialize,
          MakeEntry(root, "SettingsInitialize", {450, -230}, {240, 90}, press, "UI_OUTGAME_SETTING_RESET_BUTTON")});
-    d.m_ButtonInfos[0] = MakeEntry(root, "ButtonYes", {-240, -300}, {320, 100}, press, "UI_OUTGAME_SETTING_APPLY_BUTTON");
+    d.m_ButtonInfos[0] = MakeEntry(root, "ButtonYes", {-240, -300}, {320, 100}, press,
+                                   "UI_OUTGAME_SETTING_APPLY_BUTTON");
     d.m_ButtonInfos[1] = MakeEntry(root, "ButtonNo", {240, -300}, {320, 100}, press, "UI_OUTGAME_COMMON_CANCEL_BUTTON");
     d.m_AddTemplates = {"UIDialogTrellNormalOK", "UIDialogTrellNormalYN"};
 }

@@ -37,10 +37,7 @@ D* ShopFront()
     return front ? front->GetComponent<D>() : nullptr;
 }
 
-void ShopClick(QX::ZLUI::TouchButton* button)
-{
-    button->onClicked.Invoke(&button->GetSceneObject(), nullptr);
-}
+void ShopClick(QX::ZLUI::TouchButton* button) { button->onClicked.Invoke(&button->GetSceneObject(), nullptr); }
 
 bool ShopTab(DialogTabController* tabs, int n, std::string& error)
 {
@@ -136,8 +133,8 @@ std::string CheckShopScriptCommand(const std::vector<std::string>& a)
     if ((verb == "exchange" || verb == "yes" || verb == "no" || verb == "describe") && a.size() == 1) {
         return {};
     }
-    if (verb == "open" && a.size() >= 2 && ((a[1] == "crystal" && a.size() == 2) ||
-                                            (a[1] == "packs" && (a.size() == 2 || ShopInt(a[2], n))))) {
+    if (verb == "open" && a.size() >= 2 &&
+        ((a[1] == "crystal" && a.size() == 2) || (a[1] == "packs" && (a.size() == 2 || ShopInt(a[2], n))))) {
         return {};
     }
     if (verb == "tab" && a.size() == 2 && ShopInt(a[1], n) && n >= 1 && n <= 3) {
@@ -190,10 +187,9 @@ bool RunShopScriptCommand(const std::vector<std::string>& a, std::string& error)
     int n = 0;
     if (verb == "tab") {
         ShopInt(a[1], n);
-        DialogTabController* tabs = crystal ? (crystal->m_CrystalShopOriginal
-                                                   ? crystal->m_CrystalShopOriginal->GetTabController()
-                                                   : nullptr)
-                                            : (packs->TabTop() ? packs->TabTop()->m_DialogTabController.Get() : nullptr);
+        DialogTabController* tabs = crystal
+            ? (crystal->m_CrystalShopOriginal ? crystal->m_CrystalShopOriginal->GetTabController() : nullptr)
+            : (packs->TabTop() ? packs->TabTop()->m_DialogTabController.Get() : nullptr);
         return ShopTab(tabs, n, error);
     }
     if (crystal != nullptr) {

@@ -15,10 +15,10 @@
 inline TrellDatabase* StartBenchDatabase(engine::Engine& eng)
 {
     auto* db = engine::CreateObject("TrellDatabase")->AddComponent<TrellDatabase>();
-    db->emmbededAsset_ClothItemData =
-        std::dynamic_pointer_cast<ClothItemData>(engine::catalogue::Catalogue::ReadAssetNow("Tables/ClothItem").asset);
-    db->emmbededAsset_PurchaseShopData =
-        std::dynamic_pointer_cast<PurchaseShopData>(engine::catalogue::Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
+    db->emmbededAsset_ClothItemData = std::dynamic_pointer_cast<ClothItemData>(
+        engine::catalogue::Catalogue::ReadAssetNow("Tables/ClothItem").asset);
+    db->emmbededAsset_PurchaseShopData = std::dynamic_pointer_cast<PurchaseShopData>(
+        engine::catalogue::Catalogue::ReadAssetNow("Tables/PurchaseShop").asset);
     for (int i = 0; i < 20 && !TrellDatabase::IsReady(); ++i) {
         eng.Step(1.0f / 60.0f);
     }

@@ -269,12 +269,8 @@ void BM_StructuralChangeAt100k(benchmark::State& state)
                 extra = nullptr;
             }
             break;
-        case 1:
-            root->GetTransform().GetChild(0)->SetParent(&roots[(turn + 1) % roots.size()]->GetTransform());
-            break;
-        default:
-            root->GetTransform().GetChild(99)->SetAsFirstSibling();
-            break;
+        case 1: root->GetTransform().GetChild(0)->SetParent(&roots[(turn + 1) % roots.size()]->GetTransform()); break;
+        default: root->GetTransform().GetChild(99)->SetAsFirstSibling(); break;
         }
         eng.Step();
         t1 = ThreadSeconds();

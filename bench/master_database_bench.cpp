@@ -93,11 +93,10 @@ int LoadOnce(const std::string& assetsDir, bool plain)
     if (plain) {
         RegisterEveryTableParsedOnly();
         // The labels the database reads (its *_AddressName settings).
-        for (const char* label :
-             {"MasterRoomItem", "MasterPieceItem", "MasterGameItem", "MasterConstantItem", "MasterBGMItem",
-              "MasterRoomColor", "MasterCrystalShop", "MasterGacha", "MasterRunCourse", "MasterVeskEvent",
-              "MasterBootEvent", "MasterMainAdvertising", "MasterPurchaseShop", "MasterZoomEvent",
-              "MasterPlayerLevel"}) {
+        for (const char* label : {"MasterRoomItem", "MasterPieceItem", "MasterGameItem", "MasterConstantItem",
+                                  "MasterBGMItem", "MasterRoomColor", "MasterCrystalShop", "MasterGacha",
+                                  "MasterRunCourse", "MasterVeskEvent", "MasterBootEvent", "MasterMainAdvertising",
+                                  "MasterPurchaseShop", "MasterZoomEvent", "MasterPlayerLevel"}) {
             held.push_back(Catalogue::LoadAssetsByLabel(label));
         }
     }

@@ -35,7 +35,8 @@ std::string Connection::GetURL(URLType type)
     case URLType::HELP: return on(sites.official, "/help/");
     case URLType::NOTICE: return on(sites.official, "/ingamenews");
     case URLType::QUESTION_BASE: return on(sites.publisher, "/vesk-run-support/");
-    case URLType::SHOP_LEGAL: return ConnectionS().legalNoticePrepared ? on(sites.official, "/legalnotice") : sites.official;
+    case URLType::SHOP_LEGAL:
+        return ConnectionS().legalNoticePrepared ? on(sites.official, "/legalnotice") : sites.official;
     case URLType::OFFICIAL_SITE: return on(sites.official, "/");
     case URLType::STORE_APPLE: return sites.storeApple;
     case URLType::STORE_GOOGLE: return sites.storeGoogle;
@@ -162,7 +163,10 @@ backend::DocumentPath Connection::StatusDocumentPath()
     return {DBTableName::USER_STATUSES, ConnectionS().statusDocumentId};
 }
 
-void Connection::SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave) { ConnectionS().localSave = std::move(localSave); }
+void Connection::SetLocalSave(std::shared_ptr<cloud::LocalSave> localSave)
+{
+    ConnectionS().localSave = std::move(localSave);
+}
 
 namespace {
 

@@ -235,7 +235,7 @@ engine::Task<void> Connection::CheckMigrate(std::string preName, ConnectionCallb
     }
     const bool migrated = result.outcome == backend::Outcome::Ok && !result.documents.empty();
     GatesCall(successCallback,
-         ConnectionResponse{ConnectionErrorCode::Success, {{"USER_MIGRATED", migrated ? "True" : "False"}}});
+              ConnectionResponse{ConnectionErrorCode::Success, {{"USER_MIGRATED", migrated ? "True" : "False"}}});
 }
 
 engine::Task<MigrateErrorCode> Connection::CheckMigrate()

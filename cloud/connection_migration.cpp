@@ -323,7 +323,7 @@ engine::Task<NetworkResponse> Connection::GetSavedataMigrateInfoProc(std::string
             auto account = AccountStep(false);
             if (!co_await account) {
                 co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK,
-                                 Reason::CREATE_USER_LOGIN);
+                                          Reason::CREATE_USER_LOGIN);
             }
         }
         plate.emplace();
@@ -331,7 +331,8 @@ engine::Task<NetworkResponse> Connection::GetSavedataMigrateInfoProc(std::string
         const auto entries = co_await query;
         plate.reset();
         if (!entries) {
-            co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK, Reason::MIGRATE_GET);
+            co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK,
+                                      Reason::MIGRATE_GET);
         }
         if (entries->size() != 1) {
             co_return CheckAnswer(MigrationCheck::CheckCode::InputError);
@@ -355,11 +356,13 @@ engine::Task<NetworkResponse> Connection::GetSavedataMigrateInfoProc(std::string
             co_return Answer(ConnectionErrorCode::Success,
                              {{std::string(MigrationCheck::CHECK_CODE), std::string(MigrationCheck::CheckCode::Ok)}});
         }
-        co_return Answer(ConnectionErrorCode::Success,
-                         {{std::string(MigrationCheck::CHECK_CODE), std::string(MigrationCheck::CheckCode::Confirm)},
-                          {std::string(MigrationCheck::INFO_ID), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_INFOID))},
-                          {std::string(MigrationCheck::BIRTHDAY), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_BIRTHDAY))},
-                          {std::string(MigrationCheck::RANK), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_RANK))}});
+        co_return Answer(
+            ConnectionErrorCode::Success,
+            {{std::string(MigrationCheck::CHECK_CODE), std::string(MigrationCheck::CheckCode::Confirm)},
+             {std::string(MigrationCheck::INFO_ID), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_INFOID))},
+             {std::string(MigrationCheck::BIRTHDAY),
+              std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_BIRTHDAY))},
+             {std::string(MigrationCheck::RANK), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_RANK))}});
     } catch (const std::exception&) {
         // A field that does not read ends the check like a failed step.
     }
@@ -434,7 +437,8 @@ engine::Task<ConnectionResponse> Connection::MigrateComplete(CloudDocument& save
     const std::string id = *savedataMigration.DocumentID();
     std::shared_ptr<backend::Backend> session = MigrationS().backend;
     // The entry names this account's public id now, so it is its own to read.
-    auto pending = session->Query(DBTableName::SAVEDATA_MIGRATION, {{MigrationCol::PREVIOUS_INFOID, GetCurrentInfoId()}});
+    auto pending = session->Query(DBTableName::SAVEDATA_MIGRATION,
+                                  {{MigrationCol::PREVIOUS_INFOID, GetCurrentInfoId()}});
     const backend::QueryResult result = co_await pending;
     if (result.outcome != backend::Outcome::Ok) {
         co_return failed;
@@ -462,7 +466,9 @@ engine::Task<void> Connection::SavedataMigrateProc(std::string previousInfoId, s
 engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previousInfoId, std::string migrateCode)
 {
     constexpr Location kHere = Location::MIGRATE_PROC;
-    const auto fail = [](Reason reason) { return MigrationFailed(ConnectionErrorCode::FailureErrorCode, kHere, reason); };
+    const auto fail = [](Reason reason) {
+        return MigrationFailed(ConnectionErrorCode::FailureErrorCode, kHere, reason);
+    };
     std::optional<cloud::detail::ContentPlate> plate;
     std::vector<Downloaded> waiting;
     try {
@@ -491,10 +497,11 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
 
         // The files, each to its temporary file and checked as its own record.
         auto& local = cloud::detail::Local();
-        const std::pair<TransferFile, const char*> files[] = {{TransferFile::Main, MigrationCol::SAVEFILE_NAME},
-                                                              {TransferFile::Option, MigrationCol::OPTION_SAVEFILE_NAME},
-                                                              {TransferFile::Permission, MigrationCol::PERMISSION_SAVEFILE_NAME},
-                                                              {TransferFile::KPI, MigrationCol::KPI_SAVEFILE_NAME}};
+        const std::pair<TransferFile, const char*> files[] = {
+            {TransferFile::Main, MigrationCol::SAVEFILE_NAME},
+            {TransferFile::Option, MigrationCol::OPTION_SAVEFILE_NAME},
+            {TransferFile::Permission, MigrationCol::PERMISSION_SAVEFILE_NAME},
+            {TransferFile::KPI, MigrationCol::KPI_SAVEFILE_NAME}};
         for (const auto& [file, field] : files) {
             const std::string stored = entry.ContainsKey(field) ? entry.GetString(field) : std::string();
             if (stored.empty()) {
@@ -586,9 +593,11 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
         os::FileSystem::Delete(MarkerPath());
         local.ReloadAfterTransfer();
         plate.reset();
-        co_return Answer(ConnectionErrorCode::Success,
-                         {{std::string(MigrationCheck::BIRTHDAY), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_BIRTHDAY))},
-                          {std::string(MigrationCheck::RANK), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_RANK))}});
+        co_return Answer(
+            ConnectionErrorCode::Success,
+            {{std::string(MigrationCheck::BIRTHDAY),
+              std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_BIRTHDAY))},
+             {std::string(MigrationCheck::RANK), std::to_string(FieldNumber(entry, MigrationCol::PREVIOUS_RANK))}});
     } catch (const std::exception&) {
         // A field that does not read ends the migration like a failed step.
     }

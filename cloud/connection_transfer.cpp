@@ -114,7 +114,8 @@ engine::Task<void> Connection::UploadSavefile(std::string migrateCode, int64_t c
     case ConnectionErrorCode::FailureErrorCode:
         if (!backup) {
             ShowMigrateNetworkErrorDialog(response);
-            TransferCall(failureCallback, ConnectionResponse{ConnectionErrorCode::FailureErrorCode, response.ResponseList});
+            TransferCall(failureCallback,
+                         ConnectionResponse{ConnectionErrorCode::FailureErrorCode, response.ResponseList});
             co_return;
         }
         break;

@@ -135,8 +135,8 @@ protected:
     virtual void ResumeInternal(float fadeTime = 0.0f, const std::string& name = {});
     virtual void StopInternal(float fadeTime, const std::string& name = {});
 
-    virtual engine::Task<void> _Play(std::string_view bundleName, std::string_view cueName, int index, float volume, float delay,
-                                     float fadeTime, PlayEndCallback callback) = 0;
+    virtual engine::Task<void> _Play(std::string_view bundleName, std::string_view cueName, int index, float volume,
+                                     float delay, float fadeTime, PlayEndCallback callback) = 0;
     virtual engine::Task<void> _PauseFade(int index, float fadeTime, IndexCallback callback) = 0;
     virtual void _PauseImmediate(int index, IndexCallback callback) = 0;
     virtual engine::Task<void> _ResumeFade(int index, float fadeTime, IndexCallback callback) = 0;

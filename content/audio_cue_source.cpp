@@ -229,8 +229,8 @@ void AudioCueSource::StopSourcesNow()
 // The play routine
 // ===========================================================================
 
-engine::Task<void> AudioCueSource::_Play(std::string_view bundleName, std::string_view cueName, int index, float volume, float delay,
-                                         float fadeTime, PlayEndCallback callback)
+engine::Task<void> AudioCueSource::_Play(std::string_view bundleName, std::string_view cueName, int index, float volume,
+                                         float delay, float fadeTime, PlayEndCallback callback)
 {
     // Interned before the first wait, while the caller's texts are alive: the
     // routine holds them across frames without copying.

@@ -90,8 +90,8 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 
-    engine::Task<void> _Play(std::string_view bundleName, std::string_view cueName, int index, float volume, float delay, float fadeTime,
-                             PlayEndCallback callback) override;
+    engine::Task<void> _Play(std::string_view bundleName, std::string_view cueName, int index, float volume,
+                             float delay, float fadeTime, PlayEndCallback callback) override;
     engine::Task<void> _PauseFade(int index, float fadeTime, IndexCallback callback) override;
     void _PauseImmediate(int index, IndexCallback callback) override;
     engine::Task<void> _ResumeFade(int index, float fadeTime, IndexCallback callback) override;

@@ -61,7 +61,7 @@ const std::vector<std::string>& ContentBundleDebugPanel::ButtonLabels()
 }
 
 engine::ui::Button* ContentBundleDebugPanel::AddButton(const std::string& name, const std::string& buttonTemplate,
-                                                      engine::SceneObject* container, std::function<void()> callback)
+                                                       engine::SceneObject* container, std::function<void()> callback)
 {
     if (buttonTemplate.empty() || container == nullptr) {
         return nullptr;
@@ -101,13 +101,14 @@ void ContentBundleDebugPanel::MakeButtons()
         // 1, 2: cache every asset of the listed bundles, blocking or not.
         on([](ContentBundleDebugPanel& p) {
             for (const std::string& bundle : p.TestCacheAssetsFromContentBundles) {
-                Bucket::AssetLoadWorkerBlock(bundle, Bucket::LoadContentBundleType::LoadFromStream, {},
-                                             [bundle](std::optional<std::vector<std::shared_ptr<const ContentAsset>>> assets) {
-                                                 Bucket* bucket = Bucket::Instance();
-                                                 if (assets && bucket != nullptr && bucket->m_assetCaches) {
-                                                     bucket->m_assetCaches->PushAssets(bundle, *assets);
-                                                 }
-                                             })
+                Bucket::AssetLoadWorkerBlock(
+                    bundle, Bucket::LoadContentBundleType::LoadFromStream, {},
+                    [bundle](std::optional<std::vector<std::shared_ptr<const ContentAsset>>> assets) {
+                        Bucket* bucket = Bucket::Instance();
+                        if (assets && bucket != nullptr && bucket->m_assetCaches) {
+                            bucket->m_assetCaches->PushAssets(bundle, *assets);
+                        }
+                    })
                     .Run();
             }
         }),
@@ -129,21 +130,20 @@ void ContentBundleDebugPanel::MakeButtons()
         }),
         // 5: walks the list and unloads nothing.
         on([](ContentBundleDebugPanel& p) {
-            for ([[maybe_unused]] const std::string& bundle : p.TestUnloadContentBundles) {
-            }
+            for ([[maybe_unused]] const std::string& bundle : p.TestUnloadContentBundles) {}
         }),
         // 6, 7: the test assets from their bundles; a model that comes back
         // replaces the viewer's.
         on([](ContentBundleDebugPanel& p) {
             for (const TestLoadInfo& info : p.testLoadAssets) {
                 engine::Handle<ContentBundleDebugPanel> panel(&p);
-                Bucket::AssetLoadWorkerBlock(info.contentBundleName, Bucket::LoadContentBundleType::LoadFromStream,
-                                             {info.assetName},
-                                             [panel](std::optional<std::vector<std::shared_ptr<const ContentAsset>>> assets) {
-                                                 if (assets && panel) {
-                                                     panel->ClearViewer();
-                                                 }
-                                             })
+                Bucket::AssetLoadWorkerBlock(
+                    info.contentBundleName, Bucket::LoadContentBundleType::LoadFromStream, {info.assetName},
+                    [panel](std::optional<std::vector<std::shared_ptr<const ContentAsset>>> assets) {
+                        if (assets && panel) {
+                            panel->ClearViewer();
+                        }
+                    })
                     .Run();
             }
         }),
@@ -182,8 +182,8 @@ void ContentBundleDebugPanel::MakeButtons()
         on([](ContentBundleDebugPanel& p) {
             for (const std::string& ref : p.AddressableAssetRefs) {
                 engine::SceneObject* anchor = p.m_viewAnchor.Get();
-                engine::catalogue::Templates::InstantiateAsync(ref, anchor != nullptr ? &anchor->GetTransform() : nullptr,
-                                                               false);
+                engine::catalogue::Templates::InstantiateAsync(
+                    ref, anchor != nullptr ? &anchor->GetTransform() : nullptr, false);
             }
         }),
         // 16: catalogue objects by name, placed under the viewer once loaded.
@@ -317,10 +317,7 @@ std::string ContentBundleDebugPanel::LogText()
     return out;
 }
 
-std::string ContentBundleDebugPanel::CounterText()
-{
-    return "Async loaders running: 0\nBundles loaded: 0";
-}
+std::string ContentBundleDebugPanel::CounterText() { return "Async loaders running: 0\nBundles loaded: 0"; }
 
 void ContentBundleDebugPanel::ShowLoadLogs()
 {
@@ -348,7 +345,8 @@ void ContentBundleDebugPanel::OnUpdate()
 
 namespace {
 
-engine::Task<void> ToastRoutine(engine::Handle<engine::SceneObject> canvas, engine::Handle<engine::ui::RectTransform> box)
+engine::Task<void> ToastRoutine(engine::Handle<engine::SceneObject> canvas,
+                                engine::Handle<engine::ui::RectTransform> box)
 {
     const engine::Vector2 step{(DebugToastUtil::endPos.x - DebugToastUtil::startPos.x) / DebugToastUtil::moveFrame,
                                (DebugToastUtil::endPos.y - DebugToastUtil::startPos.y) / DebugToastUtil::moveFrame};

@@ -171,7 +171,9 @@ void DebugLogin::OnDialogClosed(UIDialogManager::ResultType result)
                     M::SaveUserInfo();
                     ButtonsNotice("UINetworkErrorOK", "", "デバッグログイン：" + id);
                 },
-                [id](const ConnectionResponse&) { ButtonsNotice("UINetworkErrorOK", "", "デバッグログイン失敗しました：" + id); })
+                [id](const ConnectionResponse&) {
+                    ButtonsNotice("UINetworkErrorOK", "", "デバッグログイン失敗しました：" + id);
+                })
                 .Forget();
         },
         [](const ConnectionResponse&) { ButtonsNotice("UINetworkErrorOK", "", "デバッグログアウト失敗しました。"); });
@@ -209,7 +211,8 @@ void DebugDeleteSaveData::OnClick()
     params->m_TitleMesKey = "確認";
     params->m_MessageKey = KeepsAccount()
         ? "セーブデータファイルを削除します。\n\n<color=yellow>消したら戻せません、本当にいいですか？"
-        : "セーブデータファイルを削除します。\n\n<color=yellow>アカウントごと削除になります。\n消したら戻せません、本当にいいですか？";
+        : "セーブデータファイルを削除します。\n\n<color=yellow>"
+          "アカウントごと削除になります。\n消したら戻せません、本当にいいですか？";
     engine::Handle<DebugDeleteSaveData> self(this);
     params->m_ClosedCallback = [self](UIDialogManager::ResultType result) {
         DebugDeleteSaveData* button = self.Get();

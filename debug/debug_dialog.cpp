@@ -20,13 +20,13 @@ void DebugButtonParam::OnCreate()
     }
     if (m_TouchButton) {
         engine::Handle<DebugButtonParam> self(this);
-        m_ClickListener = m_TouchButton->onClicked.Add([self](engine::SceneObject* clicked,
-                                                              const engine::ui::PointerEventData*) {
-            DebugButtonParam* param = self.Get();
-            if (param != nullptr && param->m_OnClickFunc) {
-                param->m_OnClickFunc(clicked);
-            }
-        });
+        m_ClickListener = m_TouchButton->onClicked.Add(
+            [self](engine::SceneObject* clicked, const engine::ui::PointerEventData*) {
+                DebugButtonParam* param = self.Get();
+                if (param != nullptr && param->m_OnClickFunc) {
+                    param->m_OnClickFunc(clicked);
+                }
+            });
     }
 }
 
@@ -191,10 +191,7 @@ void CallDebugDialog::OnCreate()
         });
 }
 
-void CallDebugDialog::OnDestroy()
-{
-    QX::ZLScene::SceneController::loadedSceneEvent.Remove(m_LoadedListener);
-}
+void CallDebugDialog::OnDestroy() { QX::ZLScene::SceneController::loadedSceneEvent.Remove(m_LoadedListener); }
 
 void CallDebugDialog::OnSceneUnload() { GetSceneObject().SetActive(false); }
 

@@ -223,7 +223,8 @@ std::vector<std::string> ItemNameCharNumLines()
     add(TrellDatabase::GetPieceItemAllData());
     add(TrellDatabase::GetClothItemAllData());
     add(TrellDatabase::GetConstantItemAllData());
-    std::stable_sort(infos.begin(), infos.end(), [](const CharNumInfo& a, const CharNumInfo& b) { return a.Num > b.Num; });
+    std::stable_sort(infos.begin(), infos.end(),
+                     [](const CharNumInfo& a, const CharNumInfo& b) { return a.Num > b.Num; });
     std::vector<std::string> out;
     for (const auto& info : infos) {
         out.push_back(std::to_string(info.Num) + "  " + std::to_string(info.ID) + ":" + info.Message);
@@ -231,25 +232,22 @@ std::vector<std::string> ItemNameCharNumLines()
     return out;
 }
 
-std::string RoomItemListStatus()
-{
-    return "Num:" + std::to_string(TrellSaveDataManager::GetAllIRoomtems().size());
-}
+std::string RoomItemListStatus() { return "Num:" + std::to_string(TrellSaveDataManager::GetAllIRoomtems().size()); }
 
 std::vector<std::string> RoomItemListLines()
 {
     std::vector<std::string> out;
     for (const auto& [id, item] : TrellSaveDataManager::GetAllIRoomtems()) {
         const RoomItemData::Data* row = RoomUtility::GetRoomItemDataEx(id);
-        std::string line = "ID:" + std::to_string(row ? row->ID : id) + " " + (row ? ViewerLabelText(row->ItemName) : "") +
-            " PieceNum:" + std::to_string(item ? item->GetPiece() : 0) +
+        std::string line = "ID:" + std::to_string(row ? row->ID : id) + " " +
+            (row ? ViewerLabelText(row->ItemName) : "") + " PieceNum:" + std::to_string(item ? item->GetPiece() : 0) +
             " ConvertNum:" + std::to_string(row ? row->ConvertNum : 0);
         if (row != nullptr) {
-            line += " Rare:" + std::to_string(row->Rare) + " Colors:" + row->Colors + " Genre:" +
-                std::to_string(row->Genre) + " Category:" + std::to_string(row->Category) +
+            line += " Rare:" + std::to_string(row->Rare) + " Colors:" + row->Colors +
+                " Genre:" + std::to_string(row->Genre) + " Category:" + std::to_string(row->Category) +
                 " SubCategory:" + std::to_string(row->SubCategory) + " VeskMessage:" + row->VeskMessage +
-                " VeskVoice:" + row->VeskVoice + " Address:" + row->Address + " VeskMark:" +
-                std::to_string(row->VeskMark);
+                " VeskVoice:" + row->VeskVoice + " Address:" + row->Address +
+                " VeskMark:" + std::to_string(row->VeskMark);
         }
         if (const auto held = TrellSaveDataManager::GetRoomItem(id)) {
             line += " CreateDate:" + held->createTime.ToString() + " Color:" + std::to_string(held->Color());
@@ -287,15 +285,17 @@ std::vector<std::string> ShopListTexts()
             "\nHeaderMessage:" + row->HeaderMessage,
             ViewerLabelText(row->HeaderMessage),
             "Size:" + std::to_string(row->Size) + " " +
-                (row->Size == 1 ? "大きいボタン" : row->Size == 2 ? "小さいボタン" : ""),
+                (row->Size == 1       ? "大きいボタン"
+                     : row->Size == 2 ? "小さいボタン"
+                                      : ""),
         };
         const int items[] = {row->Item1, row->Item2, row->Item3, row->Item4,
                              row->Item5, row->Item6, row->Item7, row->Item8};
         const int nums[] = {row->Item1Num, row->Item2Num, row->Item3Num, row->Item4Num,
                             row->Item5Num, row->Item6Num, row->Item7Num, row->Item8Num};
         for (int i = 0; i < 8; ++i) {
-            parts.push_back("Item" + std::to_string(i + 1) + ":" + std::to_string(items[i]) + " Num:" +
-                            std::to_string(nums[i]) + " " + ViewerNameOf(items[i]));
+            parts.push_back("Item" + std::to_string(i + 1) + ":" + std::to_string(items[i]) +
+                            " Num:" + std::to_string(nums[i]) + " " + ViewerNameOf(items[i]));
         }
         parts.push_back(Separator());
         out.push_back(ViewerRecord(parts));
@@ -358,9 +358,9 @@ std::vector<std::string> PlayerLevelTexts()
     std::vector<std::string> out;
     for (const auto& row : TrellDatabase::GetPlayerLevelDataList()) {
         const char* kind = row.IconKind == 1 ? "小さいアイコン"
-            : row.IconKind == 2             ? "大きいアイコン"
-            : row.IconKind == 3             ? "大きい枠付きアイコン"
-                                            : "";
+            : row.IconKind == 2              ? "大きいアイコン"
+            : row.IconKind == 3              ? "大きい枠付きアイコン"
+                                             : "";
         out.push_back(ViewerRecord({
             "ID(Rank):" + std::to_string(row.ID),
             "Exp:" + std::to_string(row.Exp),

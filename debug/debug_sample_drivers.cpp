@@ -30,8 +30,8 @@ std::string DriverNumber(float value) { return std::to_string(static_cast<int>(v
 
 std::string TouchButtonSample::Info::Text() const
 {
-    return "Clicked:" + std::to_string(m_Clicked) + "\nDown:" + std::to_string(m_Down) + "\nUp:" +
-        std::to_string(m_Up) + "\nEnter:" + std::to_string(m_Enter) + "\nExit:" + std::to_string(m_Exit) +
+    return "Clicked:" + std::to_string(m_Clicked) + "\nDown:" + std::to_string(m_Down) +
+        "\nUp:" + std::to_string(m_Up) + "\nEnter:" + std::to_string(m_Enter) + "\nExit:" + std::to_string(m_Exit) +
         "\nLong:" + std::to_string(m_Long);
 }
 
@@ -43,11 +43,12 @@ void TouchButtonSample::OnStart()
     }
     engine::Handle<TouchButtonSample> self(this);
     const auto count = [&](QX::ZLUI::TouchButton::TouchButtonEvent& event, int Info::*counter) {
-        const engine::ListenerId id = event.Add([self, counter](engine::SceneObject*, const engine::ui::PointerEventData*) {
-            if (TouchButtonSample* sample = self.Get()) {
-                ++(sample->m_Info1.*counter);
-            }
-        });
+        const engine::ListenerId id = event.Add(
+            [self, counter](engine::SceneObject*, const engine::ui::PointerEventData*) {
+                if (TouchButtonSample* sample = self.Get()) {
+                    ++(sample->m_Info1.*counter);
+                }
+            });
         m_Listeners.emplace_back(m_Button1, id);
     };
     count(button->onClicked, &Info::m_Clicked);
@@ -130,10 +131,11 @@ std::string TouchButtonSample::Text() const
         DriverFormat("UIButtonMenu:Clilcked:{0}", {std::to_string(m_MenuCancelClicked)}) + "\n" +
         DriverFormat("IsTouchWithoutButton:Now={0} Donw={1} Up={2}",
                      {flag(m_TouchNow), flag(m_TouchDown), flag(m_TouchUp)}) +
+        "\n" + DriverFormat("UseTouchWithoutButton:{0}", {flag(touch != nullptr && touch->UseTouchWithoutButton())}) +
         "\n" +
-        DriverFormat("UseTouchWithoutButton:{0}", {flag(touch != nullptr && touch->UseTouchWithoutButton())}) + "\n" +
-        DriverFormat("touchPos={0} x {1}\nmousePos={2} x {3}", {DriverNumber(touchPos.x), DriverNumber(touchPos.y),
-                                                                DriverNumber(mouse.x), DriverNumber(mouse.y)});
+        DriverFormat(
+               "touchPos={0} x {1}\nmousePos={2} x {3}",
+               {DriverNumber(touchPos.x), DriverNumber(touchPos.y), DriverNumber(mouse.x), DriverNumber(mouse.y)});
 }
 
 // ---- 2. UISafeAnchorSample ------------------------------------------------------------------
@@ -146,16 +148,18 @@ void UISafeAnchorSample::OnCreate()
     }
     const engine::Rect safe = engine::Screen::SafeArea();
     if (m_ScreenSizeText) {
-        m_ScreenSizeText->SetText(DriverFormat(
-            "ScreenSize:{0} x {1}", {std::to_string(engine::Screen::Width()), std::to_string(engine::Screen::Height())}));
+        m_ScreenSizeText->SetText(
+            DriverFormat("ScreenSize:{0} x {1}",
+                         {std::to_string(engine::Screen::Width()), std::to_string(engine::Screen::Height())}));
     }
     if (m_SafeAreaText) {
-        m_SafeAreaText->SetText(DriverFormat("SafeArea:{0} x {1}", {DriverNumber(safe.width), DriverNumber(safe.height)}));
+        m_SafeAreaText->SetText(
+            DriverFormat("SafeArea:{0} x {1}", {DriverNumber(safe.width), DriverNumber(safe.height)}));
     }
     if (m_SafeRectText) {
-        m_SafeRectText->SetText(DriverFormat("Screen.safeArea\nx={0}\ny={1}\nwidth={2}\nheight={3}",
-                                             {DriverNumber(safe.x), DriverNumber(safe.y), DriverNumber(safe.width),
-                                              DriverNumber(safe.height)}));
+        m_SafeRectText->SetText(DriverFormat(
+            "Screen.safeArea\nx={0}\ny={1}\nwidth={2}\nheight={3}",
+            {DriverNumber(safe.x), DriverNumber(safe.y), DriverNumber(safe.width), DriverNumber(safe.height)}));
     }
     if (m_SafeMarker) {
         m_SafeMarker->SetSizeDelta({safe.width, safe.height});
@@ -168,9 +172,9 @@ void UISafeAnchorSample::OnUpdate()
         const auto* touch = QX::ZLInput::InputTouchManager::Instance();
         const engine::Vector2 at = touch != nullptr ? touch->GetTouchPos() : engine::Vector2{};
         const engine::Vector3 mouse = engine::Input::MousePosition();
-        m_TouchText->SetText(DriverFormat("TouchPos:\nx={0}\ny={1}\nmousePos:\nx={2}\ny={3}",
-                                          {DriverNumber(at.x), DriverNumber(at.y), DriverNumber(mouse.x),
-                                           DriverNumber(mouse.y)}));
+        m_TouchText->SetText(
+            DriverFormat("TouchPos:\nx={0}\ny={1}\nmousePos:\nx={2}\ny={3}",
+                         {DriverNumber(at.x), DriverNumber(at.y), DriverNumber(mouse.x), DriverNumber(mouse.y)}));
     }
     if (QX::ZLUI::TouchButton* b = m_TitleButton.Get(); b != nullptr && b->DidTouchClicked()) {
         b->ClearTouchFlag();
@@ -315,8 +319,8 @@ void LocalNotificationTest::OnStart()
         return;
     }
     manager->SendNotification("Test01", "10秒後の通知テスト", 10);
-    const LocalNotificationHandle second =
-        manager->SendNotification("Test02", "60秒後の通知テスト", os::DateTime::Now().AddSeconds(60));
+    const LocalNotificationHandle second = manager->SendNotification("Test02", "60秒後の通知テスト",
+                                                                     os::DateTime::Now().AddSeconds(60));
     manager->CancelNotification(second);
     manager->CancelAllNotifications();
 }

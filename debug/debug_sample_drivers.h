@@ -108,7 +108,13 @@ namespace QX::Test {
 
 class LoadingTestScript : public engine::Component {
 public:
-    enum class State { Ask = 0, Checking = 1, Available = 2, Downloading = 3, Completed = 4 };
+    enum class State {
+        Ask = 0,
+        Checking = 1,
+        Available = 2,
+        Downloading = 3,
+        Completed = 4
+    };
     static constexpr float kBoxWidth = 400.0f;
     static constexpr float kBoxHeight = 250.0f;
     static constexpr float kBarWidth = 300.0f;

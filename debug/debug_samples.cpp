@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ui_dialog_menu.h"
 #include "cloud/connection.h"
 #include "content/global_audio_player.h"
 #include "core/scene_controller.h"
@@ -12,10 +13,9 @@
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
-#include "app/ui_dialog_menu.h"
 #include "run_entry/gacha_root.h"
-#include "shop/ui_dialog_crystal_shop.h"
 #include "run_entry/ui_dialog_course_select.h"
+#include "shop/ui_dialog_crystal_shop.h"
 #include "ui/dialog_base.h"
 #include "ui/template_parts.h"
 #include "ui/ui_pop_up.h"
@@ -116,15 +116,9 @@ void DialogSample::Open(int no)
         return params;
     };
     switch (no) {
-    case 1:
-        SampleOpen(withMessage("UIDialogNormalOK", "ARE YOU SURE?"));
-        break;
-    case 2:
-        SampleOpen(withMessage("UIDialogNormalYN", "Are you sure?"));
-        break;
-    case 3:
-        SampleOpen(withMessage("UIDialogWarningYN", "Are you sure?"));
-        break;
+    case 1: SampleOpen(withMessage("UIDialogNormalOK", "ARE YOU SURE?")); break;
+    case 2: SampleOpen(withMessage("UIDialogNormalYN", "Are you sure?")); break;
+    case 3: SampleOpen(withMessage("UIDialogWarningYN", "Are you sure?")); break;
     case 4: {
         // The first stays open on its decision: Yes asks again, and that Yes
         // closes the first; No closes the first at once.
@@ -163,8 +157,7 @@ void DialogSample::Open(int no)
         SampleOpen(params);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -218,8 +211,8 @@ void TestDialogInput::Show()
         m_BirthDate->SetChangeEvent(report("BirthDate:"));
         m_BirthDate->SetEnable(true);
     }
-    const std::pair<QX::ZLDialog::DialogWidgetInputNumber*, const char*> inputs[] = {
-        {m_InputNum.Get(), "Input NUM"}, {m_InputDec.Get(), "Input DEC"}};
+    const std::pair<QX::ZLDialog::DialogWidgetInputNumber*, const char*> inputs[] = {{m_InputNum.Get(), "Input NUM"},
+                                                                                     {m_InputDec.Get(), "Input DEC"}};
     for (const auto& [input, header] : inputs) {
         if (input != nullptr) {
             input->Setup(header, 10);
@@ -233,9 +226,10 @@ void TestDialogInput::Show()
 
 const std::vector<int>& SampleOption::Numbers()
 {
-    static const std::vector<int> numbers{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                          18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, kReturnButton,
-                                          kGachaButton};
+    static const std::vector<int> numbers{
+        1,           2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+        17,          18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, kReturnButton,
+        kGachaButton};
     return numbers;
 }
 
@@ -254,15 +248,9 @@ bool SampleOption::Press(int no)
 {
     const std::string item = std::to_string(m_VeskMessageItemId);
     switch (no) {
-    case 1:
-        SampleOpen(m_Button1DialogName);
-        return true;
-    case 6:
-        SampleOpen(m_Button6DialogName);
-        return true;
-    case 15:
-        SampleOpen(m_Button15DialogName);
-        return true;
+    case 1: SampleOpen(m_Button1DialogName); return true;
+    case 6: SampleOpen(m_Button6DialogName); return true;
+    case 15: SampleOpen(m_Button15DialogName); return true;
     case 2: {
         auto params = SampleParamsFor(m_TestDialogName);
         if (!m_TestTitle.empty()) {
@@ -280,12 +268,8 @@ bool SampleOption::Press(int no)
         SampleOpen(params);
         return true;
     }
-    case 3:
-        SampleOpen("UIDialogRankUp", {std::to_string(m_RankFrom), std::to_string(m_RankTo)});
-        return true;
-    case 4:
-        SampleOpen(m_Button4DialogName, {std::to_string(m_ShopSelection)});
-        return true;
+    case 3: SampleOpen("UIDialogRankUp", {std::to_string(m_RankFrom), std::to_string(m_RankTo)}); return true;
+    case 4: SampleOpen(m_Button4DialogName, {std::to_string(m_ShopSelection)}); return true;
     case 5: {
         const int game = m_ItemGetGameItemId;
         const int gameNum = m_ItemGetGameItemNum;
@@ -331,15 +315,9 @@ bool SampleOption::Press(int no)
         SampleOpen(pause);
         return true;
     }
-    case 10:
-        SampleOpen("UIDialogRankRewards", {std::to_string(TrellSaveDataManager::GetHeart())});
-        return true;
-    case 11:
-        SampleOpen("UIDialogVeskMessage", {item});
-        return true;
-    case 14:
-        SampleOpen("UIDialogVeskVoiceMessage", {item});
-        return true;
+    case 10: SampleOpen("UIDialogRankRewards", {std::to_string(TrellSaveDataManager::GetHeart())}); return true;
+    case 11: SampleOpen("UIDialogVeskMessage", {item}); return true;
+    case 14: SampleOpen("UIDialogVeskVoiceMessage", {item}); return true;
     case 12:
     case 13: {
         auto params = SampleParamsFor(no == 12 ? "UINetworkErrorOK" : "UINetworkErrorRetry");
@@ -376,34 +354,21 @@ bool SampleOption::Press(int no)
         }
         return true;
     }
-    case 18:
-        SampleOpen("UIDialogPowerEmpty", {"2"});
-        return true;
-    case 19:
-        SampleOpen("UIDialogShowPicture", {"DialogShowPictureTest", "1"});
-        return true;
-    case 20:
-        SampleOpen("UIDialogCompleteRoomItem", {item});
-        return true;
+    case 18: SampleOpen("UIDialogPowerEmpty", {"2"}); return true;
+    case 19: SampleOpen("UIDialogShowPicture", {"DialogShowPictureTest", "1"}); return true;
+    case 20: SampleOpen("UIDialogCompleteRoomItem", {item}); return true;
     case 22:
         SampleOpen("UIDialogRoomItemChange",
                    {std::to_string(m_ChangeSourceItemId), std::to_string(m_ChangeTargetItemId)});
         return true;
-    case 23:
-        SampleOpen("UIDialogInputBirthDay");
-        return true;
-    case 24:
-        SampleOpen("UIDialogLicenseAgreement");
-        return true;
-    case 25:
-        SampleOpen("UIDialogMenuGachaRate");
-        return true;
-    case 29:
-        SampleOpen("UIDialogEventCheckIn");
-        return true;
+    case 23: SampleOpen("UIDialogInputBirthDay"); return true;
+    case 24: SampleOpen("UIDialogLicenseAgreement"); return true;
+    case 25: SampleOpen("UIDialogMenuGachaRate"); return true;
+    case 29: SampleOpen("UIDialogEventCheckIn"); return true;
     case 26:
-        SampleOpen("UIDialogEventEffect", {"RoomItem_103100001_12002", "0.8", "1.2", "1.1", "60", "1.3",
-                                           "CaptureCamera", "Menu_SE_LankUp", "MenuCommon_SE", "3"});
+        SampleOpen("UIDialogEventEffect",
+                   {"RoomItem_103100001_12002", "0.8", "1.2", "1.1", "60", "1.3", "CaptureCamera", "Menu_SE_LankUp",
+                    "MenuCommon_SE", "3"});
         return true;
     case 27:
         if (UIClothItemSelector* selector = m_ClothSelector.Get()) {
@@ -415,7 +380,8 @@ bool SampleOption::Press(int no)
             }
             const auto worn = std::find(ids.begin(), ids.end(), TrellSaveDataManager::GetClothID());
             const int first = worn == ids.end() ? -1 : static_cast<int>(worn - ids.begin());
-            selector->Setup(std::move(ids), [](int) {}, [](int) {}, [](int) {}, [](int) {}, first);
+            selector->Setup(
+                std::move(ids), [](int) {}, [](int) {}, [](int) {}, [](int) {}, first);
         }
         return true;
     case 31:
@@ -456,8 +422,7 @@ bool SampleOption::Press(int no)
         GachaRoot::DoneOnceOneMore = false;
         QX::ZLScene::SceneController::ChangeScene("Gacha", "SampleOption", std::nullopt, std::nullopt, std::nullopt);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -469,8 +434,8 @@ void SampleOption::PlayVoiceTest() const
 
 void SampleOption::PlaySoundTest() const
 {
-    QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, m_EffectCue, false, 0.0f, -1.0f, 0.0f,
-                                              0, m_EffectSheet);
+    QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, m_EffectCue, false, 0.0f, -1.0f, 0.0f, 0,
+                                              m_EffectSheet);
 }
 
 bool SampleOption::CheckNewCrystalShop() { return UIDialogCrystalShop::CheckIsNewCrystalShop(); }
@@ -558,8 +523,9 @@ void RegisterDebugSampleTemplates(engine::Engine& eng)
             if (engine::SceneObject* input = engine::Instantiate("UIDialogWidgetInputNumber", &root.GetTransform())) {
                 input->SetName(name);
                 parts::Place(*input, {0, y}, {900, 120});
-                (std::string(name) == "InputNum" ? d->m_InputNum : d->m_InputDec) =
-                    input->GetComponent<QX::ZLDialog::DialogWidgetInputNumber>();
+                (std::string(name) == "InputNum"
+                     ? d->m_InputNum
+                     : d->m_InputDec) = input->GetComponent<QX::ZLDialog::DialogWidgetInputNumber>();
             }
         }
     });

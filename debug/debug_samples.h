@@ -28,13 +28,13 @@
 #include "platform/engine/engine.h"
 #include "room/ui_cloth_item_selector.h"
 #include "room/ui_dialog_room_add_items.h"
-#include "ui/snap_banner.h"
-#include "ui/ui_text_line_scroll.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
 #include "ui/dialog_widgets.h"
 #include "ui/localize_text.h"
+#include "ui/snap_banner.h"
 #include "ui/touch_button.h"
+#include "ui/ui_text_line_scroll.h"
 
 // ---- 1. empty templates ---------------------------------------------------------------------
 

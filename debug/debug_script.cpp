@@ -175,7 +175,8 @@ std::string CheckDebugScriptCommand(const std::vector<std::string>& args)
         }
         return "debug grant takes an item id and a count, whole numbers above 0";
     }
-    return "debug takes grant ITEM COUNT, tutorial first done, tutorial upto CHAPTER, gacha tutorial done|reset, console, clock, cheat, viewer, list, layout or sample";
+    return "debug takes grant ITEM COUNT, tutorial first done, tutorial upto CHAPTER, gacha tutorial done|reset, "
+           "console, clock, cheat, viewer, list, layout or sample";
 }
 
 bool RunDebugScriptCommand(const std::vector<std::string>& args, std::string& error)

@@ -4,16 +4,16 @@
 #include <cstdlib>
 
 #include "core/date_time_utility.h"
+#include "data/master/trell_database.h"
+#include "data/save/trell_save_data_manager.h"
 #include "debug/debug_buttons.h"
 #include "debug/debug_master_viewers.h"
 #include "debug/debug_samples.h"
 #include "debug/debug_window_log_controller.h"
-#include "data/master/trell_database.h"
 #include "debug/ui_dialog_debug_date_with_diff.h"
 #include "debug/ui_dialog_debug_dialog_test.h"
 #include "debug/ui_dialog_debug_input_params.h"
 #include "debug/ui_dialog_debug_lists.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
@@ -228,8 +228,10 @@ bool RunListCommand(const std::string& what, std::string& error)
         return false;
     }
     static const std::vector<std::pair<std::string, std::string>> kLists = {
-        {"rooms", "UIDialogDebugRoomItemList"}, {"packs", "UIDialogDebugShopList"},
-        {"crystals", "UIDialogDebugCrystalShopList"}, {"ranks", "UIDialogDebugPlayerLevelList"},
+        {"rooms", "UIDialogDebugRoomItemList"},
+        {"packs", "UIDialogDebugShopList"},
+        {"crystals", "UIDialogDebugCrystalShopList"},
+        {"ranks", "UIDialogDebugPlayerLevelList"},
         {"infos", "UIDialogDebugInfos"}};
     std::string name;
     for (const auto& [word, dialog] : kLists) {

@@ -96,14 +96,13 @@ void DebugWindowLogController::UnregistLogMessage()
     s_IsRegistedLogMessage = false;
 }
 
-void DebugWindowLogController::OnLogMessage(const std::string& message, const std::string& stack,
-                                            engine::LogType type)
+void DebugWindowLogController::OnLogMessage(const std::string& message, const std::string& stack, engine::LogType type)
 {
     if (message.empty()) {
         return;
     }
-    const bool severe =
-        type == engine::LogType::Error || type == engine::LogType::Assert || type == engine::LogType::Exception;
+    const bool severe = type == engine::LogType::Error || type == engine::LogType::Assert ||
+        type == engine::LogType::Exception;
     std::string text = message;
     if (severe && !stack.empty()) {
         text += "\n" + stack;
@@ -174,7 +173,8 @@ void DebugWindowLogController::CopyBufferFromLog()
 
 std::string DebugWindowLogController::GetSaveLogFilename() const
 {
-    std::string name = AddLogName + "_" + "unknown" + "_" + os::DateTime::Now().Format("yyyyMMdd_HHmmss") + LogExtension;
+    std::string name = AddLogName + "_" + "unknown" + "_" + os::DateTime::Now().Format("yyyyMMdd_HHmmss") +
+        LogExtension;
     if (!AddLogDir.empty()) {
         name = AddLogDir + "\\" + name;
     }

@@ -65,11 +65,11 @@ void SampleCalcRate::OnClickButton1()
     for (size_t i = 0; i < m_ResultList.size() && i < m_RandomList->size(); ++i) {
         const auto& entry = (*m_RandomList)[i];
         const auto& result = m_ResultList[i];
-        log += "ID:" + std::to_string(result.m_Id) + " Weight=" + std::to_string(entry.m_Weight) + " Rate=" +
-            BenchPercent(entry.m_Rate) + "%(" + BenchRaw(entry.m_Rate) + ") Threshold=" +
-            std::to_string(entry.m_Threshold) + "\n";
-        log += "  Result=" + BenchPercent(result.m_Rate) + "%(" + BenchRaw(result.m_Rate) + ") Count=" +
-            std::to_string(result.m_Count) + "\n";
+        log += "ID:" + std::to_string(result.m_Id) + " Weight=" + std::to_string(entry.m_Weight) +
+            " Rate=" + BenchPercent(entry.m_Rate) + "%(" + BenchRaw(entry.m_Rate) +
+            ") Threshold=" + std::to_string(entry.m_Threshold) + "\n";
+        log += "  Result=" + BenchPercent(result.m_Rate) + "%(" + BenchRaw(result.m_Rate) +
+            ") Count=" + std::to_string(result.m_Count) + "\n";
     }
     m_Log = log;
 }
@@ -84,7 +84,7 @@ void SampleCalcRate::OnClickButton2()
         return;
     }
     const auto& entry = (*m_RandomList)[static_cast<size_t>(index)];
-    m_Log = "ID:" + std::to_string(id) + " index=" + std::to_string(index) + " Weight=" + std::to_string(entry.m_Weight) +
-        " Rate=" + BenchPercent(entry.m_Rate) + "%(" + BenchRaw(entry.m_Rate) + ") Threshold=" +
-        std::to_string(entry.m_Threshold);
+    m_Log = "ID:" + std::to_string(id) + " index=" + std::to_string(index) +
+        " Weight=" + std::to_string(entry.m_Weight) + " Rate=" + BenchPercent(entry.m_Rate) + "%(" +
+        BenchRaw(entry.m_Rate) + ") Threshold=" + std::to_string(entry.m_Threshold);
 }

@@ -68,8 +68,7 @@ void SaveTest::LoadMain() { TrellSaveDataManager::Load(); }
 
 void SaveTest::WalkGameItems()
 {
-    for ([[maybe_unused]] const auto& item : TrellSaveDataManager::GetAllGameItems()) {
-    }
+    for ([[maybe_unused]] const auto& item : TrellSaveDataManager::GetAllGameItems()) {}
 }
 
 void SaveTest::OnUpdate()

@@ -216,8 +216,8 @@ std::optional<UIDialogDebugDateWithDiff::DateInfo> UIDialogDebugDateWithDiff::Cu
     }
     const auto [y, mo, d] = m_DialogWidgetBirthDate->GetDateYMD();
     const auto [h, mi, s, diff] = m_DialogWidgetDateWithDiff->GetDateHMSD();
-    const std::optional<int> fields[] = {ClockWhole(y), ClockWhole(mo), ClockWhole(d), ClockWhole(h),
-                                         ClockWhole(mi), ClockWhole(s), ClockWhole(diff)};
+    const std::optional<int> fields[] = {ClockWhole(y),  ClockWhole(mo), ClockWhole(d),   ClockWhole(h),
+                                         ClockWhole(mi), ClockWhole(s),  ClockWhole(diff)};
     for (const auto& f : fields) {
         if (!f) {
             return std::nullopt;

@@ -56,8 +56,8 @@ void UIDialogDebugDialogTest::SetParams(std::shared_ptr<DialogParams> params)
         if (!button) {
             return;
         }
-        const engine::ListenerId id =
-            button->onClicked.Add([self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
+        const engine::ListenerId id = button->onClicked.Add(
+            [self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
                 if (UIDialogDebugDialogTest* dialog = self.Get()) {
                     (dialog->*handler)();
                 }
@@ -151,7 +151,8 @@ void UIDialogEventEffect::SetParams(std::shared_ptr<DialogParams> params)
     m_PosZ = EffectArgFloat(args, IDX_POS_Z, 0.0f);
     m_RotY = EffectArgFloat(args, IDX_ROT_Y, 0.0f);
     m_Scale = EffectArgFloat(args, IDX_SCALE, 1.0f);
-    if (engine::SceneObject* top = m_3DTop.Get(); top != nullptr && IDX_3D_OBJECT_PARENT_NAME < static_cast<int>(args.size())) {
+    if (engine::SceneObject* top = m_3DTop.Get();
+        top != nullptr && IDX_3D_OBJECT_PARENT_NAME < static_cast<int>(args.size())) {
         if (engine::Transform* named = top->GetTransform().Find(text(IDX_3D_OBJECT_PARENT_NAME))) {
             m_Parent = &named->GetSceneObject();
         }
@@ -230,8 +231,7 @@ void UIDialogEventEffect::UpdateSelect()
         }
         break;
     case SelectMode::None:
-    case SelectMode::End:
-        break;
+    case SelectMode::End: break;
     }
 }
 

@@ -54,7 +54,14 @@ private:
 
 class UIDialogEventEffect : public QX::ZLDialog::UIDialogNormalOK {
 public:
-    enum class SelectMode { None = 0, Load = 1, WaitLoadedAndOpenWindow = 2, ShowEffect = 3, Wait = 4, End = 5 };
+    enum class SelectMode {
+        None = 0,
+        Load = 1,
+        WaitLoadedAndOpenWindow = 2,
+        ShowEffect = 3,
+        Wait = 4,
+        End = 5
+    };
     // The string arguments, by index.
     static constexpr int IDX_ADDRESS_ID = 0;
     static constexpr int IDX_POS_X = 1;

@@ -8,12 +8,12 @@
 #include "core/date_time_utility.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "run_entry/gacha_root.h"
-#include "ui/dialog_manager.h"
 #include "data/item/room_utility.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene_object.h"
+#include "run_entry/gacha_root.h"
+#include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
 #include "ui/template_parts.h"
 #include "ui/ui_templates.h"
@@ -122,10 +122,7 @@ void CheatFillNames(const engine::Handle<engine::ui::Dropdown>& dropdown, const 
     dropdown->SetValueWithoutNotify(0);
 }
 
-int CheatIndexOf(const engine::Handle<engine::ui::Dropdown>& dropdown)
-{
-    return dropdown ? dropdown->Value() : 0;
-}
+int CheatIndexOf(const engine::Handle<engine::ui::Dropdown>& dropdown) { return dropdown ? dropdown->Value() : 0; }
 
 } // namespace
 
@@ -157,8 +154,8 @@ void UIDialogDebugInputParams::Hook(H<Button>& button, void (UIDialogDebugInputP
         return;
     }
     engine::Handle<UIDialogDebugInputParams> self(this);
-    const engine::ListenerId id =
-        button->onClicked.Add([self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
+    const engine::ListenerId id = button->onClicked.Add(
+        [self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
             if (UIDialogDebugInputParams* dialog = self.Get()) {
                 (dialog->*handler)();
             }
@@ -191,7 +188,8 @@ void UIDialogDebugInputParams::SetParams(std::shared_ptr<DialogParams> params)
     widget(m_AddCrystalWidget, &UIDialogDebugInputParams::OnEndEditAddCrystal);
     RefreshCrystal();
 
-    const auto onValue = [this, self](H<engine::ui::Dropdown>& dropdown, void (UIDialogDebugInputParams::*handler)(int)) {
+    const auto onValue = [this, self](H<engine::ui::Dropdown>& dropdown,
+                                      void (UIDialogDebugInputParams::*handler)(int)) {
         if (!dropdown) {
             return;
         }
@@ -308,8 +306,8 @@ void UIDialogDebugInputParams::OnDestroy()
     UIDialogNormalOK::OnDestroy();
     if (m_IsChangeGachaScene) {
         m_IsChangeGachaScene = false;
-        QX::ZLScene::SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::RUN_AFTER_GACHA), std::string(), std::string(),
-                                                  std::string(), std::string());
+        QX::ZLScene::SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::RUN_AFTER_GACHA),
+                                                  std::string(), std::string(), std::string(), std::string());
     }
 }
 
@@ -384,7 +382,8 @@ void UIDialogDebugInputParams::RefreshPower()
 void UIDialogDebugInputParams::RefreshHeart()
 {
     const int64_t heart = M::GetHeart();
-    CheatSetText(m_NowHeartText, std::to_string(heart) + "(" + std::to_string(TrellDatabase::GetRankFromExp(heart)) + ")");
+    CheatSetText(m_NowHeartText,
+                 std::to_string(heart) + "(" + std::to_string(TrellDatabase::GetRankFromExp(heart)) + ")");
 }
 
 void UIDialogDebugInputParams::RefreshCrystal()
@@ -451,8 +450,8 @@ void UIDialogDebugInputParams::OnEndEditAddCrystal(const std::string& text)
 
 void UIDialogDebugInputParams::OnValueChangedAddRoom(int index)
 {
-    const RoomItemData::Data* row =
-        index >= 1 && index < static_cast<int>(m_AddRoomList.size()) ? m_AddRoomList[index] : nullptr;
+    const RoomItemData::Data* row = index >= 1 && index < static_cast<int>(m_AddRoomList.size()) ? m_AddRoomList[index]
+                                                                                                 : nullptr;
     if (row == nullptr) {
         CheatSetText(m_AddRoomRareText, " ");
         CheatSetText(m_AddRoomNumText, " ");

@@ -118,8 +118,8 @@ void UIDialogDebugItemData::SetParams(std::shared_ptr<DialogParams> params)
         if (!button) {
             return;
         }
-        const engine::ListenerId id =
-            button->onClicked.Add([self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
+        const engine::ListenerId id = button->onClicked.Add(
+            [self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
                 if (UIDialogDebugItemData* dialog = self.Get()) {
                     (dialog->*handler)();
                 }

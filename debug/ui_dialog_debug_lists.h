@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/scene_object.h"
-#include "platform/ui/scroll_rect.h"
 #include "debug/debug_dialog.h"
 #include "debug/trell_debug_database.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
 #include "platform/ui/form_controls.h"
+#include "platform/ui/scroll_rect.h"
 #include "ui/dialog_standard.h"
-#include "ui/touch_button.h"
 #include "ui/localize_text.h"
+#include "ui/touch_button.h"
 
 class UIDialogDebugTextList : public QX::ZLDialog::UIDialogNormalOK {
 public:

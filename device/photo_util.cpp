@@ -83,8 +83,7 @@ void PhotoUtil::scanFile(const std::string& path, const char* mimeType)
     device::MediaScanner::ScanFile(path, mimeType ? std::optional<std::string>(mimeType) : std::nullopt);
 }
 
-engine::Task<void> PhotoUtil::SavePhoto(std::string filename, std::string fullname,
-                                        std::function<void(bool)> callback)
+engine::Task<void> PhotoUtil::SavePhoto(std::string filename, std::string fullname, std::function<void(bool)> callback)
 {
     const auto answer = [&callback](bool ok) {
         if (callback) {
@@ -129,8 +128,10 @@ engine::Task<void> PhotoUtil::SavePhotoAndroid29(std::string filename, std::stri
     const auto bytes = os::FileSystem::ReadAllBytes(fullname);
     if (bytes && device::MediaStore::GetExternalVolumeNames()) {
         const std::string relative = std::string("Pictures/") + kAlbum + "/";
-        const auto entry = device::MediaStore::Insert(
-            {{"_display_name", filename}, {"mime_type", "image/png"}, {"relative_path", relative}, {"is_pending", "1"}});
+        const auto entry = device::MediaStore::Insert({{"_display_name", filename},
+                                                       {"mime_type", "image/png"},
+                                                       {"relative_path", relative},
+                                                       {"is_pending", "1"}});
         if (entry) {
             ok = device::MediaStore::Write(*entry, *bytes) && device::MediaStore::Update(*entry, {{"is_pending", "0"}});
             if (!ok) {

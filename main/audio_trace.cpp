@@ -31,7 +31,8 @@ std::string DescribePlayback(const PlaybackRecord& r)
 AudioTrace::AudioTrace(engine::Engine& eng)
 {
     AudioLibrary::Install(eng);
-    m_Started = AudioLibrary::Started().Add([](const PlaybackRecord& r) { TraceLine("sound started " + DescribePlayback(r)); });
+    m_Started = AudioLibrary::Started().Add(
+        [](const PlaybackRecord& r) { TraceLine("sound started " + DescribePlayback(r)); });
     m_Removed = AudioLibrary::Removed().Add([](const PlaybackRecord& r) {
         TraceLine(std::string(r.ended ? "sound ended " : "sound stopped ") + DescribePlayback(r));
     });

@@ -15,14 +15,13 @@ int main(int argc, char** argv)
     extras.help = DebugToolsHelp();
     extras.addScriptChecks = [](tools::ScriptChecks& checks) { checks.debug = &CheckDebugToolsCommand; };
     extras.install = [](engine::Engine& eng, tools::GameDriver& driver) {
-        return InstallDebugTools(eng,
-                                 DebugToolsHands{
-                                     .step = [&driver](int frames) { driver.Step(frames); },
-                                     .report = [](const std::string& line) { TraceLine(line); },
-                                 },
-                                 [](DebugScriptRunner runner) {
-                                     tools::GameDriver::SetDebugRunner(std::move(runner));
-                                 });
+        return InstallDebugTools(
+            eng,
+            DebugToolsHands{
+                .step = [&driver](int frames) { driver.Step(frames); },
+                .report = [](const std::string& line) { TraceLine(line); },
+            },
+            [](DebugScriptRunner runner) { tools::GameDriver::SetDebugRunner(std::move(runner)); });
     };
     return RunProgram(std::vector<std::string>(argv + 1, argv + argc), extras);
 }

@@ -17,7 +17,6 @@
 #include "app/dialog_sample.h"
 #include "app/gacha_script.h"
 #include "app/home_script.h"
-#include "app/shop_script.h"
 #include "app/logo.h"
 #include "app/main_screen.h"
 #include "app/main_state.h"
@@ -26,6 +25,7 @@
 #include "app/run_screens_script.h"
 #include "app/run_script.h"
 #include "app/scene_registry.h"
+#include "app/shop_script.h"
 #include "app/title.h"
 #include "app/transfer_script.h"
 #include "app/trell_core.h"
@@ -42,13 +42,13 @@
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/master/trell_database.h"
-#include "device/trell_ads_manager.h"
 #include "data/save/trell_save_data_manager.h"
+#include "device/trell_ads_manager.h"
 #include "main/audio_trace.h"
+#include "main/content_update_trace.h"
 #include "main/game_start.h"
 #include "main/options.h"
 #include "main/save_tool.h"
-#include "main/content_update_trace.h"
 #include "main/trace.h"
 #include "platform/backend/http_backend.h"
 #include "platform/backend/in_memory_backend.h"
@@ -64,8 +64,8 @@
 #include "platform/render/rendering.h"
 #include "platform/webview/url_opener.h"
 #include "room/clothes_change.h"
-#include "room/room_script.h"
 #include "room/room_character.h"
+#include "room/room_script.h"
 #include "room/room_ui.h"
 #include "room/ui_dialog_bgm.h"
 #include "room/ui_dialog_room_add_items.h"
@@ -608,8 +608,7 @@ void GameSession::WireScriptRunners()
     tools::GameDriver::SetWidgetSampleBRunner([](const std::vector<std::string>& args) {
         return RunWidgetSampleBCommand(args, [](const std::string& line) { TraceLine("widgets: " + line); });
     });
-    tools::GameDriver::SetDialogOpener(
-        [trace](const std::string& kind) { return OpenSampleDialog(kind, trace); });
+    tools::GameDriver::SetDialogOpener([trace](const std::string& kind) { return OpenSampleDialog(kind, trace); });
     SetWidgetSampleAReporter(trace);
     tools::GameDriver::SetWidgetRunner(&RunWidgetSampleACommand);
     tools::GameDriver::SetGachaRunner(&RunGachaScriptCommand);
@@ -763,8 +762,7 @@ int PlayFrames(GameSession& session, const Options& opt, const ProgramExtras& ex
     }
     session.Run().Report();
     if (!session.Run().Finished()) {
-        std::fprintf(stderr,
-                     "%s: course %d did not reach its end (the trace's last run line says where it stopped)\n",
+        std::fprintf(stderr, "%s: course %d did not reach its end (the trace's last run line says where it stopped)\n",
                      extras.name.c_str(), opt.course);
         return 5;
     }
@@ -774,8 +772,8 @@ int PlayFrames(GameSession& session, const Options& opt, const ProgramExtras& ex
 int PlayScript(GameSession& session, const std::vector<tools::ScriptCommand>& script, const Options& opt,
                const ProgramExtras& extras)
 {
-    const tools::ScriptRun run =
-        tools::RunScript(script, session.Driver(), [](const std::string& text) { TraceLine("script: " + text); });
+    const tools::ScriptRun run = tools::RunScript(script, session.Driver(),
+                                                  [](const std::string& text) { TraceLine("script: " + text); });
     if (run.outcome != tools::ScriptOutcome::Done) {
         std::fprintf(stderr, "%s: %s: %s\n", extras.name.c_str(), opt.script.c_str(), run.message.c_str());
         return 1;

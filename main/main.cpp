@@ -6,7 +6,4 @@
 
 #include "main/game_start.h"
 
-int main(int argc, char** argv)
-{
-    return RunProgram(std::vector<std::string>(argv + 1, argv + argc), ProgramExtras{});
-}
+int main(int argc, char** argv) { return RunProgram(std::vector<std::string>(argv + 1, argv + argc), ProgramExtras{}); }

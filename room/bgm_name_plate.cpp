@@ -116,6 +116,6 @@ void BGMAnimationEvent::PlaySEItemGet()
     if (!m_SE.EnablePlay()) {
         return;
     }
-    QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, m_SE.AudioName, false, 0.0f, -1.0f,
-                                              0.0f, 0, m_SE.AudioBundle.empty() ? m_SE.AudioName : m_SE.AudioBundle);
+    QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, m_SE.AudioName, false, 0.0f, -1.0f, 0.0f,
+                                              0, m_SE.AudioBundle.empty() ? m_SE.AudioName : m_SE.AudioBundle);
 }

@@ -20,11 +20,11 @@
 #include "platform/animation/animator_controller_asset.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/input.h"
-#include "platform/os/random.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/os/random.h"
 #include "platform/particles/particle_system.h"
-#include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "ui/dialog_manager.h"
@@ -272,9 +272,9 @@ engine::Task<void> ClothesChangeUI::SceneRoutine()
             ClothesSay("outfits: back to the room wearing " + std::to_string(TrellSaveDataManager::GetClothID()));
             // An empty fade-out tag, no fade-in, an empty loading-icon tag;
             // kept until the controller is idle, so the scene always leaves.
-            QX::ZLScene::SceneController::ChangeSceneWhenIdle(
-                std::string(QX::ZLScene::SceneNameList::ROOM), std::string(QX::ZLScene::SceneNameList::CLOTHES_CHANGE),
-                std::string(), std::nullopt, std::string());
+            QX::ZLScene::SceneController::ChangeSceneWhenIdle(std::string(QX::ZLScene::SceneNameList::ROOM),
+                                                              std::string(QX::ZLScene::SceneNameList::CLOTHES_CHANGE),
+                                                              std::string(), std::nullopt, std::string());
             co_return;
         }
         if (isTapTrick()) {
@@ -403,7 +403,8 @@ void ClothesChangeUI::TrickSuccess()
     }
     auto params = std::make_shared<UIDialogManager::DialogParams>();
     params->m_DialogTemplateName = "UIDialogItemGet";
-    params->m_StringArgs = {std::to_string(kCrystalId), std::to_string(TrellSaveDataManager::GetGameItemNum(kCrystalId)),
+    params->m_StringArgs = {std::to_string(kCrystalId),
+                            std::to_string(TrellSaveDataManager::GetGameItemNum(kCrystalId)),
                             std::to_string(Const::Trick::ClothesChangeTap_CrystalGiftNum)};
     engine::Handle<ClothesChangeUI> self(this);
     params->m_ClosedCallback = [self](UIDialogManager::ResultType) {
@@ -446,9 +447,11 @@ std::shared_ptr<engine::AnimatorController> ClothCurtainController()
         .AddState({.name = "Closing", .length = 0.4f})
         .AddState({.name = "Closed", .length = 1.0f, .loop = true})
         .AddState({.name = "Opening", .length = 0.5f})
-        .AddTransition({.from = "Opened", .to = "Closing", .conditions = {engine::AnimatorCondition::Bool("IsOpen", false)}})
+        .AddTransition(
+            {.from = "Opened", .to = "Closing", .conditions = {engine::AnimatorCondition::Bool("IsOpen", false)}})
         .AddTransition({.from = "Closing", .to = "Closed", .hasExitTime = true})
-        .AddTransition({.from = "Closed", .to = "Opening", .conditions = {engine::AnimatorCondition::Bool("IsOpen", true)}})
+        .AddTransition(
+            {.from = "Closed", .to = "Opening", .conditions = {engine::AnimatorCondition::Bool("IsOpen", true)}})
         .AddTransition({.from = "Opening", .to = "Opened", .hasExitTime = true});
     return c;
 }
@@ -504,8 +507,8 @@ void BuildClothesChangeScene()
     engine::Handle<ClothesChangeUI> owner(ui);
     for (const char* name : {"RotateStartButton", "RotateEndButton"}) {
         engine::SceneObject* o = clothparts::Child(*rotate, name, {0, 0}, {200, 120});
-        auto* button = clothparts::MakeButton(*o, press, name == std::string("RotateStartButton") ? "ui_rotate_start"
-                                                                                                  : "ui_rotate_stop");
+        auto* button = clothparts::MakeButton(
+            *o, press, name == std::string("RotateStartButton") ? "ui_rotate_start" : "ui_rotate_stop");
         button->onClicked.Add([owner](engine::SceneObject*, const engine::ui::PointerEventData*) {
             if (owner) {
                 owner->OnRotateButton();
@@ -535,8 +538,8 @@ void BuildClothesChangeScene()
     // The selector's buttons are never selected: idle and disabled looks.
     const clothparts::StateButtonShape clothButton{{300, 100}, {280, 80}, false};
     selector->m_MainButtonInfo = clothparts::StateButton(*sel, "MainButton", {400, -320}, press, nullptr, clothButton);
-    selector->m_BackButtonInfo =
-        clothparts::StateButton(*sel, "BackButton", {-520, 300}, press, "UI_OUTGAME_COMMON_BACK_BUTTON", clothButton);
+    selector->m_BackButtonInfo = clothparts::StateButton(*sel, "BackButton", {-520, 300}, press,
+                                                         "UI_OUTGAME_COMMON_BACK_BUTTON", clothButton);
     engine::SceneObject* mask = clothparts::Child(*sel, "AnyTouchMask", {0, 0}, {1280, 720});
     mask->AddComponent<engine::ui::Image>()->SetSprite("ui_touch_mask");
     selector->m_AnyTouchMask = mask;

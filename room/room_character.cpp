@@ -172,7 +172,8 @@ void RoomCharacter::ReleaseClothData()
 void RoomCharacter::SetVisible(bool visible)
 {
     m_IsVisible = visible;
-    if (engine::Transform* root = m_ModelRoot.Get(); root != nullptr && root->GetSceneObject().ActiveSelf() != visible) {
+    if (engine::Transform* root = m_ModelRoot.Get();
+        root != nullptr && root->GetSceneObject().ActiveSelf() != visible) {
         root->GetSceneObject().SetActive(visible);
     }
 }
@@ -356,12 +357,13 @@ void RoomCharacter::ResetAnimationEventSoundAll() { m_EventSounds = {}; }
 
 void RoomCharacter::PlayAnimationEventSound(int index)
 {
-    if (index < 0 || index >= static_cast<int>(m_EventSounds.size()) || m_EventSounds[static_cast<size_t>(index)].empty()) {
+    if (index < 0 || index >= static_cast<int>(m_EventSounds.size()) ||
+        m_EventSounds[static_cast<size_t>(index)].empty()) {
         return;
     }
     const std::string& cue = m_EventSounds[static_cast<size_t>(index)];
     QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::GameSE, cue, true, 0.0f, -1.0f, 0.0f, 0,
-                                             m_AnimationEventSoundSheet.empty() ? cue : m_AnimationEventSoundSheet);
+                                              m_AnimationEventSoundSheet.empty() ? cue : m_AnimationEventSoundSheet);
 }
 
 void RoomCharacter::OnUpdate() { UpdateTapBox(); }

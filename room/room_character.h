@@ -38,8 +38,8 @@
 #include "platform/catalogue/templates.h"
 #include "platform/engine/component.h"
 #include "platform/engine/data_asset.h"
-#include "platform/engine/object.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
 #include "platform/engine/task.h"
 
 class RoomItemObject;

@@ -180,8 +180,8 @@ void RoomCharacter::PlayVoice(const std::string& cue, bool showBalloon, bool bal
 void RoomCharacter::PlayVoice()
 {
     const RoomItemReaction* reaction = m_ItemReaction.Get();
-    const RoomItemData::Data* row =
-        reaction != nullptr ? TrellDatabase::GetRoomItemData(reaction->TargetItemId()) : nullptr;
+    const RoomItemData::Data* row = reaction != nullptr ? TrellDatabase::GetRoomItemData(reaction->TargetItemId())
+                                                        : nullptr;
     if (row != nullptr) {
         PlayVoice(row->VeskVoice, true, false);
     }
@@ -265,9 +265,8 @@ engine::Task<void> RoomCharacter::ReactionSequence(engine::Handle<RoomItemReacti
     RoomItemObject* target = reaction->TargetItem();
     const int id = reaction->TargetItemId();
     const RoomItemData::Data* row = TrellDatabase::GetRoomItemData(id);
-    const RoomMetadata::ItemIDInfo info = target != nullptr && target->Item() != nullptr
-        ? target->Item()->IDInfo()
-        : RoomMetadata::ItemIDInfo{};
+    const RoomMetadata::ItemIDInfo info = target != nullptr && target->Item() != nullptr ? target->Item()->IDInfo()
+                                                                                         : RoomMetadata::ItemIDInfo{};
     Say("room: reaction to " + std::to_string(id) + " starts");
     m_ReactionVoiceDisabled = !CanPlayVoiceUnlockLevel(id);
     bool warp = false;
@@ -320,10 +319,10 @@ engine::Task<void> RoomCharacter::ReactionSequence(engine::Handle<RoomItemReacti
             target != nullptr) {
             const auto* points = dynamic_cast<const RoomDecorationTargetAccessory*>(
                 room->GetPlacedItemTarget(target->Item()));
-            const RoomItemObject* base =
-                points != nullptr ? RoomItemObject::Find(points->BaseItem()) : nullptr;
-            const RoomItemReaction* baseReaction =
-                base != nullptr ? base->GetSceneObject().GetComponent<RoomItemReaction>() : nullptr;
+            const RoomItemObject* base = points != nullptr ? RoomItemObject::Find(points->BaseItem()) : nullptr;
+            const RoomItemReaction* baseReaction = base != nullptr
+                ? base->GetSceneObject().GetComponent<RoomItemReaction>()
+                : nullptr;
             if (baseReaction != nullptr && baseReaction->WarpPoint() != nullptr) {
                 jump = baseReaction->WarpPoint();
             }
@@ -356,7 +355,8 @@ engine::Task<void> RoomCharacter::ReactionSequence(engine::Handle<RoomItemReacti
         // A clip that never fires "PlayVoice" holds the reaction no longer
         // than its own length (5 s when that is not known).
         const engine::Animator* body = m_Animator.Get();
-        const float clip = body != nullptr && body->HasController() ? body->GetCurrentAnimatorStateInfo(0).length : 0.0f;
+        const float clip = body != nullptr && body->HasController() ? body->GetCurrentAnimatorStateInfo(0).length
+                                                                    : 0.0f;
         const double limit = clip > 0.0f ? clip : kRoomRestVoiceEventWait;
         const double started = engine::Time::TimeSinceStart();
         auto voiced = [this, started, limit] {

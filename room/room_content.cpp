@@ -8,8 +8,8 @@
 #include "platform/physics/physics.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_item_object.h"
-#include "room/room_item_ui_markers.h"
 #include "room/room_item_reaction.h"
+#include "room/room_item_ui_markers.h"
 
 namespace RoomContent {
 

@@ -28,9 +28,10 @@ void RoomDecorationTargetAccessory::OnInitialize()
 {
     m_baseColliderSizeNow = m_BaseColliderSize;
     if (m_viewSwitchEndListener == 0) {
-        m_viewSwitchEndListener = RoomEvent::viewSwitchEndEvent.Add([this](RoomDecorationTarget* t) { OnViewSwitchEnd(t); });
-        m_endCurrentViewListener =
-            RoomEvent::endCurrentViewEvent.Add([this](RoomDecorationTarget* t) { OnEndCurrentView(t); });
+        m_viewSwitchEndListener = RoomEvent::viewSwitchEndEvent.Add(
+            [this](RoomDecorationTarget* t) { OnViewSwitchEnd(t); });
+        m_endCurrentViewListener = RoomEvent::endCurrentViewEvent.Add(
+            [this](RoomDecorationTarget* t) { OnEndCurrentView(t); });
     }
 }
 
@@ -265,9 +266,11 @@ void RoomDecorationTargetAccessory::SetPointsShown(bool shown)
 {
     for (int i = 0; i < PlacementPointCount(); ++i) {
         const size_t at = static_cast<size_t>(i);
-        SetPointUIState(i, !shown ? RoomItemUIAccessoryPointState::Hide
-                                  : (m_PlacedAccessoriesPerPoints[at] != nullptr ? RoomItemUIAccessoryPointState::Overlap
-                                                                                 : RoomItemUIAccessoryPointState::Default));
+        SetPointUIState(i,
+                        !shown
+                            ? RoomItemUIAccessoryPointState::Hide
+                            : (m_PlacedAccessoriesPerPoints[at] != nullptr ? RoomItemUIAccessoryPointState::Overlap
+                                                                           : RoomItemUIAccessoryPointState::Default));
         m_PointCollidersEnabled[at] = shown;
         if (BoxCollider* collider = m_PlacementPoints[at].m_Collider.Get()) {
             collider->SetEnabled(shown);

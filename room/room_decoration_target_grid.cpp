@@ -44,9 +44,10 @@ void RoomDecorationTargetGrid::OnInitialize()
     m_FieldColliderEnabled = false;
     m_DefaultColliderSize = m_FieldColliderSize;
     if (m_viewSwitchEndListener == 0) {
-        m_viewSwitchEndListener = RoomEvent::viewSwitchEndEvent.Add([this](RoomDecorationTarget* t) { OnViewSwitchEnd(t); });
-        m_endCurrentViewListener =
-            RoomEvent::endCurrentViewEvent.Add([this](RoomDecorationTarget* t) { OnEndCurrentView(t); });
+        m_viewSwitchEndListener = RoomEvent::viewSwitchEndEvent.Add(
+            [this](RoomDecorationTarget* t) { OnViewSwitchEnd(t); });
+        m_endCurrentViewListener = RoomEvent::endCurrentViewEvent.Add(
+            [this](RoomDecorationTarget* t) { OnEndCurrentView(t); });
     }
 }
 
@@ -87,9 +88,8 @@ bool RoomDecorationTargetGrid::CanPlacePoint(Vector2Int indices, const RoomItemG
     if (layer < 0 || layer >= m_LayerCount) {
         return false;
     }
-    return CheckAllRangeGridDatas(layer, indices, far, [](const RoomGridData& cell) {
-        return cell.m_Object == nullptr && !cell.m_CannotPlace;
-    });
+    return CheckAllRangeGridDatas(
+        layer, indices, far, [](const RoomGridData& cell) { return cell.m_Object == nullptr && !cell.m_CannotPlace; });
 }
 
 void RoomDecorationTargetGrid::PlacedObject(Vector2Int indices, RoomItemGritized& item)
@@ -264,6 +264,6 @@ Vector3 RoomDecorationTargetGrid::ComputeWorldGridCenter(Vector2Int indices) con
 void RoomDecorationTargetGrid::FitObjectPosition(Vector2Int indices, RoomItemGritized& item) const
 {
     const Vector2Int size = item.RotatedSize();
-    item.m_RootLocalPosition =
-        ComputeLocalGrid00(indices) + Vector3{m_GridSize.x * size.x / 2.0f, 0.0f, m_GridSize.y * size.y / 2.0f};
+    item.m_RootLocalPosition = ComputeLocalGrid00(indices) +
+        Vector3{m_GridSize.x * size.x / 2.0f, 0.0f, m_GridSize.y * size.y / 2.0f};
 }

@@ -116,10 +116,7 @@ public:
         return {static_cast<float>(m_GridCount.x), 0.0f, static_cast<float>(m_GridCount.y)};
     }
     engine::Vector3 GridSize3D() const { return {m_GridSize.x, 0.0f, m_GridSize.y}; }
-    engine::Vector3 TotalSize3D() const
-    {
-        return {m_GridSize.x * m_GridCount.x, 0.0f, m_GridSize.y * m_GridCount.y};
-    }
+    engine::Vector3 TotalSize3D() const { return {m_GridSize.x * m_GridCount.x, 0.0f, m_GridSize.y * m_GridCount.y}; }
 
     // Where the surface stands: local to world (the scene sets it).
     engine::Matrix4x4 m_LocalToWorld = engine::Matrix4x4::Identity();

@@ -11,8 +11,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/task.h"
 #include "room/room_content.h"
-#include "room/room_item_reaction.h"
 #include "room/room_event.h"
+#include "room/room_item_reaction.h"
 
 using Room = Trell::TrellPlayerRoomData;
 

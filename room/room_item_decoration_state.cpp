@@ -7,11 +7,11 @@
 #include "room/room_item_object.h"
 #include "room/room_item_ui_markers.h"
 
+using engine::Vector2Int;
 using Trell::RoomEvent;
 using Trell::RoomItem;
 using Trell::RoomItemAccessory;
 using Trell::RoomItemGritized;
-using engine::Vector2Int;
 using FrameState = RoomItemUIFrame::State;
 using ArrowState = RoomItemUIArrow::State;
 using PointState = RoomItemUIAccessoryPoint::State;
@@ -195,9 +195,9 @@ void RoomItemDecorationState::SelectAccessory(RoomItemAccessory* item, int point
     a.m_CurrentIndex = a.m_RollbackIndex = point;
     a.m_RollbackRotate = item->RotatedCount();
     a.m_SelectTarget = a.m_ViewTarget;
-    a.m_RollbackTargetItemID =
-        a.m_SelectTarget != nullptr && a.m_SelectTarget->BaseItem() != nullptr ? a.m_SelectTarget->BaseItem()->IDInfo().m_ID
-                                                                               : -1;
+    a.m_RollbackTargetItemID = a.m_SelectTarget != nullptr && a.m_SelectTarget->BaseItem() != nullptr
+        ? a.m_SelectTarget->BaseItem()->IDInfo().m_ID
+        : -1;
     ShowMarkers(item, true);
     RoomEvent::itemSelectEvent.Invoke(a.m_SelectTarget, item, type);
 }
@@ -416,8 +416,9 @@ void RoomItemDecorationState::RollbackSelectAccessory()
         return;
     }
     RoomFramework* room = RoomFramework::Instance();
-    RoomItem* base = room != nullptr && a.m_RollbackTargetItemID >= 0 ? room->GetPlacedItemIDInstance(a.m_RollbackTargetItemID)
-                                                                       : nullptr;
+    RoomItem* base = room != nullptr && a.m_RollbackTargetItemID >= 0
+        ? room->GetPlacedItemIDInstance(a.m_RollbackTargetItemID)
+        : nullptr;
     RoomDecorationTargetAccessory* back = base != nullptr ? base->AccessoryTarget() : nullptr;
     if (item == a.m_AddItem || m_RollbackFloor != CurrentFloor() || back == nullptr) {
         if (a.m_SelectTarget != nullptr && a.m_SelectTarget->GetAccessory(a.m_CurrentIndex) == item) {
@@ -512,8 +513,8 @@ void RoomItemDecorationState::RefreshSelectFurniturePosition()
     }
     const RoomMetadata::ItemIDInfo& info = f.m_SelectItem->IDInfo();
     const Vector2Int reduce = info.IsValid() ? info.m_CategoryData->m_ReducePlaceableArea : Vector2Int{};
-    f.m_CurrentIndices =
-        ClampFootprint(f.m_CurrentIndices, f.m_SelectItem->RotatedSize(), f.m_SelectTarget->GridCount2D(), reduce);
+    f.m_CurrentIndices = ClampFootprint(f.m_CurrentIndices, f.m_SelectItem->RotatedSize(),
+                                        f.m_SelectTarget->GridCount2D(), reduce);
     f.m_PrevIndices = f.m_CurrentIndices;
     f.m_SelectTarget->FitObjectPosition(f.m_CurrentIndices, *f.m_SelectItem);
 }
@@ -538,7 +539,8 @@ void RoomItemDecorationState::UpdateSelectFurnitureUIArrowPriority()
         return;
     }
     const engine::Transform* root = object->Root();
-    const float d = f.m_SelectTarget->GridSize2D().y * static_cast<float>(f.m_SelectItem->RotatedSize().y) * 0.5f + 0.25f;
+    const float d = f.m_SelectTarget->GridSize2D().y * static_cast<float>(f.m_SelectItem->RotatedSize().y) * 0.5f +
+        0.25f;
     const engine::Vector3 front = root->Position() + root->Forward() * d;
     const Vector2Int cell = f.m_SelectTarget->ComputeWorldPositionIndices(front, true);
     arrow->SetForeground(!f.m_SelectTarget->ContainsIndices(cell));

@@ -150,8 +150,8 @@ public:
     void RefreshSelectFurniturePosition();
     // The clamp alone: the origin cell for a footprint `size` at `cell`
     // within [reduce, count - 1 - reduce] per axis.
-    static engine::Vector2Int ClampFootprint(engine::Vector2Int cell, engine::Vector2Int size,
-                                             engine::Vector2Int count, engine::Vector2Int reduce);
+    static engine::Vector2Int ClampFootprint(engine::Vector2Int cell, engine::Vector2Int size, engine::Vector2Int count,
+                                             engine::Vector2Int reduce);
     bool ContainsSelectFurnitureIndices(engine::Vector2Int cell) const;
     void UpdateSelectFurnitureUIArrowPriority();
     bool TryWarpSelectFurnitureToCurrentView();

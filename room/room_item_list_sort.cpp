@@ -23,13 +23,11 @@ int RoomItemListCompare(RoomItemListSort sort, const RoomItemListSortKey& a, con
     case RoomItemListSort::RareAscending:
         r = RoomListCmp(a.m_Rarity, b.m_Rarity);
         return r != 0 ? r : (dateDown != 0 ? dateDown : idDown);
-    case RoomItemListSort::RareDescending:
-        return rareDown != 0 ? rareDown : (dateDown != 0 ? dateDown : idDown);
+    case RoomItemListSort::RareDescending: return rareDown != 0 ? rareDown : (dateDown != 0 ? dateDown : idDown);
     case RoomItemListSort::DateAscending:
         r = RoomListCmp(a.m_TakeDate, b.m_TakeDate);
         return r != 0 ? r : (rareDown != 0 ? rareDown : idDown);
-    case RoomItemListSort::DateDescending:
-        return dateDown != 0 ? dateDown : (rareDown != 0 ? rareDown : idDown);
+    case RoomItemListSort::DateDescending: return dateDown != 0 ? dateDown : (rareDown != 0 ? rareDown : idDown);
     case RoomItemListSort::NameAscending:
         r = RoomNameCollator::Compare(a.m_Name, b.m_Name, language);
         return r != 0 ? r : idDown;
@@ -62,7 +60,8 @@ RoomItemListSort RoomItemListNextSortType(RoomItemListSort sort, bool usePieceWh
     case S::DateDescending: return pick(S::NameAscending, S::NameDescending);
     case S::NameAscending:
     case S::NameDescending:
-        return usePieceWhenSort ? pick(S::PieceAscending, S::PieceDescending) : pick(S::RareAscending, S::RareDescending);
+        return usePieceWhenSort ? pick(S::PieceAscending, S::PieceDescending)
+                                : pick(S::RareAscending, S::RareDescending);
     default: return pick(S::RareAscending, S::RareDescending);
     }
 }

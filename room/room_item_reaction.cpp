@@ -76,14 +76,14 @@ void RoomItemReaction::LoadResourceLocations(const RoomItemDataRow& row)
         EnterLocations(handle);
         return;
     }
-    StartRoutine([](engine::Handle<RoomItemReaction> owner,
-                    engine::catalogue::LocationListHandle lookup) -> engine::Task<void> {
-        auto done = [lookup] { return lookup.IsDone(); };
-        co_await engine::WaitUntil(done);
-        if (RoomItemReaction* r = owner.Get()) {
-            r->EnterLocations(lookup);
-        }
-    }(engine::Handle<RoomItemReaction>(this), handle));
+    StartRoutine(
+        [](engine::Handle<RoomItemReaction> owner, engine::catalogue::LocationListHandle lookup) -> engine::Task<void> {
+            auto done = [lookup] { return lookup.IsDone(); };
+            co_await engine::WaitUntil(done);
+            if (RoomItemReaction* r = owner.Get()) {
+                r->EnterLocations(lookup);
+            }
+        }(engine::Handle<RoomItemReaction>(this), handle));
 }
 
 void RoomItemReaction::EnterLocations(const engine::catalogue::LocationListHandle& lookup)
@@ -168,8 +168,7 @@ void RoomItemReaction::LoadControllers(const RoomItemDataRow& row)
             auto done = [h] { return h.IsDone(); };
             co_await engine::WaitUntil(done);
             if (RoomItemReaction* r = owner.Get(); r != nullptr && h.Succeeded()) {
-                (forBody ? r->m_Resources.m_CharacterAnimation : r->m_Resources.m_CharacterHeadAnimation) =
-                    h.Result();
+                (forBody ? r->m_Resources.m_CharacterAnimation : r->m_Resources.m_CharacterHeadAnimation) = h.Result();
             }
         }(engine::Handle<RoomItemReaction>(this), handle, isBody));
     };

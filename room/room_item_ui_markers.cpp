@@ -132,8 +132,8 @@ void RoomItemUIMarkers::Ensure(const Trell::RoomItem* item)
     }
     auto* mutableItem = const_cast<Trell::RoomItem*>(item);
     if (Frame(item) == nullptr) {
-        auto* frame = engine::CreateObject("UIFrame", &object->GetSceneObject().GetTransform())
-                          ->AddComponent<RoomItemUIFrame>();
+        auto* frame =
+            engine::CreateObject("UIFrame", &object->GetSceneObject().GetTransform())->AddComponent<RoomItemUIFrame>();
         frame->m_ParentItem = mutableItem;
         if (const auto* grid = dynamic_cast<const Trell::RoomItemGritized*>(item)) {
             float cell = 0.5f;
@@ -174,7 +174,8 @@ void RoomItemUIMarkers::EnsureTapCollider(const Trell::RoomItem* item)
         cell = room->FloorTarget()->GridSize2D().x;
     }
     // In the root's space, which turns with the item: the unturned size.
-    const engine::Vector3 size{static_cast<float>(grid->Size().x) * cell, 0.5f, static_cast<float>(grid->Size().y) * cell};
+    const engine::Vector3 size{static_cast<float>(grid->Size().x) * cell, 0.5f,
+                               static_cast<float>(grid->Size().y) * cell};
     if (!(box->Size() == size)) {
         box->SetSize(size);
         box->SetCenter({0.0f, 0.25f, 0.0f});

@@ -50,7 +50,10 @@ private:
 
 class RoomItemUIArrow : public engine::Component {
 public:
-    enum class State { Hide = 0, Show = 1 };
+    enum class State {
+        Hide = 0,
+        Show = 1
+    };
     static constexpr float UpOffset = 0.025f;
 
     void SetState(State state, bool force = false);

@@ -245,8 +245,8 @@ RoomMetadataReadResult RoomMetadata::FromJson(std::string_view text)
                 ReadField(row, "m_AutoAddTemplate", data.m_AutoAddTemplate);
                 ReadField(row, "m_PlaceLayer", data.m_PlaceLayer);
                 data.m_DefaultAngles = ReadVector<engine::Vector3, 3>(row, "m_DefaultAngles", data.m_DefaultAngles);
-                data.m_ReducePlaceableArea =
-                    ReadVector<engine::Vector2Int, 2>(row, "m_ReducePlaceableArea", data.m_ReducePlaceableArea);
+                data.m_ReducePlaceableArea = ReadVector<engine::Vector2Int, 2>(row, "m_ReducePlaceableArea",
+                                                                               data.m_ReducePlaceableArea);
                 if (data.m_PlaceLayer < 0) {
                     throw AssetError{"category \"" + data.m_Name + "\" has a negative layer"};
                 }

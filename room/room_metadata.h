@@ -156,7 +156,7 @@ public:
     int ItemIDNumberOfDigitsTotal() const
     {
         return m_ItemIDNumberOfDigitsGenre + m_ItemIDNumberOfDigitsTaste + m_ItemIDNumberOfDigitsCategory +
-               m_ItemIDNumberOfDigitsSerial;
+            m_ItemIDNumberOfDigitsSerial;
     }
 
     // Reads an id text. `info` starts as (id -1, genre -1, no row, serial

@@ -42,7 +42,7 @@ icu::Collator* RoomCollatorFor(LanguageCode language)
     static std::array<std::unique_ptr<icu::Collator>, QX::ZLMess::kLanguageCodeCount + 1> collators;
     const int index = static_cast<int>(language);
     const size_t slot = index >= 0 && index < QX::ZLMess::kLanguageCodeCount ? static_cast<size_t>(index)
-                                                                              : collators.size() - 1;
+                                                                             : collators.size() - 1;
     if (!collators[slot]) {
         UErrorCode status = U_ZERO_ERROR;
         const char* name = slot == collators.size() - 1 ? "" : RoomNameCollator::LocaleName(language);
@@ -65,7 +65,8 @@ int RoomNameCollator::Compare(std::string_view a, std::string_view b, LanguageCo
     }
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                                     icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+                                                     icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
+                                                     status);
     if (U_FAILURE(status)) {
         return a.compare(b);
     }

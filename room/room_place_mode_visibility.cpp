@@ -23,8 +23,8 @@ void RoomPlaceModeVisibility::Start()
 
 void RoomPlaceModeVisibility::OnViewSwitchUpdate(RoomDecorationTarget* surface, float blend)
 {
-    const RoomDecorationCategoryFlags flags =
-        surface != nullptr ? surface->DecorationCategoryFlags() : RoomDecorationCategoryFlags::BaseSet;
+    const RoomDecorationCategoryFlags flags = surface != nullptr ? surface->DecorationCategoryFlags()
+                                                                 : RoomDecorationCategoryFlags::BaseSet;
     if (HasAny(flags, m_HideCategoryFlags)) {
         if (blend >= m_HideBlendingMargin) {
             m_SetVisible.Invoke(false);

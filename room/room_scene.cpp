@@ -7,28 +7,28 @@
 #include <memory>
 
 #include "core/scene_name_list.h"
+#include "device/photo/screen_shot_taker.h"
+#include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/camera_brain.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
-#include "device/photo/screen_shot_taker.h"
-#include "platform/catalogue/catalogue.h"
-#include "platform/render/camera.h"
 #include "room/help_group.h"
+#include "room/room_camera_rig.h"
 #include "room/room_character.h"
 #include "room/room_framework.h"
 #include "room/room_item_horizontal_scroll.h"
-#include "platform/render/camera_brain.h"
-#include "room/room_camera_rig.h"
 #include "room/room_ui.h"
-#include "room/room_voice_balloon.h"
-#include "room/ui_dialog_bgm.h"
-#include "room/ui_dialog_show_picture.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_view_select_canvas.h"
-#include "shop/ui_dialog_room_item_detail.h"
+#include "room/room_voice_balloon.h"
+#include "room/ui_dialog_bgm.h"
 #include "room/ui_dialog_room_add_items.h"
+#include "room/ui_dialog_show_picture.h"
+#include "shop/ui_dialog_room_item_detail.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"
@@ -100,11 +100,12 @@ SceneObject* CanvasChild(SceneObject& root, const char* name)
 
 const std::vector<std::string>& RoomDialogTemplates()
 {
-    static const std::vector<std::string> names = {UIDialogRoomAddItems::TemplateName, UIDialogRoomAllItems::TemplateName,
-                                                   UIDialogBGM::TemplateName,
-                                                   UIDialogBGMYN::TemplateName, UIDialogBGMLackOK::TemplateName,
-                                                   UIDialogBGM::SettingsTemplateName, UIDialogShowPicture::TemplateName, "UIDialogRoomItemChange",
-                                                   "UIDialogRoomDesignChangeOne", "UIDialogRoomItemRemove"};
+    static const std::vector<std::string> names = {
+        UIDialogRoomAddItems::TemplateName, UIDialogRoomAllItems::TemplateName,
+        UIDialogBGM::TemplateName,          UIDialogBGMYN::TemplateName,
+        UIDialogBGMLackOK::TemplateName,    UIDialogBGM::SettingsTemplateName,
+        UIDialogShowPicture::TemplateName,  "UIDialogRoomItemChange",
+        "UIDialogRoomDesignChangeOne",      "UIDialogRoomItemRemove"};
     return names;
 }
 
@@ -158,7 +159,8 @@ void BuildRoomScene()
     dialogs->SetActive(true);
     auto* ui = root->AddComponent<RoomUI>();
     ui->m_CameraTarget = &target->GetTransform();
-    ui->m_ScreenShotTaker = engine::CreateObject("ScreenShotTaker", &root->GetTransform())->AddComponent<ScreenShotTaker>();
+    ui->m_ScreenShotTaker =
+        engine::CreateObject("ScreenShotTaker", &root->GetTransform())->AddComponent<ScreenShotTaker>();
 
     // The viewer's controls.
     SceneObject* main = CanvasChild(*root, "RoomUIMainCanvas");
@@ -177,11 +179,12 @@ void BuildRoomScene()
     // Zoom and photo, and the photo mode's shutter.
     SceneObject* zoom = parts::Child(*main, "ZoomGroup", {560, -280}, {140, 140});
     ui->m_ZoomGroup = Group(*zoom);
-    QX::ZLUI::TouchButton* zoomButton =
-        RoomButton(*zoom, "UIRoomZoomButton", {0, 0}, {140, 140}, press, ui, &RoomUI::OnZoomButton);
+    QX::ZLUI::TouchButton* zoomButton = RoomButton(*zoom, "UIRoomZoomButton", {0, 0}, {140, 140}, press, ui,
+                                                   &RoomUI::OnZoomButton);
     for (const char* face : {"ZoomIn", "ZoomOut"}) {
         engine::ui::Image* image = parts::Picture(zoomButton->GetSceneObject(), face, {0, 0}, {100, 100},
-                                                  std::string(face) == "ZoomIn" ? "ui_room_zoom_in" : "ui_room_zoom_out");
+                                                  std::string(face) == "ZoomIn" ? "ui_room_zoom_in"
+                                                                                : "ui_room_zoom_out");
         image->SetRaycastTarget(false);
         (std::string(face) == "ZoomIn" ? ui->m_ZoomInImage : ui->m_ZoomOutImage) = &image->GetSceneObject();
     }
@@ -200,7 +203,8 @@ void BuildRoomScene()
     SceneObject* tips = parts::Child(*main, "HelpGroup", {0, 220}, {800, 60});
     auto* help = tips->AddComponent<HelpGroup>();
     help->m_CanvasGroup = Group(*tips);
-    for (const char* label : {"UI_OUTGAME_ROOM_HELP_TIP_1", "UI_OUTGAME_ROOM_HELP_TIP_2", "UI_OUTGAME_ROOM_HELP_TIP_BGM"}) {
+    for (const char* label :
+         {"UI_OUTGAME_ROOM_HELP_TIP_1", "UI_OUTGAME_ROOM_HELP_TIP_2", "UI_OUTGAME_ROOM_HELP_TIP_BGM"}) {
         SceneObject* tip = parts::Child(*tips, label, {0, 0}, {800, 60});
         auto* text = parts::Text(*tip, "Text", {0, 0}, {800, 60});
         text->SetLabel(std::string(label));
@@ -305,14 +309,16 @@ void BuildRoomScene()
         });
         return button;
     };
-    decoration->m_AddButton = canvasButton(*layout, "UIRoomDecorationAddButton", {0, 0}, &RoomUIDecorationCanvas::OnAddButton);
+    decoration->m_AddButton = canvasButton(*layout, "UIRoomDecorationAddButton", {0, 0},
+                                           &RoomUIDecorationCanvas::OnAddButton);
     decoration->m_AddButtonGroup = Group(decoration->m_AddButton->GetSceneObject());
-    decoration->m_OKButton = canvasButton(*layout, "UIRoomDecorationOKButton", {0, 0}, &RoomUIDecorationCanvas::OnOKButton);
+    decoration->m_OKButton = canvasButton(*layout, "UIRoomDecorationOKButton", {0, 0},
+                                          &RoomUIDecorationCanvas::OnOKButton);
     decoration->m_OKButtonGroup = Group(decoration->m_OKButton->GetSceneObject());
-    decoration->m_EraseButton =
-        canvasButton(*editTabs, "UIRoomDecorationDeleteButton", {150, 0}, &RoomUIDecorationCanvas::OnEraseButton);
-    QX::ZLUI::TouchButton* rotate =
-        canvasButton(*editTabs, "UIRoomDecorationRotateButton", {-100, 0}, &RoomUIDecorationCanvas::OnRotateButton);
+    decoration->m_EraseButton = canvasButton(*editTabs, "UIRoomDecorationDeleteButton", {150, 0},
+                                             &RoomUIDecorationCanvas::OnEraseButton);
+    QX::ZLUI::TouchButton* rotate = canvasButton(*editTabs, "UIRoomDecorationRotateButton", {-100, 0},
+                                                 &RoomUIDecorationCanvas::OnRotateButton);
     decoration->m_RotateButtonGroup = Group(rotate->GetSceneObject());
     SceneObject* errorBalloon = parts::Child(*edit, "ErrorDisplay", {0, 150}, {700, 120});
     decoration->m_ErrorDisplay = errorBalloon->AddComponent<RoomUIErrorDisplay>();

@@ -81,7 +81,8 @@ void RoomScriptTouch(engine::Vector2 at, engine::Vector2 last, engine::TouchPhas
     engine::Touch t;
     t.fingerId = 0;
     t.position = at;
-    t.deltaPosition = phase == engine::TouchPhase::Began ? engine::Vector2{} : engine::Vector2{at.x - last.x, at.y - last.y};
+    t.deltaPosition = phase == engine::TouchPhase::Began ? engine::Vector2{}
+                                                         : engine::Vector2{at.x - last.x, at.y - last.y};
     t.deltaTime = static_cast<float>(engine::Engine::kDefaultFrameStep);
     t.phase = phase;
     engine::InputInjector::SetTouches({t});
@@ -158,7 +159,8 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
     if (!RoomScriptStepUntil([&] { return (add = RoomScriptAddDialog()) != nullptr; }, 120)) {
         auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
         engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
-        error = "the add-items dialog did not open" + (front != nullptr ? " (\"" + front->Name() + "\" is in front)" : std::string());
+        error = "the add-items dialog did not open" +
+            (front != nullptr ? " (\"" + front->Name() + "\" is in front)" : std::string());
         return false;
     }
     // The dialog takes touches once its window has opened.
@@ -171,8 +173,8 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
         }
     }
     engine::SceneObject* dialog = &add->GetSceneObject();
-    engine::SceneObject* tabButton =
-        tab >= 0 ? RoomScriptFindBelow(*dialog, "UIDialogButton" + std::to_string(tab + 1)) : nullptr;
+    engine::SceneObject* tabButton = tab >= 0 ? RoomScriptFindBelow(*dialog, "UIDialogButton" + std::to_string(tab + 1))
+                                              : nullptr;
     if (tabButton == nullptr) {
         error = "the add-items dialog has no tab for item " + std::to_string(id);
         return false;
@@ -358,8 +360,9 @@ bool RunRoomScriptCommand(const std::vector<std::string>& a, std::string& error)
         const engine::Transform* model = object->Model() != nullptr ? object->Model() : &object->GetTransform();
         const engine::Vector3 p = camera->WorldToScreenPoint(model->TransformPoint(RoomContent::TapBoxCenter));
         if (RoomScriptTrace()) {
-            RoomScriptTrace()("room: item " + a[1] + " shows at (" + std::to_string(static_cast<int>(std::lround(p.x))) +
-                              ", " + std::to_string(static_cast<int>(std::lround(p.y))) + ")");
+            RoomScriptTrace()("room: item " + a[1] + " shows at (" +
+                              std::to_string(static_cast<int>(std::lround(p.x))) + ", " +
+                              std::to_string(static_cast<int>(std::lround(p.y))) + ")");
         }
         return true;
     }
@@ -375,10 +378,11 @@ bool RunRoomScriptCommand(const std::vector<std::string>& a, std::string& error)
                 error = "the edit mode runs already";
                 return false;
             }
-            engine::SceneObject* button =
-                engine::FindActiveByHierarchyPath("Room/RoomUIMainCanvas/ModeSelectGroup/Top_Pos/UIRoomChangeLayoutButton");
+            engine::SceneObject* button = engine::FindActiveByHierarchyPath(
+                "Room/RoomUIMainCanvas/ModeSelectGroup/Top_Pos/UIRoomChangeLayoutButton");
             if (!RoomScriptTapObject(button) ||
-                !RoomScriptStepUntil([&] { return held && held->IsDecorationMode() && RoomScriptSettled(*held); }, 300)) {
+                !RoomScriptStepUntil([&] { return held && held->IsDecorationMode() && RoomScriptSettled(*held); },
+                                     300)) {
                 error = "the edit mode did not start (the screen takes touches once its fade-in has played)";
                 return false;
             }

@@ -77,8 +77,8 @@ std::vector<std::unique_ptr<RoomDecorationTargetGrid>> RoomSurfaceLayout::BuildG
         auto grid = std::make_unique<RoomDecorationTargetGrid>(g.m_DecorationCategory, g.m_GridCount, g.m_GridSize,
                                                                g.m_LayerCount);
         grid->m_AddDialogTabIndex = g.m_AddDialogTabIndex;
-        grid->m_LocalToWorld =
-            engine::Matrix4x4::TRS(g.position, engine::Quaternion::Euler(g.angles), engine::Vector3::One());
+        grid->m_LocalToWorld = engine::Matrix4x4::TRS(g.position, engine::Quaternion::Euler(g.angles),
+                                                      engine::Vector3::One());
         grid->OnInitialize();
         grids.push_back(std::move(grid));
     }
@@ -116,8 +116,8 @@ RoomSurfaceLayoutReadResult RoomSurfaceLayout::FromJson(std::string_view text)
             GridTarget g;
             const auto kind = entry.find("m_DecorationCategory");
             const auto parsed = kind != entry.end() && kind->is_string()
-                                    ? ParseRoomDecorationCategory(kind->get<std::string>())
-                                    : std::nullopt;
+                ? ParseRoomDecorationCategory(kind->get<std::string>())
+                : std::nullopt;
             if (!parsed) {
                 throw LayoutError{"a grid surface names no surface kind"};
             }

@@ -17,8 +17,8 @@
 #include "room/help_group.h"
 #include "room/room_event.h"
 #include "room/room_framework.h"
-#include "room/room_item_object.h"
 #include "room/room_item.h"
+#include "room/room_item_object.h"
 #include "room/room_item_reaction.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_message_balloon.h"
@@ -66,8 +66,7 @@ void RoomUI::OnRoomChangeDownButton()
 void RoomUI::ChangeFloor(int floor)
 {
     RoomFramework* room = RoomFramework::Instance();
-    if (room == nullptr || room->IsDuringFloorChange() || floor < 1 ||
-        floor > TrellSaveDataManager::GetOpenRoomNum()) {
+    if (room == nullptr || room->IsDuringFloorChange() || floor < 1 || floor > TrellSaveDataManager::GetOpenRoomNum()) {
         return;
     }
     engine::Handle<RoomUI> self(this);
@@ -111,8 +110,8 @@ void RoomUI::OnStart()
         taker->Setup(nullptr, nullptr);
     }
     m_BeforeDestroyListener = Trell::RoomEvent::roomChangeBeforeDestroy.Add([this] { OnRoomChangeBeforeDestroy(); });
-    m_AfterInstantiateListener =
-        Trell::RoomEvent::roomChangeAfterInstantiate.Add([this] { OnRoomChangeAfterInstantiate(); });
+    m_AfterInstantiateListener = Trell::RoomEvent::roomChangeAfterInstantiate.Add(
+        [this] { OnRoomChangeAfterInstantiate(); });
     if (m_ViewSelectCanvas) {
         m_ViewSelectCanvas->SetActive(false);
     }
@@ -325,7 +324,8 @@ RoomItemReaction* RoomUI::UpdateTouch()
         RoomFramework* room = RoomFramework::Instance();
         if (m_CameraDragStarted && m_CameraTarget && room != nullptr) {
             const engine::Vector2 d = p - m_TapLatestPosition;
-            const float side = static_cast<float>(std::max(std::max(engine::Screen::Width(), engine::Screen::Height()), 1));
+            const float side = static_cast<float>(
+                std::max(std::max(engine::Screen::Width(), engine::Screen::Height()), 1));
             const engine::Vector3 home = room->Cameras().m_DefaultTargetPosition;
             const engine::Vector2 range = room->Cameras().m_CameraTargetMoveRange;
             engine::Vector3 at = m_CameraTarget->LocalPosition();
@@ -386,9 +386,9 @@ engine::Task<void> RoomUI::ReactionRoutine(RoomItemReaction* reaction)
 
 void RoomUI::SetUISNSMode(bool on)
 {
-    for (engine::ui::CanvasGroup* g : {m_ModeSelectGroup.Get(), m_RoomChangeGroup.Get(), m_ZoomGroup.Get(),
-                                       m_SNSGroup.Get(), m_BGMCanvasGroup.Get(), m_ViewerTitleGroup.Get(),
-                                       m_FooterGroup.Get()}) {
+    for (engine::ui::CanvasGroup* g :
+         {m_ModeSelectGroup.Get(), m_RoomChangeGroup.Get(), m_ZoomGroup.Get(), m_SNSGroup.Get(), m_BGMCanvasGroup.Get(),
+          m_ViewerTitleGroup.Get(), m_FooterGroup.Get()}) {
         SetGroup(g, !on);
     }
     m_SNSMode = on;
@@ -449,8 +449,8 @@ void RoomUI::OnRoomChangeBeforeDestroy()
         if (Trell::RoomItemAccessory* accessory = state.m_Accessory.m_SelectItem) {
             // Off its tabletop, so that it outlives the old room's items.
             RoomDecorationTargetAccessory* on = state.m_Accessory.m_SelectTarget;
-            state.m_RoomChange.m_SelectAccessoryTotalRotated =
-                on != nullptr ? on->ComputeTotalRotate(*accessory) : accessory->RotatedCount();
+            state.m_RoomChange.m_SelectAccessoryTotalRotated = on != nullptr ? on->ComputeTotalRotate(*accessory)
+                                                                             : accessory->RotatedCount();
             RoomItemDecorationState::DetachPlacementPoint(*accessory);
             state.m_Accessory.m_SelectTarget = nullptr;
             state.m_Accessory.m_CurrentIndex = -1;

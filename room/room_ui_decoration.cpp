@@ -30,12 +30,12 @@
 #include "room/room_ui_view_select_canvas.h"
 #include "shop/ui_dialog_room_item_detail.h"
 
+using engine::Vector2Int;
 using QX::ZLInput::InputTouchManager;
 using Trell::RoomEvent;
 using Trell::RoomItem;
 using Trell::RoomItemAccessory;
 using Trell::RoomItemGritized;
-using engine::Vector2Int;
 using BigStep = Const::TutorialOut::BigStep;
 
 // ---- 1. Set-up, accessors and handlers -------------------------------------------------------
@@ -151,7 +151,8 @@ void RoomUI::StopEditMode()
 void RoomUI::PlayMenuSound(const std::string& cue, const std::string& sheet)
 {
     if (!cue.empty()) {
-        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, cue, true, 0.0f, -1.0f, 0.0f, 0, sheet);
+        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::MenuSE, cue, true, 0.0f, -1.0f, 0.0f, 0,
+                                                  sheet);
     }
 }
 
@@ -259,7 +260,8 @@ engine::Task<void> RoomUI::DecorationRoutine()
         RoomFramework* room = RoomFramework::Instance();
         RoomUIViewSelectCanvas* views = m_ViewSelect.Get();
         RoomUIDecorationCanvas* canvas = m_Decoration.Get();
-        const bool creating = room != nullptr && room->ItemDatabase() != nullptr && room->ItemDatabase()->HasItemInstantiating();
+        const bool creating = room != nullptr && room->ItemDatabase() != nullptr &&
+            room->ItemDatabase()->HasItemInstantiating();
         if ((canvas != nullptr && canvas->IsBusy()) || creating || room == nullptr || room->IsDuringFloorChange()) {
             SetEditControlsShown(false);
         } else if (views != nullptr && views->IsViewSwitching()) {
@@ -665,8 +667,7 @@ void RoomUI::AccessoryInput()
     const RoomItemObject* base = target != nullptr ? RoomItemObject::Find(target->BaseItem()) : nullptr;
     // The furniture's own box: its model's collider, which the points sit
     // on and which widens while the tabletop is shown.
-    const engine::physics::BoxCollider* baseBox =
-        base != nullptr && base->Model() != nullptr
+    const engine::physics::BoxCollider* baseBox = base != nullptr && base->Model() != nullptr
         ? base->Model()->GetSceneObject().GetComponent<engine::physics::BoxCollider>()
         : nullptr;
     const engine::Camera* camera = m_MainCamera.Get();
@@ -676,11 +677,12 @@ void RoomUI::AccessoryInput()
             return false;
         }
         const engine::Camera::Ray ray = camera->ScreenPointToRay(TouchPosition());
-        const int hits =
-            engine::physics::Physics::RaycastNonAlloc(ray.origin, ray.direction, m_HitBuffer, MaxRayDistance, m_TapMask);
+        const int hits = engine::physics::Physics::RaycastNonAlloc(ray.origin, ray.direction, m_HitBuffer,
+                                                                   MaxRayDistance, m_TapMask);
         for (int i = 0; i < hits; ++i) {
             const engine::physics::BoxCollider* c = m_HitBuffer[static_cast<size_t>(i)].collider;
-            if (c != nullptr && (baseBox != nullptr ? c == baseBox : IsUnder(&c->GetTransform(), &base->GetSceneObject()))) {
+            if (c != nullptr &&
+                (baseBox != nullptr ? c == baseBox : IsUnder(&c->GetTransform(), &base->GetSceneObject()))) {
                 at = m_HitBuffer[static_cast<size_t>(i)].point;
                 return true;
             }
@@ -689,20 +691,25 @@ void RoomUI::AccessoryInput()
     };
     engine::Vector3 at;
     if (s.m_DragStarted && TouchHeld()) {
-        const RoomDecorationTargetAccessory::ModelChild* start =
-            a.m_SelectTarget != nullptr ? a.m_SelectTarget->GetPlacementPoint(a.m_DragStartIndex) : nullptr;
+        const RoomDecorationTargetAccessory::ModelChild* start = a.m_SelectTarget != nullptr
+            ? a.m_SelectTarget->GetPlacementPoint(a.m_DragStartIndex)
+            : nullptr;
         if (castBase(at) && start != nullptr && a.m_SelectItem != nullptr) {
-            const engine::Vector3 from = start->m_Collider ? start->m_Collider->GetTransform().Position() : start->m_Position;
-            const engine::Vector3 centre{at.x - a.m_DragTapPosition.x + from.x, from.y, at.z - a.m_DragTapPosition.z + from.z};
+            const engine::Vector3 from = start->m_Collider ? start->m_Collider->GetTransform().Position()
+                                                           : start->m_Position;
+            const engine::Vector3 centre{at.x - a.m_DragTapPosition.x + from.x, from.y,
+                                         at.z - a.m_DragTapPosition.z + from.z};
             const RoomFramework* room = RoomFramework::Instance();
-            const engine::Vector3 cell = room != nullptr && room->FloorTarget() != nullptr ? room->FloorTarget()->GridSize3D()
-                                                                                          : engine::Vector3{0.5f, 0, 0.5f};
+            const engine::Vector3 cell = room != nullptr && room->FloorTarget() != nullptr
+                ? room->FloorTarget()->GridSize3D()
+                : engine::Vector3{0.5f, 0, 0.5f};
             a.m_CurrentIndex = a.m_SelectTarget->FindClosestOverlapPointIndex(centre, {cell.x, 0.15f, cell.z},
                                                                               engine::Quaternion::Identity());
             // The accessory follows the finger, at the height of its point.
             if (RoomItemObject* object = RoomItemObject::Find(a.m_SelectItem); object != nullptr && object->Root()) {
                 const engine::Transform* holder = object->Root()->Parent();
-                a.m_SelectItem->m_RootLocalPosition = holder != nullptr ? holder->InverseTransformPoint(centre) : centre;
+                a.m_SelectItem->m_RootLocalPosition = holder != nullptr ? holder->InverseTransformPoint(centre)
+                                                                        : centre;
                 object->ApplyPose();
             }
         }
@@ -979,8 +986,8 @@ void RoomUI::UpdateItemHorizntalScroll()
     }
     const RoomFramework* room = RoomFramework::Instance();
     const RoomUIViewSelectCanvas* views = m_ViewSelect.Get();
-    const bool creating =
-        room != nullptr && room->ItemDatabase() != nullptr && room->ItemDatabase()->HasItemInstantiating();
+    const bool creating = room != nullptr && room->ItemDatabase() != nullptr &&
+        room->ItemDatabase()->HasItemInstantiating();
     const bool interactable = (views == nullptr || !views->IsViewSwitching()) && !creating;
     if (interactable != m_ItemHorizontalScrollInteractable) {
         m_ItemHorizontalScrollInteractable = interactable;
@@ -1020,7 +1027,8 @@ void RoomUI::UpdateItemHorizntalScroll()
     case ItemHorizontalScrollState::Idle:
         if (interactable && strip->SelectIndex() >= 0) {
             // While the selection cannot be placed, no other row is taken.
-            const bool locked = m_ItemDecorationState.m_SelectItem != nullptr && !m_ItemDecorationState.CanPlaceSelectItem();
+            const bool locked = m_ItemDecorationState.m_SelectItem != nullptr &&
+                !m_ItemDecorationState.CanPlaceSelectItem();
             strip->SetGrayMaskWithoutSelect(locked);
         }
         return;

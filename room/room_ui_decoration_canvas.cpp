@@ -29,7 +29,7 @@ void DecorationCanvasSetGroup(engine::ui::CanvasGroup* group, bool on)
 }
 
 RoomUISelectItemManager::ConfirmWatch DecorationCanvasConfirm(const char* templateName, std::vector<std::string> args,
-                                                               std::function<void()> yes, std::function<void()> no)
+                                                              std::function<void()> yes, std::function<void()> no)
 {
     UIDialogManager* dialogs = UIDialogManager::Instance();
     if (dialogs == nullptr) {
@@ -72,22 +72,23 @@ bool RoomUISelectItemManager::ConfirmGone(ConfirmWatch dialog)
 }
 
 RoomUISelectItemManager::ConfirmWatch RoomUISelectItemManager::CreateRoomItemChange(int srcItemID, int dstItemID,
-                                                                                 std::function<void()> yes,
-                                                                                 std::function<void()> no)
+                                                                                    std::function<void()> yes,
+                                                                                    std::function<void()> no)
 {
     return DecorationCanvasConfirm("UIDialogRoomItemChange", {std::to_string(srcItemID), std::to_string(dstItemID)},
-                            std::move(yes), std::move(no));
+                                   std::move(yes), std::move(no));
 }
 
-RoomUISelectItemManager::ConfirmWatch RoomUISelectItemManager::CreateDialogRoomDesignChangeOne(int itemID,
-                                                                                            std::function<void()> yes,
-                                                                                            std::function<void()> no)
+RoomUISelectItemManager::ConfirmWatch RoomUISelectItemManager::CreateDialogRoomDesignChangeOne(
+    int itemID, std::function<void()> yes, std::function<void()> no)
 {
-    return DecorationCanvasConfirm("UIDialogRoomDesignChangeOne", {std::to_string(itemID)}, std::move(yes), std::move(no));
+    return DecorationCanvasConfirm("UIDialogRoomDesignChangeOne", {std::to_string(itemID)}, std::move(yes),
+                                   std::move(no));
 }
 
-RoomUISelectItemManager::ConfirmWatch RoomUISelectItemManager::CreateRoomItemRemove(int itemID, std::function<void()> yes,
-                                                                                 std::function<void()> no)
+RoomUISelectItemManager::ConfirmWatch RoomUISelectItemManager::CreateRoomItemRemove(int itemID,
+                                                                                    std::function<void()> yes,
+                                                                                    std::function<void()> no)
 {
     return DecorationCanvasConfirm("UIDialogRoomItemRemove", {std::to_string(itemID)}, std::move(yes), std::move(no));
 }
@@ -130,11 +131,12 @@ void RoomUIDecorationCanvas::OnCreate()
         m_RootGroup = GetSceneObject().GetComponent<engine::ui::CanvasGroup>();
     }
     engine::Handle<RoomUIDecorationCanvas> self(this);
-    m_SelectListener = RoomEvent::itemSelectEvent.Add([self](RoomDecorationTarget*, Trell::RoomItem*, RoomItemSelectType) {
-        if (RoomUIDecorationCanvas* c = self.Get(); c != nullptr && c->m_ErrorDisplay) {
-            c->m_ErrorDisplay->Close();
-        }
-    });
+    m_SelectListener = RoomEvent::itemSelectEvent.Add(
+        [self](RoomDecorationTarget*, Trell::RoomItem*, RoomItemSelectType) {
+            if (RoomUIDecorationCanvas* c = self.Get(); c != nullptr && c->m_ErrorDisplay) {
+                c->m_ErrorDisplay->Close();
+            }
+        });
 }
 
 void RoomUIDecorationCanvas::OnDestroy() { RoomEvent::itemSelectEvent.Remove(m_SelectListener); }
@@ -198,8 +200,8 @@ void RoomUIDecorationCanvas::UpdateButtons()
     const bool selected = s->m_SelectItem != nullptr;
     const bool error = IsDisplayItemError();
     if (QX::ZLUI::TouchButton* erase = m_EraseButton.Get()) {
-        erase->SetButtonState(s->CanDeleteSelectItem() ? TouchButtonAction::State::Idle : TouchButtonAction::State::Disable,
-                              false);
+        erase->SetButtonState(
+            s->CanDeleteSelectItem() ? TouchButtonAction::State::Idle : TouchButtonAction::State::Disable, false);
     }
     SetOKButtonEnabled(selected);
     if (QX::ZLUI::TouchButton* ok = m_OKButton.Get()) {
@@ -229,8 +231,9 @@ void RoomUIDecorationCanvas::SetupAccessoryReturnView()
     }
     const RoomUIViewSelectCanvas* views = m_ViewSelectCanvas.Get();
     const bool floor = views != nullptr && views->GetCurrentViewCategory() == RoomDecorationCategory::Floor;
-    m_ItemDecorationState->m_Accessory.m_BackViewCategory =
-        floor ? std::optional<RoomDecorationCategory>(RoomDecorationCategory::Floor) : std::nullopt;
+    m_ItemDecorationState->m_Accessory.m_BackViewCategory = floor
+        ? std::optional<RoomDecorationCategory>(RoomDecorationCategory::Floor)
+        : std::nullopt;
 }
 
 std::optional<std::string> RoomUIDecorationCanvas::TryPlacementAccessory(const PlacementFunc& placement, bool immediate)
@@ -463,7 +466,8 @@ engine::Task<void> RoomUIDecorationCanvas::AddRoutine()
         } else {
             state->DeselectFurniture();
             auto* grid = dynamic_cast<RoomDecorationTargetGrid*>(views->CurrentViewTarget());
-            if (grid == nullptr || !HasAny(grid->DecorationCategoryFlags(), info.m_CategoryData->m_CanPlaceCategoryFlags)) {
+            if (grid == nullptr ||
+                !HasAny(grid->DecorationCategoryFlags(), info.m_CategoryData->m_CanPlaceCategoryFlags)) {
                 views->ForceSelectTab(info.m_CategoryData->m_CanPlaceCategoryFlags);
                 grid = dynamic_cast<RoomDecorationTargetGrid*>(views->CurrentViewTarget());
             }

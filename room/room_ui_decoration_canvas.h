@@ -45,14 +45,13 @@ public:
     using ConfirmWatch = int;
     static bool ConfirmGone(ConfirmWatch dialog);
     // "UIDialogRoomItemChange" [current design, new design].
-    static ConfirmWatch CreateRoomItemChange(int srcItemID, int dstItemID,
-                                                                    std::function<void()> yes, std::function<void()> no);
+    static ConfirmWatch CreateRoomItemChange(int srcItemID, int dstItemID, std::function<void()> yes,
+                                             std::function<void()> no);
     // "UIDialogRoomDesignChangeOne" [new design].
     static ConfirmWatch CreateDialogRoomDesignChangeOne(int itemID, std::function<void()> yes,
-                                                                               std::function<void()> no);
+                                                        std::function<void()> no);
     // "UIDialogRoomItemRemove" [design].
-    static ConfirmWatch CreateRoomItemRemove(int itemID, std::function<void()> yes,
-                                                                    std::function<void()> no);
+    static ConfirmWatch CreateRoomItemRemove(int itemID, std::function<void()> yes, std::function<void()> no);
 
 protected:
     void OnStart() override;
@@ -120,7 +119,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    enum class AddMode { Place, Select };
+    enum class AddMode {
+        Place,
+        Select
+    };
     engine::Task<void> AddRoutine();
     engine::Task<void> EraseRoutine();
     void Say(const std::string& line) const

@@ -4,11 +4,11 @@
 
 #include "platform/engine/time.h"
 #include "platform/render/camera_brain.h"
+#include "platform/ui/raycast.h"
 #include "room/room_event.h"
 #include "room/room_framework.h"
 #include "room/room_item_decoration_state.h"
 #include "room/room_item_object.h"
-#include "platform/ui/raycast.h"
 
 using QX::ZLUI::TouchButtonAction;
 using Trell::RoomEvent;
@@ -37,7 +37,8 @@ float ViewSelectBaseItemLeft(const RoomDecorationTargetAccessory* target)
     float half = 0.0f;
     if (const auto* grid = dynamic_cast<const Trell::RoomItemGritized*>(base)) {
         const RoomFramework* room = RoomFramework::Instance();
-        const float cell = room != nullptr && room->FloorTarget() != nullptr ? room->FloorTarget()->GridSize2D().x : 0.5f;
+        const float cell = room != nullptr && room->FloorTarget() != nullptr ? room->FloorTarget()->GridSize2D().x
+                                                                             : 0.5f;
         half = static_cast<float>(grid->RotatedSize().x) * cell * 0.5f;
     }
     return object->Root()->Position().x - half;
@@ -86,7 +87,7 @@ void RoomUIViewSelectCanvas::UpdateTabButtons()
 {
     for (size_t i = 0; i < m_TabInfo.size(); ++i) {
         if (QX::ZLUI::TouchButton* b = m_TabInfo[i].m_TabButton.Get()) {
-            const auto state = m_TabsDisabled                     ? TouchButtonAction::State::Disable
+            const auto state = m_TabsDisabled         ? TouchButtonAction::State::Disable
                 : static_cast<int>(i) == m_CurrentTab ? TouchButtonAction::State::Select
                                                       : TouchButtonAction::State::Idle;
             b->SetButtonState(state, false);
@@ -143,10 +144,7 @@ void RoomUIViewSelectCanvas::SetPlaceModeCameraEnabled(RoomDecorationTarget* tar
 
 // ---- 2. Switching ----------------------------------------------------------------------------
 
-void RoomUIViewSelectCanvas::SelectTabForced(int index)
-{
-    SelectTab(index);
-}
+void RoomUIViewSelectCanvas::SelectTabForced(int index) { SelectTab(index); }
 
 void RoomUIViewSelectCanvas::OnTabButton(int index)
 {
@@ -365,7 +363,8 @@ void RoomUIViewSelectCanvas::UpdateArrows()
 
 bool RoomUIViewSelectCanvas::CollisionArrowButton(const engine::ui::CanvasGroup* arrow) const
 {
-    const Trell::RoomItem* item = m_ItemDecorationState != nullptr ? m_ItemDecorationState->m_Furniture.m_SelectItem : nullptr;
+    const Trell::RoomItem* item = m_ItemDecorationState != nullptr ? m_ItemDecorationState->m_Furniture.m_SelectItem
+                                                                   : nullptr;
     const RoomItemObject* object = RoomItemObject::Find(item);
     const RoomFramework* room = RoomFramework::Instance();
     const engine::Camera* camera = room != nullptr ? room->MainCamera() : nullptr;

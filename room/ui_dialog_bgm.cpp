@@ -75,9 +75,9 @@ void RoomBGMBlockTouches(bool on)
 void Plate::SetButton(Button button)
 {
     m_Shown = button;
-    const std::pair<engine::Handle<QX::ZLUI::TouchButton>*, Button> all[] = {
-        {&m_SettingButton, Button::SettingButton}, {&m_ReleaseButton, Button::ReleaseButton},
-        {&m_LiftButton, Button::LiftButton}};
+    const std::pair<engine::Handle<QX::ZLUI::TouchButton>*, Button> all[] = {{&m_SettingButton, Button::SettingButton},
+                                                                             {&m_ReleaseButton, Button::ReleaseButton},
+                                                                             {&m_LiftButton, Button::LiftButton}};
     for (auto& [b, kind] : all) {
         if (*b) {
             (*b)->GetSceneObject().SetActive(kind == button);
@@ -87,18 +87,17 @@ void Plate::SetButton(Button button)
 
 void Plate::OnStart()
 {
-    const std::pair<engine::Handle<QX::ZLUI::TouchButton>*, Button> all[] = {
-        {&m_SettingButton, Button::SettingButton}, {&m_ReleaseButton, Button::ReleaseButton},
-        {&m_LiftButton, Button::LiftButton}};
+    const std::pair<engine::Handle<QX::ZLUI::TouchButton>*, Button> all[] = {{&m_SettingButton, Button::SettingButton},
+                                                                             {&m_ReleaseButton, Button::ReleaseButton},
+                                                                             {&m_LiftButton, Button::LiftButton}};
     for (auto& [b, kind] : all) {
         if (QX::ZLUI::TouchButton* button = b->Get()) {
             button->m_CheckPlayerInput = false;
             button->m_CheckDialogInput = false;
             button->ClearTouchFlag();
             const Button k = kind;
-            button->onClicked.Add([this, k](engine::SceneObject*, const engine::ui::PointerEventData*) {
-                m_Clicked = k;
-            });
+            button->onClicked.Add(
+                [this, k](engine::SceneObject*, const engine::ui::PointerEventData*) { m_Clicked = k; });
         }
     }
 }
@@ -332,8 +331,8 @@ void UIDialogBGM::PlayBGM()
 {
     const BGMItemData::Data* row = TrellDatabase::GetBGMItemData(TrellSaveDataManager::BGMRoomUseID(RoomShownNow()));
     if (row != nullptr && !row->AudioName.empty()) {
-        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::BGM, row->AudioName, false, 0.0f, -1.0f,
-                                                  0.0f, 0, row->AudioName);
+        QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::BGM, row->AudioName, false, 0.0f, -1.0f, 0.0f,
+                                                  0, row->AudioName);
     }
 }
 
@@ -598,7 +597,8 @@ void RegisterRoomBGMTemplates(engine::Engine& eng)
         engine::SceneObject* layout = bgmparts::Child(*frame, "Layout", {0, 0}, {1280, 720});
         QX::ZLUI::TouchButton* ok = button(*layout, "UIDialogButtonOK", {0, -280}, "UI_OUTGAME_COMMON_OK_BUTTON");
         d->m_ButtonInfoOK = {ok->m_ButtonTexts.front().Get(), ok, nullptr};
-        d->m_SettingsButton = button(*layout, "UIDialogButtonSettings", {400, -280}, "UI_OUTGAME_BGM_FUNCTION_SOUND_SETTING_BUTTON");
+        d->m_SettingsButton = button(*layout, "UIDialogButtonSettings", {400, -280},
+                                     "UI_OUTGAME_BGM_FUNCTION_SOUND_SETTING_BUTTON");
         engine::SceneObject* volume = bgmparts::Child(*frame, "Volume", {-400, -280}, {200, 60});
         const char* levels[] = {"VolumeOff", "VolumeS", "VolumeM", "VolumeL"};
         for (int i = 0; i < 4; ++i) {

@@ -28,10 +28,7 @@ using AddItemsSort = RoomItemListSort;
 namespace {
 
 // The sort's kind: 0 rarity, 1 date, 2 name, 3 piece; -1 for None.
-int AddItemsSortKind(AddItemsSort sort)
-{
-    return sort == AddItemsSort::None ? -1 : (static_cast<int>(sort) - 1) / 2;
-}
+int AddItemsSortKind(AddItemsSort sort) { return sort == AddItemsSort::None ? -1 : (static_cast<int>(sort) - 1) / 2; }
 
 bool AddItemsSortAscending(AddItemsSort sort) { return static_cast<int>(sort) % 2 == 1; }
 
@@ -240,8 +237,7 @@ std::vector<UIRoomItemIcon*> UIDialogRoomAddItems::PageIcons(int index) const
     return icons;
 }
 
-std::vector<UIDialogRoomAddItems::Info> UIDialogRoomAddItems::BuildList(int subCategory,
-                                                                         TabThreePattern pattern) const
+std::vector<UIDialogRoomAddItems::Info> UIDialogRoomAddItems::BuildList(int subCategory, TabThreePattern pattern) const
 {
     std::vector<Info> owned;
     for (const auto& [id, item] : TrellSaveDataManager::GetAllIRoomtems()) {
@@ -397,9 +393,9 @@ void UIDialogRoomAddItems::UpdateSortButtons(ItemSort sort)
         m_SortTypeText->SetLabel(kind < 0 ? std::string() : std::string(SortLabels[kind]));
     }
     if (m_SortDirText) {
-        m_SortDirText->SetLabel(kind < 0 ? std::string()
-                                         : std::string(AddItemsSortAscending(sort) ? SortAscendingLabel
-                                                                                   : SortDescendingLabel));
+        m_SortDirText->SetLabel(
+            kind < 0 ? std::string()
+                     : std::string(AddItemsSortAscending(sort) ? SortAscendingLabel : SortDescendingLabel));
     }
 }
 
@@ -597,10 +593,10 @@ void UIDialogRoomAllItems::SelectTab(int index)
     }
     CreateTabContents(index, m_TabThreePattern);
     if (Report) {
-        const char* share = m_TabThreePattern == TabThreePattern::Completed  ? "completed"
-            : m_TabThreePattern == TabThreePattern::NotCompleted             ? "not completed"
-            : m_TabThreePattern == TabThreePattern::NotGotton                ? "not owned"
-                                                                             : "owned";
+        const char* share = m_TabThreePattern == TabThreePattern::Completed ? "completed"
+            : m_TabThreePattern == TabThreePattern::NotCompleted            ? "not completed"
+            : m_TabThreePattern == TabThreePattern::NotGotton               ? "not owned"
+                                                                            : "owned";
         std::string line = std::string("room: all items: ") + share + ", tab " + std::to_string(index + 1) + ":";
         for (int id : ShownItemIds()) {
             line += " " + std::to_string(id);
@@ -636,15 +632,15 @@ DialogTabController* AddItemsTabRow(const AddItemsPress& press, SceneObject& roo
                                     const std::vector<std::string>& labels, float width)
 {
     SceneObject* tab = root.GetTransform().Find("Tab") != nullptr ? &root.GetTransform().Find("Tab")->GetSceneObject()
-                                                                   : addparts::Child(root, "Tab", {0, 0}, {1280, 720});
+                                                                  : addparts::Child(root, "Tab", {0, 0}, {1280, 720});
     SceneObject* strip = addparts::Child(*tab, row, {0, y}, {1280, 100});
     auto* tabs = strip->AddComponent<DialogTabController>();
     const float step = width + 10.0f;
     const float first = -step * static_cast<float>(labels.size() - 1) / 2.0f;
     for (size_t i = 0; i < labels.size(); ++i) {
-        QX::ZLUI::TouchButton* b =
-            AddItemsButton(press, *strip, "UIDialogButton" + std::to_string(i + 1),
-                           {first + step * static_cast<float>(i), 0}, labels[i].c_str(), {width, 100});
+        QX::ZLUI::TouchButton* b = AddItemsButton(press, *strip, "UIDialogButton" + std::to_string(i + 1),
+                                                  {first + step * static_cast<float>(i), 0}, labels[i].c_str(),
+                                                  {width, 100});
         DialogTabController::TabInfo info;
         info.m_ButtonInfo = {b->m_ButtonTexts.front().Get(), b, nullptr};
         tabs->m_TabInfoTbl.push_back(info);
@@ -675,12 +671,12 @@ Dialog* AddItemsBuild(const Window& window, const AddItemsPress& press, SceneObj
 
     SceneObject* frame = addparts::Child(root, "Frame", {0, 0}, {1280, 720});
     SceneObject* layout = addparts::Child(*frame, "Layout", {0, 0}, {1280, 720});
-    QX::ZLUI::TouchButton* place =
-        AddItemsButton(press, *layout, "UIDialogButton_Place", {300, -280}, UIDialogRoomAddItems::SetButtonLabel);
+    QX::ZLUI::TouchButton* place = AddItemsButton(press, *layout, "UIDialogButton_Place", {300, -280},
+                                                  UIDialogRoomAddItems::SetButtonLabel);
     d->m_ButtonPlace = place;
     d->m_ButtonPlaceText = place->m_ButtonTexts.front();
-    QX::ZLUI::TouchButton* ok =
-        AddItemsButton(press, *layout, "UIDialogButtonOK", {-300, -280}, "UI_OUTGAME_COMMON_OK_BUTTON");
+    QX::ZLUI::TouchButton* ok = AddItemsButton(press, *layout, "UIDialogButtonOK", {-300, -280},
+                                               "UI_OUTGAME_COMMON_OK_BUTTON");
     d->m_ButtonInfoOK = {ok->m_ButtonTexts.front().Get(), ok, nullptr};
     QX::ZLUI::TouchButton* sortType = AddItemsButton(press, *layout, "UIDialogButton_SortType", {380, -160}, "",
                                                      {200, 50});
@@ -702,9 +698,8 @@ Dialog* AddItemsBuild(const Window& window, const AddItemsPress& press, SceneObj
     preview->m_VeskMarkObject =
         &addparts::Picture(*previewObject, "VeskMark", {-110, 30}, {30, 30}, "ui_vesk_mark")->GetSceneObject();
     preview->m_VeskMarkObject->SetActive(false);
-    preview->m_ButtonDetail =
-        AddItemsButton(press, *previewObject, "UIDialogButton_Detail", {90, -25}, "UI_OUTGAME_ROOM_ITEM_DETAIL_BUTTON",
-                       {80, 50});
+    preview->m_ButtonDetail = AddItemsButton(press, *previewObject, "UIDialogButton_Detail", {90, -25},
+                                             "UI_OUTGAME_ROOM_ITEM_DETAIL_BUTTON", {80, 50});
     d->m_Preview = preview;
     return d;
 }
@@ -727,10 +722,10 @@ void RegisterRoomAddItemsTemplates(engine::Engine& eng)
         auto* d = AddItemsBuild<UIDialogRoomAllItems>(window, press, root, "UI_OUTGAME_ROOM_ALL_ITEMS_HEADER", 40.0f);
         d->m_ProcMode = UIDialogRoomAddItems::ProcMode::AllItems;
         d->m_UsePieceWhenSort = true;
-        d->m_DialogTabThreeController =
-            AddItemsTabRow(press, root, "DialogTab3", 230.0f,
-                           {"UI_OUTGAME_ROOM_ALL_ITEMS_TAB_COMPLETED", "UI_OUTGAME_ROOM_ALL_ITEMS_TAB_NOT_COMPLETED",
-                            "UI_OUTGAME_ROOM_ALL_ITEMS_TAB_NOT_GOTTON"},
-                           300.0f);
+        d->m_DialogTabThreeController = AddItemsTabRow(press, root, "DialogTab3", 230.0f,
+                                                       {"UI_OUTGAME_ROOM_ALL_ITEMS_TAB_COMPLETED",
+                                                        "UI_OUTGAME_ROOM_ALL_ITEMS_TAB_NOT_COMPLETED",
+                                                        "UI_OUTGAME_ROOM_ALL_ITEMS_TAB_NOT_GOTTON"},
+                                                       300.0f);
     });
 }

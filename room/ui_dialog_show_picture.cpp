@@ -87,7 +87,8 @@ void UIDialogShowPicture::UpdateSelect()
                 }
             }
             if (found && m_Top) {
-                m_TemplateHandle = engine::catalogue::Templates::InstantiateAsync(m_Address, &m_Top->GetTransform(), false);
+                m_TemplateHandle = engine::catalogue::Templates::InstantiateAsync(m_Address, &m_Top->GetTransform(),
+                                                                                  false);
                 m_Instantiating = true;
                 return;
             }

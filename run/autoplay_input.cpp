@@ -135,8 +135,8 @@ AutoplayInput::Action AutoplayInput::Decide() const
             return Action::None;
         }
         const float speed = r->trackManager->speed();
-        const Sight sight =
-            NearestObstacle(offset->LocalPosition().x, offset->LocalPosition().y, 0.0f, speed * 0.6f + 2.0f);
+        const Sight sight = NearestObstacle(offset->LocalPosition().x, offset->LocalPosition().y, 0.0f,
+                                            speed * 0.6f + 2.0f);
         return sight.ahead >= 0.0f && sight.ahead < speed * 0.3f ? Action::Slide : Action::None;
     }
     if (r->CurrentState() == &r->rollState) {

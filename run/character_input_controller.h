@@ -411,7 +411,7 @@ public:
     // Every cue and voice the runner plays, as "<sheet>/<cue>", whether or
     // not a source plays it (the trace and tests read them).
     engine::Subject<std::string> onCue;
-    std::string m_cueText;      // what PlayCue publishes, kept for its capacity
+    std::string m_cueText; // what PlayCue publishes, kept for its capacity
     bool m_cueTextInUse = false;
 
     // After the game state and the track.

@@ -1050,8 +1050,7 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
     FadeController::SetColor(engine::Color{1, 1, 1, 1});
     co_await FadeController::FadeInProcess(std::string());
     token.ThrowIfCancellationRequested();
-    m_skipTokenSource.emplace(
-        engine::CancellationTokenSource::CreateLinked({token}));
+    m_skipTokenSource.emplace(engine::CancellationTokenSource::CreateLinked({token}));
     const auto skipToken = m_skipTokenSource->Token();
     if (CharacterInputController* runner = character.Get()) {
         runner->PlayResultStart();
@@ -1308,8 +1307,7 @@ engine::Task<void> GameState::GoToGachaAsync(engine::CancellationToken token)
     // answer sends the charge again at the next start (the cloud applies an
     // id once) and then draws; a write that fails charges nothing and says so.
     const std::string chargeId = Connection::NewRequestId();
-    GachaRoot::SetPendingDraw(course, total,
-                              {chargeId, CoursePower(), SceneDataTemporary::SceneToRun().UseItems});
+    GachaRoot::SetPendingDraw(course, total, {chargeId, CoursePower(), SceneDataTemporary::SceneToRun().UseItems});
     while (TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
         engine::Log::Error("run: the save before the charge could not be written; nothing is charged");
         engine::CompletionSource<bool> answer;

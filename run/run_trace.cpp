@@ -160,9 +160,8 @@ void RunTrace::Attach()
         ++m_panels;
         m_line("run: tutorial panel closed");
     }));
-    m_subs.push_back(broker.Receive<RunInputUnlock>([this](const RunInputUnlock&) {
-        Say("run: the input is unlocked at distance ", Distance());
-    }));
+    m_subs.push_back(broker.Receive<RunInputUnlock>(
+        [this](const RunInputUnlock&) { Say("run: the input is unlocked at distance ", Distance()); }));
     m_subs.push_back(state->onRunEnded.Subscribe([this](const bool& finished) {
         m_ended = true;
         m_finished = finished;

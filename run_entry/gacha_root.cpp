@@ -278,8 +278,8 @@ void GachaRoot::ApplyDrawToSave()
     int32_t surplusCrystals = 0;
     int64_t earnedCrystals = m_CrystalNum;
     for (const auto& box : m_ResultRoomOrPieceItemList) {
-        const TSDM::PieceGrantOutcome grant =
-            TSDM::GrantRoomItemPieces(box.m_ItemId, box.m_PartsNum, TSDM::GachaBoxRule());
+        const TSDM::PieceGrantOutcome grant = TSDM::GrantRoomItemPieces(box.m_ItemId, box.m_PartsNum,
+                                                                        TSDM::GachaBoxRule());
         surplusCrystals += grant.m_GrantedCrystal;
         earnedCrystals += grant.m_ConvertedCrystal;
         if (grant.m_ToLevel <= grant.m_FromLevel)
@@ -289,8 +289,8 @@ void GachaRoot::ApplyDrawToSave()
         up.m_ItemId = box.m_ItemId;
         up.m_ToLevel = grant.m_ToLevel;
         const HeartGainResult heart = grant.m_HasVoiceHeart ? grant.m_VoiceHeart
-            : grant.m_HasMessageHeart                      ? grant.m_MessageHeart
-                                                           : HeartGainResult{};
+            : grant.m_HasMessageHeart                       ? grant.m_MessageHeart
+                                                            : HeartGainResult{};
         const int32_t rank = TrellDatabase::GetRankFromExp(TSDM::GetHeart());
         up.m_AddExp = heart.m_AddExp;
         up.m_RankBefore = grant.m_HasVoiceHeart || grant.m_HasMessageHeart ? heart.m_NowRankNo : rank;

@@ -7,9 +7,9 @@
 
 #include "cloud/connection.h"
 #include "core/const.h"
+#include "core/scene_data_temporary.h"
 #include "data/item/room_utility.h"
 #include "data/master/room_tables.h"
-#include "core/scene_data_temporary.h"
 #include "data/save/record_links.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/animation/animator.h"
@@ -106,7 +106,7 @@ engine::Handle<engine::SceneObject> GachaStandIn(const std::string& name, engine
 }
 
 void GachaSetText(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text, const std::string& label,
-             std::vector<std::string> args = {})
+                  std::vector<std::string> args = {})
 {
     if (text)
         text->SetLabel(label, std::move(args));
@@ -150,7 +150,7 @@ void GachaAppearance::Start3D()
 {
     m_Root->PlayEnvSE("Menu_SE_Gacha_Subspace_Environment");
     m_3DScene = GachaStandIn("GachaAppearance3D_" + std::to_string(TemplateNoByRarity(m_MaxRarity)),
-                        m_Root->GachaAppearance3DTop());
+                             m_Root->GachaAppearance3DTop());
     m_WaitTimer = m_Appearance3DWaitSec;
     m_Mode = Mode::Wait3D;
 }
@@ -241,7 +241,7 @@ void GachaAppearance::OnUpdate()
             m_Root->PlayGameSE(m_Root->CueLightScatter());
             GachaShow(m_NoteDisp, false);
             m_LastEffect = GachaStandIn("GachaLastEffect_" + std::to_string(TemplateNoByRarity(m_MaxRarity)),
-                                   m_Root->GachaAppearance3DTop());
+                                        m_Root->GachaAppearance3DTop());
             m_WaitTimer = m_AppearanceLastEffectSec;
             m_Mode = Mode::LastEffect;
         }
@@ -320,7 +320,8 @@ void GachaList::ShowBox(bool withCue)
     if (const GachaRoot::ItemData* d = m_Root->GetItemData(box.m_ItemId))
         rarity = d->m_Rarity;
     Info info;
-    info.m_Box = GachaStandIn(GetCrystalOrRingTemplate(static_cast<int32_t>(box.m_ItemType), rarity), &GetSceneObject());
+    info.m_Box = GachaStandIn(GetCrystalOrRingTemplate(static_cast<int32_t>(box.m_ItemType), rarity),
+                              &GetSceneObject());
     info.m_IsCrystal = box.m_ItemType != GachaRoot::ItemType::Item;
     if (!info.m_IsCrystal && info.m_Box) {
         auto* ring = info.m_Box->AddComponent<GachaRingIcon>();
@@ -501,7 +502,7 @@ void GachaPieceGet::SetupDatas()
     if (m_RarityStars)
         m_RarityStars->Setup(m_Rarity, true);
     GachaSetText(m_PieceNumText, "UI_OUTGAME_GACHA_AFTER_GET_PIECE_NUM",
-            {std::to_string(effect.m_FromPiece), std::to_string(effect.m_ToPiece)});
+                 {std::to_string(effect.m_FromPiece), std::to_string(effect.m_ToPiece)});
     if (UIPieceMeter* meter = m_PieceMeter.Get()) {
         if (effect.m_ToLevel > 2)
             meter->SetupMeterComplete();
@@ -782,7 +783,7 @@ void GachaPieceGet::AfterComplete()
 void GachaPieceGet::SetCrystalNum(int32_t num)
 {
     GachaSetText(m_CrystalNumText, GACHA_PIECEGET_CRYSTAL_NUM_FORMAT_MESSAGE_KEY,
-            {std::to_string(std::min(num, m_Root->CrystalMax()))});
+                 {std::to_string(std::min(num, m_Root->CrystalMax()))});
 }
 
 void GachaPieceGet::SetupShowConvertCrystal()
@@ -1019,7 +1020,7 @@ void GachaResult::Setup(GachaRoot* root, std::function<void(const std::string&)>
     // from there and writes nothing of it again.
     m_NowGetCrytalNum = m_Root->m_Applied.m_GrantedCrystalNum;
     GachaSetText(m_CrystalNumText, GachaPieceGet::GACHA_PIECEGET_CRYSTAL_NUM_FORMAT_MESSAGE_KEY,
-            {std::to_string(m_NowGetCrytalNum)});
+                 {std::to_string(m_NowGetCrytalNum)});
     GachaShow(m_ItemNameText, false);
     CreateItemList();
     SetupTicketIcon();
@@ -1254,7 +1255,7 @@ bool GachaResult::OnClickVideo()
 }
 
 std::function<void(const ConnectionResponse&)> GachaResult::OnOneMoreSpent(bool byVideo, bool localTicket,
-                                                                         int32_t heldBefore)
+                                                                           int32_t heldBefore)
 {
     engine::Handle<GachaResult> self(this);
     return [self, byVideo, localTicket, heldBefore](const ConnectionResponse&) {

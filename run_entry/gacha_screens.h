@@ -40,7 +40,7 @@ struct RoomItemDataRow;
 namespace engine {
 class Animator;
 class Engine;
-}
+} // namespace engine
 
 // ======================================================================
 // 1. GachaAppearance

@@ -224,9 +224,9 @@ void UIDialogItemGet::SetupItem()
     }
     m_ItemShowTimer = m_Flags.Any() ? m_ItemShowByUnlockSec : m_ItemShowSec;
     ItemGetTrace("item-get: \"" + ItemGetShown(m_ItemNameText) + "\" " + ItemGetShown(m_NumText) + ", " +
-                 std::to_string(m_HasNum) + " -> " + std::to_string(m_AddedNum) +
-                 (m_Flags.Any() ? ", unlocks" : "") + (m_Flags.m_Complete ? " complete" : "") +
-                 (m_Flags.m_Awakening1 ? " message" : "") + (m_Flags.m_Awakening2 ? " voice" : "") +
+                 std::to_string(m_HasNum) + " -> " + std::to_string(m_AddedNum) + (m_Flags.Any() ? ", unlocks" : "") +
+                 (m_Flags.m_Complete ? " complete" : "") + (m_Flags.m_Awakening1 ? " message" : "") +
+                 (m_Flags.m_Awakening2 ? " voice" : "") +
                  (m_Flags.m_OverPiece ? " surplus " + std::to_string(m_OverPieceNum) : ""));
 }
 
@@ -383,8 +383,8 @@ bool UIDialogItemGet::IsOKButtonShown() const
 void UIDialogItemGetDirectingOnly::CallAwakening1Dialog(std::function<void()> func)
 {
     const bool has = m_Outcome && m_Outcome->m_HasMessageHeart;
-    OpenChained("UIDialogVeskMessageDirectingOnly",
-                HeartArgs(has ? m_Outcome->m_MessageHeart : HeartGainResult{}, has), std::move(func));
+    OpenChained("UIDialogVeskMessageDirectingOnly", HeartArgs(has ? m_Outcome->m_MessageHeart : HeartGainResult{}, has),
+                std::move(func));
 }
 
 // ---- 3. UIDialogConvertCrystal -----------------------------------------------------------
@@ -400,9 +400,9 @@ void UIDialogConvertCrystal::SetParams(std::shared_ptr<DialogParams> params)
     m_NowGetCrytalNum = std::max(ItemGetArg(args, IDX_GRANTED, 0), 0);
     m_PreCrystalNum = ItemGetArg(args, IDX_BEFORE, RoomUtility::GetItemNum(crystal) - m_NowGetCrytalNum);
     if (m_MessageText) {
-        m_MessageText->SetLabel(std::string(MESSAGE_KEY),
-                                {std::to_string(m_OverPieceNum), std::to_string(m_ConvertedCrystalNum),
-                                 std::to_string(m_NowGetCrytalNum)});
+        m_MessageText->SetLabel(
+            std::string(MESSAGE_KEY),
+            {std::to_string(m_OverPieceNum), std::to_string(m_ConvertedCrystalNum), std::to_string(m_NowGetCrytalNum)});
     }
     if (m_DialogNumAtoB) {
         m_DialogNumAtoB->Setup(crystal, m_PreCrystalNum, m_PreCrystalNum + m_NowGetCrytalNum);
@@ -444,7 +444,8 @@ void BuildItemGet(SceneObject& root, const std::shared_ptr<engine::AnimatorContr
     d->m_TitleMessageText->SetLabel(std::string("UI_OUTGAME_COMMON_ITEM_GET_HEADER"));
     d->m_IconTop = parts::Child(root, "IconTop", {0, 90}, {200, 200});
     d->m_ItemIconTop = parts::Child(*d->m_IconTop, "ItemIconTop", {0, 0}, {200, 200});
-    d->m_ItemNewIconTop = &parts::Picture(*d->m_IconTop, "NewIcon", {80, 80}, {60, 40}, "ui_icon_new")->GetSceneObject();
+    d->m_ItemNewIconTop =
+        &parts::Picture(*d->m_IconTop, "NewIcon", {80, 80}, {60, 40}, "ui_icon_new")->GetSceneObject();
     d->m_ItemNameText = parts::Text(root, "ItemName", {0, -30}, {1000, 70});
     d->m_NumText = parts::Text(root, "Count", {0, -90}, {1000, 60});
     SceneObject* piece = parts::Child(root, "RoomItemPieceText", {250, 90}, {200, 50});

@@ -119,10 +119,7 @@ int CrystalShopStandardOne::HasNum() const
     return m_UIDialogCrystalShop ? UIDialogCrystalShop::GetGameItemNum(m_Data.Item) : 0;
 }
 
-bool CrystalShopStandardOne::IsMask() const
-{
-    return m_UIDialogCrystalShop && !IsUnlimited() && RemainNum() <= 0;
-}
+bool CrystalShopStandardOne::IsMask() const { return m_UIDialogCrystalShop && !IsUnlimited() && RemainNum() <= 0; }
 
 void CrystalShopStandardOne::Resetup(bool isMask)
 {
@@ -347,7 +344,8 @@ void CrystalShopRoomItemPreview::Setup(int itemId, std::function<void(int)> exch
     const std::string address = row->GetIconAddress(-1);
     engine::Handle<CrystalShopRoomItemPreview> self(this);
     m_PictureLoad.Start(*this, address, [self, address](bool ok) {
-        auto* image = ok && self && self->m_2DImageTop ? self->m_2DImageTop->GetComponent<engine::ui::Image>() : nullptr;
+        auto* image = ok && self && self->m_2DImageTop ? self->m_2DImageTop->GetComponent<engine::ui::Image>()
+                                                       : nullptr;
         if (image != nullptr) {
             image->SetSprite(address);
             CrystalCellShow(self->m_2DImageTop, true);

@@ -115,8 +115,8 @@ const CrystalShopDataRow* DialogCrystalShopCollectData::GetCrystalShopDataFromCu
     return nullptr;
 }
 
-std::vector<OriginalInfo> DialogCrystalShopCollectData::GetOriginalDatasForGlobal(
-    int tabNo, std::vector<CrystalShopDataRow>& keep)
+std::vector<OriginalInfo> DialogCrystalShopCollectData::GetOriginalDatasForGlobal(int tabNo,
+                                                                                  std::vector<CrystalShopDataRow>& keep)
 {
     keep.clear();
     if (const CrystalShopData* table = CrystalShopManager::GetCrystalShopDataList()) {

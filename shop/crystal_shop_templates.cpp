@@ -104,8 +104,8 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
                                         }
                                     });
         originalSection->m_NewMarkerList.push_back(CrystalFlag(*t, "NewMarker", "ui_new_mark"));
-        SceneObject* page = parts::Child(*original, ("CrystalShopOriginalPage" + std::to_string(tab)).c_str(),
-                                         {0, -60}, {1280, 160});
+        SceneObject* page = parts::Child(*original, ("CrystalShopOriginalPage" + std::to_string(tab)).c_str(), {0, -60},
+                                         {1280, 160});
         auto* pageTab = page->AddComponent<CrystalShopOriginalTab>();
         for (int i = 0; i < UIDialogCrystalShop::ORIGINAL_DISP_MAX; ++i) {
             auto* cell = CrystalCell<CrystalShopOriginalOne>(*page, "CrystalShopOriginalOne", "RoomItemIconSquare",

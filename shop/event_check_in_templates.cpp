@@ -28,7 +28,7 @@ void RegisterEventCheckInTemplates(engine::Engine& eng)
         d->m_CheckInText = parts::Text(*checkIn, "CheckInText", {0, 80}, {1000, 60});
         d->m_CheckInTextDate = parts::Text(*checkIn, "CheckInDate", {0, 20}, {1000, 60});
         d->m_ButtonInfoCheckIn = QX::ZLUI::parts::StateButton(*checkIn, "UIDialogButtonCheckIn", {0, -70}, press,
-                                               "UI_OUTGAME_CHECKIN_CHECKINLIST_BUTTON_CHECKIN");
+                                                              "UI_OUTGAME_CHECKIN_CHECKINLIST_BUTTON_CHECKIN");
         SceneObject* event = parts::Child(root, "NowEventTop", {0, 150}, {1000, 240});
         d->m_NowEventTop = event;
         d->m_NowEventTextHeader = parts::Text(*event, "Header", {0, 90}, {1000, 60});
@@ -37,15 +37,15 @@ void RegisterEventCheckInTemplates(engine::Engine& eng)
         d->m_NowEventTextAddress = parts::Text(*event, "Address", {0, -30}, {1000, 60});
         d->m_NowEventTextDate = parts::Text(*event, "Period", {0, -90}, {1000, 60});
         d->m_ButtonInfoHelp = QX::ZLUI::parts::StateButton(root, "UIDialogButtonHelp", {500, 280}, press,
-                                            "UI_OUTGAME_CHECKIN_HELP_BUTTON");
+                                                           "UI_OUTGAME_CHECKIN_HELP_BUTTON");
         d->m_ButtonInfoOK = QX::ZLUI::parts::StateButton(*shop::FrameLayout(root), "UIDialogButtonOK", {0, -300}, press,
-                                          "UI_OUTGAME_COMMON_CLOSE_BUTTON");
+                                                         "UI_OUTGAME_COMMON_CLOSE_BUTTON");
     });
     eng.RegisterTemplate("UIDialogEventCheckInHelp", [window, press](SceneObject& root) {
         auto* d = parts::Window<QX::ZLDialog::UIDialogNormalOK>(root, window, {0, 40}, {1100, 400});
         d->m_TitleMessageText->SetLabel(std::string("UI_OUTGAME_CHECKIN_HELP_HEADER"));
         d->m_MessageText->SetLabel(std::string("UI_OUTGAME_CHECKIN_HELP_TEXT"));
         d->m_ButtonInfoOK = QX::ZLUI::parts::StateButton(*shop::FrameLayout(root), "UIDialogButtonOK", {0, -300}, press,
-                                          "UI_OUTGAME_COMMON_OK_BUTTON");
+                                                         "UI_OUTGAME_COMMON_OK_BUTTON");
     });
 }

@@ -62,13 +62,14 @@ void RegisterMailTemplates(engine::Engine& eng)
         d->m_SprVeskWithPresent_OpenedReceived = "ui_mail_vesk_present_received";
         SceneObject* layout = shop::FrameLayout(root);
         d->m_ButtonInfos[0] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonClose", {-240, -300}, press,
-                                         "UI_OUTGAME_COMMON_CLOSE_BUTTON");
+                                                           "UI_OUTGAME_COMMON_CLOSE_BUTTON");
         d->m_ButtonInfos[1] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonAllGet", {240, -300}, press,
-                                         "UI_OUTGAME_MAIL_ALL_GET_BUTTON");
+                                                           "UI_OUTGAME_MAIL_ALL_GET_BUTTON");
     });
     eng.RegisterTemplate("UIMailHeaderPlateSystem",
                          [platePress](SceneObject& root) { MailPlate(root, platePress, false); });
-    eng.RegisterTemplate("UIMailHeaderPlateVesk", [platePress](SceneObject& root) { MailPlate(root, platePress, true); });
+    eng.RegisterTemplate("UIMailHeaderPlateVesk",
+                         [platePress](SceneObject& root) { MailPlate(root, platePress, true); });
     eng.RegisterTemplate("UIDialogMailMessage", [window, press](SceneObject& root) {
         auto* d = parts::Window<UIDialogMailMessage>(root, window, {0, 300}, {1200, 60});
         root.AddComponent<DialogMailMessageCollectData>();
@@ -82,7 +83,8 @@ void RegisterMailTemplates(engine::Engine& eng)
         d->m_NoticeText = parts::Text(*notice, "Notice", {0, 0}, {800, 60});
         notice->SetActive(false);
         SceneObject* layout = shop::FrameLayout(root);
-        d->m_ButtonInfos[0] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonFirst", {-240, -300}, press, nullptr);
+        d->m_ButtonInfos[0] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonFirst", {-240, -300}, press,
+                                                           nullptr);
         d->m_ButtonInfos[1] = QX::ZLUI::parts::StateButton(*layout, "UIDialogButtonClose", {240, -300}, press, nullptr);
     });
 }

@@ -43,7 +43,8 @@ std::vector<DialogMenuShopCollectData::Info> DialogMenuShopCollectData::GetShopI
             list.push_back(MakeInfo(*row));
         }
     }
-    std::stable_sort(list.begin(), list.end(), [](const Info& a, const Info& b) { return a.m_Priority < b.m_Priority; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Info& a, const Info& b) { return a.m_Priority < b.m_Priority; });
     return list;
 }
 
@@ -88,7 +89,8 @@ bool CheckIsNewIcon()
 {
     for (const PurchaseShopManager::OnSale& sale : PurchaseShopManager::OnSaleList()) {
         const PurchaseShopData::Data* row = PurchaseShopManager::GetOnSaleData(sale.Id);
-        if (row != nullptr && TrellSaveDataManager::CheckShopDisplay(sale.Id) && (row->IsFree() || IsNewIcon(sale.Id))) {
+        if (row != nullptr && TrellSaveDataManager::CheckShopDisplay(sale.Id) &&
+            (row->IsFree() || IsNewIcon(sale.Id))) {
             return true;
         }
     }

@@ -29,9 +29,8 @@ void PlateButtonState(QX::ZLDialog::UIDialogBase::ButtonInfo& info, bool claimab
         info.m_Message->SetLabel(std::string("UI_OUTGAME_SHOP_FREE_BUTTON"));
     }
     if (info.m_TouchButton) {
-        info.m_TouchButton->SetButtonState(claimable ? QX::ZLUI::TouchButtonAction::State::Idle
-                                                     : QX::ZLUI::TouchButtonAction::State::Disable,
-                                           true);
+        info.m_TouchButton->SetButtonState(
+            claimable ? QX::ZLUI::TouchButtonAction::State::Idle : QX::ZLUI::TouchButtonAction::State::Disable, true);
     }
 }
 
@@ -219,8 +218,7 @@ void DialogShopSmallOne::OnUpdate()
 
 // ---- DialogShopSmallPlateLine ------------------------------------------------------------
 
-void DialogShopSmallPlateLine::Setup(const DialogMenuShopCollectData::Info& info, UIDialogShop* dialog,
-                                     bool isNewSave)
+void DialogShopSmallPlateLine::Setup(const DialogMenuShopCollectData::Info& info, UIDialogShop* dialog, bool isNewSave)
 {
     m_DialogShop = engine::Handle<UIDialogShop>(dialog);
     InstantiatePlate(info, isNewSave);
@@ -276,8 +274,8 @@ void DialogShopDescriptionButton::OnCreate()
         m_TouchButton->onClicked.Add(this, &DialogShopDescriptionButton::OnClick);
     }
     for (engine::Transform* t = GetTransform().Parent(); !m_DialogShopLargePlate && t != nullptr; t = t->Parent()) {
-        m_DialogShopLargePlate =
-            engine::Handle<DialogShopLargePlate>(t->GetSceneObject().GetComponent<DialogShopLargePlate>());
+        m_DialogShopLargePlate = engine::Handle<DialogShopLargePlate>(
+            t->GetSceneObject().GetComponent<DialogShopLargePlate>());
     }
 }
 

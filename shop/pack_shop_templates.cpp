@@ -38,17 +38,18 @@ void BuildLargePlate(SceneObject& root)
     plate->m_Message = parts::Text(root, "Message", {-200, 110}, {500, 50});
     plate->m_NameText = parts::Text(root, "Name", {-200, 60}, {500, 50});
     for (int k = 0; k < 8; ++k) {
-        plate->m_NumberTextTable.emplace_back(parts::Text(
-            root, ("Number" + std::to_string(k + 1)).c_str(), {-420.0f + 110.0f * static_cast<float>(k), -20}, {100, 40}));
+        plate->m_NumberTextTable.emplace_back(parts::Text(root, ("Number" + std::to_string(k + 1)).c_str(),
+                                                          {-420.0f + 110.0f * static_cast<float>(k), -20}, {100, 40}));
     }
     plate->m_LimitText = parts::Text(root, "Limit", {300, 60}, {300, 40});
     plate->m_DateText = parts::Text(root, "Date", {300, 110}, {300, 40});
     plate->m_ItemNewIconTop = PackNewMark(root, {-460, 120});
-    plate->m_ButtonInfo = shop::ButtonInfoOf(shop::Button(root, "ButtonClaim", {330, -90}, "UI_OUTGAME_SHOP_FREE_BUTTON"));
+    plate->m_ButtonInfo = shop::ButtonInfoOf(
+        shop::Button(root, "ButtonClaim", {330, -90}, "UI_OUTGAME_SHOP_FREE_BUTTON"));
     root.SetActive(true);
     // The pack's explanation, found by the plate above it.
-    QX::ZLUI::TouchButton* about =
-        shop::Button(root, "ButtonDescription", {60, -90}, "UI_OUTGAME_SHOP_DESCRIPTION_BUTTON", {}, {200, 60});
+    QX::ZLUI::TouchButton* about = shop::Button(root, "ButtonDescription", {60, -90},
+                                                "UI_OUTGAME_SHOP_DESCRIPTION_BUTTON", {}, {200, 60});
     about->GetSceneObject().AddComponent<DialogShopDescriptionButton>();
 }
 
@@ -59,7 +60,8 @@ void BuildSmallPlate(SceneObject& root)
     auto* plate = root.AddComponent<DialogShopSmallOne>();
     plate->m_NumberText = parts::Text(root, "Number", {0, 20}, {200, 40});
     plate->m_ItemNewIconTop = PackNewMark(root, {-120, 80});
-    plate->m_ButtonInfo = shop::ButtonInfoOf(shop::Button(root, "ButtonClaim", {0, -60}, "UI_OUTGAME_SHOP_FREE_BUTTON"));
+    plate->m_ButtonInfo = shop::ButtonInfoOf(
+        shop::Button(root, "ButtonClaim", {0, -60}, "UI_OUTGAME_SHOP_FREE_BUTTON"));
     root.SetActive(true);
 }
 
@@ -76,18 +78,18 @@ void BuildPackShop(SceneObject& root, const std::shared_ptr<engine::AnimatorCont
     d->m_Content = engine::Handle<SceneObject>(content);
     d->m_ScrollViewHeight = 500.0f;
     SceneObject* layout = shop::FrameLayout(root);
-    d->m_ButtonInfoLegal =
-        shop::ButtonInfoOf(shop::Button(*layout, "UIDialogButton_Legal", {300, -280}, "UI_OUTGAME_SHOP_LEGAL_BUTTON"));
-    d->m_ButtonInfoOK =
-        shop::ButtonInfoOf(shop::Button(*layout, "UIDialogButtonOK", {-300, -280}, "UI_OUTGAME_COMMON_OK_BUTTON"));
+    d->m_ButtonInfoLegal = shop::ButtonInfoOf(
+        shop::Button(*layout, "UIDialogButton_Legal", {300, -280}, "UI_OUTGAME_SHOP_LEGAL_BUTTON"));
+    d->m_ButtonInfoOK = shop::ButtonInfoOf(
+        shop::Button(*layout, "UIDialogButtonOK", {-300, -280}, "UI_OUTGAME_COMMON_OK_BUTTON"));
 }
 
 } // namespace
 
 void RegisterPackPlateTemplate(engine::Engine& eng, const std::string& address, bool large)
 {
-    eng.RegisterTemplate(address, large ? engine::TemplateBuilder(&BuildLargePlate)
-                                        : engine::TemplateBuilder(&BuildSmallPlate));
+    eng.RegisterTemplate(address,
+                         large ? engine::TemplateBuilder(&BuildLargePlate) : engine::TemplateBuilder(&BuildSmallPlate));
 }
 
 void RegisterPackShopTemplates(engine::Engine& eng, bool keepRegistered)

@@ -5,7 +5,8 @@
 #include "shop/ui_dialog_room_item_detail.h"
 #include "shop/ui_dialog_vesk_message.h"
 
-void RegisterRewardPresentationTemplates(engine::Engine& eng) {
+void RegisterRewardPresentationTemplates(engine::Engine& eng)
+{
     RegisterVeskMessageTemplates(eng);
     RegisterRankRewardsTemplates(eng);
     RegisterLoginBonusTemplates(eng);

@@ -160,13 +160,14 @@ void UIDialogCrystalShop::InitDatas()
         if (cell == nullptr) {
             break;
         }
-        cell->Setup(*lineup.m_StandardInfoList[p].m_Data, static_cast<int>(p),
-                    [self](int, int index) {
-                        if (self) {
-                            self->OnClickStandard(self->SearchStandardIcon(index)->ID(), index);
-                        }
-                    },
-                    this);
+        cell->Setup(
+            *lineup.m_StandardInfoList[p].m_Data, static_cast<int>(p),
+            [self](int, int index) {
+                if (self) {
+                    self->OnClickStandard(self->SearchStandardIcon(index)->ID(), index);
+                }
+            },
+            this);
         m_CrystalShopStandardOneList.emplace_back(cell);
     }
 
@@ -193,13 +194,14 @@ void UIDialogCrystalShop::InitDatas()
                 if (cell == nullptr) {
                     break;
                 }
-                cell->Setup(*disp[p].m_Data, static_cast<int>(p) + TAB_IDX_BASE * (tab - 1),
-                            [self](int itemId, int index) {
-                                if (self) {
-                                    self->OnClickOriginal(itemId, index);
-                                }
-                            },
-                            this);
+                cell->Setup(
+                    *disp[p].m_Data, static_cast<int>(p) + TAB_IDX_BASE * (tab - 1),
+                    [self](int itemId, int index) {
+                        if (self) {
+                            self->OnClickOriginal(itemId, index);
+                        }
+                    },
+                    this);
                 m_CrystalShopOriginalOneList.emplace_back(cell);
             }
             // Slots without a row show nothing.
@@ -219,13 +221,14 @@ void UIDialogCrystalShop::InitDatas()
         if (cell == nullptr) {
             break;
         }
-        cell->Setup(*lineup.m_PremiumInfoList[p].m_Data, static_cast<int>(p),
-                    [self](int, int index) {
-                        if (self) {
-                            self->OnClickPremium(self->SearchPremiumIcon(index)->ItemId(), index);
-                        }
-                    },
-                    this);
+        cell->Setup(
+            *lineup.m_PremiumInfoList[p].m_Data, static_cast<int>(p),
+            [self](int, int index) {
+                if (self) {
+                    self->OnClickPremium(self->SearchPremiumIcon(index)->ItemId(), index);
+                }
+            },
+            this);
         m_CrystalShopPremiumOneList.emplace_back(cell);
     }
     // Cells without a row show nothing.
@@ -457,9 +460,15 @@ void UIDialogCrystalShop::ExchangeRoomCell(const Cell* cell, SelectKind kind)
     }
 }
 
-void UIDialogCrystalShop::ExchangeOriginal(int) { ExchangeRoomCell(SearchOriginalIcon(m_SelectIndex), SelectKind::Original); }
+void UIDialogCrystalShop::ExchangeOriginal(int)
+{
+    ExchangeRoomCell(SearchOriginalIcon(m_SelectIndex), SelectKind::Original);
+}
 
-void UIDialogCrystalShop::ExchangePremium(int) { ExchangeRoomCell(SearchPremiumIcon(m_SelectIndex), SelectKind::Premium); }
+void UIDialogCrystalShop::ExchangePremium(int)
+{
+    ExchangeRoomCell(SearchPremiumIcon(m_SelectIndex), SelectKind::Premium);
+}
 
 void UIDialogCrystalShop::CallRefusal(const char* templateName, const CrystalShopDataRow& row)
 {

@@ -343,9 +343,7 @@ void UIDialogEventCheckIn::OpenHelp()
 
 void UIDialogEventCheckIn::UpdateSelect()
 {
-    auto clicked = [](const ButtonInfo& info) {
-        return info.m_TouchButton && info.m_TouchButton->DidTouchClicked();
-    };
+    auto clicked = [](const ButtonInfo& info) { return info.m_TouchButton && info.m_TouchButton->DidTouchClicked(); };
     switch (m_SelectMode) {
     case SelectMode::DisableGPS:
         if (clicked(m_ButtonInfoOK)) {
@@ -378,8 +376,7 @@ void UIDialogEventCheckIn::UpdateSelect()
         }
         m_LocationStartTimer += engine::Time::DeltaTime();
         if (m_LocationStartTimer > m_LocationStartTimeoutSec) {
-            Say("check-in: no position within " + std::to_string(static_cast<int>(m_LocationStartTimeoutSec)) +
-                " s");
+            Say("check-in: no position within " + std::to_string(static_cast<int>(m_LocationStartTimeoutSec)) + " s");
             ShowLocationOff();
         }
         return;

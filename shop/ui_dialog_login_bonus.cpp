@@ -117,7 +117,8 @@ void UIDialogLoginBonusY::Setup()
         return;
     }
     auto jst = [](int64_t unix) {
-        return QX::ZLUtil::DateTimeUtility::JSTDateTimeFromUTC(QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(unix));
+        return QX::ZLUtil::DateTimeUtility::JSTDateTimeFromUTC(
+            QX::ZLUtil::DateTimeUtility::UnixTimeUTCToDateTimeUTC(unix));
     };
     const os::DateTime start = jst(m_LoginBonusData.StartTime);
     const os::DateTime end = jst(m_LoginBonusData.EndTime);
@@ -284,8 +285,8 @@ void UIDialogLoginBonusY::Step()
             const LoginBonustData::ItemData& day = m_Days[static_cast<size_t>(m_CurrentIndex)];
             const int genre = Genre::GetGenre(day.commonId);
             const int held = LoginBonusIsRoom(genre) ? RoomUtility::GetItemNum(day.commonId)
-                : genre == Genre::GAME_ITEM        ? TrellSaveDataManager::GetGameItemNum(day.commonId)
-                                                   : -1;
+                : genre == Genre::GAME_ITEM          ? TrellSaveDataManager::GetGameItemNum(day.commonId)
+                                                     : -1;
             auto params = std::make_shared<UIDialogManager::DialogParams>();
             params->m_DialogTemplateName = "UIDialogItemGetDirectingOnly";
             params->m_StringArgs = {std::to_string(day.commonId), std::to_string(held - day.num),
@@ -380,16 +381,15 @@ void UIDialogLoginBonusY::PlaceStamp(int index, bool animated)
 void UIDialogLoginBonusY::FollowCells()
 {
     // The stamps live in their own layer and follow their cells as the list scrolls.
-    const engine::Vector2 content = m_ScrollContent
-        ? engine::ui::RectTransform::Of(*m_ScrollContent).AnchoredPosition()
-        : engine::Vector2{0, 0};
+    const engine::Vector2 content = m_ScrollContent ? engine::ui::RectTransform::Of(*m_ScrollContent).AnchoredPosition()
+                                                    : engine::Vector2{0, 0};
     for (const auto& stamp : m_Stamps) {
         if (!stamp || !stamp->m_Mass) {
             continue;
         }
         const engine::Vector2 cell = engine::ui::RectTransform::Of(*stamp->m_Mass).AnchoredPosition();
-        engine::ui::RectTransform::Of(stamp->GetSceneObject()).SetAnchoredPosition({cell.x + content.x,
-                                                                                    cell.y + content.y});
+        engine::ui::RectTransform::Of(stamp->GetSceneObject())
+            .SetAnchoredPosition({cell.x + content.x, cell.y + content.y});
     }
 }
 
@@ -423,7 +423,8 @@ void UIDialogLoginBonusY::ShowTomorrow(bool withLine, bool sound)
         m_TopFrame->m_DayText->SetLabel(std::string(TOMORROW_DAY_KEY));
     }
     if (withLine && m_CharacterText) {
-        m_CharacterText->SetLabel(std::string(TOMORROW_LINE_FORMAT) + "0" + std::to_string(LoginBonusLineRng().Range(1, 4)));
+        m_CharacterText->SetLabel(std::string(TOMORROW_LINE_FORMAT) + "0" +
+                                  std::to_string(LoginBonusLineRng().Range(1, 4)));
     }
     ShowTopItem(next);
     if (next < static_cast<int>(m_Mass.size())) {
@@ -546,9 +547,9 @@ void RegisterLoginBonusTemplates(engine::Engine& eng)
         d->m_TopFrame = top;
         SceneObject* frame = parts::Child(root, "Frame", {0, 0}, {1280, 720});
         SceneObject* layout = parts::Child(*frame, "Layout", {0, 0}, {1280, 720});
-        d->m_OKButtonDisableImage =
-            &parts::Picture(*layout, "UIDialogButtonOKDisable", {0, -300}, {320, 110}, "ui_button_disable")
-                 ->GetSceneObject();
+        d->m_OKButtonDisableImage = &parts::Picture(*layout, "UIDialogButtonOKDisable", {0, -300}, {320, 110},
+                                                    "ui_button_disable")
+                                         ->GetSceneObject();
         SceneObject* ok = parts::Child(*layout, "UIDialogButtonOK", {0, -300}, {320, 110});
         QX::ZLUI::TouchButton* button = parts::MakeButton(*ok, press, "ui_button_base");
         auto* text = parts::Text(*ok, "Label", {0, 0}, {300, 90});

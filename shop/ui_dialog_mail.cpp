@@ -479,7 +479,8 @@ void UIDialogMail::CreatePlates()
     if (content == nullptr) {
         return;
     }
-    for (engine::Transform* child : std::vector<engine::Transform*>(content->GetSceneObject().GetTransform().Children())) {
+    for (engine::Transform* child :
+         std::vector<engine::Transform*>(content->GetSceneObject().GetTransform().Children())) {
         engine::Destroy(&child->GetSceneObject());
     }
     m_Plates.clear();

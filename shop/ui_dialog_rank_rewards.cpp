@@ -62,7 +62,7 @@ void DialogRankRewardsCollectData::Collect()
         Info info;
         info.m_Rank = row.ID;
         info.m_RewardIconType = row.IconKind >= 1 && row.IconKind <= 3 ? static_cast<RewardIconType>(row.IconKind - 1)
-                                                                      : RewardIconType::Unknown;
+                                                                       : RewardIconType::Unknown;
         info.m_ItemId = row.Reward;
         info.m_Num = row.RewardNum;
         info.m_Received = M::CheckRewardReceivedRank(row.ID);
@@ -151,8 +151,8 @@ void UIRankRewardIconNormal::Setup(const DialogRankRewardsCollectData::Info& inf
             icon->SetTouchable(false);
         }
     } else if (genre == Genre::GAME_ITEM || genre == Genre::CONSTANT_ITEM) {
-        if (SceneObject* o =
-                engine::Instantiate(genre == Genre::GAME_ITEM ? "UIGameItemIcon" : "UIConstantItemIcon", parent)) {
+        if (SceneObject* o = engine::Instantiate(genre == Genre::GAME_ITEM ? "UIGameItemIcon" : "UIConstantItemIcon",
+                                                 parent)) {
             auto* cell = o->GetComponent<detail::ItemCellBase>();
             cell->Setup(id, -1, nullptr, 0);
             cell->SetTouchable(false);
@@ -198,9 +198,9 @@ UIDialogRankRewards::Ladder UIDialogRankRewards::CalcLadder(int64_t nowExp, floa
     out.m_Rate = span > 0 && nextExp >= 0
         ? std::clamp(static_cast<float>(nowExp - rankExp) / static_cast<float>(span), 0.0f, 1.0f)
         : 0.0f;
-    out.m_FilledHeight = out.m_Rank <= 0 ? 0.0f
-                                         : oneRankHeight / 2 + oneRankHeight * static_cast<float>(out.m_Rank - 1) +
-            oneRankHeight * out.m_Rate;
+    out.m_FilledHeight = out.m_Rank <= 0
+        ? 0.0f
+        : oneRankHeight / 2 + oneRankHeight * static_cast<float>(out.m_Rank - 1) + oneRankHeight * out.m_Rate;
     return out;
 }
 
@@ -279,8 +279,9 @@ void UIDialogRankRewards::Lay()
         }
         const std::string& name = info->m_RewardIconType == DialogRankRewardsCollectData::RewardIconType::Large
             ? m_RewardIconLargeTemplate
-            : info->m_RewardIconType == DialogRankRewardsCollectData::RewardIconType::Image ? m_RewardIconImageTemplate
-                                                                                            : m_RewardIconNormalTemplate;
+            : info->m_RewardIconType == DialogRankRewardsCollectData::RewardIconType::Image
+            ? m_RewardIconImageTemplate
+            : m_RewardIconNormalTemplate;
         SceneObject* o = engine::Instantiate(name, strip);
         auto* widget = o != nullptr ? o->GetComponent<UIRankRewardIconBase>() : nullptr;
         if (widget == nullptr) {

@@ -79,11 +79,12 @@ void UIDialogShop::OnCreate()
     m_NoUseButtonAnimState = true;
     if (m_ButtonInfoLegal.m_TouchButton) {
         engine::Handle<UIDialogShop> self(this);
-        m_ButtonInfoLegal.m_TouchButton->onClicked.Add([self](engine::SceneObject*, const engine::ui::PointerEventData*) {
-            if (self) {
-                self->m_LegalClicked = true;
-            }
-        });
+        m_ButtonInfoLegal.m_TouchButton->onClicked.Add(
+            [self](engine::SceneObject*, const engine::ui::PointerEventData*) {
+                if (self) {
+                    self->m_LegalClicked = true;
+                }
+            });
     }
 }
 

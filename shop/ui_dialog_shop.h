@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/catalogue/templates.h"
+#include "platform/engine/engine.h"
 #include "shop/pack_shop_catalogue.h"
 #include "ui/dialog_standard.h"
 

@@ -8,8 +8,8 @@
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
-#include "platform/ui/image.h"
 #include "platform/engine/time.h"
+#include "platform/ui/image.h"
 #include "run_entry/ui_dialog_item_get.h"
 #include "ui/dialog_manager.h"
 #include "ui/rank_up_widgets.h"
@@ -105,8 +105,8 @@ void UIDialogVeskMessage::SetParams(std::shared_ptr<DialogParams> params)
         m_UIRarityIconCtrl->Setup(m_ItemData->Rare, true);
     }
     if (m_VeskMessageWindowTop && !m_VeskMessageWindowTemplate.empty() && !m_VeskMessageWindowObject) {
-        m_VeskMessageWindowObject =
-            engine::Instantiate(m_VeskMessageWindowTemplate, &m_VeskMessageWindowTop->GetTransform());
+        m_VeskMessageWindowObject = engine::Instantiate(m_VeskMessageWindowTemplate,
+                                                        &m_VeskMessageWindowTop->GetTransform());
         if (m_VeskMessageWindowObject) {
             engine::ui::RectTransform::Of(*m_VeskMessageWindowObject).SetAnchoredPosition({0, 0});
             m_VeskMessageWindow = m_VeskMessageWindowObject->GetComponent<VeskMessageWindow>();
@@ -122,8 +122,8 @@ void UIDialogVeskMessage::SetParams(std::shared_ptr<DialogParams> params)
         SetOKButtonShown(false);
     }
     VeskMessageTrace("vesk message: \"" + (m_NameText ? m_NameText->Text() : std::string()) + "\"" +
-                     (m_UseExpProc ? ", +" + std::to_string(m_AddExp) + " hearts, rank " +
-                             std::to_string(m_NowRankNo) + " -> " + std::to_string(m_AddedRankNo)
+                     (m_UseExpProc ? ", +" + std::to_string(m_AddExp) + " hearts, rank " + std::to_string(m_NowRankNo) +
+                              " -> " + std::to_string(m_AddedRankNo)
                                    : std::string()));
 }
 
@@ -202,13 +202,14 @@ void UIDialogVeskMessage::UpdateSelect()
             HeartShown();
             return;
         }
-        ctrl->Setup(m_NowRankNo, m_AddExp, m_HeartTotalSec,
-                    [self] {
-                        if (self) {
-                            self->HeartShown();
-                        }
-                    },
-                    true);
+        ctrl->Setup(
+            m_NowRankNo, m_AddExp, m_HeartTotalSec,
+            [self] {
+                if (self) {
+                    self->HeartShown();
+                }
+            },
+            true);
         return;
     }
     case SelectMode::Normal: {
@@ -343,7 +344,8 @@ void RegisterVeskMessageTemplates(engine::Engine& eng)
         w->m_VoiceButton = button;
     });
     eng.RegisterTemplate("UIDialogCompleteRoomItem", [window, press](SceneObject& root) {
-        auto* d = BuildVeskMessage<UIDialogVeskMessage>(root, window, press, "UI_OUTGAME_ROOM_ITEM_COMPLETE_HEADER", "");
+        auto* d = BuildVeskMessage<UIDialogVeskMessage>(root, window, press, "UI_OUTGAME_ROOM_ITEM_COMPLETE_HEADER",
+                                                        "");
         d->m_ProcMode = UIDialogVeskMessage::ProcMode::CompleteRoomItem;
         d->m_UseExpProc = false;
         d->m_MessageText->SetLabel(std::string("UI_OUTGAME_ROOM_ITEM_COMPLETE_TEXT"));

@@ -47,7 +47,7 @@ public:
         std::string m_Description; // message label
         std::string m_Taste;       // message label
         int m_Rarity = 0;
-        os::DateTime m_TakeDate;   // UTC
+        os::DateTime m_TakeDate; // UTC
         bool m_HasTakeDate = false;
         int m_BlockSizeX = 0;
         int m_BlockSizeY = 0;

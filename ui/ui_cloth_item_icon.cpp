@@ -18,7 +18,10 @@ void ClothIconShow(const engine::Handle<engine::SceneObject>& o, bool shown)
     }
 }
 
-bool ClothIconListed(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool ClothIconListed(const std::vector<int>& list, int id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
 
 } // namespace
 

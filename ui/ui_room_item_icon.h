@@ -64,8 +64,8 @@ public:
                bool isCompleteByNumber);
     // The catalogue form: id, rarity, pieces, need, unlock level and artist
     // mark from the record, which the icon keeps (Info()).
-    void Setup(const DialogRoomItemCollectData::Info& info, InfoClickFunc clickFunc, int myIndex, bool isHas,
-               int floor, bool isCompleteByNumber);
+    void Setup(const DialogRoomItemCollectData::Info& info, InfoClickFunc clickFunc, int myIndex, bool isHas, int floor,
+               bool isCompleteByNumber);
     // Redraws every part from the data.
     void SetupParameters();
     void SetPieceMeter(bool sw);

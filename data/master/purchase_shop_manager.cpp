@@ -74,7 +74,10 @@ const std::map<int, PurchaseShopData::Data>& PurchaseShopManager::GetPurchaseSho
 {
     return PurchaseShops().onSale;
 }
-const std::vector<PurchaseShopManager::OnSale>& PurchaseShopManager::OnSaleList() { return PurchaseShops().onSaleOrder; }
+const std::vector<PurchaseShopManager::OnSale>& PurchaseShopManager::OnSaleList()
+{
+    return PurchaseShops().onSaleOrder;
+}
 const std::vector<int>& PurchaseShopManager::IgnoreList() { return PurchaseShops().ignoredOrder; }
 const std::map<int, PurchaseShopData::Data>& PurchaseShopManager::GetPurchaseIgnoreList()
 {

@@ -374,10 +374,7 @@ struct Codec<bool> {
 
 template <>
 struct Codec<std::string> {
-    static void Write(Writer& w, const std::string& value)
-    {
-        w.Str(value);
-    }
+    static void Write(Writer& w, const std::string& value) { w.Str(value); }
     static bool Read(const msgpack::object& o, Reader& r, std::string& value)
     {
         if (o.type != msgpack::type::STR) {

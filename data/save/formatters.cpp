@@ -57,7 +57,13 @@ constexpr std::size_t kSaveTreeMaxDepth = 1000;
 
 class SaveTreeReader {
 public:
-    enum class Failure { None, Truncated, Depth, Size, Parse };
+    enum class Failure {
+        None,
+        Truncated,
+        Depth,
+        Size,
+        Parse
+    };
 
     SaveTreeReader(std::span<const uint8_t> input, std::size_t elements, std::size_t bytes, std::size_t depth)
         : m_at(input.data())

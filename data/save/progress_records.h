@@ -212,8 +212,7 @@ public:
             mainSceneWebviewUnixTime == other.mainSceneWebviewUnixTime &&
             gachaAppliedDrawSerial == other.gachaAppliedDrawSerial &&
             gachaPendingDrawSerial == other.gachaPendingDrawSerial &&
-            gachaPendingCourseId == other.gachaPendingCourseId &&
-            gachaPendingNotesNum == other.gachaPendingNotesNum &&
+            gachaPendingCourseId == other.gachaPendingCourseId && gachaPendingNotesNum == other.gachaPendingNotesNum &&
             gachaPendingChargeId == other.gachaPendingChargeId &&
             gachaPendingChargePower == other.gachaPendingChargePower &&
             gachaPendingChargeItems == other.gachaPendingChargeItems &&

@@ -36,8 +36,8 @@ bool TrellPlayerRoomData::IsPlaced(int32_t commonId) const
 bool TrellPlayerRoomData::IsPlaced(const DataFloor& floor, int32_t itemID)
 {
     return floor.m_BaseSetTarget.m_ID == itemID ||
-           std::any_of(floor.m_GridTargetList.begin(), floor.m_GridTargetList.end(),
-                       [itemID](const DataGridTarget& target) { return IsPlaced(target, itemID); });
+        std::any_of(floor.m_GridTargetList.begin(), floor.m_GridTargetList.end(),
+                    [itemID](const DataGridTarget& target) { return IsPlaced(target, itemID); });
 }
 
 bool TrellPlayerRoomData::IsPlaced(const DataGridTarget& target, int32_t itemID)
@@ -56,9 +56,8 @@ bool TrellPlayerRoomData::IsPlaced(const std::optional<std::vector<std::optional
     if (!accessories) {
         return false;
     }
-    return std::any_of(accessories->begin(), accessories->end(), [itemID](const std::optional<DataAccessory>& a) {
-        return a && a->m_ID == itemID;
-    });
+    return std::any_of(accessories->begin(), accessories->end(),
+                       [itemID](const std::optional<DataAccessory>& a) { return a && a->m_ID == itemID; });
 }
 
 bool TrellPlayerRoomData::TryRemoveItem(int floor, int32_t itemID)
@@ -85,7 +84,8 @@ bool TrellPlayerRoomData::TryRemoveItem(DataGridTarget& target, int32_t itemID)
         return false;
     }
     std::vector<DataGridItem>& items = *target.m_ItemList;
-    const auto item = std::find_if(items.begin(), items.end(), [itemID](const DataGridItem& i) { return i.m_ID == itemID; });
+    const auto item = std::find_if(items.begin(), items.end(),
+                                   [itemID](const DataGridItem& i) { return i.m_ID == itemID; });
     if (item != items.end()) {
         items.erase(item);
         return true;

@@ -71,8 +71,7 @@ public:
     bool IsPlaced(int32_t commonId) const;
     static bool IsPlaced(const DataFloor& floor, int32_t itemID);
     static bool IsPlaced(const DataGridTarget& target, int32_t itemID);
-    static bool IsPlaced(const std::optional<std::vector<std::optional<DataAccessory>>>& accessories,
-                         int32_t itemID);
+    static bool IsPlaced(const std::optional<std::vector<std::optional<DataAccessory>>>& accessories, int32_t itemID);
     // Removes the id from floor `floor` (1-based; false when the floor is
     // not in the list): the design first (it becomes empty), else the first
     // grid item with that id (its accessories go with it), else the first

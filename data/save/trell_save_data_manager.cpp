@@ -224,8 +224,7 @@ DataError TrellSaveDataManager::SaveOption()
         SaveDataUtility::NoteFailedSave(PathOf(OptionName));
         return DataError::Unknown;
     }
-    return InHandOnceWritten(Instance().m_OptionInHand,
-                             WriteRecord(PathOf(OptionName), Instance().m_OptionData.get()));
+    return InHandOnceWritten(Instance().m_OptionInHand, WriteRecord(PathOf(OptionName), Instance().m_OptionData.get()));
 }
 
 DataError TrellSaveDataManager::LoadUserInfo()
@@ -261,8 +260,8 @@ DataError TrellSaveDataManager::SaveUserInfo()
         SaveDataUtility::NoteFailedSave(PathOf(UserInfoName));
         return DataError::Unknown;
     }
-    return InHandOnceWritten(self.m_UserInfoInHand, QX::ZLSaveData::UserInfoProtection::Save(
-                                                        PathOf(UserInfoName), self.m_UserInfoData.get()));
+    return InHandOnceWritten(self.m_UserInfoInHand,
+                             QX::ZLSaveData::UserInfoProtection::Save(PathOf(UserInfoName), self.m_UserInfoData.get()));
 }
 
 void TrellSaveDataManager::SetUserInfoKeptForThisRunOnly(bool on) { Instance().m_UserInfoForThisRunOnly = on; }

@@ -291,18 +291,18 @@ public:
     // at the crystal's cap) and the hearts of the artist's message (level 2,
     // 300) and voice message (level 3, 600) when the grant reaches them.
     struct PieceGrantOutcome {
-        int m_ItemId = 0;          // the room item (never the piece id)
-        int m_PieceBefore = 0;     // pieces held before the grant
-        int m_PieceGot = 0;        // pieces the grant asked for
-        int m_PieceAdded = 0;      // pieces it gave (within the cap)
-        int m_FromLevel = 0;       // completion levels 0..3 before and after
+        int m_ItemId = 0;      // the room item (never the piece id)
+        int m_PieceBefore = 0; // pieces held before the grant
+        int m_PieceGot = 0;    // pieces the grant asked for
+        int m_PieceAdded = 0;  // pieces it gave (within the cap)
+        int m_FromLevel = 0;   // completion levels 0..3 before and after
         int m_ToLevel = 0;
-        int m_OverPiece = 0;       // pieces beyond the cap
-        int m_CrystalBefore = 0;   // crystals held before the conversion
+        int m_OverPiece = 0;     // pieces beyond the cap
+        int m_CrystalBefore = 0; // crystals held before the conversion
         int m_ConvertedCrystal = 0;
-        int m_GrantedCrystal = 0;  // what fitted under the crystal's cap
-        HeartGainResult m_MessageHeart;  // m_AddExp 0 when level 2 was not reached now
-        HeartGainResult m_VoiceHeart;    // likewise for level 3
+        int m_GrantedCrystal = 0;       // what fitted under the crystal's cap
+        HeartGainResult m_MessageHeart; // m_AddExp 0 when level 2 was not reached now
+        HeartGainResult m_VoiceHeart;   // likewise for level 3
         bool m_HasMessageHeart = false;
         bool m_HasVoiceHeart = false;
     };
@@ -316,7 +316,11 @@ public:
     // the voice message only (a login-bonus day, whose own rule gives the
     // rest), or only the level reached (a gacha box: one box that lifts an
     // item from level 0 or 1 to level 3 earns the voice message's alone).
-    enum class PieceHearts { MessageAndVoice, VoiceOnly, LevelReached };
+    enum class PieceHearts {
+        MessageAndVoice,
+        VoiceOnly,
+        LevelReached
+    };
     // How one route applies the piece rule.
     struct PieceRule {
         PieceHearts m_Hearts = PieceHearts::MessageAndVoice;

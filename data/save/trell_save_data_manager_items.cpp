@@ -53,8 +53,8 @@ void RouteToCloud(engine::Task<void> write) { write.Forget(); }
 // A complete room item given on the device: a new one with its master pieces
 // and first colour; one the player owns keeps its levels and colour and gains
 // the pieces by the ordinary piece rule.
-void GrantRoomItemLocally(int commonId, TrellSaveDataManager::PieceHearts hearts =
-                                            TrellSaveDataManager::PieceHearts::MessageAndVoice)
+void GrantRoomItemLocally(int commonId,
+                          TrellSaveDataManager::PieceHearts hearts = TrellSaveDataManager::PieceHearts::MessageAndVoice)
 {
     if (TrellSaveDataManager::HaveRoomItem(commonId)) {
         const auto* row = TrellDatabase::GetRoomItemData(commonId);
@@ -488,8 +488,8 @@ void TrellSaveDataManager::AddAnyItem(int commonId, int getNum, bool isSave, Res
             // once it lands; an owned item of rarity 1 or 2 takes none.
             const auto* row = RoomUtility::GetRoomItemDataEx(commonId);
             const bool collected = row && row->Rare > 2;
-            const int pieces =
-                genre == Genre::ROOM_ITEM_PIECE && !collected ? PiecesWithinCap(commonId, getNum) : getNum;
+            const int pieces = genre == Genre::ROOM_ITEM_PIECE && !collected ? PiecesWithinCap(commonId, getNum)
+                                                                             : getNum;
             auto write = Connection::AddRoomItem(commonId, pieces, toConnection, std::move(failureCallback));
             write.Forget();
             return;
@@ -866,9 +866,8 @@ TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantRoomItemPiece
     return out;
 }
 
-TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantCloudSurplusPieces(int roomItemId,
-                                                                                      int piecesBefore, int got,
-                                                                                      int over)
+TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantCloudSurplusPieces(int roomItemId, int piecesBefore,
+                                                                                      int got, int over)
 {
     PieceGrantOutcome out;
     const auto* row = RoomUtility::GetRoomItemDataEx(roomItemId);
@@ -882,8 +881,8 @@ TrellSaveDataManager::PieceGrantOutcome TrellSaveDataManager::GrantCloudSurplusP
     out.m_OverPiece = over;
     out.m_PieceAdded = std::max(got - over, 0);
     out.m_FromLevel = static_cast<int>(std::clamp<int64_t>(piecesBefore / need, 0, 3));
-    out.m_ToLevel =
-        static_cast<int>(std::clamp<int64_t>((static_cast<int64_t>(piecesBefore) + out.m_PieceAdded) / need, 0, 3));
+    out.m_ToLevel = static_cast<int>(
+        std::clamp<int64_t>((static_cast<int64_t>(piecesBefore) + out.m_PieceAdded) / need, 0, 3));
     const int crystal = Const::GameItem::CRYSTAL_ITEM_ID;
     out.m_CrystalBefore = GetGameItemNum(crystal);
     out.m_ConvertedCrystal = RoomUtility::GetConvertCrystalNum(over, row->ID);

@@ -30,8 +30,8 @@ void SequencerEvents::Send(uint64_t position, uint32_t eventId, uint32_t playbac
         return;
     }
     const std::string& sep = SequencerS().separator;
-    SequencerS().callback(std::to_string(position) + sep + std::to_string(eventId) + sep + std::to_string(playbackId) + sep +
-                 type + sep + tag);
+    SequencerS().callback(std::to_string(position) + sep + std::to_string(eventId) + sep + std::to_string(playbackId) +
+                          sep + type + sep + tag);
 }
 
 } // namespace engine::audio

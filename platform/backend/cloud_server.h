@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -55,8 +55,8 @@ public:
     // the whole of the server's request handling but the transport: the
     // serving threads call it, and so do the tests and the fuzz target.
     struct Request {
-        std::string route;   // "/v1/select", ...
-        std::string session; // the session header; empty when none
+        std::string route;               // "/v1/select", ...
+        std::string session;             // the session header; empty when none
         std::optional<std::string> name; // the "name" parameter of the file routes
         std::string body;
     };

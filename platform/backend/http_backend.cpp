@@ -329,8 +329,8 @@ Outcome HttpBackend::RunTransactionNow(const TransactionBody& body)
             // A registration bound the session to the account it created.
             for (const auto& create : tx.creates) {
                 const auto& document = create["document"];
-                if (create["collection"] == "user_info" && document.is_object() &&
-                    document.contains("user_name") && document["user_name"].is_string()) {
+                if (create["collection"] == "user_info" && document.is_object() && document.contains("user_name") &&
+                    document["user_name"].is_string()) {
                     std::lock_guard lock(m_Lock);
                     m_BoundName = document["user_name"].get<std::string>();
                 }

@@ -66,8 +66,9 @@ bool ClashForm(const QuerySpec& spec)
     }
     std::set<std::string> asked;
     for (const auto& c : spec.any) {
-        const bool typed = c.field == "user_name" ? c.value.is_string()
-                                                  : (c.field == "uuid" || c.field == "infoId") && c.value.is_number_integer();
+        const bool typed = c.field == "user_name"
+            ? c.value.is_string()
+            : (c.field == "uuid" || c.field == "infoId") && c.value.is_number_integer();
         if (c.op != Compare::Equal || !typed || !asked.insert(c.field).second) {
             return false;
         }
@@ -443,10 +444,10 @@ bool RuleLayer::MailFlagsKept(const Document& current, const Document& fields)
 
 bool RuleLayer::MigrationEntryValid(const Document& entry)
 {
-    static const std::set<std::string> texts = {"savefile_name",        "option_savefile_name", "permission_savefile_name",
-                                                "kpi_savefile_name",    "previous_user_name",   "migration_code"};
-    static const std::set<std::string> integers = {"previous_infoId", "previous_uuid",      "previous_birthday",
-                                                   "previous_rank",   "upload_app_ver",     "code_generate_time",
+    static const std::set<std::string> texts = {"savefile_name",     "option_savefile_name", "permission_savefile_name",
+                                                "kpi_savefile_name", "previous_user_name",   "migration_code"};
+    static const std::set<std::string> integers = {"previous_infoId", "previous_uuid",  "previous_birthday",
+                                                   "previous_rank",   "upload_app_ver", "code_generate_time",
                                                    "migrate_complete"};
     if (!entry.is_object()) {
         return false;
@@ -558,9 +559,8 @@ engine::Task<std::optional<std::set<int64_t>>> RuleLayer::ExpiredMails()
     if (!now || !m_Account) {
         co_return std::nullopt;
     }
-    auto pendingMails = m_Store->Select(kMail, {{},
-                                                {{"user_info_id", Compare::Equal, 0},
-                                                 {"user_info_id", Compare::Equal, m_Account->infoId}}});
+    auto pendingMails = m_Store->Select(
+        kMail, {{}, {{"user_info_id", Compare::Equal, 0}, {"user_info_id", Compare::Equal, m_Account->infoId}}});
     const QueryResult mails = co_await pendingMails;
     if (mails.outcome != Outcome::Ok) {
         co_return std::nullopt;
@@ -732,7 +732,8 @@ engine::Task<AddResult> RuleLayer::AddComebackMail(Document request)
     const auto messages = ComebackTexts((*event)["messages"], true);
     const Document none = Document::array();
     const auto asked = ComebackRewards(request.value("items", none), request.value("item_nums", none));
-    if (!rewards || !titles || !messages || asked != rewards || ComebackTexts(request.value("titles", none), false) != titles ||
+    if (!rewards || !titles || !messages || asked != rewards ||
+        ComebackTexts(request.value("titles", none), false) != titles ||
         ComebackTexts(request.value("messages", none), false) != messages) {
         co_return AddResult{Outcome::Refused, {}};
     }
@@ -867,8 +868,8 @@ std::optional<RuleLayer::Account> RuleLayer::CheckRegistration(
             const auto uuid = IntField(doc, "uuid");
             const auto infoId = IntField(doc, "infoId");
             constexpr int64_t kIdMax = 999999999;
-            if (!name || name->empty() || name->size() > kMaxAccountName || !uuid || !infoId || *uuid < 0 || *uuid > kIdMax || *infoId < 0 ||
-                *infoId > kIdMax || doc.size() != 3) {
+            if (!name || name->empty() || name->size() > kMaxAccountName || !uuid || !infoId || *uuid < 0 ||
+                *uuid > kIdMax || *infoId < 0 || *infoId > kIdMax || doc.size() != 3) {
                 return std::nullopt;
             }
             account = Account{*name, *uuid, *infoId};
@@ -999,7 +1000,7 @@ engine::Task<std::optional<int64_t>> RuleLayer::ServerNow()
 {
     auto pending = m_Store->GetServerTime();
     const TimeReply time = co_await pending;
-    co_return time.answered && time.status == 200 ? ParseTimeBody(time.body) : std::nullopt;
+    co_return time.answered&& time.status == 200 ? ParseTimeBody(time.body) : std::nullopt;
 }
 
 RuleLayer::CodeLife RuleLayer::CodeAge(const Document& entry, int64_t now)

@@ -205,8 +205,7 @@ private:
     // when the clock or the mail box does not answer.
     engine::Task<std::optional<std::set<int64_t>>> ExpiredMails();
     // A mail entry of `fields` received now whose mail is in `expired`.
-    static bool ReceivesExpiredMail(const Document& current, const Document& fields,
-                                    const std::set<int64_t>& expired);
+    static bool ReceivesExpiredMail(const Document& current, const Document& fields, const std::set<int64_t>& expired);
     bool OwnsStatus(const Document& document) const;
     bool OwnsFileName(const std::string& name) const;
 

@@ -360,8 +360,7 @@ Outcome SqliteBackend::UpdateNow(const DocumentPath& path, const Document& field
     return UpdateOnceNow(path, fields, {}, allow).outcome;
 }
 
-OnceOutcome SqliteBackend::UpdateOnceNow(const DocumentPath& path, const Document& fields,
-                                         const std::string& requestId,
+OnceOutcome SqliteBackend::UpdateOnceNow(const DocumentPath& path, const Document& fields, const std::string& requestId,
                                          const std::function<bool(const Document&)>& allow)
 {
     if (!fields.is_object() || (!requestId.empty() && !RequestIdValid(requestId))) {

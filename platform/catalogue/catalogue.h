@@ -272,8 +272,10 @@ public:
             return FactoryResult::Ok(std::move(asset));
         };
         TextFactory text;
-        if constexpr (requires(T& t, std::string_view view, std::string& error) {
-                          { t.FromJsonText(view, error) } -> std::same_as<std::optional<bool>>;
+        if constexpr (requires(T & t, std::string_view view, std::string & error) {
+                          {
+                              t.FromJsonText(view, error)
+                              } -> std::same_as<std::optional<bool>>;
                       }) {
             text = [](std::string_view view) -> std::optional<FactoryResult> {
                 auto asset = std::make_shared<T>();

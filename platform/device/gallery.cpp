@@ -189,8 +189,8 @@ bool MediaStore::Write(int64_t id, const std::vector<uint8_t>& bytes)
     if (name == e->values.end() || name->second.empty() || name->second.find('/') != std::string::npos) {
         return false;
     }
-    const std::string folder = os::FileSystem::Combine(
-        os::FileSystem::Combine(DeviceRoot(), "media"), relative == e->values.end() ? "" : relative->second);
+    const std::string folder = os::FileSystem::Combine(os::FileSystem::Combine(DeviceRoot(), "media"),
+                                                       relative == e->values.end() ? "" : relative->second);
     if (Fails(Step::Write) || !MakeFolders(folder)) {
         return false;
     }

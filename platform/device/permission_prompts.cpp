@@ -34,13 +34,32 @@ bool Flag(const std::map<Permission, bool>& flags, Permission p)
 } // namespace
 
 namespace {
-constexpr const char* kNames[kPermissionCount] = {
-    "READ_CALENDAR",    "WRITE_CALENDAR",         "CAMERA",         "READ_CONTACTS",       "WRITE_CONTACTS",
-    "GET_ACCOUNTS",     "ACCESS_FINE_LOCATION",   "ACCESS_COARSE_LOCATION", "RECORD_AUDIO", "READ_PHONE_STATE",
-    "CALL_PHONE",       "READ_CALL_LOG",          "WRITE_CALL_LOG", "ADD_VOICEMAIL",       "USE_SIP",
-    "PROCESS_OUTGOING_CALLS", "BODY_SENSORS",     "SEND_SMS",       "RECEIVE_SMS",         "READ_SMS",
-    "RECEIVE_WAP_PUSH", "RECEIVE_MMS",            "READ_EXTERNAL_STORAGE", "WRITE_EXTERNAL_STORAGE",
-    "READ_MEDIA_IMAGES", "POST_NOTIFICATIONS"};
+constexpr const char* kNames[kPermissionCount] = {"READ_CALENDAR",
+                                                  "WRITE_CALENDAR",
+                                                  "CAMERA",
+                                                  "READ_CONTACTS",
+                                                  "WRITE_CONTACTS",
+                                                  "GET_ACCOUNTS",
+                                                  "ACCESS_FINE_LOCATION",
+                                                  "ACCESS_COARSE_LOCATION",
+                                                  "RECORD_AUDIO",
+                                                  "READ_PHONE_STATE",
+                                                  "CALL_PHONE",
+                                                  "READ_CALL_LOG",
+                                                  "WRITE_CALL_LOG",
+                                                  "ADD_VOICEMAIL",
+                                                  "USE_SIP",
+                                                  "PROCESS_OUTGOING_CALLS",
+                                                  "BODY_SENSORS",
+                                                  "SEND_SMS",
+                                                  "RECEIVE_SMS",
+                                                  "READ_SMS",
+                                                  "RECEIVE_WAP_PUSH",
+                                                  "RECEIVE_MMS",
+                                                  "READ_EXTERNAL_STORAGE",
+                                                  "WRITE_EXTERNAL_STORAGE",
+                                                  "READ_MEDIA_IMAGES",
+                                                  "POST_NOTIFICATIONS"};
 constexpr std::string_view kTextPrefix = "android.permission.";
 } // namespace
 
@@ -75,7 +94,10 @@ void PermissionPrompts::SetAvailable(bool available) { PermissionS().available =
 int PermissionPrompts::SdkInt() { return PermissionS().sdkInt; }
 void PermissionPrompts::SetSdkInt(int level) { PermissionS().sdkInt = level; }
 
-bool PermissionPrompts::IsGranted(Permission permission) { return PermissionS().available && Flag(PermissionS().granted, permission); }
+bool PermissionPrompts::IsGranted(Permission permission)
+{
+    return PermissionS().available && Flag(PermissionS().granted, permission);
+}
 
 bool PermissionPrompts::ShouldShowRationale(Permission permission)
 {

@@ -37,10 +37,10 @@ enum class AdShowCompletionState {
 
 // What the player (or a script) does with a shown video.
 enum class AdEnding {
-    Watched,   // complete, state Completed
-    Skipped,   // complete, state Skipped
-    Unknown,   // complete, state Unknown
-    Failed,    // a show failure; no completion report follows
+    Watched, // complete, state Completed
+    Skipped, // complete, state Skipped
+    Unknown, // complete, state Unknown
+    Failed,  // a show failure; no completion report follows
 };
 
 class VideoAdListener {

@@ -101,12 +101,12 @@ void PoolFree(void* p, std::size_t size) noexcept
 // run has had as many alive at once as it will have, nothing is allocated.
 #ifndef VESK_PLAIN_HEAP
 namespace {
-constexpr std::size_t kBlockFineLargest = 1024;                // 16-byte steps up to here
-constexpr std::size_t kBlockCoarseGrain = 256;                 // then 256-byte steps
-constexpr std::size_t kBlockLargest = 8192;                    // larger: the plain heap
+constexpr std::size_t kBlockFineLargest = 1024; // 16-byte steps up to here
+constexpr std::size_t kBlockCoarseGrain = 256;  // then 256-byte steps
+constexpr std::size_t kBlockLargest = 8192;     // larger: the plain heap
 constexpr std::size_t kBlockSlabBytes = 32 * 1024;
-constexpr std::size_t kBlockClassCount =
-    kBlockFineLargest / kGrain + (kBlockLargest - kBlockFineLargest) / kBlockCoarseGrain + 1;
+constexpr std::size_t kBlockClassCount = kBlockFineLargest / kGrain +
+    (kBlockLargest - kBlockFineLargest) / kBlockCoarseGrain + 1;
 
 struct BlockPools {
     std::mutex lock;

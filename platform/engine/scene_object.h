@@ -24,7 +24,7 @@ struct OrderCache;
 // another's (a visitor may start a visit of its own): a visit allocates
 // nothing once the stack has grown. Main thread only.
 std::vector<const Transform*>& VisitStack();
-}
+} // namespace detail
 
 class SceneObject final : public Object {
 public:

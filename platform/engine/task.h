@@ -219,8 +219,7 @@ struct Delay : detail::WaitAwaiter<Delay> {
 // Waits until `predicate` holds. It is tested at once, then once a frame at
 // `point`.
 struct WaitUntil : detail::WaitAwaiter<WaitUntil> {
-    explicit WaitUntil(detail::Predicate predicate, FramePoint point = FramePoint::Update,
-                       CancellationToken token = {})
+    explicit WaitUntil(detail::Predicate predicate, FramePoint point = FramePoint::Update, CancellationToken token = {})
         : WaitAwaiter(point, std::move(token))
         , m_predicate(std::move(predicate))
     {
@@ -308,7 +307,7 @@ struct PromiseBase {
     bool m_done = false;
     bool m_detached = false;
     bool m_observed = false;
-    RoutineState* m_routine = nullptr; // set on the root of a component routine
+    RoutineState* m_routine = nullptr;               // set on the root of a component routine
     size_t m_detachedSlot = static_cast<size_t>(-1); // in the list of detached frames
 
     // Coroutine frames are kept for reuse once freed (plain heap under the

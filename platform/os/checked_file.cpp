@@ -87,7 +87,7 @@ CheckedFile::Check Against(const SumsNow& sums, const std::string& line)
         return sums.state;
     }
     return std::find(sums.lines.begin(), sums.lines.end(), line) != sums.lines.end() ? CheckedFile::Check::Matches
-                                                                                      : CheckedFile::Check::Mismatch;
+                                                                                     : CheckedFile::Check::Mismatch;
 }
 
 } // namespace

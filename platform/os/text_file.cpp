@@ -24,9 +24,7 @@ std::optional<std::string> ReadTextFile(const std::string& path, std::size_t max
     case FileSystem::ReadStatus::TooLarge:
         problem = path + " is larger than the " + std::to_string(maxBytes) + " bytes it may hold";
         break;
-    case FileSystem::ReadStatus::Failed:
-        problem = "cannot read " + path + ": " + std::strerror(read.error);
-        break;
+    case FileSystem::ReadStatus::Failed: problem = "cannot read " + path + ": " + std::strerror(read.error); break;
     }
     return std::nullopt;
 }

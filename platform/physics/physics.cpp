@@ -13,8 +13,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/engine/nested_buffers.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/nested_buffers.h"
 
 namespace engine::physics {
 
@@ -667,11 +667,11 @@ float RayBox(const OrientedBox& box, const Vector3 axes[3], Vector3 origin, Vect
 // order (nearly sorted when the boxes moved a little).
 struct QueryIndex {
     std::vector<std::pair<float, uint32_t>> byLow; // (lowest z, world index)
-    std::vector<uint32_t> positionOf;               // by world index: where in byLow
-    std::vector<char> lengthy;                      // by world index: in `lengthyOnes` instead
-    std::vector<uint32_t> lengthyOnes;              // boxes longer along z than kLengthy
-    float longest = 0.0f;                           // of the others (at least)
-    bool usable = false;                            // every place finite
+    std::vector<uint32_t> positionOf;              // by world index: where in byLow
+    std::vector<char> lengthy;                     // by world index: in `lengthyOnes` instead
+    std::vector<uint32_t> lengthyOnes;             // boxes longer along z than kLengthy
+    float longest = 0.0f;                          // of the others (at least)
+    bool usable = false;                           // every place finite
     uint64_t version = 0;
     uint64_t membership = 0;
     bool built = false;
@@ -976,9 +976,9 @@ int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<B
                     // when their bounds do within the exact test's tolerance
                     // (its every axis is a world axis then).
                     if (!apart(c->m_bounds) && Passes(*c, layerMask, triggers) &&
-                        ((queryUnrotated && Unrotated(c->m_box)) ? !apartExactly(c->m_bounds)
-                                                                 : OverlapsOnAxes(query, queryAxes, c->m_box,
-                                                                                  c->m_axes.data()))) {
+                        ((queryUnrotated && Unrotated(c->m_box))
+                             ? !apartExactly(c->m_bounds)
+                             : OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data()))) {
                         results[n++] = c;
                     }
                     return n < results.size();

@@ -29,8 +29,8 @@ Camera::Ray Camera::ScreenPointToRay(Vector2 screenPoint) const
     const float w = static_cast<float>(std::max(1, PixelWidth()));
     const float h = static_cast<float>(std::max(1, PixelHeight()));
     const float tanHalf = CameraTanHalfFov(m_FieldOfView);
-    const Vector3 local{(2.0f * screenPoint.x / w - 1.0f) * tanHalf * (w / h), (2.0f * screenPoint.y / h - 1.0f) * tanHalf,
-                        1.0f};
+    const Vector3 local{(2.0f * screenPoint.x / w - 1.0f) * tanHalf * (w / h),
+                        (2.0f * screenPoint.y / h - 1.0f) * tanHalf, 1.0f};
     const Transform& t = GetTransform();
     const Vector3 d = t.Rotation() * local;
     return {t.Position(), d * (1.0f / d.Magnitude())};

@@ -334,8 +334,8 @@ std::optional<std::vector<uint8_t>> EncodePng(const RgbImage& image)
     }
     std::vector<png_bytep> rows(static_cast<size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
-        rows[static_cast<size_t>(y)] =
-            const_cast<png_bytep>(image.pixels.data() + static_cast<size_t>(y) * image.width * 3);
+        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(image.pixels.data() +
+                                                             static_cast<size_t>(y) * image.width * 3);
     }
     std::vector<uint8_t> out;
     if (!EncodeInto(&image, rows.data(), &out)) {

@@ -110,7 +110,8 @@ bool Canvas::IsRootCanvas() const
             if (!c->IsAlive()) {
                 continue;
             }
-            if (auto* canvas = engine::detail::CastComponent<const Canvas>(c.get()); canvas != nullptr && canvas->Enabled()) {
+            if (auto* canvas = engine::detail::CastComponent<const Canvas>(c.get());
+                canvas != nullptr && canvas->Enabled()) {
                 return false;
             }
         }

@@ -13,7 +13,6 @@
 namespace engine::ui {
 namespace {
 
-
 bool BlockedByGroup(const SceneObject& object)
 {
     for (const SceneObject* o = &object; o != nullptr; o = o->ParentObject()) {
@@ -210,10 +209,7 @@ Rect WorldCornerBounds(const RectTransform& rt)
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-HitInputs CurrentHitInputs()
-{
-    return {StructureStamp(), ActivationStamp(), TrackedPoseStamp(), graphics::HitStamp()};
-}
+HitInputs CurrentHitInputs() { return {StructureStamp(), ActivationStamp(), TrackedPoseStamp(), graphics::HitStamp()}; }
 
 std::vector<SceneObject*> RaycastAll(Vector2 screenPoint)
 {

@@ -167,7 +167,8 @@ bool RectTransform::IsDrivenByScreen() const
         if (!c->IsAlive()) {
             continue;
         }
-        if (auto* canvas = engine::detail::CastComponent<const Canvas>(c.get()); canvas != nullptr && canvas->Enabled()) {
+        if (auto* canvas = engine::detail::CastComponent<const Canvas>(c.get());
+            canvas != nullptr && canvas->Enabled()) {
             return canvas->GetRenderMode() != RenderMode::WorldSpace && canvas->IsRootCanvas();
         }
     }

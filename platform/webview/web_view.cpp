@@ -89,8 +89,7 @@ Task<void> WebView::open(std::string url, std::function<void()> closeAction, std
     }
 }
 
-void WebView::Open(std::string url, std::function<void()> closeAction, std::string html, float afterSec,
-                   float limitSec)
+void WebView::Open(std::string url, std::function<void()> closeAction, std::string html, float afterSec, float limitSec)
 {
     StartRoutine(open(std::move(url), std::move(closeAction), std::move(html), afterSec, limitSec));
 }

@@ -32,10 +32,10 @@
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
 #include "run_entry/ui_dialog_item_get.h"
-#include "tests/support/room_content.h"
 #include "shop/reward_templates.h"
 #include "tests/app/home_lineups.h"
 #include "tests/run_entry/course_select_fixture.h"
+#include "tests/support/room_content.h"
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_tab_controller.h"
 #include "ui/localize_text.h"
@@ -625,8 +625,9 @@ TEST_F(HomeTutorialTest, AChapterStoppedBehindAShortageLeavesTheHomeScreenUsable
         << (dialogs->FrontDialog() ? dialogs->FrontDialog()->Name() : std::string("no dialog")) << " "
         << ::testing::PrintToString(trace);
     EXPECT_FALSE(M::CheckTutorialOutDataEndFlag(BigStep::MaintoCrystalShop_));
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "home: tutorial chapter MaintoCrystalShop_ stopped; the screen is free"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "home: tutorial chapter MaintoCrystalShop_ stopped; the screen is free"),
+        lines.end());
     // The crystal shop still open behind: its close, then the home's own button.
     driver.Step(30);
     ASSERT_TRUE(home->TakesInput());

@@ -198,7 +198,12 @@ TEST_F(TitleTest, ADamagedMainSaveIsFoundReportedAndKeptWhereverItIsDamaged)
     const std::vector<uint8_t> goodSum = *os::FileSystem::ReadAllBytes(sum);
     ASSERT_GT(good.size(), 40u);
 
-    enum class Damage { FlipByte, SumWrong, SumNotOne, SumMissing };
+    enum class Damage {
+        FlipByte,
+        SumWrong,
+        SumNotOne,
+        SumMissing
+    };
     struct Case {
         const char* name;
         Damage damage;

@@ -342,14 +342,15 @@ TEST(LoginChain, ARecommendedUpdateBlocksTheHomeScreenAsARequiredOneDoes)
         Device d;
         ASSERT_EQ(d.Chain("Introduction", "Title"), "Introduction");
         M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
-        d.store->Put({"game_info", "newer"}, {{"app_ver", 10700},
-                                              {"data_ver", 99},
-                                              {"vesk_rank_max", 20},
-                                              {"update_info", info},
-                                              {"url_preparation", 1},
-                                              {"legalnotice_url_preparation", 1},
-                                              {"support_url_preparation", 1},
-                                              {"webview_preparation", 0}});
+        d.store->Put({"game_info", "newer"},
+                     {{"app_ver", 10700},
+                      {"data_ver", 99},
+                      {"vesk_rank_max", 20},
+                      {"update_info", info},
+                      {"url_preparation", 1},
+                      {"legalnotice_url_preparation", 1},
+                      {"support_url_preparation", 1},
+                      {"webview_preparation", 0}});
         const bool blocks = std::string(info).rfind("10700_0", 0) != 0;
         EXPECT_EQ(d.Chain("Main", "Title"), blocks ? "SceneTransition" : "Main");
         EXPECT_TRUE(d.Traced(line));
@@ -394,8 +395,8 @@ TEST(LoginChain, AFailedBonusReservationOrComebackClaimStopsUnderTheNetworkError
                 EXPECT_THAT(d.dialogs->shown, ::testing::ElementsAre("UINetworkErrorOK"));
                 // The next chain grants what the failed one could not.
                 EXPECT_EQ(d.Chain("Main", "Title"), "Main");
-                EXPECT_TRUE(d.Traced(std::string(step) == "login bonus" ? "login bonus reserved"
-                                                                         : "comeback reward claimed"));
+                EXPECT_TRUE(
+                    d.Traced(std::string(step) == "login bonus" ? "login bonus reserved" : "comeback reward claimed"));
             }
         }
     }
@@ -421,8 +422,7 @@ TEST(LoginChain, AChargeCutShortIsSentAgainWithItsIdBeforeAnythingElse)
     } cases[] = {
         {"landed before the app ended", true, 5, "the charge cut short has landed", true},
         {"never landed: charged now", false, 5, "the charge cut short has landed", true},
-        {"never landed and cannot be paid", false, 0, "the charge cut short never landed; its draw is dropped",
-         false},
+        {"never landed and cannot be paid", false, 0, "the charge cut short never landed; its draw is dropped", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

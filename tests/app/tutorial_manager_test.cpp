@@ -716,8 +716,8 @@ TEST_F(TutorialRunTest, ADialogTheStepDidNotExpectIsAnsweredAndTheChapterGoesOnO
     EXPECT_EQ(manager->GetSmallStep(), SmallStep::Main_StartScreenTap);
     TapAt({100, 100});
     // Step 52's window point is not in this scene: it searches for it.
-    ASSERT_TRUE(driver.StepUntil(
-        [&] { return manager->GetSmallStep() == SmallStep::Main_AttentionShopIconScreenTap; }, 120));
+    ASSERT_TRUE(
+        driver.StepUntil([&] { return manager->GetSmallStep() == SmallStep::Main_AttentionShopIconScreenTap; }, 120));
     driver.Step(120);
     answerANotice();
     ASSERT_FALSE(HasFatalFailure());

@@ -188,7 +188,8 @@ TEST_F(ArtistEventTest, TheCheckInGrantsItsRewardsInItsOwnWriteAndSavesThemOnce)
             [&, s](const ConnectionResponse& r) {
                 // What the file holds when the dialogs would start.
                 ASSERT_EQ(TrellSaveDataManager::Load(), TrellSaveDataManager::DataError::NoError);
-                savedAtCallback = TrellSaveDataManager::GetGameItemNum(kCrystal) == crystals + 30 && TrellSaveDataManager::GetGameItemNum(kLocalItem) == 4;
+                savedAtCallback = TrellSaveDataManager::GetGameItemNum(kCrystal) == crystals + 30 &&
+                    TrellSaveDataManager::GetGameItemNum(kLocalItem) == 4;
                 s(r);
             },
             f);

@@ -130,7 +130,8 @@ TEST_F(UploadTest, UploadStoresTheFilesInTheListedOrderAndFailsWhenTheStoreRefus
     std::string outcome;
     auto ok = [&](const ConnectionResponse&) { outcome = "ok"; };
     auto fail = [&](const ConnectionResponse& r) { outcome = "fail " + std::to_string(static_cast<int>(r.code)); };
-    auto upload = Connection::UploadSavefile("", 0, {{"savefile_name", kZ}, {"option_savefile_name", kA}, {"permission_savefile_name", kC}}, ok, fail);
+    auto upload = Connection::UploadSavefile(
+        "", 0, {{"savefile_name", kZ}, {"option_savefile_name", kA}, {"permission_savefile_name", kC}}, ok, fail);
     eng.StepFrames(2);
     EXPECT_EQ(outcome, ""); // one file a frame: not done yet
     eng.StepFrames(3);

@@ -119,8 +119,9 @@ TEST_F(GameInfoTest, NoServerTimeOrNoDocumentFailsTheRead)
 
 json Lineup(int appVer, int dataVer, int priority, int listId)
 {
-    return InfoWindow(json{{"app_ver", appVer}, {"data_ver", dataVer}, {"list_priority", priority}, {"list_id", listId}},
-                  20260101000000, 20261231235959);
+    return InfoWindow(
+        json{{"app_ver", appVer}, {"data_ver", dataVer}, {"list_priority", priority}, {"list_id", listId}},
+        20260101000000, 20261231235959);
 }
 
 TEST_F(GameInfoTest, TheCrystalLineupIsTheNewestActiveOneThenTheHighestPriority)
@@ -152,7 +153,7 @@ TEST_F(GameInfoTest, TheCrystalLineupIsTheNewestActiveOneThenTheHighestPriority)
 json Pack(int shopId, int priority, int dataVer, json hide = nullptr)
 {
     json doc = InfoWindow(json{{"app_ver", 10700}, {"data_ver", dataVer}, {"shop_id", shopId}, {"priority", priority}},
-                      20260101000000, 20261231235959);
+                          20260101000000, 20261231235959);
     if (!hide.is_null()) {
         doc["is_hide"] = hide;
     }

@@ -333,10 +333,12 @@ TEST(MaintenanceWindow, OpensStrictlyBetweenItsEndsForPlayersNotExempt)
         {"exempt list that does not parse", {doc(badList)}, C::ReturnTitle},
         {"a missing end time", {doc(noEnd)}, C::ReturnTitle},
         {"highest data_ver counts (closed one newer)",
-         {doc(GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1, 3)), doc(GuardWindow(kGuardNowYmdhms - 9, kGuardNowYmdhms - 5, 5))},
+         {doc(GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1, 3)),
+          doc(GuardWindow(kGuardNowYmdhms - 9, kGuardNowYmdhms - 5, 5))},
          C::Success},
         {"highest data_ver counts (open one newer)",
-         {doc(GuardWindow(kGuardNowYmdhms - 9, kGuardNowYmdhms - 5, 3)), doc(GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1, 5))},
+         {doc(GuardWindow(kGuardNowYmdhms - 9, kGuardNowYmdhms - 5, 3)),
+          doc(GuardWindow(kGuardNowYmdhms - 1, kGuardNowYmdhms + 1, 5))},
          C::Maintenance},
     };
     for (const auto& c : cases) {
@@ -370,7 +372,8 @@ TEST_F(GuardedWriteTest, OnlyAZTextSetsTheClockAndEveryFailureLeavesItAlone)
         std::optional<int64_t> time;
     };
     const std::vector<Case> cases = {
-        {"Z text", backend::TimeReply{true, 200, "2025-03-01T03:59:59.1234567Z"}, ConnectionErrorCode::Success, kGuardNow},
+        {"Z text", backend::TimeReply{true, 200, "2025-03-01T03:59:59.1234567Z"}, ConnectionErrorCode::Success,
+         kGuardNow},
         {"Z text without a fraction", backend::TimeReply{true, 200, "2025-03-01T03:59:59Z"},
          ConnectionErrorCode::Success, kGuardNow},
         {"error status with a date body still counts", backend::TimeReply{true, 503, "2025-03-01T03:59:59Z"},

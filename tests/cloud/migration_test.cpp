@@ -228,10 +228,10 @@ TEST_F(MigrationTest, TheCodeCheckAnswersByItsTable)
          true, false, C::MigratedError},
         {"a newer app uploaded", "777", kCode, [](json& e) { e["upload_app_ver"] = 10701; }, true, false,
          C::VersionError},
-        {"issued exactly 30 days ago", "777", kCode, [](json& e) { e["code_generate_time"] = kMigrationNow - 2592000; }, true,
-         true, C::Confirm},
-        {"issued a second longer ago", "777", kCode, [](json& e) { e["code_generate_time"] = kMigrationNow - 2592001; }, true,
-         false, C::ExpiredError},
+        {"issued exactly 30 days ago", "777", kCode, [](json& e) { e["code_generate_time"] = kMigrationNow - 2592000; },
+         true, true, C::Confirm},
+        {"issued a second longer ago", "777", kCode, [](json& e) { e["code_generate_time"] = kMigrationNow - 2592001; },
+         true, false, C::ExpiredError},
         {"a device with an account", "777", kCode, [](json&) {}, true, true, C::Confirm},
         {"a device that never played", "777", kCode, [](json&) {}, false, true, C::Ok},
     };
@@ -679,9 +679,9 @@ TEST_F(MigrationTest, ATakeOverWhoseAnswerWasLostStillBringsTheSaveIn)
 {
     const struct {
         const char* what;
-        bool staysDown;        // the server stays out of reach after the answer is lost
-        bool endsAfterLoss;    // the app ends right after the lost answer
-        bool transferAnswers;  // the transfer itself ends in success
+        bool staysDown;       // the server stays out of reach after the answer is lost
+        bool endsAfterLoss;   // the app ends right after the lost answer
+        bool transferAnswers; // the transfer itself ends in success
     } cases[] = {
         {"the server is reached again at once", false, false, true},
         {"the server stays out of reach", true, false, false},

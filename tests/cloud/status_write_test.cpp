@@ -31,7 +31,7 @@ constexpr int kLocalRoom = 100000002; // LOCAL
 constexpr int kFreePack = 7;          // FREE, Limit 1
 constexpr int kUnlimitedPack = 8;     // FREE, Limit 0
 constexpr int kLineup = 1;
-constexpr int kCrystalRow = 40; // Limit 3
+constexpr int kCrystalRow = 40;   // Limit 3
 constexpr int kUnlimitedRow = 41; // Limit 999: no limit
 
 struct Outcome {
@@ -57,10 +57,9 @@ protected:
                                           {{kLocalItem, "ITEM_LOCAL", 0, 99}, {kCloudItem, "ITEM_CLOUD", 1, 99}})};
         tables["MasterRoomItem"] = {Table({"ID", "ConvertNum", "Colors", "Destination"},
                                           {{kCloudRoom, 10, "3,5", 1}, {kLocalRoom, 10, "", 0}})};
-        tables["MasterCrystalShop"] = {Table({"ID", "Limit", "Lineup", "Crystal", "Item", "GetNum"},
-                                             {{kCrystalRow, 3, kLineup, 10, kLocalItem, 1},
-                                              {kUnlimitedRow, 999, kLineup, 10, kLocalItem, 1}},
-                                             kLineup)};
+        tables["MasterCrystalShop"] = {Table(
+            {"ID", "Limit", "Lineup", "Crystal", "Item", "GetNum"},
+            {{kCrystalRow, 3, kLineup, 10, kLocalItem, 1}, {kUnlimitedRow, 999, kLineup, 10, kLocalItem, 1}}, kLineup)};
         packTable = Table({"ID", "ShopType", "Limit"}, {{kFreePack, 1, 1}, {kUnlimitedPack, 1, 0}});
         Start();
         M::Load();
@@ -772,8 +771,9 @@ TEST_F(StatusWriteTest, AChargeWhoseAnswerWasLostIsChargedOnceWhenSentAgainWithI
     EXPECT_EQ(M::GetGameItemNum(kLocalItem), 1);
     // A new id is a new charge.
     Given({{"power", 5}});
-    EXPECT_EQ(Run([](auto s, auto f) { return Connection::SubPowerAndItems(3, {}, s, f, Connection::NewRequestId()); })
-                  .successes,
+    EXPECT_EQ(Run([](auto s, auto f) {
+                  return Connection::SubPowerAndItems(3, {}, s, f, Connection::NewRequestId());
+              }).successes,
               1);
     EXPECT_EQ(vesktest::StatusDocument().at("power"), 2);
 }
@@ -784,9 +784,9 @@ TEST_F(StatusWriteTest, AChargeSentAgainAtTheNextStartLandsOnceOrIsDroppedByWhat
 {
     const struct {
         const char* what;
-        int power;           // the player's power at the start
-        bool landedBefore;   // the store took the id before the app ended
-        bool startReadIt;    // the log-in at this start read the status since
+        int power;         // the player's power at the start
+        bool landedBefore; // the store took the id before the app ended
+        bool startReadIt;  // the log-in at this start read the status since
         bool storeAnswers;
         Connection::ChargeResend answer;
         int powerAfter;
@@ -796,10 +796,8 @@ TEST_F(StatusWriteTest, AChargeSentAgainAtTheNextStartLandsOnceOrIsDroppedByWhat
         {"landed before, the rest read, too little to pay again", 4, true, true, true,
          Connection::ChargeResend::Charged, 1, 1},
         {"never landed: charged now", 8, false, false, true, Connection::ChargeResend::Charged, 5, 1},
-        {"never landed and cannot be paid: dropped", 2, false, false, true, Connection::ChargeResend::NotCharged, 2,
-         2},
-        {"no answer: nothing known, nothing taken", 8, false, false, false, Connection::ChargeResend::Unanswered, 8,
-         2},
+        {"never landed and cannot be paid: dropped", 2, false, false, true, Connection::ChargeResend::NotCharged, 2, 2},
+        {"no answer: nothing known, nothing taken", 8, false, false, false, Connection::ChargeResend::Unanswered, 8, 2},
         {"landed before, no answer now", 8, true, false, false, Connection::ChargeResend::Unanswered, 5, 2},
     };
     for (const auto& c : cases) {

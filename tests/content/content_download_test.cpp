@@ -465,8 +465,8 @@ TEST_F(ContentDownloadTest, TheProvidersAreRegisteredOnce)
     EXPECT_EQ(BundleCatalogue::ProviderCount(), 3u);
     // Each of the three, the plain one included, is there for a catalogue
     // location that names it.
-    for (const char* id : {EncryptedContentBundleProviderFilestream::kId, EncryptedContentBundleProviderMemorystream::kId,
-                           SimpleEncyptedContentBundleProvider::kId}) {
+    for (const char* id : {EncryptedContentBundleProviderFilestream::kId,
+                           EncryptedContentBundleProviderMemorystream::kId, SimpleEncyptedContentBundleProvider::kId}) {
         EXPECT_NE(BundleCatalogue::FindProvider(id), nullptr) << id;
     }
 }

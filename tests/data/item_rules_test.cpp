@@ -650,7 +650,11 @@ TEST_F(ItemRulesTest, AFreePackGivesItsCloudHeldItemsInTheClaimsWrite)
 
 // Every local grant route gives the surplus crystals and the artist's hearts
 // in its own grant step, so the presentation only shows them.
-enum class GrantRoute { AnyItem, FreeList, CrystalExchange };
+enum class GrantRoute {
+    AnyItem,
+    FreeList,
+    CrystalExchange
+};
 
 struct SurplusCase {
     const char* name;
@@ -687,9 +691,7 @@ TEST_P(SurplusGrantTest, SurplusBecomesCrystalsAndLevelsGiveHeartsInTheGrantAndR
         M::AddAnyItem(c.item, c.got, /*isSave=*/true, nullptr, nullptr);
         Frame();
         break;
-    case GrantRoute::FreeList:
-        M::AddFreeAnyItemList({{c.item, c.got}});
-        break;
+    case GrantRoute::FreeList: M::AddFreeAnyItemList({{c.item, c.got}}); break;
     case GrantRoute::CrystalExchange: ASSERT_TRUE(M::ConvertCrystalToItem(ExchangeRow(c.item, c.got, kPrice))); break;
     }
     SaveAndLoad();
@@ -700,27 +702,31 @@ TEST_P(SurplusGrantTest, SurplusBecomesCrystalsAndLevelsGiveHeartsInTheGrantAndR
 
 INSTANTIATE_TEST_SUITE_P(
     EveryLocalRoute, SurplusGrantTest,
-    ::testing::Combine(
-        ::testing::Values(GrantRoute::AnyItem, GrantRoute::FreeList, GrantRoute::CrystalExchange),
-        ::testing::Values(
-            // rarity 3, need 10: 28 + 4 passes the cap of 30 by 2 -> 200 crystals;
-            // level 2 -> 3 opens the voice message: 600 hearts.
-            SurplusCase{"Rarity3SurplusTimes100", kLamp + kPiece, 28, 4, 0, 30, 200, 600},
-            // rarity 4, need 5, already at the cap: 2 pieces -> 600 crystals, cut
-            // at the crystal's cap of 500 (100 held leaves room for 400).
-            SurplusCase{"Rarity4SurplusTimes300CappedByTheCrystalMax", kStatue + kPiece, 15, 2, 100, 15, 500, 0},
-            // 0 + 35: capped at 30, 5 over -> 500; levels 0 -> 3: 300 + 600 hearts.
-            SurplusCase{"ThreeLevelsAtOnce", kLamp + kPiece, 0, 35, 0, 30, 500, 900},
-            // 5 + 10: level 0 -> 1 only, nothing more earned.
-            SurplusCase{"CompletionAlone", kLamp + kPiece, 5, 10, 0, 15, 0, 0},
-            // 15 + 5: level 1 -> 2, the message: 300 hearts.
-            SurplusCase{"MessageLevel", kLamp + kPiece, 15, 5, 0, 20, 0, 300})),
+    ::testing::Combine(::testing::Values(GrantRoute::AnyItem, GrantRoute::FreeList, GrantRoute::CrystalExchange),
+                       ::testing::Values(
+                           // rarity 3, need 10: 28 + 4 passes the cap of 30 by 2 -> 200 crystals;
+                           // level 2 -> 3 opens the voice message: 600 hearts.
+                           SurplusCase{"Rarity3SurplusTimes100", kLamp + kPiece, 28, 4, 0, 30, 200, 600},
+                           // rarity 4, need 5, already at the cap: 2 pieces -> 600 crystals, cut
+                           // at the crystal's cap of 500 (100 held leaves room for 400).
+                           SurplusCase{"Rarity4SurplusTimes300CappedByTheCrystalMax", kStatue + kPiece, 15, 2, 100, 15,
+                                       500, 0},
+                           // 0 + 35: capped at 30, 5 over -> 500; levels 0 -> 3: 300 + 600 hearts.
+                           SurplusCase{"ThreeLevelsAtOnce", kLamp + kPiece, 0, 35, 0, 30, 500, 900},
+                           // 5 + 10: level 0 -> 1 only, nothing more earned.
+                           SurplusCase{"CompletionAlone", kLamp + kPiece, 5, 10, 0, 15, 0, 0},
+                           // 15 + 5: level 1 -> 2, the message: 300 hearts.
+                           SurplusCase{"MessageLevel", kLamp + kPiece, 15, 5, 0, 20, 0, 300})),
     SurplusCaseName);
 
 // A cloud-held room item's pieces past its cap: the cloud's record stops at
 // the cap and the surplus is crystals on the device, saved once the cloud's
 // write landed, shown by the item-get as a local grant's are.
-enum class CloudGrantRoute { AnyItem, FreePack, CrystalExchange };
+enum class CloudGrantRoute {
+    AnyItem,
+    FreePack,
+    CrystalExchange
+};
 
 class CloudSurplusTest : public ItemRulesTest, public ::testing::WithParamInterface<CloudGrantRoute> {
 protected:
@@ -735,8 +741,8 @@ protected:
     {
         switch (route) {
         case CloudGrantRoute::AnyItem:
-            M::AddAnyItem(kCloudRoom + kPiece, 8, true, [successes](const ConnectionResponse*) { ++*successes; },
-                          nullptr);
+            M::AddAnyItem(
+                kCloudRoom + kPiece, 8, true, [successes](const ConnectionResponse*) { ++*successes; }, nullptr);
             break;
         case CloudGrantRoute::FreePack: {
             auto claim = M::AddItemFromPurchaseShopId(
@@ -896,8 +902,8 @@ TEST_P(CloudSurplusTest, AMarkStillHeldIsSettledBeforeTheNextGrantMarksItsOwn)
     ASSERT_FALSE(OwedIdOnTheFile().empty());
     ASSERT_EQ(CloudPieces([this](int n) { Frames(n); }), 30);
     // The cloud holds 30 now: the next grant's piece is past the cap.
-    M::AddAnyItem(kCloudRoom + kPiece, 1, true, [&successes](const ConnectionResponse*) { ++successes; },
-                              nullptr);
+    M::AddAnyItem(
+        kCloudRoom + kPiece, 1, true, [&successes](const ConnectionResponse*) { ++successes; }, nullptr);
     Frames(8);
     EXPECT_EQ(successes, 1);
     Reopen();

@@ -43,8 +43,12 @@ Room TwoFloors()
     room.ResizeFloorData(2);
     room.m_FloorList[0].m_BaseSetTarget.m_ID = kDesign;
     room.m_FloorList[0].m_GridTargetList = {
-        Target("Floor", {{{0, 0}, kSofa, 1, std::nullopt},
-                         {{2, 0}, kTable, 0, Accessories{std::nullopt, Room::DataAccessory{kVase, 1}, Room::DataAccessory{kCup, 3}}}}),
+        Target("Floor",
+               {{{0, 0}, kSofa, 1, std::nullopt},
+                {{2, 0},
+                 kTable,
+                 0,
+                 Accessories{std::nullopt, Room::DataAccessory{kVase, 1}, Room::DataAccessory{kCup, 3}}}}),
         Target("WallL", {{{1, 1}, kLamp, 0, std::nullopt}, {{3, 1}, kWithdrawn, 0, std::nullopt}}),
     };
     room.m_FloorList[1].m_BaseSetTarget.m_ID = kWithdrawnDesign;
@@ -82,8 +86,14 @@ TEST(RoomRecord, TryRemoveItemCases)
     const Case cases[] = {
         {"the design goes, no grid entry is touched", 1, kDesign, true, 0, 2, all, 2},
         {"furniture goes with its accessories", 1, kTable, true, kDesign, 1, {}, 2},
-        {"an accessory leaves an empty point", 1, kVase, true, kDesign, 2,
-         {std::nullopt, std::nullopt, Room::DataAccessory{kCup, 3}}, 2},
+        {"an accessory leaves an empty point",
+         1,
+         kVase,
+         true,
+         kDesign,
+         2,
+         {std::nullopt, std::nullopt, Room::DataAccessory{kCup, 3}},
+         2},
         {"an entry of the second surface", 1, kLamp, true, kDesign, 2, all, 1},
         {"an id not on that floor", 1, 100000077, false, kDesign, 2, all, 2},
         {"an id of another floor only", 2, kLamp, false, kDesign, 2, all, 2},
@@ -138,8 +148,12 @@ protected:
     {
         MasterDataFixture::SetUp();
         tables["MasterRoomItem"] = {testdata::Table({"ID", "BlockW", "BlockH", "ConvertNum"},
-                                          testdata::json::array({{kDesign, 1, 1, 1}, {kSofa, 2, 1, 1}, {kTable, 2, 2, 1}, {kVase, 1, 1, 1},
-                                                       {kCup, 1, 1, 1}, {kLamp, 1, 1, 1}}))};
+                                                    testdata::json::array({{kDesign, 1, 1, 1},
+                                                                           {kSofa, 2, 1, 1},
+                                                                           {kTable, 2, 2, 1},
+                                                                           {kVase, 1, 1, 1},
+                                                                           {kCup, 1, 1, 1},
+                                                                           {kLamp, 1, 1, 1}}))};
         Start();
     }
 };
@@ -154,8 +168,9 @@ TEST_F(RoomRecordValidIds, VisitingOrderAndTheDialogList)
 
     std::vector<Room::FloorInfo> list{{1, 9}};
     room.UpdateDialogItemList(list);
-    EXPECT_EQ(list, (std::vector<Room::FloorInfo>{{kDesign, 1}, {kSofa, 1}, {kTable, 1}, {kVase, 1}, {kCup, 1},
-                                                  {kLamp, 1}, {kSofa, 2}}));
+    EXPECT_EQ(list,
+              (std::vector<Room::FloorInfo>{
+                  {kDesign, 1}, {kSofa, 1}, {kTable, 1}, {kVase, 1}, {kCup, 1}, {kLamp, 1}, {kSofa, 2}}));
 }
 
 TEST(RoomRecordJson, ADefaultPlacementOverwritesOnlyWhatItNames)
@@ -166,7 +181,7 @@ TEST(RoomRecordJson, ADefaultPlacementOverwritesOnlyWhatItNames)
     ASSERT_TRUE(room.ReadJsonOverwrite(R"({"m_Version": 5, "m_FloorList": [{"m_BaseSetTarget": {"m_ID": 100600002},
         "m_GridTargetList": [{"m_Category": "Floor", "m_ItemList": [{"m_Indices": [3, 4], "m_ID": 100000001,
         "m_RotatedCount": 1, "m_AccessoryList": null}]}]}]})",
-                                        &error))
+                                       &error))
         << error;
     EXPECT_EQ(room.m_SelectFloor, 2);
     ASSERT_EQ(room.m_FloorList.size(), 1u);

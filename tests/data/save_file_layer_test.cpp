@@ -88,7 +88,10 @@ protected:
         fs::remove_all(m_root, ignored);
     }
     std::string PathOf(const std::string& name) const { return m_root + "/" + name; }
-    LayerBytes FileBytes(const std::string& path) const { return os::FileSystem::ReadAllBytes(path).value_or(LayerBytes{}); }
+    LayerBytes FileBytes(const std::string& path) const
+    {
+        return os::FileSystem::ReadAllBytes(path).value_or(LayerBytes{});
+    }
     size_t EntriesIn(const std::string& folder) const
     {
         size_t n = 0;

@@ -154,8 +154,8 @@ TEST(SaveValueForms, AMainSaveReadsBackWhole)
     Trell::TrellSaveData save;
     save.playerData->heart = 77;
     for (int i = 0; i < 300; ++i) {
-        save.playerRoomItemDataList->allItemList[100000000 + i] =
-            std::make_shared<Trell::TrellRooomPlayerItemData>(100000000 + i, 1 + i % 9, i % 3 - 1, 1700000000 + i);
+        save.playerRoomItemDataList->allItemList[100000000 + i] = std::make_shared<Trell::TrellRooomPlayerItemData>(
+            100000000 + i, 1 + i % 9, i % 3 - 1, 1700000000 + i);
         save.playerGameItemDataList->allItemList[800000000 + i] = i;
     }
     const std::vector<uint8_t> bytes = Trell::Formatters::Encode(&save);

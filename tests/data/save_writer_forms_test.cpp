@@ -37,10 +37,29 @@ constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 
 TEST(SaveWriterForms, IntegersTakeThePackersFormOnEitherSideOfEveryBoundary)
 {
-    const std::vector<int64_t> values = {kInt64Min, -(int64_t{1} << 31) - 1, -(int64_t{1} << 31), -32769, -32768,
-                                         -129, -128, -33, -32, -1, 0, 1, 127, 128, 255, 256, 65535, 65536,
-                                         (int64_t{1} << 31) - 1, (int64_t{1} << 31), (int64_t{1} << 32) - 1,
-                                         int64_t{1} << 32, kInt64Max};
+    const std::vector<int64_t> values = {kInt64Min,
+                                         -(int64_t{1} << 31) - 1,
+                                         -(int64_t{1} << 31),
+                                         -32769,
+                                         -32768,
+                                         -129,
+                                         -128,
+                                         -33,
+                                         -32,
+                                         -1,
+                                         0,
+                                         1,
+                                         127,
+                                         128,
+                                         255,
+                                         256,
+                                         65535,
+                                         65536,
+                                         (int64_t{1} << 31) - 1,
+                                         (int64_t{1} << 31),
+                                         (int64_t{1} << 32) - 1,
+                                         int64_t{1} << 32,
+                                         kInt64Max};
     for (const int64_t v : values) {
         SCOPED_TRACE("value " + std::to_string(v));
         EXPECT_EQ(WrittenBy([](Writer& w, int64_t x) { w.Int(x); }, v),

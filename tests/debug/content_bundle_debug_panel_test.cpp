@@ -1,14 +1,14 @@
 // The bundle load-log panel and the toast: without a panel a report is not
 // kept, with a hidden one it is; the log view's lines; a second panel
 // destroys itself; two toasts slide and vanish on their own timers.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "content/bundles/content_bundle_bucket.h"
 #include "debug/content_bundle_debug_panel.h"
+#include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
-#include "platform/catalogue/templates.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text.h"
@@ -120,7 +120,11 @@ protected:
     void Click(size_t index)
     {
         ASSERT_LT(index, static_cast<size_t>(buttons->GetTransform().ChildCount()));
-        buttons->GetTransform().GetChild(static_cast<int>(index))->GetSceneObject().GetComponent<engine::ui::Button>()->onClick.Invoke();
+        buttons->GetTransform()
+            .GetChild(static_cast<int>(index))
+            ->GetSceneObject()
+            .GetComponent<engine::ui::Button>()
+            ->onClick.Invoke();
     }
 };
 

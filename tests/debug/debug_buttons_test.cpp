@@ -5,8 +5,8 @@
 // room record on file and says whether that reached the file; the info button flips its
 // panel; the corner switch turns the debug canvases off and on with one
 // finger's long touch in the top-right corner, not elsewhere.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +38,8 @@ TEST(DebugTestAccountsTest, AccountsComeOnlyFromTheFileTheVariableNames)
 
     vesktest::SaveFolder folder("vesk-accounts");
     const std::string path = (folder.root / "accounts.txt").string();
-    std::ofstream(path) << "# test accounts\nAAAAAAAAAAAAAAAA 1111111111111111\n\nBBBBBBBBBBBBBBBB\t2222222222222222\r\n";
+    std::ofstream(path)
+        << "# test accounts\nAAAAAAAAAAAAAAAA 1111111111111111\n\nBBBBBBBBBBBBBBBB\t2222222222222222\r\n";
     std::string asked;
     const DebugTestAccounts read = DebugTestAccounts::Load([&](const char* name) {
         asked = name;
@@ -161,7 +162,11 @@ protected:
 // had written), or refused over a save this run never read.
 TEST_F(DebugDeleteRoomPlacementTest, TheLayoutButtonsNoticeSaysWhetherTheDeletionReachedTheFile)
 {
-    enum class Before { Nothing, TutorialRuns, SaveNotRead };
+    enum class Before {
+        Nothing,
+        TutorialRuns,
+        SaveNotRead
+    };
     const struct {
         Before before;
         size_t placedAfter;

@@ -2,8 +2,8 @@
 // it open, any other closes it; OK closes it; the screen
 // button shows only in its scenes (hidden in every scene with an empty
 // list); the debug toggle reports its id with its state.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -173,4 +173,3 @@ TEST_F(DebugMenuTest, TheToggleReportsItsIdWithItsState)
 }
 
 } // namespace
-

@@ -1,8 +1,8 @@
 // The debug font list: a file's family by its name, the lines used and
 // skipped, quotes and commas of the font field, a later file of a family
 // replacing an earlier one, and the "other" files merging by label.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

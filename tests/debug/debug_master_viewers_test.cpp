@@ -2,8 +2,8 @@
 // view, its missing-row and other-genre cases and its two consistency
 // checks; the rank list's records with their separators; the crystal-shop
 // records by id; the held room items' line.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -34,14 +34,15 @@ protected:
         tables["MasterGameItem"] = {Table(
             {"AppVer", "DataVer", "ID", "Genre", "Category", "SubCategory", "ItemSubID", "ItemName", "Explain1",
              "Address", "ConvertNum", "Destination", "Max", "GetLocation", "Gain"},
-            json::array({{10700, 3, kViewPower, 8, 1, 1, 0, "NAME_P1", "EXPLAIN_P1", "GameItem/Power", 0, 0, 999, 1, 5}}))};
+            json::array(
+                {{10700, 3, kViewPower, 8, 1, 1, 0, "NAME_P1", "EXPLAIN_P1", "GameItem/Power", 0, 0, 999, 1, 5}}))};
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "ItemName", "ConvertNum", "Rare"},
                                           json::array({{kViewLamp, 1, "NAME_LAMP", 10, 3},
                                                        {kViewRug, 1, "NAME_RUG", 1, 2},
                                                        {kViewVase, 1, "NAME_VASE", 5, 3}}))};
-        tables["MasterPieceItem"] = {Table({"ID", "Genre", "ItemName"},
-                                           json::array({{kViewLamp + 1000000000, 11, "NAME_LAMP"},
-                                                        {1108000009, 11, "NAME_LOST"}}))};
+        tables["MasterPieceItem"] = {
+            Table({"ID", "Genre", "ItemName"},
+                  json::array({{kViewLamp + 1000000000, 11, "NAME_LAMP"}, {1108000009, 11, "NAME_LOST"}}))};
         tables["MasterPlayerLevel"] = {Table({"ID", "Exp", "Reward", "RewardNum", "IconKind"},
                                              json::array({{1, 0, kViewPower, 2, 1}, {2, 300, kViewLamp, 1, 3}}))};
         Start();
@@ -57,9 +58,9 @@ protected:
 TEST_F(ViewerTest, TheInspectorShowsAGameItemRowFieldByField)
 {
     EXPECT_THAT(debugview::ItemDataLines(kViewPower),
-                ElementsAre("GAME_ITEM:801001001", "AppVer;10700", "DataVer;3", "ID;801001001", "Genre;8",
-                            "Category;1", "SubCategory;1", "ItemSubID;0", "ItemName;NAME_P1", "", "Explain1;EXPLAIN_P1",
-                            "", "Address;GameItem/Power", "ConvertNum;0", "Destination;0", "Max;999", "GetLocation;1",
+                ElementsAre("GAME_ITEM:801001001", "AppVer;10700", "DataVer;3", "ID;801001001", "Genre;8", "Category;1",
+                            "SubCategory;1", "ItemSubID;0", "ItemName;NAME_P1", "", "Explain1;EXPLAIN_P1", "",
+                            "Address;GameItem/Power", "ConvertNum;0", "Destination;0", "Max;999", "GetLocation;1",
                             "Gain;5"));
 }
 
@@ -107,8 +108,9 @@ TEST_F(ViewerTest, TheCrystalShopListShowsEachRowByIdWithItsKindAndTabNamed)
     const std::string separator = "\n" + std::string(30, '-');
     const std::vector<std::string> texts = debugview::CrystalShopListTexts({row(9, 2, 3), row(3, 1, 0), row(5, 4, 7)});
     ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "ID:3\nCrystal:120\nItem:106000003 \nGetNum:2\nLimit:5\nStartTime:2026/01/01 00:00:00"
-                        "\nEndTime:2037/12/31 23:59:59\nKind:1 定番\nTab:0 タブ無し\nPriority:4\nLineup:2" +
+    EXPECT_EQ(texts[0],
+              "ID:3\nCrystal:120\nItem:106000003 \nGetNum:2\nLimit:5\nStartTime:2026/01/01 00:00:00"
+              "\nEndTime:2037/12/31 23:59:59\nKind:1 定番\nTab:0 タブ無し\nPriority:4\nLineup:2" +
                   separator);
     EXPECT_NE(texts[1].find("\nKind:4 \nTab:7 \n"), std::string::npos) << "unknown kind and tab name nothing";
     EXPECT_EQ(texts[2].rfind("ID:9\n", 0), 0u);

@@ -5,8 +5,8 @@
 // busy; the notification test sends, cancels by handle and cancels all,
 // and its buttons post at their delays; the push test switches the cloud
 // services on whatever the permission's answer.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 

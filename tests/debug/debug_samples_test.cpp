@@ -7,8 +7,8 @@
 // first only on the second's Yes, and its timed three arrive at 0, 1 and 2 s.
 // The input test shows each change in its label. The sample-scene button
 // changes to its next scene.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -20,8 +20,8 @@
 #include "platform/engine/time.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "run_entry/gacha_root.h"
-#include "tests/support/cloud_backend.h"
 #include "tests/data/master_data_fixture.h"
+#include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 #include "ui/data_widget_templates.h"
 #include "ui/dialog_manager.h"
@@ -78,14 +78,35 @@ protected:
         RegisterDebugSampleTemplates(eng);
         const auto window = QX::ZLUI::DialogWindowController();
         const auto press = QX::ZLUI::parts::PressController("TouchButtonPress");
-        for (const char* name :
-             {"UIDialogMenu", "UIDialogShop", "UIDialogMail", "UIDialogTrellNormalOK", "UIDialogRankUp",
-              "UIDialogItemGet", "UIDialogPause", "UIDialogPauseExit", "UIDialogRankRewards", "UIDialogVeskMessage",
-              "UIDialogVeskVoiceMessage", "UINetworkErrorOK", "UINetworkErrorRetry", "UIDialogCodeTransfer",
-              "UIDialogPowerEmpty", "UIDialogShowPicture", "UIDialogCompleteRoomItem", "UIDialogRoomItemChange",
-              "UIDialogInputBirthDay", "UIDialogLicenseAgreement", "UIDialogMenuGachaRate", "UIDialogEventCheckIn",
-              "UIDialogEventEffect", "UIDialogDebugMailMessage", "UIDialogWebViewInformation", "UIDialogNormalOK",
-              "UIDialogNormalYN", "UIDialogWarningYN", "UIDialogWebViewOK"}) {
+        for (const char* name : {"UIDialogMenu",
+                                 "UIDialogShop",
+                                 "UIDialogMail",
+                                 "UIDialogTrellNormalOK",
+                                 "UIDialogRankUp",
+                                 "UIDialogItemGet",
+                                 "UIDialogPause",
+                                 "UIDialogPauseExit",
+                                 "UIDialogRankRewards",
+                                 "UIDialogVeskMessage",
+                                 "UIDialogVeskVoiceMessage",
+                                 "UINetworkErrorOK",
+                                 "UINetworkErrorRetry",
+                                 "UIDialogCodeTransfer",
+                                 "UIDialogPowerEmpty",
+                                 "UIDialogShowPicture",
+                                 "UIDialogCompleteRoomItem",
+                                 "UIDialogRoomItemChange",
+                                 "UIDialogInputBirthDay",
+                                 "UIDialogLicenseAgreement",
+                                 "UIDialogMenuGachaRate",
+                                 "UIDialogEventCheckIn",
+                                 "UIDialogEventEffect",
+                                 "UIDialogDebugMailMessage",
+                                 "UIDialogWebViewInformation",
+                                 "UIDialogNormalOK",
+                                 "UIDialogNormalYN",
+                                 "UIDialogWarningYN",
+                                 "UIDialogWebViewOK"}) {
             eng.RegisterTemplate(name, [this, name, window, press](engine::SceneObject& root) {
                 auto* d = QX::ZLUI::parts::Window<Recorder>(root, window, {0, 0}, {100, 100});
                 d->owner = this;
@@ -226,9 +247,9 @@ protected:
     void SetUp() override
     {
         vesktest::ResetCloud();
-        clothTable = testdata::Table({"ID", "Genre", "ItemName", "GetLocation"}, {{300000001, 6, "NAME_1", 0},
-                                                                                  {300000002, 6, "NAME_2", 0},
-                                                                                  {300000003, 6, "NAME_3", 0}});
+        clothTable = testdata::Table(
+            {"ID", "Genre", "ItemName", "GetLocation"},
+            {{300000001, 6, "NAME_1", 0}, {300000002, 6, "NAME_2", 0}, {300000003, 6, "NAME_3", 0}});
         DebugSamplesTest::SetUp();
     }
     void TearDown() override
@@ -270,7 +291,8 @@ TEST_F(DebugSamplesTest, TheSnapBannerLabelsEachTestBannerWithItsIndex)
     QX::ZLUtil::DateTimeUtility::SetServerTime(1700000000);
     SampleOption* sample = MakeSampleOption();
     sample->m_SnapBanner = banner;
-    sample->m_TestBannerList = std::vector<QX::ZLUI::UISnapBannerController::Info>(3, QX::ZLUI::UISnapBannerController::Info("SampleBanner"));
+    sample->m_TestBannerList = std::vector<QX::ZLUI::UISnapBannerController::Info>(
+        3, QX::ZLUI::UISnapBannerController::Info("SampleBanner"));
     ASSERT_TRUE(sample->Press(31));
     Frames(2);
     std::vector<std::string> labels;

@@ -3,8 +3,8 @@
 // oversized message cut to its first 3750, colour tags included), severity
 // colours and stacks, the plain text of the clipboard and the file, and the
 // file's name in the data folder.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,8 +20,8 @@
 
 namespace {
 
-using QX::ZLDebug::DebugWindowLogController;
 using engine::LogType;
+using QX::ZLDebug::DebugWindowLogController;
 using ::testing::HasSubstr;
 
 class ConsoleTest : public ::testing::Test {
@@ -52,8 +52,7 @@ TEST_F(ConsoleTest, AMessageRepeatedInARowIsOneEntryWithItsCountInBlue)
     }
     ASSERT_EQ(List().size(), 1u);
     EXPECT_EQ(List()[0].Num, 5);
-    EXPECT_EQ(DebugWindowLogController::DisplayText(),
-              "<color=yellow>low memory</color><color=blue> [5]</color>\n");
+    EXPECT_EQ(DebugWindowLogController::DisplayText(), "<color=yellow>low memory</color><color=blue> [5]</color>\n");
     EXPECT_EQ(DebugWindowLogController::PlainText(), "low memory [5]\n");
 
     // After another message the same warning is an entry of its own again.

@@ -32,7 +32,7 @@ TEST_F(WindowPartsTest, TheFontSizeStepsOnlyStrictlyInsideItsLimits)
         float before;
         bool up;
         float after;
-    } cases[] = {{36, false, 32}, {14, false, 10}, {10, false, 10}, {10, true, 10},
+    } cases[] = {{36, false, 32},  {14, false, 10},  {10, false, 10}, {10, true, 10},
                  {120, true, 124}, {124, true, 124}, {11, true, 15}};
     for (const auto& c : cases) {
         label->SetFontSize(c.before);

@@ -28,7 +28,8 @@ TEST(SampleCalcRateTest, TheStatisticsListEachEntryWithTheShareItGot)
     EXPECT_EQ(bench->m_ResultList[0].m_Count + bench->m_ResultList[1].m_Count, 4000);
 
     bench->OnClickButton2();
-    EXPECT_TRUE(bench->m_Log.rfind("ID:7 index=0 Weight=1", 0) == 0 || bench->m_Log.rfind("ID:9 index=1 Weight=3", 0) == 0)
+    EXPECT_TRUE(bench->m_Log.rfind("ID:7 index=0 Weight=1", 0) == 0 ||
+                bench->m_Log.rfind("ID:9 index=1 Weight=3", 0) == 0)
         << bench->m_Log;
     EXPECT_EQ(SampleCalcRate::WithThousands(100000), "100,000");
     EXPECT_EQ(SampleCalcRate::WithThousands(999), "999");

@@ -1,8 +1,8 @@
 // The artist-event override: Yes keeps the switched-on events in table
 // order (one switched on and off again is left out), No clears the list,
 // another result leaves it; without an instance nothing is stored.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "debug/trell_debug_database.h"
 #include "platform/engine/engine.h"

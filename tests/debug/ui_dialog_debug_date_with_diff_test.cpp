@@ -10,11 +10,11 @@
 
 #include "core/date_time_utility.h"
 #include "core/input_touch_manager.h"
-#include "platform/ui/event_system.h"
 #include "debug/ui_dialog_debug_date_with_diff.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/os/date_time.h"
+#include "platform/ui/event_system.h"
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"

@@ -53,9 +53,8 @@ protected:
                 QX::ZLUI::parts::Window<QX::ZLDialog::UIDialogNormalOK>(root, window, {0, 300}, {600, 60});
             });
         }
-        eng.RegisterTemplate("EffectCube", [](engine::SceneObject& root) {
-            engine::CreateObject("Face", &root.GetTransform());
-        });
+        eng.RegisterTemplate("EffectCube",
+                             [](engine::SceneObject& root) { engine::CreateObject("Face", &root.GetTransform()); });
         eng.CreateScene("Main");
         QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
         engine::CreateObject("SceneController")->AddComponent<QX::ZLScene::SceneController>();
@@ -110,12 +109,12 @@ TEST_F(DebugDialogsTest, EachButtonOpensItsDialogAndClosesTheTest)
         Button UIDialogDebugDialogTest::*button;
         const char* opened;
     };
-    for (const auto& c : {Case{&UIDialogDebugDialogTest::m_Button_MenuSettings, "UIDialogMenuSettings(Clone)"},
-                          Case{&UIDialogDebugDialogTest::m_Button_Maintenance, "UIDialogMaintenance(Clone)"},
-                          Case{&UIDialogDebugDialogTest::m_Button_SaveDataBroken, "UIDialogSaveDataBroken(Clone)"},
-                          Case{&UIDialogDebugDialogTest::m_Button_InputBirthDay, "UIDialogInputBirthDay(Clone)"},
-                          Case{&UIDialogDebugDialogTest::m_Button_LicenseAgreement,
-                               "UIDialogLicenseAgreement(Clone)"}}) {
+    for (const auto& c :
+         {Case{&UIDialogDebugDialogTest::m_Button_MenuSettings, "UIDialogMenuSettings(Clone)"},
+          Case{&UIDialogDebugDialogTest::m_Button_Maintenance, "UIDialogMaintenance(Clone)"},
+          Case{&UIDialogDebugDialogTest::m_Button_SaveDataBroken, "UIDialogSaveDataBroken(Clone)"},
+          Case{&UIDialogDebugDialogTest::m_Button_InputBirthDay, "UIDialogInputBirthDay(Clone)"},
+          Case{&UIDialogDebugDialogTest::m_Button_LicenseAgreement, "UIDialogLicenseAgreement(Clone)"}}) {
         SCOPED_TRACE(c.opened);
         auto* d = Open<UIDialogDebugDialogTest>("UIDialogDebugDialogTest");
         ASSERT_NE(d, nullptr);
@@ -174,7 +173,8 @@ TEST_F(DebugDialogsTest, ClosingTheTermsMarksThemShownInThePermissionFile)
 TEST_F(DebugDialogsTest, TheEffectPreviewPlacesTheObjectAndShowsOKAfterItsTime)
 {
     auto* d = Open<UIDialogEventEffect>(
-        "UIDialogEventEffect", {"EffectCube", "1.5", "not a number", "-2", "90", "2", "3DModelsTop", "Cue", "Sheet", "0"});
+        "UIDialogEventEffect",
+        {"EffectCube", "1.5", "not a number", "-2", "90", "2", "3DModelsTop", "Cue", "Sheet", "0"});
     ASSERT_NE(d, nullptr);
     EXPECT_FLOAT_EQ(d->m_PosX, 1.5f);
     EXPECT_FLOAT_EQ(d->m_PosY, 0.0f) << "a bad number keeps its default";

@@ -3,8 +3,8 @@
 // pieces up to the cap (exactly the cap, one piece below it, nothing at it),
 // the game-item number's meanings (a count to add, to take away, 0 for
 // all), the crystals' widget, and every change written to the main save.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,16 +12,16 @@
 #include <optional>
 
 #include "cloud/connection.h"
+#include "core/scene_controller.h"
 #include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "debug/ui_dialog_debug_input_params.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "run_entry/gacha_root.h"
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
-#include "core/scene_controller.h"
-#include "run_entry/gacha_root.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"
 #include "ui/ui_templates.h"
@@ -54,14 +54,16 @@ protected:
         folder.emplace("vesk-cheat");
         vesktest::ResetCloud();
         engine::Time::SetTimeScale(1.0f);
-        tables["MasterGameItem"] = {Table({"ID", "Genre", "ItemName", "Destination", "Max"},
-                                          json::array({{kCheatPower1, 8, "NAME_P1", 0, 999}, {kCheatCrystal, 8, "NAME_C", 0, 99999}}))};
+        tables["MasterGameItem"] = {
+            Table({"ID", "Genre", "ItemName", "Destination", "Max"},
+                  json::array({{kCheatPower1, 8, "NAME_P1", 0, 999}, {kCheatCrystal, 8, "NAME_C", 0, 99999}}))};
         // Out of id order on purpose.
         tables["MasterRoomItem"] = {Table({"ID", "Genre", "ItemName", "ConvertNum", "Rare"},
                                           json::array({{kCheatRug, 1, "NAME_RUG", 1, 2},
                                                        {kCheatLamp, 1, "NAME_LAMP", 10, 3},
                                                        {kCheatShelf, 1, "NAME_SHELF", 5, 3}}))};
-        clothTable = Table({"ID", "Genre", "ItemName"}, json::array({{kCheatDressB, 6, "NAME_B"}, {kCheatDressA, 6, "NAME_A"}}));
+        clothTable = Table({"ID", "Genre", "ItemName"},
+                           json::array({{kCheatDressB, 6, "NAME_B"}, {kCheatDressA, 6, "NAME_A"}}));
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);
         QX::ZLUI::RegisterUiTemplates(eng);
@@ -138,8 +140,7 @@ TEST_F(CheatDialogTest, TheListsAreSortedCopiesAndTheMasterTablesKeepTheirOrder)
 {
     auto* d = Open();
     ASSERT_NE(d, nullptr);
-    EXPECT_THAT(d->m_AddRoomItemDropDownUtil->Options(),
-                ElementsAre("-", "101000002:", "106000003:", "108000001:"));
+    EXPECT_THAT(d->m_AddRoomItemDropDownUtil->Options(), ElementsAre("-", "101000002:", "106000003:", "108000001:"));
     EXPECT_THAT(d->m_AddClothItemDropDownUtil->Options(), ElementsAre("-", "600000001:", "600000002:"));
     std::vector<int> rooms;
     for (const auto& row : *TrellDatabase::GetRoomItemAllData()) {
@@ -224,13 +225,13 @@ TEST_F(CheatDialogTest, TheGameItemNumberAddsTakesAwayOrEmpties)
         const char* typed;
         int heldAfter;
     } cases[] = {
-        {"3", 3},   // above 0: added
-        {"-5", 0},  // below 0: at most what is held is taken
-        {"0", 0},   // nothing held: nothing to empty
-        {"7", 7},   //
-        {"-2", 5},  //
-        {"x", 5},   // no whole number: nothing
-        {"0", 0},   // 0 empties the count
+        {"3", 3},  // above 0: added
+        {"-5", 0}, // below 0: at most what is held is taken
+        {"0", 0},  // nothing held: nothing to empty
+        {"7", 7},  //
+        {"-2", 5}, //
+        {"x", 5},  // no whole number: nothing
+        {"0", 0},  // 0 empties the count
     };
     for (const auto& c : cases) {
         d->m_AddGameNumInputField->SetText(c.typed);
@@ -282,8 +283,8 @@ TEST_F(CheatDialogTest, TheGachaTestWarnsThenResetsTheOneMoreDrawAndGoesToGacha)
     engine::Handle<UIDialogDebugInputParams> cheat(d);
 
     engine::SceneObject* warning = nullptr;
-    const engine::ListenerId created =
-        UIDialogManager::dialogCreatedEvent.Add([&warning](engine::SceneObject* o) { warning = o; });
+    const engine::ListenerId created = UIDialogManager::dialogCreatedEvent.Add(
+        [&warning](engine::SceneObject* o) { warning = o; });
     d->m_ChangeGachaButton->onClicked.Invoke(nullptr, nullptr);
     UIDialogManager::dialogCreatedEvent.Remove(created);
     Frames(30);
@@ -322,11 +323,12 @@ TEST_F(CheatDialogTest, TheInertControlsChangeNothingInTheSave)
     EXPECT_EQ(d->m_AddTutorialBigStepDropDownUtil->Options().at(1), "FirstLaunchApp_");
     EXPECT_EQ(d->m_AddTutorialBigStepDropDownUtil->OptionCount(), 1 + Const::TutorialOut::BIG_STEP_COUNT);
     EXPECT_THAT(d->m_AddTricksDropDownUtil->Options(), ElementsAre("-", "ClothesChangeTap"));
-    for (auto* button : {&d->m_DeleteRoomButton, &d->m_AddClothOneButton, &d->m_AddClothAllDeleteButton,
-                         &d->m_BGMDeleteButton, &d->m_AddTutorialBigStepOneButton, &d->m_AddTutorialBigStepAllAddButton,
-                         &d->m_AddTutorialBigStepAllDeleteButton, &d->m_AddTricksOneButton, &d->m_AddTricksAllAddButton,
-                         &d->m_AddTricksAllDeleteButton, &d->m_NextRecoverTimeSetButton, &d->m_NextRecoverTimeClearButton,
-                         &d->m_GPSEventOnButton, &d->m_GPSEventOffButton, &d->m_DeleteContentBundleOneButton}) {
+    for (auto* button :
+         {&d->m_DeleteRoomButton, &d->m_AddClothOneButton, &d->m_AddClothAllDeleteButton, &d->m_BGMDeleteButton,
+          &d->m_AddTutorialBigStepOneButton, &d->m_AddTutorialBigStepAllAddButton,
+          &d->m_AddTutorialBigStepAllDeleteButton, &d->m_AddTricksOneButton, &d->m_AddTricksAllAddButton,
+          &d->m_AddTricksAllDeleteButton, &d->m_NextRecoverTimeSetButton, &d->m_NextRecoverTimeClearButton,
+          &d->m_GPSEventOnButton, &d->m_GPSEventOffButton, &d->m_DeleteContentBundleOneButton}) {
         ASSERT_TRUE(*button);
         (*button)->onClicked.Invoke(nullptr, nullptr);
     }

@@ -4,8 +4,8 @@
 // inspector rebuilds its log for each action, an empty number leaving it.
 // The event override keeps the events switched on at Yes, in table order,
 // and clears the list at No.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -23,10 +23,10 @@
 
 namespace {
 
+using QX::ZLDialog::UIDialogManager;
 using testdata::json;
 using testdata::Table;
 using ::testing::ElementsAre;
-using QX::ZLDialog::UIDialogManager;
 
 class DebugListsTest : public testdata::MasterDataFixture {
 protected:
@@ -37,8 +37,8 @@ protected:
         MasterDataFixture::SetUp();
         folder.emplace("vesk-debug-lists");
         engine::Time::SetTimeScale(1.0f);
-        tables["MasterPlayerLevel"] = {Table({"ID", "Exp", "Reward", "RewardNum", "IconKind"},
-                                             json::array({{1, 0, 0, 0, 2}, {2, 300, 0, 0, 0}}))};
+        tables["MasterPlayerLevel"] = {
+            Table({"ID", "Exp", "Reward", "RewardNum", "IconKind"}, json::array({{1, 0, 0, 0, 2}, {2, 300, 0, 0, 0}}))};
         // The line-up the cloud names before any log-in (0), out of id order.
         tables["MasterCrystalShop"] = {Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Lineup"},
                                              json::array({{9, 300, 0, 1, 1, 3, 0, 0}, {3, 50, 0, 2, 5, 1, 0, 0}}), 0)};

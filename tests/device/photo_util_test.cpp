@@ -90,9 +90,9 @@ TEST_F(GalleryTest, FromApiLevel29ThePhotoGoesThroughTheMediaStoreIntoTheAlbumNe
 
 TEST_F(GalleryTest, AMediaStoreErrorAtAnyStepAnswersFalseAndLeavesNoPendingEntry)
 {
-    for (MediaStore::Step step : {MediaStore::Step::VolumeNames, MediaStore::Step::Insert,
-                                  MediaStore::Step::OpenOutputStream, MediaStore::Step::Write,
-                                  MediaStore::Step::Update}) {
+    for (MediaStore::Step step :
+         {MediaStore::Step::VolumeNames, MediaStore::Step::Insert, MediaStore::Step::OpenOutputStream,
+          MediaStore::Step::Write, MediaStore::Step::Update}) {
         SCOPED_TRACE(static_cast<int>(step));
         device::ResetGalleryForTesting();
         MediaStore::SetFails(step, true);
@@ -133,8 +133,8 @@ TEST_F(GalleryTest, BeforeApiLevel29TheAlbumFolderFollowsTheFolderRules)
         PublicStorage::SetCreateFolderFails(PublicDirectory::Pictures, c.picturesCreateFails);
         ASSERT_EQ(Save(28), true);
         device::ResetGalleryForTesting();
-        const PublicDirectory other =
-            *c.lands == PublicDirectory::Pictures ? PublicDirectory::DCIM : PublicDirectory::Pictures;
+        const PublicDirectory other = *c.lands == PublicDirectory::Pictures ? PublicDirectory::DCIM
+                                                                            : PublicDirectory::Pictures;
         EXPECT_EQ(os::FileSystem::ReadAllBytes(InAlbum(*c.lands)), kBytes);
         EXPECT_FALSE(HasFile(InAlbum(other)));
         EXPECT_TRUE(MediaStore::Entries().empty()) << "no media store before API level 29";
@@ -206,7 +206,7 @@ TEST_F(GalleryTest, OnAPhoneBeforeApiLevel29TheGalleryCheckAsksForTheStoragePerm
     const struct {
         const char* name;
         int level;
-        bool granted;                      // before the check
+        bool granted;                       // before the check
         std::optional<PromptAnswer> answer; // none: no prompt opens
         bool result;
     } cases[] = {

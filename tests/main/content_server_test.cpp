@@ -133,15 +133,15 @@ protected:
 // The texts a player sees, in the order they come. A new player's title
 // leads into the first tutorial, so the download ends back on the title.
 const char* const kReachesTitle = "content update: CheckingForUpdate.*"
-                                 "dialog opened \"UIDialogSmallOKDateChange\\(Clone\\)\": title \"New content\".*"
-                                 "content: the player taps ButtonOK.*scene loaded \"AssetDL\".*"
-                                 "dialog opened \"UIDialogTrellNormalYNUpdateAvailable\\(Clone\\)\": title "
-                                 "\"Download\", message \"Download [0-9]+\\.[0-9][0-9] KB of content now\\?\".*"
-                                 "content: the player taps ButtonYes.*content update: DownloadingUpdate.*"
-                                 "content: downloaded 0 of [0-9]+ bytes.*"
-                                 "content: downloaded [0-9]+ of [0-9]+ bytes \\(100.00%\\), done.*"
-                                 "content update: SceneChange to Title.*scene loaded \"Title\".*"
-                                 "ran [0-9]+ frames; active scene \"Title\"";
+                                  "dialog opened \"UIDialogSmallOKDateChange\\(Clone\\)\": title \"New content\".*"
+                                  "content: the player taps ButtonOK.*scene loaded \"AssetDL\".*"
+                                  "dialog opened \"UIDialogTrellNormalYNUpdateAvailable\\(Clone\\)\": title "
+                                  "\"Download\", message \"Download [0-9]+\\.[0-9][0-9] KB of content now\\?\".*"
+                                  "content: the player taps ButtonYes.*content update: DownloadingUpdate.*"
+                                  "content: downloaded 0 of [0-9]+ bytes.*"
+                                  "content: downloaded [0-9]+ of [0-9]+ bytes \\(100.00%\\), done.*"
+                                  "content update: SceneChange to Title.*scene loaded \"Title\".*"
+                                  "ran [0-9]+ frames; active scene \"Title\"";
 
 std::string OneLine(std::string s)
 {

@@ -26,22 +26,22 @@
 
 namespace {
 
+using QX::ZLDialog::UIDialogManager;
 using testdata::json;
 using testdata::Table;
-using QX::ZLDialog::UIDialogManager;
 using AllM = TrellSaveDataManager;
 using Sort = RoomItemListSort;
 using State = QX::ZLUI::TouchButtonAction::State;
 
 // Floor items (list category 5) and desks (7).
-constexpr int kLow = 106000101;       // rarity 1, owned: complete
-constexpr int kHalf = 106000102;      // rarity 3, 4 of 10 pieces: not complete
-constexpr int kFull = 106000103;      // rarity 3, 12 of 10 pieces: complete
-constexpr int kSeen = 106000104;      // rarity 2, not owned, icon known
-constexpr int kUnseen = 106000105;    // rarity 1, not owned, no icon
-constexpr int kFewer = 106000106;     // rarity 3, 2 of 10 pieces: not complete
-constexpr int kDesk = 101700004;      // rarity 1, owned
-constexpr int kRareDesk = 101700005;  // rarity 4, not owned, icon known
+constexpr int kLow = 106000101;      // rarity 1, owned: complete
+constexpr int kHalf = 106000102;     // rarity 3, 4 of 10 pieces: not complete
+constexpr int kFull = 106000103;     // rarity 3, 12 of 10 pieces: complete
+constexpr int kSeen = 106000104;     // rarity 2, not owned, icon known
+constexpr int kUnseen = 106000105;   // rarity 1, not owned, no icon
+constexpr int kFewer = 106000106;    // rarity 3, 2 of 10 pieces: not complete
+constexpr int kDesk = 101700004;     // rarity 1, owned
+constexpr int kRareDesk = 101700005; // rarity 4, not owned, icon known
 
 class RoomAllItemsDialogTest : public testdata::MasterDataFixture {
 protected:
@@ -56,12 +56,11 @@ protected:
         const auto row = [](int id, int rare, int convert, int sub, const char* name) {
             return json{id, 1, "Room/Item/" + std::to_string(id), convert, rare, 1, 1, "", sub, name};
         };
-        tables["MasterRoomItem"] = {
-            Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors", "SubCategory",
-                   "ItemName"},
-                  {row(kLow, 1, 1, 5, "Bench"), row(kHalf, 3, 10, 5, "Lamp"), row(kFull, 3, 10, 5, "Clock"),
-                   row(kSeen, 2, 1, 5, "Shelf"), row(kUnseen, 1, 1, 5, "Stool"), row(kFewer, 3, 10, 5, "Vase"),
-                   row(kDesk, 1, 1, 7, "Desk"), row(kRareDesk, 4, 10, 7, "Throne")})};
+        tables["MasterRoomItem"] = {Table(
+            {"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors", "SubCategory", "ItemName"},
+            {row(kLow, 1, 1, 5, "Bench"), row(kHalf, 3, 10, 5, "Lamp"), row(kFull, 3, 10, 5, "Clock"),
+             row(kSeen, 2, 1, 5, "Shelf"), row(kUnseen, 1, 1, 5, "Stool"), row(kFewer, 3, 10, 5, "Vase"),
+             row(kDesk, 1, 1, 7, "Desk"), row(kRareDesk, 4, 10, 7, "Throne")})};
         Start();
         AllM::Load();
         for (int id : {kSeen, kRareDesk, kLow, kHalf}) {
@@ -139,8 +138,8 @@ protected:
     // Taps an icon of the open page and waits for its click to arrive.
     void TapItem(int id)
     {
-        ASSERT_TRUE(driver->Tap(Path("Pages/DialogRoomAddItemScroll(Clone)/Viewport/Content/RoomItem_" +
-                                     std::to_string(id))));
+        ASSERT_TRUE(
+            driver->Tap(Path("Pages/DialogRoomAddItemScroll(Clone)/Viewport/Content/RoomItem_" + std::to_string(id))));
         ASSERT_TRUE(driver->StepUntil([this, id] { return all->SelectedItemId() == id; }, 120));
         driver->Step(2);
     }
@@ -173,8 +172,8 @@ TEST_F(RoomAllItemsDialogTest, EachUpperTabListsItsShareOfTheCollection)
         EXPECT_EQ(all->CurrentTabThree(), c.upper);
         EXPECT_EQ(all->ShownItemIds(), c.ids);
         EXPECT_EQ(all->m_NothingInTabObject->ActiveSelf(), c.nothing);
-        const engine::SceneObject* content =
-            engine::FindActiveByHierarchyPath(Path("Pages/DialogRoomAddItemScroll(Clone)/Viewport/Content"));
+        const engine::SceneObject* content = engine::FindActiveByHierarchyPath(
+            Path("Pages/DialogRoomAddItemScroll(Clone)/Viewport/Content"));
         ASSERT_NE(content, nullptr);
         for (engine::Transform* child : content->GetTransform().Children()) {
             auto* icon = child->GetSceneObject().GetComponent<UIRoomItemIcon>();

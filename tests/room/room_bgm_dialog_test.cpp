@@ -23,16 +23,16 @@
 
 namespace {
 
+using QX::ZLDialog::UIDialogManager;
 using testdata::json;
 using testdata::Table;
-using QX::ZLDialog::UIDialogManager;
 using BgmM = TrellSaveDataManager;
 using Plate = UIDialogBGMItemWithDescPlate;
 
 constexpr int kTicket = UIDialogBGM::BGM_ITEM_ID;
 constexpr int kDefaultMusic = Const::BGM::DEFAULT_BGM_ID;
-constexpr int kOld = 1001001002;  // AppVer 10000, price 3
-constexpr int kNew = 1001001003;  // AppVer 10700, price 5
+constexpr int kOld = 1001001002;   // AppVer 10000, price 3
+constexpr int kNew = 1001001003;   // AppVer 10700, price 5
 constexpr int kFirst = 1001001004; // AppVer 9000: older than the default's row
 
 // The sound settings as the music list sees them: a dialog that keeps its
@@ -126,10 +126,12 @@ protected:
         if (o == nullptr) {
             return false;
         }
-        driver->StepUntil([this] {
-            auto* d = Front<QX::ZLDialog::UIDialogBase>();
-            return d != nullptr && d->GetMode() == QX::ZLDialog::UIDialogBase::Mode::Select;
-        }, 120);
+        driver->StepUntil(
+            [this] {
+                auto* d = Front<QX::ZLDialog::UIDialogBase>();
+                return d != nullptr && d->GetMode() == QX::ZLDialog::UIDialogBase::Mode::Select;
+            },
+            120);
         driver->Step(60);
         const bool tapped = driver->Tap(DialogPath((o->Name() + "/" + path).c_str()));
         driver->Step(30);
@@ -217,7 +219,8 @@ TEST_F(RoomBGMDialogTest, AnUnlockSpendsTheTicketsAndOwnsTheMusicOnTheFile)
     EXPECT_FALSE(list->Row(list->IndexOf(kOld))->IsLockShown());
     EXPECT_EQ(TicketsOnFile(), 1);
     EXPECT_TRUE(BgmM::isBGMData(kOld));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "room: music " + std::to_string(kOld) + " unlocked: 3 of 4 music tickets spent"),
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "room: music " + std::to_string(kOld) + " unlocked: 3 of 4 music tickets spent"),
               1);
 }
 
@@ -265,7 +268,8 @@ TEST_F(RoomBGMDialogTest, AFailedChargeClosesWithNoShowsTheFailureAndChangesNoth
                         "room: music " + std::to_string(kOld) + " not unlocked: the tickets could not be spent"),
               lines.end());
     ASSERT_NE(UIDialogManager::Instance()->FrontDialog(), nullptr);
-    EXPECT_EQ(UIDialogManager::Instance()->FrontDialog()->Name(), "UIDialogTrellNormalOK(Clone)") << "the failure shows";
+    EXPECT_EQ(UIDialogManager::Instance()->FrontDialog()->Name(), "UIDialogTrellNormalOK(Clone)")
+        << "the failure shows";
     EXPECT_EQ(list->Row(list->IndexOf(kOld))->ShownButton(), Plate::Button::ReleaseButton);
     EXPECT_EQ(TicketsOnFile(), 3);
     EXPECT_FALSE(BgmM::isBGMData(kOld));

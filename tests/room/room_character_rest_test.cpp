@@ -69,8 +69,9 @@ protected:
         Catalogue::AddDocument("Anim/Test/Talk", {}, "AnimatorOverrideController",
                                json::parse(R"({"overrides": [{"state": "ReactionLoop", "length": 3.0, "loop": true,
                                    "events": [{"time": 0.1, "function": "PlayVoice"}]}]})"));
-        Catalogue::AddDocument("Anim/Test/Quiet", {}, "AnimatorOverrideController",
-                               json::parse(R"({"overrides": [{"state": "ReactionLoop", "length": 2.0, "loop": true}]})"));
+        Catalogue::AddDocument(
+            "Anim/Test/Quiet", {}, "AnimatorOverrideController",
+            json::parse(R"({"overrides": [{"state": "ReactionLoop", "length": 2.0, "loop": true}]})"));
         eng.Build([] { QX::ZLAudio::BuildResidentAudio({}); });
         RoomCharacter::Report = [this](const std::string& line) { lines.push_back(line); };
         PutRecord(Record({{{kDefault, 0, 0},
@@ -144,8 +145,7 @@ TEST_F(RoomCharacterRestTest, EveryWalkTargetIsAWaypointAtTheAcceptedDistanceFro
 {
     const std::map<int, std::set<int>> allowed = {
         // in thousandths of a unit
-        {0, {-450, 450}},          {450, {-450, -225, 0}},  {-450, {450, 225, 0}},
-        {225, {-450, -225}},       {-225, {225, 450}},
+        {0, {-450, 450}}, {450, {-450, -225, 0}}, {-450, {450, 225, 0}}, {225, {-450, -225}}, {-225, {225, 450}},
     };
     std::map<int, std::set<int>> seen;
     bool walking = false;
@@ -174,7 +174,7 @@ TEST_F(RoomCharacterRestTest, EveryWalkTargetIsAWaypointAtTheAcceptedDistanceFro
 TEST_F(RoomCharacterRestTest, ASeedReplaysTheWalkPauseAndLongIdleCycle)
 {
     struct Day {
-        std::vector<std::pair<int, int>> walks; // (frame, target in thousandths)
+        std::vector<std::pair<int, int>> walks;     // (frame, target in thousandths)
         std::vector<std::pair<int, int>> longIdles; // (frames, type)
         float firstWalk = -1.0f;
         float fastest = 0.0f;
@@ -372,8 +372,10 @@ TEST_F(RoomCharacterRestTest, APhotoPoseNeedsEqualNonEmptyPoseLists)
         Poses body;
         Poses head;
         bool poses;
-    } cases[] = {{"none", {}, {}, false}, {"fewer heads", {pose, pose}, {pose}, false},
-                 {"no heads", {pose}, {}, false}, {"one each", {pose}, {pose}, true}};
+    } cases[] = {{"none", {}, {}, false},
+                 {"fewer heads", {pose, pose}, {pose}, false},
+                 {"no heads", {pose}, {}, false},
+                 {"one each", {pose}, {pose}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         vesk->m_SNSAnimatorOverrideControllers = c.body;

@@ -15,18 +15,18 @@
 
 namespace room_decoration_state_test {
 
-using roomscene::RoomSceneTest;
-using roomscene::kTable;
-using roomscene::kTable2;
-using roomscene::kSmall;
 using roomscene::kAccessory;
 using roomscene::kCharacter;
+using roomscene::kSmall;
+using roomscene::kTable;
+using roomscene::kTable2;
+using roomscene::RoomSceneTest;
 using Room = roomscene::Room;
 using M = roomscene::M;
+using engine::Vector2Int;
 using Trell::RoomEvent;
 using Trell::RoomItemAccessory;
 using Trell::RoomItemGritized;
-using engine::Vector2Int;
 
 class DecorationStateTest : public RoomSceneTest {
 protected:
@@ -37,11 +37,11 @@ protected:
     void SetUp() override
     {
         RoomSceneTest::SetUp();
-        listeners.push_back(RoomEvent::itemSelectEvent.Add([this](RoomDecorationTarget*, Trell::RoomItem* item,
-                                                                  RoomItemSelectType type) {
-            events.push_back("select " + std::to_string(item->IDInfo().m_ID) + " " +
-                             std::to_string(static_cast<int>(type)));
-        }));
+        listeners.push_back(RoomEvent::itemSelectEvent.Add(
+            [this](RoomDecorationTarget*, Trell::RoomItem* item, RoomItemSelectType type) {
+                events.push_back("select " + std::to_string(item->IDInfo().m_ID) + " " +
+                                 std::to_string(static_cast<int>(type)));
+            }));
         listeners.push_back(RoomEvent::itemDeselectEvent.Add([this](RoomDecorationTarget*, Trell::RoomItem* item) {
             events.push_back("deselect " + std::to_string(item->IDInfo().m_ID));
         }));
@@ -149,7 +149,11 @@ TEST_F(DecorationStateTest, APlacementThatDoesNotFitChangesNothing)
 
 TEST_F(DecorationStateTest, RollbackPutsAMovedItemBackAndDestroysAnAddedOrCarriedOne)
 {
-    enum class Kind { Moved, Added, Carried };
+    enum class Kind {
+        Moved,
+        Added,
+        Carried
+    };
     for (const Kind kind : {Kind::Moved, Kind::Added, Kind::Carried}) {
         SCOPED_TRACE(static_cast<int>(kind));
         MakeTwoFloors();
@@ -192,12 +196,12 @@ TEST_F(DecorationStateTest, TheFarCornerWinsTheClamp)
         Vector2Int cell, size, count, reduce, expected;
     };
     const Case cases[] = {
-        {{20, 20}, {2, 1}, {10, 8}, {1, 1}, {7, 6}},  // far corner pulled to (8, 6)
-        {{-3, -3}, {2, 1}, {10, 8}, {1, 1}, {1, 1}},  // origin up to the margin
-        {{4, 3}, {2, 1}, {10, 8}, {1, 1}, {4, 3}},    // inside: unchanged
-        {{0, 0}, {8, 1}, {10, 8}, {1, 1}, {1, 1}},    // exactly as wide as the area: at R
-        {{0, 0}, {9, 1}, {10, 8}, {1, 1}, {0, 1}},    // wider: ends at M, starts before R
-        {{9, 7}, {1, 1}, {10, 8}, {0, 0}, {9, 7}},    // no margins: the last cell
+        {{20, 20}, {2, 1}, {10, 8}, {1, 1}, {7, 6}}, // far corner pulled to (8, 6)
+        {{-3, -3}, {2, 1}, {10, 8}, {1, 1}, {1, 1}}, // origin up to the margin
+        {{4, 3}, {2, 1}, {10, 8}, {1, 1}, {4, 3}},   // inside: unchanged
+        {{0, 0}, {8, 1}, {10, 8}, {1, 1}, {1, 1}},   // exactly as wide as the area: at R
+        {{0, 0}, {9, 1}, {10, 8}, {1, 1}, {0, 1}},   // wider: ends at M, starts before R
+        {{9, 7}, {1, 1}, {10, 8}, {0, 0}, {9, 7}},   // no margins: the last cell
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoomItemDecorationState::ClampFootprint(c.cell, c.size, c.count, c.reduce), c.expected)

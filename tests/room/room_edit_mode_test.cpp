@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "content/resident_audio.h"
+#include "core/input_touch_manager.h"
+#include "platform/audio/audio_library.h"
+#include "platform/audio/cue_sheet_registry.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/input.h"
 #include "platform/render/scene_render.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/raycast.h"
-#include "core/input_touch_manager.h"
-#include "content/resident_audio.h"
-#include "platform/audio/audio_library.h"
-#include "platform/audio/cue_sheet_registry.h"
 #include "room/help_group.h"
 #include "room/room_item_horizontal_scroll.h"
 #include "room/room_item_object.h"
@@ -35,7 +35,6 @@
 
 namespace room_edit_mode_test {
 
-using roomscene::RoomSceneTest;
 using roomscene::kAccessory;
 using roomscene::kAccessory2;
 using roomscene::kAccessory3;
@@ -46,6 +45,7 @@ using roomscene::kRug;
 using roomscene::kSmall;
 using roomscene::kTable;
 using roomscene::kTable2;
+using roomscene::RoomSceneTest;
 using Room = roomscene::Room;
 using M = roomscene::M;
 using Cat = RoomDecorationCategory;
@@ -326,8 +326,12 @@ TEST_F(EditModeTest, ADesignReplaceAsksWithBothIdsAndDestroysTheOldOnYes)
     EXPECT_EQ(room->BaseSetTarget().GetBaseSet()->IDInfo().m_ID, kDesign) << "No keeps the design";
     Add(kDesign2);
     Answer(true);
-    ASSERT_TRUE(StepUntil([&] { return room->BaseSetTarget().GetBaseSet() != nullptr &&
-                                       room->BaseSetTarget().GetBaseSet()->IDInfo().m_ID == kDesign2; }, 300));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            return room->BaseSetTarget().GetBaseSet() != nullptr &&
+                room->BaseSetTarget().GetBaseSet()->IDInfo().m_ID == kDesign2;
+        },
+        300));
     EXPECT_EQ(room->ItemDatabase()->FindItem(kDesign), nullptr) << "the old design is destroyed";
     EXPECT_EQ(RecordOnFile().m_FloorList.at(0).m_BaseSetTarget.m_ID, kDesign2);
 }
@@ -399,7 +403,8 @@ protected:
         const RoomItemObject* object = RoomItemObject::Find(room->GetPlacedItemIDInstance(id));
         const engine::Transform* root = object != nullptr ? object->Root() : nullptr;
         EXPECT_NE(root, nullptr) << id;
-        const engine::Vector3 p = root != nullptr ? ui->m_MainCamera->WorldToScreenPoint(root->Position()) : engine::Vector3{};
+        const engine::Vector3 p = root != nullptr ? ui->m_MainCamera->WorldToScreenPoint(root->Position())
+                                                  : engine::Vector3{};
         return {"tap", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y))};
     }
 };
@@ -618,17 +623,16 @@ TEST_F(EditStripTest, TheEditModesSoundsPlayOnSelectTurnMoveAndOK)
 {
     eng.Build([] { QX::ZLAudio::BuildResidentAudio({}); });
     nlohmann::json cues = nlohmann::json::array();
-    for (const char* cue : {"Menu_SE_Room_Item_Select", "Menu_SE_Room_Item_Turn", "Menu_SE_Room_Item_Move",
-                            "Menu_SE_Room_Item_Set"}) {
+    for (const char* cue :
+         {"Menu_SE_Room_Item_Select", "Menu_SE_Room_Item_Turn", "Menu_SE_Room_Item_Move", "Menu_SE_Room_Item_Set"}) {
         cues.push_back({{"name", cue}, {"length", 100}, {"loop", false}});
     }
-    engine::catalogue::Catalogue::AddDocument(engine::audio::CueSheetRegistry::FileAddress("Out_Room_SE.acb"), {},
-                                              "CueSheetFile",
-                                              {{"categories", nlohmann::json::array({"MenuSE"})}, {"cues", cues},
-                                               {"loadFrames", 0}});
+    engine::catalogue::Catalogue::AddDocument(
+        engine::audio::CueSheetRegistry::FileAddress("Out_Room_SE.acb"), {}, "CueSheetFile",
+        {{"categories", nlohmann::json::array({"MenuSE"})}, {"cues", cues}, {"loadFrames", 0}});
     std::vector<std::string> played;
-    const auto id =
-        engine::audio::AudioLibrary::Started().Add([&](const engine::audio::PlaybackRecord& r) { played.push_back(r.cue); });
+    const auto id = engine::audio::AudioLibrary::Started().Add(
+        [&](const engine::audio::PlaybackRecord& r) { played.push_back(r.cue); });
     Make({{kTable, 2, 3}, {kCharacter, 9, 0}}, {});
     Tab(1);
     struct Step {
@@ -723,7 +727,8 @@ TEST_F(EditTouchTest, AnAccessoryDraggedOverItsTabletopFindsThePointUnderIt)
         EXPECT_NE(c, nullptr) << "every point has its collider";
         const engine::Vector3 p = ui->m_MainCamera->WorldToScreenPoint(c != nullptr ? c->GetTransform().Position()
                                                                                     : engine::Vector3{});
-        return std::vector<std::string>{"drag", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y))};
+        return std::vector<std::string>{"drag", std::to_string(static_cast<int>(p.x)),
+                                        std::to_string(static_cast<int>(p.y))};
     };
     struct Case {
         const char* name;
@@ -747,7 +752,8 @@ TEST_F(EditTouchTest, AnAccessoryDraggedOverItsTabletopFindsThePointUnderIt)
     }
     // A point marker shows the selection over its point.
     EXPECT_EQ(points->GetPointUIState(1), RoomItemUIAccessoryPoint::State::Overlap);
-    const auto* marker = points->GetPlacementPoint(1)->m_Collider->GetSceneObject().GetComponent<RoomItemUIAccessoryPoint>();
+    const auto* marker =
+        points->GetPlacementPoint(1)->m_Collider->GetSceneObject().GetComponent<RoomItemUIAccessoryPoint>();
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->CurrentState(), RoomItemUIAccessoryPoint::State::Overlap);
     EXPECT_EQ(points->GetPointUIState(0), RoomItemUIAccessoryPoint::State::Default);

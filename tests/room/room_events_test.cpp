@@ -19,8 +19,9 @@ using Trell::RoomItem;
 TEST(RoomEvents, ListenersRunInSubscriptionOrderAndLeaveWhenRemoved)
 {
     std::vector<std::string> calls;
-    const auto a = RoomEvent::itemSelectEvent.Add(
-        [&](RoomDecorationTarget*, RoomItem*, RoomItemSelectType type) { calls.push_back("a" + std::to_string(static_cast<int>(type))); });
+    const auto a = RoomEvent::itemSelectEvent.Add([&](RoomDecorationTarget*, RoomItem*, RoomItemSelectType type) {
+        calls.push_back("a" + std::to_string(static_cast<int>(type)));
+    });
     const auto b = RoomEvent::itemSelectEvent.Add(
         [&](RoomDecorationTarget*, RoomItem*, RoomItemSelectType) { calls.push_back("b"); });
     const auto c = RoomEvent::itemSelectEvent.Add(

@@ -128,7 +128,7 @@ TEST(GridPlacement, PlaceAndLiftFireOnceAndLiftOfAStrangerDoesNothing)
     EventLog log;
     grid.PlacedObject({0, 0}, *sofa);
     grid.PlacedObject({0, 2}, *sofa); // on it already: nothing
-    other.LiftedObject(*sofa);         // not on that one: nothing
+    other.LiftedObject(*sofa);        // not on that one: nothing
     ASSERT_EQ(log.lines, (std::vector<std::string>{"placed 100000001"}));
     EXPECT_EQ(sofa->PlacedIndices(), (Vector2Int{0, 0}));
     EXPECT_EQ(sofa->PlacedCategory(), RoomDecorationCategory::Floor);
@@ -188,8 +188,8 @@ TEST(GridCells, PositionsToCellsAndCorners)
         Vector2Int cell;
     };
     const Case cases[] = {
-        {{0, 0, 0}, false, {2, 2}},      {{-1, 0, -1}, false, {0, 0}},   {{-1.01f, 0, 0}, true, {-1, 2}},
-        {{-1.01f, 0, 0}, false, {0, 2}}, {{0.99f, 0, 0.99f}, false, {3, 3}}, {{5, 0, 5}, true, {12, 12}},
+        {{0, 0, 0}, false, {2, 2}},      {{-1, 0, -1}, false, {0, 0}},        {{-1.01f, 0, 0}, true, {-1, 2}},
+        {{-1.01f, 0, 0}, false, {0, 2}}, {{0.99f, 0, 0.99f}, false, {3, 3}},  {{5, 0, 5}, true, {12, 12}},
         {{5, 0, 5}, false, {3, 3}},      {{-0.25f, 3, 0.25f}, false, {1, 2}},
     };
     for (const Case& c : cases) {
@@ -289,9 +289,7 @@ TEST(GridInvariant, RandomPlaceLiftAndTurnKeepTheCellsExact)
             placements += could ? 1 : 0;
             break;
         }
-        case 1:
-            grid.LiftedObject(item);
-            break;
+        case 1: grid.LiftedObject(item); break;
         default:
             if (!item.HasPlaced()) {
                 item.Rotate(item.RotatedCount() + 1, false);
@@ -305,7 +303,8 @@ TEST(GridInvariant, RandomPlaceLiftAndTurnKeepTheCellsExact)
             const Vector2Int o = *f->PlacedIndices();
             for (int x = o.x; x < o.x + f->RotatedSize().x; ++x) {
                 for (int y = o.y; y < o.y + f->RotatedSize().y; ++y) {
-                    const bool fresh = expected.emplace(std::make_pair(f->PlaceLayer(), std::make_pair(x, y)), f).second;
+                    const bool fresh =
+                        expected.emplace(std::make_pair(f->PlaceLayer(), std::make_pair(x, y)), f).second;
                     ASSERT_TRUE(fresh) << "two items share a cell at step " << step;
                 }
             }

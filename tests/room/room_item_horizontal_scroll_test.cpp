@@ -24,8 +24,8 @@
 
 namespace room_item_horizontal_scroll_test {
 
-using roomscene::RoomSceneTest;
 using roomscene::kSmall;
+using roomscene::RoomSceneTest;
 using Mode = RoomItemHorizontalScroll::Mode;
 
 class HorizontalScrollTest : public RoomSceneTest {
@@ -69,7 +69,8 @@ protected:
     }
     void Build(const std::vector<int>& ids, int first)
     {
-        strip->Setup(ids, [this](int id) { clicked.push_back(id); }, first);
+        strip->Setup(
+            ids, [this](int id) { clicked.push_back(id); }, first);
         for (int i = 0; i < 60 && strip->GetMode() != Mode::Normal; ++i) {
             Frames(1);
         }
@@ -115,8 +116,9 @@ TEST_F(HorizontalScrollTest, TheBuildRunsItsModesInOrderAndShowsTheViewAfterTheD
             shownBeforeNormal = true;
         }
     }
-    EXPECT_EQ(seen, (std::vector<Mode>{Mode::FirstPreset1, Mode::FirstPreset2, Mode::CreateIcons, Mode::WaitSelect,
-                                       Mode::Normal}));
+    EXPECT_EQ(
+        seen,
+        (std::vector<Mode>{Mode::FirstPreset1, Mode::FirstPreset2, Mode::CreateIcons, Mode::WaitSelect, Mode::Normal}));
     EXPECT_FALSE(shownBeforeNormal) << "the view stays hidden until the delay is over";
     EXPECT_GE(waited, 5) << "0.1 s of frames of 1/60 s";
     EXPECT_TRUE(strip->m_ScrollRect->GetSceneObject().ActiveSelf());
@@ -140,10 +142,8 @@ TEST_F(HorizontalScrollTest, TheScrollPositionCentresTheRowWithinTheEnds)
         int cursor; // after the jump
     };
     const Case cases[] = {
-        {"a row in the middle is centred", 20, 10, 10},
-        {"the first row: the left end", 20, 0, 0},
-        {"the last row: the right end", 20, 19, 19},
-        {"outside the list: 0, the cursor kept", 20, 25, 3},
+        {"a row in the middle is centred", 20, 10, 10}, {"the first row: the left end", 20, 0, 0},
+        {"the last row: the right end", 20, 19, 19},    {"outside the list: 0, the cursor kept", 20, 25, 3},
         {"three rows fit: never scrolled", 3, 2, 2},
     };
     for (const Case& c : cases) {

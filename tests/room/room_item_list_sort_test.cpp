@@ -18,9 +18,8 @@ using Key = RoomItemListSortKey;
 
 std::vector<int> Sorted(std::vector<Key> keys, S sort, LanguageCode language = LanguageCode::en_us)
 {
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        return RoomItemListCompare(sort, a, b, language) < 0;
-    });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const Key& a, const Key& b) { return RoomItemListCompare(sort, a, b, language) < 0; });
     std::vector<int> ids;
     for (const Key& k : keys) {
         ids.push_back(k.m_ItemId);
@@ -72,11 +71,15 @@ TEST(RoomItemListSort, NamesFollowTheLanguagesCollationNotByteOrder)
         const char* second;
     };
     const Pair pairs[] = {
-        {LanguageCode::en_us, "apple", "Banana"},     // bytes put "B" first
-        {LanguageCode::en_us, "\xC3\xA9" "clair", "egg"}, // é sorts with e
-        {LanguageCode::en_gb, "cafe", "Cafe"},        // lower case first at a tie of letters
-        {LanguageCode::ja, "\xE3\x82\xAB\xE3\x83\xA1\xE3\x83\xA9", "\xE3\x81\x8D\xE3\x81\xA4\xE3\x81\xAD"}, // カメラ before きつね
-        {LanguageCode::ja, "\xE3\x81\x82", "\xE3\x82\xA4"},       // あ before イ
+        {LanguageCode::en_us, "apple", "Banana"}, // bytes put "B" first
+        {LanguageCode::en_us,
+         "\xC3\xA9"
+         "clair",
+         "egg"},                               // é sorts with e
+        {LanguageCode::en_gb, "cafe", "Cafe"}, // lower case first at a tie of letters
+        {LanguageCode::ja, "\xE3\x82\xAB\xE3\x83\xA1\xE3\x83\xA9",
+         "\xE3\x81\x8D\xE3\x81\xA4\xE3\x81\xAD"},           // カメラ before きつね
+        {LanguageCode::ja, "\xE3\x81\x82", "\xE3\x82\xA4"}, // あ before イ
     };
     for (const Pair& p : pairs) {
         EXPECT_LT(RoomNameCollator::Compare(p.first, p.second, p.language), 0) << p.first << " / " << p.second;

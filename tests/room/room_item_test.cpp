@@ -11,10 +11,10 @@ namespace room_item_test {
 
 using namespace roomtest;
 // Named once: a batch neighbour brings in the master-data fixture's own.
-using roomtest::Table;
 using engine::Quaternion;
 using engine::Vector2Int;
 using engine::Vector3;
+using roomtest::Table;
 using Trell::RoomItem;
 using Trell::RoomItemCharacter;
 using Trell::RoomItemGritized;

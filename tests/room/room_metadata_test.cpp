@@ -36,8 +36,8 @@ TEST(RoomItemId, ParseTable)
     const Case cases[] = {
         {"123456789", true, 123456789, 1, 56789, "Four"},
         {"500000000", true, 500000000, 5, 0, "Zero"},
-        {"12345678", false, -1, -1, -1, nullptr},    // 8 digits
-        {"1234567890", false, -1, -1, -1, nullptr},  // 10 digits
+        {"12345678", false, -1, -1, -1, nullptr},   // 8 digits
+        {"1234567890", false, -1, -1, -1, nullptr}, // 10 digits
         {"", false, -1, -1, -1, nullptr},
         {"023456789", false, 23456789, -1, -1, nullptr},  // genre 0
         {"623456789", false, 623456789, -1, -1, nullptr}, // genre 6
@@ -97,12 +97,9 @@ TEST(RoomCategory, AttributeFlags)
         bool rotate, accessory, remove, floating, picture;
     };
     const Case cases[] = {
-        {0, false, false, true, false, false},
-        {1, true, false, true, false, false},
-        {2, false, true, true, false, false},
-        {4, false, false, false, false, false},
-        {8, false, false, true, true, false},
-        {16, false, false, true, false, true},
+        {0, false, false, true, false, false}, {1, true, false, true, false, false},
+        {2, false, true, true, false, false},  {4, false, false, false, false, false},
+        {8, false, false, true, true, false},  {16, false, false, true, false, true},
         {31, true, true, false, true, true},
     };
     for (const Case& c : cases) {
@@ -123,10 +120,10 @@ TEST(RoomCategory, KindsNamesAndFlags)
         uint32_t flag;
     };
     const Case cases[] = {
-        {RoomDecorationCategory::Floor, "Floor", 1},       {RoomDecorationCategory::WallL, "WallL", 2},
-        {RoomDecorationCategory::WallR, "WallR", 4},       {RoomDecorationCategory::BackWall, "BackWall", 8},
-        {RoomDecorationCategory::Ceiling, "Ceiling", 16},  {RoomDecorationCategory::BaseSet, "BaseSet", 32},
-        {RoomDecorationCategory::Rug, "Rug", 64},          {RoomDecorationCategory::Table, "Table", 65536},
+        {RoomDecorationCategory::Floor, "Floor", 1},      {RoomDecorationCategory::WallL, "WallL", 2},
+        {RoomDecorationCategory::WallR, "WallR", 4},      {RoomDecorationCategory::BackWall, "BackWall", 8},
+        {RoomDecorationCategory::Ceiling, "Ceiling", 16}, {RoomDecorationCategory::BaseSet, "BaseSet", 32},
+        {RoomDecorationCategory::Rug, "Rug", 64},         {RoomDecorationCategory::Table, "Table", 65536},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoomDecorationCategoryName(c.kind), c.name);
@@ -152,10 +149,10 @@ TEST(RoomRulesAsset, ReadsRowsAndRefusesUnknownNames)
     EXPECT_EQ(row.m_ReducePlaceableArea, (engine::Vector2Int{1, 2}));
     EXPECT_EQ(row.m_PlaceLayer, 1);
 
-    for (const char* bad : {R"({"m_CategoryDatas": [{"m_CanPlaceCategoryFlags": ["Sofa"]}]})",
-                            R"({"m_CategoryDatas": [{"m_AttributeFlags": ["Fly"]}]})",
-                            R"({"m_CategoryDatas": [{"m_PlaceLayer": -1}]})",
-                            R"({"m_GridW": "wide"})", R"({"m_ItemIDNumberOfDigitsSerial": 12})", "[]", "{"}) {
+    for (const char* bad :
+         {R"({"m_CategoryDatas": [{"m_CanPlaceCategoryFlags": ["Sofa"]}]})",
+          R"({"m_CategoryDatas": [{"m_AttributeFlags": ["Fly"]}]})", R"({"m_CategoryDatas": [{"m_PlaceLayer": -1}]})",
+          R"({"m_GridW": "wide"})", R"({"m_ItemIDNumberOfDigitsSerial": 12})", "[]", "{"}) {
         const auto result = RoomMetadata::FromJson(bad);
         EXPECT_FALSE(result.metadata) << bad;
         EXPECT_FALSE(result.error.empty()) << bad;

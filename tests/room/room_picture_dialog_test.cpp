@@ -87,8 +87,8 @@ protected:
         extra->m_IsShowMesasge = showMessage;
         extra->m_ShowFunc = [this] { ++shown; };
         dialog->SetParamsExtra(extra);
-        ASSERT_TRUE(driver->StepUntil([this] { return dialog->CurrentSelectMode() == Picture::SelectMode::Normal; },
-                                      180));
+        ASSERT_TRUE(
+            driver->StepUntil([this] { return dialog->CurrentSelectMode() == Picture::SelectMode::Normal; }, 180));
         driver->Step(60);
     }
     bool Tap(const char* path)

@@ -117,10 +117,16 @@ protected:
         rules.m_CategoryDatas.push_back(Row("Wall", 2, Flags::WallL | Flags::WallR, 0, 0));
         rules.m_CategoryDatas.push_back(Row("Character", 8, Flags::Floor, 0, 0));
         tables["MasterRoomItem"] = {testdata::Table({"ID", "BlockW", "BlockH", "ConvertNum"},
-                                          testdata::json::array({{kDesign, 1, 1, 1}, {kFurniture, 2, 1, 1}, {kFurniture2, 1, 1, 1},
-                                                       {kTable, 2, 2, 1}, {kAccessory, 1, 1, 1}, {kAccessory2, 1, 1, 1},
-                                                       {kWallShelf, 3, 1, 1}, {kRug, 3, 3, 1}, {kCharacter, 1, 1, 1},
-                                                       {101700004, 2, 1, 1}}))};
+                                                    testdata::json::array({{kDesign, 1, 1, 1},
+                                                                           {kFurniture, 2, 1, 1},
+                                                                           {kFurniture2, 1, 1, 1},
+                                                                           {kTable, 2, 2, 1},
+                                                                           {kAccessory, 1, 1, 1},
+                                                                           {kAccessory2, 1, 1, 1},
+                                                                           {kWallShelf, 3, 1, 1},
+                                                                           {kRug, 3, 3, 1},
+                                                                           {kCharacter, 1, 1, 1},
+                                                                           {101700004, 2, 1, 1}}))};
         Start();
         floor.OnInitialize();
         wall.OnInitialize();
@@ -180,9 +186,11 @@ Room::DataGridTarget Target(const char* kind, std::vector<Room::DataGridItem> li
 TEST_F(RoomRecordScene, AFloorRoundTripsByteForByte)
 {
     const Room source = OneFloor(
-        kDesign, {Target("Floor", {{{1, 2}, kTable, 1, Accessories{std::nullopt, Room::DataAccessory{kAccessory, 3}}},
-                                   {{5, 0}, kFurniture, 1, std::nullopt}}),
-                  Target("WallL", {{{0, 3}, kWallShelf, 0, std::nullopt}})});
+        kDesign,
+        {Target("Floor",
+                {{{1, 2}, kTable, 1, Accessories{std::nullopt, Room::DataAccessory{kAccessory, 3}}},
+                 {{5, 0}, kFurniture, 1, std::nullopt}}),
+         Target("WallL", {{{0, 3}, kWallShelf, 0, std::nullopt}})});
     Room decoded = source;
     const std::vector<uint8_t> bytes = Trell::Formatters::Encode(&decoded);
     const Bytes tableEntry = Bytes()
@@ -245,24 +253,29 @@ TEST_F(RoomRecordScene, NothingIsReadUnlessTheVersionIsFive)
 TEST_F(RoomRecordScene, EntriesThatCannotBeShownAreDroppedAtTheNextWrite)
 {
     const Room record = OneFloor(
-        kWithdrawn, {Target("Ceiling", {{{0, 0}, kFurniture2, 0, std::nullopt}}),
-                     Target("Floor", {{{0, 0}, kFurniture, 0, std::nullopt},
-                                      {{1, 0}, kFurniture2, 0, std::nullopt},  // taken by the first
-                                      {{5, 3}, kWithdrawn, 0, std::nullopt},   // no master row
-                                      {{5, 0}, kFurniture, 0, std::nullopt},   // a second copy, off the grid
-                                      {{0, 0}, kRug, 0, std::nullopt},         // another layer: fits
-                                      {{3, 2}, kWallShelf, 0, std::nullopt},   // a wall item on the floor
-                                      {{3, 0}, kTable, 0,
-                                       Accessories{Room::DataAccessory{kAccessory, 0}, std::nullopt,
-                                                   Room::DataAccessory{kAccessory2, 1}}}}),
-                     Target("Sofa", {{{0, 0}, kFurniture2, 0, std::nullopt}})});
+        kWithdrawn,
+        {Target("Ceiling", {{{0, 0}, kFurniture2, 0, std::nullopt}}),
+         Target("Floor",
+                {{{0, 0}, kFurniture, 0, std::nullopt},
+                 {{1, 0}, kFurniture2, 0, std::nullopt}, // taken by the first
+                 {{5, 3}, kWithdrawn, 0, std::nullopt},  // no master row
+                 {{5, 0}, kFurniture, 0, std::nullopt},  // a second copy, off the grid
+                 {{0, 0}, kRug, 0, std::nullopt},        // another layer: fits
+                 {{3, 2}, kWallShelf, 0, std::nullopt},  // a wall item on the floor
+                 {{3, 0},
+                  kTable,
+                  0,
+                  Accessories{Room::DataAccessory{kAccessory, 0}, std::nullopt, Room::DataAccessory{kAccessory2, 1}}}}),
+         Target("Sofa", {{{0, 0}, kFurniture2, 0, std::nullopt}})});
     Read(record);
     const Room written = Written();
     const Room expected = OneFloor(
-        0, {Target("Floor", {{{0, 0}, kFurniture, 0, std::nullopt},
-                             {{0, 0}, kRug, 0, std::nullopt},
-                             {{3, 0}, kTable, 0, Accessories{Room::DataAccessory{kAccessory, 0}, std::nullopt}}}),
-            Target("WallL", {})});
+        0,
+        {Target("Floor",
+                {{{0, 0}, kFurniture, 0, std::nullopt},
+                 {{0, 0}, kRug, 0, std::nullopt},
+                 {{3, 0}, kTable, 0, Accessories{Room::DataAccessory{kAccessory, 0}, std::nullopt}}}),
+         Target("WallL", {})});
     EXPECT_EQ(written.m_FloorList, expected.m_FloorList);
     // The withdrawn id was never asked for; the design slot was left alone.
     EXPECT_EQ(std::count(items.requested.begin(), items.requested.end(), kWithdrawn), 0);
@@ -274,11 +287,14 @@ TEST_F(RoomRecordScene, EntriesThatCannotBeShownAreDroppedAtTheNextWrite)
 TEST_F(RoomRecordScene, ContentThatFailsToLoadKeepsItsEntries)
 {
     const Room source = OneFloor(
-        kDesign, {Target("Floor", {{{0, 0}, kFurniture, 1, std::nullopt},
-                                   {{2, 0}, kTable, 2, Accessories{Room::DataAccessory{kAccessory2, 1}, std::nullopt}},
-                                   {{4, 2}, kFurniture2, 0, std::nullopt}}),
-                  Target("WallL", {{{0, 0}, kWallShelf, 0, std::nullopt},
-                                   {{3, 0}, kRug, 0, std::nullopt}})}); // a floor item on the wall: dropped
+        kDesign,
+        {Target("Floor",
+                {{{0, 0}, kFurniture, 1, std::nullopt},
+                 {{2, 0}, kTable, 2, Accessories{Room::DataAccessory{kAccessory2, 1}, std::nullopt}},
+                 {{4, 2}, kFurniture2, 0, std::nullopt}}),
+         Target("WallL",
+                {{{0, 0}, kWallShelf, 0, std::nullopt},
+                 {{3, 0}, kRug, 0, std::nullopt}})}); // a floor item on the wall: dropped
     items.failing = {kDesign, kFurniture, kAccessory2};
     items.deferred = true;
     Read(source);
@@ -286,10 +302,12 @@ TEST_F(RoomRecordScene, ContentThatFailsToLoadKeepsItsEntries)
     EXPECT_EQ(floor.PlacedItems().size(), 2u);
     const Room written = Written();
     const Room expected = OneFloor(
-        kDesign, {Target("Floor", {{{2, 0}, kTable, 2, Accessories{Room::DataAccessory{kAccessory2, 1}, std::nullopt}},
-                                   {{4, 2}, kFurniture2, 0, std::nullopt},
-                                   {{0, 0}, kFurniture, 1, std::nullopt}}),
-                  Target("WallL", {{{0, 0}, kWallShelf, 0, std::nullopt}})});
+        kDesign,
+        {Target("Floor",
+                {{{2, 0}, kTable, 2, Accessories{Room::DataAccessory{kAccessory2, 1}, std::nullopt}},
+                 {{4, 2}, kFurniture2, 0, std::nullopt},
+                 {{0, 0}, kFurniture, 1, std::nullopt}}),
+         Target("WallL", {{{0, 0}, kWallShelf, 0, std::nullopt}})});
     EXPECT_EQ(written.m_FloorList, expected.m_FloorList);
 
     // The content is back: reading the floor again shows everything and
@@ -379,8 +397,7 @@ TEST_F(RoomRecordScene, TheTutorialsSaveReadsIntoTheShippedRoom)
     ASSERT_TRUE(room.IsValidVersion());
     Trell::ReadGridTarget(room, 1, targets, shippedItems.Request(), shippedItems.Destroy());
     ASSERT_TRUE(Trell::WriteGridTarget(again, 1, targets));
-    EXPECT_EQ(again.m_FloorList[0].m_GridTargetList[0],
-              Target("Floor", {{{1, 2}, kFurniture, 1, std::nullopt}}));
+    EXPECT_EQ(again.m_FloorList[0].m_GridTargetList[0], Target("Floor", {{{1, 2}, kFurniture, 1, std::nullopt}}));
 }
 
 } // namespace

@@ -90,8 +90,8 @@ protected:
         const auto row = [this](int id, int convert, int rare, int w, const char* colours, int sub) {
             const Reaction r = reactions.count(id) != 0 ? reactions.at(id) : Reaction{};
             const int list = listCategories.count(id) != 0 ? listCategories.at(id) : sub;
-            return json{id,     1,          ModelOf(id), convert,        rare, w, 1, colours, r.type, r.animator,
-                        r.voice, r.messageEvent, list};
+            return json{id,      1,      ModelOf(id), convert, rare,           w,   1,
+                        colours, r.type, r.animator,  r.voice, r.messageEvent, list};
         };
         for (int i = 0; i < 50; ++i) {
             rows.push_back(row(kSmall + i, 1, 1, 1, "", 5));
@@ -109,10 +109,10 @@ protected:
         rows.push_back(row(kColoured, 1, 1, 1, "3,7", 5));
         rows.push_back(row(kWall, 1, 1, 1, "", 3));
         rows.push_back(row(kWallPicture, 1, 1, 1, "", 3));
-        tables["MasterRoomItem"] = {Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors",
-                                           "VeskActionType", "VeskActionAnimator", "VeskVoice", "HasMessageEvent",
-                                           "SubCategory"},
-                                          rows)};
+        tables["MasterRoomItem"] = {
+            Table({"ID", "Genre", "Address", "ConvertNum", "Rare", "BlockW", "BlockH", "Colors", "VeskActionType",
+                   "VeskActionAnimator", "VeskVoice", "HasMessageEvent", "SubCategory"},
+                  rows)};
         folder.emplace("vesk-room-scene");
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);

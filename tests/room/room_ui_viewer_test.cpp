@@ -21,10 +21,10 @@
 #include "room/room_ui_decoration_canvas.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "room/ui_dialog_show_picture.h"
-#include "ui/template_parts.h"
-#include "ui/dialog_manager.h"
 #include "tests/room/room_scene_fixture.h"
 #include "tools/driver/game_driver.h"
+#include "ui/dialog_manager.h"
+#include "ui/template_parts.h"
 #include "ui/ui_templates.h"
 
 namespace roomscene {
@@ -81,8 +81,8 @@ protected:
     {
         const RoomItemObject* object = RoomItemObject::Find(room->GetPlacedItemIDInstance(id));
         EXPECT_NE(object, nullptr) << id;
-        const engine::Vector3 p =
-            room->MainCamera()->WorldToScreenPoint(object->Model()->TransformPoint(RoomContent::TapBoxCenter));
+        const engine::Vector3 p = room->MainCamera()->WorldToScreenPoint(
+            object->Model()->TransformPoint(RoomContent::TapBoxCenter));
         return {p.x, p.y};
     }
     bool Said(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
@@ -147,10 +147,8 @@ TEST_F(RoomViewerTest, OnlyAShortStillTapOnAnItemStartsTheReaction)
         int frames;
         bool reacts;
     } cases[] = {
-        {"still, 0.1 s", item, {0, 0}, 6, true},
-        {"0.1 px off, 0.5 s", item, {0.1f, 0}, 30, true},
-        {"0.2 px off: a drag", item, {0.2f, 0}, 6, false},
-        {"held 0.6 s", item, {0, 0}, 36, false},
+        {"still, 0.1 s", item, {0, 0}, 6, true},           {"0.1 px off, 0.5 s", item, {0.1f, 0}, 30, true},
+        {"0.2 px off: a drag", item, {0.2f, 0}, 6, false}, {"held 0.6 s", item, {0, 0}, 36, false},
         {"on nothing", {5, 5}, {0, 0}, 6, false},
     };
     for (const auto& c : cases) {
@@ -210,9 +208,11 @@ TEST_F(RoomViewerTest, ATapOnAPictureShowsItAndTheReactionEndsWhenItIsClosed)
     Touch(PointOf(kWallPicture), {0, 0}, 6);
     EXPECT_TRUE(Said("room: item " + std::to_string(kWallPicture) + " tapped"));
     auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
-    ASSERT_TRUE(StepUntil([dialogs] {
-        return dialogs->FrontDialog() != nullptr && dialogs->FrontDialog()->GetComponent<UIDialogShowPicture>();
-    }, 120));
+    ASSERT_TRUE(StepUntil(
+        [dialogs] {
+            return dialogs->FrontDialog() != nullptr && dialogs->FrontDialog()->GetComponent<UIDialogShowPicture>();
+        },
+        120));
     auto* shown = dialogs->FrontDialog()->GetComponent<UIDialogShowPicture>();
     ASSERT_TRUE(StepUntil([shown] { return shown->Picture() != nullptr; }, 120)) << "the display picture loads";
     EXPECT_EQ(room->Character()->PictureDialog(), &shown->GetSceneObject());

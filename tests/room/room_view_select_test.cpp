@@ -17,12 +17,12 @@
 
 namespace room_view_select_test {
 
-using roomscene::RoomSceneTest;
-using roomscene::kTable;
-using roomscene::kTable2;
-using roomscene::kSmall;
 using roomscene::kAccessory;
 using roomscene::kCharacter;
+using roomscene::kSmall;
+using roomscene::kTable;
+using roomscene::kTable2;
+using roomscene::RoomSceneTest;
 using Room = roomscene::Room;
 using M = roomscene::M;
 using Trell::RoomEvent;
@@ -39,12 +39,15 @@ protected:
     {
         RoomSceneTest::SetUp();
         engine::CameraRig::ResetForTesting();
-        ids = {RoomEvent::viewSwitchStartEvent.Add([this](RoomDecorationTarget* t) { events.push_back("start " + Name(t)); }),
-               RoomEvent::viewSwitchUpdateEvent.Add([this](RoomDecorationTarget*, float v) {
-                   events.push_back(v >= 1.0f ? "update 1" : (v > 0.0f ? "update mid" : "update 0"));
-               }),
-               RoomEvent::viewSwitchEndEvent.Add([this](RoomDecorationTarget* t) { events.push_back("end " + Name(t)); }),
-               RoomEvent::endCurrentViewEvent.Add([this](RoomDecorationTarget* t) { events.push_back("leave " + Name(t)); })};
+        ids = {
+            RoomEvent::viewSwitchStartEvent.Add(
+                [this](RoomDecorationTarget* t) { events.push_back("start " + Name(t)); }),
+            RoomEvent::viewSwitchUpdateEvent.Add([this](RoomDecorationTarget*, float v) {
+                events.push_back(v >= 1.0f ? "update 1" : (v > 0.0f ? "update mid" : "update 0"));
+            }),
+            RoomEvent::viewSwitchEndEvent.Add([this](RoomDecorationTarget* t) { events.push_back("end " + Name(t)); }),
+            RoomEvent::endCurrentViewEvent.Add(
+                [this](RoomDecorationTarget* t) { events.push_back("leave " + Name(t)); })};
     }
     void TearDown() override
     {

@@ -113,7 +113,7 @@ struct Outcome {
     int life = 0;
     int total = 0;
     int shifts = 0;
-    int hits = 0;      // frontal
+    int hits = 0; // frontal
     int sideBumps = 0;
     std::string powerups; // the kinds used, in order
     std::vector<int> placed;
@@ -127,7 +127,7 @@ struct Outcome {
     bool lastOffered = false;
     int continueItemsOnFile = -1;
     int powerCharged = -1; // the power before the run less the power on the file after it
-    std::string scene; // the scene the run asked for at its end
+    std::string scene;     // the scene the run asked for at its end
 };
 
 // FNV-1a over a frame's runner: its world place to the thousandth of a unit,
@@ -181,20 +181,19 @@ protected:
         RunFixture::SetUp();
         // AppVer, DataVer, ID, CourseKind, StageID, Power, GachaID, Experience, LifeBonus, Address, ItemID, ItemPlaced
         tables["MasterRunCourse"][0]["rows"].push_back({10000, 1, kEveryMoveCourse, 1, 8, 2, 2, 200, 30,
-                                                         "Course/test_every_move", nlohmann::json::array(),
-                                                         nlohmann::json::array()});
+                                                        "Course/test_every_move", nlohmann::json::array(),
+                                                        nlohmann::json::array()});
         nlohmann::json theme = runtest::ReadJson("run/themes/course_rare.json");
         theme["totalDistance"] = 700.0f;
         engine::catalogue::Catalogue::AddDocument("Course/test_every_move", {"RunTheme"}, "ThemeData", theme);
         tables["MasterRunCourse"][0]["rows"].push_back({10000, 1, kGatesCourse, 1, 8, 2, 2, 200, 30,
-                                                         "Course/test_gates", nlohmann::json::array(),
-                                                         nlohmann::json::array()});
+                                                        "Course/test_gates", nlohmann::json::array(),
+                                                        nlohmann::json::array()});
         nlohmann::json gates = theme;
         gates["totalDistance"] = 900.0f;
         nlohmann::json road = {{"distance", 30}, {"road", "Run/Road/Gate30"}, {"backdrops", {"Run/Backdrop/Park"}}};
         nlohmann::json plain = {{"distance", 30}, {"road", "Run/Road/Plain30"}, {"backdrops", {"Run/Backdrop/City"}}};
-        gates["zones"] = {{{"distance", 900},
-                           {"groups", {{{"start", plain}, {"segments", {{{"items", {road}}}}}}}}}};
+        gates["zones"] = {{{"distance", 900}, {"groups", {{{"start", plain}, {"segments", {{{"items", {road}}}}}}}}}};
         engine::catalogue::Catalogue::AddDocument("Course/test_gates", {"RunTheme"}, "ThemeData", gates);
     }
 
@@ -358,21 +357,21 @@ TEST_P(GoldenRuns, TheTapeReachesTheCommittedFinishTwiceInOneProcess)
     EXPECT_EQ(Describe(second), Describe(first));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Courses, GoldenRuns,
-    ::testing::Values(
-        // The body controller and the worn costume load in the first frames;
-        // 534 notes + 3 lives x 20.
-        GoldenCase{"Plain", 10001, "golden_run.tape", 18471, 534, 2, 3, 594, 33, 0, 0, "Magnet", 76,
-                   4749346599388003898ull},
-        // Two rounds of the opening roads: six frontal hits and two side
-        // bumps, two rolls and two wall runs; 93 notes + 1 life x 30.
-        GoldenCase{"EveryMove", kEveryMoveCourse, "golden_run_every_move.tape", 4675, 93, 4, 1, 123, 7, 6, 2,
-                   "BigJump Barrier Barrier BigJump Barrier Barrier Magnet", 24, 12282022527028544957ull},
-        // Gates in every lane: three hits, game over, a continue by item at
-        // full life, three more, game over with no item left, given up.
-        GoldenCase{"LostContinuedLost", kGatesCourse, "golden_run_gates.tape", 2373, 23, 0, 0, -1, 2, 6, 0, "", 11,
-                   12628701923343816726ull, 1, "1047 2373"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Courses, GoldenRuns,
+                         ::testing::Values(
+                             // The body controller and the worn costume load in the first frames;
+                             // 534 notes + 3 lives x 20.
+                             GoldenCase{"Plain", 10001, "golden_run.tape", 18471, 534, 2, 3, 594, 33, 0, 0, "Magnet",
+                                        76, 4749346599388003898ull},
+                             // Two rounds of the opening roads: six frontal hits and two side
+                             // bumps, two rolls and two wall runs; 93 notes + 1 life x 30.
+                             GoldenCase{"EveryMove", kEveryMoveCourse, "golden_run_every_move.tape", 4675, 93, 4, 1,
+                                        123, 7, 6, 2, "BigJump Barrier Barrier BigJump Barrier Barrier Magnet", 24,
+                                        12282022527028544957ull},
+                             // Gates in every lane: three hits, game over, a continue by item at
+                             // full life, three more, game over with no item left, given up.
+                             GoldenCase{"LostContinuedLost", kGatesCourse, "golden_run_gates.tape", 2373, 23, 0, 0, -1,
+                                        2, 6, 0, "", 11, 12628701923343816726ull, 1, "1047 2373"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

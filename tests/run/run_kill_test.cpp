@@ -140,8 +140,8 @@ TEST_F(RunKillTest, AKillAtAnyFrameOfTheWayToTheGachaChargesExactlyWhenItDraws)
     ASSERT_GT(drawn, charged);
     const int last = static_cast<int>(trace.reports.size()) + 1;
     // From the first frame (the mark's) and around the charge up to the draw.
-    const auto frames =
-        vesktest::KilledChild::KillFrames(last, {{1, std::max(marked, 1) + 1}, {charged - 1, drawn + 1}});
+    const auto frames = vesktest::KilledChild::KillFrames(last,
+                                                          {{1, std::max(marked, 1) + 1}, {charged - 1, drawn + 1}});
 
     // The mark is on the file before the first frame ends, so every kill
     // ends after the spend: each must end with the charge and its draw.
@@ -162,8 +162,8 @@ TEST_F(RunKillTest, AKillAtAnyFrameOfTheWayToTheGachaChargesExactlyWhenItDraws)
         EXPECT_GE(after, power - 1) << "frame " << k << ": charged twice";
         EXPECT_LE(GachaRoot::SavedDrawSerial(), 1) << "frame " << k << ": drawn twice";
         EXPECT_FALSE(GachaRoot::SavedPendingDraw()) << "frame " << k << ": a draw is still owed";
-        EXPECT_EQ(isCharged, isDrawn) << "frame " << k << (isCharged ? ": charged without its draw"
-                                                                     : ": drawn without its charge");
+        EXPECT_EQ(isCharged, isDrawn) << "frame " << k
+                                      << (isCharged ? ": charged without its draw" : ": drawn without its charge");
         chargedAndDrawn += isCharged && isDrawn;
         chargedWithoutDraw += isCharged && !isDrawn;
         drawnWithoutCharge += isDrawn && !isCharged;
@@ -172,8 +172,9 @@ TEST_F(RunKillTest, AKillAtAnyFrameOfTheWayToTheGachaChargesExactlyWhenItDraws)
     EXPECT_GT(killsBetweenChargeAndDraw, 0) << "no kill fell between the charge and the draw";
     EXPECT_EQ(chargedAndDrawn, static_cast<int>(frames.size()));
     RecordProperty("kills", static_cast<int>(frames.size()));
-    RecordProperty("frames_marked_charged_drawn_last", std::to_string(marked) + " " + std::to_string(charged) + " " +
-                                                           std::to_string(drawn) + " " + std::to_string(last));
+    RecordProperty("frames_marked_charged_drawn_last",
+                   std::to_string(marked) + " " + std::to_string(charged) + " " + std::to_string(drawn) + " " +
+                       std::to_string(last));
     RecordProperty("charged_without_draw", chargedWithoutDraw);
     RecordProperty("drawn_without_charge", drawnWithoutCharge);
 }

@@ -52,8 +52,8 @@ TEST_F(RunnerContactsTest, AFrontalHitCostsALifeAndASideBumpCostsNothing)
          0.0f},
         {"sideways into the side of an obstacle just ahead", 1.0f, 0.2f, 2.0f, Press::Right, 0, 3,
          "Player_SE_LeftRightMoveWallHit", 0.0f, 60.0f},
-        {"into an obstacle ahead in the lane changed to", 1.0f, 1.5f, 0.5f, Press::Right, 1, 2,
-         "Player_SE_ObstacleHit", 99.0f, 60.0f},
+        {"into an obstacle ahead in the lane changed to", 1.0f, 1.5f, 0.5f, Press::Right, 1, 2, "Player_SE_ObstacleHit",
+         99.0f, 60.0f},
     };
     for (const Case& c : cases) {
         StartRunner(c.laneSpeed);

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "content/global_audio_player.h"
-#include "platform/animation/animator.h"
 #include "content/resident_audio.h"
 #include "core/input_touch_manager.h"
 #include "core/tutorial_link.h"
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"
 #include "platform/catalogue/catalogue.h"

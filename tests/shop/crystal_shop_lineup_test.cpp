@@ -38,9 +38,18 @@ std::vector<int> Ids(const std::vector<CrystalShopInfo>& list)
 TEST(CrystalShopSections, RowsGoToTheirSectionByPriorityAndOtherKindsAndTabsAreNotOffered)
 {
     const std::vector<CrystalShopDataRow> rows = {
-        LineupRow(1, 1, 0, 3), LineupRow(2, 1, 0, 1), LineupRow(3, 2, 1, 2), LineupRow(4, 2, 1, 1),
-        LineupRow(5, 2, 2, 1), LineupRow(6, 2, 3, 5), LineupRow(7, 2, 3, 5), LineupRow(8, 3, 0, 9),
-        LineupRow(9, 3, 0, 0), LineupRow(10, 0, 0, 0), LineupRow(11, 4, 0, 0), LineupRow(12, 2, 4, 0),
+        LineupRow(1, 1, 0, 3),
+        LineupRow(2, 1, 0, 1),
+        LineupRow(3, 2, 1, 2),
+        LineupRow(4, 2, 1, 1),
+        LineupRow(5, 2, 2, 1),
+        LineupRow(6, 2, 3, 5),
+        LineupRow(7, 2, 3, 5),
+        LineupRow(8, 3, 0, 9),
+        LineupRow(9, 3, 0, 0),
+        LineupRow(10, 0, 0, 0),
+        LineupRow(11, 4, 0, 0),
+        LineupRow(12, 2, 4, 0),
         LineupRow(13, 2, 0, 0),
         // The same ID twice: both rows are offered (the sections come from
         // the list, not the id index).
@@ -114,18 +123,19 @@ protected:
 TEST_F(CrystalLineupSaveTest, ExchangesLeftCountFromTheCloudAndAnUnlimitedRowStaysOnShow)
 {
     Given({{"free_exchange_list",
-            {Connection::GenerateCrystalShopExchangeStr(1, 1, 3), Connection::GenerateCrystalShopExchangeStr(1, 4, 999)}}});
+            {Connection::GenerateCrystalShopExchangeStr(1, 1, 3),
+             Connection::GenerateCrystalShopExchangeStr(1, 4, 999)}}});
     struct Case {
         int id;
         int left;
         bool displayable;
     };
     const Case cases[] = {
-        {1, 0, false},   // three of three used
-        {2, 1, true},    // none used
-        {4, 0, true},    // 999 used of 999: unlimited all the same
-        {8, 0, false},   // Limit 0: never
-        {9, 999, true},  // unlimited, none used
+        {1, 0, false},  // three of three used
+        {2, 1, true},   // none used
+        {4, 0, true},   // 999 used of 999: unlimited all the same
+        {8, 0, false},  // Limit 0: never
+        {9, 999, true}, // unlimited, none used
     };
     for (const Case& c : cases) {
         ASSERT_NE(CrystalShopManager::GetCrystalShopData(c.id), nullptr) << c.id;

@@ -31,14 +31,21 @@ TEST(ItemGetFlagsTest, FromLevelAndRiseDecideTheUnlockedDialogs)
 {
     const std::vector<FlagCase> cases = {
         // from, rise, surplus -> complete, message, voice, surplus shown
-        {0, 0, 0, false, false, false, false}, {0, 1, 0, true, false, false, false},
-        {0, 2, 0, true, true, false, false},   {0, 3, 0, true, true, true, false},
-        {0, 3, 5, true, true, true, true},     {1, 1, 0, false, true, false, false},
-        {1, 2, 0, false, true, true, false},   {1, 2, 4, false, true, true, true},
-        {2, 1, 0, false, false, true, false},  {2, 1, 1, false, false, true, true},
-        {3, 0, 0, false, false, false, false}, {3, 0, 2, false, false, false, true},
+        {0, 0, 0, false, false, false, false},
+        {0, 1, 0, true, false, false, false},
+        {0, 2, 0, true, true, false, false},
+        {0, 3, 0, true, true, true, false},
+        {0, 3, 5, true, true, true, true},
+        {1, 1, 0, false, true, false, false},
+        {1, 2, 0, false, true, true, false},
+        {1, 2, 4, false, true, true, true},
+        {2, 1, 0, false, false, true, false},
+        {2, 1, 1, false, false, true, true},
+        {3, 0, 0, false, false, false, false},
+        {3, 0, 2, false, false, false, true},
         // a surplus below the top level is never shown
-        {0, 1, 3, true, false, false, false},  {1, 0, 0, false, false, false, false},
+        {0, 1, 3, true, false, false, false},
+        {1, 0, 0, false, false, false, false},
         {2, 0, 0, false, false, false, false},
     };
     for (const FlagCase& c : cases) {
@@ -67,16 +74,55 @@ struct ShowCase {
 TEST_F(ItemGetTest, EachGrantShowsItsCountsLevelsAndShowTime)
 {
     const std::vector<ShowCase> cases = {
-        {"rarity 3: 5 + 10 completes", {std::to_string(kLamp + kPiece), "5", "10"}, 5, 15, 0, 1, 0, true, false,
-         false, false, 6.0f},
-        {"0 + 35: capped at 30, 5 over", {std::to_string(kLamp + kPiece), "0", "35"}, 0, 30, 0, 3, 5, true, true, true,
-         true, 6.0f},
-        {"rarity 4 at the top: only the surplus", {std::to_string(kStatue + kPiece), "30", "2"}, 30, 30, 3, 3, 2,
-         false, false, false, true, 6.0f},
-        {"a game item: no chain", {std::to_string(kPower), "4", "3"}, 4, 7, 0, 0, 0, false, false, false, false,
+        {"rarity 3: 5 + 10 completes",
+         {std::to_string(kLamp + kPiece), "5", "10"},
+         5,
+         15,
+         0,
+         1,
+         0,
+         true,
+         false,
+         false,
+         false,
+         6.0f},
+        {"0 + 35: capped at 30, 5 over",
+         {std::to_string(kLamp + kPiece), "0", "35"},
+         0,
+         30,
+         0,
+         3,
+         5,
+         true,
+         true,
+         true,
+         true,
+         6.0f},
+        {"rarity 4 at the top: only the surplus",
+         {std::to_string(kStatue + kPiece), "30", "2"},
+         30,
+         30,
+         3,
+         3,
+         2,
+         false,
+         false,
+         false,
+         true,
+         6.0f},
+        {"a game item: no chain", {std::to_string(kPower), "4", "3"}, 4, 7, 0, 0, 0, false, false, false, false, 3.0f},
+        {"rarity 2: no count, nothing unlocks",
+         {std::to_string(kBench), "0", "1"},
+         0,
+         1,
+         0,
+         0,
+         0,
+         false,
+         false,
+         false,
+         false,
          3.0f},
-        {"rarity 2: no count, nothing unlocks", {std::to_string(kBench), "0", "1"}, 0, 1, 0, 0, 0, false, false, false,
-         false, 3.0f},
         {"unreadable arguments", {"x", "", "3y"}, 0, 0, 0, 0, 0, false, false, false, false, 3.0f},
     };
     for (const ShowCase& c : cases) {
@@ -168,9 +214,9 @@ TEST_F(ItemGetChainTest, ThreeLevelsAtOnceChainTheDialogsInOrderAndShowWhatTheGr
 
     Open("UIDialogItemGet", {std::to_string(kLamp + kPiece), "0", "35"});
     const auto chain = RunChain();
-    EXPECT_EQ(chain, (std::vector<std::string>{"UIDialogCompleteRoomItem", "UIDialogVeskMessage",
-                                               "UIDialogRankUp", "UIDialogVeskVoiceMessage", "UIDialogRankUp",
-                                               "UIDialogConvertCrystal"}));
+    EXPECT_EQ(chain,
+              (std::vector<std::string>{"UIDialogCompleteRoomItem", "UIDialogVeskMessage", "UIDialogRankUp",
+                                        "UIDialogVeskVoiceMessage", "UIDialogRankUp", "UIDialogConvertCrystal"}));
     // What the dialogs showed: the hearts of each step and the crystals that fitted.
     EXPECT_NE(std::find(trace.begin(), trace.end(), "vesk message: \"ROOM_NAME_LAMP\", +300 hearts, rank 1 -> 4"),
               trace.end());
@@ -197,9 +243,8 @@ TEST_F(ItemGetChainTest, APresentationOpenedAgainAfterARestartGrantsNothing)
     Open("UIDialogItemGet", {std::to_string(kStatue + kPiece), "30", "2"});
     const auto chain = RunChain();
     EXPECT_EQ(chain, (std::vector<std::string>{"UIDialogConvertCrystal"}));
-    EXPECT_NE(
-        std::find(trace.begin(), trace.end(), "item-get: surplus 2 pieces are 600 crystals, 0 given: 600 -> 600"),
-        trace.end());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "item-get: surplus 2 pieces are 600 crystals, 0 given: 600 -> 600"),
+              trace.end());
     Reopen();
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 600);
     EXPECT_EQ(M::GetHeart(), 0);
@@ -237,8 +282,8 @@ TEST_F(ItemGetChainTest, AMessageDialogWithoutAGrantsResultAddsNoHearts)
 
 TEST_F(ItemGetChainTest, OKWaitsForTheHeartPopUpAndTheRankUp)
 {
-    auto* d = Open("UIDialogVeskVoiceMessage", {std::to_string(kLamp), "600", "1", "7"})
-                  ->GetComponent<UIDialogVeskMessage>();
+    auto* d =
+        Open("UIDialogVeskVoiceMessage", {std::to_string(kLamp), "600", "1", "7"})->GetComponent<UIDialogVeskMessage>();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->AddExp(), 600);
     EXPECT_EQ(d->UpRank(), 6);
@@ -260,13 +305,12 @@ class VeskMessagePictureTest : public RewardFixture {
 protected:
     void Author() override
     {
-        tables["MasterRoomItem"] = {
-            Table({"ID", "Genre", "SubCategory", "ItemName", "ConvertNum", "Colors", "Rare", "Destination",
-                   "VeskMessage", "VeskVoice", "Address"},
-                  json::array({{kLamp, 1, 6, "ROOM_NAME_LAMP", 10, "", 3, 0, "VESK_MESSAGE_LAMP", "VO_LAMP",
-                                "RoomItem/lamp"},
-                               {kStatue, 1, 6, "ROOM_NAME_STATUE", 10, "", 4, 0, "VESK_MESSAGE_STATUE", "VO_STATUE",
-                                "RoomItem/statue"}}))};
+        tables["MasterRoomItem"] = {Table(
+            {"ID", "Genre", "SubCategory", "ItemName", "ConvertNum", "Colors", "Rare", "Destination", "VeskMessage",
+             "VeskVoice", "Address"},
+            json::array({{kLamp, 1, 6, "ROOM_NAME_LAMP", 10, "", 3, 0, "VESK_MESSAGE_LAMP", "VO_LAMP", "RoomItem/lamp"},
+                         {kStatue, 1, 6, "ROOM_NAME_STATUE", 10, "", 4, 0, "VESK_MESSAGE_STATUE", "VO_STATUE",
+                          "RoomItem/statue"}}))};
     }
 };
 

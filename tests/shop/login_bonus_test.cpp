@@ -35,8 +35,9 @@ protected:
         LoginBonusManager::UpdateLoginBonusList(1, "20260101000000", "20261231235959", items, nums, mess, titles);
         DT::SetServerTime(kNow);
         json status = Connection::NewPlayerStatusDocument();
-        status["login_bonus_list"] =
-            received > 0 ? json::array({"1_" + std::to_string(received) + "_" + std::to_string(kNow)}) : json::array();
+        status["login_bonus_list"] = received > 0
+            ? json::array({"1_" + std::to_string(received) + "_" + std::to_string(kNow)})
+            : json::array();
         ASSERT_TRUE(vesktest::SetStatusDocument(status));
     }
     UIDialogLoginBonusY* OpenBonus(std::vector<std::string> args = {})

@@ -36,9 +36,9 @@ using QX::ZLDialog::UIDialogManager;
 using M = TrellSaveDataManager;
 using DT = QX::ZLUtil::DateTimeUtility;
 
-constexpr int kCrystal = 804100001;   // kept on the device, cap 99999
-constexpr int kLocalItem = 801001001; // kept on the device, cap 99
-constexpr int kCloudItem = 803001001; // kept in the cloud, cap 99
+constexpr int kCrystal = 804100001;    // kept on the device, cap 99999
+constexpr int kLocalItem = 801001001;  // kept on the device, cap 99
+constexpr int kCloudItem = 803001001;  // kept in the cloud, cap 99
 constexpr int kCappedItem = 801003001; // kept on the device, cap 5
 
 struct Opened {
@@ -49,10 +49,7 @@ struct Opened {
 };
 
 // yyyyMMddHHmmss of a UTC instant, as unix seconds.
-inline int64_t Unix(int64_t ymdhms)
-{
-    return DT::UTCStringToUnixTime(std::to_string(ymdhms), "yyyyMMddHHmmss");
-}
+inline int64_t Unix(int64_t ymdhms) { return DT::UTCStringToUnixTime(std::to_string(ymdhms), "yyyyMMddHHmmss"); }
 
 class MailFixture : public testdata::MasterDataFixture {
 protected:
@@ -121,8 +118,8 @@ protected:
         eng.RegisterTemplate("UIDialogItemGet", [window, press](engine::SceneObject& root) {
             namespace parts = QX::ZLUI::parts;
             auto* d = parts::Window<QX::ZLDialog::UIDialogNormalOK>(root, window, {0, 0}, {800, 100});
-            engine::SceneObject* layout =
-                parts::Child(*parts::Child(root, "Frame", {0, 0}, {1280, 720}), "Layout", {0, 0}, {1280, 720});
+            engine::SceneObject* layout = parts::Child(*parts::Child(root, "Frame", {0, 0}, {1280, 720}), "Layout",
+                                                       {0, 0}, {1280, 720});
             engine::SceneObject* ok = parts::Child(*layout, "UIDialogButtonOK", {0, -250}, {320, 110});
             d->m_ButtonInfoOK = {parts::Text(*ok, "Label", {0, 0}, {300, 90}), parts::MakeButton(*ok, press, "b"),
                                  nullptr};

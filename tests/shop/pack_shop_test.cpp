@@ -27,13 +27,30 @@ protected:
 
     void SetUp() override
     {
-        auto pack = [](int id, int limit, int free, int recommend, int tab, int priority, const char* header,
-                       int size, std::vector<int> items, std::vector<int> nums) {
+        auto pack = [](int id, int limit, int free, int recommend, int tab, int priority, const char* header, int size,
+                       std::vector<int> items, std::vector<int> nums) {
             items.resize(5, 0);
             nums.resize(5, 0);
-            return json::array({id, "PACK_" + std::to_string(id), "Pack/p" + std::to_string(id), limit, free, recommend,
-                                tab, priority, header, size, items[0], items[1], items[2], items[3], items[4], nums[0],
-                                nums[1], nums[2], nums[3], nums[4]});
+            return json::array({id,
+                                "PACK_" + std::to_string(id),
+                                "Pack/p" + std::to_string(id),
+                                limit,
+                                free,
+                                recommend,
+                                tab,
+                                priority,
+                                header,
+                                size,
+                                items[0],
+                                items[1],
+                                items[2],
+                                items[3],
+                                items[4],
+                                nums[0],
+                                nums[1],
+                                nums[2],
+                                nums[3],
+                                nums[4]});
         };
         packRows = json::array({
             pack(1, 1, 1, 1, 3, 1, "H_FREE", 1, {kPower1, kCrystal, kPower1}, {1, 10, 2}),
@@ -144,8 +161,9 @@ TEST_F(PackShopTest, PlatesLinesAndHeadersAreLaidOutByTabAndARecommendedPackShow
     // Four small packs without headers: a line of three and a line of one;
     // two small packs under different headers: two lines under them. 65 is
     // never shown.
-    EXPECT_EQ(Laid(0), (std::vector<std::string>{"Small:3:Pack/p3,4,5", "Small:6:Pack/p6", "DialogShopHeader",
-                                                 "Small:7:Pack/p7", "DialogShopHeader", "Small:8:Pack/p8"}));
+    EXPECT_EQ(Laid(0),
+              (std::vector<std::string>{"Small:3:Pack/p3,4,5", "Small:6:Pack/p6", "DialogShopHeader", "Small:7:Pack/p7",
+                                        "DialogShopHeader", "Small:8:Pack/p8"}));
     // The outfit tab has no pack: the empty-tab plate and no marker.
     EXPECT_EQ(Laid(1), (std::vector<std::string>{"DialogShopNothingInTab"}));
     EXPECT_FALSE(packs->TabTop()->IsTabNewMarker(1));

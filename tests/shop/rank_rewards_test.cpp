@@ -46,9 +46,9 @@ TEST_F(RankRewardsTest, TheHeartsPlaceThePlayerOnTheLadder)
         float filled; // rows 400 apart
     };
     const std::vector<Case> cases = {
-        {0, 0, 0.0f, 0.0f},       // below the first row: rank 0, the bar empty
-        {99, 0, 0.99f, 0.0f},     // (the marker still climbs towards rank 1)
-        {100, 1, 0.0f, 200.0f},   // exactly at a threshold: that rank, rate 0
+        {0, 0, 0.0f, 0.0f},     // below the first row: rank 0, the bar empty
+        {99, 0, 0.99f, 0.0f},   // (the marker still climbs towards rank 1)
+        {100, 1, 0.0f, 200.0f}, // exactly at a threshold: that rank, rate 0
         {150, 1, 0.5f, 400.0f},
         {575, 5, 0.75f, 200.0f + 4 * 400.0f + 300.0f},
         {2100, 21, 0.0f, 200.0f + 20 * 400.0f}, // the top row: no way left

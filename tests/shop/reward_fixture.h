@@ -61,16 +61,15 @@ protected:
         folder.emplace("vesk-rewards");
         vesktest::ResetCloud();
         Connection::InitializeCloud();
-        tables["MasterRoomItem"] = {
-            Table({"ID", "Genre", "SubCategory", "ItemName", "ConvertNum", "Colors", "Rare", "Destination",
-                   "VeskMessage", "VeskVoice"},
-                  json::array({{kBench, 1, 7, "ROOM_NAME_BENCH", 1, "", 2, 0, "", ""},
-                               {kLamp, 1, 6, "ROOM_NAME_LAMP", 10, "", 3, 0, "VESK_MESSAGE_LAMP", "VO_LAMP"},
-                               {kStatue, 1, 6, "ROOM_NAME_STATUE", 10, "", 4, 0, "VESK_MESSAGE_STATUE",
-                                "VO_STATUE"}}))};
-        tables["MasterGameItem"] = {Table({"ID", "Genre", "ItemName", "Destination", "Max"},
-                                          json::array({{kPower, 8, "ITEM_NAME_POWER", 0, 99},
-                                                       {kCrystal, 8, "ITEM_NAME_CRYSTAL", 0, 1000}}))};
+        tables["MasterRoomItem"] = {Table(
+            {"ID", "Genre", "SubCategory", "ItemName", "ConvertNum", "Colors", "Rare", "Destination", "VeskMessage",
+             "VeskVoice"},
+            json::array({{kBench, 1, 7, "ROOM_NAME_BENCH", 1, "", 2, 0, "", ""},
+                         {kLamp, 1, 6, "ROOM_NAME_LAMP", 10, "", 3, 0, "VESK_MESSAGE_LAMP", "VO_LAMP"},
+                         {kStatue, 1, 6, "ROOM_NAME_STATUE", 10, "", 4, 0, "VESK_MESSAGE_STATUE", "VO_STATUE"}}))};
+        tables["MasterGameItem"] = {
+            Table({"ID", "Genre", "ItemName", "Destination", "Max"},
+                  json::array({{kPower, 8, "ITEM_NAME_POWER", 0, 99}, {kCrystal, 8, "ITEM_NAME_CRYSTAL", 0, 1000}}))};
         clothTable = Table({"ID", "Genre", "ItemName", "GetLocation"}, json::array({{kCostume, 6, "CLOTH_NAME", 0}}));
         if (levelRows.empty()) {
             for (int rank = 1; rank <= 21; ++rank) {

@@ -96,8 +96,9 @@ TEST_F(RoomItemDetailTest, TheConfirmationsReadTheirItemsAndAnswerYesOrNo)
     Frames(60);
     EXPECT_EQ(answer, QX::ZLDialog::UIDialogBase::ResultType::Yes);
 
-    auto* remove = Open("UIDialogRoomItemRemove", {"x"}, [&](UIDialogManager::ResultType r) { answer = r; })
-                       ->GetComponent<UIDialogRoomItemRemove>();
+    auto* remove = Open("UIDialogRoomItemRemove", {"x"}, [&](UIDialogManager::ResultType r) {
+                       answer = r;
+                   })->GetComponent<UIDialogRoomItemRemove>();
     EXPECT_EQ(remove->SrcItemId(), -1) << "an unreadable id leaves the default";
     Frames(30);
     remove->SelectNo();

@@ -12,19 +12,19 @@
 #include "cloud/connection.h"
 #include "core/date_time_utility.h"
 #include "data/item/room_utility.h"
-#include "platform/ui/canvas.h"
-#include "ui/dialog_tab_controller.h"
 #include "data/master/purchase_shop_manager.h"
 #include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/os/file_system.h"
+#include "platform/ui/canvas.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "shop/ui_dialog_shop.h"
 #include "tests/data/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 #include "ui/dialog_manager.h"
+#include "ui/dialog_tab_controller.h"
 #include "ui/template_parts.h"
 #include "ui/ui_templates.h"
 
@@ -98,9 +98,9 @@ protected:
         tables["MasterPieceItem"] = {Table({"ID", "ItemName"}, json::array({{kRarePiece, "PIECE_RARE"}}))};
         tables["MasterCrystalShop"] = {
             Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Priority", "Lineup"}, crystalRows, 1)};
-        packTable = Table({"ID", "ShopItemName", "Address", "Limit", "ShopType", "Recommend", "TabType", "Priority",
-                           "HeaderMessage", "Size", "Item1", "Item2", "Item3", "Item4", "Item5", "Item1Num", "Item2Num",
-                           "Item3Num", "Item4Num", "Item5Num"},
+        packTable = Table({"ID",       "ShopItemName",  "Address",  "Limit",    "ShopType", "Recommend", "TabType",
+                           "Priority", "HeaderMessage", "Size",     "Item1",    "Item2",    "Item3",     "Item4",
+                           "Item5",    "Item1Num",      "Item2Num", "Item3Num", "Item4Num", "Item5Num"},
                           packRows);
         Start();
         ASSERT_EQ(M::Load(), M::DataError::FileNotFound);
@@ -148,12 +148,13 @@ protected:
     // The cloud names crystal line-up `id` (read as the login chain does).
     void UseCrystalLineup(int id)
     {
-        vesktest::CloudStore().Put({"crystal_shop_lineups", "a"}, {{"app_ver", Const::APP_VER},
-                                                                  {"data_ver", 1},
-                                                                  {"start_time", 20200101000000},
-                                                                  {"end_time", 20371231235959},
-                                                                  {"list_priority", 1},
-                                                                  {"list_id", id}});
+        vesktest::CloudStore().Put({"crystal_shop_lineups", "a"},
+                                   {{"app_ver", Const::APP_VER},
+                                    {"data_ver", 1},
+                                    {"start_time", 20200101000000},
+                                    {"end_time", 20371231235959},
+                                    {"list_priority", 1},
+                                    {"list_id", id}});
         QX::ZLUtil::DateTimeUtility::SetServerTime(1773630000);
         bool done = false;
         auto* reader = engine::CreateObject("CloudReader");

@@ -121,8 +121,8 @@ TEST(SteadyFrameTest, TheEngineRecordsOfAStartingObjectAreReusedOnceFreed)
         {
             engine::CancellationTokenSource source;
             source.Token().Register([shared] { ++*shared; });
-            engine::CancellationTokenSource linked =
-                engine::CancellationTokenSource::CreateLinked(host->GetCancellationTokenOnDestroy());
+            engine::CancellationTokenSource linked = engine::CancellationTokenSource::CreateLinked(
+                host->GetCancellationTokenOnDestroy());
             int* sum = shared.get(); // a capture std::function keeps inline
             value.Subscribe([sum](const int& v) { *sum += v; }).AddTo(*host);
             host->StartRoutine(SteadyFrameWaitTwice(linked.Token(), resumed));
@@ -198,10 +198,9 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothing)
     // segment's spawners starting, a template loaded or the next segment
     // chosen, a sound that starts, the first cast to a component type or an
     // order rebuilt, nor the run camera's warp record at a wrap of the track.
-    EXPECT_EQ(allocatingFrames, 0)
-        << allocatingFrames << " of " << steady << " steady frames allocated (" << allocated
-        << " allocations); the first:\n"
-        << which;
+    EXPECT_EQ(allocatingFrames, 0) << allocatingFrames << " of " << steady << " steady frames allocated (" << allocated
+                                   << " allocations); the first:\n"
+                                   << which;
     std::filesystem::remove_all(data);
 }
 

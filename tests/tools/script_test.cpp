@@ -312,11 +312,20 @@ TEST_F(DriverFormControlTest, AControlTheTouchDoesNotReachStaysAsItWas)
         {"not a dropdown", "pick 2000 Canvas/Sound\n", nullptr, "is no dropdown"},
         {"an untouchable dropdown", "pick 2000 Canvas/Year\n",
          [](DriverFormControlTest& t) { t.year->m_Image->SetRaycastTarget(false); }, "did not open to the touch"},
-        {"a covered dropdown", "pick 2000 Canvas/Year\n", [](DriverFormControlTest& t) { t.Cover({-300, 0}); },
+        {"a covered dropdown", "pick 2000 Canvas/Year\n",
+         [](DriverFormControlTest& t) {
+             t.Cover({-300, 0});
+         },
          "did not open to the touch"},
-        {"a covered switch", "switch Canvas/Sound\n", [](DriverFormControlTest& t) { t.Cover({0, 0}); },
+        {"a covered switch", "switch Canvas/Sound\n",
+         [](DriverFormControlTest& t) {
+             t.Cover({0, 0});
+         },
          "did not answer the touch"},
-        {"a covered field", "type Vesk01 Canvas/Name\n", [](DriverFormControlTest& t) { t.Cover({300, 0}); },
+        {"a covered field", "type Vesk01 Canvas/Name\n",
+         [](DriverFormControlTest& t) {
+             t.Cover({300, 0});
+         },
          "does not take the touch"},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 namespace uitest {
 namespace {
 
-constexpr int kVase = 106000005; // rarity 3, 5 pieces a completion, taste 7, 2 x 3 cells
+constexpr int kVase = 106000005;   // rarity 3, 5 pieces a completion, taste 7, 2 x 3 cells
 constexpr int kDesign = 101000009; // a room design (sub-category 1), 4 x 4
 
 class RoomItemIconTest : public DataWidgetTest {
@@ -112,8 +112,8 @@ TEST_F(RoomItemIconTest, ANotOwnedItemShowsGreyStars)
 
 TEST_F(RoomItemIconTest, TheUnlockLevelCountsCompletionsPastTheFirst)
 {
-    const std::vector<std::tuple<int, int, int>> cases = {
-        {10, 10, 0}, {19, 10, 0}, {20, 10, 1}, {30, 10, 2}, {45, 10, 2}, {0, 10, 0}, {-1, 10, 0}, {5, 0, 0}};
+    const std::vector<std::tuple<int, int, int>> cases = {{10, 10, 0}, {19, 10, 0}, {20, 10, 1}, {30, 10, 2},
+                                                          {45, 10, 2}, {0, 10, 0},  {-1, 10, 0}, {5, 0, 0}};
     for (const auto& [now, need, level] : cases) {
         EXPECT_EQ(UIRoomItemIcon::CalcUnlockLevel(now, need), level) << now << " of " << need;
     }

@@ -87,7 +87,8 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
     if (c.verb == "frames" && (!ToInt(a[0], i) || i < 0)) {
         return "frames takes a whole number of frames (0 to 2147483647), not " + Q(a[0]);
     }
-    if ((c.verb == "until-scene" || c.verb == "until-dialog" || c.verb == "until-shown") && a.size() == 2 && (!ToInt(a[1], i) || i <= 0)) {
+    if ((c.verb == "until-scene" || c.verb == "until-dialog" || c.verb == "until-shown") && a.size() == 2 &&
+        (!ToInt(a[1], i) || i <= 0)) {
         return c.verb + " takes a frame limit from 1 to 2147483647, not " + Q(a[1]);
     }
     if (c.verb == "touch-down" || c.verb == "touch-move" || c.verb == "touch-up") {
@@ -232,8 +233,8 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             }
             if (front() != a[0]) {
                 return fail(c,
-                            "dialog " + Q(a[0]) + " not in front within " + std::to_string(max) + " frames (front: " +
-                                (front().empty() ? std::string("(none)") : Q(front())) + ")");
+                            "dialog " + Q(a[0]) + " not in front within " + std::to_string(max) +
+                                " frames (front: " + (front().empty() ? std::string("(none)") : Q(front())) + ")");
             }
         } else if (c.verb == "until-shown") {
             int max = 3600;

@@ -182,7 +182,14 @@ struct Cell {
 
 TEST_F(CloudServerRules, EveryRouteAnswersEachCallerAsTheRulesName)
 {
-    enum Actor { Owner, Other, Anonymous, Forged, Transferred, kActors };
+    enum Actor {
+        Owner,
+        Other,
+        Anonymous,
+        Forged,
+        Transferred,
+        kActors
+    };
     const char* actorNames[kActors] = {"the owner", "another player", "a session never logged in", "a forged session",
                                        "a transferred account"};
     std::string sessions[kActors];
@@ -407,8 +414,8 @@ TEST_F(CloudServerRules, EveryRouteAnswersEachCallerAsTheRulesName)
                 continue;
             }
             ASSERT_EQ(answer.status, 200) << where;
-            const std::string outcome =
-                !answer.outcome.empty() ? answer.outcome : answer.body.value("outcome", std::string("?"));
+            const std::string outcome = !answer.outcome.empty() ? answer.outcome
+                                                                : answer.body.value("outcome", std::string("?"));
             EXPECT_EQ(outcome, cell.expect) << where << ": " << answer.text.substr(0, 200);
             if (cell.documents >= 0 && answer.body.is_object() && answer.body.contains("documents")) {
                 EXPECT_EQ(answer.body["documents"].size(), static_cast<size_t>(cell.documents)) << where;
@@ -455,9 +462,10 @@ TEST_F(CloudServerRules, ADeeplyNestedBodyIsRefusedAndTheServerKeepsServing)
     for (size_t i = 1; i < backend::wire::kMaxNesting; ++i) {
         within = "[" + within + "]";
     }
-    EXPECT_EQ(Post("/v1/select", session, R"({"collection":"game_info","spec":{"all":[],"any":[]},"pad":)" + within + "}")
-                  .body.value("outcome", ""),
-              "ok");
+    EXPECT_EQ(
+        Post("/v1/select", session, R"({"collection":"game_info","spec":{"all":[],"any":[]},"pad":)" + within + "}")
+            .body.value("outcome", ""),
+        "ok");
 }
 
 TEST_F(CloudServerRules, ACodePastItsLifeMovesNothing)
@@ -468,9 +476,11 @@ TEST_F(CloudServerRules, ACodePastItsLifeMovesNothing)
     ASSERT_EQ(check.body.value("outcome", ""), "ok");
     ASSERT_EQ(check.body["documents"].size(), 1u);
     const json& entry = check.body["documents"][0][1];
-    EXPECT_EQ(entry.value("code_generate_time", int64_t{0}), kServerNow - 40 * 86400) << "the game shows the code's age";
+    EXPECT_EQ(entry.value("code_generate_time", int64_t{0}), kServerNow - 40 * 86400)
+        << "the game shows the code's age";
     EXPECT_FALSE(entry.contains("previous_uuid")) << "nothing of the player behind it";
-    EXPECT_EQ(Post("/v1/file/get?name=101_SNGBe0bFVFi.dat", taker, std::string()).outcome, "refused") << "no claim opened";
+    EXPECT_EQ(Post("/v1/file/get?name=101_SNGBe0bFVFi.dat", taker, std::string()).outcome, "refused")
+        << "no claim opened";
     EXPECT_EQ(Post("/v1/transfer/complete", taker, json({{"collection", "savedata_migrations"}, {"id", "e-own"}}))
                   .body.value("outcome", ""),
               "refused");
@@ -525,8 +535,8 @@ TEST_F(CloudServerRules, AnAnalyticsFloodStoresLittle)
 
 TEST_F(CloudServerRules, AnIdleSessionEndsAndItsClientCarriesOnUnnoticed)
 {
-    auto client = std::make_unique<backend::HttpBackend>(
-        backend::HttpBackend::Address{"127.0.0.1", server->Port()}, "");
+    auto client = std::make_unique<backend::HttpBackend>(backend::HttpBackend::Address{"127.0.0.1", server->Port()},
+                                                         "");
     const auto login = client->SelectNow("user_info", {{{"user_name", backend::Compare::Equal, kOwner}}, {}});
     ASSERT_EQ(login.documents.size(), 1u);
     const std::string raw = LoggedIn(kOther);

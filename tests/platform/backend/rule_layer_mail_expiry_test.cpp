@@ -125,8 +125,8 @@ protected:
 
     static json Mail(int id, int64_t end, int limit, int64_t to)
     {
-        return {{"app_ver", 10700}, {"data_ver", 1},    {"id", id},        {"start_time", 20240101000000},
-                {"end_time", end},  {"limit", limit},   {"category", 2},   {"user_info_id", to},
+        return {{"app_ver", 10700},     {"data_ver", 1},     {"id", id},        {"start_time", 20240101000000},
+                {"end_time", end},      {"limit", limit},    {"category", 2},   {"user_info_id", to},
                 {"items", {804100001}}, {"item_nums", {10}}, {"titles", {"t"}}, {"messages", {"m"}}};
     }
 

@@ -106,9 +106,10 @@ TEST_F(TransferRulesTest, TheCodeCheckAnswersOnlyTheExactPairAndNeverTheOldName)
         }
     }
     // Nothing but the pair reaches another player's entry.
-    EXPECT_EQ(TransferNow(fresh->Select("savedata_migrations", {{{"migration_code", Compare::Equal, "Secret1234"}}, {}}))
-                  .documents.size(),
-              0u);
+    EXPECT_EQ(
+        TransferNow(fresh->Select("savedata_migrations", {{{"migration_code", Compare::Equal, "Secret1234"}}, {}}))
+            .documents.size(),
+        0u);
     // A completed entry is answered only as completed, and opens no claim.
     rules->claims.clear();
     store->Put(kEntry, [&] {
@@ -210,7 +211,8 @@ TEST_F(TransferRulesTest, ACodePastItsLifeOpensNoTransfer)
         const auto answer = Check(*fresh, 101, "Secret1234");
         EXPECT_EQ(answer.outcome, Outcome::Ok) << c.what;
         const bool open = answer.documents.size() == 1 &&
-            answer.documents[0].second.value("migrate_complete", -1) == 0 && answer.documents[0].second.contains("previous_uuid");
+            answer.documents[0].second.value("migrate_complete", -1) == 0 &&
+            answer.documents[0].second.contains("previous_uuid");
         EXPECT_EQ(open, c.live) << c.what;
         EXPECT_EQ(rules->claims.size(), c.live ? 1u : 0u) << c.what;
     }
@@ -234,7 +236,8 @@ TEST_F(TransferRulesTest, AClaimOpensTheFilesAndTheTakeOverMovesTheAccountOnce)
     EXPECT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Refused) << "no claim yet";
     ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
     EXPECT_EQ(TransferNow(fresh->GetFile("101_SNGBe0bFVFi.dat")).bytes, backend::Bytes{1});
-    EXPECT_EQ(TransferNow(fresh->PutFile("101_SNGBe0bFVFi.dat", {7})), Outcome::Refused) << "claimed files are read only";
+    EXPECT_EQ(TransferNow(fresh->PutFile("101_SNGBe0bFVFi.dat", {7})), Outcome::Refused)
+        << "claimed files are read only";
     EXPECT_EQ(TransferNow(fresh->CompleteTransfer({"savedata_migrations", "other"})), Outcome::Refused)
         << "only the claimed entry";
 
@@ -253,7 +256,8 @@ TEST_F(TransferRulesTest, AClaimOpensTheFilesAndTheTakeOverMovesTheAccountOnce)
     auto again = Session(kOldName);
     for (auto* session : {old.get(), again.get()}) {
         EXPECT_EQ(TransferNow(session->Get({"user_statuses", "sa"})).outcome, Outcome::Refused);
-        EXPECT_EQ(TransferNow(session->Get({"user_statuses", "sc"})).outcome, Outcome::Refused) << "nor the keys it took";
+        EXPECT_EQ(TransferNow(session->Get({"user_statuses", "sc"})).outcome, Outcome::Refused)
+            << "nor the keys it took";
         EXPECT_EQ(TransferNow(session->PutFile("303_SNGBe0bFVFi.dat", {9})), Outcome::Refused);
         EXPECT_EQ(TransferNow(session->Update({"user_statuses", "sa"}, {{"power", 99}})), Outcome::Refused);
         EXPECT_EQ(TransferNow(session->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
@@ -323,12 +327,12 @@ TEST_F(TransferRulesTest, ATakenOverSaveMovesOnAgainAndEveryKeyStaysWithOneAccou
     // The new holder of the save offers it on under its own entry.
     const DocumentPath next{"savedata_migrations", "tc"};
     ASSERT_EQ(TransferNow(fresh->Set(next,
-                             {{"previous_infoId", 101},
-                              {"previous_uuid", 11},
-                              {"previous_user_name", kNewName},
-                              {"migration_code", "Second5678"},
-                              {"code_generate_time", kIssued + 1800},
-                              {"migrate_complete", 0}})),
+                                     {{"previous_infoId", 101},
+                                      {"previous_uuid", 11},
+                                      {"previous_user_name", kNewName},
+                                      {"migration_code", "Second5678"},
+                                      {"code_generate_time", kIssued + 1800},
+                                      {"migrate_complete", 0}})),
               Outcome::Ok);
     store->Put({"user_info", "d"}, {{"user_name", "dddddddddddddddd"}, {"uuid", 44}, {"infoId", 404}});
     auto third = Session("dddddddddddddddd");

@@ -2,8 +2,8 @@
 // the order they were added, the sink still getting its line; Info, Warning
 // and Error arrive as Log, Warning and Error; a removed listener hears
 // nothing more, also when removed while a message is delivered.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
 #include "platform/engine/log_listeners.h"
@@ -28,8 +28,9 @@ TEST(LogListenersTest, EachListenerHearsTheTypeAndTheStackBesidesTheSink)
     engine::Log::Error("e");
     LogListeners::Message(LogType::Exception, "x", "at f()");
     LogListeners::Message(LogType::Assert, "a", "at g()");
-    EXPECT_THAT(heard, ElementsAre("1:3:i|", "2:i", "1:2:w|", "2:w", "1:0:e|", "2:e", "1:4:x|at f()", "2:x",
-                                   "1:1:a|at g()", "2:a"));
+    EXPECT_THAT(
+        heard,
+        ElementsAre("1:3:i|", "2:i", "1:2:w|", "2:w", "1:0:e|", "2:e", "1:4:x|at f()", "2:x", "1:1:a|at g()", "2:a"));
     ASSERT_EQ(sink.Entries().size(), 5u);
     EXPECT_EQ(sink.Entries()[3].level, engine::LogLevel::Error) << "an exception is an error to the sink";
     EXPECT_EQ(sink.Entries()[4].level, engine::LogLevel::Error);

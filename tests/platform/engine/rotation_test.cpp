@@ -37,15 +37,16 @@ TEST(RotateTowards, StepsByAtMostTheDeltaAndStopsOnTheTarget)
 
 TEST(LookRotation, ForwardAlongTheDirectionUpAsCloseAsAllowed)
 {
-    for (const Vector3 forward : {Vector3{0, 0, 1}, Vector3{1, 0, 0}, Vector3{0, 0, -3}, Vector3{1, 1, 0},
-                                  Vector3{-2, 0.5f, 1}}) {
+    for (const Vector3 forward :
+         {Vector3{0, 0, 1}, Vector3{1, 0, 0}, Vector3{0, 0, -3}, Vector3{1, 1, 0}, Vector3{-2, 0.5f, 1}}) {
         const Quaternion q = Quaternion::LookRotation(forward);
         ExpectNear(q * Vector3::Forward(), forward / forward.Magnitude());
         // Up stays in the vertical plane of the forward, on the upper side.
         EXPECT_GT((q * Vector3::Up()).y, 0.0f);
         EXPECT_NEAR(Vector3::Dot(q * Vector3::Right(), Vector3::Up()), 0.0f, 1e-4f);
     }
-    ExpectNear(Quaternion::LookRotation({1, 0, 0}) * Vector3::Forward(), Quaternion::Euler(0, 90, 0) * Vector3::Forward());
+    ExpectNear(Quaternion::LookRotation({1, 0, 0}) * Vector3::Forward(),
+               Quaternion::Euler(0, 90, 0) * Vector3::Forward());
     // Looking straight up or along nothing still gives a rotation.
     ExpectNear(Quaternion::LookRotation({0, 2, 0}) * Vector3::Forward(), {0, 1, 0});
     const Quaternion none = Quaternion::LookRotation({0, 0, 0});

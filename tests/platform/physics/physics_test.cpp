@@ -156,9 +156,9 @@ TEST_F(PhysicsTest, OverlapBoxFillsTheBufferUpToItsCapacityInWorldOrder)
 
 TEST_F(PhysicsTest, OverlapSphereTouchesByTheNearestPointOfEachBox)
 {
-    Box("near", {1.2f, 0, 0});         // nearest point at 0.7
-    Box("corner", {1.0f, 1.0f, 0});    // nearest point (0.5, 0.5, 0): 0.707
-    Box("far", {2.0f, 0, 0});          // nearest point at 1.5
+    Box("near", {1.2f, 0, 0});      // nearest point at 0.7
+    Box("corner", {1.0f, 1.0f, 0}); // nearest point (0.5, 0.5, 0): 0.707
+    Box("far", {2.0f, 0, 0});       // nearest point at 1.5
     Box("other layer", {0, 0, 0}, Vector3::One(), 4);
     Box("trigger", {0, 0, 0.5f}, Vector3::One(), 0, true);
     std::array<BoxCollider*, 8> buffer{};

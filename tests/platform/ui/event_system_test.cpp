@@ -294,32 +294,37 @@ struct IdleChangeCase {
 void PrintTo(const IdleChangeCase& c, std::ostream* os) { *os << c.what; }
 
 const IdleChangeCase kIdleChangeCases[] = {
-    {"A moved away", [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
+    {"A moved away",
+     [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
          RectTransform::Of(a).SetAnchoredPosition({300, 300});
      }},
-    {"A made smaller", [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
+    {"A made smaller",
+     [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
          RectTransform::Of(a).SetSizeDelta({2, 2});
      }},
-    {"the holder of A moved", [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
+    {"the holder of A moved",
+     [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
          RectTransform::Of(holder).SetAnchoredPosition({0, 400});
      }},
-    {"A no raycast target", [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
-         a.GetComponent<Image>()->SetRaycastTarget(false);
-     }},
-    {"A's image disabled", [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) {
-         a.GetComponent<Image>()->SetEnabled(false);
-     }},
-    {"a group on the holder lets hits through", [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
+    {"A no raycast target",
+     [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) { a.GetComponent<Image>()->SetRaycastTarget(false); }},
+    {"A's image disabled",
+     [](UiTest&, SceneObject& a, SceneObject&, SceneObject&) { a.GetComponent<Image>()->SetEnabled(false); }},
+    {"a group on the holder lets hits through",
+     [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
          holder.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
      }},
-    {"A moved before B on B's canvas", [](UiTest&, SceneObject& a, SceneObject& b, SceneObject&) {
+    {"A moved before B on B's canvas",
+     [](UiTest&, SceneObject& a, SceneObject& b, SceneObject&) {
          a.GetTransform().SetParent(b.GetTransform().Parent());
          a.GetTransform().SetAsFirstSibling();
      }},
-    {"A's canvas lowered", [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
+    {"A's canvas lowered",
+     [](UiTest&, SceneObject&, SceneObject&, SceneObject& holder) {
          holder.GetTransform().Parent()->GetSceneObject().GetComponent<Canvas>()->SetSortingOrder(-1);
      }},
-    {"B's canvas raised above", [](UiTest&, SceneObject&, SceneObject& b, SceneObject&) {
+    {"B's canvas raised above",
+     [](UiTest&, SceneObject&, SceneObject& b, SceneObject&) {
          b.GetTransform().Parent()->GetSceneObject().GetComponent<Canvas>()->SetSortingOrder(5);
      }},
 };

@@ -14,7 +14,8 @@
 // Build and run, each command on one line (clang only; cloud_request_corpus_test.cpp replays the seeds
 // through the same entry in every ordinary build):
 //
-//   CXX=clang++-14 CC=clang-14 cmake -S . -B build-fuzz -DVESK_FUZZ=ON -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=OFF
+//   CXX=clang++-14 CC=clang-14 cmake -S . -B build-fuzz -DVESK_FUZZ=ON -DCMAKE_BUILD_TYPE=Release
+//   -DVESK_BUILD_BENCH=OFF
 //       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
 //   cmake --build build-fuzz --target cloud_request_fuzz -j4
 //   mkdir -p /tmp/cloud-corpus
@@ -49,8 +50,8 @@ struct World {
     std::unique_ptr<backend::CloudServer> server;
     std::string sessions[4];
     nlohmann::json ownAccount = {{"user_name", "owner00000000000"}, {"uuid", 11}, {"infoId", 101}};
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("vesk-cloud-fuzz-" + std::to_string(getpid()) + ".db");
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+        ("vesk-cloud-fuzz-" + std::to_string(getpid()) + ".db");
 
     World()
     {
@@ -161,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const bool jsonRoute = route != "/v1/time" && route != "/v1/file/get";
     if (reply.status == 200 && jsonRoute) {
         const auto answer = nlohmann::json::parse(reply.body, nullptr, false);
-        if (!answer.is_object() || (route != "/v1/session" && route != "/v1/dependencies" && !answer.contains("outcome"))) {
+        if (!answer.is_object() ||
+            (route != "/v1/session" && route != "/v1/dependencies" && !answer.contains("outcome"))) {
             Broken();
         }
     }
