@@ -5,6 +5,7 @@
 #include "platform/catalogue/catalogue.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -40,10 +41,13 @@ using TextIndex = std::unordered_map<std::string, std::vector<std::size_t>, Text
 
 struct CatalogueState {
     std::string root;
-    std::vector<Entry> entries; // catalogue order
+    // Catalogue order. An entry never moves once added, so the address index
+    // views the entries' own addresses, and a load holds an entry while a
+    // factory adds others.
+    std::deque<Entry> entries;
     // Positions in `entries`: by address (one each) and by label (ascending,
     // each entry once), kept as entries are added.
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> byAddress;
+    std::unordered_map<std::string_view, std::size_t, TextHash> byAddress;
     TextIndex byLabel;
     struct Factories {
         AssetFactory parsed;
@@ -81,19 +85,26 @@ const std::vector<std::size_t>& EntriesWithLabel(std::string_view label)
     return it == s.byLabel.end() ? kNone : it->second;
 }
 
-// Appends an entry whose address is not in the catalogue yet.
-void Append(Entry entry)
+// Moves `entry` into the catalogue unless its address is there already
+// (false: nothing is added and `entry` is as it was).
+bool Append(Entry& entry)
 {
     CatalogueState& s = CatalogueS();
     const std::size_t at = s.entries.size();
-    s.byAddress.emplace(entry.address, at);
-    for (const std::string& label : entry.labels) {
+    s.entries.push_back(std::move(entry));
+    const Entry& kept = s.entries.back();
+    if (!s.byAddress.try_emplace(kept.address, at).second) {
+        entry = std::move(s.entries.back());
+        s.entries.pop_back();
+        return false;
+    }
+    for (const std::string& label : kept.labels) {
         std::vector<std::size_t>& list = s.byLabel[label];
         if (list.empty() || list.back() != at) {
             list.push_back(at);
         }
     }
-    s.entries.push_back(std::move(entry));
+    return true;
 }
 
 std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(CatalogueS().root, e.file); }
@@ -101,14 +112,15 @@ std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(Catalog
 // An entry's file stays inside the content folder: a relative path that,
 // read as written, never climbs above it ("tables/../x.json" is fine,
 // "../secret" and "/etc/hostname" are not).
-bool StaysInsideRoot(std::string file)
+bool StaysInsideRoot(std::string_view given)
 {
     // The common name ("tables/room_item.json"): no root, no drive, no
     // backslash and no ".." anywhere, so nothing below can refuse it.
-    if (!file.empty() && file.front() != '/' && file.find_first_of("\\:") == std::string::npos &&
-        file.find("..") == std::string::npos) {
+    if (!given.empty() && given.front() != '/' && given.find_first_of("\\:") == std::string_view::npos &&
+        given.find("..") == std::string_view::npos) {
         return true;
     }
+    std::string file(given);
     std::replace(file.begin(), file.end(), '\\', '/');
     const std::filesystem::path path(file);
     if (file.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory() ||
@@ -249,9 +261,9 @@ std::string BuildAsset(const Entry& entry, std::shared_ptr<DataAsset>& asset)
 std::string Acquire(const Entry& entry, detail::OperationState& op, std::shared_ptr<DataAsset>& out)
 {
     CatalogueState& s = CatalogueS();
-    const std::string prefix = "catalogue: cannot load '" + entry.address + "': ";
+    const auto prefix = [&entry] { return "catalogue: cannot load '" + entry.address + "': "; };
     if (s.failedAddresses.count(entry.address) != 0) {
-        return prefix + "failure injected for tests (FailAddress)";
+        return prefix() + "failure injected for tests (FailAddress)";
     }
     if (auto it = s.loaded.find(entry.address); it != s.loaded.end()) {
         ++it->second.holders;
@@ -261,7 +273,7 @@ std::string Acquire(const Entry& entry, detail::OperationState& op, std::shared_
     }
     std::shared_ptr<DataAsset> asset;
     if (std::string error = BuildAsset(entry, asset); !error.empty()) {
-        return prefix + error;
+        return prefix() + error;
     }
     s.loaded[entry.address] = LoadedAsset{asset, 1};
     op.heldAddresses.push_back(entry.address);
@@ -349,11 +361,10 @@ bool Catalogue::AddEntry(Entry entry)
         Log::Error("catalogue: entry '" + entry.address + "': " + OutsideRootError(entry.file));
         return false;
     }
-    if (FindEntry(entry.address) != nullptr) {
+    if (!Append(entry)) {
         Log::Error("catalogue: the address '" + entry.address + "' is already in the catalogue; addresses are unique");
         return false;
     }
-    Append(std::move(entry));
     return true;
 }
 
@@ -543,7 +554,7 @@ private:
 
 // Checks entry `i` of the index at `path` and adds it; false with the
 // result's message when it is refused.
-bool AddIndexEntry(Entry e, const std::string& path, size_t i, IndexResult& result)
+bool AddIndexEntry(Entry& e, const std::string& path, size_t i, IndexResult& result)
 {
     auto where = [&] { return "catalogue index: '" + path + "' entry " + std::to_string(i); };
     if (e.address.empty() || e.type.empty() || e.file.empty()) {
@@ -554,11 +565,10 @@ bool AddIndexEntry(Entry e, const std::string& path, size_t i, IndexResult& resu
         result.error = where() + ": " + OutsideRootError(e.file);
         return false;
     }
-    if (FindEntry(e.address) != nullptr) {
+    if (!Append(e)) {
         result.error = where() + ": the address '" + e.address + "' is already in the catalogue";
         return false;
     }
-    Append(std::move(e));
     ++result.entries;
     return true;
 }
@@ -577,10 +587,9 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
         IndexStream stream(plain);
         PlainJsonReader<IndexStream> reader(text, stream);
         if (reader.Read() && stream.Complete()) {
-            CatalogueS().entries.reserve(CatalogueS().entries.size() + plain.size());
             CatalogueS().byAddress.reserve(CatalogueS().byAddress.size() + plain.size());
             for (size_t i = 0; i < plain.size(); ++i) {
-                if (!AddIndexEntry(std::move(plain[i]), path, i, result)) {
+                if (!AddIndexEntry(plain[i], path, i, result)) {
                     return result;
                 }
             }
@@ -612,7 +621,7 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
             result.error = "catalogue index: '" + path + "' entry " + std::to_string(i) + ": " + ex.what();
             return result;
         }
-        if (!AddIndexEntry(std::move(e), path, i, result)) {
+        if (!AddIndexEntry(e, path, i, result)) {
             return result;
         }
     }
@@ -639,15 +648,15 @@ AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
         if (CatalogueS().failedLabels.count(label) != 0) {
             return "catalogue: cannot load label '" + label + "': failure injected for tests (FailLabel)";
         }
-        // Copied first: a factory may add entries while the loop runs.
-        std::vector<Entry> matching;
-        for (const std::size_t at : EntriesWithLabel(label)) {
-            matching.push_back(CatalogueS().entries[at]);
-        }
+        // The positions copied first: a factory may add entries (and extend
+        // the label's list) while the loop runs; the entries stay where they are.
+        const std::vector<std::size_t> matching = EntriesWithLabel(label);
         if (matching.empty()) {
             return "catalogue: no entry has the label '" + label + "'";
         }
-        for (const Entry& e : matching) {
+        op.result.reserve(matching.size());
+        for (const std::size_t at : matching) {
+            const Entry& e = CatalogueS().entries[at];
             std::shared_ptr<DataAsset> asset;
             if (std::string error = Acquire(e, op, asset); !error.empty()) {
                 return error + " (loading label '" + label + "')";
@@ -702,8 +711,7 @@ AssetHandle Catalogue::LoadAsset(std::string_view address)
         if (e == nullptr) {
             return "catalogue: no entry has the address '" + address + "'";
         }
-        const Entry entry = *e;
-        return Acquire(entry, op, op.result);
+        return Acquire(*e, op, op.result);
     };
     return Start<std::shared_ptr<DataAsset>>(std::move(work));
 }
@@ -718,10 +726,8 @@ FactoryResult Catalogue::ReadAssetNow(std::string_view address)
     if (CatalogueS().failedAddresses.count(found->address) != 0) {
         return FactoryResult::Fail(prefix + "failure injected for tests (FailAddress)");
     }
-    // Copied: the factory may add entries, which moves the catalogue's.
-    const Entry entry = *found;
     std::shared_ptr<DataAsset> asset;
-    if (std::string error = BuildAsset(entry, asset); !error.empty()) {
+    if (std::string error = BuildAsset(*found, asset); !error.empty()) {
         return FactoryResult::Fail(prefix + error);
     }
     return FactoryResult::Ok(std::move(asset));
