@@ -386,19 +386,20 @@ bool FileSystem::Delete(const std::string& path)
 std::string FileSystem::Combine(std::string_view a, std::string_view b)
 {
     auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    // Made in one piece: content paths are joined by the hundred at start-up.
     std::string joined;
     if (a.empty() || (!b.empty() && isSeparator(b.front()))) {
-        joined = std::string(b);
-    } else if (b.empty() || isSeparator(a.back())) {
-        joined = std::string(a) + std::string(b);
+        joined.assign(b);
     } else {
-        joined = std::string(a) + "/" + std::string(b);
-    }
-    for (char& c : joined) {
-        if (c == '\\') {
-            c = '/';
+        const bool slash = !b.empty() && !isSeparator(a.back());
+        joined.reserve(a.size() + b.size() + (slash ? 1 : 0));
+        joined.append(a);
+        if (slash) {
+            joined.push_back('/');
         }
+        joined.append(b);
     }
+    std::replace(joined.begin(), joined.end(), '\\', '/');
     return joined;
 }
 
