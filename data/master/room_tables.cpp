@@ -91,8 +91,8 @@ void RoomItemDataRow::Initialize()
     auto addColour = [this](int32_t colour) {
         std::string address = GetAddress(colour);
         std::string icon = WithSuffix(address, "_icon");
-        std::string display =
-            SubCategory == Const::RoomItem::SUBCATEGORY_PANEL ? WithSuffix(address, "_Display") : std::string();
+        std::string display = SubCategory == Const::RoomItem::SUBCATEGORY_PANEL ? WithSuffix(address, "_Display")
+                                                                                : std::string();
         AddWhenNotEmpty(AddressableLoadKey_Template, std::move(address));
         AddWhenNotEmpty(AddressableLoadKey_Template, std::move(icon));
         AddWhenNotEmpty(AddressableLoadKey_Template, std::move(display));

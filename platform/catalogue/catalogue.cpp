@@ -115,9 +115,22 @@ std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(Catalog
 bool StaysInsideRoot(std::string_view given)
 {
     // The common name ("tables/room_item.json"): no root, no drive, no
-    // backslash and no ".." anywhere, so nothing below can refuse it.
-    if (!given.empty() && given.front() != '/' && given.find_first_of("\\:") == std::string_view::npos &&
-        given.find("..") == std::string_view::npos) {
+    // backslash and no ".." anywhere, so nothing below can refuse it. One
+    // pass, as every entry of every index is checked.
+    const auto plain = [given] {
+        if (given.empty() || given.front() == '/') {
+            return false;
+        }
+        char before = 0;
+        for (const char c : given) {
+            if (c == '\\' || c == ':' || (c == '.' && before == '.')) {
+                return false;
+            }
+            before = c;
+        }
+        return true;
+    };
+    if (plain()) {
         return true;
     }
     std::string file(given);
