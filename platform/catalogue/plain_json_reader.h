@@ -55,10 +55,19 @@ private:
         return plain;
     }();
 
+    // The blanks JSON allows between values.
+    static constexpr std::array<bool, 256> kBlankTable = [] {
+        std::array<bool, 256> blank{};
+        for (const char c : {' ', '\n', '\r', '\t'}) {
+            blank[static_cast<unsigned char>(c)] = true;
+        }
+        return blank;
+    }();
+
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
     void Blanks()
     {
-        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')) {
+        while (m_at != m_end && kBlankTable[static_cast<unsigned char>(*m_at)]) {
             ++m_at;
         }
     }
