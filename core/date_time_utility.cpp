@@ -77,9 +77,10 @@ os::DateTime DateTimeUtility::StringToDateTimeKindOfUTC(std::optional<std::strin
     }
     const std::string_view useFormat = format && !format->empty() ? *format : kDefaultFormat;
     if (const std::optional<os::DateTime> parsed = os::DateTime::ParseExact(*text, useFormat, os::DateTimeKind::Utc)) {
-        // Whole seconds only: the fraction is dropped.
-        return os::DateTime(parsed->Year(), parsed->Month(), parsed->Day(), parsed->Hour(), parsed->Minute(),
-                            parsed->Second(), os::DateTimeKind::Utc);
+        // Whole seconds only: the fraction is dropped (a parsed time is never
+        // before the calendar's start, so the remainder is the fraction).
+        const int64_t ticks = parsed->Ticks();
+        return os::DateTime::FromTicks(ticks - ticks % os::TimeSpan::TicksPerSecond, os::DateTimeKind::Utc);
     }
     if (*text == "0" || text->empty()) {
         return UNIX_EPOCH;

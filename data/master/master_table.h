@@ -706,7 +706,9 @@ private:
     bool AddColumn(const std::string& name)
     {
         for (const auto& column : Row::Columns()) {
-            if (column.name == name) {
+            // Length and first letter first: many names share a length.
+            if (column.name.size() == name.size() && !name.empty() && column.name.front() == name.front() &&
+                column.name == name) {
                 if (std::find(m_order.begin(), m_order.end(), &column) != m_order.end()) {
                     return false;
                 }
@@ -742,9 +744,19 @@ using PlainJsonReader = engine::catalogue::PlainJsonReader<Handler>;
 template <class Row>
 bool StreamRows(std::string_view text, std::vector<Row>& rows, std::optional<int32_t>& dataIndex)
 {
+    // Every row opens a bracket, so their count bounds the rows: room for
+    // them at once rather than moving the rows at every growth. Lists in the
+    // cells open brackets too; room well beyond the rows is given back.
+    rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '[')));
     detail::RowStream<Row> stream(rows, dataIndex);
     detail::PlainJsonReader<detail::RowStream<Row>> reader(text, stream);
-    return reader.Read() && stream.Complete();
+    const bool read = reader.Read() && stream.Complete();
+    if (!read) {
+        std::vector<Row>().swap(rows);
+    } else if (rows.capacity() > 2 * rows.size() + 16) {
+        rows.shrink_to_fit();
+    }
+    return read;
 }
 
 } // namespace master

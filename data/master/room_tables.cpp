@@ -17,6 +17,28 @@ void AddWhenNotEmpty(KeyList& keys, std::string key)
     }
 }
 
+// `base` + "_" + the number, made in one piece.
+std::string WithNumber(const std::string& base, int32_t number)
+{
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    (void)ec; // twelve places hold every int32_t
+    std::string out;
+    out.reserve(base.size() + 1 + static_cast<size_t>(end - digits));
+    out.append(base).push_back('_');
+    out.append(digits, end);
+    return out;
+}
+
+// `base` + `suffix`, made in one piece.
+std::string WithSuffix(const std::string& base, std::string_view suffix)
+{
+    std::string out;
+    out.reserve(base.size() + suffix.size());
+    out.append(base).append(suffix);
+    return out;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- room items
@@ -52,10 +74,10 @@ void RoomItemDataRow::CheckColor()
 std::string RoomItemDataRow::GetAddress(int32_t colorID) const
 {
     if (colorID == RoomItemData::NONE_CHANGE) {
-        return m_ColorList.empty() ? Address : Address + "_" + std::to_string(m_ColorList.front());
+        return m_ColorList.empty() ? Address : WithNumber(Address, m_ColorList.front());
     }
     if (std::find(m_ColorList.begin(), m_ColorList.end(), colorID) != m_ColorList.end()) {
-        return Address + "_" + std::to_string(colorID);
+        return WithNumber(Address, colorID);
     }
     return Address;
 }
@@ -64,12 +86,16 @@ void RoomItemDataRow::Initialize()
 {
     CheckColor();
     master::AddActionAnimatorKeys(*this, AddressableLoadKey_Animator);
+    // The colour's address, its icon's and (for a panel) its display's, the
+    // address worked out once.
     auto addColour = [this](int32_t colour) {
-        AddWhenNotEmpty(AddressableLoadKey_Template, GetAddress(colour));
-        AddWhenNotEmpty(AddressableLoadKey_Template, GetIconAddress(colour));
-        if (SubCategory == Const::RoomItem::SUBCATEGORY_PANEL) {
-            AddWhenNotEmpty(AddressableLoadKey_Template, GetDisplayAddress(colour));
-        }
+        std::string address = GetAddress(colour);
+        std::string icon = WithSuffix(address, "_icon");
+        std::string display = SubCategory == Const::RoomItem::SUBCATEGORY_PANEL ? WithSuffix(address, "_Display")
+                                                                                : std::string();
+        AddWhenNotEmpty(AddressableLoadKey_Template, std::move(address));
+        AddWhenNotEmpty(AddressableLoadKey_Template, std::move(icon));
+        AddWhenNotEmpty(AddressableLoadKey_Template, std::move(display));
     };
     if (m_ColorList.empty()) {
         addColour(RoomItemData::NONE_CHANGE);

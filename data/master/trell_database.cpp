@@ -321,13 +321,14 @@ void TrellDatabase::AddressableResources::UnloadLocation()
 
 void TrellDatabase::AddressableResources::UnloadResources()
 {
-    // The entries with a location in key order (their waiting requests are
-    // answered as they go); the others never load, so they have nothing to
+    // The entries with a location that were asked for, in key order (their
+    // waiting requests are answered as they go); the others have nothing to
     // end or let go of.
     std::vector<Data*> located;
-    located.reserve(m_Located.size());
     for (const auto& data : m_Located) {
-        located.push_back(data.get());
+        if (data->WasRequested()) {
+            located.push_back(data.get());
+        }
     }
     std::sort(located.begin(), located.end(), [](const Data* a, const Data* b) { return a->m_Key < b->m_Key; });
     for (Data* data : located) {

@@ -76,6 +76,12 @@ public:
             // Releases the resource; requests still waiting are answered as
             // failed.
             void UnloadAsset();
+            // A load was asked for: one under way, its answer kept, or
+            // requests waiting. An entry never asked for has nothing to unload.
+            bool WasRequested() const
+            {
+                return m_Loading || m_IsLoaded || m_Resource || m_LoadedResourceHandle.IsValid() || !m_Waiting.empty();
+            }
 
         private:
             // Bumped by every unload, so that the completion of a load it

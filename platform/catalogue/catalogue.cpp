@@ -5,10 +5,12 @@
 #include "platform/catalogue/catalogue.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include "platform/catalogue/plain_json_reader.h"
@@ -36,14 +38,28 @@ struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
-using TextIndex = std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>>;
+using TextIndex = std::unordered_map<std::string_view, std::vector<std::size_t>, TextHash>;
+
+// An entry as the catalogue keeps it. Its texts view the catalogue's store
+// of texts, whose strings never move: an index keeps one string for all of
+// its entries' texts rather than a few strings an entry.
+struct KeptEntry {
+    std::string_view address;
+    std::string_view type;
+    std::string_view file;
+    std::optional<nlohmann::json> document;
+};
 
 struct CatalogueState {
     std::string root;
-    std::vector<Entry> entries; // catalogue order
+    // The texts the entries and the label index view.
+    std::deque<std::string> texts;
+    // Catalogue order. An entry never moves once added, so a load holds an
+    // entry while a factory adds others.
+    std::deque<KeptEntry> entries;
     // Positions in `entries`: by address (one each) and by label (ascending,
     // each entry once), kept as entries are added.
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> byAddress;
+    std::unordered_map<std::string_view, std::size_t, TextHash> byAddress;
     TextIndex byLabel;
     struct Factories {
         AssetFactory parsed;
@@ -65,7 +81,7 @@ CatalogueState& CatalogueS()
     return state;
 }
 
-const Entry* FindEntry(std::string_view address)
+const KeptEntry* FindEntry(std::string_view address)
 {
     const CatalogueState& s = CatalogueS();
     auto it = s.byAddress.find(address);
@@ -81,34 +97,81 @@ const std::vector<std::size_t>& EntriesWithLabel(std::string_view label)
     return it == s.byLabel.end() ? kNone : it->second;
 }
 
-// Appends an entry whose address is not in the catalogue yet.
-void Append(Entry entry)
+// Keeps the texts of `entry` in one text of the catalogue's: the entry to
+// add, and its labels' views in `labels`.
+KeptEntry Keep(Entry& entry, std::vector<std::string_view>& labels)
+{
+    std::size_t total = entry.address.size() + entry.type.size() + entry.file.size();
+    for (const std::string& label : entry.labels) {
+        total += label.size();
+    }
+    std::string& text = CatalogueS().texts.emplace_back();
+    // Room for all at once, so that no part moves while the others are added.
+    text.reserve(total);
+    const auto put = [&text](const std::string& part) {
+        const std::string_view view(text.data() + text.size(), part.size());
+        text.append(part);
+        return view;
+    };
+    KeptEntry kept;
+    kept.address = put(entry.address);
+    kept.type = put(entry.type);
+    kept.file = put(entry.file);
+    kept.document = std::move(entry.document);
+    labels.clear();
+    for (const std::string& label : entry.labels) {
+        labels.push_back(put(label));
+    }
+    return kept;
+}
+
+// Adds `entry` (whose texts the catalogue keeps) with `labels` unless its
+// address is in the catalogue already (false: nothing is added).
+template <class Labels>
+bool Append(KeptEntry& entry, const Labels& labels)
 {
     CatalogueState& s = CatalogueS();
     const std::size_t at = s.entries.size();
-    s.byAddress.emplace(entry.address, at);
-    for (const std::string& label : entry.labels) {
+    if (!s.byAddress.try_emplace(entry.address, at).second) {
+        return false;
+    }
+    s.entries.push_back(std::move(entry));
+    for (const std::string_view label : labels) {
         std::vector<std::size_t>& list = s.byLabel[label];
         if (list.empty() || list.back() != at) {
             list.push_back(at);
         }
     }
-    s.entries.push_back(std::move(entry));
+    return true;
 }
 
-std::string ResolvePath(const Entry& e) { return os::FileSystem::Combine(CatalogueS().root, e.file); }
+std::string ResolvePath(const KeptEntry& e) { return os::FileSystem::Combine(CatalogueS().root, e.file); }
 
 // An entry's file stays inside the content folder: a relative path that,
 // read as written, never climbs above it ("tables/../x.json" is fine,
 // "../secret" and "/etc/hostname" are not).
-bool StaysInsideRoot(std::string file)
+bool StaysInsideRoot(std::string_view given)
 {
     // The common name ("tables/room_item.json"): no root, no drive, no
-    // backslash and no ".." anywhere, so nothing below can refuse it.
-    if (!file.empty() && file.front() != '/' && file.find_first_of("\\:") == std::string::npos &&
-        file.find("..") == std::string::npos) {
+    // backslash and no ".." anywhere, so nothing below can refuse it. One
+    // pass, as every entry of every index is checked.
+    const auto plain = [given] {
+        if (given.empty() || given.front() == '/') {
+            return false;
+        }
+        char before = 0;
+        for (const char c : given) {
+            if (c == '\\' || c == ':' || (c == '.' && before == '.')) {
+                return false;
+            }
+            before = c;
+        }
+        return true;
+    };
+    if (plain()) {
         return true;
     }
+    std::string file(given);
     std::replace(file.begin(), file.end(), '\\', '/');
     const std::filesystem::path path(file);
     if (file.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory() ||
@@ -128,18 +191,18 @@ bool StaysInsideRoot(std::string file)
     return true;
 }
 
-std::string OutsideRootError(const std::string& file)
+std::string OutsideRootError(std::string_view file)
 {
     return "the file " + os::QuotedExcerpt(file, 200) +
         " is outside the content folder (give a path relative to it, without '..' above it)";
 }
 
-ResourceLocation LocationOf(const Entry& e)
+ResourceLocation LocationOf(const KeptEntry& e)
 {
     ResourceLocation loc;
     loc.primaryKey = e.address;
     if (e.document) {
-        loc.internalId = "memory:" + e.address;
+        loc.internalId = "memory:" + loc.primaryKey;
         loc.providerId = std::string(kInMemoryProvider);
     } else {
         loc.internalId = ResolvePath(e);
@@ -193,12 +256,12 @@ void ReleaseHeld(detail::OperationState& op)
 
 // Reads and makes the asset of `entry` and runs its creation step. Answers
 // an error text (without the "cannot load" prefix), empty on success.
-std::string BuildAsset(const Entry& entry, std::shared_ptr<DataAsset>& asset)
+std::string BuildAsset(const KeptEntry& entry, std::shared_ptr<DataAsset>& asset)
 {
     CatalogueState& s = CatalogueS();
     auto factory = s.factories.find(entry.type);
     if (factory == s.factories.end()) {
-        return "no asset type '" + entry.type + "' is registered (call Catalogue::RegisterAssetType)";
+        return "no asset type '" + std::string(entry.type) + "' is registered (call Catalogue::RegisterAssetType)";
     }
     // Named only in a message.
     const auto source = [&entry] {
@@ -233,9 +296,9 @@ std::string BuildAsset(const Entry& entry, std::shared_ptr<DataAsset>& asset)
         }
         asset = std::move(made.asset);
         if (!asset) {
-            return "the factory of type '" + entry.type + "' made no asset";
+            return "the factory of type '" + std::string(entry.type) + "' made no asset";
         }
-        asset->SetAssetName(entry.address);
+        asset->SetAssetName(std::string(entry.address));
         asset->OnCreate();
     } catch (const std::exception& e) {
         // nlohmann's type and out-of-range errors from a factory land here.
@@ -246,25 +309,25 @@ std::string BuildAsset(const Entry& entry, std::shared_ptr<DataAsset>& asset)
 
 // Gives `op` a hold on the asset of `entry`, building it when no handle holds
 // it yet. Answers an error text, empty on success.
-std::string Acquire(const Entry& entry, detail::OperationState& op, std::shared_ptr<DataAsset>& out)
+std::string Acquire(const KeptEntry& entry, detail::OperationState& op, std::shared_ptr<DataAsset>& out)
 {
     CatalogueState& s = CatalogueS();
-    const std::string prefix = "catalogue: cannot load '" + entry.address + "': ";
+    const auto prefix = [&entry] { return "catalogue: cannot load '" + std::string(entry.address) + "': "; };
     if (s.failedAddresses.count(entry.address) != 0) {
-        return prefix + "failure injected for tests (FailAddress)";
+        return prefix() + "failure injected for tests (FailAddress)";
     }
     if (auto it = s.loaded.find(entry.address); it != s.loaded.end()) {
         ++it->second.holders;
-        op.heldAddresses.push_back(entry.address);
+        op.heldAddresses.emplace_back(entry.address);
         out = it->second.asset;
         return {};
     }
     std::shared_ptr<DataAsset> asset;
     if (std::string error = BuildAsset(entry, asset); !error.empty()) {
-        return prefix + error;
+        return prefix() + error;
     }
-    s.loaded[entry.address] = LoadedAsset{asset, 1};
-    op.heldAddresses.push_back(entry.address);
+    s.loaded.insert_or_assign(std::string(entry.address), LoadedAsset{asset, 1});
+    op.heldAddresses.emplace_back(entry.address);
     out = std::move(asset);
     return {};
 }
@@ -353,8 +416,9 @@ bool Catalogue::AddEntry(Entry entry)
         Log::Error("catalogue: the address '" + entry.address + "' is already in the catalogue; addresses are unique");
         return false;
     }
-    Append(std::move(entry));
-    return true;
+    std::vector<std::string_view> labels;
+    KeptEntry kept = Keep(entry, labels);
+    return Append(kept, labels);
 }
 
 bool Catalogue::AddDocument(std::string address, std::vector<std::string> labels, std::string type, json document)
@@ -387,10 +451,25 @@ namespace {
 // texts, each of these keys once; other keys are passed over. Anything else
 // answers false, and the index is read the parsed way, which words the
 // message. The entries are checked the same way after either read.
+// An entry as the index gives it: views of the index's texts, its labels a
+// run of the index's list of labels.
+struct IndexedEntry {
+    std::string_view address;
+    std::string_view type;
+    std::string_view file;
+    std::size_t firstLabel = 0;
+    std::size_t labelCount = 0;
+};
+
 class IndexStream {
 public:
-    explicit IndexStream(std::vector<Entry>& entries)
-        : m_entries(entries)
+    // `texts` takes the texts the entries view; it must have room for the
+    // whole index, so that it never moves (a text the index has is never
+    // longer than its place in the index).
+    IndexStream(std::string& texts, std::vector<IndexedEntry>& entries, std::vector<std::string_view>& labels)
+        : m_texts(texts)
+        , m_entries(entries)
+        , m_labels(labels)
     {
     }
 
@@ -406,18 +485,24 @@ public:
         if (Skipped()) {
             return true;
         }
-        if (m_depth == 4) {
-            m_entries.back().labels.push_back(std::move(text));
-            return true;
-        }
-        if (m_depth != 3) {
+        if (m_depth != 3 && m_depth != 4) {
             return false;
         }
-        Entry& e = m_entries.back();
+        if (m_texts.size() + text.size() > m_texts.capacity()) {
+            return false; // cannot happen (see the constructor); read the parsed way
+        }
+        const std::string_view view(m_texts.data() + m_texts.size(), text.size());
+        m_texts.append(text);
+        IndexedEntry& e = m_entries.back();
+        if (m_depth == 4) {
+            m_labels.push_back(view);
+            ++e.labelCount;
+            return true;
+        }
         switch (m_field) {
-        case kAddress: e.address = std::move(text); return true;
-        case kType: e.type = std::move(text); return true;
-        case kFile: e.file = std::move(text); return true;
+        case kAddress: e.address = view; return true;
+        case kType: e.type = view; return true;
+        case kFile: e.file = view; return true;
         default: return false;
         }
     }
@@ -439,11 +524,7 @@ public:
         if (m_depth != 3) {
             return false;
         }
-        m_field = name == "address" ? kAddress
-            : name == "type"        ? kType
-            : name == "file"        ? kFile
-            : name == "labels"      ? kLabels
-                                    : kOther;
+        m_field = FieldOf(name);
         if (m_field != kOther) {
             if (m_seen[m_field]) {
                 return false;
@@ -465,7 +546,7 @@ public:
         if (m_depth != 2) {
             return false;
         }
-        m_entries.emplace_back();
+        m_entries.emplace_back().firstLabel = m_labels.size();
         m_seen[kAddress] = m_seen[kType] = m_seen[kFile] = m_seen[kLabels] = false;
         m_field = kOther;
         m_depth = 3;
@@ -525,13 +606,26 @@ public:
 private:
     enum Field : int { kAddress = 0, kType = 1, kFile = 2, kLabels = 3, kOther = 4 };
 
+    // The field a key names, told apart by length first.
+    static Field FieldOf(std::string_view name)
+    {
+        switch (name.size()) {
+        case 4: return name == "type" ? kType : name == "file" ? kFile : kOther;
+        case 6: return name == "labels" ? kLabels : kOther;
+        case 7: return name == "address" ? kAddress : kOther;
+        default: return kOther;
+        }
+    }
+
     // A value under a key the index does not read.
     bool Skipped() const
     {
         return m_skip > 0 || (m_depth == 1 && !m_inEntries) || (m_depth == 3 && m_field == kOther);
     }
 
-    std::vector<Entry>& m_entries;
+    std::string& m_texts;
+    std::vector<IndexedEntry>& m_entries;
+    std::vector<std::string_view>& m_labels;
     int m_depth = 0;
     int m_skip = 0;
     Field m_field = kOther;
@@ -543,7 +637,8 @@ private:
 
 // Checks entry `i` of the index at `path` and adds it; false with the
 // result's message when it is refused.
-bool AddIndexEntry(Entry e, const std::string& path, size_t i, IndexResult& result)
+bool AddIndexEntry(KeptEntry& e, std::span<const std::string_view> labels, const std::string& path, size_t i,
+                   IndexResult& result)
 {
     auto where = [&] { return "catalogue index: '" + path + "' entry " + std::to_string(i); };
     if (e.address.empty() || e.type.empty() || e.file.empty()) {
@@ -554,11 +649,11 @@ bool AddIndexEntry(Entry e, const std::string& path, size_t i, IndexResult& resu
         result.error = where() + ": " + OutsideRootError(e.file);
         return false;
     }
-    if (FindEntry(e.address) != nullptr) {
-        result.error = where() + ": the address '" + e.address + "' is already in the catalogue";
+    const std::string_view address = e.address;
+    if (!Append(e, labels)) {
+        result.error = where() + ": the address '" + std::string(address) + "' is already in the catalogue";
         return false;
     }
-    Append(std::move(e));
     ++result.entries;
     return true;
 }
@@ -573,14 +668,22 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
     json index;
     std::string error = ReadContentFile(path, text);
     if (error.empty()) {
-        std::vector<Entry> plain;
-        IndexStream stream(plain);
+        // Room for the whole index and never in place (a moved string keeps
+        // its room), so that the views stay valid once it is kept.
+        std::string texts;
+        texts.reserve(std::max<std::size_t>(text.size(), 32));
+        std::vector<IndexedEntry> plain;
+        std::vector<std::string_view> labels;
+        IndexStream stream(texts, plain, labels);
         PlainJsonReader<IndexStream> reader(text, stream);
         if (reader.Read() && stream.Complete()) {
-            CatalogueS().entries.reserve(CatalogueS().entries.size() + plain.size());
+            CatalogueS().texts.push_back(std::move(texts));
             CatalogueS().byAddress.reserve(CatalogueS().byAddress.size() + plain.size());
+            const std::span<const std::string_view> allLabels(labels);
             for (size_t i = 0; i < plain.size(); ++i) {
-                if (!AddIndexEntry(std::move(plain[i]), path, i, result)) {
+                const IndexedEntry& found = plain[i];
+                KeptEntry e{found.address, found.type, found.file, std::nullopt};
+                if (!AddIndexEntry(e, allLabels.subspan(found.firstLabel, found.labelCount), path, i, result)) {
                     return result;
                 }
             }
@@ -612,7 +715,9 @@ IndexResult Catalogue::LoadIndex(std::string_view indexFile)
             result.error = "catalogue index: '" + path + "' entry " + std::to_string(i) + ": " + ex.what();
             return result;
         }
-        if (!AddIndexEntry(std::move(e), path, i, result)) {
+        std::vector<std::string_view> labels;
+        KeptEntry kept = Keep(e, labels);
+        if (!AddIndexEntry(kept, labels, path, i, result)) {
             return result;
         }
     }
@@ -639,15 +744,15 @@ AssetListHandle Catalogue::LoadAssetsByLabel(std::string_view label)
         if (CatalogueS().failedLabels.count(label) != 0) {
             return "catalogue: cannot load label '" + label + "': failure injected for tests (FailLabel)";
         }
-        // Copied first: a factory may add entries while the loop runs.
-        std::vector<Entry> matching;
-        for (const std::size_t at : EntriesWithLabel(label)) {
-            matching.push_back(CatalogueS().entries[at]);
-        }
+        // The positions copied first: a factory may add entries (and extend
+        // the label's list) while the loop runs; the entries stay where they are.
+        const std::vector<std::size_t> matching = EntriesWithLabel(label);
         if (matching.empty()) {
             return "catalogue: no entry has the label '" + label + "'";
         }
-        for (const Entry& e : matching) {
+        op.result.reserve(matching.size());
+        for (const std::size_t at : matching) {
+            const KeptEntry& e = CatalogueS().entries[at];
             std::shared_ptr<DataAsset> asset;
             if (std::string error = Acquire(e, op, asset); !error.empty()) {
                 return error + " (loading label '" + label + "')";
@@ -698,19 +803,18 @@ AssetHandle Catalogue::LoadAsset(std::string_view address)
 {
     std::function<std::string(detail::TypedOperationState<std::shared_ptr<DataAsset>>&)> work =
         [address = std::string(address)](detail::TypedOperationState<std::shared_ptr<DataAsset>>& op) -> std::string {
-        const Entry* e = FindEntry(address);
+        const KeptEntry* e = FindEntry(address);
         if (e == nullptr) {
             return "catalogue: no entry has the address '" + address + "'";
         }
-        const Entry entry = *e;
-        return Acquire(entry, op, op.result);
+        return Acquire(*e, op, op.result);
     };
     return Start<std::shared_ptr<DataAsset>>(std::move(work));
 }
 
 FactoryResult Catalogue::ReadAssetNow(std::string_view address)
 {
-    const Entry* found = FindEntry(address);
+    const KeptEntry* found = FindEntry(address);
     const std::string prefix = "catalogue: cannot read '" + std::string(address) + "': ";
     if (found == nullptr) {
         return FactoryResult::Fail(prefix + "no entry has this address");
@@ -718,10 +822,8 @@ FactoryResult Catalogue::ReadAssetNow(std::string_view address)
     if (CatalogueS().failedAddresses.count(found->address) != 0) {
         return FactoryResult::Fail(prefix + "failure injected for tests (FailAddress)");
     }
-    // Copied: the factory may add entries, which moves the catalogue's.
-    const Entry entry = *found;
     std::shared_ptr<DataAsset> asset;
-    if (std::string error = BuildAsset(entry, asset); !error.empty()) {
+    if (std::string error = BuildAsset(*found, asset); !error.empty()) {
         return FactoryResult::Fail(prefix + error);
     }
     return FactoryResult::Ok(std::move(asset));

@@ -4,6 +4,7 @@
 // nlohmann's event parser makes (null, boolean, number_integer,
 // number_unsigned, number_float, string, key, start_object, end_object,
 // start_array, end_array), with no parsed document in between.
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +42,32 @@ public:
 
 private:
     static constexpr int kDeepest = 256;
+    // The longest run of digits read without a check for overflow.
+    static constexpr int kSafeDigits = 18;
+
+    // The bytes a string's plain run is made of: printable ASCII other than
+    // the quote and the backslash.
+    static constexpr std::array<bool, 256> kPlainTable = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x80; ++c) {
+            plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        }
+        return plain;
+    }();
+
+    // The blanks JSON allows between values.
+    static constexpr std::array<bool, 256> kBlankTable = [] {
+        std::array<bool, 256> blank{};
+        for (const char c : {' ', '\n', '\r', '\t'}) {
+            blank[static_cast<unsigned char>(c)] = true;
+        }
+        return blank;
+    }();
 
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
     void Blanks()
     {
-        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')) {
+        while (m_at != m_end && kBlankTable[static_cast<unsigned char>(*m_at)]) {
             ++m_at;
         }
     }
@@ -135,21 +157,19 @@ private:
         m_text.clear();
         const char* run = m_at;
         for (;;) {
+            while (m_at != m_end && kPlainTable[static_cast<unsigned char>(*m_at)]) {
+                ++m_at;
+            }
             if (m_at == m_end) {
                 return false;
             }
-            const auto c = static_cast<unsigned char>(*m_at);
-            if (c == '"') {
+            if (*m_at == '"') {
                 m_text.append(run, m_at);
                 ++m_at;
                 return true;
             }
-            if (c < 0x20 || c >= 0x80) {
-                return false;
-            }
-            if (c != '\\') {
-                ++m_at;
-                continue;
+            if (*m_at != '\\') {
+                return false; // a control character, or a byte above ASCII
             }
             m_text.append(run, m_at);
             if (++m_at == m_end) {
@@ -179,16 +199,21 @@ private:
         if (m_at == m_end || !Digit(*m_at)) {
             return false;
         }
+        // The value of the whole part, while it is short enough to fit.
+        const char* digits = m_at;
+        uint64_t whole = 0;
         if (*m_at == '0') {
             ++m_at;
         } else {
             while (m_at != m_end && Digit(*m_at)) {
+                whole = whole * 10 + static_cast<uint64_t>(*m_at - '0');
                 ++m_at;
             }
         }
-        bool whole = true;
+        const bool counted = m_at - digits <= kSafeDigits;
+        bool integer = true;
         if (m_at != m_end && *m_at == '.') {
-            whole = false;
+            integer = false;
             if (++m_at == m_end || !Digit(*m_at)) {
                 return false;
             }
@@ -197,7 +222,7 @@ private:
             }
         }
         if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
-            whole = false;
+            integer = false;
             if (++m_at != m_end && (*m_at == '+' || *m_at == '-')) {
                 ++m_at;
             }
@@ -208,9 +233,12 @@ private:
                 ++m_at;
             }
         }
-        if (!whole) {
+        if (!integer) {
             static const std::string kNoText;
             return m_handler.number_float(0.0, kNoText);
+        }
+        if (counted) {
+            return negative ? m_handler.number_integer(-static_cast<int64_t>(whole)) : m_handler.number_unsigned(whole);
         }
         if (negative) {
             int64_t value = 0;

@@ -1,5 +1,6 @@
 #include "platform/os/date_time.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -464,6 +465,33 @@ FormatTokens Tokenize(std::string_view format)
     return out;
 }
 
+// The tokens of `format`, made once for each of the last few formats this
+// thread used: dates come by the hundred in a handful of formats (a master
+// table's start and end times), so most calls find theirs here. The answer
+// stays valid until the thread's next call.
+const FormatTokens& TokensOf(std::string_view format)
+{
+    struct Kept {
+        bool used = false;
+        std::string format;
+        FormatTokens tokens;
+    };
+    constexpr std::size_t kKept = 4;
+    thread_local std::array<Kept, kKept> kept;
+    thread_local std::size_t next = 0;
+    for (const Kept& k : kept) {
+        if (k.used && k.format == format) {
+            return k.tokens;
+        }
+    }
+    Kept& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot.tokens = Tokenize(format);
+    slot.format.assign(format);
+    slot.used = true;
+    return slot.tokens;
+}
+
 // Reads minDigits..maxDigits decimal digits at `pos`, as many as there are.
 bool ReadDigits(std::string_view text, size_t& pos, int minDigits, int maxDigits, int64_t& value)
 {
@@ -494,7 +522,7 @@ constexpr int64_t kPowersOfTen[8] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'0
 
 std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_view format, DateTimeKind kind)
 {
-    const FormatTokens parsed = Tokenize(format);
+    const FormatTokens& parsed = TokensOf(format);
     if (!parsed.wellFormed) {
         return std::nullopt;
     }
@@ -569,7 +597,7 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
 
 std::string DateTime::Format(std::string_view format) const
 {
-    const FormatTokens parsed = Tokenize(format);
+    const FormatTokens& parsed = TokensOf(format);
     const CivilDate date = CivilFromDays(m_ticks / TimeSpan::TicksPerDay);
     std::string out;
     for (const FormatToken& token : parsed.tokens) {

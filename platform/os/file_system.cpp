@@ -2,6 +2,7 @@
 
 #include "platform/os/file_descriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -196,62 +197,84 @@ void FileSystem::FailNextFolderFlushForTesting() { FolderFlushFault() = true; }
 
 void FileSystem::PinNextTemporarySuffixForTesting(std::string suffix) { PinnedTemporarySuffix() = std::move(suffix); }
 
-FileSystem::ReadResult FileSystem::ReadFile(const std::string& path, std::size_t maxBytes)
+namespace {
+
+// Reads the regular file at `path` whole into `out` (a byte vector or a
+// string) when it holds at most `maxBytes`; `error` takes the errno of a
+// Failed read. The buffer is the file's own size and one byte more, so a
+// file that is as long as it says is read in one call: coming back short
+// with every byte it said it has, the read met the end. A file that grows
+// meanwhile, or says it has nothing (as the kernel's files do), is read on
+// until the end, the cap still holding.
+template <class Buffer>
+FileSystem::ReadStatus ReadWhole(const std::string& path, std::size_t maxBytes, Buffer& out, int& error)
 {
-    ReadResult result;
+    using ReadStatus = FileSystem::ReadStatus;
     if (path.empty()) {
-        result.status = ReadStatus::Missing;
-        return result;
+        return ReadStatus::Missing;
     }
     // O_NONBLOCK: a pipe or a device at the path must not hang the read; it
     // is refused below, and regular files ignore the flag.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsOpen()) {
-        result.error = errno;
-        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        return result;
+        error = errno;
+        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     }
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0) {
-        result.error = errno;
-        return result;
+        error = errno;
+        return ReadStatus::Failed;
     }
     if (!S_ISREG(info.st_mode)) {
-        result.status = ReadStatus::NotAFile;
-        return result;
+        return ReadStatus::NotAFile;
     }
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        result.status = ReadStatus::TooLarge;
-        return result;
+        return ReadStatus::TooLarge;
     }
+    const auto said = static_cast<std::size_t>(info.st_size);
     try {
-        std::vector<uint8_t> bytes;
-        bytes.reserve(static_cast<size_t>(info.st_size));
-        uint8_t buffer[64 * 1024];
+        out.resize(said + 1);
+        std::size_t have = 0;
         for (;;) {
-            const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+            if (have == out.size()) {
+                // Full: the file grew, or its size was not told. More room,
+                // never beyond one byte above the cap.
+                out.resize(have + std::min(std::max<std::size_t>(have, 64 * 1024), maxBytes - have) + 1);
+            }
+            const std::size_t room = out.size() - have;
+            const ssize_t got = ::read(file.Get(), reinterpret_cast<char*>(out.data()) + have, room);
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                result.error = errno;
-                return result;
+                error = errno;
+                out.clear();
+                return ReadStatus::Failed;
             }
-            if (got == 0) {
+            have += static_cast<std::size_t>(got);
+            if (have > maxBytes) {
+                out.clear();
+                return ReadStatus::TooLarge;
+            }
+            if (got == 0 || (static_cast<std::size_t>(got) < room && have == said)) {
                 break;
             }
-            // The file may grow while it is read; the cap still holds.
-            if (bytes.size() + static_cast<size_t>(got) > maxBytes) {
-                result.status = ReadStatus::TooLarge;
-                return result;
-            }
-            bytes.insert(bytes.end(), buffer, buffer + got);
         }
-        result.bytes = std::move(bytes);
-        result.status = ReadStatus::Read;
+        out.resize(have);
     } catch (const std::bad_alloc&) {
-        result.error = ENOMEM;
+        error = ENOMEM;
+        out.clear();
+        return ReadStatus::Failed;
     }
+    return ReadStatus::Read;
+}
+
+} // namespace
+
+FileSystem::ReadResult FileSystem::ReadFile(const std::string& path, std::size_t maxBytes)
+{
+    ReadResult result;
+    result.status = ReadWhole(path, maxBytes, result.bytes, result.error);
     return result;
 }
 
@@ -308,15 +331,15 @@ bool FileSystem::WriteAllBytesAtomic(const std::string& path, const std::vector<
 
 std::optional<std::string> FileSystem::ReadAllText(const std::string& path)
 {
-    std::optional<std::vector<uint8_t>> bytes = ReadAllBytes(path);
-    if (!bytes) {
+    std::string text;
+    int error = 0;
+    if (ReadWhole(path, DefaultReadCap, text, error) != ReadStatus::Read) {
         return std::nullopt;
     }
-    size_t start = 0;
-    if (bytes->size() >= 3 && (*bytes)[0] == 0xEF && (*bytes)[1] == 0xBB && (*bytes)[2] == 0xBF) {
-        start = 3;
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3);
     }
-    return std::string(bytes->begin() + static_cast<std::ptrdiff_t>(start), bytes->end());
+    return text;
 }
 
 bool FileSystem::WriteAllText(const std::string& path, std::string_view text)
@@ -363,19 +386,20 @@ bool FileSystem::Delete(const std::string& path)
 std::string FileSystem::Combine(std::string_view a, std::string_view b)
 {
     auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    // Made in one piece: content paths are joined by the hundred at start-up.
     std::string joined;
     if (a.empty() || (!b.empty() && isSeparator(b.front()))) {
-        joined = std::string(b);
-    } else if (b.empty() || isSeparator(a.back())) {
-        joined = std::string(a) + std::string(b);
+        joined.assign(b);
     } else {
-        joined = std::string(a) + "/" + std::string(b);
-    }
-    for (char& c : joined) {
-        if (c == '\\') {
-            c = '/';
+        const bool slash = !b.empty() && !isSeparator(a.back());
+        joined.reserve(a.size() + b.size() + (slash ? 1 : 0));
+        joined.append(a);
+        if (slash) {
+            joined.push_back('/');
         }
+        joined.append(b);
     }
+    std::replace(joined.begin(), joined.end(), '\\', '/');
     return joined;
 }
 

@@ -380,6 +380,33 @@ TEST_F(DatabaseTest, AnUnloadDuringALoadAnswersItsRequestsWithNone)
     EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 0u);
 }
 
+// The database's end lets go of every resource it loaded and answers every
+// request still waiting, whatever the other entries of the cache.
+TEST_F(DatabaseTest, TheDatabasesEndReleasesItsResourcesAndAnswersWaitingRequests)
+{
+    content = {{"Room/A", "Template"}, {"Room/B", "Template"}, {"Room/Never", "Template"}};
+    Start();
+    std::shared_ptr<engine::DataAsset> loaded;
+    TrellDatabase::LoadAsset(
+        "Room/A", [&](std::shared_ptr<engine::DataAsset> r) { loaded = std::move(r); }, ResourceType::Template);
+    eng.Step(1.0f / 60.0f);
+    eng.Step(1.0f / 60.0f);
+    ASSERT_NE(loaded, nullptr);
+    int waitingAnswers = 0;
+    TrellDatabase::LoadAsset(
+        "Room/B", [&](std::shared_ptr<engine::DataAsset> r) { waitingAnswers += r == nullptr ? 1 : 100; },
+        ResourceType::Template);
+    EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 1u);
+    engine::Destroy(&db->GetSceneObject());
+    eng.Step(1.0f / 60.0f);
+    EXPECT_EQ(waitingAnswers, 1);
+    EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 0u);
+    eng.Step(1.0f / 60.0f);
+    eng.Step(1.0f / 60.0f);
+    EXPECT_EQ(waitingAnswers, 1) << "answered once";
+    EXPECT_EQ(engine::catalogue::Catalogue::LoadedAssetCount(), 0u);
+}
+
 TEST_F(DatabaseTest, AFailedLoadIsAnsweredWithNoneAndThenAtOnce)
 {
     content = {{"Room/A", "Template"}};

@@ -298,6 +298,46 @@ TEST_F(CatalogueTest, DuplicateAndIncompleteEntriesAreRefusedWithAMessage)
     EXPECT_TRUE(logs.Contains("needs an address and a type", LogLevel::Error));
 }
 
+// A factory that adds entries while a label load runs (many, so that the
+// catalogue grows well past its first size): the load makes the label's
+// entries as they were when it started, and every entry, old or new, is
+// still found by its address and still keeps its address to itself.
+TEST_F(CatalogueTest, EntriesAddedByAFactoryDuringALoadLeaveTheEarlierOnesInPlace)
+{
+    int made = 0;
+    Catalogue::RegisterAssetType("Growing", [&made](const json&) {
+        if (made++ == 0) {
+            for (int i = 0; i < 2000; ++i) {
+                Catalogue::AddDocument("n" + std::to_string(i), {"L"}, "GameItemData", Table(i, "n"));
+            }
+        }
+        return FactoryResult::Ok(std::make_shared<ItemTable>());
+    });
+    for (const char* address : {"a", "b", "c"}) {
+        ASSERT_TRUE(Catalogue::AddDocument(address, {"L"}, "Growing", json::object()));
+    }
+    Catalogue::SetLatencyFrames(0);
+    auto label = Catalogue::LoadAssetsByLabel("L");
+    ASSERT_TRUE(label.Succeeded()) << label.Error();
+    EXPECT_THAT(Names(label.Result()), ElementsAre("a", "b", "c"));
+    EXPECT_EQ(Catalogue::EntryCount(), 2003u);
+
+    for (const std::string address : {"a", "b", "c", "n0", "n1999"}) {
+        auto one = Catalogue::LoadAsset(address);
+        ASSERT_TRUE(one.Succeeded()) << address << ": " << one.Error();
+        EXPECT_EQ(one.Result()->AssetName(), address);
+        Catalogue::Release(one);
+    }
+    auto located = Catalogue::LoadResourceLocations({"a", "n5"});
+    EXPECT_THAT(Keys(located.Result()), ElementsAre("a", "n5"));
+    ScopedLogCapture logs;
+    EXPECT_FALSE(Catalogue::AddDocument("a", {}, "GameItemData", Table(9, "again")));
+    EXPECT_FALSE(Catalogue::AddDocument("n7", {}, "GameItemData", Table(9, "again")));
+    EXPECT_EQ(Catalogue::EntryCount(), 2003u);
+    Catalogue::Release(label);
+    Catalogue::Release(located);
+}
+
 // ---------------------------------------------------------------------------
 // Latency
 // ---------------------------------------------------------------------------

@@ -399,6 +399,31 @@ TEST_F(DateTimeTest, ParseExactReadsTheSupportedSpecifiers)
     }
 }
 
+// Formats of one length, taken in turns and then back the other way, more of
+// them than a reader would keep at once: each reading follows its own format.
+TEST_F(DateTimeTest, ParseExactFollowsEachFormatWhenFormatsAlternate)
+{
+    struct Case {
+        const char* format;
+        Fields expected;
+    };
+    const Case cases[] = {
+        {"yyyyMMddHH", {304, 5, 6, 7, 0, 0, 0}}, {"yyyyddMMHH", {304, 6, 5, 7, 0, 0, 0}},
+        {"ddMMyyyyHH", {506, 4, 3, 7, 0, 0, 0}}, {"MMddyyyyHH", {506, 3, 4, 7, 0, 0, 0}},
+        {"HHddMMyyyy", {607, 5, 4, 3, 0, 0, 0}}, {"yyyyMMddmm", {304, 5, 6, 0, 7, 0, 0}},
+    };
+    const std::string text = "0304050607";
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 6; ++i) {
+            const Case& c = cases[round == 1 ? 5 - i : i];
+            const std::optional<DateTime> parsed = DateTime::ParseExact(text, c.format, DateTimeKind::Utc);
+            ASSERT_TRUE(parsed) << c.format << " in round " << round;
+            ExpectFields(*parsed, c.expected);
+            EXPECT_EQ(parsed->Format(c.format), text) << c.format;
+        }
+    }
+}
+
 TEST_F(DateTimeTest, ParseExactLabelsTheResultWithTheGivenKind)
 {
     for (const DateTimeKind kind : {DateTimeKind::Unspecified, DateTimeKind::Utc, DateTimeKind::Local}) {

@@ -70,6 +70,24 @@ TEST_F(FileSystemTest, LargeFilesAreReadWhole)
     EXPECT_EQ(FileSystem::ReadAllBytes(path), big);
 }
 
+// The kernel's files say they are empty and still have text: the read goes
+// on to the end rather than stopping at the size the file gave.
+TEST_F(FileSystemTest, AFileIsReadToItsEndWhateverSizeItSays)
+{
+    struct stat info {};
+    ASSERT_EQ(::stat("/proc/self/status", &info), 0);
+    ASSERT_EQ(info.st_size, 0) << "the case needs a regular file that says it is empty";
+    const auto text = FileSystem::ReadAllText("/proc/self/status");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->rfind("Name:", 0), 0u) << *text;
+    EXPECT_NE(text->find("\nPid:"), std::string::npos) << "more than the first read's one byte";
+    const FileSystem::ReadResult read = FileSystem::ReadFile("/proc/self/status", 1 << 20);
+    EXPECT_EQ(read.status, FileSystem::ReadStatus::Read);
+    EXPECT_GT(read.bytes.size(), 100u);
+    EXPECT_EQ(FileSystem::ReadFile("/proc/self/status", 10).status, FileSystem::ReadStatus::TooLarge)
+        << "the cap holds for a file whose size was not told";
+}
+
 TEST_F(FileSystemTest, FailuresAreValues)
 {
     EXPECT_FALSE(FileSystem::ReadAllBytes(PathOf("missing.bin")));
