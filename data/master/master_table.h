@@ -535,7 +535,7 @@ public:
         if (!member) {
             return false;
         }
-        m_rows.back().**member = std::move(text);
+        m_rows.back().** member = std::move(text);
         return true;
     }
     bool key(Json::string_t& name)
@@ -612,8 +612,7 @@ public:
             }
             m_depth = 4;
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
     bool end_array()
@@ -623,24 +622,24 @@ public:
             return true;
         }
         switch (m_depth) {
-        case 2:
-            m_depth = 1;
-            return true;
-        case 3:
-            m_depth = 2;
-            return m_cell == m_order.size();
+        case 2: m_depth = 1; return true;
+        case 3: m_depth = 2; return m_cell == m_order.size();
         case 4:
             ++m_cell;
             m_depth = 3;
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
 private:
-    enum Key : int { kDataIndex = 0, kColumns = 1, kRows = 2, kOther = 3 };
+    enum Key : int {
+        kDataIndex = 0,
+        kColumns = 1,
+        kRows = 2,
+        kOther = 3
+    };
 
     // A value of a key the table does not read is passed over; anything
     // else not handled above stops the stream.

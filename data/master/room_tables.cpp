@@ -177,7 +177,8 @@ bool RoomItemData::CheckRows(std::string& error) const
         }
         if (row.Destination != Const::RoomItem::Destination::LOCAL &&
             row.Destination != Const::RoomItem::Destination::SERVER) {
-            error = label() + ": Destination " + std::to_string(row.Destination) + " is neither 0 (local) nor 1 (cloud)";
+            error = label() + ": Destination " + std::to_string(row.Destination) +
+                " is neither 0 (local) nor 1 (cloud)";
             return false;
         }
     }

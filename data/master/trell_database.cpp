@@ -215,8 +215,8 @@ void TrellDatabase::AddressableResources::LoadLocations(KeyList keys, std::funct
     }
     m_LoadLocationsHandles = catalogue::Catalogue::LoadSharedResourceLocations(
         std::shared_ptr<const KeyList>(listed, &listed->keys));
-    auto resolve = [](AddressableResources* self, catalogue::LocationListHandle handle,
-                      std::shared_ptr<Listed> listed, std::function<void()> callback) -> engine::Task<void> {
+    auto resolve = [](AddressableResources* self, catalogue::LocationListHandle handle, std::shared_ptr<Listed> listed,
+                      std::function<void()> callback) -> engine::Task<void> {
         co_await handle;
         // A failed query locates nothing: every key is then unregistered.
         self->AddEntries(handle.Result(), listed->keys, listed->hashes);

@@ -604,7 +604,13 @@ public:
     }
 
 private:
-    enum Field : int { kAddress = 0, kType = 1, kFile = 2, kLabels = 3, kOther = 4 };
+    enum Field : int {
+        kAddress = 0,
+        kType = 1,
+        kFile = 2,
+        kLabels = 3,
+        kOther = 4
+    };
 
     // The field a key names, told apart by length first.
     static Field FieldOf(std::string_view name)
@@ -618,10 +624,7 @@ private:
     }
 
     // A value under a key the index does not read.
-    bool Skipped() const
-    {
-        return m_skip > 0 || (m_depth == 1 && !m_inEntries) || (m_depth == 3 && m_field == kOther);
-    }
+    bool Skipped() const { return m_skip > 0 || (m_depth == 1 && !m_inEntries) || (m_depth == 3 && m_field == kOther); }
 
     std::string& m_texts;
     std::vector<IndexedEntry>& m_entries;

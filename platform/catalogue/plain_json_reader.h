@@ -82,8 +82,7 @@ private:
     }
     bool Word(std::string_view word)
     {
-        if (static_cast<std::size_t>(m_end - m_at) < word.size() ||
-            std::string_view(m_at, word.size()) != word) {
+        if (static_cast<std::size_t>(m_end - m_at) < word.size() || std::string_view(m_at, word.size()) != word) {
             return false;
         }
         m_at += word.size();

@@ -160,7 +160,6 @@ TEST_F(DatabaseTest, SampleContentLoadsEverySlot)
     EXPECT_GE(TrellDatabase::GetExpFromRank(Const::Player::RANK_MAX + 1), 0);
 }
 
-
 // The database takes over the rows of a loaded table that nothing else holds;
 // one that another handle still holds is copied, and that holder keeps its
 // rows.
@@ -319,8 +318,7 @@ TEST_F(DatabaseTest, EveryKeyOfALargeTableFindsItsOwnEntryAndAKeyListedByEveryRo
     // A located entry loads as before.
     std::shared_ptr<engine::DataAsset> loaded;
     TrellDatabase::LoadAsset(
-        "Room/Many_150", [&](std::shared_ptr<engine::DataAsset> r) { loaded = std::move(r); },
-        ResourceType::Template);
+        "Room/Many_150", [&](std::shared_ptr<engine::DataAsset> r) { loaded = std::move(r); }, ResourceType::Template);
     eng.Step(1.0f / 60.0f);
     eng.Step(1.0f / 60.0f);
     EXPECT_NE(loaded, nullptr);

@@ -109,20 +109,20 @@ TEST_P(StreamedRows, GiveTheTableOrRefusalOfTheParsedRead)
 INSTANTIATE_TEST_SUITE_P(
     Documents, StreamedRows,
     ::testing::Values(
-        StreamCase{"EveryKindOfCell",
-                   "{\"DataIndex\": 7, " + kProbeColumns +
-                       R"(, "rows": [[1, 255, -32768, -9223372036854775808, "a \"q\" \\ \/ \b\f\n\r\t", [1, -2, 2147483647], [0, 255]],
+        StreamCase{
+            "EveryKindOfCell",
+            "{\"DataIndex\": 7, " + kProbeColumns +
+                R"(, "rows": [[1, 255, -32768, -9223372036854775808, "a \"q\" \\ \/ \b\f\n\r\t", [1, -2, 2147483647], [0, 255]],
                                      [2, 0, 32767, 9223372036854775807, "", [], []]]})",
+            true},
+        StreamCase{"ColumnsInAnyOrderAndSomeLeftOut", R"({"columns": ["Name", "ID"], "rows": [["b", 2], ["a", 1]]})",
                    true},
-        StreamCase{"ColumnsInAnyOrderAndSomeLeftOut",
-                   R"({"columns": ["Name", "ID"], "rows": [["b", 2], ["a", 1]]})", true},
         StreamCase{"KeysTheTableDoesNotReadArePassedOver",
                    R"({"note": {"deep": [1, {"x": [null, true, 1.5, "s"]}]}, "columns": ["ID"], "more": [[[]]],
                        "rows": [[5]], "tail": "x"})",
                    true},
         StreamCase{"NoRows", R"({"columns": ["ID"], "rows": []})", true},
-        StreamCase{"BlanksEverywhere", " \t\r\n{ \"columns\" :\n[ \"ID\" ] ,\t\"rows\":[ [ -0 ] , [7]\n] }\n ",
-                   true},
+        StreamCase{"BlanksEverywhere", " \t\r\n{ \"columns\" :\n[ \"ID\" ] ,\t\"rows\":[ [ -0 ] , [7]\n] }\n ", true},
         StreamCase{"NumbersOfEveryFormUnderAKeyNotRead",
                    R"({"x": [0, -1, 1.5, -0.25e-3, 2E+8, 1e5, 18446744073709551615], "columns": ["ID"], "rows": []})",
                    true},
@@ -135,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Not of the plain shape: the parsed read decides.
         StreamCase{"RowsBeforeColumns", R"({"rows": [[1]], "columns": ["ID"]})", false},
         StreamCase{"KeyTwice", R"({"columns": ["ID"], "rows": [[1]], "rows": [[2]]})", false},
-        StreamCase{"NoColumns", R"({"rows": []})", false},
-        StreamCase{"NotAnObject", R"([1, 2])", false},
+        StreamCase{"NoColumns", R"({"rows": []})", false}, StreamCase{"NotAnObject", R"([1, 2])", false},
         StreamCase{"NotJson", R"({"columns": ["ID"], "rows": [[1]] )", false},
         StreamCase{"TrailingText", R"({"columns": ["ID"], "rows": [[1]]} x)", false},
         StreamCase{"UnicodeEscape", R"({"columns": ["Name"], "rows": [["caf\u00e9"]]})", false},
@@ -154,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"Int32OutOfRange", R"({"columns": ["ID"], "rows": [[2147483648]]})", false},
         StreamCase{"Int64OutOfRange", R"({"columns": ["Long"], "rows": [[9223372036854775808]]})", false},
         StreamCase{"NumberBeyondSixtyFourBits", R"({"columns": ["Long"], "rows": [[99999999999999999999]]})", false},
-        StreamCase{"NegativeBeyondSixtyFourBits", R"({"columns": ["Long"], "rows": [[-99999999999999999999]]})",
-                   false},
+        StreamCase{"NegativeBeyondSixtyFourBits", R"({"columns": ["Long"], "rows": [[-99999999999999999999]]})", false},
         StreamCase{"ListElementOutOfRange", R"({"columns": ["Bytes"], "rows": [[[1, 300]]]})", false},
         StreamCase{"NumberForAText", R"({"columns": ["Name"], "rows": [[5]]})", false},
         StreamCase{"TextForAList", R"({"columns": ["Ids"], "rows": [["1,2"]]})", false},
@@ -203,8 +201,8 @@ TEST(MasterTableIndex, FindsEveryIdAndKeepsTheFirstRowOfARepeatedOne)
               std::optional<bool>(true));
     table.OnCreate();
     EXPECT_EQ(table.Table.size(), 4u);
-    for (const auto& [id, name] : std::vector<std::pair<int32_t, std::string>>{
-             {30, "c"}, {10, "a"}, {20, "b"}, {-5, "m"}}) {
+    for (const auto& [id, name] :
+         std::vector<std::pair<int32_t, std::string>>{{30, "c"}, {10, "a"}, {20, "b"}, {-5, "m"}}) {
         ASSERT_NE(table.Get(id), nullptr) << id;
         EXPECT_EQ(table.Get(id)->Name, name);
     }
