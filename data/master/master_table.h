@@ -535,7 +535,7 @@ public:
         if (!member) {
             return false;
         }
-        m_rows.back().** member = std::move(text);
+        m_rows.back().*(*member) = std::move(text);
         return true;
     }
     bool key(Json::string_t& name)
