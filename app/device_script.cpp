@@ -197,7 +197,7 @@ bool RunDeviceScriptCommand(const std::vector<std::string>& a, std::string& erro
         // The player turns it off on the app's settings page; the next
         // request opens the system prompt again.
         PermissionPrompts::SetGranted(*device::PermissionFromString(a[1]), false);
-        Say(a[1] + " turned off on the settings page");
+        DeviceSay(a[1] + " turned off on the settings page");
         return true;
     }
     if (a[0] == "ad") {

@@ -385,17 +385,22 @@ void RoomItemHorizontalScroll::CreateIcons()
             m_IsOneSize = true;
             m_OneSize = engine::ui::RectTransform::Of(*o).SizeDelta();
         }
-        // From the content's left edge.
-        engine::ui::RectTransform& at = engine::ui::RectTransform::Of(*o);
-        at.SetAnchorMin({0.0f, 0.5f});
-        at.SetAnchorMax({0.0f, 0.5f});
-        at.SetAnchoredPosition({m_OneSize.x * static_cast<float>(i) + m_OneSize.x / 2.0f, 0.0f});
         row->Setup(id, static_cast<int>(i), [self](const UIRoomItemIcon::Data& data, int index) {
             if (self) {
                 self->OnClickRow(data, index);
             }
         });
         m_IconList.emplace_back(row);
+    }
+    // Placed once the row's size is known: the artist's row may come first.
+    for (size_t i = 0; i < m_IconList.size(); ++i) {
+        if (RoomItemHorizontalScrollOne* row = m_IconList[i].Get()) {
+            // From the content's left edge.
+            engine::ui::RectTransform& at = engine::ui::RectTransform::Of(row->GetSceneObject());
+            at.SetAnchorMin({0.0f, 0.5f});
+            at.SetAnchorMax({0.0f, 0.5f});
+            at.SetAnchoredPosition({m_OneSize.x * static_cast<float>(i) + m_OneSize.x / 2.0f, 0.0f});
+        }
     }
     m_ScrollLimitX = m_OneSize.x * static_cast<float>(m_ItemList.size()) - m_ScrollSize.x;
     SetScrollPosition(m_FirstSelectIndex);

@@ -133,6 +133,21 @@ TEST_F(HorizontalScrollTest, TheBuildRunsItsModesInOrderAndShowsTheViewAfterTheD
     EXPECT_FLOAT_EQ(strip->ScrollLimitX(), Row0() * 12 - strip->ScrollSize().x);
 }
 
+TEST_F(HorizontalScrollTest, RowsStandOneWidthApartFromTheLeftEdgeTheArtistsFirstOnTheFirstBuild)
+{
+    Build(Ids(3, true), -1);
+    const float row = Row0();
+    ASSERT_GT(row, 0.0f);
+    const char* names[] = {"ScrollItem_Vesk", nullptr, nullptr, nullptr};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = names[i] != nullptr ? names[i] : "ScrollItem_" + std::to_string(kSmall + i - 1);
+        SCOPED_TRACE(name);
+        engine::SceneObject* o = Row(name);
+        ASSERT_NE(o, nullptr);
+        EXPECT_FLOAT_EQ(engine::ui::RectTransform::Of(*o).AnchoredPosition().x, row * static_cast<float>(i) + row / 2);
+    }
+}
+
 TEST_F(HorizontalScrollTest, TheScrollPositionCentresTheRowWithinTheEnds)
 {
     struct Case {
