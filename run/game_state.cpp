@@ -1050,7 +1050,7 @@ engine::Task<void> GameState::FinishAsync(engine::CancellationToken token)
     FadeController::SetColor(engine::Color{1, 1, 1, 1});
     co_await FadeController::FadeInProcess(std::string());
     token.ThrowIfCancellationRequested();
-    m_skipTokenSource.emplace(engine::CancellationTokenSource::CreateLinked({token}));
+    m_skipTokenSource.emplace(engine::CancellationTokenSource::CreateLinked(token));
     const auto skipToken = m_skipTokenSource->Token();
     if (CharacterInputController* runner = character.Get()) {
         runner->PlayResultStart();

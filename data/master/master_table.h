@@ -745,8 +745,11 @@ bool StreamRows(std::string_view text, std::vector<Row>& rows, std::optional<int
 {
     // Every row opens a bracket, so their count bounds the rows: room for
     // them at once rather than moving the rows at every growth. Lists in the
-    // cells open brackets too; room well beyond the rows is given back.
-    rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '[')));
+    // cells open brackets too; room well beyond the rows is given back. The
+    // room stays within four times the text's own size, whatever the text
+    // holds (a file of brackets asks for no more than that).
+    const auto brackets = static_cast<std::size_t>(std::count(text.begin(), text.end(), '['));
+    rows.reserve(std::min(brackets, 4 * text.size() / sizeof(Row) + 16));
     detail::RowStream<Row> stream(rows, dataIndex);
     detail::PlainJsonReader<detail::RowStream<Row>> reader(text, stream);
     const bool read = reader.Read() && stream.Complete();

@@ -40,22 +40,20 @@ public:
     // Sets the value of `key` (not null), adding the entry when it is new.
     void Assign(const Key* key, Value value)
     {
+        if (Value* kept = Find(key)) {
+            *kept = std::move(value);
+            return;
+        }
         if ((m_size + 1) * 2 > m_slots.size()) {
             Grow();
         }
-        for (size_t i = Home(key);; i = (i + 1) & m_mask) {
-            Slot& s = m_slots[i];
-            if (s.key == key) {
-                s.value = std::move(value);
-                return;
-            }
-            if (s.key == nullptr) {
-                s.key = key;
-                s.value = std::move(value);
-                ++m_size;
-                return;
-            }
+        size_t i = Home(key);
+        while (m_slots[i].key != nullptr) {
+            i = (i + 1) & m_mask;
         }
+        m_slots[i].key = key;
+        m_slots[i].value = std::move(value);
+        ++m_size;
     }
 
     // Drops the entry of `key`; false when there was none.
