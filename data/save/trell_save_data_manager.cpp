@@ -194,9 +194,10 @@ bool TrellSaveDataManager::IsUserInfoLost()
     if (self.m_UserInfoDataLoadResult != DataError::FileNotFound || !self.m_SaveData || !self.m_SaveDataFromFile) {
         return false;
     }
-    // The first launch's chapter reaches the file only with a forced save
-    // after the first launch's account was made.
-    if (!CheckTutorialOutDataEndFlag(Const::TutorialOut::BigStep::FirstLaunchApp_)) {
+    // Only an account's play writes these: the daily upload of the save
+    // files, or a draw (paid by a run the cloud charged).
+    const auto& game = self.m_SaveData->gameData;
+    if (!game || (game->preSavesataUploadUnixTime <= 0 && game->gachaAppliedDrawSerial <= 0)) {
         return false;
     }
     // A store made at this start holds no account: a new one is the way on.

@@ -192,6 +192,7 @@ struct LostUserInfoCase {
     const char* name;
     bool userInfoFile;
     Connection::StoreOrigin origin;
+    bool played; // the save holds an account's play (a daily upload)
     bool broken;
 };
 
@@ -201,8 +202,10 @@ TEST_P(LostUserInfoTest, TheTitleSaysSoInsteadOfMakingANewAccountSilently)
 {
     const LostUserInfoCase& c = GetParam();
     M::Load();
-    M::AddTutorialOutData(BigStep::FirstLaunchApp_, true);
     M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+    if (c.played) {
+        M::SetPreSavesataUploadUnixTime(1772600767);
+    }
     ASSERT_EQ(M::Save(true), M::DataError::NoError);
     if (c.userInfoFile) {
         ASSERT_EQ(M::LoadUserInfo(), M::DataError::FileNotFound);
@@ -230,10 +233,12 @@ TEST_P(LostUserInfoTest, TheTitleSaysSoInsteadOfMakingANewAccountSilently)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LostUserInfoTest,
-    ::testing::Values(LostUserInfoCase{"lost beside a kept store", false, Connection::StoreOrigin::DeviceKept, true},
-                      LostUserInfoCase{"lost beside a server", false, Connection::StoreOrigin::Elsewhere, true},
-                      LostUserInfoCase{"the store is new too", false, Connection::StoreOrigin::DeviceNew, false},
-                      LostUserInfoCase{"the user info is there", true, Connection::StoreOrigin::DeviceKept, false}),
+    ::testing::Values(
+        LostUserInfoCase{"lost beside a kept store", false, Connection::StoreOrigin::DeviceKept, true, true},
+        LostUserInfoCase{"lost beside a server", false, Connection::StoreOrigin::Elsewhere, true, true},
+        LostUserInfoCase{"the store is new too", false, Connection::StoreOrigin::DeviceNew, true, false},
+        LostUserInfoCase{"the user info is there", true, Connection::StoreOrigin::DeviceKept, true, false},
+        LostUserInfoCase{"never played on an account", false, Connection::StoreOrigin::Elsewhere, false, false}),
     [](const ::testing::TestParamInfo<LostUserInfoCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(TitleTest, ADamagedMainSaveIsFoundReportedAndKeptWhereverItIsDamaged)
