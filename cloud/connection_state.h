@@ -44,6 +44,7 @@ struct ConnectionState {
     // until one is installed. Every operation goes through the session.
     std::shared_ptr<backend::Backend> store = Connection::NewInMemoryBackend();
     std::shared_ptr<backend::Backend> backend = TestPlayerSession(store);
+    Connection::StoreOrigin storeOrigin = Connection::StoreOrigin::Elsewhere;
     // The signed-in anonymous user ("" before the sign-in).
     std::string anonymousUser;
     // The player number of the logged-in account (0: none).

@@ -225,13 +225,16 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
     auto gates = cloud::detail::PassStatusGates();
     const ConnectionErrorCode gate = co_await gates;
     if (gate != ConnectionErrorCode::Success) {
-        // The gate's dialog is up; the failure callback follows it.
+        // The gate's dialog is up; the failure callback follows it, told so
+        // (a caller shows no failure of its own over it).
+        ConnectionResponse closed = StatusRespond(gate);
+        closed.results[Connection::GATE_CLOSED] = "True";
         if (op.failWhileConnecting) {
-            StatusCall(failureCallback, StatusRespond(gate));
+            StatusCall(failureCallback, closed);
             s.connecting = false;
         } else {
             s.connecting = false;
-            StatusCall(failureCallback, StatusRespond(gate));
+            StatusCall(failureCallback, closed);
         }
         co_return;
     }

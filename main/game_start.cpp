@@ -310,6 +310,7 @@ StepResult ConnectCloud(const Options& opt, const ProgramExtras& extras, CloudLi
             return 3;
         }
         Connection::SetBackend(store);
+        Connection::SetStoreOrigin(Connection::StoreOrigin::DeviceNew);
         lines.store = "cloud: in-memory store, nothing is kept";
         return kGoOn;
     }
@@ -373,6 +374,8 @@ StepResult ConnectCloud(const Options& opt, const ProgramExtras& extras, CloudLi
         return 3;
     }
     Connection::SetBackend(store);
+    Connection::SetStoreOrigin(setup == backend::StoreSetup::New ? Connection::StoreOrigin::DeviceNew
+                                                                 : Connection::StoreOrigin::DeviceKept);
     lines.store = std::string("cloud: embedded store in the data folder, ") +
         (setup == backend::StoreSetup::New ? "new" : "kept from an earlier run");
     return kGoOn;

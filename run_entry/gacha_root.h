@@ -104,8 +104,11 @@ public:
         // The serial the save's marker holds for this draw; 0 when the draw
         // could not be written (no main save record).
         int64_t m_DrawSerial = 0;
-        // The write reached the file.
+        // The write did not fail: it reached the file, or the first-time
+        // tutorial held it back (m_HeldBack). When it failed, the record is
+        // as before the draw: the draw is still owed and is not presented.
         bool m_Saved = false;
+        bool m_HeldBack = false;
         int32_t m_GrantedCrystalNum = 0;
         bool m_IsOverflowCrystal = false;
         int64_t m_HeartBefore = 0;
@@ -124,7 +127,9 @@ public:
         GachaAppearance = 4,
         GachaPieceGet = 5,
         GachaResult = 6,
-        End = 7
+        End = 7,
+        // The draw's write failed: its notice is up, nothing is drawn.
+        WriteError = 8
     };
 
     enum class TutorialStep {
@@ -409,6 +414,7 @@ private:
     void StartPieceGet();
     void StartResult();
     void EndResult(const std::string& nextScene);
+    void ShowDrawWriteError();
     void DestroyScreen();
 
     static inline engine::Handle<GachaRoot> s_Current;
