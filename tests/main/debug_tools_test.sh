@@ -43,7 +43,7 @@ has 'debug: viewer: GAME_ITEM:804100001$' "no crystal row"
 # Every dialog the menu opens.
 for dialog in UIDialogDebugMenu UIDialogDebugDateWithDiff UIDialogDebugInputParams UIDialogDebugCrystalShopList \
     UIDialogDebugPlayerLevelList UIDialogDebugRoomItemList UIDialogDebugShopList UIDialogDebugInfos \
-    UIDialogDebugDialogTest UIDialogTrellLogin UIDialogPowerEmpty; do
+    UIDialogDebugDialogTest UIDialogTrellLogin UIDialogPowerEmpty UIDialogCompleteRoomItem; do
     has "dialog opened \"$dialog(Clone)\"" "the menu did not open $dialog"
 done
 flat 'debug: notice: ルーム配置情報を削除して保存しました。.*dialog opened "UIDialogTrellNormalOK(Clone)": title "お知らせ"' \
