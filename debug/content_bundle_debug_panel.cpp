@@ -393,6 +393,8 @@ engine::SceneObject* DebugToastUtil::Toast(engine::Component& host, const std::s
     engine::SceneObject* canvasNode = engine::CreateObject("ToastCanbas");
     auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
     canvas->SetSortingOrder(1000);
+    // Its pointer ray caster: the box takes the touches that land on it.
+    canvas->SetRaycasterEnabled(true);
     canvasNode->AddComponent<engine::ui::CanvasScaler>();
     engine::SceneObject* imageNode = engine::CreateObject("Image", &canvasNode->GetTransform());
     auto* image = imageNode->AddComponent<engine::ui::Image>();
