@@ -54,6 +54,7 @@ constexpr Shape kShapes[] = {
     {"pick", 1, 1, true, "pick OPTION PATH"},
     {"switch", 1, 1, true, "switch PATH"},
     {"type", 1, 1, true, "type TEXT PATH"},
+    {"link", 1, 1, true, "link LINK PATH"},
     {"echo", 0, 1, true, "echo TEXT"},
     {"open-dialog", 1, 1, false, "open-dialog ok|yn"},
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
@@ -100,6 +101,9 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
                 return "a position is a finite number of pixels, not " + Q(a[k]);
             }
         }
+    }
+    if (c.verb == "link" && a[0].find_first_of(" \t") == std::string::npos) {
+        return "link takes a link and a path: 'link LINK PATH'";
     }
     if ((c.verb == "pick" || c.verb == "type") && a[0].find_first_of(" \t") == std::string::npos) {
         return c.verb + " takes a word and a path: '" + (c.verb == "pick" ? "pick OPTION PATH" : "type TEXT PATH") +
@@ -290,6 +294,14 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
                 return fail(c, why);
             }
             trace(c.verb + " " + a[0]);
+        } else if (c.verb == "link") {
+            const size_t sp = a[0].find_first_of(" \t");
+            const std::string link = a[0].substr(0, sp);
+            std::string why;
+            if (!driver.ClickLink(Trim(a[0].substr(sp)), link, why)) {
+                return fail(c, why);
+            }
+            trace("link " + a[0]);
         } else if (c.verb == "echo") {
             trace(a.empty() ? std::string() : a[0]);
         } else if (c.verb == "open-dialog") {
