@@ -9,5 +9,5 @@ set -eu
 build=${1:-build}
 VESK_KILL_STRIDE=1 "$build/tests/run/vesk_tests_run" --gtest_filter='*AKillAtAnyFrame*'
 VESK_KILL_STRIDE=1 "$build/tests/run_entry/vesk_tests_run_entry" --gtest_filter='*AKillAtAnyFrame*'
-VESK_KILL_ALL=1 "$build/tests/main/vesk_tests_main" --gtest_filter='*KillAtWrite*'
+VESK_KILL_ALL=1 VESK_KILL_OPEN=1 "$build/tests/main/vesk_tests_main" --gtest_filter='*KillAtWrite*'
 echo "kill loops at every frame and every write passed"
