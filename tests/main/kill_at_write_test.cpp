@@ -261,9 +261,9 @@ std::ostream& operator<<(std::ostream& out, const Road& road) { return out << ro
 const Road kRoads[] = {
     // The first launch, the login chain's login bonus and the mail box's
     // receive-all (a crystal, a room item's pieces, an outfit in the cloud).
-    {.name = "LoginBonusAndMail", .script = "mail_box.script", .mails = true, .steps = {"home press mail"}},
+    {.name = "LoginBonusAndMail", .script = "mail_box.script", .mails = true, .steps = {"course home", "home press mail"}},
     // The first launch, the login bonus and the concert check-in's rewards.
-    {.name = "ConcertCheckIn", .script = "concert_check_in.script", .steps = {"home press menu"}},
+    {.name = "ConcertCheckIn", .script = "concert_check_in.script", .steps = {"course home", "home press menu"}},
     // The free pack, a Standard and an Original crystal exchange.
     {.name = "PackAndCrystalShop",
      .open = kShopSplit,
@@ -297,7 +297,7 @@ const Road kRoads[] = {
      .next = "kill_next_start_tutorial.script",
      .gacha = true},
     // One more draw by a ticket after a gacha.
-    {.name = "OneMoreDraw", .script = "gacha_one_more.script", .gacha = true, .steps = {"gacha one-more ticket"}},
+    {.name = "OneMoreDraw", .script = "gacha_one_more.script", .gacha = true, .steps = {"gacha enter", "gacha one-more ticket"}},
     // The tutorial's first run, its charge and the first gacha's draw.
     {.name = "TutorialRunAndDraw",
      .script = "tutorial_first_run.script",
