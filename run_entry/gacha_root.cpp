@@ -248,6 +248,7 @@ bool GachaRoot::CompletePendingDraw(const std::function<void(const GachaRoot&)>&
     run.SetCourseId(pending->m_CourseId);
     QX::ZLScene::SceneDataTemporary::SceneToGacha().SetInfo(pending->m_CourseId, pending->m_NotesNum);
     GachaRoot root;
+    root.m_SavePastTheTutorialHold = true;
     root.GetGachaDatas();
     if (report) {
         report(root);
@@ -323,7 +324,7 @@ void GachaRoot::ApplyDrawToSave()
         TrellSaveDataManager::AddTutorialOutData(BigStep::ScecondGacha_, true);
     }
     save->gameData->gachaAppliedDrawSerial = out.m_DrawSerial;
-    const auto error = TrellSaveDataManager::Save();
+    const auto error = TrellSaveDataManager::Save(m_SavePastTheTutorialHold);
     out.m_Saved = error == TrellSaveDataManager::DataError::NoError;
     out.m_HeldBack = TrellSaveDataManager::LastSaveHeldBack();
     if (!out.m_Saved) {

@@ -208,6 +208,9 @@ public:
     int32_t m_MaxRarity = 3;
     bool m_IsGetGachaDatas = false;
     AppliedOutcome m_Applied;
+    // The draw's save is written even while the tutorial holds saves back:
+    // the start's draw of one paid for, whose charge is in the cloud.
+    bool m_SavePastTheTutorialHold = false;
 
     // The boxes a number of notes gives: 1 below 100, else one per 100.
     static int32_t CalcNoteToBoxNum(int32_t notesNum);
@@ -275,10 +278,12 @@ public:
     static engine::Task<ChargeSettled> SettlePendingCharge();
     // At start: a draw the save holds as paid for and not drawn (the app
     // ended between the spend and the draw) is drawn now, from the course
-    // and notes kept with the spend, and written as one draw; the outcome
-    // is handed to `report`. False when none waited, its charge is not
-    // settled yet (SettlePendingCharge) or the master data is not ready (it
-    // waits for the next start then).
+    // and notes kept with the spend, and written as one draw (also while
+    // the tutorial holds saves back: what the cloud was charged and what it
+    // bought go to the file together); the outcome is handed to `report`.
+    // False when none waited, its charge is not settled yet
+    // (SettlePendingCharge), the master data is not ready (it waits for the
+    // next start then) or the draw's write failed (the file keeps the mark).
     static bool CompletePendingDraw(const std::function<void(const GachaRoot&)>& report = nullptr);
     // This draw's outcome is in the save (the marker holds its serial).
     bool IsDrawApplied() const;

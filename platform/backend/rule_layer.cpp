@@ -1040,9 +1040,17 @@ bool RuleLayer::AllowCodeCheck(int64_t target)
     return true;
 }
 
+bool RuleLayer::HoldsClaim(int64_t target, const std::string& code) const
+{
+    std::lock_guard lock(m_Rules->lock);
+    const auto claim = m_Rules->claims.find(m_Account->userName);
+    return claim != m_Rules->claims.end() && claim->second.expires > m_Rules->Now() &&
+        claim->second.previousInfoId == target && claim->second.code == code;
+}
+
 engine::Task<QueryResult> RuleLayer::CheckTransferCode(int64_t target, std::string code)
 {
-    if (code.empty() || !AllowCodeCheck(target)) {
+    if (code.empty() || (!HoldsClaim(target, code) && !AllowCodeCheck(target))) {
         co_return QueryResult{Outcome::Refused, {}};
     }
     // The exact pair, type and case as they are; nothing else of the collection.

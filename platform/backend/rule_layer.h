@@ -219,6 +219,10 @@ private:
     engine::Task<QueryResult> CheckTransferCode(int64_t target, std::string code);
     // Counts a code check; false when the caller or the target is over its limit.
     bool AllowCodeCheck(int64_t target);
+    // The caller holds a live claim on the target's entry with this code:
+    // its check again is the same transfer going on (the device's next
+    // attempt, or the migration's own read), not a guess, and is not counted.
+    bool HoldsClaim(int64_t target, const std::string& code) const;
     // The store's clock (unix seconds); none when it does not answer in the "Z" form.
     engine::Task<std::optional<int64_t>> ServerNow();
     enum class CodeLife {
