@@ -261,6 +261,9 @@ TEST_F(HostileClient, AFloodOfNewSessionsEndsNoActivePlayersSession)
 {
     AddAccount(kOwner, 11, 101);
     const std::string player = LoggedIn(kOwner);
+    // The flood comes after the player's last request: its session is the
+    // one used longest ago.
+    clock += 1;
     for (size_t i = 0; i < CloudServer::kMaxSessions * 3; ++i) {
         ASSERT_FALSE(OpenSession().empty());
     }
