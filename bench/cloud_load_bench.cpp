@@ -146,8 +146,9 @@ void Flood(int port, int which, const std::atomic<bool>& stop, const std::string
         const httplib::Headers headers = {{backend::wire::kSessionHeader, session}};
         switch (which) {
         case 1: client.Post("/v1/sign-in", headers, "{}", "application/json"); break;
-        case 2: client.Post("/v1/event", headers, R"({"name":"rungame_result","numbers":{"noteNum":5}})",
-                            "application/json");
+        case 2:
+            client.Post("/v1/event", headers, R"({"name":"rungame_result","numbers":{"noteNum":5}})",
+                        "application/json");
             break;
         case 3: {
             // The first honest player's own status would need binding;
@@ -213,8 +214,7 @@ void HonestPlayersBesideHostileClients(benchmark::State& state)
     const int port = server.Start(0);
     std::vector<std::unique_ptr<backend::HttpBackend>> players;
     for (int i = 0; i < kHonest; ++i) {
-        players.push_back(
-            std::make_unique<backend::HttpBackend>(backend::HttpBackend::Address{"127.0.0.1", port}, ""));
+        players.push_back(std::make_unique<backend::HttpBackend>(backend::HttpBackend::Address{"127.0.0.1", port}, ""));
         players.back()->SelectNow("user_info", {{{"user_name", backend::Compare::Equal, AccountName(i)}}, {}});
     }
     nlohmann::json tooBig = nlohmann::json::array();
@@ -252,8 +252,8 @@ void HonestPlayersBesideHostileClients(benchmark::State& state)
                         ok = player.UpdateNow({"user_statuses", "hs" + std::to_string(i)}, {{"power", n % 100}}) ==
                             backend::Outcome::Ok;
                     } else {
-                        const auto read =
-                            player.SelectNow("user_statuses", {{{"user_uuid", backend::Compare::Equal, 100 + i}}, {}});
+                        const auto read = player.SelectNow("user_statuses",
+                                                           {{{"user_uuid", backend::Compare::Equal, 100 + i}}, {}});
                         ok = read.outcome == backend::Outcome::Ok && read.documents.size() == 1;
                     }
                     turns[static_cast<size_t>(i)].latencies.push_back(
@@ -293,8 +293,7 @@ void HonestPlayersBesideHostileClients(benchmark::State& state)
                 if (kind == 2) {
                     floodGrowth += StoreBytes(folder) - before;
                 }
-                kinds[kind].latencies.insert(kinds[kind].latencies.end(), turn.latencies.begin(),
-                                             turn.latencies.end());
+                kinds[kind].latencies.insert(kinds[kind].latencies.end(), turn.latencies.begin(), turn.latencies.end());
                 kinds[kind].failures += turn.failures;
             }
         }
@@ -310,8 +309,8 @@ void HonestPlayersBesideHostileClients(benchmark::State& state)
     state.counters["flood_median_us"] = flood;
     state.counters["held_over_quiet"] = quiet > 0 ? held / quiet : 0;
     state.counters["flood_over_quiet"] = quiet > 0 ? flood / quiet : 0;
-    state.counters["honest_requests"] =
-        static_cast<double>(kinds[0].latencies.size() + kinds[1].latencies.size() + kinds[2].latencies.size());
+    state.counters["honest_requests"] = static_cast<double>(kinds[0].latencies.size() + kinds[1].latencies.size() +
+                                                            kinds[2].latencies.size());
     state.counters["honest_failures"] = kinds[0].failures + kinds[1].failures + kinds[2].failures;
     state.counters["refused"] = static_cast<double>(counts.refused);
     state.counters["timed_out"] = static_cast<double>(counts.timedOut);

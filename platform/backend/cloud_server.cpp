@@ -163,7 +163,8 @@ void CloudServer::NoteAccount(const std::string& token)
             own.push_back(other);
         }
     }
-    std::sort(own.begin(), own.end(), [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    std::sort(own.begin(), own.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
     for (size_t i = 0; i + kSessionsPerAccount <= own.size(); ++i) {
         m_Sessions.erase(own[i]);
     }

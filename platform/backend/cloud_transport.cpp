@@ -158,8 +158,8 @@ std::optional<size_t> BodyLength(std::string_view headers)
     size_t at = headers.find('\n'); // past the request line
     while (at != std::string_view::npos && at + 1 < headers.size()) {
         const size_t next = headers.find('\n', at + 1);
-        const std::string_view line =
-            headers.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+        const std::string_view line = headers.substr(
+            at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
         at = next;
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
@@ -294,8 +294,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock)
 void BoundedServer::Refuse(int fd, const char* status)
 {
     // A clear answer the client reads at once, then the socket closes.
-    const std::string answer =
-        std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string answer = std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     [[maybe_unused]] const auto sent = ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ++m_Counts.refused;
     const auto it = m_Connections.find(fd);

@@ -120,8 +120,7 @@ bool IsSaveFileName(const std::string& name, int64_t infoId)
         return false;
     }
     const std::string prefix = std::to_string(infoId) + "_";
-    return std::any_of(files.begin(), files.end(),
-                       [&](const char* base) { return name == prefix + base + ".dat"; });
+    return std::any_of(files.begin(), files.end(), [&](const char* base) { return name == prefix + base + ".dat"; });
 }
 
 } // namespace
@@ -674,8 +673,7 @@ engine::Task<AddResult> RuleLayer::AddComebackMail(Document request)
     // A player of an older store may hold public id 0, the address of every
     // player: no personal mail can be made for it.
     if (!mailId || *mailId <= kRuleComebackMailBase || m_Account->infoId < 1 ||
-        IntField(request, "user_info_id") != m_Account->infoId ||
-        IntField(request, "category") != 4) {
+        IntField(request, "user_info_id") != m_Account->infoId || IntField(request, "category") != 4) {
         co_return AddResult{Outcome::Refused, {}};
     }
     const int64_t eventId = *mailId - kRuleComebackMailBase;

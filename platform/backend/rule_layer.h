@@ -23,8 +23,8 @@
 // - "user_statuses": read and update only the document whose "user_uuid" is
 //   its own (queries: equalities on "user_uuid"); an update holds the status
 //   document's own fields only, each of its own type and size, and the
-//   document as it would then be stored at most kMaxStatusBytes; "user_uuid" and "is_admin" are never written after creation. An update
-//   may carry a request id (UpdateOnce): the store applies it once.
+//   document as it would then be stored at most kMaxStatusBytes; "user_uuid" and "is_admin" are never written after
+//   creation. An update may carry a request id (UpdateOnce): the store applies it once.
 // - content collections: read-only.
 // - "mail_boxes": a query (equalities on "user_info_id") answers only mails
 //   for everyone (0) or for its own public id. The one mail it may ask for is its comeback mail: the store

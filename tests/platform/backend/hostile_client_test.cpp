@@ -177,15 +177,16 @@ TEST_F(HostileClient, AStatusDocumentStaysWithinItsBytes)
     for (size_t i = 0; i < backend::RuleLayer::kMaxListEntries; ++i) {
         list.push_back(std::string(backend::RuleLayer::kMaxEntryText, '7'));
     }
-    const json update = {{"collection", "user_statuses"}, {"id", "s-" + std::string(kOwner)},
-                         {"fields", {{"item_list", list}}}};
+    const json update = {
+        {"collection", "user_statuses"}, {"id", "s-" + std::string(kOwner)}, {"fields", {{"item_list", list}}}};
     EXPECT_EQ(Said(Call("/v1/update", session, update)), "refused");
     json small = list;
     small.get_ref<json::array_t&>().resize(100);
-    EXPECT_EQ(Said(Call("/v1/update", session,
-                           {{"collection", "user_statuses"}, {"id", "s-" + std::string(kOwner)},
-                            {"fields", {{"item_list", small}}}})),
-              "ok");
+    EXPECT_EQ(
+        Said(Call(
+            "/v1/update", session,
+            {{"collection", "user_statuses"}, {"id", "s-" + std::string(kOwner)}, {"fields", {{"item_list", small}}}})),
+        "ok");
     EXPECT_LE(store->GetNow({"user_statuses", "s-" + std::string(kOwner)}).document.dump().size(),
               backend::RuleLayer::kMaxStatusBytes);
 }
@@ -199,7 +200,8 @@ TEST_F(HostileClient, MailEntriesPastThirtyTwoBitsAreRefusedAsTheGameRefusesThem
     const std::string session = LoggedIn(kOwner);
     const auto write = [&](const char* entry) {
         return Said(Call("/v1/update", session,
-                         {{"collection", "user_statuses"}, {"id", "s-" + std::string(kOwner)},
+                         {{"collection", "user_statuses"},
+                          {"id", "s-" + std::string(kOwner)},
                           {"fields", {{"mail_list", json::array({"7_1_0_0", entry})}}}}));
     };
     // A mail id past 32 bits, a flag past them, a part the game does not
@@ -240,17 +242,23 @@ TEST_F(HostileClient, AnAccountOfPublicIdZeroGetsNoMailForEveryone)
     // An account of an older store holding id 0: its comeback mail would
     // reach every player.
     AddAccount(kOwner, 11, 0);
-    ASSERT_EQ(store->SetNow({"comeback", "c"}, {{"app_ver", 10700}, {"id", 3}, {"event_start_time", 20000101000000},
-                                               {"event_end_time", 20991231235959}, {"enable_seconds", 10},
-                                               {"items", {801001001}}, {"item_nums", {1}}, {"titles", {"t"}},
-                                               {"messages", {"m"}}}),
+    ASSERT_EQ(store->SetNow({"comeback", "c"},
+                            {{"app_ver", 10700},
+                             {"id", 3},
+                             {"event_start_time", 20000101000000},
+                             {"event_end_time", 20991231235959},
+                             {"enable_seconds", 10},
+                             {"items", {801001001}},
+                             {"item_nums", {1}},
+                             {"titles", {"t"}},
+                             {"messages", {"m"}}}),
               Outcome::Ok);
     auto status = store->GetNow({"user_statuses", "s-" + std::string(kOwner)}).document;
     status["login_logs"] = {kServerNow - 1000};
     ASSERT_EQ(store->SetNow({"user_statuses", "s-" + std::string(kOwner)}, status), Outcome::Ok);
     const std::string session = LoggedIn(kOwner);
-    const json mail = {{"id", 500000003}, {"user_info_id", 0}, {"category", 4}, {"items", {801001001}},
-                       {"item_nums", {1}}, {"titles", {"t"}}, {"messages", {"m"}}};
+    const json mail = {{"id", 500000003},  {"user_info_id", 0}, {"category", 4},    {"items", {801001001}},
+                       {"item_nums", {1}}, {"titles", {"t"}},   {"messages", {"m"}}};
     EXPECT_EQ(Said(Call("/v1/add", session, {{"collection", "mail_boxes"}, {"document", mail}})), "refused");
     EXPECT_TRUE(store->SelectNow("mail_boxes", {}).documents.empty());
 }
@@ -360,9 +368,10 @@ TEST_F(HostileClient, EventNumbersAreIntegersInRangeAndBoundsCountCharacters)
         EXPECT_EQ(Call("/v1/event", session, c.event).status, c.status) << c.what;
     }
     // 2^64 as the wire carries it: past every integer.
-    EXPECT_EQ(server->Handle({"/v1/event", session, std::nullopt, R"({"name":"run","numbers":{"n":18446744073709551616}})"})
-                  .status,
-              400);
+    EXPECT_EQ(
+        server->Handle({"/v1/event", session, std::nullopt, R"({"name":"run","numbers":{"n":18446744073709551616}})"})
+            .status,
+        400);
     const auto events = store->ReadEvents();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1].numbers.at("n"), INT64_MAX);
