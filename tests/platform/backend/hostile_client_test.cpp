@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include "platform/backend/cloud_server.h"
 #include "platform/backend/rule_layer.h"
@@ -165,6 +166,34 @@ TEST_F(HostileClient, AQueryParsesOnlyTheDocumentsItAnswers)
             EXPECT_NE(plan.find("USING INDEX field_"), std::string::npos) << c.what << ": " << plan;
         }
     }
+}
+
+TEST(StoreOfEarlierRuns, OpensWithItsDocumentsAndGainsTheIndexes)
+{
+    const auto folder = HostileFolder();
+    const std::string path = (folder / "cloud.db").string();
+    {
+        // The tables as earlier runs made them, without the field indexes.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "CREATE TABLE documents(collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL,"
+                         " version INTEGER NOT NULL, PRIMARY KEY(collection, id)) WITHOUT ROWID;"
+                         "INSERT INTO documents VALUES('user_statuses', 's1', '{\"user_uuid\":7,\"power\":3}', 4);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto store = backend::SqliteBackend::Open(path);
+    ASSERT_TRUE(store);
+    const backend::QuerySpec own{{{"user_uuid", Compare::Equal, 7}}, {}};
+    const auto found = store->SelectNow("user_statuses", own);
+    ASSERT_EQ(found.documents.size(), 1u);
+    EXPECT_EQ(found.documents[0].second.at("power"), 3);
+    EXPECT_NE(store->QueryPlan(own).at(0).find("USING INDEX field_user_uuid"), std::string::npos);
+    store.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HostileClient, AStatusDocumentStaysWithinItsBytes)
