@@ -75,13 +75,20 @@ std::string Connection::GenerateGUID() { return GenerateRandomId(letters, 16); }
 
 namespace {
 
+// Ids start at 1: 0 is "no account" and, as a public id, every player's
+// mail address; a draw of nine zeros is drawn again.
 int32_t NineDigits()
 {
-    const std::string digits = Connection::GenerateRandomId(Connection::numbers, 9);
-    if (digits.size() != 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
-        return -1;
+    for (int draw = 0; draw < 4; ++draw) {
+        const std::string digits = Connection::GenerateRandomId(Connection::numbers, 9);
+        if (digits.size() != 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            return -1;
+        }
+        if (const auto value = static_cast<int32_t>(std::stol(digits)); value != 0) {
+            return value;
+        }
     }
-    return static_cast<int32_t>(std::stol(digits));
+    return -1;
 }
 
 } // namespace
