@@ -3,7 +3,7 @@
 // run. Each script saves its screen with the "screen" verb; the screen and
 // the reference are compared at an eighth of their size (240 x 135), where
 // a glyph's hinting moves a pixel's average by little: a picture passes when
-// at most 2 % of its pixels differ by more than 40 in some channel.
+// at most 0.5 % of its pixels differ by more than 40 in some channel.
 //
 // VESK_UPDATE_GOLDENS=1 writes the references (tests/main/goldens/) from
 // this build instead of comparing; look at them before committing.
@@ -133,7 +133,7 @@ TEST_P(ScreenGoldenTest, TheScreenLooksAsItsReference)
     ASSERT_TRUE(expected.has_value()) << "no reference " << reference;
     ASSERT_EQ(expected->width, small.width);
     ASSERT_EQ(expected->height, small.height);
-    EXPECT_LE(DifferingShare(small, *expected), 0.02) << g.name << " differs from " << reference;
+    EXPECT_LE(DifferingShare(small, *expected), 0.005) << g.name << " differs from " << reference;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenGoldenTest,
