@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/physics/physics.h"
+#include "platform/render/framebuffer.h"
 #include "platform/render/scene_render.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_item_object.h"
@@ -134,16 +135,7 @@ Look& TheLook()
 // "#RRGGBB" as a colour, or none.
 std::optional<engine::Color> HexColor(const nlohmann::json& j)
 {
-    if (!j.is_string()) {
-        return std::nullopt;
-    }
-    const std::string s = j.get<std::string>();
-    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-        return std::nullopt;
-    }
-    const unsigned long v = std::stoul(s.substr(1), nullptr, 16);
-    return engine::Color{static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
-                         static_cast<float>(v & 0xFF) / 255.0f, 1.0f};
+    return j.is_string() ? engine::ParseHexColor(j.get<std::string>()) : std::nullopt;
 }
 
 template <class Fn>

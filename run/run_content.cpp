@@ -14,6 +14,7 @@
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/framebuffer.h"
 #include "platform/render/scene_render.h"
 #include "platform/ui/canvas.h"
 #include "run/character_animation.h"
@@ -59,16 +60,7 @@ Vector3 Vec(const json& j, Vector3 fallback)
 // "#RRGGBB" as a colour; `fallback` for anything else.
 engine::Color HexColor(const json& j, engine::Color fallback)
 {
-    if (!j.is_string()) {
-        return fallback;
-    }
-    const std::string s = j.get<std::string>();
-    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-        return fallback;
-    }
-    const unsigned long v = std::stoul(s.substr(1), nullptr, 16);
-    return {static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(v & 0xFF) / 255.0f, 1.0f};
+    return j.is_string() ? engine::ParseHexColor(j.get<std::string>()).value_or(fallback) : fallback;
 }
 
 // A shape on the drawn screen in `color` (bounds: the object's box).

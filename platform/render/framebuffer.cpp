@@ -141,6 +141,18 @@ void ServeReads()
 
 void Framebuffer::SetClearColor(Color color) { S().clear = color; }
 
+std::optional<Color> ParseHexColor(std::string_view s)
+{
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto byte = [&s](size_t at) {
+        return static_cast<float>(std::stoul(std::string(s.substr(at, 2)), nullptr, 16)) / 255.0f;
+    };
+    return Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+}
+
 void Framebuffer::SetSpriteColors(std::map<std::string, Color> sprites, Color none)
 {
     S().sprites = std::move(sprites);
@@ -149,19 +161,10 @@ void Framebuffer::SetSpriteColors(std::map<std::string, Color> sprites, Color no
 
 namespace {
 
-// "#RRGGBB" or "#RRGGBBAA".
-std::optional<Color> ParseHexColor(const nlohmann::json& j)
+// A colour of the table, or none.
+std::optional<Color> TableColor(const nlohmann::json& j)
 {
-    if (!j.is_string()) {
-        return std::nullopt;
-    }
-    const std::string s = j.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
-        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-        return std::nullopt;
-    }
-    auto byte = [&s](size_t at) { return static_cast<float>(std::stoul(s.substr(at, 2), nullptr, 16)) / 255.0f; };
-    return Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+    return j.is_string() ? ParseHexColor(j.get<std::string>()) : std::nullopt;
 }
 
 } // namespace
@@ -178,7 +181,7 @@ bool Framebuffer::LoadSpriteColors(const std::string& path, std::string& error)
         error = path + " is not a JSON object";
         return false;
     }
-    const auto none = ParseHexColor(doc.value("none", nlohmann::json("#FFFFFF")));
+    const auto none = TableColor(doc.value("none", nlohmann::json("#FFFFFF")));
     if (!none) {
         error = path + ": \"none\" is not a colour";
         return false;
@@ -190,7 +193,7 @@ bool Framebuffer::LoadSpriteColors(const std::string& path, std::string& error)
         return false;
     }
     for (const auto& [name, value] : list.items()) {
-        const auto c = ParseHexColor(value);
+        const auto c = TableColor(value);
         if (!c) {
             error = path + ": the colour of sprite \"" + name + "\" is not #RRGGBB or #RRGGBBAA";
             return false;

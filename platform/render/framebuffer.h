@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -107,6 +108,10 @@ public:
 
     static void ResetForTesting();
 };
+
+// A colour as content writes it: "#RRGGBB" or "#RRGGBBAA" (hex digits of
+// either case); none for anything else.
+std::optional<Color> ParseHexColor(std::string_view text);
 
 // ---------------------------------------------------------------------------
 // 3. PNG

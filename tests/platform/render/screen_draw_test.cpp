@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -298,6 +299,38 @@ TEST(FontTable, ContentNamesMapToNotoFaces)
         EXPECT_EQ(engine::fonts::FaceFor(c.name, c.family).path, c.file) << c.name << " " << c.family;
     }
     EXPECT_EQ(engine::fonts::JapaneseFaceFor("VeskSans-Bold").path, "opentype/noto/NotoSansCJK-Bold.ttc");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContentColours, HexColoursParseAndOthersAreRefused)
+{
+    const auto red = engine::ParseHexColor("#FF0000");
+    ASSERT_TRUE(red.has_value());
+    EXPECT_EQ(red->r, 1.0f);
+    EXPECT_EQ(red->g, 0.0f);
+    EXPECT_EQ(red->a, 1.0f);
+    const auto half = engine::ParseHexColor("#00ff0080");
+    ASSERT_TRUE(half.has_value());
+    EXPECT_NEAR(half->a, 128.0f / 255.0f, 1e-6f);
+    for (const char* bad : {"", "red", "#FFF", "#GG0000", "FF0000", "#FF00000", "#FF0000FF0"}) {
+        EXPECT_FALSE(engine::ParseHexColor(bad).has_value()) << bad;
+    }
+}
+
+TEST(ContentColours, ASpriteTableWithABadColourIsRefusedAndChangesNothing)
+{
+    const std::string path = ::testing::TempDir() + "sprite_colors_bad.json";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(R"({"none": "#000000", "sprites": {"ui_button": "orange"}})", f);
+    std::fclose(f);
+    std::string error;
+    EXPECT_FALSE(Framebuffer::LoadSpriteColors(path, error));
+    EXPECT_NE(error.find("ui_button"), std::string::npos) << error;
+    EXPECT_FALSE(Framebuffer::LoadSpriteColors(path + ".missing", error));
 }
 
 } // namespace
