@@ -61,6 +61,7 @@
 #include "platform/os/folder_lock.h"
 #include "platform/os/random.h"
 #include "platform/os/text_excerpt.h"
+#include "platform/render/framebuffer.h"
 #include "platform/render/rendering.h"
 #include "platform/webview/url_opener.h"
 #include "room/clothes_change.h"
@@ -262,6 +263,12 @@ StepResult LoadContent(const Options& opt, const ProgramExtras& extras)
     std::string shopError;
     if (!ShopSettings::Load(opt.assetsDir + "/settings/shop.json", shopError)) {
         std::fprintf(stderr, "%s: the shop settings cannot be read: %s\n", name, shopError.c_str());
+        return 3;
+    }
+    // How the drawn screen shows the UI's sprites (there are no textures).
+    std::string spriteError;
+    if (!engine::Framebuffer::LoadSpriteColors(opt.assetsDir + "/ui/sprite_colors.json", spriteError)) {
+        std::fprintf(stderr, "%s: the sprite colours cannot be read: %s\n", name, spriteError.c_str());
         return 3;
     }
     return kGoOn;

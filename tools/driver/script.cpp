@@ -2,9 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
+#include "platform/engine/input.h"
+#include "platform/os/file_system.h"
 #include "platform/os/text_excerpt.h"
+#include "platform/render/framebuffer.h"
 
 namespace tools {
 namespace {
@@ -56,6 +60,7 @@ constexpr Shape kShapes[] = {
     {"type", 1, 1, true, "type TEXT PATH"},
     {"link", 1, 1, true, "link LINK PATH"},
     {"echo", 0, 1, true, "echo TEXT"},
+    {"screen", 1, 1, true, "screen FILE.png"},
     {"open-dialog", 1, 1, false, "open-dialog ok|yn"},
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
@@ -302,6 +307,20 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
                 return fail(c, why);
             }
             trace("link " + a[0]);
+        } else if (c.verb == "screen") {
+            // The screen as the next frame draws it.
+            std::optional<engine::RgbImage> shot;
+            engine::Framebuffer::ReadPixelsAtEndOfFrame({0, 0, engine::Screen::Width(), engine::Screen::Height()},
+                                                        [&shot](engine::RgbImage image) { shot = std::move(image); });
+            driver.Step(1);
+            const auto png = shot ? engine::EncodePng(*shot) : std::nullopt;
+            if (!png) {
+                return fail(c, "the screen could not be read");
+            }
+            if (!os::FileSystem::WriteAllBytesAtomic(a[0], *png)) {
+                return fail(c, "the screen could not be written to " + Q(a[0]));
+            }
+            trace("screen " + std::to_string(shot->width) + "x" + std::to_string(shot->height) + " saved to " + a[0]);
         } else if (c.verb == "echo") {
             trace(a.empty() ? std::string() : a[0]);
         } else if (c.verb == "open-dialog") {
