@@ -266,6 +266,7 @@ void BM_Room(benchmark::State& state)
         const std::filesystem::path run = road.parent_path() / "run";
         std::error_code ec;
         std::filesystem::remove_all(run, ec);
+        std::filesystem::create_directories(run, ec);
         std::filesystem::copy(road, run / "data", std::filesystem::copy_options::recursive, ec);
         RoomFigures f;
         if (ec || !InChild(f, [&] {
