@@ -27,7 +27,9 @@
 // whole frame as vesk steps it: input, physics, pointer events, updates,
 // routines, layout, deferred destroys, the null renderer, the trace);
 // "frames" counts the frames from the first after "Run" loaded to the end of
-// the run, "worst_frame" which of them was the worst (1 the first); "empty_x_real_time_cpu" is the baseline's multiple in the same
+// the run, "worst_frame" which of them was the worst (1 the first; the
+// last frame's time runs to the end of the session's frames, so it also
+// holds the run's report after it); "empty_x_real_time_cpu" is the baseline's multiple in the same
 // child. The aims: at least 2,000x real time in CPU time on every course, no
 // frame above 1 ms.
 //
