@@ -27,7 +27,9 @@
 // whole frame as vesk steps it: input, physics, pointer events, updates,
 // routines, layout, deferred destroys, the null renderer, the trace);
 // "frames" counts the frames from the first after "Run" loaded to the end of
-// the run; "empty_x_real_time_cpu" is the baseline's multiple in the same
+// the run, "worst_frame" which of them was the worst (1 the first; the
+// last frame's time runs to the end of the session's frames, so it also
+// holds the run's report after it); "empty_x_real_time_cpu" is the baseline's multiple in the same
 // child. The aims: at least 2,000x real time in CPU time on every course, no
 // frame above 1 ms.
 //
@@ -66,6 +68,7 @@ struct RunFigures {
     double medianUs = 0.0;
     double p99Us = 0.0;
     double worstUs = 0.0;
+    int worstFrame = 0;
     double emptyCpuSeconds = 0.0;
 };
 
@@ -151,7 +154,9 @@ RunFigures PlayGame(int course, bool perFrame, const std::string& dataDir)
     if (!watch.frameUs.empty()) {
         out.medianUs = Percentile(watch.frameUs, 0.5);
         out.p99Us = Percentile(watch.frameUs, 0.99);
-        out.worstUs = *std::max_element(watch.frameUs.begin(), watch.frameUs.end());
+        const auto worst = std::max_element(watch.frameUs.begin(), watch.frameUs.end());
+        out.worstUs = *worst;
+        out.worstFrame = static_cast<int>(worst - watch.frameUs.begin()) + 1;
     }
     // The baseline in the same process, right after: as many frames of an
     // engine with nothing in it.
@@ -247,6 +252,7 @@ void BM_Game(benchmark::State& state)
     state.counters["median_us"] = timed.medianUs;
     state.counters["p99_us"] = timed.p99Us;
     state.counters["worst_us"] = timed.worstUs;
+    state.counters["worst_frame"] = static_cast<double>(timed.worstFrame);
 }
 BENCHMARK(BM_Game)
     ->Arg(10001)

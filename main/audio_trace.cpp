@@ -15,15 +15,29 @@ using engine::audio::PlaybackRecord;
 
 std::string AudioQuoted(const std::string& s) { return "\"" + s + "\""; }
 
-std::string DescribePlayback(const PlaybackRecord& r)
+// `what`, then the playback as the trace names it, in `line`: a sound's
+// lines are built in the trace's kept buffer, so a frame in which a sound
+// starts or ends allocates nothing once the buffer is as long as its lines.
+void DescribePlayback(std::string& line, const char* what, const PlaybackRecord& r)
 {
-    std::string categories;
+    line.clear();
+    line += what;
+    line += '"';
+    line += r.cue;
+    line += "\" of \"";
+    line += r.sheet;
+    line += "\" (";
+    const size_t categories = line.size();
     for (const auto& c : r.categories) {
-        categories += (categories.empty() ? "" : ", ") + c;
+        if (line.size() > categories) {
+            line += ", ";
+        }
+        line += c;
     }
     char volume[32];
     std::snprintf(volume, sizeof volume, "%.2f", static_cast<double>(r.volume));
-    return AudioQuoted(r.cue) + " of " + AudioQuoted(r.sheet) + " (" + categories + ") at volume " + volume;
+    line += ") at volume ";
+    line += volume;
 }
 
 } // namespace
@@ -31,10 +45,14 @@ std::string DescribePlayback(const PlaybackRecord& r)
 AudioTrace::AudioTrace(engine::Engine& eng)
 {
     AudioLibrary::Install(eng);
-    m_Started = AudioLibrary::Started().Add(
-        [](const PlaybackRecord& r) { TraceLine("sound started " + DescribePlayback(r)); });
-    m_Removed = AudioLibrary::Removed().Add([](const PlaybackRecord& r) {
-        TraceLine(std::string(r.ended ? "sound ended " : "sound stopped ") + DescribePlayback(r));
+    m_line.reserve(kLineRoom);
+    m_Started = AudioLibrary::Started().Add([this](const PlaybackRecord& r) {
+        DescribePlayback(m_line, "sound started ", r);
+        TraceLine(m_line);
+    });
+    m_Removed = AudioLibrary::Removed().Add([this](const PlaybackRecord& r) {
+        DescribePlayback(m_line, r.ended ? "sound ended " : "sound stopped ", r);
+        TraceLine(m_line);
     });
     m_SheetAdded = CueSheetRegistry::Added().Add([](const std::string& name, CueSheetLoadStatus status) {
         const char* what = status == CueSheetLoadStatus::Failed ? "cue sheet failed to load "

@@ -16,6 +16,10 @@ public:
     AudioTrace& operator=(const AudioTrace&) = delete;
 
 private:
+    // Room for a sound's line from the start (its cue, sheet and categories).
+    static constexpr size_t kLineRoom = 256;
+    // The sounds' lines are built here, one at a time.
+    std::string m_line;
     engine::ListenerId m_Started = 0;
     engine::ListenerId m_Removed = 0;
     engine::ListenerId m_SheetAdded = 0;

@@ -4,7 +4,7 @@
 // a closed pipe) is remembered, so the run can stop and say so.
 #include <cerrno>
 #include <cstdio>
-#include <string>
+#include <string_view>
 
 #include "platform/engine/time.h"
 
@@ -27,10 +27,13 @@ inline bool FlushOutput()
     return OutputWriteError() == 0;
 }
 
-inline void TraceLine(const std::string& text)
+// Writes one line; the text is written as it is, through the standard
+// output's own buffer, so a line built in a kept buffer allocates nothing.
+inline void TraceLine(std::string_view text)
 {
     errno = 0;
-    if (std::printf("[%6lld] %s\n", static_cast<long long>(engine::Time::FrameCount()), text.c_str()) < 0 &&
+    if (std::printf("[%6lld] %.*s\n", static_cast<long long>(engine::Time::FrameCount()),
+                    static_cast<int>(text.size()), text.data()) < 0 &&
         OutputWriteError() == 0) {
         OutputWriteError() = errno != 0 ? errno : EIO;
     }

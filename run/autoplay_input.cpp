@@ -209,12 +209,19 @@ AutoplayInput::Action AutoplayInput::Decide() const
             return lane < 0 ? Action::Left : Action::Right;
         }
     }
-    const int here = NotesAhead(lane, kNoteLook);
+    // The notes in the runner's own lane are counted only once a lane beside
+    // it is open to drift into (a query fewer most frames; nothing moves
+    // while a decision is made, so the count is the same whenever taken).
     int best = lane;
-    int most = here;
+    int most = 0;
+    bool counted = false;
     for (int step : {-1, 1}) {
         const int l = lane + step;
         if (clear(l) && ObstacleAheadOnce(l, -0.5f, kNoteLook) < 0.0f) {
+            if (!counted) {
+                most = NotesAhead(lane, kNoteLook);
+                counted = true;
+            }
             const int n = NotesAhead(l, kNoteLook);
             if (n > most) {
                 most = n;

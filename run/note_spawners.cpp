@@ -32,24 +32,12 @@ float RandomSpawner::Total(const std::vector<float>& weights)
 
 int RandomSpawner::ChooseWeighted(const std::vector<float>& weights, float draw)
 {
-    // Modulo a total of 0 is not a number, and nothing compares below it.
-    float value = std::fmod(draw, Total(weights));
-    for (size_t i = 0; i < weights.size(); ++i) {
-        if (value < weights[i]) {
-            return static_cast<int>(i);
-        }
-        value -= weights[i];
-    }
-    return -1;
+    return ChooseWeightedBy(weights, [](float w) { return w; }, draw);
 }
 
 RandomSpawner::LaneOffsets RandomSpawner::ChooseLaneOffsets(const std::vector<PossibleLayout>& layouts, float draw)
 {
-    std::vector<float> weights;
-    for (const auto& l : layouts) {
-        weights.push_back(l.weight);
-    }
-    const int i = ChooseWeighted(weights, draw);
+    const int i = ChooseWeightedBy(layouts, [](const PossibleLayout& l) { return l.weight; }, draw);
     return i < 0 ? LaneOffsets::None : layouts[static_cast<size_t>(i)].laneOffsets;
 }
 

@@ -2,6 +2,7 @@
 // Note spawners: a fixed line of notes, a random line in random lanes, and
 // one special note for an obstacle to link to. RandomSpawner holds the lane
 // table and the weighted lane-layout choice the obstacle spawner shares.
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,26 @@ public:
     // The same weighted walk over any weights: the index taken, or -1.
     static int ChooseWeighted(const std::vector<float>& weights, float draw);
     static float Total(const std::vector<float>& weights);
+    // The walk over the weights `weight(item)` of `items` read in place (a
+    // spawner's choice as it starts copies no weights onto the heap).
+    template <class Item, class Weight>
+    static int ChooseWeightedBy(const std::vector<Item>& items, Weight weight, float draw)
+    {
+        float total = 0.0f;
+        for (const Item& item : items) {
+            total += weight(item);
+        }
+        // Modulo a total of 0 is not a number, and nothing compares below it.
+        float value = std::fmod(draw, total);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const float w = weight(items[i]);
+            if (value < w) {
+                return static_cast<int>(i);
+            }
+            value -= w;
+        }
+        return -1;
+    }
 };
 
 class RandomNoteSpawner : public RandomSpawner {

@@ -95,26 +95,32 @@ void ObstacleSpawner::OnDestroy()
     }
 }
 
+const std::string* RandomObstacleSpawner::ChosenObstacle(float draw) const
+{
+    const int i = ChooseWeightedBy(possibleObstacles, [](const PossibleObstacle& o) { return o.weight; }, draw);
+    return i < 0 ? nullptr : &possibleObstacles[static_cast<size_t>(i)].obstacle;
+}
+
 std::optional<std::string> RandomObstacleSpawner::ChooseObstacle(float draw) const
 {
-    std::vector<float> weights;
-    for (const auto& o : possibleObstacles) {
-        weights.push_back(o.weight);
-    }
-    const int i = ChooseWeighted(weights, draw);
-    if (i < 0) {
-        return std::nullopt;
-    }
-    return possibleObstacles[static_cast<size_t>(i)].obstacle;
+    const std::string* chosen = ChosenObstacle(draw);
+    return chosen != nullptr ? std::optional<std::string>(*chosen) : std::nullopt;
 }
+
+namespace {
+float TotalWeight(const std::vector<RandomObstacleSpawner::PossibleObstacle>& obstacles)
+{
+    float total = 0.0f;
+    for (const auto& o : obstacles) {
+        total += o.weight;
+    }
+    return total;
+}
+} // namespace
 
 std::optional<std::string> RandomObstacleSpawner::ChooseObstacle() const
 {
-    float total = 0.0f;
-    for (const auto& o : possibleObstacles) {
-        total += o.weight;
-    }
-    return ChooseObstacle(os::Random::Range(0.0f, total));
+    return ChooseObstacle(os::Random::Range(0.0f, TotalWeight(possibleObstacles)));
 }
 
 void RandomObstacleSpawner::ReleaseInstance(SceneObject* instance)
@@ -127,19 +133,19 @@ void RandomObstacleSpawner::ReleaseInstance(SceneObject* instance)
 void RandomObstacleSpawner::OnStart()
 {
     RandomSpawner::OnStart();
+    instances.fill(Handle<SceneObject>());
     if (!ChanceRoll(probability)) {
-        instances.clear();
         return;
     }
-    auto chosen = ChooseObstacle();
+    const std::string* chosen = ChosenObstacle(os::Random::Range(0.0f, TotalWeight(possibleObstacles)));
     const auto lanes = static_cast<LaneOffsets>(static_cast<int>(ChooseLaneOffsets(possibleLayouts)) & 7);
-    instances.assign(3, Handle<SceneObject>());
-    if (chosen) {
-        Spawn(*chosen, lanes, GetCancellationTokenOnDestroy()).Forget();
+    if (chosen != nullptr) {
+        Spawn(engine::InternedNameRef(*chosen), lanes, GetCancellationTokenOnDestroy()).Forget();
     }
 }
 
-Task<void> RandomObstacleSpawner::Spawn(std::string obstacleAddress, LaneOffsets laneOffsets, CancellationToken token)
+Task<void> RandomObstacleSpawner::Spawn(engine::InternedNameRef obstacleAddress, LaneOffsets laneOffsets,
+                                        CancellationToken token)
 {
     for (int index = 0; index < 3; ++index) {
         if ((static_cast<int>(laneOffsets) & (1 << index)) == 0) {
@@ -152,11 +158,11 @@ Task<void> RandomObstacleSpawner::Spawn(std::string obstacleAddress, LaneOffsets
     }
 }
 
-Task<void> RandomObstacleSpawner::InstantiateAsync(std::string obstacleAddress, int offset, int index,
+Task<void> RandomObstacleSpawner::InstantiateAsync(engine::InternedNameRef obstacleAddress, int offset, int index,
                                                    CancellationToken token)
 {
     Handle<RandomObstacleSpawner> self(this);
-    auto placed = co_await Spawner::InstantiateAsync(obstacleAddress, &GetTransform(), false, token);
+    auto placed = co_await Spawner::InstantiateAsync(obstacleAddress.Str(), &GetTransform(), false, token);
     if (!placed || !self) {
         co_return;
     }

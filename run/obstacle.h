@@ -3,9 +3,11 @@
 // stays locked until the runner's first trick on it. On a mirrored segment
 // the spawners undo the mirroring of each obstacle, or, where a mirrored look
 // is allowed, of its box colliders only.
+#include <array>
 #include <string>
 #include <vector>
 
+#include "platform/engine/interned_name.h"
 #include "platform/engine/reactive.h"
 #include "run/note_spawners.h"
 
@@ -65,7 +67,9 @@ public:
     std::vector<PossibleLayout> possibleLayouts = {{LaneOffsets::Zero, 1},  {LaneOffsets::Left, 1},
                                                    {LaneOffsets::Right, 1}, {LaneOffsets::LZ, 1},
                                                    {LaneOffsets::ZR, 1},    {LaneOffsets::LR, 1}};
-    std::vector<engine::Handle<engine::SceneObject>> instances;
+    // What it placed in each lane (lane 0, left, right); all empty until it
+    // starts with a roll that places something.
+    std::array<engine::Handle<engine::SceneObject>, 3> instances{};
 
     std::optional<std::string> ChooseObstacle() const;
     std::optional<std::string> ChooseObstacle(float draw) const;
@@ -76,8 +80,13 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Task<void> Spawn(std::string obstacle, LaneOffsets laneOffsets, engine::CancellationToken token);
-    engine::Task<void> InstantiateAsync(std::string obstacle, int offset, int index, engine::CancellationToken token);
+    // ChooseObstacle's answer in place: the address in possibleObstacles, or null.
+    const std::string* ChosenObstacle(float draw) const;
+    // The address travels interned: a spawner that starts copies no text.
+    engine::Task<void> Spawn(engine::InternedNameRef obstacle, LaneOffsets laneOffsets,
+                             engine::CancellationToken token);
+    engine::Task<void> InstantiateAsync(engine::InternedNameRef obstacle, int offset, int index,
+                                        engine::CancellationToken token);
 };
 
 } // namespace Trell

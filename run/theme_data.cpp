@@ -71,15 +71,29 @@ int ThemeData::Choose(const std::vector<int>& candidates, int excludeIndex)
 
 int ThemeData::Choose(std::vector<FixedSegments>& runs, int excludeIndex, float maxDistance)
 {
-    // Kept for its capacity (nothing here comes back in).
-    static std::vector<int> candidates;
-    candidates.clear();
-    for (size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].Distance() <= maxDistance) {
-            candidates.push_back(static_cast<int>(i));
-        }
+    // The choice among the runs that fit, as Choose of their indices makes
+    // it (the same draws), read from the runs in place: a segment chosen
+    // takes nothing from the heap.
+    int count = 0;
+    for (auto& run : runs) {
+        count += run.Distance() <= maxDistance ? 1 : 0;
     }
-    return Choose(candidates, excludeIndex);
+    if (count == 0) {
+        return -1;
+    }
+    const auto nth = [&](int k) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (runs[i].Distance() <= maxDistance && k-- == 0) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    int r = os::Random::Range(0, count);
+    if (nth(r) == excludeIndex && count > 1) {
+        r = (r + os::Random::Range(1, count)) % count;
+    }
+    return nth(r);
 }
 
 // ---- the sequence --------------------------------------------------------------

@@ -215,11 +215,11 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothing)
 // /dev/null. A system at the head of each frame's input phase counts what
 // the frame before it allocated.
 //
-// Not yet met: of some 22,700 steady frames, about 850 allocate (some 4,600
-// allocations), four to eight at a time in the frames where a sound starts or
-// ends, which the session's trace lines announce; and the program's
-// start-up cannot yet follow the course game of the test above in one
-// process (it stops with 3). Run it alone with
+// Not yet met: of some 22,700 steady frames, 24 allocate (48 allocations),
+// in the start of a goal's particle spawner (its address copied), a
+// magnet's timer (its lists of handles grown), and a pool's block taken
+// for a cancellation state; and the program's start-up cannot yet follow
+// the course game of the test above in one process (it stops with 3). Run it alone with
 // --gtest_also_run_disabled_tests --gtest_filter=*OwnPath*.
 TEST(SteadyFrameTest, DISABLED_RunFramesOnVesksOwnPathAllocateNothing)
 {
