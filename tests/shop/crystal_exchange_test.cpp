@@ -375,6 +375,30 @@ TEST_F(CrystalExchangeTest, EachOriginalTabRemembersItsSelectionAndATabWithoutOn
     EXPECT_FALSE(shop->m_CrystalShopPreviewDefault->ActiveSelf());
 }
 
+// A touched Standard or Premium cell previews its item: the item's own name
+// and text, not those of the row's id (rows 1 and 2 are no items).
+TEST_F(CrystalExchangeTest, ATouchedCellPreviewsItsItemNotItsRow)
+{
+    OpenShop();
+    struct Case {
+        int row, item;
+        const char* name;
+    };
+    for (const Case& c : {Case{kS1, kCapped, "ITEM_CAP"}, Case{kS2, kPower1, "ITEM_P1"}}) {
+        SCOPED_TRACE(c.row);
+        Cell(c.row)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+        auto* preview = shop->m_CrystalShopGameItemPreview.Get();
+        ASSERT_TRUE(preview->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(shop->SelectItemId(), c.item);
+        EXPECT_EQ(preview->ItemId(), c.item);
+        EXPECT_EQ(preview->m_NameText->label(), std::optional<std::string>(c.name));
+        EXPECT_EQ(preview->m_DescriptionText->label(), std::optional<std::string>(std::string(c.name) + "_X"));
+    }
+    Cell(kP1)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    EXPECT_EQ(shop->SelectItemId(), kRarePiece);
+    EXPECT_TRUE(shop->m_CrystalShopRoomItemPreview->GetSceneObject().ActiveSelf());
+}
+
 TEST_F(CrystalExchangeTest, TheRoomPreviewShowsAPictureOnlyWhenItsAddressLoads)
 {
     engine::catalogue::Catalogue::AddDocument("RoomItem/rare_icon", {}, "Sprite", json::object());
