@@ -101,6 +101,17 @@ TEST_F(EventCheckInTest, CheckInIsPossibleAt499MetresAndNotAt500)
         TapFront("Frame/Layout/UIDialogButtonOK", 60);
         EXPECT_EQ(Front(), nullptr) << c.what;
     }
+    // A reading exactly at the area's edge is outside: an area of 0 m
+    // leaves even the venue itself (0 m away) out.
+    PhoneAt(0.0);
+    auto* d = Open<CheckIn>("UIDialogEventCheckIn");
+    ASSERT_NE(d, nullptr);
+    d->m_InAreaDistance = 0.0f;
+    Frames(90); // the next reading, a second later
+    ASSERT_EQ(d->GetSelectMode(), CheckIn::SelectMode::Normal);
+    EXPECT_EQ(d->Distance(), 0.0);
+    EXPECT_FALSE(d->InArea()) << "the edge itself is outside the area";
+    EXPECT_EQ(d->CheckInButtonState(), Look::Disable);
 }
 
 TEST_F(EventCheckInTest, TheCheckInWindowHoldsAtBothItsEnds)
