@@ -183,6 +183,9 @@ engine::Task<void> VideoAdsController::ShowRoutine(PlacementID placement)
         co_return;
     }
     if (!isAdsLoaded || !m_Listener) {
+        // Ask for an ad, so that one failed load does not keep every later
+        // video off until something else loads.
+        Load();
         Complete(AdsErrorCode::InvalidVideoReady);
         co_return;
     }

@@ -78,11 +78,12 @@ void BuildRunSceneUi(GameState& state, CharacterInputController& runner)
     SceneObject* canvasObject = engine::CreateObject("RunCanvas");
     parts::Root(*canvasObject, {1080, 1920});
     canvasObject->AddComponent<engine::ui::Canvas>();
-    // The barrier dialog of a continue by item and the result's rank-up
-    // dialog are known to the dialog stack while the run scene is up, so
-    // every run that ranks up shows the rank-up.
-    canvasObject->AddComponent<QX::ZLDialog::DialogAutoAdder>()->m_AddTemplates = {"UIDialogContinueBarrierUseCheck",
-                                                                                   "UIDialogRankUp"};
+    // The barrier dialog of a continue by item, the pack shop a continue
+    // without the item opens, and the result's rank-up dialog are known to
+    // the dialog stack while the run scene is up, so every run that ranks
+    // up shows the rank-up.
+    canvasObject->AddComponent<QX::ZLDialog::DialogAutoAdder>()->m_AddTemplates = {
+        "UIDialogContinueBarrierUseCheck", "UIDialogShop", "UIDialogRankUp"};
 
     // The HUD: note and trick counters, life, barrier pips, progress, the
     // power-up gauge.

@@ -12,6 +12,7 @@
 #include "data/master/room_tables.h"
 #include "data/save/record_links.h"
 #include "data/save/trell_save_data_manager.h"
+#include "device/trell_ads_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/engine/engine.h"
@@ -1025,6 +1026,8 @@ void GachaResult::Setup(GachaRoot* root, std::function<void(const std::string&)>
     CreateItemList();
     SetupTicketIcon();
     CheckVisibleFooter();
+    // A video is ready by the time the player asks for one.
+    TrellAdsManager::Load();
     // SendResult has nothing left to send: the save and the analytics event
     // went with the draw.
     m_Mode = Mode::Normal;
@@ -1032,10 +1035,7 @@ void GachaResult::Setup(GachaRoot* root, std::function<void(const std::string&)>
         m_Root->SendTutorial(GachaRoot::TutorialStep::ResultStart);
 }
 
-void GachaResult::OnStart()
-{
-    // A video is ready by the time the player asks for one.
-}
+void GachaResult::OnStart() {}
 
 void GachaResult::CreateItemList()
 {
@@ -1241,16 +1241,13 @@ bool GachaResult::OnClickVideo()
     m_AdMovieResult = false;
     m_Mode = Mode::WaitSendAdMovie;
     engine::Handle<GachaResult> self(this);
-    auto done = [self](bool rewarded, int) {
+    // The reward is due only for a video watched to the end.
+    TrellAdsManager::Show([self](bool rewarded, AdsErrorCode code) {
         if (!self)
             return;
         self->m_AdMovieShown = true;
-        self->m_AdMovieResult = rewarded;
-    };
-    if (ShowVideo)
-        ShowVideo(done);
-    else
-        done(false, 4);
+        self->m_AdMovieResult = rewarded && code == AdsErrorCode::NoError;
+    });
     return true;
 }
 

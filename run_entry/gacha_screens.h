@@ -393,11 +393,6 @@ public:
         End = 9
     };
 
-    // Plays a rewarded video and answers (rewarded, error code) once it
-    // ended. Without an ad service none is shown: (false, 4) at once.
-    using VideoPlayer = std::function<void(std::function<void(bool, int)>)>;
-    static inline VideoPlayer ShowVideo;
-
     int32_t m_OneMoreGachaCost = 1;
     engine::Handle<engine::SceneObject> m_TicketIconRoot;
     engine::Handle<engine::SceneObject> m_ListContent;

@@ -16,6 +16,7 @@ void VeskMessageWindow::Setup(const std::string& messageKey, bool isLock)
     if (m_LockObject) {
         m_LockObject->SetActive(isLock);
     }
+    SetTouchableButton(m_Touchable);
 }
 
 void VeskMessageVoiceWindow::Setup(const std::string& messageKey, bool isLock)
@@ -26,14 +27,54 @@ void VeskMessageVoiceWindow::Setup(const std::string& messageKey, bool isLock)
     }
 }
 
+QX::ZLUI::TouchButton* VeskMessageVoiceWindow::Button() const
+{
+    return m_VoiceButton ? m_VoiceButton->GetComponent<QX::ZLUI::TouchButton>() : nullptr;
+}
+
+void VeskMessageVoiceWindow::SetTouchableButton(bool sw)
+{
+    VeskMessageWindow::SetTouchableButton(sw);
+    if (QX::ZLUI::TouchButton* button = Button()) {
+        button->SetButtonState(sw ? QX::ZLUI::TouchButtonAction::State::Idle
+                                  : QX::ZLUI::TouchButtonAction::State::Disable,
+                               true);
+    }
+}
+
+void VeskMessageVoiceWindow::OnStart()
+{
+    // The button answers its own touches, whatever dialog is in front.
+    if (QX::ZLUI::TouchButton* button = Button()) {
+        button->SetCheckPlayerInput(false);
+        button->SetCheckDialogInput(false);
+        button->ClearTouchFlag();
+    }
+}
+
+void VeskMessageVoiceWindow::OnUpdate()
+{
+    QX::ZLUI::TouchButton* button = Button();
+    if (button != nullptr && button->DidTouchClicked() && m_Touchable) {
+        PlayVoice();
+    }
+}
+
 void VeskMessageVoiceWindow::PlayVoice()
 {
     if (m_IsLock || m_MessageKey.empty()) {
         return;
     }
-    m_PlayedVoice = m_MessageKey;
-    QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::VOICE, m_PlayedVoice, true, 0.0f, -1.0f, 0.0f, 0,
-                                              VOICE_SHEET);
+    PlayVeskVoice(m_MessageKey);
+}
+
+void VeskMessageVoiceWindow::PlayVeskVoice(const std::string& voiceName)
+{
+    m_PlayedVoice = voiceName;
+    QX::ZLAudio::GlobalAudioPlayer::StopAudio(voiceName, 0.0f);
+    // A voice cue is the only cue of the sheet named after it.
+    QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::VOICE, voiceName, true, 0.0f, -1.0f, 0.0f, 0,
+                                              voiceName);
 }
 
 void VeskMessageVoiceWindow::Finish()

@@ -6,6 +6,7 @@
 #include "data/master/trell_database.h"
 #include "platform/ui/image.h"
 #include "shop/ui_dialog_crystal_shop.h"
+#include "shop/ui_dialog_room_item_detail.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_tab_controller.h"
 
@@ -342,7 +343,8 @@ void CrystalShopRoomItemPreview::Setup(int itemId, std::function<void(int)> exch
         m_RarityText->SetLabel(std::string("UI_OUTGAME_EXCHANGE_RARITY"),
                                {std::to_string(row ? static_cast<int>(row->Rare) : 0)});
     }
-    CrystalCellShow(m_VeskMarkObject, row != nullptr && !row->VeskMessage.empty());
+    // The artist's mark follows the row's own mark, not whether it has a message.
+    CrystalCellShow(m_VeskMarkObject, row != nullptr && row->VeskMark != 0);
     // The picture: hidden until the new item's picture has loaded (a load
     // for the previous item is dropped).
     CrystalCellShow(m_2DImageTop, false);
@@ -371,18 +373,20 @@ void CrystalShopRoomItemPreview::OpenDetail()
     }
     m_Mode = Mode::OtherDialog;
     auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
-    params->m_DialogTemplateName = "UIDialogTrellNormalOK";
-    params->m_TitleMesKey = row->ItemName;
-    params->m_MessageKey = row->Explain1;
+    params->m_DialogTemplateName = "UIDialogRoomItemDetail";
     engine::Handle<CrystalShopRoomItemPreview> self(this);
     params->m_ClosedCallback = [self](QX::ZLDialog::UIDialogManager::ResultType) {
         if (self) {
             self->m_Mode = Mode::Normal;
         }
     };
-    if (manager->CreateDialog(params) == nullptr) {
+    engine::SceneObject* opened = QX::ZLDialog::UIDialogManager::OpenRegisteringTemplate(params);
+    auto* detail = opened != nullptr ? opened->GetComponent<UIDialogRoomItemDetail>() : nullptr;
+    if (detail == nullptr) {
         m_Mode = Mode::Normal;
+        return;
     }
+    detail->SetParamsExtra(UIDialogRoomItemDetail::ExtraFromRow(*row));
 }
 
 void CrystalShopRoomItemPreview::OnUpdate()

@@ -97,7 +97,8 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
                                       {-300.0f + 300.0f * static_cast<float>(tab - 1), 60}, {240, 80});
         const int index = tab - 1;
         engine::Handle<DialogTabController> tabHandle(tabs);
-        auto* button = shop::Button(*t, "UIDialogButton2", {0, 0},
+        // Named by the tab's index: tab 3's is the tutorial's target.
+        auto* button = shop::Button(*t, ("UIDialogButton" + std::to_string(index)).c_str(), {0, 0},
                                     ("UI_OUTGAME_CRYSTAL_SHOP_TAB" + std::to_string(tab)).c_str(), [tabHandle, index] {
                                         if (tabHandle && tabHandle->GetMode() == DialogTabController::Mode::Normal) {
                                             tabHandle->SelectTab(index, false);

@@ -162,9 +162,9 @@ void UIDialogCrystalShop::InitDatas()
         }
         cell->Setup(
             *lineup.m_StandardInfoList[p].m_Data, static_cast<int>(p),
-            [self](int, int index) {
-                if (self) {
-                    self->OnClickStandard(self->SearchStandardIcon(index)->ID(), index);
+            [self](int itemId, int index) {
+                if (self && self->SearchStandardIcon(index) != nullptr) {
+                    self->OnClickStandard(itemId, index);
                 }
             },
             this);
@@ -223,9 +223,9 @@ void UIDialogCrystalShop::InitDatas()
         }
         cell->Setup(
             *lineup.m_PremiumInfoList[p].m_Data, static_cast<int>(p),
-            [self](int, int index) {
-                if (self) {
-                    self->OnClickPremium(self->SearchPremiumIcon(index)->ItemId(), index);
+            [self](int itemId, int index) {
+                if (self && self->SearchPremiumIcon(index) != nullptr) {
+                    self->OnClickPremium(itemId, index);
                 }
             },
             this);

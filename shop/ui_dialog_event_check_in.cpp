@@ -13,6 +13,7 @@
 #include "core/date_time_utility.h"
 #include "data/item/room_utility.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/device/permission_prompts.h"
 #include "platform/engine/time.h"
 #include "ui/dialog_manager.h"
 
@@ -57,6 +58,20 @@ void SetShown(engine::SceneObject* o, bool shown)
 } // namespace
 
 // ---- 1. Opening, the location-off view, readings --------------------------------------------
+
+namespace {
+// Location is usable when the player has it on and, on a phone that asks,
+// has let the app have it: a refused app never gets a position, so the
+// dialog says location is off instead of waiting for one.
+bool CheckInLocationUsable()
+{
+    if (!device::LocationService::IsEnabledByUser()) {
+        return false;
+    }
+    return !device::PermissionPrompts::Available() ||
+        device::PermissionPrompts::IsGranted(device::Permission::ACCESS_FINE_LOCATION);
+}
+} // namespace
 
 void UIDialogEventCheckIn::Say(const std::string& line)
 {
@@ -106,7 +121,7 @@ void UIDialogEventCheckIn::Show()
 
 void UIDialogEventCheckIn::OpenAnimEnd()
 {
-    m_IsEnableGPS = device::LocationService::IsEnabledByUser();
+    m_IsEnableGPS = CheckInLocationUsable();
     if (!m_IsEnableGPS) {
         ShowLocationOff();
         return;
@@ -164,7 +179,7 @@ bool UIDialogEventCheckIn::TakeReading(bool now)
     }
     m_LocationIntervalTimer = 0.0f;
     m_LocationStatus = device::LocationService::Status();
-    if (!device::LocationService::IsEnabledByUser() || m_LocationStatus != device::LocationStatus::Running) {
+    if (!CheckInLocationUsable() || m_LocationStatus != device::LocationStatus::Running) {
         return false;
     }
     const auto fix = device::LocationService::LastData();
@@ -356,7 +371,7 @@ void UIDialogEventCheckIn::UpdateSelect()
         if (clicked(m_ButtonInfoHelp)) {
             OpenHelp();
         }
-        if (!device::LocationService::IsEnabledByUser()) {
+        if (!CheckInLocationUsable()) {
             ShowLocationOff();
             return;
         }

@@ -12,8 +12,9 @@
 //
 // Main thread only; one cloud write per check-in. Position readings count
 // scaled frame time. The dialog asks for no permission: with the location
-// service off, not running, failed, or silent for m_LocationStartTimeoutSec,
-// it shows the location-off panel.
+// service off, the app refused its location on a phone that asks, the
+// service not running, failed, or silent for m_LocationStartTimeoutSec, it
+// shows the location-off panel.
 #include <functional>
 #include <optional>
 #include <string>

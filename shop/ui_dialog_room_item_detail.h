@@ -78,6 +78,7 @@ public:
 
     // Fills the dialog at once.
     void SetParamsExtra(std::shared_ptr<DialogParamsExtra> extra);
+    const DialogParamsExtra* GetParamsExtra() const { return m_DialogParamsExtra.get(); }
     void setDatas();
     static std::string GetCategoryMessageKey(int subCategory);
 

@@ -177,6 +177,10 @@ void UIDialogVeskMessage::OpenAnimEnd()
 {
     PlayShowEffectSE();
     if (m_UseExpProc) {
+        // The voice waits for the hearts: its button takes no touch before.
+        if (m_VeskMessageWindow) {
+            m_VeskMessageWindow->SetTouchableButton(false);
+        }
         m_WaitHeartTimer = m_WaitHeartSec;
         m_SelectMode = SelectMode::WaitToHeart;
     } else {
@@ -246,6 +250,9 @@ void UIDialogVeskMessage::HeartShown()
 
 void UIDialogVeskMessage::ToNormal()
 {
+    if (m_VeskMessageWindow) {
+        m_VeskMessageWindow->SetTouchableButton(true);
+    }
     SetOKButtonShown(true);
     m_SelectMode = SelectMode::Normal;
 }

@@ -170,6 +170,25 @@ TEST_F(AdsTest, TheLoadedAdIsUsedUpByItsShowUntilTheReloadAnswers)
     EXPECT_EQ(second, (std::vector<Answer>{{false, AdsErrorCode::InvalidVideoReady}}));
 }
 
+// One failed load does not turn the videos off until something else loads:
+// a show refused as not ready asks for an ad, and the show after it plays.
+TEST_F(AdsTest, AShowRefusedAsNotReadyAsksForALoadSoTheNextShowPlays)
+{
+    VideoAdService::SetLoadFails(true);
+    MakeFront();
+    VideoAdService::SetLoadFails(false);
+    const int before = Loads();
+    std::vector<Answer> refused;
+    Show(refused);
+    EXPECT_EQ(refused, (std::vector<Answer>{{false, AdsErrorCode::InvalidVideoReady}}));
+    EXPECT_EQ(Loads(), before + 1);
+    VideoAdService::SetAutoEnding(AdEnding::Watched);
+    std::vector<Answer> played;
+    Show(played);
+    eng.StepFrames(3);
+    EXPECT_EQ(played, (std::vector<Answer>{{true, AdsErrorCode::NoError}}));
+}
+
 TEST_F(AdsTest, AControllerDestroyedMidShowAnswersOnceAndTheLateEndingIsDropped)
 {
     VideoAdService::SetAutoEnding(std::nullopt);

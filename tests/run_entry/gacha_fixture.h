@@ -11,6 +11,7 @@
 #include "core/const.h"
 #include "core/scene_data_temporary.h"
 #include "data/save/trell_save_data_manager.h"
+#include "platform/device/video_ad_service.h"
 #include "platform/engine/scene_object.h"
 #include "platform/os/random.h"
 #include "run/scene_to_run.h"
@@ -53,7 +54,7 @@ protected:
         GachaRoot::DoneOnceOneMore = false;
         GachaRoot::StepHook = nullptr;
         GachaRoot::LastRequestedScene.clear();
-        GachaResult::ShowVideo = nullptr;
+        device::VideoAdService::ResetForTesting();
         tables["MasterGameItem"] = {
             Table({"ID", "Genre", "Destination", "Max"}, json::array({{kCrystal, 8, 0, 1000}, {kTicket, 8, 0, 5}}))};
         tables["MasterRoomItem"] = {Table(
@@ -69,7 +70,7 @@ protected:
     void TearDown() override
     {
         GachaRoot::StepHook = nullptr;
-        GachaResult::ShowVideo = nullptr;
+        device::VideoAdService::ResetForTesting();
         Connection::ResetForTesting();
         folder.reset();
         MasterDataFixture::TearDown();

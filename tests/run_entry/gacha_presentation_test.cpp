@@ -4,8 +4,12 @@
 // draw, once per run, by ticket or by video.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "core/scene_controller.h"
 #include "data/save/save_data_utility.h"
+#include "device/trell_ads_manager.h"
 #include "platform/os/file_system.h"
 #include "run_entry/ui_dialog_use_game_item.h"
 #include "tests/run_entry/gacha_scene_fixture.h"
@@ -433,12 +437,9 @@ TEST_F(GachaPresentationTest, TheConfirmationShowsTheTicketAndItsCountBeforeAndA
 
 TEST_F(GachaPresentationTest, WithTheTicketsAtTheirCapTheVideoPathShowsTheItemOverNoticeAndNoVideo)
 {
-    int videos = 0;
-    GachaResult::ShowVideo = [&videos](std::function<void(bool, int)> done) {
-        ++videos;
-        done(true, 0);
-    };
+    device::VideoAdService::SetAutoEnding(device::AdEnding::Watched);
     Open(100);
+    TrellAdsManager::Create(TrellAdsManager::AdsType::VideoAds);
     M::AddGameItem(kTicket, 5);
     ToResult();
     auto* result = Screen<GachaResult>();
@@ -451,12 +452,13 @@ TEST_F(GachaPresentationTest, WithTheTicketsAtTheirCapTheVideoPathShowsTheItemOv
     EXPECT_EQ(result->GetMode(), GachaResult::Mode::Normal);
     for (int i = 0; i < 30; ++i)
         Frame(kDt);
-    EXPECT_EQ(videos, 0);
+    EXPECT_EQ(device::VideoAdService::ShowCount(), 0);
     EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
 }
 
 struct VideoCase {
     const char* name;
+    device::AdEnding ending;
     bool rewarded;
     const char* scene;
 };
@@ -466,15 +468,27 @@ class GachaOneMoreByVideo : public GachaPresentationTest, public ::testing::With
 TEST_P(GachaOneMoreByVideo, AWatchedVideoRelaysToTheGachaAndAnUnwatchedOneChangesNothing)
 {
     const VideoCase c = GetParam();
-    GachaResult::ShowVideo = [c](std::function<void(bool, int)> done) { done(c.rewarded, c.rewarded ? 0 : 2); };
+    // The video plays through the ad front; the player ends it.
     Open(100);
+    TrellAdsManager::Create(TrellAdsManager::AdsType::VideoAds);
+    const auto& calls = device::VideoAdService::Calls();
+    const auto loads = [&calls] { return std::count(calls.begin(), calls.end(), "load rewardedVideo"); };
+    Frame(kDt);
+    const auto before = loads();
     ToResult();
     auto* result = Screen<GachaResult>();
     ASSERT_NE(result, nullptr);
+    EXPECT_EQ(loads(), before + 1) << "the result screen asks for a video when it starts";
     ASSERT_GT(GachaResult::GetUseAdMovie(), 0);
     EXPECT_TRUE(result->OnClickVideo());
+    Frame(kDt);
+    ASSERT_EQ(device::VideoAdService::Showing(), std::optional<std::string>("rewardedVideo"));
+    EXPECT_EQ(result->GetMode(), GachaResult::Mode::WaitSendAdMovie) << "nothing granted while the video plays";
+    EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
+    ASSERT_TRUE(device::VideoAdService::End(c.ending));
     for (int i = 0; i < 30 && root->GetMode() != Mode::End; ++i)
         Frame(kDt);
+    EXPECT_EQ(device::VideoAdService::ShowCount(), 1);
     EXPECT_EQ(GachaRoot::LastRequestedScene, c.scene);
     EXPECT_EQ(GachaRoot::DoneOnceOneMore, c.rewarded);
     if (!c.rewarded) {
@@ -485,8 +499,9 @@ TEST_P(GachaOneMoreByVideo, AWatchedVideoRelaysToTheGachaAndAnUnwatchedOneChange
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, GachaOneMoreByVideo,
-                         ::testing::Values(VideoCase{"Rewarded", true, "JumpScene"},
-                                           VideoCase{"NotRewarded", false, ""}),
+                         ::testing::Values(VideoCase{"Watched", device::AdEnding::Watched, true, "JumpScene"},
+                                           VideoCase{"Skipped", device::AdEnding::Skipped, false, ""},
+                                           VideoCase{"Failed", device::AdEnding::Failed, false, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GachaPresentationTest, WithoutAnAdServiceNoVideoIsShownAndTheScreenStays)

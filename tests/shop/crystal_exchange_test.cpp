@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "data/item/room_utility.h"
+#include "shop/ui_dialog_room_item_detail.h"
 #include "tests/shop/shop_fixture.h"
 
 namespace {
@@ -373,6 +374,60 @@ TEST_F(CrystalExchangeTest, EachOriginalTabRemembersItsSelectionAndATabWithoutOn
     EXPECT_EQ(shop->GetSelectKind(), CrystalShopKind::Original);
     EXPECT_EQ(shop->SelectIndex(), 10000);
     EXPECT_FALSE(shop->m_CrystalShopPreviewDefault->ActiveSelf());
+}
+
+// A touched Standard or Premium cell previews its item: the item's own name
+// and text, not those of the row's id (rows 1 and 2 are no items).
+TEST_F(CrystalExchangeTest, ATouchedCellPreviewsItsItemNotItsRow)
+{
+    OpenShop();
+    struct Case {
+        int row, item;
+        const char* name;
+    };
+    for (const Case& c : {Case{kS1, kCapped, "ITEM_CAP"}, Case{kS2, kPower1, "ITEM_P1"}}) {
+        SCOPED_TRACE(c.row);
+        Cell(c.row)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+        auto* preview = shop->m_CrystalShopGameItemPreview.Get();
+        ASSERT_TRUE(preview->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(shop->SelectItemId(), c.item);
+        EXPECT_EQ(preview->ItemId(), c.item);
+        EXPECT_EQ(preview->m_NameText->label(), std::optional<std::string>(c.name));
+        EXPECT_EQ(preview->m_DescriptionText->label(), std::optional<std::string>(std::string(c.name) + "_X"));
+    }
+    Cell(kP1)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    EXPECT_EQ(shop->SelectItemId(), kRarePiece);
+    EXPECT_TRUE(shop->m_CrystalShopRoomItemPreview->GetSceneObject().ActiveSelf());
+}
+
+// The room preview's artist mark is the row's own mark, and its detail
+// button opens the room item's detail dialog with the row's values.
+TEST_F(CrystalExchangeTest, TheRoomPreviewMarksTheArtistsItemsAndOpensTheItemDetail)
+{
+    RegisterRoomItemDetailTemplates(eng);
+    OpenShop();
+    auto* tabs = shop->m_CrystalShopOriginal->GetTabController();
+    auto* preview = shop->m_CrystalShopRoomItemPreview.Get();
+    Cell(kO1)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    EXPECT_FALSE(preview->m_VeskMarkObject->ActiveSelf()) << "the low item has no mark";
+    tabs->SelectTab(1, false);
+    Cell(kO2)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    EXPECT_TRUE(preview->m_VeskMarkObject->ActiveSelf()) << "the rare item has the mark, without a message";
+    Frames(2); // the preview shown takes touches from its next frame
+    preview->m_DetailButtonInfo.m_TouchButton->onClicked.Invoke(nullptr, nullptr);
+    Frames(2);
+    auto* detail = Front<UIDialogRoomItemDetail>();
+    ASSERT_NE(detail, nullptr) << FrontName();
+    EXPECT_EQ(preview->GetMode(), CrystalShopRoomItemPreview::Mode::OtherDialog);
+    ASSERT_NE(detail->GetParamsExtra(), nullptr);
+    EXPECT_EQ(detail->GetParamsExtra()->m_ItemId, kRareRoom);
+    EXPECT_EQ(detail->GetParamsExtra()->m_Rarity, 3);
+    EXPECT_TRUE(detail->GetParamsExtra()->m_VeskMark);
+    UntilSelectable(detail);
+    detail->SelectDecide();
+    Frames(60);
+    EXPECT_EQ(Front<UIDialogRoomItemDetail>(), nullptr);
+    EXPECT_EQ(preview->GetMode(), CrystalShopRoomItemPreview::Mode::Normal);
 }
 
 TEST_F(CrystalExchangeTest, TheRoomPreviewShowsAPictureOnlyWhenItsAddressLoads)

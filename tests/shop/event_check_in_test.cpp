@@ -9,6 +9,7 @@
 #include "cloud/artist_event.h"
 #include "core/map_coordinate.h"
 #include "platform/device/location_service.h"
+#include "platform/device/permission_prompts.h"
 #include "shop/ui_dialog_event_check_in.h"
 #include "tests/shop/mail_fixture.h"
 
@@ -43,6 +44,7 @@ protected:
     void TearDown() override
     {
         device::LocationService::ResetForTesting();
+        device::PermissionPrompts::ResetForTesting();
         MailFixture::TearDown();
     }
     // The phone `metres` east of the venue.
@@ -101,6 +103,17 @@ TEST_F(EventCheckInTest, CheckInIsPossibleAt499MetresAndNotAt500)
         TapFront("Frame/Layout/UIDialogButtonOK", 60);
         EXPECT_EQ(Front(), nullptr) << c.what;
     }
+    // A reading exactly at the area's edge is outside: an area of 0 m
+    // leaves even the venue itself (0 m away) out.
+    PhoneAt(0.0);
+    auto* d = Open<CheckIn>("UIDialogEventCheckIn");
+    ASSERT_NE(d, nullptr);
+    d->m_InAreaDistance = 0.0f;
+    Frames(90); // the next reading, a second later
+    ASSERT_EQ(d->GetSelectMode(), CheckIn::SelectMode::Normal);
+    EXPECT_EQ(d->Distance(), 0.0);
+    EXPECT_FALSE(d->InArea()) << "the edge itself is outside the area";
+    EXPECT_EQ(d->CheckInButtonState(), Look::Disable);
 }
 
 TEST_F(EventCheckInTest, TheCheckInWindowHoldsAtBothItsEnds)
@@ -148,6 +161,32 @@ TEST_F(EventCheckInTest, WithoutAPositionWithin20SecondsOrWithLocationOffTheDial
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetSelectMode(), CheckIn::SelectMode::DisableGPS);
     EXPECT_EQ(device::LocationService::Status(), device::LocationStatus::Stopped) << "never started";
+}
+
+// On a phone whose player refused the app its location, no position ever
+// comes: the dialog says location is off at once instead of waiting, and
+// starts nothing; granted later, the next opening locates the phone.
+TEST_F(EventCheckInTest, WithTheLocationPermissionRefusedTheDialogSaysLocationIsOffAtOnce)
+{
+    device::PermissionPrompts::SetAvailable(true);
+    device::PermissionPrompts::SetSdkInt(33);
+    device::PermissionPrompts::SetGranted(device::Permission::ACCESS_FINE_LOCATION, false);
+    PhoneAt(100.0);
+    CheckIn* d = Open<CheckIn>("UIDialogEventCheckIn");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetSelectMode(), CheckIn::SelectMode::DisableGPS);
+    EXPECT_TRUE(d->m_DiableGPSTop->ActiveSelf());
+    EXPECT_FALSE(d->m_CheckInTop->ActiveSelf());
+    EXPECT_EQ(device::LocationService::Status(), device::LocationStatus::Stopped) << "never started";
+    TapFront("Frame/Layout/UIDialogButtonOK", 60);
+    EXPECT_EQ(Front(), nullptr);
+
+    device::PermissionPrompts::SetGranted(device::Permission::ACCESS_FINE_LOCATION, true);
+    d = OpenAndLocate();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetSelectMode(), CheckIn::SelectMode::Normal);
+    EXPECT_TRUE(d->InArea());
+    device::PermissionPrompts::ResetForTesting();
 }
 
 // The process may end once the check-in is written and before any dialog

@@ -5,12 +5,16 @@
 #include <algorithm>
 
 #include "cloud/login_bonus.h"
+#include "content/global_audio_player.h"
+#include "content/resident_audio.h"
+#include "platform/audio/cue_sheet_registry.h"
 
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/log.h"
 #include "platform/ui/image.h"
 #include "shop/ui_dialog_vesk_message.h"
 #include "tests/shop/reward_fixture.h"
+#include "run_entry/vesk_message_window.h"
 #include "ui/rank_up_widgets.h"
 
 namespace rewardtest {
@@ -343,6 +347,44 @@ TEST_F(VeskMessagePictureTest, AMissingPictureLeavesItsAreaHiddenSaysSoAndTheDia
     EXPECT_NE(d->Window(), nullptr);
     ASSERT_TRUE(PressFrontOK());
     EXPECT_EQ(UIDialogManager::Instance()->FrontDialog(), nullptr);
+}
+
+// The voice message's play button, touched by a finger: it takes no touch
+// while the hearts are shown, then plays the item's voice from the cue
+// sheet named after the cue.
+TEST_F(ItemGetChainTest, TheVoiceButtonPlaysTheItemsVoiceOnceTheHeartsAreShown)
+{
+    engine::catalogue::Catalogue::AddDocument(
+        engine::audio::CueSheetRegistry::FileAddress("JA_VO_LAMP.acb"), {}, "CueSheetFile",
+        {{"categories", json::array()},
+         {"cues", json::array({{{"name", "VO_LAMP"}, {"length", 1500}, {"loop", false}}})},
+         {"loadFrames", 0}});
+    eng.Build([] { QX::ZLAudio::BuildResidentAudio({}); });
+    Frames(2);
+    auto* d = Open("UIDialogVeskVoiceMessage", {std::to_string(kLamp), "600", "1", "1"})
+                  ->GetComponent<UIDialogVeskMessage>();
+    ASSERT_NE(d, nullptr);
+    auto* window = dynamic_cast<VeskMessageVoiceWindow*>(d->Window());
+    ASSERT_NE(window, nullptr);
+    const std::string button = "DialogCanvas/UIDialogVeskVoiceMessage(Clone)/VeskMessageWindowTop/"
+                               "UIVeskMessageVoiceWindow(Clone)/VoiceButton";
+    Frames(30);
+    ASSERT_NE(driver().Find(button), nullptr);
+    // Before the hearts: untouchable.
+    EXPECT_FALSE(window->IsTouchable());
+    driver().Tap(button);
+    Frames(2);
+    EXPECT_FALSE(QX::ZLAudio::GlobalAudioPlayer::IsPlaying("VO_LAMP"));
+    Frames(60 * 5);
+    ASSERT_TRUE(d->IsOKButtonShown());
+    EXPECT_TRUE(window->IsTouchable());
+    ASSERT_TRUE(driver().Tap(button));
+    Frames(2);
+    EXPECT_EQ(window->VoiceName(), "VO_LAMP");
+    EXPECT_TRUE(QX::ZLAudio::GlobalAudioPlayer::IsPlaying("VO_LAMP"));
+    ASSERT_TRUE(PressFrontOK());
+    Frames(30);
+    EXPECT_FALSE(QX::ZLAudio::GlobalAudioPlayer::IsPlaying("VO_LAMP")) << "closing stops the voice";
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "cloud/login_bonus.h"
 #include "core/date_time_utility.h"
@@ -92,6 +97,52 @@ TEST_F(LoginBonusDialogTest, DayOneAfterAReceiveStampsPresentsThenShowsTomorrow)
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 0);
     ASSERT_TRUE(PressFrontOK());
     EXPECT_EQ(UIDialogManager::Instance()->FrontDialog(), nullptr);
+}
+
+// The cues of a shipped cue sheet ("sound/<sheet>.acb.json"); empty when
+// the content has no such sheet.
+std::set<std::string> ShippedCues(const std::string& sheet)
+{
+    std::ifstream in(std::string(VESK_ASSETS_DIR) + "/sound/" + sheet + ".acb.json");
+    std::set<std::string> cues;
+    if (!in) {
+        return cues;
+    }
+    const nlohmann::json file = nlohmann::json::parse(in);
+    for (const auto& cue : file["cues"]) {
+        cues.insert(cue["name"].get<std::string>());
+    }
+    return cues;
+}
+
+// Every sound of the calendar is a cue of the sheet it is played from, so it
+// is heard: the stamp, the top frame's item and the completion.
+TEST_F(LoginBonusDialogTest, EachSoundOfTheCalendarIsACueOfItsSheet)
+{
+    std::vector<std::pair<std::string, std::string>> played;
+    QX::ZLUI::UISound::SetMenuSEPlayer(
+        [&played](const std::string& sheet, const std::string& cue) { played.emplace_back(sheet, cue); });
+    std::vector<std::pair<std::string, std::string>> calendar;
+    for (const int received : {1, 7}) {
+        SCOPED_TRACE(received);
+        Hold(7, received);
+        auto* d = OpenBonus();
+        ASSERT_NE(d, nullptr);
+        calendar = {{d->m_SEStampSheet, d->m_SEStamp},
+                    {d->m_SEStampSheet, d->m_SETopShow},
+                    {d->m_SEStampSheet, d->m_SEComplete}};
+        ASSERT_TRUE(Until(d, State::ItemGetDialog));
+        ASSERT_TRUE(PressFrontOK());
+        ASSERT_TRUE(Until(d, State::OKButtonWait));
+        ASSERT_TRUE(PressFrontOK());
+    }
+    QX::ZLUI::UISound::SetMenuSEPlayer({});
+    for (const auto& sound : calendar) {
+        EXPECT_NE(std::find(played.begin(), played.end(), sound), played.end()) << sound.second << " was not played";
+    }
+    for (const auto& [sheet, cue] : played) {
+        EXPECT_TRUE(ShippedCues(sheet).count(cue)) << "cue sheet \"" << sheet << "\" has no cue \"" << cue << "\"";
+    }
 }
 
 TEST_F(LoginBonusDialogTest, TheLastDayShowsTheCompletion)

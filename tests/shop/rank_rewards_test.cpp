@@ -23,7 +23,9 @@ protected:
         }
         RewardFixture::SetUp();
     }
-    UIDialogRankRewards* OpenLadder(long hearts)
+    // A handle, not a pointer: a press that closes the ladder by mistake
+    // leaves it empty, and the test says so instead of reading freed memory.
+    engine::Handle<UIDialogRankRewards> OpenLadder(long hearts)
     {
         auto* d = Open("UIDialogRankRewards")->GetComponent<UIDialogRankRewards>();
         auto extra = std::make_shared<UIDialogRankRewards::DialogParamsExtra>();
@@ -33,7 +35,7 @@ protected:
             Frames(1);
         }
         Frames(30); // the window opens before it takes touches
-        return d;
+        return engine::Handle<UIDialogRankRewards>(d);
     }
 };
 
@@ -64,7 +66,7 @@ TEST_F(RankRewardsTest, TheHeartsPlaceThePlayerOnTheLadder)
 
 TEST_F(RankRewardsTest, TheLadderHasARowPerRankUpToTheCapAndOneAboveIt)
 {
-    auto* d = OpenLadder(150);
+    auto d = OpenLadder(150);
     ASSERT_EQ(d->GetSelectMode(), UIDialogRankRewards::SelectMode::Normal);
     EXPECT_EQ(d->RowCount(), 21);
     EXPECT_EQ(d->NowRank(), 1);
@@ -79,7 +81,7 @@ TEST_F(RankRewardsTest, AReachedRewardIsTakenOnceAndTheTakingIsSaved)
 {
     M::SetHeart(250);
     EXPECT_TRUE(UIDialogRankRewards::CheckIsNewIcon());
-    auto* d = OpenLadder(250);
+    auto d = OpenLadder(250);
     d->RequestReceive(2);
     Frames(2);
     EXPECT_EQ(d->GetSelectMode(), UIDialogRankRewards::SelectMode::ShowDialog);
@@ -89,17 +91,20 @@ TEST_F(RankRewardsTest, AReachedRewardIsTakenOnceAndTheTakingIsSaved)
     EXPECT_EQ(Front<UIDialogItemGet>()->BeforeNum(), 0);
     EXPECT_EQ(Front<UIDialogItemGet>()->GetNum(), 2);
     ASSERT_TRUE(PressFrontOK());
+    ASSERT_TRUE(d) << "the item-get's OK closed the ladder";
     EXPECT_TRUE(d->RewardIcon(2)->IsCheckMark());
     EXPECT_EQ(d->GetSelectMode(), UIDialogRankRewards::SelectMode::Normal);
     // Again: nothing more.
     d->RequestReceive(2);
     Frames(10);
-    EXPECT_EQ(Front<UIDialogRankRewards>(), d);
+    EXPECT_EQ(Front<UIDialogRankRewards>(), d.Get());
     EXPECT_EQ(M::GetGameItemNum(kPower), 2);
     EXPECT_TRUE(UIDialogRankRewards::CheckIsNewIcon()) << "rank 1 is still untaken";
+    ASSERT_TRUE(d);
     d->RequestReceive(1);
     Frames(4);
     ASSERT_TRUE(PressFrontOK());
+    EXPECT_TRUE(d) << "the item-get's OK closed the ladder";
     EXPECT_FALSE(UIDialogRankRewards::CheckIsNewIcon());
     Reopen();
     EXPECT_TRUE(M::CheckRewardReceivedRank(1));
@@ -113,11 +118,12 @@ TEST_F(RankRewardsTest, ARewardOverTheHoldingCapIsRefusedAndRecordsNothing)
 {
     M::AddGameItem(kPower, 99);
     ASSERT_EQ(M::Save(), M::DataError::NoError);
-    auto* d = OpenLadder(150);
+    auto d = OpenLadder(150);
     d->RequestReceive(1);
     Frames(4);
     EXPECT_EQ(opened.back(), "UIDialogTrellNormalOK");
     ASSERT_TRUE(PressFrontOK(120));
+    ASSERT_TRUE(d) << "the notice's OK closed the ladder";
     EXPECT_EQ(d->GetSelectMode(), UIDialogRankRewards::SelectMode::Normal);
     EXPECT_FALSE(d->RewardIcon(1)->IsCheckMark()) << "still claimable";
     EXPECT_EQ(std::count(opened.begin(), opened.end(), "UIDialogItemGet"), 0);
@@ -139,12 +145,12 @@ TEST_F(RankRewardsTest, RankZeroHasNothingNew)
 {
     M::SetHeart(50);
     EXPECT_FALSE(UIDialogRankRewards::CheckIsNewIcon());
-    auto* d = OpenLadder(50);
+    auto d = OpenLadder(50);
     EXPECT_EQ(d->NowRank(), 0);
     EXPECT_TRUE(d->RewardIcon(1)->IsLock());
     d->RequestReceive(1);
     Frames(4);
-    EXPECT_EQ(Front<UIDialogRankRewards>(), d);
+    EXPECT_EQ(Front<UIDialogRankRewards>(), d.Get());
     EXPECT_EQ(M::GetGameItemNum(kPower), 0);
 }
 

@@ -94,9 +94,11 @@ protected:
                                                        {kPower1, 8, "ITEM_P1", "ITEM_P1_X", 0, 99},
                                                        {kNoteGain, 8, "ITEM_NG", "ITEM_NG_X", 0, 99},
                                                        {kCapped, 8, "ITEM_CAP", "ITEM_CAP_X", 0, 3}}))};
-        tables["MasterRoomItem"] = {Table({"ID", "Rare", "ConvertNum", "ItemName", "Destination", "Address"},
-                                          json::array({{kLowRoom, 1, 1, "ROOM_LOW", 0, "RoomItem/low"},
-                                                       {kRareRoom, 3, 10, "ROOM_RARE", 0, "RoomItem/rare"}}))};
+        // The rare item carries the artist's mark; neither has a message.
+        tables["MasterRoomItem"] = {
+            Table({"ID", "Rare", "ConvertNum", "ItemName", "Destination", "Address", "VeskMark"},
+                  json::array({{kLowRoom, 1, 1, "ROOM_LOW", 0, "RoomItem/low", 0},
+                               {kRareRoom, 3, 10, "ROOM_RARE", 0, "RoomItem/rare", 1}}))};
         tables["MasterPieceItem"] = {Table({"ID", "ItemName"}, json::array({{kRarePiece, "PIECE_RARE"}}))};
         tables["MasterConstantItem"] = {Table({"ID", "Genre", "ItemName", "Explain1", "Destination", "Limit"},
                                               json::array({{kExpansion, 9, "ITEM_EX", "ITEM_EX_X", 0, 4}}))};
