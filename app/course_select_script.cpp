@@ -240,8 +240,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
         CourseToInt(a[1], id);
         for (const auto& b : d->m_UICourseSelectButtonTbl) {
             if (b && b->Id() == id) {
-                return finger::TapShown(ButtonObject(b->m_ButtonInfo.m_TouchButton.Get()), "the course " + a[1],
-                                        error);
+                return finger::TapShown(ButtonObject(b->m_ButtonInfo.m_TouchButton.Get()), "the course " + a[1], error);
             }
         }
         error = "the course select shows no course " + a[1];
@@ -254,8 +253,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
             error = "the chosen course offers no item " + a[1];
             return false;
         }
-        return finger::TapShown(ButtonObject(s->m_ButtonInfo.m_TouchButton.Get()), "the item's get-more button",
-                                error);
+        return finger::TapShown(ButtonObject(s->m_ButtonInfo.m_TouchButton.Get()), "the item's get-more button", error);
     } else if (verb == "item") {
         int id = 0;
         CourseToInt(a[1], id);

@@ -13,6 +13,7 @@
 #include "run_entry/gacha_root.h"
 #include "run_entry/gacha_screens.h"
 #include "run_entry/scene_to_gacha.h"
+#include "ui/dialog_manager.h"
 #include "ui/item_icons.h"
 #include "ui/script_finger.h"
 
@@ -63,6 +64,23 @@ void Describe(const GachaRoot& root, const GachaReport& report)
         report("gacha: saved " + std::to_string(item.m_ItemId) + " +" + std::to_string(item.m_LocalPieceNow) +
                " pieces (now " + std::to_string(held ? held->piece : 0) + ")");
     }
+}
+
+engine::SceneObject* FindNamedBelow(engine::SceneObject& root, const std::string& name)
+{
+    for (engine::Transform* child : root.GetTransform().Children()) {
+        engine::SceneObject& c = child->GetSceneObject();
+        if (!c.ActiveInHierarchy()) {
+            continue;
+        }
+        if (c.Name() == name) {
+            return &c;
+        }
+        if (engine::SceneObject* found = FindNamedBelow(c, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 GachaButtons* GachaButtonsOf(GachaRoot& root)
@@ -177,8 +195,14 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
             if (frame % 30 == 29) {
                 GachaButtons* shown = GachaButtonsOf(*now);
                 engine::Vector2 at;
-                if (shown != nullptr && shown->m_Next && shown->m_Next->ActiveInHierarchy() &&
-                    finger::WhyUntouchable(*shown->m_Next, at).empty()) {
+                // A dialog on the way (a rank-up) is closed with its OK.
+                auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+                engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
+                engine::SceneObject* ok = front != nullptr ? FindNamedBelow(*front, "UIDialogButtonOK") : nullptr;
+                if (ok != nullptr && finger::WhyUntouchable(*ok, at).empty()) {
+                    finger::TapAt(at);
+                } else if (shown != nullptr && shown->m_Next && shown->m_Next->ActiveInHierarchy() &&
+                           finger::WhyUntouchable(*shown->m_Next, at).empty()) {
                     finger::TapAt(at);
                 } else {
                     finger::TapAt({static_cast<float>(engine::Screen::Width()) * 0.5f,
@@ -198,8 +222,8 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
     GachaButtons* buttons = GachaButtonsOf(*root);
     if (verb == "skip" || verb == "next") {
         const engine::Handle<engine::SceneObject>& button = buttons == nullptr ? engine::Handle<engine::SceneObject>()
-            : verb == "skip"                                                    ? buttons->m_Skip
-                                                                                : buttons->m_Next;
+            : verb == "skip"                                                   ? buttons->m_Skip
+                                                                               : buttons->m_Next;
         if (!button || !button->ActiveInHierarchy()) {
             error = "the gacha shows no " + verb + " button now";
             return false;
@@ -208,8 +232,8 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
     }
     if (verb == "tap") {
         // A finger on the middle of the screen: whatever takes the touch there.
-        finger::TapAt({static_cast<float>(engine::Screen::Width()) * 0.5f,
-                       static_cast<float>(engine::Screen::Height()) * 0.5f});
+        finger::TapAt(
+            {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.5f});
     } else if (verb == "describe") {
         if (Report())
             Describe(*root, Report());

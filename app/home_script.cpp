@@ -99,8 +99,8 @@ bool WaitForHomeInput(int maxFrames)
     for (int i = 0; eng != nullptr && i <= maxFrames; ++i) {
         // Input taken, and no dialog's back plate (a dialog still closing)
         // over the buttons.
-        if (MainState* home = FindHomeState();
-            home != nullptr && home->TakesInput() && engine::FindActiveByHierarchyPath("DialogCanvas/BackPlate") == nullptr) {
+        if (MainState* home = FindHomeState(); home != nullptr && home->TakesInput() &&
+            engine::FindActiveByHierarchyPath("DialogCanvas/BackPlate") == nullptr) {
             return true;
         }
         if (i < maxFrames) {

@@ -155,7 +155,8 @@ bool DecideFront(bool yes, const char* expected, std::string& error)
         error = std::string("the ") + expected + " dialog is not ready for a decision yet (step a few frames)";
         return false;
     }
-    const auto which = yes ? QX::ZLDialog::UIDialogNormalYN::ButtonIdx::Yes : QX::ZLDialog::UIDialogNormalYN::ButtonIdx::No;
+    const auto which = yes ? QX::ZLDialog::UIDialogNormalYN::ButtonIdx::Yes
+                           : QX::ZLDialog::UIDialogNormalYN::ButtonIdx::No;
     QX::ZLUI::TouchButton* button = dialog->m_ButtonInfos[static_cast<size_t>(which)].m_TouchButton.Get();
     return finger::TapShown(button != nullptr ? &button->GetSceneObject() : nullptr,
                             std::string("the ") + expected + " dialog's " + (yes ? "yes" : "no") + " button", error);

@@ -13,8 +13,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
-#include "ui/dialog_manager.h"
 #include "platform/ui/form_controls.h"
+#include "ui/dialog_manager.h"
 #include "ui/localize_text.h"
 #include "ui/script_finger.h"
 #include "ui/touch_button.h"
@@ -198,8 +198,9 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
             return false;
         }
         // A finger on the title menu's data-transfer entry.
-        QX::ZLUI::UICommonMenu::Info* info =
-            title->m_UICommonMenu ? title->m_UICommonMenu->GetInfo(Title::BUTTON_NAME_DataTransfer) : nullptr;
+        QX::ZLUI::UICommonMenu::Info* info = title->m_UICommonMenu
+            ? title->m_UICommonMenu->GetInfo(Title::BUTTON_NAME_DataTransfer)
+            : nullptr;
         engine::SceneObject* button = info == nullptr ? nullptr
             : info->m_TouchButton                     ? &info->m_TouchButton->GetSceneObject()
                                                       : info->m_TouchButtonObject.Get();

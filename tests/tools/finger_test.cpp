@@ -52,9 +52,14 @@ TEST_F(FingerTest, WhatAFingerCannotPressIsAScriptError)
     };
     const Case cases[] = {
         {"off the screen",
-         [this] { engine::ui::RectTransform::Of(*button).SetAnchoredPosition({0, -3460}); },
+         [this] {
+             engine::ui::RectTransform::Of(*button).SetAnchoredPosition({0, -3460});
+         },
          "\"UI:Canvas/Button\" lies off the screen at (960, -2920)"},
-        {"covered", [this] { Element("Sheet", canvasObject, {0, 0}, {1920, 1080}); },
+        {"covered",
+         [this] {
+             Element("Sheet", canvasObject, {0, 0}, {1920, 1080});
+         },
          "\"UI:Canvas/Button\" is covered at (960, 540) by \"UI:Canvas/Sheet\""},
         {"disabled", [this] { button->GetComponent<engine::ui::Button>()->SetInteractable(false); },
          "\"UI:Canvas/Button\" is not interactable"},
