@@ -230,8 +230,10 @@ bool GameDriver::ScrollTo(std::string_view path, int maxDrags, std::string& erro
             return false;
         }
         const std::string why = finger::WhyUntouchable(*held, at);
-        // Covered or turned off is not a matter of scrolling.
-        if (why.empty() || (why.find("lies o") == std::string::npos)) {
+        // Off the screen, outside the window or under what stands over the
+        // scroll view (a footer) is a matter of scrolling; turned off is not.
+        const bool covered = why.find(" is covered ") != std::string::npos;
+        if (why.empty() || (why.find(" lies o") == std::string::npos && !covered)) {
             error = why;
             return why.empty();
         }
