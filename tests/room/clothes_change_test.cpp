@@ -320,7 +320,8 @@ TEST_F(ClothesChangeTest, FiftyTapsOnTheArtistInTheRewardOutfitGive666CrystalsOn
     EXPECT_EQ(ui->TapCount(), 49);
     EXPECT_TRUE(opened.empty());
     // A tap on a button counts nothing.
-    ASSERT_TRUE(driver->Tap("ClothesChange/ClothItemSelector/MainButton"));
+    std::string refused;
+    ASSERT_TRUE(driver->Tap("ClothesChange/ClothItemSelector/MainButton", refused)) << refused;
     Frames(2);
     EXPECT_EQ(ui->TapCount(), 49);
     TapArtist();
