@@ -29,7 +29,9 @@ public:
                 call();
             }
         };
-        if (manager && manager->CreateDialog(params)) {
+        // A template the scene did not list is taken from the engine's
+        // registry, so the connection's own dialogs open from any scene.
+        if (manager && Manager::OpenRegisteringTemplate(params)) {
             return;
         }
         if (manager) {

@@ -106,8 +106,7 @@ std::string DeviceDescribe()
         std::to_string(device::VideoAdService::ShowCount()) +
         (device::VideoAdService::Showing() ? ", one on screen" : "") + "; review prompts open " +
         std::to_string(device::ReviewService::OpenPrompts()) + "; location " + location + "; gallery photos " +
-        std::to_string(device::MediaStore::Entries().size()) + "; shared " +
-        std::to_string(device::ShareSheet::Shared().size());
+        std::to_string(device::GalleryPhotoCount()) + "; shared " + std::to_string(device::ShareSheet::Shared().size());
 }
 
 } // namespace

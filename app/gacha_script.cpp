@@ -40,6 +40,12 @@ const char* TypeName(GachaRoot::ItemType type)
 
 void Describe(const GachaRoot& root, const GachaReport& report)
 {
+    const auto& out = root.m_Applied;
+    if (out.m_DrawSerial != 0 && !out.m_Saved) {
+        report("gacha: draw " + std::to_string(out.m_DrawSerial) +
+               " could not be saved: nothing is drawn, the draw stays owed");
+        return;
+    }
     for (const auto& box : root.m_BoxInfoList) {
         std::string line = "gacha: box " + std::to_string(box.m_Index) + ": " + TypeName(box.m_ItemType) + " (row " +
             std::to_string(box.m_GachaDataID) + ")";
@@ -49,19 +55,21 @@ void Describe(const GachaRoot& root, const GachaReport& report)
         }
         report(line);
     }
-    const auto& out = root.m_Applied;
     if (out.m_DrawSerial == 0) {
         report("gacha: nothing saved (the main save is absent)");
         return;
     }
-    report("gacha: saved draw " + std::to_string(out.m_DrawSerial) + (out.m_Saved ? "" : " (the write FAILED)") +
-           ": crystals +" + std::to_string(out.m_GrantedCrystalNum) + " (now " +
+    // The first-time tutorial writes what it holds back with its next forced
+    // save.
+    const std::string saved = out.m_HeldBack ? "held back" : "saved";
+    report("gacha: " + saved + " draw " + std::to_string(out.m_DrawSerial) + ": crystals +" +
+           std::to_string(out.m_GrantedCrystalNum) + " (now " +
            std::to_string(TrellSaveDataManager::GetGameItemNum(Const::GameItem::CRYSTAL_ITEM_ID)) + "), hearts +" +
            std::to_string(out.m_HeartAfter - out.m_HeartBefore));
     for (const auto& item : root.m_ResultItemDataList) {
         const auto held = TrellSaveDataManager::GetRoomItem(item.m_ItemId > 1099999999 ? item.m_ItemId - 1000000000
                                                                                        : item.m_ItemId);
-        report("gacha: saved " + std::to_string(item.m_ItemId) + " +" + std::to_string(item.m_LocalPieceNow) +
+        report("gacha: " + saved + " " + std::to_string(item.m_ItemId) + " +" + std::to_string(item.m_LocalPieceNow) +
                " pieces (now " + std::to_string(held ? held->piece : 0) + ")");
     }
 }

@@ -197,7 +197,7 @@ void BuildGlobalReference(engine::Scene&)
     // The cloud services' start-up the logo scene waits for, and the local
     // reminders the boot schedules.
     engine::CreateObject("CloudServiceUtility")->AddComponent<CloudServiceUtility>();
-    engine::CreateObject("LocalNotificationManager")->AddComponent<LocalNotificationManager>();
+    LocalNotificationManager::Create(LocalNotificationManager::RemindersChannel());
     // The runtime permissions the start-up sequence and the photos ask for.
     engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
     // The store's rating prompt the tutorial asks for.

@@ -208,6 +208,12 @@ bool Title::IsSaveDataCorrupted()
     if (M::IsDataCorrupted(M::Load())) {
         return true;
     }
+    // A played save whose account name is gone: said, never replaced by a
+    // silent new account.
+    if (M::IsUserInfoLost()) {
+        TitleSay("title: the user-info file is missing beside a played save");
+        return true;
+    }
     // A draw paid for before the app last stopped, and not drawn then, is
     // drawn and written now.
     GachaRoot::CompletePendingDraw([](const GachaRoot& root) {

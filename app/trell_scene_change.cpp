@@ -170,7 +170,21 @@ engine::Task<bool> SignInAndLogIn(std::shared_ptr<StepState> st, std::string pre
         Fail(resultCallback, registering ? "registration" : "log-in");
         co_return false;
     }
-    Say(registering ? "login chain: registered a new account" : "login chain: logged in to the saved account");
+    if (!registering && st->last.results.contains(Connection::ACCOUNT_REMADE)) {
+        // The store on this device lost the account (a missing cloud.db, or
+        // another folder's): the save goes on with a new one, and the player
+        // hears so before anything else of the chain.
+        Say("login chain: the cloud store holds no account of this save; a new account is made for it, with the "
+            "saved name and player id where free");
+        auto told = std::make_shared<bool>(false);
+        Connection::ShowNoticeDialog("UI_OUTGAME_COMMON_ACCOUNT_REMADE_HEADER", "UI_OUTGAME_COMMON_ACCOUNT_REMADE_TEXT",
+                                     [told] { *told = true; });
+        while (!*told) {
+            co_await engine::NextFrame();
+        }
+    } else {
+        Say(registering ? "login chain: registered a new account" : "login chain: logged in to the saved account");
+    }
 
     // A save transfer that the app's end cut short is finished (or undone)
     // now that the account the server holds is known.
@@ -230,8 +244,10 @@ engine::Task<bool> SignInAndLogIn(std::shared_ptr<StepState> st, std::string pre
         *previousLoginTime = Connection::GetPreviousComebackTime();
     }
     const bool saved = TrellSaveDataManager::Save() == TrellSaveDataManager::DataError::NoError;
+    const bool heldBack = TrellSaveDataManager::LastSaveHeldBack();
     const bool userInfo = TrellSaveDataManager::SaveUserInfo() == TrellSaveDataManager::DataError::NoError;
-    Say(std::string("login chain: save files written") + (saved && userInfo ? "" : " (a write failed)"));
+    Say(std::string("login chain: save files written") + (saved && userInfo ? "" : " (a write failed)") +
+        (heldBack ? " (the main save held back by the first-time tutorial)" : ""));
     co_return true;
 }
 

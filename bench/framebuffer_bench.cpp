@@ -13,6 +13,14 @@
 //                        frame, then the PNG of it (Framebuffer + EncodePng).
 //   PngDirect_1280x720   the baseline: libpng encoding the same 1280 x 720
 //                        RGB buffer directly into memory, nothing else.
+//   Draw_1920x1080       one whole frame drawn at 1920 x 1080: a room seen
+//                        through a camera (floor, three walls, ceiling, 24
+//                        pieces of furniture, a figure) under a UI of 200
+//                        images and 40 texts (English and Japanese, set in
+//                        their Noto faces; their glyphs cached after the
+//                        first frame, as in a game).
+//   ClearFill_1920x1080  the baseline: clearing a 1920 x 1080 RGB buffer and
+//                        filling every pixel of it once with a colour.
 //
 // Run: build-asan/bench/framebuffer_bench is built in CI; for figures build
 // RelWithDebInfo (cmake --build --preset default --target framebuffer_bench).
@@ -22,6 +30,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -29,10 +39,13 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
+#include "platform/render/camera.h"
 #include "platform/render/framebuffer.h"
+#include "platform/render/scene_render.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/rich_text.h"
 
 namespace {
 
@@ -197,6 +210,107 @@ void BM_PngDirect_1280x720(benchmark::State& state)
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PngDirect_1280x720)->Unit(benchmark::kMillisecond);
+
+// ---- a whole 1920 x 1080 frame, and its plain baseline -------------------------------------------
+
+constexpr int kFullWidth = 1920;
+constexpr int kFullHeight = 1080;
+
+void MakeRoomScreen(engine::Engine& eng)
+{
+    engine::Screen::SetResolution(kFullWidth, kFullHeight);
+    eng.CreateScene("Bench");
+    auto* camera = eng.CreateObject("Camera");
+    camera->GetTransform().SetPosition({0.0f, 2.4f, -5.5f});
+    camera->GetTransform().SetRotation(engine::Quaternion::LookRotation({0.0f, -1.4f, 6.0f}));
+    camera->AddComponent<engine::Camera>();
+    auto box = [&eng](engine::Vector3 at, engine::Vector3 size, engine::Color color) {
+        auto* o = eng.CreateObject("Shape");
+        o->GetTransform().SetPosition(at);
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->color = color;
+        r->SetBounds({0.0f, 0.0f, 0.0f}, size);
+        return r;
+    };
+    box({0.0f, -0.025f, 0.0f}, {5.0f, 0.05f, 4.0f}, {0.69f, 0.53f, 0.38f});
+    box({-2.5f, 1.5f, 0.0f}, {0.05f, 3.0f, 4.0f}, {0.9f, 0.85f, 0.76f});
+    box({2.5f, 1.5f, 0.0f}, {0.05f, 3.0f, 4.0f}, {0.88f, 0.82f, 0.72f});
+    box({0.0f, 1.5f, 2.0f}, {5.0f, 3.0f, 0.05f}, {0.92f, 0.87f, 0.8f});
+    box({0.0f, 3.0f, 0.0f}, {5.0f, 0.05f, 4.0f}, {0.95f, 0.93f, 0.89f});
+    for (int i = 0; i < 24; ++i) {
+        const float x = -2.0f + static_cast<float>(i % 6) * 0.8f;
+        const float z = -1.5f + static_cast<float>(i / 6) * 0.9f;
+        box({x, 0.4f, z}, {0.6f, 0.8f, 0.6f}, {0.3f + 0.02f * i, 0.6f, 0.9f - 0.02f * i});
+    }
+    auto* figure = box({0.0f, 0.8f, 0.0f}, {0.55f, 1.6f, 0.4f}, {0.24f, 0.43f, 0.71f});
+    figure->shape = engine::MeshRenderer::Shape::Figure;
+
+    auto* canvas = eng.CreateObject("Canvas");
+    engine::ui::RectTransform::Of(*canvas);
+    canvas->AddComponent<engine::ui::Canvas>();
+    auto place = [&eng, canvas](float x, float y, float w, float h) {
+        auto* o = eng.CreateObject("Element", &canvas->GetTransform());
+        auto& rt = engine::ui::RectTransform::Of(*o);
+        rt.SetAnchorMin({0, 0});
+        rt.SetAnchorMax({0, 0});
+        rt.SetPivot({0, 0});
+        rt.SetSizeDelta({w, h});
+        rt.SetAnchoredPosition({x, y});
+        return o;
+    };
+    for (int i = 0; i < 200; ++i) {
+        auto* o = place(static_cast<float>((i * 91) % 1760), static_cast<float>((i * 53) % 980),
+                        60.0f + static_cast<float>(i % 7) * 10.0f, 40.0f + static_cast<float>(i % 5) * 8.0f);
+        const float t = static_cast<float>(i) / 200.0f;
+        o->AddComponent<engine::ui::Image>()->SetColor({t, 1.0f - t, 0.5f, i % 3 == 0 ? 0.5f : 1.0f});
+    }
+    auto latin = std::make_shared<engine::ui::FontAsset>();
+    latin->m_Name = "VeskSans-Regular";
+    auto japanese = std::make_shared<engine::ui::FontAsset>();
+    japanese->m_Name = "VeskGothic-Regular";
+    japanese->m_Family = "ja";
+    for (int i = 0; i < 40; ++i) {
+        auto* o = place(static_cast<float>((i * 137) % 1500), static_cast<float>((i * 71) % 1000), 400.0f, 80.0f);
+        auto* label = o->AddComponent<engine::ui::RichTextLabel>();
+        label->SetFont(i % 2 == 0 ? latin : japanese);
+        label->SetFontSize(24.0f + static_cast<float>(i % 4) * 6.0f);
+        label->SetText(i % 2 == 0 ? "The room's music: unlocked with the ticket"
+                                  : "お部屋の音楽をチケットで解放しました");
+    }
+    eng.StepFrames(2);
+    benchmark::DoNotOptimize(engine::Framebuffer::Draw().pixels.data());
+}
+
+void BM_Draw_1920x1080(benchmark::State& state)
+{
+    engine::Framebuffer::ResetForTesting();
+    engine::Engine eng;
+    MakeRoomScreen(eng);
+    for (auto _ : state) {
+        const engine::RgbImage screen = engine::Framebuffer::Draw();
+        benchmark::DoNotOptimize(screen.pixels.data());
+    }
+}
+BENCHMARK(BM_Draw_1920x1080)->Unit(benchmark::kMillisecond);
+
+void BM_ClearFill_1920x1080(benchmark::State& state)
+{
+    for (auto _ : state) {
+        engine::RgbImage screen(kFullWidth, kFullHeight);
+        const uint8_t clear[3] = {0, 0, 0};
+        for (size_t i = 0; i < screen.pixels.size(); i += 3) {
+            std::memcpy(&screen.pixels[i], clear, 3);
+        }
+        for (size_t i = 0; i < screen.pixels.size(); i += 3) {
+            screen.pixels[i] = static_cast<uint8_t>(i);
+            screen.pixels[i + 1] = static_cast<uint8_t>(i >> 8);
+            screen.pixels[i + 2] = 128;
+        }
+        benchmark::DoNotOptimize(screen.pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearFill_1920x1080)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

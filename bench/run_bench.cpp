@@ -1,11 +1,19 @@
-// Whole runs of the sample courses with the autoplay, played as `vesk
-// --course N --autoplay --backend memory` plays them: the game boots through
-// its first scene (the resident scene with its event system, fades, dialogs
-// and audio), every scene and template registered, and changes to "Run" once
-// the master database is ready; the run then plays with its HUD, panels and
-// pointer events until its result (or game over). Next to it, a plain
-// baseline in the same binary: as many frames of an engine with nothing in
-// it.
+// Whole runs of the sample courses with the autoplay, played by `vesk
+// --course N --autoplay --seed 7` itself: the program's own start-up
+// (RunProgram: the command line, the data folder's lock, the content from
+// the packed bundles, the embedded cloud store, the session with its trace
+// lines, "Boot" and the resident scene with its event system, fades,
+// dialogs and audio), the change to "Run" once the master database is
+// ready, then the run with its HUD, panels and pointer events until its
+// result (or game over), its trace written to /dev/null. Next to it, a
+// plain baseline in the same binary: as many frames of an engine with
+// nothing in it.
+//
+// The bench adds one engine system to the program (through ProgramExtras,
+// as vesk-debug adds its tools), at the head of the input phase: it notes
+// when "Run" is the active scene, counts the frames from then on and, in
+// the run that reads them, each frame's logic time; the end of the program's
+// frames is read when the session lets its extras go.
 //
 // Each run is played in a child process of its own (forked, so every run
 // starts from a fresh heap and fresh statics, whatever ran before in this
@@ -16,28 +24,32 @@
 // the thread's CPU time (what a machine shared with other work still gives
 // the run), "x_real_time" the same over the wall time; "median_us", "p99_us"
 // and "worst_us" are the logic time of one frame in thread CPU time (the
-// whole frame: input, physics, pointer events, updates, routines, layout,
-// deferred destroys, the null renderer); "frames" counts the frames from the
-// first after "Run" loaded to the end of the run. The aims: at least 2,000x
-// real time in CPU time on every course, no frame above 1 ms.
+// whole frame as vesk steps it: input, physics, pointer events, updates,
+// routines, layout, deferred destroys, the null renderer, the trace);
+// "frames" counts the frames from the first after "Run" loaded to the end of
+// the run; "empty_x_real_time_cpu" is the baseline's multiple in the same
+// child. The aims: at least 2,000x real time in CPU time on every course, no
+// frame above 1 ms.
 //
 // Run: build/bench/run_bench (a RelWithDebInfo build); one family alone with
 // --benchmark_filter=BM_Game or --benchmark_filter=BM_EmptyEngineFrames.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/scene_name_list.h"
+#include "main/game_start.h"
 #include "platform/engine/engine.h"
-#include "run/run_trace.h"
-#include "tests/support/course_game.h"
 
 namespace {
 
@@ -54,6 +66,7 @@ struct RunFigures {
     double medianUs = 0.0;
     double p99Us = 0.0;
     double worstUs = 0.0;
+    double emptyCpuSeconds = 0.0;
 };
 
 double ThreadCpuSeconds()
@@ -70,45 +83,89 @@ double Percentile(std::vector<double> v, double p)
     return v[i];
 }
 
-// One game, as vesk plays `--course <course> --autoplay --backend memory
-// --seed 7`, in this (child) process; with `perFrame` every frame's logic
-// time is read (two thread-clock reads a frame, which are system calls: kept
-// out of the run the real-time multiples come from).
+// The program's frames as the bench's system sees them.
+struct Watch {
+    bool perFrame = false;
+    bool running = false;
+    int frames = 0;
+    Clock::time_point wallStart;
+    double cpuStart = 0.0;
+    double lastCpu = 0.0;
+    double cpuEnd = 0.0;
+    Clock::time_point wallEnd;
+    std::vector<double> frameUs;
+};
+
+// One game, as `vesk --course <course> --autoplay --seed 7 --data-dir
+// <dataDir>` plays it, in this (child) process; with `perFrame` every
+// frame's logic time is read (a thread-clock read a frame, which is a system
+// call: kept out of the run the real-time multiples come from).
 RunFigures PlayGame(int course, bool perFrame, const std::string& dataDir)
 {
     RunFigures out;
-    testing_support::CourseGame game(VESK_BENCH_ASSETS_DIR, dataDir, course);
-    if (!game.Ready() || !game.StepToRun(100000)) {
+    static Watch watch;
+    watch = Watch{};
+    watch.perFrame = perFrame;
+    watch.frameUs.reserve(40000);
+    ProgramExtras extras;
+    extras.install = [](engine::Engine& eng, tools::GameDriver&) {
+        eng.AddSystem(engine::SystemPhase::Input, [&eng] {
+            if (!watch.running) {
+                const engine::Scene* active = eng.ActiveScene();
+                if (active == nullptr || active->Name() != QX::ZLScene::SceneNameList::RUN) {
+                    return;
+                }
+                watch.running = true;
+                watch.wallStart = Clock::now();
+                watch.cpuStart = ThreadCpuSeconds();
+                watch.lastCpu = watch.cpuStart;
+                return;
+            }
+            ++watch.frames;
+            if (watch.perFrame) {
+                const double now = ThreadCpuSeconds();
+                watch.frameUs.push_back((now - watch.lastCpu) * 1e6);
+                watch.lastCpu = now;
+            }
+        });
+        return std::function<void()>([] {
+            watch.cpuEnd = ThreadCpuSeconds();
+            watch.wallEnd = Clock::now();
+            if (watch.running) {
+                ++watch.frames; // the last frame, which ended the run
+                if (watch.perFrame) {
+                    watch.frameUs.push_back((watch.cpuEnd - watch.lastCpu) * 1e6);
+                }
+            }
+        });
+    };
+    const int code = RunProgram({"--course", std::to_string(course), "--autoplay", "--seed", "7", "--data-dir", dataDir},
+                                extras);
+    if (code != 0 || !watch.running) {
         return out;
     }
-    RunTrace& run = game.Run();
-    std::vector<double> frameUs;
-    frameUs.reserve(40000);
-    const auto start = Clock::now();
-    const double cpuStart = ThreadCpuSeconds();
-    int played = 0;
-    for (; played < 100000 && !run.Ended(); ++played) {
-        if (perFrame) {
-            const double t0 = ThreadCpuSeconds();
-            game.Step();
-            frameUs.push_back((ThreadCpuSeconds() - t0) * 1e6);
-        } else {
-            game.Step();
-        }
+    out.ok = 1;
+    out.frames = watch.frames;
+    out.cpuSeconds = watch.cpuEnd - watch.cpuStart;
+    out.wallSeconds = std::chrono::duration<double>(watch.wallEnd - watch.wallStart).count();
+    if (!watch.frameUs.empty()) {
+        out.medianUs = Percentile(watch.frameUs, 0.5);
+        out.p99Us = Percentile(watch.frameUs, 0.99);
+        out.worstUs = *std::max_element(watch.frameUs.begin(), watch.frameUs.end());
     }
-    out.cpuSeconds = ThreadCpuSeconds() - cpuStart;
-    out.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    out.frames = played;
-    out.ok = run.Ended() && played > 0 ? 1 : 0;
-    if (!frameUs.empty()) {
-        out.medianUs = Percentile(frameUs, 0.5);
-        out.p99Us = Percentile(frameUs, 0.99);
-        out.worstUs = *std::max_element(frameUs.begin(), frameUs.end());
+    // The baseline in the same process, right after: as many frames of an
+    // engine with nothing in it.
+    {
+        engine::Engine eng;
+        const double cpuStart = ThreadCpuSeconds();
+        eng.StepFrames(out.frames, kFrame);
+        out.emptyCpuSeconds = ThreadCpuSeconds() - cpuStart;
     }
     return out;
 }
 
-// PlayGame in a child process of its own, with a data folder of its own.
+// PlayGame in a child process of its own, with a data folder of its own and
+// its trace sent to /dev/null.
 RunFigures PlayInChild(int course, bool perFrame)
 {
     RunFigures figures;
@@ -120,10 +177,17 @@ RunFigures PlayInChild(int course, bool perFrame)
     if (mkdtemp(dir) == nullptr) {
         return figures;
     }
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const RunFigures f = PlayGame(course, perFrame, dir);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+        const RunFigures f = PlayGame(course, perFrame, std::string(dir) + "/data");
         const ssize_t written = write(fds[1], &f, sizeof f);
         _exit(written == static_cast<ssize_t>(sizeof f) ? 0 : 1);
     }
@@ -156,6 +220,7 @@ void BM_Game(benchmark::State& state)
     double wall = 0.0;
     double cpu = 0.0;
     double frames = 0.0;
+    double empty = 0.0;
     for (auto _ : state) {
         const RunFigures f = PlayInChild(course, false);
         if (f.ok == 0) {
@@ -165,6 +230,7 @@ void BM_Game(benchmark::State& state)
         wall += f.wallSeconds;
         cpu += f.cpuSeconds;
         frames += f.frames;
+        empty += f.emptyCpuSeconds;
         state.SetIterationTime(f.cpuSeconds);
     }
     // The distribution from one more run, after the timed ones, that reads
@@ -177,6 +243,7 @@ void BM_Game(benchmark::State& state)
     state.counters["frames"] = static_cast<double>(timed.frames);
     state.counters["x_real_time"] = frames * kFrame / wall;
     state.counters["x_real_time_cpu"] = frames * kFrame / cpu;
+    state.counters["empty_x_real_time_cpu"] = empty > 0.0 ? frames * kFrame / empty : 0.0;
     state.counters["median_us"] = timed.medianUs;
     state.counters["p99_us"] = timed.p99Us;
     state.counters["worst_us"] = timed.worstUs;
@@ -190,7 +257,7 @@ BENCHMARK(BM_Game)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The baseline: as many frames of an engine with no objects.
+// The baseline alone: as many frames of an engine with no objects.
 void BM_EmptyEngineFrames(benchmark::State& state)
 {
     const int frames = static_cast<int>(state.range(0));

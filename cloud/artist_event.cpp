@@ -139,8 +139,9 @@ engine::Task<void> Connection::ConcertEventCheckIn(int eventId, ConnectionCallba
                                                    ConnectionCallback failureCallback)
 {
     // The check-in and the event's rewards are one write: the cloud-held
-    // part joins the record, the rest is given and saved on its success,
-    // before anything is shown. A second check-in of the event is refused,
+    // part joins the record, the rest is owed with it (marked on the save
+    // before it is sent) and given and saved once it lands, before anything
+    // is shown. A second check-in of the event is refused,
     // so its rewards are never given twice.
     cloud::detail::ContentWrite op;
     op.fill = [eventId](nlohmann::json& fields) {
@@ -157,21 +158,9 @@ engine::Task<void> Connection::ConcertEventCheckIn(int eventId, ConnectionCallba
             if (!cloudPart.empty()) {
                 Connection::CreateChargeItemUpdateList(fields, Connection::GetUserStatus(), cloudPart);
             }
+            cloud::detail::OweLocalGrant(localPart);
         }
         return true;
-    };
-    op.onSuccess = [eventId] {
-        const ConcertEventData::Data* event = ConcertEventManager::GetConcertEvent(eventId);
-        if (event == nullptr) {
-            return;
-        }
-        std::map<int32_t, int32_t> cloudPart;
-        std::map<int32_t, int32_t> localPart;
-        cloud::detail::SplitGrantByDestination(event->ItemList, cloudPart, localPart);
-        if (!localPart.empty()) {
-            cloud::detail::Local().AddFreeAnyItemList(localPart);
-        }
-        cloud::detail::Local().Save();
     };
     return cloud::detail::RunGuardedContentWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }

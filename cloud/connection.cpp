@@ -134,6 +134,9 @@ void Connection::SetSessionBackend(std::shared_ptr<backend::Backend> session)
     StartSession(session, session);
 }
 
+void Connection::SetStoreOrigin(StoreOrigin origin) { ConnectionS().storeOrigin = origin; }
+Connection::StoreOrigin Connection::GetStoreOrigin() { return ConnectionS().storeOrigin; }
+
 backend::Backend& Connection::Backend() { return *ConnectionS().backend; }
 backend::Backend& Connection::Store() { return *ConnectionS().store; }
 

@@ -353,6 +353,16 @@ public:
     static engine::Task<void> SubCrystalShopExchangeNum(int lineup, int crystalShopId,
                                                         ConnectionCallback successCallback,
                                                         ConnectionCallback failureCallback);
+    // The key of a guarded write's failure response that is "True" when a
+    // closed gate (maintenance, a transferred account, a network error at
+    // the gate) answered: its dialog is up and returns to the title, so the
+    // caller shows no failure of its own. Any other failure shows nothing.
+    static constexpr const char* GATE_CLOSED = "GATE_CLOSED";
+    static bool IsGateClosed(const ConnectionResponse& response)
+    {
+        const auto closed = response.results.find(GATE_CLOSED);
+        return closed != response.results.end() && closed->second == "True";
+    }
     static engine::Task<void> SetVeskEventComplite(int eventId, int commonId, int num,
                                                    ConnectionCallback successCallback,
                                                    ConnectionCallback failureCallback);
@@ -631,6 +641,10 @@ public:
     static void ShowMaintenanceReturnaDialog();
     static void ShowMaintenanceOfficialInfoDialog();
     static void ShowMigratedDialog();
+    // A notice of the connection's own ("UIDialogTrellNormalOK" with the two
+    // message labels) that does not leave the scene; `closed` runs when it
+    // closes, or at once when no dialog can open.
+    static void ShowNoticeDialog(std::string titleKey, std::string messageKey, std::function<void()> closed);
     static void ShowMigrateNetworkErrorDialog(const NetworkResponse& response);
     // "EN", the location in three digits, "-", the reason in four. It never
     // carries characters of the account name (a secret).
@@ -651,6 +665,24 @@ public:
     static void SetBackend(std::shared_ptr<backend::Backend> store);
     // A session whose rules run elsewhere (a remote server's), used as it is.
     static void SetSessionBackend(std::shared_ptr<backend::Backend> session);
+    // Where the store's accounts live, as the app installed it: elsewhere (a
+    // server; the default), or on this device (the embedded store in the
+    // data folder, or one in memory), made new at this start or kept.
+    enum class StoreOrigin {
+        Elsewhere,
+        DeviceKept,
+        DeviceNew
+    };
+    static void SetStoreOrigin(StoreOrigin origin);
+    static StoreOrigin GetStoreOrigin();
+    // The key of a log-in's success response that is "True" when the store
+    // on this device held no account of the saved name (the store was lost,
+    // or is another folder's) and a new account was made for the save,
+    // keeping the saved account name and public id where they were free.
+    static constexpr const char* ACCOUNT_REMADE = "ACCOUNT_REMADE";
+    // The log-in failure's "message" when the store holds no account of the
+    // saved name.
+    static constexpr const char* UNKNOWN_ACCOUNT_MESSAGE = "the saved account name is not in user_info";
     // The session operations go through.
     static backend::Backend& Backend();
     // The store behind the session (tests and tools seed it directly).

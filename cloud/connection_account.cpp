@@ -75,13 +75,20 @@ std::string Connection::GenerateGUID() { return GenerateRandomId(letters, 16); }
 
 namespace {
 
+// Ids start at 1: 0 is "no account" and, as a public id, every player's
+// mail address; a draw of nine zeros is drawn again.
 int32_t NineDigits()
 {
-    const std::string digits = Connection::GenerateRandomId(Connection::numbers, 9);
-    if (digits.size() != 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
-        return -1;
+    for (int draw = 0; draw < 4; ++draw) {
+        const std::string digits = Connection::GenerateRandomId(Connection::numbers, 9);
+        if (digits.size() != 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            return -1;
+        }
+        if (const auto value = static_cast<int32_t>(std::stol(digits)); value != 0) {
+            return value;
+        }
     }
-    return static_cast<int32_t>(std::stol(digits));
+    return -1;
 }
 
 } // namespace
@@ -128,13 +135,34 @@ bool Holds(const backend::Document& doc, const char* field, const json& value)
     return backend::Meets(doc, backend::Condition{field, backend::Compare::Equal, value});
 }
 
+// The account name and public id a registration tries first: those of an
+// account the device's store lost (set for that one registration only).
+struct KeptIds {
+    std::string name;
+    int32_t infoId = -1;
+};
+std::optional<KeptIds>& KeptForRegistration()
+{
+    static std::optional<KeptIds> kept;
+    return kept;
+}
+
 // Draws until no account holds any of the three values: each value that a
 // returned account holds is drawn again, the others stay. None when a query
-// fails or the draws keep clashing.
+// fails or the draws keep clashing. Kept ids, when set, are the first draw.
 engine::Task<std::optional<Draw>> DrawFreeIds(std::shared_ptr<backend::Backend> session)
 {
     using User = DBColumnName::User;
     Draw draw{Connection::GenerateGUID(), Connection::GenerateUUID(), Connection::GenerateInfoID()};
+    if (const auto& kept = KeptForRegistration()) {
+        if (kept->name.size() == draw.name.size()) {
+            draw.name = kept->name;
+        }
+        // Public ids start at 1 (0 addresses mail to everyone).
+        if (kept->infoId > 0) {
+            draw.infoId = kept->infoId;
+        }
+    }
     constexpr int kPasses = 32;
     for (int pass = 0; pass < kPasses; ++pass) {
         if (!draw.Complete()) {
@@ -258,7 +286,7 @@ engine::Task<ConnectionResponse> Connection::UserLoginAsyncProc(std::string name
         if (found.outcome == backend::Outcome::Ok) {
             // The device keeps a name the store does not know: no account is
             // made for it (that would hand the player a new, empty one).
-            failed.results["message"] = "the saved account name is not in user_info";
+            failed.results["message"] = UNKNOWN_ACCOUNT_MESSAGE;
             engine::Log::Warning("cloud: the saved account name is not in user_info; no account is made for it");
         }
         co_return failed;
@@ -364,9 +392,40 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
     if (!inLogged()) {
         auto login = UserLoginAsyncProc(saved);
         const ConnectionResponse logged = co_await login;
+        const auto message = logged.results.find("message");
+        const bool unknownName = logged.code != ConnectionErrorCode::Success && message != logged.results.end() &&
+            message->second == UNKNOWN_ACCOUNT_MESSAGE;
+        if (unknownName && GetStoreOrigin() != StoreOrigin::Elsewhere) {
+            // The store on this device holds no account of the saved name: it
+            // is new (cloud.db was lost) or another folder's. No log-in can
+            // ever succeed on it, so the save gets a new account, with the
+            // saved name and public id where they are free; the caller tells
+            // the player. A server that does not know the name is not
+            // second-guessed (the log-in fails as it did).
+            engine::Log::Warning("cloud: the store on this device holds no account of the saved name; a new one "
+                                 "is made for the save");
+            KeptForRegistration() = KeptIds{saved, local.GetInfoId()};
+            auto registering = UserRegistrationAsync();
+            const UserRegistrationResponse r = co_await registering;
+            KeptForRegistration().reset();
+            plate.reset();
+            if (r.ErrorCode != ConnectionErrorCode::Success) {
+                FailLogin(failureCallback);
+                co_return;
+            }
+            local.SetGUID(r.Guid);
+            local.SetInfoId(r.InfoId);
+            if (!CacheStatus(r.UserStatus)) {
+                FailLogin(failureCallback);
+                co_return;
+            }
+            ConnectionResponse remade = AccountRespond(ConnectionErrorCode::Success);
+            remade.results[ACCOUNT_REMADE] = "True";
+            AccountCall(successCallback, remade);
+            co_return;
+        }
         if (logged.code != ConnectionErrorCode::Success) {
             plate.reset();
-            const auto message = logged.results.find("message");
             FailLogin(failureCallback, message != logged.results.end() ? message->second : std::string());
             co_return;
         }

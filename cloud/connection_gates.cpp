@@ -313,6 +313,23 @@ std::string Padded(int value, int width)
 
 } // namespace
 
+void Connection::ShowNoticeDialog(std::string titleKey, std::string messageKey, std::function<void()> closed)
+{
+    auto presenter = GatesS().dialogs;
+    if (!presenter) {
+        if (closed) {
+            closed();
+        }
+        return;
+    }
+    presenter->Show({"UIDialogTrellNormalOK", std::move(titleKey), std::move(messageKey), {}},
+                    [closed = std::move(closed)] {
+                        if (closed) {
+                            closed();
+                        }
+                    });
+}
+
 void Connection::ShowNetworkErrorDialog()
 {
     ShowReturningToTitle({"UINetworkErrorOK", "", "UI_OUTGAME_COMMON_NETWORK_ERROR_TEXT", {}});

@@ -325,6 +325,13 @@ engine::Task<NetworkResponse> Connection::GetSavedataMigrateInfoProc(std::string
                 co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK,
                                           Reason::CREATE_USER_LOGIN);
             }
+            // The claim the check opens is this account's: kept in the
+            // user-info file at once, an app ended before the transfer's end
+            // comes back as the account that holds it.
+            if (!local.SaveUserInfo()) {
+                co_return MigrationFailed(ConnectionErrorCode::FailureErrorCode, Location::MIGRATE_CODE_CHECK,
+                                          Reason::CREATE_USER_LOGIN);
+            }
         }
         plate.emplace();
         auto query = QueryEntry(*id, migrateCode);
@@ -517,6 +524,9 @@ engine::Task<NetworkResponse> Connection::SavedataMigrateProc(std::string previo
             if (got.code != ConnectionErrorCode::Success || local.ValidateTransferFile(file, temporary) != 0) {
                 Discard(waiting);
                 co_return fail(Reason::SAVE_FILE_DOWNLOAD);
+            }
+            if (EndsHere("file downloaded")) {
+                co_return fail(Reason::None);
             }
         }
 

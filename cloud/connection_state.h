@@ -44,6 +44,7 @@ struct ConnectionState {
     // until one is installed. Every operation goes through the session.
     std::shared_ptr<backend::Backend> store = Connection::NewInMemoryBackend();
     std::shared_ptr<backend::Backend> backend = TestPlayerSession(store);
+    Connection::StoreOrigin storeOrigin = Connection::StoreOrigin::Elsewhere;
     // The signed-in anonymous user ("" before the sign-in).
     std::string anonymousUser;
     // The player number of the logged-in account (0: none).
@@ -85,7 +86,15 @@ struct ConnectionState {
     // write lands, dropped when it does not.
     using SurplusCut = cloud::LocalSave::SurplusCut;
     std::vector<SurplusCut> surplusCuts;
+    // The device-held items the write being filled grants (OweLocalGrant):
+    // owed with its cuts, given once it lands.
+    std::vector<cloud::LocalSave::OwedItem> owedItems;
 };
+
+// Called from a status write's fill: the device-held part of the write's
+// grant, given with the write (marked owed on the save before it is sent,
+// added once it lands, in one save with the mark's end), never without it.
+void OweLocalGrant(const std::map<int32_t, int32_t>& localPart, bool loginBonusRule = false);
 
 // The one state, built on first use: the reads work without a Connection
 // component and before any sign-in.

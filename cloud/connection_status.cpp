@@ -100,14 +100,17 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
     json fields = json::object();
     bool filled = false;
     s.surplusCuts.clear();
+    s.owedItems.clear();
     try {
         filled = fill(fields);
     } catch (const std::exception&) {
         filled = false;
     }
-    // This write's cuts: granted only when it lands.
+    // This write's cuts and device-held items: granted only when it lands.
     const std::vector<cloud::detail::ConnectionState::SurplusCut> cuts = std::move(s.surplusCuts);
+    const std::vector<cloud::LocalSave::OwedItem> items = std::move(s.owedItems);
     s.surplusCuts.clear();
+    s.owedItems.clear();
     if (!filled) {
         co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
@@ -118,7 +121,7 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
     if (!UserStatus::Validate(candidate)) {
         co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
-    const bool owes = !cuts.empty();
+    const bool owes = !cuts.empty() || !items.empty();
     std::shared_ptr<backend::Backend> store = s.backend;
     if (owes) {
         // A mark still held from a write whose answer was not heard is
@@ -135,8 +138,8 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
         if (requestId.empty()) {
             requestId = Connection::NewRequestId();
         }
-        if (requestId.empty() || !cloud::detail::Local().MarkSurplusOwed(requestId, cuts)) {
-            engine::Log::Error("status: the crystals owed for a grant could not be marked; nothing is sent");
+        if (requestId.empty() || !cloud::detail::Local().MarkSurplusOwed(requestId, cuts, items)) {
+            engine::Log::Error("status: what a grant owes the device could not be marked; nothing is sent");
             co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
         }
     }
@@ -225,13 +228,16 @@ engine::Task<void> RunGuardedWrite(GuardedWrite op, ConnectionCallback successCa
     auto gates = cloud::detail::PassStatusGates();
     const ConnectionErrorCode gate = co_await gates;
     if (gate != ConnectionErrorCode::Success) {
-        // The gate's dialog is up; the failure callback follows it.
+        // The gate's dialog is up; the failure callback follows it, told so
+        // (a caller shows no failure of its own over it).
+        ConnectionResponse closed = StatusRespond(gate);
+        closed.results[Connection::GATE_CLOSED] = "True";
         if (op.failWhileConnecting) {
-            StatusCall(failureCallback, StatusRespond(gate));
+            StatusCall(failureCallback, closed);
             s.connecting = false;
         } else {
             s.connecting = false;
-            StatusCall(failureCallback, StatusRespond(gate));
+            StatusCall(failureCallback, closed);
         }
         co_return;
     }
@@ -322,6 +328,14 @@ void SendOneShot(Const::KPI::SendKPIId id, const std::string& eventName)
 } // namespace
 
 namespace cloud::detail {
+
+void OweLocalGrant(const std::map<int32_t, int32_t>& localPart, bool loginBonusRule)
+{
+    for (const auto& [id, count] : localPart) {
+        StatusState().owedItems.push_back({id, count, loginBonusRule});
+    }
+}
+
 
 engine::Task<ConnectionErrorCode> PassStatusGates()
 {
@@ -728,15 +742,10 @@ engine::Task<void> Connection::AddChargeAnyItemList(std::map<int32_t, int32_t> c
     GuardedWrite op;
     // Written also when the cloud part is empty: the local part follows only
     // a write that succeeded.
-    op.fill = [cloudPart](json& fields) {
+    op.fill = [cloudPart, localPart](json& fields) {
         CreateChargeItemUpdateList(fields, Model(), cloudPart);
+        cloud::detail::OweLocalGrant(localPart);
         return true;
-    };
-    op.onSuccess = [localPart] {
-        if (!localPart.empty()) {
-            cloud::detail::Local().AddFreeAnyItemList(localPart);
-            cloud::detail::Local().Save();
-        }
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
@@ -863,7 +872,7 @@ engine::Task<void> Connection::SetVeskEventComplite(int eventId, int commonId, i
         SplitGrant({{commonId, num}}, cloudPart, localPart);
     }
     GuardedWrite op;
-    op.fill = [eventId, cloudPart](json& fields) {
+    op.fill = [eventId, cloudPart, localPart](json& fields) {
         std::vector<int32_t> list = Model().CompliteVeskEventList;
         if (std::find(list.begin(), list.end(), eventId) == list.end()) {
             list.push_back(eventId);
@@ -874,13 +883,8 @@ engine::Task<void> Connection::SetVeskEventComplite(int eventId, int commonId, i
         if (!cloudPart.empty()) {
             CreateChargeItemUpdateList(fields, Model(), cloudPart);
         }
+        cloud::detail::OweLocalGrant(localPart);
         return true;
-    };
-    op.onSuccess = [localPart] {
-        if (!localPart.empty()) {
-            cloud::detail::Local().AddFreeAnyItemList(localPart);
-            cloud::detail::Local().Save();
-        }
     };
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }

@@ -73,25 +73,51 @@ public:
         int32_t got = 0;
         int32_t over = 0;
     };
-    // Writes the owed mark (the cloud write's request id and its cuts, with
-    // the crystals they are worth) to the save before that write is sent;
-    // false when the file was not written (the cloud write is then not sent).
-    virtual bool MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts)
+    // One device-held item of a cloud write's grant, owed until the write
+    // lands (added by AddLoginBonusItemList when `loginBonus`, else by
+    // AddFreeAnyItemList).
+    struct OwedItem {
+        int32_t id = 0;
+        int32_t count = 0;
+        bool loginBonus = false;
+    };
+    // Writes the owed mark (the cloud write's request id, its cuts with the
+    // crystals they are worth, and the device-held items of its grant) to
+    // the save before that write is sent; false when the file was not
+    // written (the cloud write is then not sent). Without a save of its own
+    // the mark's items are kept in memory.
+    virtual bool MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts,
+                                 const std::vector<OwedItem>& items = {})
     {
-        (void)requestId;
         (void)cuts;
+        m_OwedId = requestId;
+        m_OwedItems = items;
         return true;
     }
     // The request id of the owed mark the save holds ("" when none).
     virtual std::string SurplusOwedId() { return {}; }
     // Settles the owed mark named `requestId` (nothing when the save holds
     // another or none): with `grant` its crystals are added by the piece
-    // rule; either way the mark is emptied, in one write of the save. False
-    // when the file was not written.
+    // rule and its items by theirs; either way the mark is emptied, in one
+    // write of the save. False when the file was not written.
     virtual bool SettleSurplusOwed(const std::string& requestId, bool grant)
     {
-        (void)requestId;
-        (void)grant;
+        if (requestId.empty() || requestId != m_OwedId) {
+            return true;
+        }
+        const std::vector<OwedItem> items = std::move(m_OwedItems);
+        m_OwedItems.clear();
+        m_OwedId.clear();
+        if (grant) {
+            for (const OwedItem& item : items) {
+                if (item.loginBonus) {
+                    AddLoginBonusItemList({{item.id, item.count}});
+                } else {
+                    AddFreeAnyItemList({{item.id, item.count}});
+                }
+            }
+            Save();
+        }
         return true;
     }
     // No tutorial runs and the first-time tutorial is over.
@@ -131,6 +157,11 @@ public:
     virtual bool SaveUserInfo() { return false; }
     // Reads every record again from the save folder (the files were replaced).
     virtual void ReloadAfterTransfer() {}
+
+private:
+    // The owed mark of a local save without a file of its own.
+    std::string m_OwedId;
+    std::vector<OwedItem> m_OwedItems;
 };
 
 } // namespace cloud

@@ -274,16 +274,19 @@ engine::Task<void> Connection::ReserveLoginBonus(LoginBonustData::Data event, in
     // pieces once the write is parsed.
     const auto* room = RoomRowOf(item.commonId);
     const int piecesBefore = room ? cloud::detail::Local().GetRoomItemPieceNum(room->ID) : 0;
-    auto fill = [event, reserveTime, cloudPart](json& fields) {
+    auto fill = [event, reserveTime, cloudPart, localPart](json& fields) {
         auto list = ReserveLoginBonusList(GetUserStatus(), event, reserveTime);
         if (!list) {
             return false;
         }
         fields[DBColumnName::UserStatus::LOGIN_BONUS_LIST] = std::move(*list);
-        // The cloud-held reward goes into the same write as the record.
+        // The cloud-held reward goes into the same write as the record; the
+        // device-held one is owed with it and given once it lands (its
+        // voice hearts and surplus crystals by the login bonus's rule).
         if (!cloudPart.empty()) {
             CreateChargeItemUpdateList(fields, GetUserStatus(), cloudPart);
         }
+        cloud::detail::OweLocalGrant(localPart, true);
         return true;
     };
     auto write = cloud::detail::RunPlainStatusWrite(std::move(fill));
@@ -295,11 +298,8 @@ engine::Task<void> Connection::ReserveLoginBonus(LoginBonustData::Data event, in
     if (room) {
         LoginBonusManager::SetCalcHeartResult(CheckLoginBonusAddRoomItemRank(item.commonId, item.num, piecesBefore));
     }
-    if (!localPart.empty()) {
-        // The day's own hearts are those above; its grant adds what the
-        // presentation's voice step and surplus would show (the voice
-        // message's hearts, the surplus pieces' crystals), in the same save.
-        cloud::detail::Local().AddLoginBonusItemList(localPart);
+    if (room) {
+        // The day's own hearts, written after the grant the write gave.
         cloud::detail::Local().Save();
     }
     Call(successCallback, response);

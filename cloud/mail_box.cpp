@@ -239,6 +239,7 @@ std::function<bool(json&)> MailFill(int mailId, std::optional<bool> read, std::o
             }
             std::map<int32_t, int32_t> localPart;
             cloud::detail::SplitGrantByDestination(mail->ItemList, cloudPart, localPart);
+            cloud::detail::OweLocalGrant(localPart);
         }
         fields[DBColumnName::UserStatus::MAIL_LIST] = Connection::GetUserStatus().GetMailListStr(mailId, read, receive,
                                                                                                  del);
@@ -253,22 +254,8 @@ engine::Task<void> FlagWrite(int mailId, std::optional<bool> read, std::optional
                              ConnectionCallback successCallback, ConnectionCallback failureCallback)
 {
     cloud::detail::ContentWrite op;
+    // A received mail's device-held items are owed with the write (MailFill).
     op.fill = MailFill(mailId, read, receive, del);
-    if (receive.value_or(false)) {
-        op.onSuccess = [mailId] {
-            const MailData::Data* mail = MailManager::GetMail(mailId);
-            if (!mail) {
-                return;
-            }
-            std::map<int32_t, int32_t> cloudPart;
-            std::map<int32_t, int32_t> localPart;
-            cloud::detail::SplitGrantByDestination(mail->ItemList, cloudPart, localPart);
-            if (!localPart.empty()) {
-                cloud::detail::Local().AddFreeAnyItemList(localPart);
-                cloud::detail::Local().Save();
-            }
-        };
-    }
     return cloud::detail::RunGuardedContentWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 

@@ -40,8 +40,8 @@ enum class TransferResume {
 // Run after a successful log-in. Main thread only.
 engine::Task<TransferResume> FinishInterruptedTransfer();
 
-// Test seam: called at each step of the receiving transfer ("marker
-// written", "taken over", "file moved", "logged in", "completed", "user info
+// Test seam: called at each step of the receiving transfer ("file
+// downloaded", each file; "marker written", "taken over", "file moved", "logged in", "completed", "user info
 // written"); true ends the transfer there at once, leaving everything as an
 // app killed at that moment would.
 inline std::function<bool(std::string_view step)> TransferStepHookForTesting;

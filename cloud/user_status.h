@@ -17,6 +17,7 @@
 
 #include "cloud/connection.h"
 #include "core/const.h"
+#include "platform/backend/status_entry.h"
 
 namespace cloud {
 
@@ -106,17 +107,9 @@ struct LoginBonus {
     bool AddHistory(int32_t index, int64_t time);
 };
 
-// The decimal entry texts of the status lists ("801001001_3"). Readers take
-// the first N parts of a text split at "_"; further parts are ignored, fewer
-// parts or a part that is not a plain decimal integer make the entry unreadable.
-namespace status_entry {
-// Splits and converts the first `count` parts; none when the text does not hold
-// them. Every part must fit 64 bits; callers check narrower ranges.
-std::optional<std::vector<int64_t>> Parse(const std::string& text, size_t count);
-// A plain decimal integer: optional "-", then digits only.
-std::optional<int64_t> ParseInteger(const std::string& text);
-std::string Join(std::initializer_list<int64_t> parts);
-} // namespace status_entry
+// The decimal entry texts of the status lists ("801001001_3"), read as the
+// server's rules read them.
+namespace status_entry = backend::status_entry;
 
 class UserStatus {
 public:

@@ -6,6 +6,7 @@
 #include "content/bundles/content_bundle_bucket.h"
 #include "debug/sample_components.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
@@ -22,6 +23,11 @@ void ContentBundleDebugPanel::OnCreate()
     s_instance = this;
     s_registered = this;
     ContentBundleDebugging::SetPanelExists(true);
+    if (m_defaultDisable) {
+        FlipCanvas();
+    } else if (auto* canvas = GetComponent<engine::ui::Canvas>()) {
+        canvas->SetEnabled(false);
+    }
 }
 
 void ContentBundleDebugPanel::OnStart()
@@ -76,6 +82,13 @@ engine::ui::Button* ContentBundleDebugPanel::AddButton(const std::string& name, 
     }
     made->SetActive(true);
     made->SetName(name);
+    // The container stacks its buttons from its top edge down, as a
+    // vertical layout does.
+    auto& rect = engine::ui::RectTransform::Of(*made);
+    const engine::Rect area = engine::ui::RectTransform::Of(*container).GetRect();
+    const float height = rect.SizeDelta().y;
+    const auto index = static_cast<float>(container->GetTransform().ChildCount() - 1);
+    rect.SetAnchoredPosition({0, area.height / 2 - height / 2 - index * (height + 4)});
     if (auto* label = made->GetComponentInChildren<engine::ui::RichTextLabel>(true)) {
         label->SetText(name);
     }
@@ -325,8 +338,18 @@ void ContentBundleDebugPanel::ShowLoadLogs()
     m_needRefreshLogs = true;
 }
 
+void ContentBundleDebugPanel::FlipCanvas()
+{
+    if (auto* canvas = GetComponent<engine::ui::Canvas>()) {
+        canvas->SetEnabled(!canvas->Enabled());
+    }
+}
+
 void ContentBundleDebugPanel::OnUpdate()
 {
+    if (engine::Input::GetKeyDown(m_activateToggleKey)) {
+        FlipCanvas();
+    }
     // A report that came in since the last frame redraws the log view.
     if (ContentBundleDebugging::Lines().size() != m_linesShown) {
         m_linesShown = ContentBundleDebugging::Lines().size();
@@ -370,6 +393,8 @@ engine::SceneObject* DebugToastUtil::Toast(engine::Component& host, const std::s
     engine::SceneObject* canvasNode = engine::CreateObject("ToastCanbas");
     auto* canvas = canvasNode->AddComponent<engine::ui::Canvas>();
     canvas->SetSortingOrder(1000);
+    // Its pointer ray caster: the box takes the touches that land on it.
+    canvas->SetRaycasterEnabled(true);
     canvasNode->AddComponent<engine::ui::CanvasScaler>();
     engine::SceneObject* imageNode = engine::CreateObject("Image", &canvasNode->GetTransform());
     auto* image = imageNode->AddComponent<engine::ui::Image>();

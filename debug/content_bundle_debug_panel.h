@@ -15,6 +15,7 @@
 #include "platform/catalogue/templates.h"
 #include "platform/ui/button.h"
 
+#include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
@@ -45,6 +46,12 @@ public:
     engine::Handle<engine::SceneObject> m_textContianer;
     engine::Handle<engine::ui::RichTextLabel> m_textField;
     engine::Handle<engine::ui::RichTextLabel> m_debuggingInfoText;
+    // At creation a canvas on the panel's object is flipped (so one that
+    // starts shown ends hidden), or hidden when this is off; the key flips
+    // it each time it goes down.
+    bool m_defaultDisable = true;
+    engine::KeyCode m_activateToggleKey = engine::KeyCode::RightCurlyBracket;
+    void FlipCanvas();
     bool m_isDisplayingLoadLogs = false;
     bool m_needRefreshLogs = false;
 

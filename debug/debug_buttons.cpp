@@ -291,4 +291,45 @@ void DebugCanvasOnOff::OnUpdate()
 
 void DebugStoreReview::OnClick() { ReviewSystemPopup::ShowPopup(); }
 
+void TrellDebugDialogOnClick::OnCreate()
+{
+    button = GetComponent<QX::ZLUI::UICreateDialogButton>();
+    if (QX::ZLUI::UICreateDialogButton* b = button.Get()) {
+        // The click event runs before the button opens its dialog.
+        b->SetClickEvent(
+            [] {
+                TrellSaveDataManager::Load();
+                ++s_Reloads;
+            },
+            true);
+    }
+}
+
+void TrellDebugDialogOnClick::OnDestroy()
+{
+    if (QX::ZLUI::UICreateDialogButton* b = button.Get()) {
+        b->SetClickEvent({}, false);
+    }
+}
+
+// ---- 6. placeholders ------------------------------------------------------------------------
+
+void DebugFromTitle::ShowPanel(bool on)
+{
+    if (engine::SceneObject* panel = debugPanelRoot.Get()) {
+        panel->SetActive(on);
+    }
+    if (engine::SceneObject* b = debugButton.Get()) {
+        b->SetActive(!on);
+    }
+}
+
+void DebugFromTitle::OnStart()
+{
+    ShowPanel(false);
+    GetSceneObject().SetActive(EnableDebug);
+}
+
+void DebugFromTitle::OnUpdate() { GetSceneObject().SetActive(EnableDebug); }
+
 } // namespace QX::ZLDebug

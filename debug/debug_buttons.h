@@ -11,7 +11,8 @@
 // account by its id, never its password.
 //
 // Sections: 0 UIButtonProcess · 1 test accounts · 2 log-in · 3 save and
-// layout deletion · 4 panels and canvases · 5 review
+// layout deletion · 4 panels and canvases · 5 review and the dialog
+// button's save reload · 6 placeholders
 //
 // Main thread only.
 #include <functional>
@@ -22,6 +23,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/form_controls.h"
+#include "platform/ui/rich_text.h"
 #include "ui/dialog_manager.h"
 #include "ui/touch_button.h"
 
@@ -150,12 +152,92 @@ private:
     void Apply();
 };
 
-// ---- 5. review ------------------------------------------------------------------------------
+// ---- 5. review and the dialog button's save reload -------------------------------------------
 
 class DebugStoreReview : public engine::Component, public QX::ZLUI::IButtonReceiver {
 public:
     void OnClick() override;
     void OnDown() override {}
+};
+
+// Beside a dialog-opening button: the main save is read again from its file
+// before the button's dialog opens (the hook of the button's click event,
+// set at creation and taken back at destruction).
+class TrellDebugDialogOnClick : public engine::Component {
+public:
+    engine::Handle<QX::ZLUI::UICreateDialogButton> button;
+    // How many times the save was read again (tests and the trace).
+    static inline int s_Reloads = 0;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+// ---- 6. placeholders: no behaviour ---------------------------------------------------------
+
+class Debug4am : public UIButtonProcess {
+protected:
+    void OnStart() override {}
+};
+class DebugMaintenance : public UIButtonProcess {
+protected:
+    void OnStart() override {}
+};
+class DebugInitializeSaveData : public UIButtonProcess {};
+class DebugAddItem : public engine::Component {
+protected:
+    void OnStart() override {}
+};
+// The frame-rate display's fields; it has no steps.
+class DebugInfo : public engine::Component {
+public:
+    engine::Handle<engine::ui::RichTextLabel> m_Text;
+    bool m_IsBeginFromRunScene = false;
+    float m_updateInterval = 1;
+    float m_accum = 0;
+    int m_frames = 0;
+    float m_timeleft = 0;
+    float m_fps = 0;
+};
+class DebugConnection : public engine::Component {
+public:
+    // Read and written by nobody.
+    static inline bool IsConnecting = false;
+    static void Log(const std::string&) {}
+
+protected:
+    void OnStart() override {}
+};
+// The title screen's debug panel, switched off: its object deactivates
+// itself at start and every frame.
+class DebugFromTitle : public engine::Component {
+public:
+    static constexpr bool EnableDebug = false;
+    engine::Handle<engine::SceneObject> debugPanelRoot;
+    engine::Handle<engine::SceneObject> debugButton;
+    engine::Handle<engine::ui::InputField> debugUserId;
+    // On: the panel shown and the button hidden; off: the reverse.
+    void ShowPanel(bool on);
+    void OnTapDebugButton() {}
+    void OnTapPanelCancel() {}
+    void OnTapPanelOK() {}
+    void ShowValidationError() {}
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+};
+// The debug status fields of a scene singleton; no steps.
+class DebugTrellSaveDataManager : public engine::Component {
+public:
+    bool m_isDebugUserStatusInitialize = false;
+    int m_DebugAllPower = 0;
+    int m_DebugHeart = 0;
+    bool m_isDebugGameItemInitialize = false;
+    std::vector<std::pair<int, int>> m_DebugGameItems;
+    bool m_isDebugRoomItemInitialize = false;
+    std::vector<std::pair<int, int>> m_DebugRoomItems;
 };
 
 } // namespace QX::ZLDebug

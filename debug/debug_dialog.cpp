@@ -244,6 +244,13 @@ void QXDebugParts_Toggle::Initialize(const std::string& text, int uid, bool isOn
 
 bool QXDebugParts_Toggle::IsOn() const { return m_Toggle ? m_Toggle->IsOn() : false; }
 
+void QXDebugParts_Toggle::SetColor(engine::Color color)
+{
+    if (QX::ZLMess::LocalizeRichTextUI* text = m_Text.Get()) {
+        text->SetColor(color);
+    }
+}
+
 void QXDebugParts_Toggle::OnValueChanged(bool isOn)
 {
     if (m_valueChangedCallback) {

@@ -132,6 +132,8 @@ public:
 
     void Initialize(const std::string& text, int uid, bool isOn, std::function<void(int uid, bool isOn)> callback);
     bool IsOn() const;
+    // Colours the label (nothing without one).
+    void SetColor(engine::Color color);
     void OnValueChanged(bool isOn);
 
 protected:

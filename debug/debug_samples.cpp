@@ -184,6 +184,14 @@ void DialogSample::OnUpdate()
             return;
         }
     }
+    constexpr engine::KeyCode kDigits[] = {engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3,
+                                           engine::KeyCode::Alpha4, engine::KeyCode::Alpha5, engine::KeyCode::Alpha6};
+    for (int no = 1; no <= 6; ++no) {
+        if (engine::Input::GetKeyDown(kDigits[no - 1])) {
+            Open(no);
+            return;
+        }
+    }
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
         if (UIDialogManager* manager = UIDialogManager::Instance()) {
             manager->RemoveForceBackDialogs();

@@ -9,6 +9,7 @@
 #include "debug/debug_buttons.h"
 #include "debug/debug_master_viewers.h"
 #include "debug/debug_samples.h"
+#include "debug/debug_screen.h"
 #include "debug/debug_window_log_controller.h"
 #include "debug/ui_dialog_debug_date_with_diff.h"
 #include "debug/ui_dialog_debug_dialog_test.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr const char* kDebugToolsObject = "DebugTools";
-constexpr const char* kCheatDialog = "UIDialogDebugInputParams";
-constexpr const char* kClockDialog = "UIDialogDebugDateWithDiff";
 
 struct DebugToolsState {
     DebugToolsHands hands;
@@ -44,37 +43,17 @@ void ToolsLine(const std::string& line)
     }
 }
 
-// The resident debug object: the console's controller with its (hidden)
-// window, and the buttons that open the clock and the cheat dialogs.
+// The resident debug object: the console's controller and everything a
+// developer touches (debug/debug_screen.h), built while the object is off
+// so that each creation hook sees what it is set up with.
 void BuildDebugTools()
 {
     engine::SceneObject* tools = engine::CreateObject(kDebugToolsObject);
-    engine::SceneObject* window = engine::CreateObject("DebugWindow", &tools->GetTransform());
-    engine::ui::RectTransform::Of(*window).SetSizeDelta({1200, 600});
-    auto* canvas = window->AddComponent<engine::ui::Canvas>();
-    canvas->SetSortingOrder(2000);
-    engine::SceneObject* log = engine::CreateObject("Log", &window->GetTransform());
-    engine::ui::RectTransform::Of(*log).SetSizeDelta({1180, 580});
-    auto* view = log->AddComponent<QX::ZLDebug::DebugWindowLog>();
-    view->m_Text = log->AddComponent<engine::ui::RichTextLabel>();
-    // The log is read, not touched: the game under it keeps its touches.
-    view->m_Text->SetRaycastTarget(false);
-    window->SetActive(false);
-    auto* controller = tools->AddComponent<QX::ZLDebug::DebugWindowLogController>();
-    controller->m_DebugWindowLogObject = window;
-    // The component's creation hook ran before the window was known.
-    window->SetActive(false);
-    // Each opening button on an object of its own: the clock's button is an
-    // opening button too.
-    engine::CreateObject("DebugClockButton", &tools->GetTransform())
-        ->AddComponent<UICreateDialogButtonDateWithDiff>()
-        ->m_DialogName = kClockDialog;
-    engine::CreateObject("DebugCheatButton", &tools->GetTransform())
-        ->AddComponent<QX::ZLUI::UICreateDialogButton>()
-        ->m_DialogName = kCheatDialog;
-    engine::CreateObject("DebugDeleteRoomPlacement", &tools->GetTransform())
-        ->AddComponent<QX::ZLDebug::DebugDeleteRoomPlacement>();
-    engine::CreateObject("SampleOption", &tools->GetTransform())->AddComponent<SampleOption>();
+    tools->SetActive(false);
+    tools->AddComponent<QX::ZLDebug::DebugWindowLogController>();
+    BuildDebugScreen(*tools);
+    tools->SetActive(true);
+    FinishDebugScreen(*tools);
     Tools().tools = tools;
 }
 
@@ -91,30 +70,6 @@ bool DebugToolsReady(std::string& error)
     return true;
 }
 
-bool OpenFromButton(const std::string& dialog, std::string& error)
-{
-    if (!DebugToolsReady(error)) {
-        return false;
-    }
-    auto* manager = QX::ZLDialog::UIDialogManager::Instance();
-    if (manager->IsCreatedDialog(dialog)) {
-        error = "the dialog " + dialog + " is already open";
-        return false;
-    }
-    manager->AddTemplate(dialog, dialog);
-    engine::Transform& tools = Tools().tools->GetTransform();
-    const char* buttonName = dialog == kClockDialog ? "DebugClockButton" : "DebugCheatButton";
-    if (engine::Transform* button = tools.Find(buttonName)) {
-        button->GetSceneObject().GetComponent<QX::ZLUI::UICreateDialogButton>()->OnClick();
-    }
-    if (!manager->IsCreatedDialog(dialog)) {
-        error = "the dialog " + dialog + " could not be opened";
-        return false;
-    }
-    ToolsLine("debug: " + dialog + " opened");
-    return true;
-}
-
 bool RunConsoleCommand(const std::string& what, std::string& error)
 {
     if (!DebugToolsReady(error)) {
@@ -122,36 +77,16 @@ bool RunConsoleCommand(const std::string& what, std::string& error)
     }
     using QX::ZLDebug::DebugWindowLogController;
     auto* controller = Tools().tools->GetComponent<DebugWindowLogController>();
-    if (what == "describe") {
-        engine::SceneObject* window = controller->m_DebugWindowLogObject.Get();
-        ToolsLine(std::string("debug: console ") + (window != nullptr && window->ActiveSelf() ? "shown" : "hidden") +
-                  ", " + std::to_string(DebugWindowLogController::LogList().size()) + " entries, " +
-                  std::to_string(DebugWindowLogController::CharacterNum()) + " characters");
-        return true;
-    }
-    if (what == "clear") {
-        DebugWindowLogController::ClearLogWindowList();
-        ToolsLine("debug: console cleared");
-        return true;
-    }
-    // save
-    if (DebugWindowLogController::LogList().empty()) {
-        ToolsLine("debug: console empty, nothing saved");
-        return true;
-    }
-    if (!controller->SaveLogWindow()) {
-        error = "the console's log could not be written to " + controller->GetSaveLogFilename();
-        return false;
-    }
-    ToolsLine("debug: console saved to " + controller->GetSaveLogFilename());
+    engine::SceneObject* window = controller->m_DebugWindowLogObject.Get();
+    ToolsLine(std::string("debug: console ") + (window != nullptr && window->ActiveSelf() ? "shown" : "hidden") + ", " +
+              std::to_string(DebugWindowLogController::LogList().size()) + " entries, " +
+              std::to_string(DebugWindowLogController::CharacterNum()) + " characters");
+    (void)what;
     return true;
 }
 
-bool RunClockCommand(const std::string& what, std::string& error)
+bool RunClockCommand(std::string&)
 {
-    if (what == "open") {
-        return OpenFromButton(kClockDialog, error);
-    }
     using QX::ZLUtil::DateTimeUtility;
     if (!DateTimeUtility::IsDebugMode()) {
         ToolsLine("debug: the debug clock is off");
@@ -211,99 +146,16 @@ bool RunViewerCommand(const std::vector<std::string>& args, std::string& error)
     return true;
 }
 
-// One line of a list's text, as a trace line shows it.
-std::string ToolsOneLine(std::string text)
-{
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-        text.replace(at, 1, " | ");
-    }
-    return text;
-}
-
-// "debug list WHAT": the viewer's list dialog, opened as its button opens
-// it; the trace shows its status and first line.
-bool RunListCommand(const std::string& what, std::string& error)
-{
-    if (!DebugToolsReady(error)) {
-        return false;
-    }
-    static const std::vector<std::pair<std::string, std::string>> kLists = {
-        {"rooms", "UIDialogDebugRoomItemList"},
-        {"packs", "UIDialogDebugShopList"},
-        {"crystals", "UIDialogDebugCrystalShopList"},
-        {"ranks", "UIDialogDebugPlayerLevelList"},
-        {"infos", "UIDialogDebugInfos"}};
-    std::string name;
-    for (const auto& [word, dialog] : kLists) {
-        if (word == what) {
-            name = dialog;
-        }
-    }
-    auto* manager = QX::ZLDialog::UIDialogManager::Instance();
-    if (manager->IsCreatedDialog(name)) {
-        error = "the dialog " + name + " is already open";
-        return false;
-    }
-    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
-    params->m_DialogTemplateName = name;
-    engine::SceneObject* dialog = QX::ZLDialog::UIDialogManager::OpenRegisteringTemplate(params);
-    auto* list = dialog != nullptr ? dialog->GetComponent<UIDialogDebugTextList>() : nullptr;
-    if (list == nullptr) {
-        error = "the dialog " + name + " could not be opened";
-        return false;
-    }
-    const std::vector<std::string> lines = list->Lines();
-    ToolsLine("debug: " + name + " opened: status \"" + list->Status() + "\", " + std::to_string(lines.size()) +
-              " lines" + (lines.empty() ? std::string() : ", first \"" + ToolsOneLine(lines.front()) + "\""));
-    return true;
-}
-
-// "debug layout delete": the layout button's click (no question asked); the
-// main save is read first so the cleared record is written over it.
-bool RunLayoutCommand(std::string& error)
-{
-    if (!DebugToolsReady(error)) {
-        return false;
-    }
-    if (!TrellSaveDataManager::EnsureSaveDataLoaded()) {
-        error = "the main save is broken: the room layout is not deleted";
-        return false;
-    }
-    engine::Transform* button = Tools().tools->GetTransform().Find("DebugDeleteRoomPlacement");
-    button->GetSceneObject().GetComponent<QX::ZLDebug::DebugDeleteRoomPlacement>()->OnClick();
-    ToolsLine("debug: the room layout is deleted");
-    return true;
-}
-
-// "debug sample N": a showcase button pressed.
-bool RunSampleCommand(const std::string& which, std::string& error)
-{
-    if (!DebugToolsReady(error)) {
-        return false;
-    }
-    int no = which == "return" ? SampleOption::kReturnButton
-        : which == "gacha"     ? SampleOption::kGachaButton
-                               : std::atoi(which.c_str());
-    engine::Transform* object = Tools().tools->GetTransform().Find("SampleOption");
-    auto* sample = object != nullptr ? object->GetSceneObject().GetComponent<SampleOption>() : nullptr;
-    if (sample == nullptr || !sample->Press(no)) {
-        error = "the dialog showcase has no button " + which;
-        return false;
-    }
-    ToolsLine("debug: sample button " + which + " pressed");
-    return true;
-}
-
 bool RunToolsCommand(const std::vector<std::string>& args, std::string& error)
 {
-    if (args[0] == "list") {
-        return RunListCommand(args[1], error);
-    }
-    if (args[0] == "layout") {
-        return RunLayoutCommand(error);
-    }
-    if (args[0] == "sample") {
-        return RunSampleCommand(args[1], error);
+    if (args[0] == "describe") {
+        if (!DebugToolsReady(error)) {
+            return false;
+        }
+        for (const std::string& line : DescribeDebugScreen(*Tools().tools)) {
+            ToolsLine("debug: " + line);
+        }
+        return true;
     }
     if (args[0] == "viewer") {
         return RunViewerCommand(args, error);
@@ -312,10 +164,7 @@ bool RunToolsCommand(const std::vector<std::string>& args, std::string& error)
         return RunConsoleCommand(args[1], error);
     }
     if (args[0] == "clock") {
-        return RunClockCommand(args[1], error);
-    }
-    if (args[0] == "cheat") {
-        return OpenFromButton(kCheatDialog, error);
+        return RunClockCommand(error);
     }
     return RunDebugScriptCommand(args, error);
 }
@@ -339,6 +188,13 @@ std::function<void()> InstallDebugTools(engine::Engine& eng, DebugToolsHands han
     RegisterDebugDialogTestTemplates(eng);
     RegisterDebugListTemplates(eng);
     RegisterDebugSampleTemplates(eng);
+    RegisterDebugScreenTemplates(eng);
+    // The console's save button says where it wrote.
+    QX::ZLDebug::DebugWindowLogController::Report = [report = hands.report](const std::string& line) {
+        if (report) {
+            report("debug: " + line);
+        }
+    };
     const engine::ListenerId loaded = eng.sceneLoaded.Add([](engine::Scene& scene) {
         if (scene.Name() == "GlobalReference" && !Tools().tools) {
             BuildDebugTools();
@@ -352,6 +208,7 @@ std::function<void()> InstallDebugTools(engine::Engine& eng, DebugToolsHands han
         SetDebugTrace({});
         UIDialogDebugInputParams::Report = nullptr;
         QX::ZLDebug::DebugLogin::Report = nullptr;
+        QX::ZLDebug::DebugWindowLogController::Report = nullptr;
         Tools() = {};
     };
 }
@@ -370,14 +227,14 @@ std::string CheckDebugToolsCommand(const std::vector<std::string>& args)
         }
         return true;
     };
+    if (!args.empty() && args[0] == "describe") {
+        return is({"describe"}) ? std::string() : "debug describe takes nothing more";
+    }
     if (!args.empty() && args[0] == "console") {
-        return is({"console", "describe"}) || is({"console", "save"}) || is({"console", "clear"})
-            ? std::string()
-            : "debug console takes describe, save or clear";
+        return is({"console", "describe"}) ? std::string() : "debug console takes describe";
     }
     if (!args.empty() && args[0] == "clock") {
-        return is({"clock", "open"}) || is({"clock", "describe"}) ? std::string()
-                                                                  : "debug clock takes open or describe";
+        return is({"clock", "describe"}) ? std::string() : "debug clock takes describe";
     }
     if (!args.empty() && args[0] == "viewer") {
         int id = 0;
@@ -389,49 +246,21 @@ std::string CheckDebugToolsCommand(const std::vector<std::string>& args)
             ? std::string()
             : "debug viewer takes ranks, rooms, packs, crystals, infos, checks or item ID";
     }
-    if (!args.empty() && args[0] == "list") {
-        return is({"list", "ranks"}) || is({"list", "rooms"}) || is({"list", "packs"}) || is({"list", "crystals"}) ||
-                is({"list", "infos"})
-            ? std::string()
-            : "debug list takes ranks, rooms, packs, crystals or infos";
-    }
-    if (!args.empty() && args[0] == "layout") {
-        return is({"layout", "delete"}) ? std::string() : "debug layout takes delete";
-    }
-    if (!args.empty() && args[0] == "sample") {
-        bool known = false;
-        if (args.size() == 2) {
-            for (const int no : SampleOption::Numbers()) {
-                known = known || args[1] == std::to_string(no);
-            }
-            known = known || args[1] == "return" || args[1] == "gacha";
-        }
-        return known ? std::string() : "debug sample takes a showcase button (1-32 as built, return or gacha)";
-    }
-    if (!args.empty() && args[0] == "cheat") {
-        return is({"cheat", "open"}) ? std::string() : "debug cheat takes open";
-    }
     return CheckDebugScriptCommand(args);
 }
 
 std::string DebugToolsHelp()
 {
     return std::string(DebugScriptHelp()) +
-        "  debug console describe|save|clear  the log console: shown or hidden and what it\n"
-        "                               keeps; save writes it to DebugWindowLog_unknown_\n"
-        "                               <local time>.log in the data folder; clear empties it\n"
-        "                               (one finger held in the top-left corner shows it)\n"
-        "  debug clock open|describe    the debug clock's dialog (its Yes sets the clock, its\n"
-        "                               reset button releases it); what the clock holds\n"
+        "  debug describe               what the on-screen debug tools show: the console's\n"
+        "                               window, the debug canvas, the panels, the bench's\n"
+        "                               log, the missions' count (debug: ...)\n"
+        "  debug console describe       the log console: shown or hidden and what it keeps\n"
+        "  debug clock describe         what the debug clock holds\n"
         "  debug viewer ranks|rooms|packs|crystals|infos|checks|item ID  the master-data\n"
         "                               viewers' texts as trace lines (debug: viewer: ...)\n"
-        "  debug list ranks|rooms|packs|crystals|infos  the viewer's list dialog (its\n"
-        "                               status, line count and first line traced)\n"
-        "  debug layout delete          the room-layout button: every placement deleted,\n"
-        "                               the default placement again, saved; a notice\n"
-        "  debug sample N|return|gacha  press a button of the dialog showcase (each opens\n"
-        "                               one of the game's dialogs with test arguments)\n"
-        "  debug cheat open             the cheat dialog: power, hearts, crystals, room,\n"
-        "                               game and constant items and costumes, each change\n"
-        "                               written to the main save\n";
+        "The tools themselves are touched: one finger held in the top-left corner shows\n"
+        "the console (its buttons clear, save, size the font, colour the background and\n"
+        "close it; its top bar drags it); one held in the top-right corner switches the\n"
+        "debug canvas, whose \"Debug\" button opens the debug menu of every tool.\n";
 }

@@ -2,18 +2,17 @@
 // What vesk-debug adds to the game: the debug tools installed into the
 // engine and the "debug ..." script verbs (debug/debug_script.h and below).
 //
-//   debug console describe|save|clear   the log console
-//   debug clock open|describe           the debug clock's dialog, the clock
-//   debug cheat open                    the cheat dialog
-//   debug list ranks|rooms|packs|crystals|infos  a viewer's list dialog
-//   debug layout delete                 the room-layout deletion button
-//   debug sample N|return|gacha         a button of the dialog showcase
+//   debug describe                      what the on-screen tools show
+//   debug console describe              the log console
+//   debug clock describe                the debug clock
+//   debug viewer ...                    the master-data viewers' texts
 //
 // The tools live on the object "DebugTools" of the resident scene
-// "GlobalReference": the console's controller (one finger held in the
-// top-left corner shows and hides its window), the buttons that open the
-// clock and the cheat dialogs, the room-layout deletion button and the
-// dialog showcase (SampleOption).
+// "GlobalReference" and are touched, not called (debug/debug_screen.h): the
+// console's controller and window (one finger held in the top-left corner
+// shows and hides it), the debug canvas (one held in the top-right corner
+// switches it) whose button opens the debug menu of every tool, and the
+// panels the menu shows.
 #include <functional>
 #include <string>
 #include <vector>

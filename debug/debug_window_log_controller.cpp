@@ -121,9 +121,11 @@ void DebugWindowLogController::OnLogMessage(const std::string& message, const st
         s_LogList.erase(s_LogList.begin());
     }
     if (!s_LogList.empty()) {
-        // So that the entries read as lines of their own; the newline counts
-        // from the next eviction on, as the entry's length does.
+        // So that the entries read as lines of their own. The newline is
+        // part of the entry's length from now on, so it is counted now, as
+        // its eviction will subtract it.
         s_LogList.back().Log += "\n";
+        ++s_CharacterNum;
     }
     if (ConsoleLength(text) >= LOG_CHAR_MAX) {
         text = ConsoleCut(text, LOG_CHAR_MAX / 4);
@@ -190,6 +192,7 @@ bool DebugWindowLogController::SaveLogWindow() const
     }
     CopyBufferFromLog();
     const std::string path = GetSaveLogFilename();
+    s_LastSavePath = path;
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && !os::FileSystem::Exists(path.substr(0, slash)) &&
         !os::FileSystem::CreateDirectory(path.substr(0, slash))) {

@@ -12,6 +12,7 @@
 //
 // The list is the class's, not an instance's: it outlives any window.
 // Main thread only.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ public:
     bool SaveLogWindow() const;
     std::string GetSaveLogFilename() const;
     static bool IsUpdateLog() { return s_IsUpdateLog; }
+    // Where the window's save button says what it wrote (null: nowhere).
+    static inline std::function<void(const std::string&)> Report;
+    // The file the last save wrote or tried to write.
+    static const std::string& LastSavePath() { return s_LastSavePath; }
     void OnCloseWindow();
 
     static const std::vector<LogData>& LogList() { return s_LogList; }
@@ -97,6 +102,7 @@ private:
     static inline bool s_IsUpdateLog = false;
     static inline bool s_IsRegistedLogMessage = false;
     static inline uint64_t s_LogListener = 0;
+    static inline std::string s_LastSavePath;
 };
 
 // ---- 2. DebugWindowLog ----------------------------------------------------------------------

@@ -88,3 +88,24 @@ void SampleCalcRate::OnClickButton2()
         " Weight=" + std::to_string(entry.m_Weight) + " Rate=" + BenchPercent(entry.m_Rate) + "%(" +
         BenchRaw(entry.m_Rate) + ") Threshold=" + std::to_string(entry.m_Threshold);
 }
+
+void SampleCalcRate::OnUpdate()
+{
+    const auto clicked = [](engine::Handle<QX::ZLUI::TouchButton>& handle) {
+        QX::ZLUI::TouchButton* button = handle.Get();
+        if (button == nullptr || !button->DidTouchClicked()) {
+            return false;
+        }
+        button->ClearTouchFlag();
+        return true;
+    };
+    if (clicked(m_TouchButton1)) {
+        OnClickButton1();
+    }
+    if (clicked(m_TouchButton2)) {
+        OnClickButton2();
+    }
+    if (engine::ui::RichTextLabel* text = m_LogText.Get(); text != nullptr && text->Text() != m_Log) {
+        text->SetText(m_Log);
+    }
+}

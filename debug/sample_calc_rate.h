@@ -12,9 +12,16 @@
 
 #include "data/master/util_calc_rate.h"
 #include "platform/engine/component.h"
+#include "platform/ui/rich_text.h"
+#include "ui/touch_button.h"
 
 class SampleCalcRate : public engine::Component {
 public:
+    // Each frame a click of button 1 runs the test loop, one of button 2
+    // draws once; the log text shows m_Log.
+    engine::Handle<QX::ZLUI::TouchButton> m_TouchButton1;
+    engine::Handle<QX::ZLUI::TouchButton> m_TouchButton2;
+    engine::Handle<engine::ui::RichTextLabel> m_LogText;
     int m_LoopMax = 100000;
     std::shared_ptr<UtilCalcRate::InfoList> m_RandomList = std::make_shared<UtilCalcRate::InfoList>();
     std::vector<UtilCalcRate::TestResult> m_ResultList;
@@ -26,6 +33,9 @@ public:
     static int SearchID(int id, const UtilCalcRate::InfoList& list);
     // 100000 -> "100,000".
     static std::string WithThousands(int value);
+
+protected:
+    void OnUpdate() override;
 
 private:
     void Adopt(UtilCalcRate& picker);

@@ -15,8 +15,16 @@ void TrellMissionManager::OnStart()
         m_EventMissionDataList.push_back(mission);
         m_TestEventDataList.push_back({id, 0});
     }
-    engine::SceneObject* holder = engine::CreateObject("EventMissionController", &GetSceneObject().GetTransform());
-    auto* controller = holder->AddComponent<QX::ZLMission::MissionController>();
+    engine::SceneObject* holder = engine::Instantiate(m_EventMissionControllerTemplate,
+                                                      &GetSceneObject().GetTransform());
+    auto* controller = holder != nullptr ? holder->GetComponent<QX::ZLMission::MissionController>() : nullptr;
+    if (controller == nullptr) {
+        if (holder != nullptr) {
+            engine::Destroy(holder);
+        }
+        return;
+    }
+    holder->SetName("EventMissionController");
     m_EventMissionController = controller;
     engine::Handle<TrellMissionManager> self(this);
     controller->Setup(m_EventMissionDataList,
@@ -70,4 +78,10 @@ TrellMissionManager::TestEventData* TrellMissionManager::GetTestEventData(int id
         }
     }
     return nullptr;
+}
+
+void RegisterTrellMissionTemplates(engine::Engine& eng)
+{
+    eng.RegisterTemplate(TrellMissionManager::kControllerTemplate,
+                         [](engine::SceneObject& root) { root.AddComponent<QX::ZLMission::MissionController>(); });
 }

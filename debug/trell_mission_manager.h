@@ -20,6 +20,10 @@ public:
 
     std::vector<QX::ZLMission::MissionData> m_EventMissionDataList;
     std::vector<TestEventData> m_TestEventDataList;
+    // The controller's template: made under the manager's object at start,
+    // named "EventMissionController".
+    std::string m_EventMissionControllerTemplate = kControllerTemplate;
+    static constexpr const char* kControllerTemplate = "EventMissionController";
     engine::Handle<QX::ZLMission::MissionController> m_EventMissionController;
     int m_IncEventMissionID = 1001;
     // The completion messages queued, in order (also handed to the pop-up
@@ -35,3 +39,9 @@ public:
 protected:
     void OnStart() override;
 };
+
+namespace engine {
+class Engine;
+}
+// The controller's template (an object with a MissionController).
+void RegisterTrellMissionTemplates(engine::Engine& eng);

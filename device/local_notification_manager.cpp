@@ -4,6 +4,7 @@
 
 #include "core/game_event.h"
 #include "platform/device/notification_service.h"
+#include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
 
 // ---- 3. LocalNotificationAndroid ---------------------------------------------------------------
@@ -64,6 +65,26 @@ void LocalNotificationAndroid::CancelNotification(LocalNotificationHandle handle
 void LocalNotificationAndroid::CancelAllNotifications() { device::NotificationService::CancelAll(); }
 
 // ---- 4. LocalNotificationManager ---------------------------------------------------------------
+
+NotificationChannel LocalNotificationManager::RemindersChannel()
+{
+    NotificationChannel channel;
+    channel.m_Id = "vesk_run_reminders";
+    channel.m_Name = "Vesk Run reminders";
+    channel.m_Description = "Reminders to come back for a run";
+    return channel;
+}
+
+LocalNotificationManager* LocalNotificationManager::Create(const NotificationChannel& channel)
+{
+    // Off while it is set up: the creation hook runs when it is switched on.
+    engine::SceneObject* object = engine::CreateObject("LocalNotificationManager");
+    object->SetActive(false);
+    auto* manager = object->AddComponent<LocalNotificationManager>();
+    manager->m_Channel = channel;
+    object->SetActive(true);
+    return manager;
+}
 
 void LocalNotificationManager::OnCreate()
 {

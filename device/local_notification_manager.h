@@ -139,6 +139,14 @@ private:
 
 class LocalNotificationManager : public LazySingletonComponent<LocalNotificationManager> {
 public:
+    // The game's reminders channel, as the resident scene sets it on the
+    // manager's node: its id, its name and description in the system's
+    // notification settings, a badge, vibration, popping up.
+    static NotificationChannel RemindersChannel();
+    // The manager on a new object "LocalNotificationManager", with
+    // `channel` set before its creation hook registers it.
+    static LocalNotificationManager* Create(const NotificationChannel& channel);
+
     // Cancels every notification of the app (also those of earlier runs)
     // and empties the pending list.
     void CancelAllNotifications();

@@ -42,6 +42,41 @@ std::optional<std::string> ChooseAlbumFolder()
 
 } // namespace
 
+bool PhotoUtil::IsInAlbum(const std::string& filename)
+{
+    const std::string relative = std::string("Pictures/") + kAlbum + "/";
+    for (const auto& entry : device::MediaStore::Entries()) {
+        const auto name = entry.values.find("_display_name");
+        const auto path = entry.values.find("relative_path");
+        if (name != entry.values.end() && name->second == filename && path != entry.values.end() &&
+            path->second == relative) {
+            return true;
+        }
+    }
+    for (PublicDirectory d : {PublicDirectory::Pictures, PublicDirectory::DCIM}) {
+        if (PublicStorage::Exists(PublicStorage::DirectoryPath(d) + "/" + kAlbum + "/" + filename)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string PhotoUtil::FreeAlbumName(const std::string& filename)
+{
+    if (!IsInAlbum(filename)) {
+        return filename;
+    }
+    const size_t dot = filename.rfind('.');
+    const std::string stem = dot == std::string::npos ? filename : filename.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : filename.substr(dot);
+    for (int n = 2;; ++n) {
+        std::string candidate = stem + "_" + std::to_string(n) + extension;
+        if (!IsInAlbum(candidate)) {
+            return candidate;
+        }
+    }
+}
+
 bool PhotoUtil::NeedsStoragePermission()
 {
     return PermissionManager::HasRuntimePermissions() && GetSDKInt() < GetSDKCutoff();
@@ -102,6 +137,11 @@ engine::Task<void> PhotoUtil::SavePhoto(std::string filename, std::string fullna
     }
     const auto folder = ChooseAlbumFolder();
     const std::string output = folder ? *folder + "/" + filename : std::string();
+    if (folder && PublicStorage::Exists(output)) {
+        engine::Log::Warning("PhotoUtil: the album already holds " + output + "; it is not written over");
+        answer(false);
+        co_return;
+    }
     if (!folder || !PublicStorage::WriteFile(output, *bytes)) {
         answer(false);
         co_return;

@@ -37,7 +37,17 @@ public:
     static constexpr AndroidPermission kStoragePermission = AndroidPermission::WRITE_EXTERNAL_STORAGE;
     static bool NeedsStoragePermission();
 
-    // Copies the file at `fullname` into the album as `filename`.
+    // Whether the album already holds a photo named `filename`: in the
+    // media store, or in the album folder of either public directory.
+    static bool IsInAlbum(const std::string& filename);
+    // `filename` when the album has no photo of that name, else the first
+    // free of stem + "_2" + extension, "_3", ... so that no copy is written
+    // over another.
+    static std::string FreeAlbumName(const std::string& filename);
+
+    // Copies the file at `fullname` into the album as `filename`; on the
+    // old path a photo of that name already in the album is never written
+    // over (the copy answers false).
     engine::Task<void> SavePhoto(std::string filename, std::string fullname, std::function<void(bool)> callback);
     engine::Task<void> SavePhotoAndroid29(std::string filename, std::string fullname,
                                           std::function<void(bool)> callback);

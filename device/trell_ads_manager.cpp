@@ -230,10 +230,60 @@ void RewardedVideoMediationController::Show(Callback callback)
         callback(false, AdsErrorCode::ProcessRunning);
         return;
     }
-    if (!m_HasLoadedAd) {
+    if (!m_LoadedAd || !m_LoadedAd->canShow) {
         callback(false, AdsErrorCode::InvalidVideoReady);
         return;
     }
+    m_ShowProcess = StartRoutine(ShowRoutine(std::move(callback)));
+}
+
+engine::Task<void> RewardedVideoMediationController::ShowRoutine(Callback callback)
+{
+    m_HasReward = false;
+    m_IsRewardReady = false;
+    m_IsClosed = false;
+    auto closed = [this] { return m_IsClosed; };
+    co_await engine::WaitUntil(closed);
+    const bool rewarded = m_HasReward;
+    m_ShowProcess.Reset();
+    callback(rewarded, rewarded ? AdsErrorCode::NoError : AdsErrorCode::NoReward);
+}
+
+void RewardedVideoMediationController::RequestRewardedAd(
+    std::function<std::optional<RewardedAd>(const std::string& unitId, const std::string& keyword)> answer)
+{
+    m_LoadedAd.reset();
+    if (!answer) {
+        return;
+    }
+    if (auto ad = answer(m_AdUnitIdAndroid, kSampleKeyword)) {
+        m_LoadedAd = std::move(ad);
+    }
+}
+
+void RewardedVideoMediationController::SetLoadedAdCanShow(bool canShow)
+{
+    if (m_LoadedAd) {
+        m_LoadedAd->canShow = canShow;
+    }
+}
+
+void RewardedVideoMediationController::HandleUserEarnedReward()
+{
+    m_HasReward = true;
+    m_IsRewardReady = true;
+    onUserEarnedReward.Invoke();
+}
+
+void RewardedVideoMediationController::HandleRewardedAdClosed()
+{
+    m_IsClosed = true;
+    if (m_IsRewardReady) {
+        m_HasReward = true;
+        m_IsRewardReady = false;
+        onUserEarnedReward.Invoke();
+    }
+    onAdClosed.Invoke();
 }
 
 // ---- 5. TrellAdsManager ------------------------------------------------------------------------

@@ -27,6 +27,8 @@
 #include "core/singleton.h"
 #include "platform/device/video_ad_service.h"
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
+#include "platform/engine/task.h"
 
 // ---------------------------------------------------------------------------
 // 1. AdsErrorCode and the settings
@@ -121,8 +123,11 @@ private:
 
 class RewardedVideoMediationController : public engine::Component, public ITrellAdsController {
 public:
-    // No ad is ever loaded for it: every show answers (false,
-    // InvalidVideoReady), or (false, ProcessRunning) while one runs.
+    // No code of the game loads an ad for it, so every show answers (false,
+    // InvalidVideoReady), or (false, ProcessRunning) while one runs. With an
+    // ad loaded (RequestRewardedAd and an answer without error) a show
+    // waits for the closed handler and answers (rewarded, NoError) or
+    // (false, NoReward).
     void Show(Callback callback) override;
     void Load() override {}
 
@@ -130,11 +135,46 @@ public:
     std::string m_AdUnitIdAndroid;
     std::string m_AdUnitIdIos;
 
+    // The mediated service's rewarded ad, as its load answered it.
+    struct RewardedAd {
+        std::string unitId;
+        std::string keyword;
+        bool canShow = true;
+    };
+    static constexpr const char* kSampleKeyword = "vesk-run-sample";
+    // The loader: destroys the ad kept, then asks for one with the sample
+    // keyword for the Android unit; the ad is kept only when `answer` (the
+    // service's) came back with an ad and without an error.
+    void RequestRewardedAd(
+        std::function<std::optional<RewardedAd>(const std::string& unitId, const std::string& keyword)> answer);
+    bool HasLoadedAd() const { return m_LoadedAd.has_value(); }
+    void SetLoadedAdCanShow(bool canShow);
+
+    // The handlers the service's events would call (nothing attaches them).
+    void HandleRewardedAdLoaded() { onAdLoaded.Invoke(); }
+    void HandleRewardedAdFailedToLoad() { onAdFailedToLoad.Invoke(); }
+    void HandleRewardedAdOpening() { onAdOpening.Invoke(); }
+    void HandleRewardedAdStarted() { onAdStarted.Invoke(); }
+    void HandleUserEarnedReward();
+    void HandleRewardedAdClosed();
+    void HandleOnAdLeavingApplication() { onAdLeavingApplication.Invoke(); }
+    engine::Event<> onAdLoaded, onAdFailedToLoad, onAdOpening, onAdStarted, onUserEarnedReward, onAdClosed,
+        onAdLeavingApplication;
+
+    bool HasReward() const { return m_HasReward; }
+    bool IsRewardReady() const { return m_IsRewardReady; }
+    bool IsClosed() const { return m_IsClosed; }
+
 protected:
     void OnStart() override;
 
 private:
-    bool m_HasLoadedAd = false;
+    engine::Task<void> ShowRoutine(Callback callback);
+
+    std::optional<RewardedAd> m_LoadedAd;
+    bool m_HasReward = false;
+    bool m_IsRewardReady = false;
+    bool m_IsClosed = false;
     engine::RoutineHandle m_ShowProcess;
 };
 

@@ -64,6 +64,7 @@
 #include "platform/os/folder_lock.h"
 #include "platform/os/random.h"
 #include "platform/os/text_excerpt.h"
+#include "platform/render/framebuffer.h"
 #include "platform/render/rendering.h"
 #include "platform/webview/url_opener.h"
 #include "room/clothes_change.h"
@@ -321,6 +322,12 @@ StepResult LoadContent(const Options& opt, const ProgramExtras& extras)
         std::fprintf(stderr, "%s: the shop settings cannot be read: %s\n", name, shopError.c_str());
         return 3;
     }
+    // How the drawn screen shows the UI's sprites (there are no textures).
+    std::string spriteError;
+    if (!engine::Framebuffer::LoadSpriteColors(opt.assetsDir + "/ui/sprite_colors.json", spriteError)) {
+        std::fprintf(stderr, "%s: the sprite colours cannot be read: %s\n", name, spriteError.c_str());
+        return 3;
+    }
     return kGoOn;
 }
 
@@ -372,6 +379,7 @@ StepResult ConnectCloud(const Options& opt, const ProgramExtras& extras, CloudLi
                 held->SetClock(unix);
             }
         };
+        Connection::SetStoreOrigin(Connection::StoreOrigin::DeviceNew);
         lines.store = "cloud: in-memory store, nothing is kept";
         return kGoOn;
     }
@@ -440,6 +448,8 @@ StepResult ConnectCloud(const Options& opt, const ProgramExtras& extras, CloudLi
             held->SetClock(unix);
         }
     };
+    Connection::SetStoreOrigin(setup == backend::StoreSetup::New ? Connection::StoreOrigin::DeviceNew
+                                                                 : Connection::StoreOrigin::DeviceKept);
     lines.store = std::string("cloud: embedded store in the data folder, ") +
         (setup == backend::StoreSetup::New ? "new" : "kept from an earlier run");
     return kGoOn;

@@ -1,11 +1,16 @@
 #include "room/room_content.h"
 
+#include <cctype>
+
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller_asset.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/layers.h"
+#include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/physics/physics.h"
+#include "platform/render/framebuffer.h"
+#include "platform/render/scene_render.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_item_object.h"
 #include "room/room_item_reaction.h"
@@ -88,8 +93,16 @@ void RegisterItemTemplates(engine::Engine& eng, const nlohmann::json& models, co
             if (address.empty() || eng.HasTemplate(address)) {
                 continue;
             }
-            eng.RegisterTemplate(address, [](engine::SceneObject& root) {
+            const auto look = CurrentLook().outfits.find(address);
+            const engine::Color outfitColor = look != CurrentLook().outfits.end() ? look->second
+                                                                                  : CurrentLook().outfitDefault;
+            eng.RegisterTemplate(address, [outfitColor](engine::SceneObject& root) {
                 root.AddComponent<engine::Animator>();
+                // The artist on screen: a figure in the outfit's colour.
+                auto* figure = root.AddComponent<engine::MeshRenderer>();
+                figure->shape = engine::MeshRenderer::Shape::Figure;
+                figure->color = outfitColor;
+                figure->SetBounds({0.0f, 0.8f, 0.0f}, {0.55f, 1.6f, 0.4f});
                 engine::SceneObject* head = engine::CreateObject("vesk_Head", &root.GetTransform());
                 head->GetTransform().SetLocalPosition({0.0f, 1.5f, 0.0f});
                 head->AddComponent<engine::Animator>();
@@ -109,6 +122,117 @@ void RegisterItemTemplates(engine::Engine& eng, const nlohmann::json& models, co
             engine::CreateObject("ModelRoot", &root.GetTransform());
         });
     }
+}
+
+namespace {
+
+Look& TheLook()
+{
+    static Look look;
+    return look;
+}
+
+// "#RRGGBB" as a colour, or none.
+std::optional<engine::Color> HexColor(const nlohmann::json& j)
+{
+    return j.is_string() ? engine::ParseHexColor(j.get<std::string>()) : std::nullopt;
+}
+
+template <class Fn>
+void EachColor(const nlohmann::json& doc, const char* key, Fn&& fn)
+{
+    const auto it = doc.find(key);
+    if (it == doc.end() || !it->is_object()) {
+        return;
+    }
+    for (const auto& [name, value] : it->items()) {
+        if (const auto c = HexColor(value)) {
+            fn(name, *c);
+        }
+    }
+}
+
+} // namespace
+
+engine::Color Look::ItemColor(const std::string& templateName, int itemID) const
+{
+    // The colour id follows the last "_" of the address.
+    const size_t cut = templateName.rfind('_');
+    if (cut != std::string::npos && templateName.find('/') != std::string::npos && cut > templateName.find('/')) {
+        int id = 0;
+        size_t i = cut + 1;
+        for (; i < templateName.size() && std::isdigit(static_cast<unsigned char>(templateName[i])); ++i) {
+            id = id * 10 + (templateName[i] - '0');
+        }
+        if (i > cut + 1) {
+            if (const auto it = colors.find(id); it != colors.end()) {
+                return it->second;
+            }
+        }
+    }
+    if (!palette.empty() && itemID >= 0) {
+        return palette[static_cast<size_t>(itemID) % palette.size()];
+    }
+    return {0.7f, 0.7f, 0.7f, 1.0f};
+}
+
+void LoadLook()
+{
+    Look look;
+    std::string error;
+    const auto doc = ReadDocument(ColorsAddress, &error);
+    if (!doc || !doc->is_object()) {
+        engine::Log::Warning("room: the room's colours cannot be read: " + error);
+        TheLook() = look;
+        return;
+    }
+    EachColor(*doc, "colors", [&](const std::string& name, engine::Color c) {
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 9) {
+            look.colors[std::stoi(name)] = c;
+        }
+    });
+    if (const auto it = doc->find("palette"); it != doc->end() && it->is_array()) {
+        for (const nlohmann::json& c : *it) {
+            if (const auto color = HexColor(c)) {
+                look.palette.push_back(*color);
+            }
+        }
+    }
+    if (const auto it = doc->find("categories"); it != doc->end() && it->is_object()) {
+        for (const auto& [name, size] : it->items()) {
+            if (size.is_array() && size.size() == 3 && size[0].is_number() && size[1].is_number() &&
+                size[2].is_number()) {
+                look.categories[name] = {size[0].get<float>(), size[1].get<float>(), size[2].get<float>()};
+            }
+        }
+    }
+    EachColor(*doc, "surfaces", [&](const std::string& name, engine::Color c) { look.surfaces[name] = c; });
+    EachColor(*doc, "outfits", [&](const std::string& name, engine::Color c) { look.outfits[name] = c; });
+    if (const auto it = doc->find("outfitDefault"); it != doc->end()) {
+        look.outfitDefault = HexColor(*it).value_or(look.outfitDefault);
+    }
+    if (const auto it = doc->find("background"); it != doc->end()) {
+        look.background = HexColor(*it).value_or(look.background);
+    }
+    TheLook() = std::move(look);
+}
+
+const Look& CurrentLook() { return TheLook(); }
+
+void AddItemRenderer(engine::SceneObject& model, const std::string& categoryName, const std::string& templateName,
+                     int itemID)
+{
+    const Look& look = CurrentLook();
+    const auto size = look.categories.find(categoryName);
+    if (size == look.categories.end()) {
+        return;
+    }
+    auto* r = model.GetComponent<engine::MeshRenderer>();
+    if (r == nullptr) {
+        r = model.AddComponent<engine::MeshRenderer>();
+    }
+    r->color = look.ItemColor(templateName, itemID);
+    r->SetBounds({0.0f, size->second.y * 0.5f, 0.0f}, size->second);
 }
 
 } // namespace RoomContent

@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/task.h"
+#include "platform/render/scene_render.h"
 #include "room/room_content.h"
 #include "room/room_event.h"
 #include "room/room_item_reaction.h"
@@ -78,6 +79,7 @@ void RoomFramework::ReadContent()
     m_CharacterItemTemplate = m_Layout.m_CharacterItemTemplate;
     m_DefaultCharacterItemIndices = m_Layout.m_DefaultCharacterItemIndices;
     m_Metadata.TryParseItemID(m_Layout.CharacterItemIDText(), m_CharacterItemInfo);
+    RoomContent::LoadLook();
     if (engine::Engine* eng = engine::Engine::Current()) {
         const auto models = RoomContent::ReadDocument(RoomContent::ModelsAddress, &error);
         RoomContent::RegisterItemTemplates(*eng, models.value_or(nlohmann::json::object()), m_CharacterItemTemplate);
@@ -101,6 +103,15 @@ void RoomFramework::BuildSurfaces()
         o->GetTransform().SetLocalPosition(where.position);
         o->GetTransform().SetLocalEulerAngles(where.angles);
         grid.m_LocalToWorld = o->GetTransform().LocalToWorldMatrix();
+        // On screen the surface is a thin slab under its cells.
+        auto* slab = o->AddComponent<engine::MeshRenderer>();
+        const auto colour = RoomContent::CurrentLook().surfaces.find(std::string(grid.DecorationCategoryName()));
+        if (colour != RoomContent::CurrentLook().surfaces.end()) {
+            slab->color = colour->second;
+        }
+        slab->SetBounds({0.0f, -0.025f, 0.0f},
+                        {where.m_GridSize.x * static_cast<float>(where.m_GridCount.x), 0.05f,
+                         where.m_GridSize.y * static_cast<float>(where.m_GridCount.y)});
         m_GridDecorationTargets.push_back(&grid);
         m_GridObjects.emplace_back(o);
         if (m_FloorTarget == nullptr && grid.DecorationCategory() == RoomDecorationCategory::Floor) {

@@ -7,6 +7,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
+#include "room/room_content.h"
 #include "room/room_item_reaction.h"
 
 namespace {
@@ -72,6 +73,10 @@ void RoomItemObject::Initialize(const RoomMetadata::ItemIDInfo& info, engine::Tr
         }
     }
     m_Item->Initialize(info, root.GetSceneObject().Name());
+    if (info.IsValid() && !m_IsCharacterItem) {
+        RoomContent::AddItemRenderer(model.GetSceneObject(), info.m_CategoryData->m_Name, root.GetSceneObject().Name(),
+                                     info.m_ID);
+    }
     RoomItemObjectRegistry().Assign(m_Item.get(), this);
     ApplyPose();
     if (auto* reaction = GetSceneObject().GetComponent<RoomItemReaction>()) {

@@ -19,6 +19,7 @@
 #include "room/help_group.h"
 #include "room/room_camera_rig.h"
 #include "room/room_character.h"
+#include "room/room_content.h"
 #include "room/room_framework.h"
 #include "room/room_item_horizontal_scroll.h"
 #include "room/room_ui.h"
@@ -135,6 +136,8 @@ void BuildRoomScene()
     camera->GetTransform().SetRotation(
         engine::Quaternion::LookRotation(RoomSceneCameraLookAt - RoomSceneCameraPosition));
     room->m_MainCamera = camera->AddComponent<engine::Camera>();
+    room->m_MainCamera->m_ClearFlags = engine::Camera::ClearFlags::SolidColor;
+    room->m_MainCamera->m_BackgroundColor = RoomContent::CurrentLook().background;
     camera->AddComponent<engine::CameraBrain>();
     SceneObject* target = engine::CreateObject("CameraTarget");
     target->GetTransform().SetLocalPosition(RoomSceneCameraLookAt);

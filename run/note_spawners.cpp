@@ -6,6 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/os/random.h"
+#include "run/run_content.h"
 #include "run/track_manager.h"
 #include "run/track_segment.h"
 
@@ -85,6 +86,7 @@ Task<void> PlaceNoteLine(Spawner& spawner, int count, engine::Vector3 shift, eng
         if (note == nullptr) {
             co_return;
         }
+        ShowNoteShape(note->GetSceneObject(), NoteShape::Note);
         engine::Transform& t = note->GetTransform();
         t.SetPositionAndRotation(self->GetTransform().Position() + shift + distance * static_cast<float>(x),
                                  engine::Quaternion::Identity());
@@ -167,6 +169,9 @@ Task<void> PkNoteSpawner::StartAsync()
     };
     co_await engine::WaitUntil(preloaded, FramePoint::Update, token);
     Trell::PkNote* note = track->GetPkNotePool()->Rent();
+    if (note != nullptr) {
+        ShowNoteShape(note->GetSceneObject(), NoteShape::Special);
+    }
     if (note != nullptr && trackSegment) {
         note->GetTransform().SetPositionAndRotation(GetTransform().Position(), engine::Quaternion::Identity());
         note->GetTransform().SetParent(trackSegment->CollectibleTransform(), true);

@@ -13,6 +13,8 @@
 #include "platform/os/file_system.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/framebuffer.h"
 #include "platform/render/scene_render.h"
 #include "platform/ui/canvas.h"
 #include "run/character_animation.h"
@@ -53,6 +55,20 @@ Vector3 Vec(const json& j, Vector3 fallback)
         return fallback;
     }
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+// "#RRGGBB" as a colour; `fallback` for anything else.
+engine::Color HexColor(const json& j, engine::Color fallback)
+{
+    return j.is_string() ? engine::ParseHexColor(j.get<std::string>()).value_or(fallback) : fallback;
+}
+
+// A shape on the drawn screen in `color` (bounds: the object's box).
+engine::MeshRenderer* AddShape(SceneObject& o, engine::Color color)
+{
+    auto* r = o.AddComponent<engine::MeshRenderer>();
+    r->color = color;
+    return r;
 }
 
 engine::physics::BoxCollider* AddBox(SceneObject& o, Vector3 size, Vector3 center, bool trigger)
@@ -121,6 +137,7 @@ void AddSpawner(SceneObject& root, const json& s)
         // A pickup on the power-up layer: the runner's note box collects it.
         o->SetLayer(CharacterInputController::Layer::Powerup);
         AddBox(*o, {0.8f, 0.8f, 0.8f}, Vector3(0.0f, 0.5f, 0.0f), true);
+        AddShape(*o, Values().colors.powerup);
         const std::string which = s.value("powerup", std::string("Magnet"));
         Trell::Consumable* c = nullptr;
         if (which == "Barrier") {
@@ -149,6 +166,9 @@ bool IsParkourLayer(int layer) { return layer == 23 || layer == 24 || layer == 2
 void BuildRunnerModel(SceneObject& model)
 {
     model.AddComponent<engine::Animator>();
+    auto* figure = AddShape(model, Values().colors.runner);
+    figure->shape = engine::MeshRenderer::Shape::Figure;
+    figure->SetBounds({0.0f, 0.8f, 0.0f}, {0.55f, 1.6f, 0.4f});
     auto* head = engine::CreateObject(Trell::kHeadBone, &model.GetTransform());
     engine::CreateObject("Face", &head->GetTransform())->AddComponent<engine::Animator>();
     engine::CreateObject(Trell::kLeftHandBone, &model.GetTransform());
@@ -157,6 +177,13 @@ void BuildRunnerModel(SceneObject& model)
 } // namespace
 
 const RunSceneValues& RunScene() { return Values(); }
+
+void ShowNoteShape(engine::SceneObject& note, NoteShape kind)
+{
+    if (!note.HasComponent<engine::MeshRenderer>()) {
+        AddShape(note, kind == NoteShape::Special ? Values().colors.pkNote : Values().colors.note);
+    }
+}
 
 void RegisterRunAssetTypes()
 {
@@ -176,6 +203,19 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
         Values().runnerController = scene.value("runnerController", std::string());
         Values().damageEffect = scene.value("damageEffect", std::string());
         const Vector3 noteBox = Vec(scene.value("noteBox", json()), {0.5f, 0.5f, 0.5f});
+        const json& colors = scene.value("colors", json::object());
+        RunSceneValues::Colors& look = Values().colors;
+        look = RunSceneValues::Colors{};
+        for (auto [key, color] : {std::pair{"road", &look.road},
+                                  {"lane", &look.lane},
+                                  {"obstacle", &look.obstacle},
+                                  {"note", &look.note},
+                                  {"pkNote", &look.pkNote},
+                                  {"powerup", &look.powerup},
+                                  {"goal", &look.goal},
+                                  {"runner", &look.runner}}) {
+            *color = HexColor(colors.value(key, json()), *color);
+        }
 
         std::set<std::string> names;
         // Notes and special notes.
@@ -217,7 +257,9 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
         }
         for (const json& g : doc.value("goals", json::array())) {
             const std::string address = g.get<std::string>();
-            eng.RegisterTemplate(address, [](SceneObject& root) { root.AddComponent<engine::MeshRenderer>(); });
+            eng.RegisterTemplate(address, [](SceneObject& root) {
+                AddShape(root, Values().colors.goal)->SetBounds({0.0f, 1.5f, 0.0f}, {4.0f, 3.0f, 0.3f});
+            });
             names.insert(address);
         }
         for (const json& o : doc.at("obstacles")) {
@@ -249,7 +291,7 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
             eng.RegisterTemplate(address, [size, zones, slope](SceneObject& root) {
                 root.SetLayer(slope ? 15 : 9);
                 AddBox(root, size, Vector3(0.0f, size.y * 0.5f, 0.0f), false);
-                root.AddComponent<engine::MeshRenderer>();
+                AddShape(root, Values().colors.obstacle);
                 root.AddComponent<SimpleBarricade>();
                 for (const Zone& z : zones) {
                     auto* zo = engine::CreateObject("Zone", &root.GetTransform());
@@ -332,7 +374,14 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
                         {0.0f, 0.0f, length * static_cast<float>(i) / static_cast<float>(points - 1)});
                 }
                 auto* road = engine::CreateObject("Road", &root.GetTransform());
-                road->AddComponent<engine::MeshRenderer>();
+                // Three lanes wide, with a line between two lanes.
+                const float lane = Values().laneOffset;
+                AddShape(*road, Values().colors.road)
+                    ->SetBounds({0.0f, -0.05f, length * 0.5f}, {lane * 3.0f + 0.6f, 0.1f, length});
+                for (const float x : {-0.5f * lane, 0.5f * lane}) {
+                    AddShape(*road, Values().colors.lane)
+                        ->SetBounds({x, 0.005f, length * 0.5f}, {0.06f, 0.01f, length});
+                }
                 for (const json& s : spawners) {
                     AddSpawner(root, s);
                 }
@@ -496,6 +545,12 @@ void BuildRunScene(engine::Scene&)
     auto* runner = engine::CreateObject("Runner");
     auto* controller = runner->AddComponent<CharacterInputController>();
     BuildRunner(*controller);
+
+    // What the screen shows the run through: behind and above the runner.
+    auto* view = engine::CreateObject("MainCamera", &runner->GetTransform());
+    view->GetTransform().SetLocalPosition({0.0f, 3.2f, -4.8f});
+    view->GetTransform().SetLocalRotation(engine::Quaternion::LookRotation(Vector3{0.0f, -1.9f, 9.0f}));
+    view->AddComponent<engine::Camera>();
 
     auto* cameraObject = engine::CreateObject("RunCamera");
     auto* camera = cameraObject->AddComponent<engine::VirtualCamera>();

@@ -13,6 +13,7 @@ class CharacterInputController;
 namespace engine {
 class Engine;
 class Scene;
+class SceneObject;
 } // namespace engine
 
 // Registers the "ThemeData" asset type with the catalogue.
@@ -52,5 +53,28 @@ struct RunSceneValues {
     // plays no clips) and its damage effect template (empty: none).
     std::string runnerController;
     std::string damageEffect;
+    // How the run looks on the drawn screen ("colors" of the scene values,
+    // "#RRGGBB"): the road, its lane lines, obstacles, notes, special notes,
+    // power-ups, the goal and the runner.
+    struct Colors {
+        engine::Color road{0.36f, 0.37f, 0.42f, 1.0f};
+        engine::Color lane{0.92f, 0.92f, 0.95f, 1.0f};
+        engine::Color obstacle{0.85f, 0.27f, 0.22f, 1.0f};
+        engine::Color note{0.98f, 0.83f, 0.2f, 1.0f};
+        engine::Color pkNote{0.72f, 0.36f, 0.95f, 1.0f};
+        engine::Color powerup{0.25f, 0.8f, 0.9f, 1.0f};
+        engine::Color goal{0.95f, 0.95f, 0.95f, 1.0f};
+        engine::Color runner{0.24f, 0.43f, 0.71f, 1.0f};
+    } colors;
 };
 const RunSceneValues& RunScene();
+
+// Gives a note rented from its pool its shape on the drawn screen, once (a
+// later rent finds it there). Pooled notes get none while they wait: an
+// inactive object's component waits in the engine's start list, which every
+// frame looks through.
+enum class NoteShape {
+    Note,
+    Special
+};
+void ShowNoteShape(engine::SceneObject& note, NoteShape kind);

@@ -60,6 +60,7 @@ std::string_view ModeName(GachaRoot::Mode mode)
     case GachaRoot::Mode::GachaAppearance: return "GachaAppearance";
     case GachaRoot::Mode::GachaPieceGet: return "GachaPieceGet";
     case GachaRoot::Mode::GachaResult: return "GachaResult";
+    case GachaRoot::Mode::WriteError: return "WriteError";
     case GachaRoot::Mode::End: return "End";
     }
     return "";
@@ -247,6 +248,7 @@ bool GachaRoot::CompletePendingDraw(const std::function<void(const GachaRoot&)>&
     run.SetCourseId(pending->m_CourseId);
     QX::ZLScene::SceneDataTemporary::SceneToGacha().SetInfo(pending->m_CourseId, pending->m_NotesNum);
     GachaRoot root;
+    root.m_SavePastTheTutorialHold = true;
     root.GetGachaDatas();
     if (report) {
         report(root);
@@ -269,6 +271,9 @@ void GachaRoot::ApplyDrawToSave()
     AppliedOutcome& out = m_Applied;
     out.m_DrawSerial = SavedDrawSerial() + 1;
     using TSDM = TrellSaveDataManager;
+    // The record before the draw: a draw whose write fails never happened,
+    // in memory as on the file, so it is still owed and nothing of it shows.
+    const std::vector<uint8_t> before = TSDM::KeepSaveData();
 
     // Each box's pieces through the grant routine every route uses, box by
     // box as the piece-get screen walks them: the pieces within the cap,
@@ -319,11 +324,16 @@ void GachaRoot::ApplyDrawToSave()
         TrellSaveDataManager::AddTutorialOutData(BigStep::ScecondGacha_, true);
     }
     save->gameData->gachaAppliedDrawSerial = out.m_DrawSerial;
-    const auto error = TrellSaveDataManager::Save();
+    const auto error = TrellSaveDataManager::Save(m_SavePastTheTutorialHold);
     out.m_Saved = error == TrellSaveDataManager::DataError::NoError;
+    out.m_HeldBack = TrellSaveDataManager::LastSaveHeldBack();
     if (!out.m_Saved) {
         engine::Log::Error("gacha: the draw could not be saved (error " + std::to_string(static_cast<int>(error)) +
-                           ")");
+                           "); it is not drawn");
+        if (!TSDM::RestoreSaveData(before)) {
+            engine::Log::Error("gacha: the record before the draw could not be put back");
+        }
+        return;
     }
     Connection::SendKPILogGachaEvent(out.m_KPIItemIDTbl, out.m_KPIItemNumTbl);
 }
@@ -617,7 +627,11 @@ void GachaRoot::OnUpdate()
     case Mode::FirstFade:
         if (TrellDatabase::IsReady()) {
             GetGachaDatas();
-            StartAppearance();
+            if (m_Applied.m_DrawSerial != 0 && !m_Applied.m_Saved) {
+                ShowDrawWriteError();
+            } else {
+                StartAppearance();
+            }
         }
         break;
     case Mode::WhiteOut:
@@ -650,6 +664,7 @@ void GachaRoot::OnUpdate()
                 result->DoNext();
         }
         break;
+    case Mode::WriteError:
     case Mode::End: break;
     }
     m_RequestRateButton = m_RequestSkipButton = m_RequestNextButton = false;
@@ -767,6 +782,28 @@ void GachaRoot::StartResult()
     SetMode(Mode::GachaResult);
     if (auto* screen = obj ? obj->GetComponent<GachaResult>() : nullptr) {
         screen->Setup(this, [this](const std::string& next) { EndResult(next); });
+    }
+}
+
+void GachaRoot::ShowDrawWriteError()
+{
+    // Nothing of the draw is shown: the player hears that it could not be
+    // saved, and the draw stays owed on the file for the next start.
+    SetMode(Mode::WriteError);
+    UIDialogManager* manager = UIDialogManager::Instance();
+    auto params = std::make_shared<UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = "UIDialogTrellNormalOK";
+    params->m_TitleMesKey = "UI_OUTGAME_COMMON_SAVE_FAILED_HEADER";
+    params->m_MessageKey = "UI_OUTGAME_COMMON_SAVE_FAILED_TEXT";
+    engine::Handle<GachaRoot> self(this);
+    params->m_ClosedCallback = [self](UIDialogManager::ResultType) {
+        if (self) {
+            self->EndResult(std::string(SceneNameList::MAIN));
+        }
+    };
+    if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
+        engine::Log::Error("gacha: the save-failed notice cannot open");
+        EndResult(std::string(SceneNameList::MAIN));
     }
 }
 

@@ -104,8 +104,11 @@ public:
         // The serial the save's marker holds for this draw; 0 when the draw
         // could not be written (no main save record).
         int64_t m_DrawSerial = 0;
-        // The write reached the file.
+        // The write did not fail: it reached the file, or the first-time
+        // tutorial held it back (m_HeldBack). When it failed, the record is
+        // as before the draw: the draw is still owed and is not presented.
         bool m_Saved = false;
+        bool m_HeldBack = false;
         int32_t m_GrantedCrystalNum = 0;
         bool m_IsOverflowCrystal = false;
         int64_t m_HeartBefore = 0;
@@ -124,7 +127,9 @@ public:
         GachaAppearance = 4,
         GachaPieceGet = 5,
         GachaResult = 6,
-        End = 7
+        End = 7,
+        // The draw's write failed: its notice is up, nothing is drawn.
+        WriteError = 8
     };
 
     enum class TutorialStep {
@@ -203,6 +208,9 @@ public:
     int32_t m_MaxRarity = 3;
     bool m_IsGetGachaDatas = false;
     AppliedOutcome m_Applied;
+    // The draw's save is written even while the tutorial holds saves back:
+    // the start's draw of one paid for, whose charge is in the cloud.
+    bool m_SavePastTheTutorialHold = false;
 
     // The boxes a number of notes gives: 1 below 100, else one per 100.
     static int32_t CalcNoteToBoxNum(int32_t notesNum);
@@ -270,10 +278,12 @@ public:
     static engine::Task<ChargeSettled> SettlePendingCharge();
     // At start: a draw the save holds as paid for and not drawn (the app
     // ended between the spend and the draw) is drawn now, from the course
-    // and notes kept with the spend, and written as one draw; the outcome
-    // is handed to `report`. False when none waited, its charge is not
-    // settled yet (SettlePendingCharge) or the master data is not ready (it
-    // waits for the next start then).
+    // and notes kept with the spend, and written as one draw (also while
+    // the tutorial holds saves back: what the cloud was charged and what it
+    // bought go to the file together); the outcome is handed to `report`.
+    // False when none waited, its charge is not settled yet
+    // (SettlePendingCharge), the master data is not ready (it waits for the
+    // next start then) or the draw's write failed (the file keeps the mark).
     static bool CompletePendingDraw(const std::function<void(const GachaRoot&)>& report = nullptr);
     // This draw's outcome is in the save (the marker holds its serial).
     bool IsDrawApplied() const;
@@ -409,6 +419,7 @@ private:
     void StartPieceGet();
     void StartResult();
     void EndResult(const std::string& nextScene);
+    void ShowDrawWriteError();
     void DestroyScreen();
 
     static inline engine::Handle<GachaRoot> s_Current;

@@ -190,14 +190,23 @@ void CrystalShopPremiumOne::Setup(const CrystalShopDataRow& row, int myIndex, Cl
     Resetup();
 }
 
-int CrystalShopPremiumOne::HasNum() const { return RoomUtility::GetPieceNum(m_Data.Item); }
+// The pieces of a room item; the count held of a game or constant item.
+int CrystalShopPremiumOne::HasNum() const { return RoomUtility::GetItemNum(m_Data.Item); }
+// The piece cap of a room item; the cap of a game or constant item.
 int CrystalShopPremiumOne::PieceMax() const
 {
-    return m_UIDialogCrystalShop ? UIDialogCrystalShop::GetPieceMax(m_Data.Item) : 0;
+    if (!m_UIDialogCrystalShop) {
+        return 0;
+    }
+    switch (TrellDatabase::GetGenreFromId(m_Data.Item)) {
+    case Const::Genre::GAME_ITEM: return RoomUtility::GetGameItemHasMax(m_Data.Item);
+    case Const::Genre::CONSTANT_ITEM: return RoomUtility::GetConstantItemHasMax(m_Data.Item);
+    default: return UIDialogCrystalShop::GetPieceMax(m_Data.Item);
+    }
 }
 bool CrystalShopPremiumOne::IsMask() const
 {
-    return RoomUtility::IsRoomItemLimit(m_Data.Item, 0).first || (!IsUnlimited() && RemainNum() <= 0);
+    return RoomUtility::CheckLimitItem(m_Data.Item, m_Data.GetNum) || (!IsUnlimited() && RemainNum() <= 0);
 }
 
 void CrystalShopPremiumOne::Resetup()

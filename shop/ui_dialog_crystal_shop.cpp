@@ -429,8 +429,8 @@ void UIDialogCrystalShop::ExchangeStandard(int)
     const int held = GetNowCrystal();
     if (cell->RemainNum() <= 0 && !cell->IsUnlimited()) {
         CallRefusal("UIDialogCrystalOverTimes", row);
-    } else if (static_cast<int64_t>(RoomUtility::GetGameItemHasMax(row.Item)) <
-               static_cast<int64_t>(GetGameItemNum(row.Item)) + row.GetNum) {
+    } else if (RoomUtility::CheckLimitItem(row.Item, row.GetNum)) {
+        // Past the item's cap, whatever its kind: the count given would be lost.
         CallRefusal("UIDialogCrystalOverItem", row);
     } else if (held < row.Crystal) {
         CallRefusal("UIDialogCrystalShort", row);
@@ -439,8 +439,10 @@ void UIDialogCrystalShop::ExchangeStandard(int)
     }
 }
 
-// The Original and Premium sections refuse in one order: the room item
-// already complete, the row's exchanges used up, the crystals short.
+// The Original and Premium sections refuse in one order: the item the
+// player can receive no more of (a room item complete or its pieces at the
+// cap, a game or constant item at its cap), the row's exchanges used up, the
+// crystals short.
 template <class Cell>
 void UIDialogCrystalShop::ExchangeRoomCell(const Cell* cell, SelectKind kind)
 {
@@ -449,7 +451,7 @@ void UIDialogCrystalShop::ExchangeRoomCell(const Cell* cell, SelectKind kind)
     }
     const CrystalShopDataRow row = cell->GetCrystalShopData();
     const int preNum = cell->HasNum();
-    if (RoomUtility::IsRoomItemLimit(row.Item, 0).first) {
+    if (RoomUtility::CheckLimitItem(row.Item, row.GetNum)) {
         CallRefusal("UIDialogCrystalAlreadyGet", row);
     } else if (cell->RemainNum() <= 0 && !cell->IsUnlimited()) {
         CallRefusal("UIDialogCrystalOverTimes", row);
@@ -501,11 +503,30 @@ void UIDialogCrystalShop::CallDialogUseCrystal(const CrystalShopDataRow& row, Se
 void UIDialogCrystalShop::SendConvertCrystalToItem(SelectKind kind, const CrystalShopDataRow& row, int preNum)
 {
     engine::Handle<UIDialogCrystalShop> self(this);
-    auto failed = [self, row](const ConnectionResponse&) {
-        if (self) {
-            self->Say("exchange of " + CrystalRowName(row) + " failed; nothing was spent");
-            self->m_SelectMode = SelectMode::Normal;
+    auto failed = [self, row](const ConnectionResponse& response) {
+        if (!self) {
+            return;
         }
+        self->Say("exchange of " + CrystalRowName(row) + " failed; nothing was spent");
+        if (Connection::IsGateClosed(response)) {
+            // The gate's own dialog is up and returns to the title.
+            self->m_SelectMode = SelectMode::Normal;
+            return;
+        }
+        // The player hears why nothing happened: the save could not be
+        // written, or the cloud did not count the exchange.
+        const bool saveFailed = !TSDM::IsExchangeSaved(response);
+        const std::string header = saveFailed ? "UI_OUTGAME_COMMON_SAVE_FAILED_HEADER"
+                                              : "UI_OUTGAME_EXCHANGE_FAILED_HEADER";
+        const std::string text = saveFailed ? "UI_OUTGAME_COMMON_SAVE_FAILED_TEXT" : "UI_OUTGAME_EXCHANGE_FAILED_TEXT";
+        shop::OpenDialog(
+            "UIDialogTrellNormalOK", {},
+            [self](shop::ResultType) {
+                if (self) {
+                    self->m_SelectMode = SelectMode::Normal;
+                }
+            },
+            header, text);
     };
     auto grant = [self, kind, row, preNum, failed]() {
         if (!self) {

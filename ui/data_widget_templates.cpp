@@ -246,10 +246,14 @@ void RegisterDataWidgetTemplates(engine::Engine& eng)
         SceneObject* layout = Child(*Child(root, "Frame", {0, 0}, {1280, 720}), "Layout", {0, 0}, {1280, 720});
         d->m_ButtonInfoOK = OkButton(*layout, {0, -250}, press, "UIDialogButtonOK");
     });
-    eng.RegisterTemplate("UIDialogTrellNormalOK", [window, press](SceneObject& root) {
-        auto* d = Window<QX::ZLDialog::UIDialogNormalOK>(root, window);
-        d->m_ButtonInfoOK = OkButton(root, {0, -250}, press);
-    });
+    // The plain OK dialog, and the cloud's network-error dialog, which is one
+    // (the connection opens it by its own name from any scene).
+    for (const char* name : {"UIDialogTrellNormalOK", "UINetworkErrorOK"}) {
+        eng.RegisterTemplate(name, [window, press](SceneObject& root) {
+            auto* d = Window<QX::ZLDialog::UIDialogNormalOK>(root, window);
+            d->m_ButtonInfoOK = OkButton(root, {0, -250}, press);
+        });
+    }
     eng.RegisterTemplate("UIHeartCountCtrl", [](SceneObject& root) {
         Root(root, {400, 200});
         auto* ctrl = root.AddComponent<UIHeartCountCtrl>();

@@ -193,6 +193,12 @@ public:
     // one write; the next start asks the cloud after an id still named here.
     std::string surplusOwedId;
     std::vector<int32_t> surplusOwedCuts;
+    // The same write's local part of its grant (the device-held items of a
+    // mail, a check-in, an event's reward...), owed with it on the same
+    // terms: per item three numbers, the item, the count and 1 when it is
+    // added by the login bonus's rule (a room item's pieces earn the voice
+    // message's hearts only), else 0.
+    std::vector<int32_t> surplusOwedItems;
     // Not stored: the last launch or the last day change seen (UTC). The zero
     // date-time until set.
     os::DateTime preLaunchTime{};
@@ -217,7 +223,8 @@ public:
             gachaPendingChargePower == other.gachaPendingChargePower &&
             gachaPendingChargeItems == other.gachaPendingChargeItems &&
             gachaPendingChargeGivenUp == other.gachaPendingChargeGivenUp && surplusOwedId == other.surplusOwedId &&
-            surplusOwedCuts == other.surplusOwedCuts && preLaunchTime == other.preLaunchTime &&
+            surplusOwedCuts == other.surplusOwedCuts && surplusOwedItems == other.surplusOwedItems &&
+            preLaunchTime == other.preLaunchTime &&
             preLaunchTime.Kind() == other.preLaunchTime.Kind();
     }
 };

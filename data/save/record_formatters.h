@@ -148,7 +148,8 @@ class GameDataFormatter final
                              Field<"gachaPendingChargeItems", &GameData::gachaPendingChargeItems>,
                              Field<"gachaPendingChargeGivenUp", &GameData::gachaPendingChargeGivenUp>,
                              Field<"surplusOwedId", &GameData::surplusOwedId>,
-                             Field<"surplusOwedCuts", &GameData::surplusOwedCuts>> {};
+                             Field<"surplusOwedCuts", &GameData::surplusOwedCuts>,
+                             Field<"surplusOwedItems", &GameData::surplusOwedItems>> {};
 
 class TrellTutorialDataFormatter final
     : public RecordFormatter<TrellTutorialData, Field<"m_OutDataList", &TrellTutorialData::m_OutDataList>> {};

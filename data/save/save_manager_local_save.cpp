@@ -73,8 +73,11 @@ void SaveManagerLocalSave::AddLoginBonusItemList(const std::map<int32_t, int32_t
 
 // The owed mark's numbers per cut, in the save's order.
 constexpr size_t kSurplusOwedStride = 5;
+// And per owed item: the item, the count, the login bonus's rule or not.
+constexpr size_t kOwedItemStride = 3;
 
-bool SaveManagerLocalSave::MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts)
+bool SaveManagerLocalSave::MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts,
+                                           const std::vector<OwedItem>& items)
 {
     auto* save = M::SaveData();
     if (!save || !save->gameData || requestId.empty()) {
@@ -83,8 +86,13 @@ bool SaveManagerLocalSave::MarkSurplusOwed(const std::string& requestId, const s
     auto& game = *save->gameData;
     const std::string heldId = game.surplusOwedId;
     const std::vector<int32_t> heldCuts = game.surplusOwedCuts;
+    const std::vector<int32_t> heldItems = game.surplusOwedItems;
     game.surplusOwedId = requestId;
     game.surplusOwedCuts.clear();
+    game.surplusOwedItems.clear();
+    for (const auto& item : items) {
+        game.surplusOwedItems.insert(game.surplusOwedItems.end(), {item.id, item.count, item.loginBonus ? 1 : 0});
+    }
     for (const auto& cut : cuts) {
         game.surplusOwedCuts.insert(game.surplusOwedCuts.end(),
                                     {cut.roomItemId, cut.piecesBefore, cut.got, cut.over,
@@ -96,6 +104,7 @@ bool SaveManagerLocalSave::MarkSurplusOwed(const std::string& requestId, const s
     // Not on the file: the write is not sent, and memory keeps what the file holds.
     game.surplusOwedId = heldId;
     game.surplusOwedCuts = heldCuts;
+    game.surplusOwedItems = heldItems;
     return false;
 }
 
@@ -113,11 +122,20 @@ bool SaveManagerLocalSave::SettleSurplusOwed(const std::string& requestId, bool 
     }
     auto& game = *save->gameData;
     const std::vector<int32_t> owed = std::move(game.surplusOwedCuts);
+    const std::vector<int32_t> items = std::move(game.surplusOwedItems);
     game.surplusOwedCuts.clear();
+    game.surplusOwedItems.clear();
     game.surplusOwedId.clear();
     if (grant) {
         for (size_t i = 0; i + kSurplusOwedStride <= owed.size(); i += kSurplusOwedStride) {
             M::GrantCloudSurplusPieces(owed[i], owed[i + 1], owed[i + 2], owed[i + 3]);
+        }
+        for (size_t i = 0; i + kOwedItemStride <= items.size(); i += kOwedItemStride) {
+            if (items[i + 2] != 0) {
+                AddLoginBonusItemList({{items[i], items[i + 1]}});
+            } else {
+                AddFreeAnyItemList({{items[i], items[i + 1]}});
+            }
         }
     }
     return M::Save(true) == M::DataError::NoError;

@@ -24,7 +24,8 @@ public:
     int GetRoomItemPieceNum(int roomItemId) override;
     HeartGainResult AddHeartExp(int gain) override;
     void AddLoginBonusItemList(const std::map<int32_t, int32_t>& items) override;
-    bool MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts) override;
+    bool MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts,
+                         const std::vector<OwedItem>& items) override;
     std::string SurplusOwedId() override;
     bool SettleSurplusOwed(const std::string& requestId, bool grant) override;
     bool IsFirstTutorialDone() override;

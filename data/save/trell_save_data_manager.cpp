@@ -140,6 +140,34 @@ std::string TrellSaveDataManager::GetFilepath(const std::string& name)
     return os::FileSystem::Combine(folder, name);
 }
 
+namespace {
+
+// The record owes the cloud's side of a write: a draw whose charge takes
+// power or items, or crystals owed for a grant cut at its cap.
+bool OwesCloudWrite(const Trell::TrellSaveData* record)
+{
+    if (!record || !record->gameData) {
+        return false;
+    }
+    const auto& game = *record->gameData;
+    const bool charged = game.gachaPendingDrawSerial > game.gachaAppliedDrawSerial &&
+        (game.gachaPendingChargePower > 0 || !game.gachaPendingChargeItems.empty());
+    return charged || !game.surplusOwedId.empty();
+}
+
+// The record holds a mark that a later write settles: any owed draw, or
+// owed crystals.
+bool HoldsCloudMark(const Trell::TrellSaveData* record)
+{
+    if (!record || !record->gameData) {
+        return false;
+    }
+    const auto& game = *record->gameData;
+    return game.gachaPendingDrawSerial > game.gachaAppliedDrawSerial || !game.surplusOwedId.empty();
+}
+
+} // namespace
+
 DataError TrellSaveDataManager::Load()
 {
     auto& self = Instance();
@@ -155,7 +183,25 @@ DataError TrellSaveDataManager::Load()
         self.m_SaveData.reset();
     }
     self.m_SaveDataInHand = result != DataError::Unknown;
+    self.m_SaveDataFromFile = result == DataError::NoError;
+    self.m_FileHoldsCloudMark = HoldsCloudMark(self.m_SaveData.get());
     return result;
+}
+
+bool TrellSaveDataManager::IsUserInfoLost()
+{
+    const auto& self = Instance();
+    if (self.m_UserInfoDataLoadResult != DataError::FileNotFound || !self.m_SaveData || !self.m_SaveDataFromFile) {
+        return false;
+    }
+    // Only an account's play writes these: the daily upload of the save
+    // files, or a draw (paid by a run the cloud charged).
+    const auto& game = self.m_SaveData->gameData;
+    if (!game || (game->preSavesataUploadUnixTime <= 0 && game->gachaAppliedDrawSerial <= 0)) {
+        return false;
+    }
+    // A store made at this start holds no account: a new one is the way on.
+    return Connection::GetStoreOrigin() != Connection::StoreOrigin::DeviceNew;
 }
 
 bool TrellSaveDataManager::IsSaveDataLoaded()
@@ -172,11 +218,26 @@ bool TrellSaveDataManager::EnsureSaveDataLoaded()
     return !IsDataCorrupted(Load()) && IsSaveDataLoaded();
 }
 
+bool TrellSaveDataManager::LastSaveHeldBack() { return Instance().m_LastSaveHeldBack; }
+
+bool TrellSaveDataManager::IsSaveHeldByTutorial()
+{
+    const auto& guard = TutorialGuard();
+    if (!guard || guard()) {
+        return false;
+    }
+    // The hold-back never splits what the cloud was charged from what it
+    // bought: a write that marks a cloud charge, or settles a mark the file
+    // holds, goes to the file even while the first-time tutorial runs.
+    const auto& self = Instance();
+    return !OwesCloudWrite(self.m_SaveData.get()) && !self.m_FileHoldsCloudMark;
+}
+
 DataError TrellSaveDataManager::Save(bool istutorialRunSave)
 {
     auto& self = Instance();
-    const auto& guard = TutorialGuard();
-    if (guard && !guard() && !istutorialRunSave) {
+    self.m_LastSaveHeldBack = !istutorialRunSave && IsSaveHeldByTutorial();
+    if (self.m_LastSaveHeldBack) {
         return DataError::NoError;
     }
     if (!self.m_SaveData) {
@@ -189,13 +250,38 @@ DataError TrellSaveDataManager::Save(bool istutorialRunSave)
         return DataError::Unknown;
     }
     // Written, the file holds this record: later saves replace their own.
-    return InHandOnceWritten(self.m_SaveDataInHand, WriteRecord(PathOf(SaveName), self.m_SaveData.get()));
+    const DataError written = InHandOnceWritten(self.m_SaveDataInHand,
+                                                WriteRecord(PathOf(SaveName), self.m_SaveData.get()));
+    if (written == DataError::NoError) {
+        self.m_FileHoldsCloudMark = HoldsCloudMark(self.m_SaveData.get());
+    }
+    return written;
 }
 
-bool TrellSaveDataManager::IsSaveHeldByTutorial()
+std::vector<uint8_t> TrellSaveDataManager::KeepSaveData()
 {
-    const auto& guard = TutorialGuard();
-    return guard && !guard();
+    auto& self = Instance();
+    if (!self.m_SaveData) {
+        return {};
+    }
+    return Trell::Formatters::Encode<Trell::TrellSaveData>(self.m_SaveData.get());
+}
+
+bool TrellSaveDataManager::RestoreSaveData(const std::vector<uint8_t>& kept)
+{
+    if (kept.empty()) {
+        return false;
+    }
+    Trell::Formatters::DecodeResult<Trell::TrellSaveData> decoded = Trell::Formatters::Decode<Trell::TrellSaveData>(
+        kept);
+    if (!decoded.ok || !decoded.record) {
+        return false;
+    }
+    Instance().m_SaveData = std::move(decoded.record);
+    UpdateAllItemList();
+    UpdateAllConstantItemList();
+    UpdateAllRoomItemList();
+    return true;
 }
 
 DataError TrellSaveDataManager::Reset()
@@ -204,6 +290,8 @@ DataError TrellSaveDataManager::Reset()
     Instance().m_SaveData = std::make_unique<Trell::TrellSaveData>();
     // A fresh record made on purpose: it may be written.
     Instance().m_SaveDataInHand = true;
+    Instance().m_FileHoldsCloudMark = false;
+    Instance().m_SaveDataFromFile = false;
     return result;
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cloud/connection.h"
 #include "core/const.h"
@@ -64,6 +65,12 @@ public:
     static std::string GetFilepath(const std::string& name);
 
     static DataError Load();
+    // The user-info file is missing beside a main save that was played on an
+    // account (it holds a daily upload or a draw), while the store
+    // may hold that account: the account name is lost, not yet made. A new
+    // account would hand out first-day rewards again, so the title treats
+    // this as a broken save. False until both files were loaded.
+    static bool IsUserInfoLost();
     // The main record is there and came from this run's load or reset, so
     // Save may write it.
     static bool IsSaveDataLoaded();
@@ -74,8 +81,21 @@ public:
     // Skipped (NoError, nothing written) while the first-time tutorial runs,
     // unless `istutorialRunSave`.
     static DataError Save(bool istutorialRunSave = false);
-    // Whether a plain Save would be skipped now (the first-time tutorial runs).
+    // Whether a plain Save would be skipped now: the first-time tutorial
+    // runs, and the write neither marks a charge the cloud takes (an owed
+    // draw whose charge takes power or items, owed crystals) nor settles
+    // such a mark the file holds. Those are written whatever the tutorial
+    // holds back, so the cloud's charge and what it bought stay together.
     static bool IsSaveHeldByTutorial();
+    // The last Save was held back so (it answered NoError, nothing written).
+    static bool LastSaveHeldBack();
+    // The main record as it stands, encoded, for a change that must reach
+    // the file or not happen at all: when the write that carries it fails,
+    // RestoreSaveData puts the kept record back (and rebuilds the merged
+    // item views), so memory and the file agree again. Empty while the
+    // record is absent; Restore refuses an empty or unreadable copy.
+    static std::vector<uint8_t> KeepSaveData();
+    static bool RestoreSaveData(const std::vector<uint8_t>& kept);
     static DataError Reset();
     static DataError LoadOption();
     static DataError SaveOption();
@@ -360,8 +380,10 @@ public:
     // callback runs only after the cloud answered, the failure callback when
     // it refused (nothing charged). A local exchange answers at once. The
     // exchange writes the main save once, itself; when that write failed the
-    // success callback's response says so (IsExchangeSaved false): the
-    // exchange stands in memory, the file still holds the state before it.
+    // response says so (IsExchangeSaved false). A local exchange is then
+    // undone in memory too and answers the failure callback; a cloud-held
+    // item, which the cloud gave, answers success and its price stands in
+    // memory, the file still holding the state before it.
     static engine::Task<void> ConvertCrystalToItem(CrystalShopDataRow data, ConnectionCallback successCallback,
                                                    ConnectionCallback failureCallback);
     // The key of an exchange's response that is "False" when its save failed.
@@ -397,6 +419,12 @@ private:
     std::unique_ptr<Trell::TrellSaveData> m_SaveData;
     // The record came from this run's load or reset, so it may be written.
     bool m_SaveDataInHand = false;
+    // The main save file as last read or written holds an owed draw or owed
+    // crystals, which the tutorial's hold-back must not keep from it.
+    bool m_FileHoldsCloudMark = false;
+    // The last load read the main save from a file (not a first start).
+    bool m_SaveDataFromFile = false;
+    bool m_LastSaveHeldBack = false;
     bool m_OptionInHand = false;
     bool m_UserInfoInHand = false;
     bool m_PermissionInHand = false;

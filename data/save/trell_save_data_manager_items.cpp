@@ -690,15 +690,28 @@ engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow
         co_return;
     }
     if (!IsCloudExchange(data)) {
+        const std::vector<uint8_t> before = KeepSaveData();
         if (!ConvertCrystalToItem(data)) {
             if (failureCallback) {
                 failureCallback(refused);
             }
             co_return;
         }
-        // The price, the item and what its pieces earned, in one write.
+        // The price, the item and what its pieces earned, in one write; a
+        // write that fails undoes the exchange in memory too, so nothing is
+        // shown that the file does not hold.
+        const DataError written = Save();
+        if (written != DataError::NoError) {
+            RestoreSaveData(before);
+            ConnectionResponse failed = ExchangeSaved(written);
+            failed.code = ConnectionErrorCode::ReturnTitle;
+            if (failureCallback) {
+                failureCallback(failed);
+            }
+            co_return;
+        }
         if (successCallback) {
-            successCallback(ExchangeSaved(Save()));
+            successCallback(ExchangeSaved(written));
         }
         co_return;
     }

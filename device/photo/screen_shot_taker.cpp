@@ -125,7 +125,9 @@ engine::Task<void> ScreenShotTaker::PhotoRoutine()
 engine::Task<void> ScreenShotTaker::CaptureRoutine()
 {
     const std::string folder = os::FileSystem::PersistentDataPath();
-    const std::string fileName = FileNameFor(os::DateTime::Now());
+    // Two photos within one second of the clock: the second takes a suffix,
+    // so the album keeps both.
+    const std::string fileName = PhotoUtil::FreeAlbumName(FileNameFor(os::DateTime::Now()));
     const std::string fullPath = os::FileSystem::Combine(folder, fileName);
     DeleteOldPhotos(folder);
 

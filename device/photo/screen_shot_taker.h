@@ -43,7 +43,9 @@ public:
     bool SSSaved() const { return m_SSSaved; }
     const std::string& SavedFileName() const { return m_SavedFileName; }
 
-    // "Screenshot20240131235959.png" for that local time.
+    // "Screenshot20240131235959.png" for that local time. A photo whose
+    // name the gallery's album already holds (two within one second) is
+    // named with a suffix: "Screenshot20240131235959_2.png", "_3", ...
     static std::string FileNameFor(const os::DateTime& localTime);
 
 protected:

@@ -1203,34 +1203,13 @@ const AnimatorState* Animator::AuthoredState(int32_t fullPathHash) const
         return nullptr;
     }
     const auto& layer = m_controller->Layers().front();
-    // The state last found for a hash in a layer's states, checked again
-    // before use (its names still hash so): the same states are asked for
-    // every frame.
-    struct Found {
-        const void* states = nullptr;
-        size_t count = 0;
-        int32_t hash = 0;
-        const AnimatorState* state = nullptr;
-    };
-    static std::array<Found, 64> found;
-    Found& slot = found[static_cast<uint32_t>(fullPathHash) % found.size()];
-    auto hashOf = [&layer](const AnimatorState& s) {
-        uint32_t hash = 2166136261u;
-        const std::string_view parts[] = {layer.name, ".", s.name};
-        for (const std::string_view part : parts) {
-            for (const char c : part) {
-                hash ^= static_cast<uint8_t>(c);
-                hash *= 16777619u;
-            }
+    // (A controller's states are not renamed while it plays: the name's
+    // length is checked all the same.)
+    for (const FoundState& f : m_foundStates) {
+        if (f.state != nullptr && f.hash == fullPathHash && f.generation == m_controllerGeneration &&
+            f.states == layer.states.data() && f.count == layer.states.size() && f.state->name.size() == f.nameSize) {
+            return f.state;
         }
-        return static_cast<int32_t>(hash);
-    };
-    // (Checked by its hashes: a controller's states are not renamed while it
-    // plays.)
-    if (slot.state != nullptr && slot.states == layer.states.data() && slot.count == layer.states.size() &&
-        slot.hash == fullPathHash &&
-        (hashOf(*slot.state) == fullPathHash || StringToHash(slot.state->name) == fullPathHash)) {
-        return slot.state;
     }
     // The hash of "<layer>.<state>", carried on from the layer's part (the
     // hash reads one character after another), without making the string.
@@ -1244,7 +1223,9 @@ const AnimatorState* Animator::AuthoredState(int32_t fullPathHash) const
     const uint32_t layerPart = extend(extend(2166136261u, layer.name), ".");
     for (const auto& s : layer.states) {
         if (static_cast<int32_t>(extend(layerPart, s.name)) == fullPathHash || StringToHash(s.name) == fullPathHash) {
-            slot = {layer.states.data(), layer.states.size(), fullPathHash, &s};
+            m_foundStates[m_nextFound] = {m_controllerGeneration, layer.states.data(), layer.states.size(), fullPathHash,
+                                          s.name.size(), &s};
+            m_nextFound = static_cast<uint8_t>((m_nextFound + 1) % m_foundStates.size());
             return &s;
         }
     }

@@ -44,6 +44,7 @@
 // An any-state transition's source path and name are "AnyState".
 //
 // Main thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -399,6 +400,21 @@ private:
     std::vector<ParameterValue> m_parameters;
     mutable bool m_warnedNoController = false;
     const AnimatorState* AuthoredState(int32_t fullPathHash) const;
+    // The states AuthoredState found last, for the controller held then (by
+    // its generation here: the animator keeps it alive meanwhile) and its
+    // first layer's states as they were (where they lie, how many, the found
+    // one's name length): an update asks for the same one or two states
+    // every frame.
+    struct FoundState {
+        uint64_t generation = 0;
+        const void* states = nullptr;
+        size_t count = 0;
+        int32_t hash = 0;
+        size_t nameSize = 0;
+        const AnimatorState* state = nullptr;
+    };
+    mutable std::array<FoundState, 2> m_foundStates{};
+    mutable uint8_t m_nextFound = 0;
     Vector3 RootAt(int32_t fullPathHash, float normalizedTime) const;
 
     float m_speed = 1.0f;

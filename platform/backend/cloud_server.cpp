@@ -7,11 +7,13 @@
 #include "platform/backend/cloud_server.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include <httplib.h>
 #include <openssl/rand.h>
 
+#include "platform/backend/cloud_transport.h"
 #include "platform/backend/wire.h"
 
 namespace backend {
@@ -57,12 +59,22 @@ std::optional<T> Settled(engine::Task<T>& task)
 
 nlohmann::json Answer(Outcome outcome) { return {{"outcome", wire::OutcomeName(outcome)}}; }
 
+// The session token of the request the serving thread is handling (the
+// sign-in counts its new users by session).
+thread_local const std::string* t_Token = nullptr;
+
 } // namespace
 
 CloudServer::CloudServer(std::shared_ptr<Backend> store, Options options)
     : m_Store(std::move(store))
     , m_Options(options)
-    , m_Server(std::make_unique<httplib::Server>())
+    , m_Server(std::make_unique<BoundedServer>([&] {
+        TransportLimits limits = options.transport;
+        if (limits.maxBodyBytes == 0) {
+            limits.maxBodyBytes = kMaxRequest;
+        }
+        return limits;
+    }()))
 {
     Route();
 }
@@ -85,20 +97,95 @@ std::shared_ptr<Backend> CloudServer::SessionOf(const std::string& token)
     return it->second.backend;
 }
 
-void CloudServer::OpenSession(const std::string& token, std::shared_ptr<Backend> session)
+namespace {
+
+// The account a session is bound to; empty for none (or no rules).
+std::string AccountOf(const std::shared_ptr<Backend>& session)
+{
+    const auto* rules = dynamic_cast<const RuleLayer*>(session.get());
+    return rules && rules->Session() ? rules->Session()->userName : std::string();
+}
+
+} // namespace
+
+bool CloudServer::OpenSession(const std::string& token, std::shared_ptr<Backend> session)
 {
     std::lock_guard lock(m_SessionsLock);
     const int64_t now = m_Rules->Now();
     std::erase_if(m_Sessions, [now](const auto& entry) { return now - entry.second.lastUsed > kSessionIdleSeconds; });
-    // Full: the session used longest ago ends. Its client opens a new one on
-    // its next request and binds it again, so nobody is shut out.
+    // Full: a session bound to no account ends first (a flood of new
+    // sessions only ends its own kind), then one whose player was away
+    // longest; a player active within kActiveSeconds never loses its session,
+    // so with only those left the new session is refused.
     while (m_Sessions.size() >= kMaxSessions) {
-        const auto oldest = std::min_element(m_Sessions.begin(), m_Sessions.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUsed < b.second.lastUsed;
-        });
+        auto oldest = m_Sessions.end();
+        bool oldestBound = true;
+        for (auto it = m_Sessions.begin(); it != m_Sessions.end(); ++it) {
+            const bool bound = !it->second.account.empty();
+            if (bound && now - it->second.lastUsed <= kActiveSeconds) {
+                continue;
+            }
+            if (oldest == m_Sessions.end() || (oldestBound && !bound) ||
+                (oldestBound == bound && it->second.lastUsed < oldest->second.lastUsed)) {
+                oldest = it;
+                oldestBound = bound;
+            }
+        }
+        if (oldest == m_Sessions.end()) {
+            return false;
+        }
         m_Sessions.erase(oldest);
     }
-    m_Sessions[token] = Live{std::move(session), now};
+    m_Sessions[token] = Live{std::move(session), now, {}, 0};
+    return true;
+}
+
+void CloudServer::NoteAccount(const std::string& token)
+{
+    std::lock_guard lock(m_SessionsLock);
+    const auto it = m_Sessions.find(token);
+    if (it == m_Sessions.end()) {
+        return;
+    }
+    std::string account = AccountOf(it->second.backend);
+    if (account == it->second.account) {
+        return;
+    }
+    it->second.account = std::move(account);
+    if (it->second.account.empty()) {
+        return;
+    }
+    // An account holds at most kSessionsPerAccount: a client that opens more
+    // ends its own oldest, never another player's.
+    std::vector<std::map<std::string, Live>::iterator> own;
+    for (auto other = m_Sessions.begin(); other != m_Sessions.end(); ++other) {
+        if (other != it && other->second.account == it->second.account) {
+            own.push_back(other);
+        }
+    }
+    std::sort(own.begin(), own.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (size_t i = 0; i + kSessionsPerAccount <= own.size(); ++i) {
+        m_Sessions.erase(own[i]);
+    }
+}
+
+bool CloudServer::AllowNewUser(const std::string& token)
+{
+    std::lock_guard lock(m_SessionsLock);
+    const auto it = m_Sessions.find(token);
+    const int64_t now = m_Rules->Now();
+    while (!m_NewUsers.empty() && m_NewUsers.front() <= now - kNewUsersWindowSeconds) {
+        m_NewUsers.pop_front();
+    }
+    // One new anonymous user a session (an installation signs in once, and
+    // keeps its user) and kNewUsersPerWindow for all.
+    if (it == m_Sessions.end() || it->second.usersMade >= 1 || m_NewUsers.size() >= kNewUsersPerWindow) {
+        return false;
+    }
+    ++it->second.usersMade;
+    m_NewUsers.push_back(now);
+    return true;
 }
 
 size_t CloudServer::LiveSessions()
@@ -116,7 +203,10 @@ CloudServer::Reply CloudServer::Handle(const Request& request)
             reply.status = 503;
             return reply;
         }
-        OpenSession(*token, m_Options.rules ? std::make_shared<RuleLayer>(m_Store, m_Rules) : m_Store);
+        if (!OpenSession(*token, m_Options.rules ? std::make_shared<RuleLayer>(m_Store, m_Rules) : m_Store)) {
+            reply.status = 503; // every session is an active player's
+            return reply;
+        }
         reply.body = nlohmann::json{{"session", *token}}.dump();
         return reply;
     }
@@ -175,7 +265,10 @@ CloudServer::Reply CloudServer::Handle(const Request& request)
     std::optional<nlohmann::json> answer;
     {
         std::lock_guard lock(m_Work);
+        t_Token = &request.session;
         answer = operation->second(*session, *body);
+        t_Token = nullptr;
+        NoteAccount(request.session);
     }
     if (!answer) {
         reply.status = 400;
@@ -380,6 +473,9 @@ void CloudServer::Route()
                 return answer;
             }
         }
+        if (!t_Token || !AllowNewUser(*t_Token)) {
+            return Answer(Outcome::Refused);
+        }
         const auto token = RandomToken();
         if (!token) {
             return Answer(Outcome::Unavailable);
@@ -403,9 +499,23 @@ void CloudServer::Route()
         event.name = body["name"].get<std::string>();
         try {
             event.text = body.value("text", std::map<std::string, std::string>{});
-            event.numbers = body.value("numbers", std::map<std::string, int64_t>{});
         } catch (const nlohmann::json::exception&) {
             return std::nullopt;
+        }
+        // Numbers are 64-bit integers: a fraction or a value past the range
+        // is refused, never cut to fit.
+        if (const auto numbers = body.find("numbers"); numbers != body.end()) {
+            if (!numbers->is_object()) {
+                return std::nullopt;
+            }
+            for (const auto& [key, value] : numbers->items()) {
+                if (!value.is_number_integer() ||
+                    (value.is_number_unsigned() &&
+                     value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))) {
+                    return std::nullopt;
+                }
+                event.numbers[key] = value.get<int64_t>();
+            }
         }
         if (!RuleLayer::EventWithinBounds(event)) {
             return std::nullopt;
@@ -465,6 +575,10 @@ int CloudServer::Start(int port)
         m_Port = -1;
         return -1;
     }
+    if (!m_Server->StartTransport()) {
+        m_Port = -1;
+        return -1;
+    }
     m_Thread = std::thread([this] { m_Server->listen_after_bind(); });
     while (!m_Server->is_running() && m_Thread.joinable()) {
         std::this_thread::yield();
@@ -472,12 +586,15 @@ int CloudServer::Start(int port)
     return m_Port;
 }
 
+TransportCounts CloudServer::Transport() { return m_Server->Counted(); }
+
 void CloudServer::Stop()
 {
     if (m_Thread.joinable()) {
         m_Server->stop();
         m_Thread.join();
     }
+    m_Server->StopTransport();
     std::lock_guard lock(m_SessionsLock);
     m_Sessions.clear();
 }

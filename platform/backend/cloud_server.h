@@ -14,6 +14,7 @@
 // each operation's own fields through the rules. Sessions end when idle and
 // are capped in number (see kSessionIdleSeconds).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,12 +25,11 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/rule_layer.h"
-
-namespace httplib {
-class Server;
-}
+#include "platform/backend/transport_bounds.h"
 
 namespace backend {
+
+class BoundedServer;
 
 class CloudServer {
 public:
@@ -37,6 +37,8 @@ public:
         // Off only for tests of the bare store's semantics and for a
         // developer's own machine: every session then reads and writes all.
         bool rules = true;
+        // The transport's bounds (see cloud_transport.h); tests narrow them.
+        TransportLimits transport;
     };
 
     CloudServer(std::shared_ptr<Backend> store, Options options);
@@ -69,22 +71,42 @@ public:
     };
     Reply Handle(const Request& request);
 
+    // What the transport did so far.
+    TransportCounts Transport();
+
     // The rules' shared state (tests set its clock, which sessions use too).
     TransferRules& Rules() { return *m_Rules; }
 
     // A session unused for this long (seconds) ends; at most kMaxSessions
-    // live at once, the one used longest ago ending for a new one. A client
-    // whose session ended opens a new one and binds it again unnoticed.
+    // live at once. For a new one, a session bound to no account ends
+    // first, then the one whose player was away longest; a session used
+    // within kActiveSeconds by its player never ends for another, and with
+    // only those left a new session is refused (503). An account holds at
+    // most kSessionsPerAccount: binding one more ends its own oldest. A
+    // client whose session ended opens a new one and binds it again unnoticed.
     static constexpr int64_t kSessionIdleSeconds = 1800;
+    static constexpr int64_t kActiveSeconds = 300;
     static constexpr size_t kMaxSessions = 1024;
+    static constexpr size_t kSessionsPerAccount = 4;
     size_t LiveSessions();
+    // New anonymous users: one a session, kNewUsersPerWindow for all within
+    // kNewUsersWindowSeconds (a sign-in past either is refused).
+    static constexpr size_t kNewUsersPerWindow = 120;
+    static constexpr int64_t kNewUsersWindowSeconds = 60;
 
 private:
     struct Live {
         std::shared_ptr<Backend> backend;
         int64_t lastUsed = 0;
+        // The account the session is bound to, as last seen.
+        std::string account;
+        int usersMade = 0;
     };
-    void OpenSession(const std::string& token, std::shared_ptr<Backend> session);
+    // False when every live session is an active player's.
+    bool OpenSession(const std::string& token, std::shared_ptr<Backend> session);
+    // After an operation: the session's account, and that account's bound.
+    void NoteAccount(const std::string& token);
+    bool AllowNewUser(const std::string& token);
     void Route();
     using Operation = std::function<std::optional<nlohmann::json>(Backend&, const nlohmann::json&)>;
     // The JSON routes by their path.
@@ -95,12 +117,13 @@ private:
     std::shared_ptr<Backend> m_Store;
     Options m_Options;
     std::shared_ptr<TransferRules> m_Rules = std::make_shared<TransferRules>();
-    std::unique_ptr<httplib::Server> m_Server;
+    std::unique_ptr<BoundedServer> m_Server;
     std::thread m_Thread;
     int m_Port = -1;
     std::mutex m_Work;
     std::mutex m_SessionsLock;
     std::map<std::string, Live> m_Sessions;
+    std::deque<int64_t> m_NewUsers;
 };
 
 } // namespace backend

@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <set>
+
+#include "platform/backend/status_entry.h"
 
 namespace backend {
 
@@ -108,25 +111,16 @@ bool RuleLayer::OwnsStatus(const Document& document) const
 
 namespace {
 
-// "<id>_<base name><build suffix>.dat" for one of the four transferred save
-// files (never the user-info file); the suffix is letters, digits, "_" or "-".
+// "<id>_<base name>.dat" for one of the four transferred save files (never
+// the user-info file), exactly as the game names them: one file each.
 bool IsSaveFileName(const std::string& name, int64_t infoId)
 {
     static const std::array<const char*, 4> files = {"SNGBe0bFVFi", "OEF3YTericG", "PZf6wkQfCJh", "KTrNv2mpXUQ"};
-    const std::string prefix = std::to_string(infoId) + "_";
-    const std::string extension = ".dat";
-    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + extension.size() ||
-        name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+    if (infoId < 1) {
         return false;
     }
-    const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - extension.size());
-    return std::any_of(files.begin(), files.end(), [&](const std::string& base) {
-        return rest.rfind(base, 0) == 0 &&
-            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(base.size()), rest.end(), [](char c) {
-                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                       c == '-';
-               });
-    });
+    const std::string prefix = std::to_string(infoId) + "_";
+    return std::any_of(files.begin(), files.end(), [&](const char* base) { return name == prefix + base + ".dat"; });
 }
 
 } // namespace
@@ -295,7 +289,7 @@ engine::Task<OnceOutcome> RuleLayer::UpdateOnce(DocumentPath path, Document fiel
         const Document checked = fields;
         auto allow = [this, &checked, &expired](const Document& current) {
             return OwnsStatus(current) && MailFlagsKept(current, checked) &&
-                !ReceivesExpiredMail(current, checked, expired);
+                !ReceivesExpiredMail(current, checked, expired) && StatusFitsAfter(current, checked);
         };
         if (requestId.empty()) {
             auto pending = m_Store->UpdateIf(std::move(path), std::move(fields), allow);
@@ -356,6 +350,17 @@ bool IsEntryText(const Document& value)
 
 } // namespace
 
+bool RuleLayer::StatusFitsAfter(const Document& current, const Document& fields)
+{
+    // Every list within its bounds can still add up to a document that
+    // every read of it pays for: the whole is bounded in bytes too.
+    Document after = current;
+    for (const auto& [name, value] : fields.items()) {
+        after[name] = value;
+    }
+    return after.dump().size() <= kMaxStatusBytes;
+}
+
 bool RuleLayer::StatusFieldsValid(const Document& fields)
 {
     if (!fields.is_object()) {
@@ -394,13 +399,15 @@ std::optional<std::map<int64_t, std::array<bool, 3>>> MailFlags(const Document& 
         return std::nullopt;
     }
     for (const auto& entry : list) {
-        long long id = 0;
-        int read = 0, receive = 0, del = 0;
-        if (!entry.is_string() ||
-            std::sscanf(entry.get<std::string>().c_str(), "%lld_%d_%d_%d", &id, &read, &receive, &del) != 4) {
+        // Read as the game reads a mail entry: four plain decimal parts,
+        // each within 32 bits; an entry the game refuses is refused here.
+        const auto parts = entry.is_string() ? status_entry::Parse(entry.get<std::string>(), 4) : std::nullopt;
+        if (!parts || !std::all_of(parts->begin(), parts->end(), [](int64_t part) {
+                return part >= std::numeric_limits<int32_t>::min() && part <= std::numeric_limits<int32_t>::max();
+            })) {
             return std::nullopt;
         }
-        flags[id] = {read == 1, receive == 1, del == 1};
+        flags[(*parts)[0]] = {(*parts)[1] == 1, (*parts)[2] == 1, (*parts)[3] == 1};
     }
     return flags;
 }
@@ -663,8 +670,10 @@ std::optional<std::vector<std::string>> ComebackTexts(const Document& texts, boo
 engine::Task<AddResult> RuleLayer::AddComebackMail(Document request)
 {
     const auto mailId = NumberField(request, "id");
-    if (!mailId || *mailId <= kRuleComebackMailBase || IntField(request, "user_info_id") != m_Account->infoId ||
-        IntField(request, "category") != 4) {
+    // A player of an older store may hold public id 0, the address of every
+    // player: no personal mail can be made for it.
+    if (!mailId || *mailId <= kRuleComebackMailBase || m_Account->infoId < 1 ||
+        IntField(request, "user_info_id") != m_Account->infoId || IntField(request, "category") != 4) {
         co_return AddResult{Outcome::Refused, {}};
     }
     const int64_t eventId = *mailId - kRuleComebackMailBase;
@@ -867,9 +876,12 @@ std::optional<RuleLayer::Account> RuleLayer::CheckRegistration(
             const auto name = TextField(doc, "user_name");
             const auto uuid = IntField(doc, "uuid");
             const auto infoId = IntField(doc, "infoId");
+            constexpr int64_t kIdMin = 1;
             constexpr int64_t kIdMax = 999999999;
-            if (!name || name->empty() || name->size() > kMaxAccountName || !uuid || !infoId || *uuid < 0 ||
-                *uuid > kIdMax || *infoId < 0 || *infoId > kIdMax || doc.size() != 3) {
+            // Ids start at 1: a player number 0 is "no account" to the game,
+            // and a mail addressed to public id 0 is a mail for everyone.
+            if (!name || name->empty() || name->size() > kMaxAccountName || !uuid || !infoId || *uuid < kIdMin ||
+                *uuid > kIdMax || *infoId < kIdMin || *infoId > kIdMax || doc.size() != 3) {
                 return std::nullopt;
             }
             account = Account{*name, *uuid, *infoId};
@@ -894,15 +906,22 @@ void RuleLayer::BindRegistered(Outcome outcome, const std::optional<Account>& re
 
 // ---------------------------------------------------------------- analytics
 
+size_t RuleLayer::Characters(const std::string& text)
+{
+    // UTF-8: every byte but a continuation byte starts a character.
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 bool RuleLayer::EventWithinBounds(const AnalyticsEvent& event)
 {
-    if (event.name.empty() || event.name.size() > kMaxEventName ||
+    if (event.name.empty() || Characters(event.name) > kMaxEventName ||
         event.text.size() + event.numbers.size() > kMaxEventParameters) {
         return false;
     }
-    const auto keyFits = [](const std::string& key) { return !key.empty() && key.size() <= kMaxEventKey; };
+    const auto keyFits = [](const std::string& key) { return !key.empty() && Characters(key) <= kMaxEventKey; };
     return std::all_of(event.text.begin(), event.text.end(),
-                       [&](const auto& p) { return keyFits(p.first) && p.second.size() <= kMaxEventText; }) &&
+                       [&](const auto& p) { return keyFits(p.first) && Characters(p.second) <= kMaxEventText; }) &&
         std::all_of(event.numbers.begin(), event.numbers.end(), [&](const auto& p) { return keyFits(p.first); });
 }
 
@@ -912,12 +931,26 @@ void RuleLayer::LogEvent(AnalyticsEvent event)
         return;
     }
     {
+        // Within the session's rate, its account's (sessions are free to
+        // open; sessions bound to no account share one) and the store's.
         std::lock_guard lock(m_Rules->lock);
         const int64_t now = m_Rules->Now();
-        if (!Count(m_Events, now, kEventWindowSeconds, kEventsPerWindow)) {
+        auto& accounts = m_Rules->accountEvents;
+        if (accounts.size() > kMaxTrackedAccounts) {
+            for (auto it = accounts.begin(); it != accounts.end();) {
+                Count(it->second, now, kEventWindowSeconds, kEventsPerWindow);
+                it = it->second.empty() ? accounts.erase(it) : std::next(it);
+            }
+        }
+        auto& account = accounts[m_Account ? m_Account->userName : std::string()];
+        if (!Count(m_Events, now, kEventWindowSeconds, kEventsPerWindow) ||
+            !Count(account, now, kEventWindowSeconds, kEventsPerWindow) ||
+            !Count(m_Rules->allEvents, now, kEventWindowSeconds, kEventsInTotal)) {
             return;
         }
         m_Events.push_back(now);
+        account.push_back(now);
+        m_Rules->allEvents.push_back(now);
     }
     m_Store->LogEvent(std::move(event));
 }
@@ -935,8 +968,27 @@ engine::Task<Outcome> RuleLayer::PutFile(std::string name, Bytes bytes)
 
 engine::Task<FileRead> RuleLayer::GetFile(std::string name)
 {
-    if (Transferred() || (!OwnsFileName(name) && !ClaimedFileName(name))) {
+    if (Transferred()) {
         co_return FileRead{Outcome::Refused, {}};
+    }
+    if (!OwnsFileName(name)) {
+        const auto claim = ClaimOnFile(name);
+        if (!claim) {
+            co_return FileRead{Outcome::Refused, {}};
+        }
+        // The claim holds for the code it was opened with: once the owner
+        // replaced its code (or the save was taken over), the entry no
+        // longer opens the owner's files to this session.
+        auto pendingentry = m_Store->Get(claim->entry);
+        const auto entry = co_await pendingentry;
+        if (entry.outcome == Outcome::Unavailable) {
+            co_return FileRead{Outcome::Unavailable, {}};
+        }
+        if (entry.outcome != Outcome::Ok || IntField(entry.document, "previous_infoId") != claim->previousInfoId ||
+            TextField(entry.document, "migration_code") != claim->code ||
+            IntField(entry.document, "migrate_complete").value_or(0) != 0) {
+            co_return FileRead{Outcome::Refused, {}};
+        }
     }
     auto pending = m_Store->GetFile(std::move(name));
     co_return co_await pending;
@@ -1040,9 +1092,17 @@ bool RuleLayer::AllowCodeCheck(int64_t target)
     return true;
 }
 
+bool RuleLayer::HoldsClaim(int64_t target, const std::string& code) const
+{
+    std::lock_guard lock(m_Rules->lock);
+    const auto claim = m_Rules->claims.find(m_Account->userName);
+    return claim != m_Rules->claims.end() && claim->second.expires > m_Rules->Now() &&
+        claim->second.previousInfoId == target && claim->second.code == code;
+}
+
 engine::Task<QueryResult> RuleLayer::CheckTransferCode(int64_t target, std::string code)
 {
-    if (code.empty() || !AllowCodeCheck(target)) {
+    if (code.empty() || (!HoldsClaim(target, code) && !AllowCodeCheck(target))) {
         co_return QueryResult{Outcome::Refused, {}};
     }
     // The exact pair, type and case as they are; nothing else of the collection.
@@ -1102,15 +1162,18 @@ engine::Task<QueryResult> RuleLayer::CheckTransferCode(int64_t target, std::stri
     co_return result;
 }
 
-bool RuleLayer::ClaimedFileName(const std::string& name) const
+std::optional<TransferRules::Claim> RuleLayer::ClaimOnFile(const std::string& name) const
 {
     if (!m_Account) {
-        return false;
+        return std::nullopt;
     }
     std::lock_guard lock(m_Rules->lock);
     const auto claim = m_Rules->claims.find(m_Account->userName);
-    return claim != m_Rules->claims.end() && claim->second.expires > m_Rules->Now() &&
-        IsSaveFileName(name, claim->second.previousInfoId);
+    if (claim == m_Rules->claims.end() || claim->second.expires <= m_Rules->Now() ||
+        !IsSaveFileName(name, claim->second.previousInfoId)) {
+        return std::nullopt;
+    }
+    return claim->second;
 }
 
 engine::Task<Outcome> RuleLayer::CompleteTransfer(DocumentPath entry)

@@ -18,12 +18,13 @@
 //   public id, each once and of its stored type), answered as which of the
 //   asked keys are taken, each answer holding the asked value and no id,
 //   never a stored value. The account name (at most kMaxAccountName
-//   characters), player number and public id are never changed here.
+//   characters), player number and public id are never changed here; both
+//   ids start at 1 (public id 0 addresses every player's mail).
 // - "user_statuses": read and update only the document whose "user_uuid" is
 //   its own (queries: equalities on "user_uuid"); an update holds the status
-//   document's own fields only, each of its own type and size;
-//   "user_uuid" and "is_admin" are never written after creation. An update
-//   may carry a request id (UpdateOnce): the store applies it once.
+//   document's own fields only, each of its own type and size, and the
+//   document as it would then be stored at most kMaxStatusBytes; "user_uuid" and "is_admin" are never written after
+//   creation. An update may carry a request id (UpdateOnce): the store applies it once.
 // - content collections: read-only.
 // - "mail_boxes": a query (equalities on "user_info_id") answers only mails
 //   for everyone (0) or for its own public id. The one mail it may ask for is its comeback mail: the store
@@ -55,11 +56,13 @@
 //   maintenance gate runs before that query).
 // - "migrate_usernames": answers only whether its own name was transferred,
 //   without the new name; nothing is written here.
-// - storage: only "<own public id>_<save file>" names, for writing and
-//   reading, at most kMaxFileRead bytes; and reads of the claimed entry's
-//   player's files while a claim is live.
-// - analytics: append-only; an event within the bounds below, at most
-//   kEventsPerWindow a session in kEventWindowSeconds (more are dropped).
+// - storage: only "<own public id>_<save file>" names, exactly the four
+//   save files, for writing and reading, at most kMaxFileRead bytes; and
+//   reads of the claimed entry's player's files while a claim is live and
+//   the entry still holds the code the claim was opened with.
+// - analytics: append-only; an event within the bounds below (counted in
+//   characters), at most kEventsPerWindow a session and as many an account
+//   in kEventWindowSeconds, kEventsInTotal for all (more are dropped).
 // Anything else is refused. The economy itself is trusted to the client:
 // there is no game logic on this side.
 #include <cstdint>
@@ -110,6 +113,10 @@ struct TransferRules {
     std::map<std::pair<std::string, int64_t>, std::deque<int64_t>> pairChecks;
     // By the claiming account's name.
     std::map<std::string, Claim> claims;
+    // Analytics events stored within the window: by account name ("" for
+    // the sessions bound to none) and in all.
+    std::map<std::string, std::deque<int64_t>> accountEvents;
+    std::deque<int64_t> allEvents;
     // Account names.
     std::set<std::string> transferred;
 
@@ -164,11 +171,24 @@ public:
     static constexpr size_t kMaxEventKey = 40;
     static constexpr size_t kMaxEventText = 100;
     static constexpr size_t kMaxEventParameters = 25;
+    // The same number per account, and kEventsInTotal for the whole store.
     static constexpr size_t kEventsPerWindow = 60;
+    static constexpr size_t kEventsInTotal = 3000;
     static constexpr int64_t kEventWindowSeconds = 60;
+    // Accounts whose analytics rate is kept before the quiet ones are dropped.
+    static constexpr size_t kMaxTrackedAccounts = 4096;
+    // A status document's size as stored (bytes of its JSON text): a
+    // player's grows to a few kilobytes; the store's rows are read whole
+    // when a lookup passes them, so their size is every player's cost.
+    static constexpr size_t kMaxStatusBytes = 128 * 1024;
+    // UTF-8 characters of a text (the event bounds count characters).
+    static size_t Characters(const std::string& text);
 
     // A status update's fields: the status document's own, each of its type.
     static bool StatusFieldsValid(const Document& fields);
+    // Whether the status document `current` with `fields` written stays
+    // within kMaxStatusBytes.
+    static bool StatusFitsAfter(const Document& current, const Document& fields);
     // A transfer entry's fields: the entry's own, each of its type and size.
     static bool MigrationEntryValid(const Document& entry);
     static bool EventWithinBounds(const AnalyticsEvent& event);
@@ -219,6 +239,10 @@ private:
     engine::Task<QueryResult> CheckTransferCode(int64_t target, std::string code);
     // Counts a code check; false when the caller or the target is over its limit.
     bool AllowCodeCheck(int64_t target);
+    // The caller holds a live claim on the target's entry with this code:
+    // its check again is the same transfer going on (the device's next
+    // attempt, or the migration's own read), not a guess, and is not counted.
+    bool HoldsClaim(int64_t target, const std::string& code) const;
     // The store's clock (unix seconds); none when it does not answer in the "Z" form.
     engine::Task<std::optional<int64_t>> ServerNow();
     enum class CodeLife {
@@ -228,8 +252,8 @@ private:
         Unissued
     };
     static CodeLife CodeAge(const Document& entry, int64_t now);
-    // A file of the player whose entry this session holds a live claim on.
-    bool ClaimedFileName(const std::string& name) const;
+    // The live claim of this session whose player's file `name` is.
+    std::optional<TransferRules::Claim> ClaimOnFile(const std::string& name) const;
 
     // Drops the times older than the window; false when `times` is full.
     static bool Count(std::deque<int64_t>& times, int64_t now, int64_t window, size_t limit);

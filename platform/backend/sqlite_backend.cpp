@@ -8,6 +8,8 @@
 
 #include <ctime>
 #include <functional>
+#include <limits>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -59,6 +61,10 @@ public:
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         auto it = m_Idle.find(sql);
+        if (it == m_Idle.end() && m_Idle.size() >= kMaxTexts) {
+            sqlite3_finalize(stmt); // a query's text beyond the shapes the store keeps
+            return;
+        }
         if (it == m_Idle.end()) {
             it = m_Idle.emplace(std::string(sql), nullptr).first;
         }
@@ -70,6 +76,8 @@ public:
     }
 
 private:
+    // The store's own texts and the query shapes in use are far fewer.
+    static constexpr size_t kMaxTexts = 256;
     struct TextHash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
@@ -95,6 +103,13 @@ public:
             m_Cache.Give(m_Sql, m_Stmt);
         }
     }
+    // A text built from the store's own literals; it outlives the statement.
+    Statement(StatementCache& cache, const std::string& sql)
+        : m_Cache(cache)
+        , m_Sql(sql)
+        , m_Stmt(cache.Take(m_Sql))
+    {
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -110,6 +125,13 @@ public:
     {
         if (m_Stmt) {
             sqlite3_bind_int64(m_Stmt, index, value);
+        }
+        return *this;
+    }
+    Statement& Bind(int index, double value)
+    {
+        if (m_Stmt) {
+            sqlite3_bind_double(m_Stmt, index, value);
         }
         return *this;
     }
@@ -162,7 +184,43 @@ constexpr const char* kSchema =
     "CREATE UNIQUE INDEX IF NOT EXISTS unique_user_info_uuid"
     " ON documents(json_extract(body, '$.uuid')) WHERE collection = 'user_info';"
     "CREATE UNIQUE INDEX IF NOT EXISTS unique_user_info_info_id"
-    " ON documents(json_extract(body, '$.infoId')) WHERE collection = 'user_info';";
+    " ON documents(json_extract(body, '$.infoId')) WHERE collection = 'user_info';"
+    // The fields the allowed queries ask by (see QueryFields), so a query
+    // finds its documents through an index instead of reading every body
+    // of its collection. A store of earlier runs gains them on opening.
+    "CREATE INDEX IF NOT EXISTS field_user_name ON documents(collection, json_extract(body, '$.user_name'));"
+    "CREATE INDEX IF NOT EXISTS field_uuid ON documents(collection, json_extract(body, '$.uuid'));"
+    "CREATE INDEX IF NOT EXISTS field_info_id ON documents(collection, json_extract(body, '$.infoId'));"
+    "CREATE INDEX IF NOT EXISTS field_user_uuid ON documents(collection, json_extract(body, '$.user_uuid'));"
+    "CREATE INDEX IF NOT EXISTS field_user_info_id ON documents(collection, json_extract(body, '$.user_info_id'));"
+    "CREATE INDEX IF NOT EXISTS field_id ON documents(collection, json_extract(body, '$.id'));"
+    "CREATE INDEX IF NOT EXISTS field_previous_info_id"
+    " ON documents(collection, json_extract(body, '$.previous_infoId'));"
+    "CREATE INDEX IF NOT EXISTS field_migration_code ON documents(collection, json_extract(body, '$.migration_code'));"
+    "CREATE INDEX IF NOT EXISTS field_app_ver ON documents(collection, json_extract(body, '$.app_ver'));";
+
+// The indexed fields and the SQL text of each one's value and type. Only
+// these literals ever reach a statement's text: a condition on any other
+// field is left to the matcher.
+struct QueryField {
+    const char* field;
+    const char* index;
+    const char* value;
+    const char* type;
+};
+constexpr QueryField kQueryFields[] = {
+    {"user_name", "field_user_name", "json_extract(body, '$.user_name')", "json_type(body, '$.user_name')"},
+    {"uuid", "field_uuid", "json_extract(body, '$.uuid')", "json_type(body, '$.uuid')"},
+    {"infoId", "field_info_id", "json_extract(body, '$.infoId')", "json_type(body, '$.infoId')"},
+    {"user_uuid", "field_user_uuid", "json_extract(body, '$.user_uuid')", "json_type(body, '$.user_uuid')"},
+    {"user_info_id", "field_user_info_id", "json_extract(body, '$.user_info_id')", "json_type(body, '$.user_info_id')"},
+    {"id", "field_id", "json_extract(body, '$.id')", "json_type(body, '$.id')"},
+    {"previous_infoId", "field_previous_info_id", "json_extract(body, '$.previous_infoId')",
+     "json_type(body, '$.previous_infoId')"},
+    {"migration_code", "field_migration_code", "json_extract(body, '$.migration_code')",
+     "json_type(body, '$.migration_code')"},
+    {"app_ver", "field_app_ver", "json_extract(body, '$.app_ver')", "json_type(body, '$.app_ver')"},
+};
 
 std::optional<Document> ParseBody(const std::string& text)
 {
@@ -460,31 +518,190 @@ AddResult SqliteBackend::AddNow(const std::string& collection, const Document& d
     return {Outcome::Ok, *id};
 }
 
+namespace {
+
+// One condition as SQL over an indexed field, with the value it binds; none
+// when the field has no index or the value is of a kind SQL would compare
+// otherwise than the matcher (the matcher alone then judges it).
+struct SqlCondition {
+    const QueryField* field = nullptr;
+    Compare op = Compare::Equal;
+    std::string text; // with "?" for the value's place
+    const nlohmann::json* value = nullptr;
+};
+
+std::optional<SqlCondition> ToSql(const Condition& condition)
+{
+    const QueryField* field = nullptr;
+    for (const QueryField& known : kQueryFields) {
+        if (condition.field == known.field) {
+            field = &known;
+        }
+    }
+    const nlohmann::json& value = condition.value;
+    const bool number = value.is_number_float() || value.is_number_integer();
+    // Integers beyond 64 signed bits would meet SQL as inexact reals.
+    if (!field || (!number && !value.is_string()) ||
+        (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))) {
+        return std::nullopt;
+    }
+    static constexpr const char* kOps[] = {" = ", " < ", " <= ", " > ", " >= "};
+    // The type test keeps a number meeting numbers only and a text texts
+    // only, as the matcher does (SQL reads a JSON true as 1).
+    std::string text = std::string("(") + field->value + kOps[static_cast<int>(condition.op)] + "?" + " AND " +
+        field->type + (number ? " IN ('integer', 'real'))" : " = 'text')");
+    return SqlCondition{field, condition.op, std::move(text), &value};
+}
+
+// One SELECT of a query: its text (the store's literals only) and the
+// values it binds after the collection.
+struct SqlSelect {
+    std::string text;
+    std::vector<const nlohmann::json*> values;
+};
+
+// The statements that find a query's candidates: one, or one per branch of
+// an OR whose branches each have an indexed field. Each names its index:
+// without stats SQLite prefers the primary key's collection prefix to an
+// expression index and would read every body of the collection.
+std::vector<SqlSelect> SqlSelects(const QuerySpec& spec)
+{
+    std::vector<SqlCondition> all;
+    for (const Condition& c : spec.all) {
+        if (auto condition = ToSql(c)) {
+            all.push_back(std::move(*condition));
+        }
+    }
+    std::vector<SqlCondition> any;
+    for (const Condition& c : spec.any) {
+        auto condition = ToSql(c);
+        if (!condition) {
+            any.clear();
+            break;
+        }
+        any.push_back(std::move(*condition));
+    }
+    // The index of an equality first, else of a range.
+    const QueryField* index = all.empty() ? nullptr : all.front().field;
+    for (const auto& c : all) {
+        if (c.op == Compare::Equal) {
+            index = c.field;
+            break;
+        }
+    }
+    const auto build = [&](const QueryField* use, const std::vector<const SqlCondition*>& conditions,
+                           const std::vector<const SqlCondition*>& either) {
+        SqlSelect select;
+        select.text = "SELECT id, body FROM documents";
+        if (use) {
+            select.text += std::string(" INDEXED BY ") + use->index;
+        }
+        select.text += " WHERE collection = CAST(?1 AS TEXT)";
+        const auto place = [&](const SqlCondition& c) {
+            select.values.push_back(c.value);
+            const auto at = c.text.find('?');
+            return c.text.substr(0, at + 1) + std::to_string(select.values.size() + 1) + c.text.substr(at + 1);
+        };
+        for (const auto* c : conditions) {
+            select.text += " AND " + place(*c);
+        }
+        if (!either.empty()) {
+            std::string text;
+            for (const auto* c : either) {
+                text += (text.empty() ? "" : " OR ") + place(*c);
+            }
+            select.text += " AND (" + text + ")";
+        }
+        return select;
+    };
+    std::vector<const SqlCondition*> allOf;
+    for (const auto& c : all) {
+        allOf.push_back(&c);
+    }
+    std::vector<SqlSelect> selects;
+    if (!index && !any.empty()) {
+        // An OR of indexed fields: one statement a branch, each on its index.
+        for (const auto& branch : any) {
+            std::vector<const SqlCondition*> conditions = allOf;
+            conditions.push_back(&branch);
+            selects.push_back(build(branch.field, conditions, {}));
+        }
+        return selects;
+    }
+    std::vector<const SqlCondition*> either;
+    for (const auto& c : any) {
+        either.push_back(&c);
+    }
+    selects.push_back(build(index, allOf, either));
+    return selects;
+}
+
+} // namespace
+
 QueryResult SqliteBackend::SelectNow(const std::string& collection, const QuerySpec& spec)
 {
-    std::lock_guard lock(m_Lock);
-    // The conditions run in the one shared matcher, so every store answers
-    // a query alike; SQL only narrows to the collection, in id order. The
+    // SQL finds the candidates through the indexed fields (see SqlSelects),
+    // so a query parses only the bodies it may answer; every body found
+    // still goes through the one shared matcher, so every store answers
+    // alike and a condition SQL cannot judge narrows nothing. The
     // collection goes through CAST (it is bound as text, so it reads the
-    // same): compared bare, the planner weighs each bound collection
-    // against the partial indexes' "collection = 'user_info'", and SQLite
-    // then parses the kept statement again on every new binding.
-    Statement select(*m_Statements, "SELECT id, body FROM documents WHERE collection = CAST(?1 AS TEXT) ORDER BY id");
-    select.Bind(1, collection);
-    QueryResult result{Outcome::Ok, {}};
-    for (int step = select.Step(); step != SQLITE_DONE; step = select.Step()) {
-        if (step != SQLITE_ROW) {
-            return {Outcome::Unavailable, {}};
+    // same): compared bare, the planner weighs each bound collection against
+    // the partial indexes' "collection = 'user_info'", and SQLite then parses
+    // the kept statement again on every new binding.
+    const std::vector<SqlSelect> selects = SqlSelects(spec);
+    std::lock_guard lock(m_Lock);
+    // By id: the answer's order, and one body for a document that several
+    // branches of an OR found.
+    std::map<std::string, std::string> found;
+    for (const SqlSelect& sql : selects) {
+        Statement select(*m_Statements, sql.text);
+        select.Bind(1, collection);
+        for (size_t i = 0; i < sql.values.size(); ++i) {
+            const nlohmann::json& value = *sql.values[i];
+            const int index = static_cast<int>(i) + 2;
+            if (value.is_string()) {
+                select.Bind(index, value.get<std::string>());
+            } else if (value.is_number_float()) {
+                select.Bind(index, value.get<double>());
+            } else {
+                select.Bind(index, value.get<int64_t>());
+            }
         }
-        auto body = ParseBody(select.Text(1));
+        for (int step = select.Step(); step != SQLITE_DONE; step = select.Step()) {
+            if (step != SQLITE_ROW) {
+                return {Outcome::Unavailable, {}};
+            }
+            found.try_emplace(select.Text(0), select.Text(1));
+        }
+    }
+    QueryResult result{Outcome::Ok, {}};
+    for (auto& [id, text] : found) {
+        ++m_Parsed;
+        auto body = ParseBody(text);
         if (!body) {
             return {Outcome::Unavailable, {}};
         }
         if (Matches(*body, spec)) {
-            result.documents.emplace_back(select.Text(0), std::move(*body));
+            result.documents.emplace_back(id, std::move(*body));
         }
     }
     return result;
+}
+
+std::vector<std::string> SqliteBackend::QueryPlan(const QuerySpec& spec)
+{
+    std::vector<std::string> plans;
+    std::lock_guard lock(m_Lock);
+    for (const SqlSelect& sql : SqlSelects(spec)) {
+        const std::string explain = "EXPLAIN QUERY PLAN " + sql.text;
+        Statement plan(*m_Statements, explain);
+        std::string text;
+        for (int step = plan.Step(); step == SQLITE_ROW; step = plan.Step()) {
+            text += (text.empty() ? "" : "; ") + plan.Text(3);
+        }
+        plans.push_back(text);
+    }
+    return plans;
 }
 
 engine::Task<DocumentRead> SqliteBackend::Get(DocumentPath path) { co_return GetNow(path); }

@@ -85,6 +85,17 @@ public:
     // The same after `skip` of the kind have passed.
     void FailAfter(Fault fault, int skip, int count);
 
+    // The document bodies queries have parsed so far: a query parses only
+    // the documents its indexed conditions find (tests).
+    int64_t DocumentsParsed()
+    {
+        std::lock_guard lock(m_Lock);
+        return m_Parsed;
+    }
+
+    // How SQLite finds a query's candidates: one plan a statement (tests).
+    std::vector<std::string> QueryPlan(const QuerySpec& spec);
+
     // The analytics log in the order it was written (tools and tests).
     std::vector<AnalyticsEvent> ReadEvents();
 
@@ -130,6 +141,7 @@ private:
     std::unique_ptr<StatementCache> m_Statements;
     std::recursive_mutex m_Lock;
     std::optional<int64_t> m_Clock;
+    int64_t m_Parsed = 0;
 };
 
 } // namespace backend

@@ -1,6 +1,7 @@
 #include "platform/device/gallery.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "platform/os/file_system.h"
@@ -236,6 +237,29 @@ void MediaStore::SetFails(Step step, bool fails)
     } else {
         GalleryS().storeFails.erase(step);
     }
+}
+
+int GalleryPhotoCount()
+{
+    int count = 0;
+    for (const auto& e : GalleryS().entries) {
+        if (!e.path.empty()) {
+            ++count;
+        }
+    }
+    for (PublicDirectory d : {PublicDirectory::Pictures, PublicDirectory::DCIM}) {
+        if (GalleryS().missing.count(d)) {
+            continue;
+        }
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(PathOf(d), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file(ec) && !GalleryS().hidden.count(it->path().string())) {
+                ++count;
+            }
+        }
+    }
+    return count;
 }
 
 void ResetGalleryForTesting() { GalleryS() = GalleryState{}; }

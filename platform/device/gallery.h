@@ -85,6 +85,11 @@ public:
     static void SetFails(Step step, bool fails);
 };
 
+// The photos the gallery shows: the media store's entries with a file, and
+// the files in the public picture and camera directories (in any folder
+// under them).
+int GalleryPhotoCount();
+
 // Back to no faults, no entries, nothing scanned (files stay).
 void ResetGalleryForTesting();
 

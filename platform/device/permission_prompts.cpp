@@ -118,6 +118,15 @@ void PermissionPrompts::Request(Permission permission, std::function<void(bool g
         }
         return;
     }
+    if (s.pending) {
+        // The prompt on screen keeps its request; this one is refused, as a
+        // phone refuses a request made while its prompt is up.
+        s.history.push_back(std::string(ToString(permission)) + " refused: a prompt is open");
+        if (done) {
+            done(false);
+        }
+        return;
+    }
     s.pending = permission;
     s.pendingDone = std::move(done);
     s.history.push_back(std::string(ToString(permission)) + " asked");

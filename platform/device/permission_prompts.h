@@ -79,9 +79,9 @@ public:
     static bool ShouldShowRationale(Permission permission);
     // Opens the prompt; `done` runs with the outcome once it is answered
     // (at once when the permission is already granted, the service is off,
-    // or the player chose "don't ask again" earlier). A second request while
-    // one is pending takes the prompt over: the earlier one is never
-    // answered.
+    // or the player chose "don't ask again" earlier). A request made while
+    // a prompt is open is answered false at once and grants nothing; the
+    // open prompt keeps its own request and answers it.
     static void Request(Permission permission, std::function<void(bool granted)> done);
     // The answer the prompt got: kept for a "don't ask again" answer.
     static bool RefusedForever(Permission permission);

@@ -326,6 +326,7 @@ void Engine::QueueStart(Component* c)
     if (!c->m_startQueued) {
         c->m_startQueued = true;
         m_pendingStart.emplace_back(c);
+        m_waitingChecked = false;
     }
 }
 
@@ -350,9 +351,22 @@ void Engine::RunStartPhase()
         }
         return true;
     };
-    if (waitingInOrder()) {
+    // The answer holds while nothing was queued and no component or object
+    // was enabled, activated or destroyed since it was found (the structure
+    // and activation stamps): a frame with components waiting then reads
+    // three numbers rather than the whole list.
+    const uint64_t structure = StructureStamp();
+    const uint64_t activation = ActivationStamp();
+    if (m_waitingChecked && structure == m_waitingStructureStamp && activation == m_waitingActivationStamp) {
         return;
     }
+    if (waitingInOrder()) {
+        m_waitingChecked = true;
+        m_waitingStructureStamp = structure;
+        m_waitingActivationStamp = activation;
+        return;
+    }
+    m_waitingChecked = false;
     // The lists of a pass, kept between passes (the phase is not entered
     // again from a start hook): their storage swaps with the pending list's.
     static std::vector<Handle<Component>> batch;
@@ -1009,8 +1023,11 @@ void Engine::EndOfFrame()
 {
     if (!m_delayedDestroys.empty()) {
         const float dt = Time::DeltaTime();
-        auto delayed = std::move(m_delayedDestroys);
-        m_delayedDestroys.clear();
+        // The waiting list's storage swaps with a kept one's: a frame with a
+        // destroy waiting allocates nothing.
+        auto& delayed = m_delayedScratch;
+        delayed.clear();
+        std::swap(delayed, m_delayedDestroys);
         for (auto& d : delayed) {
             if (!d.life->alive) {
                 continue;
@@ -1022,6 +1039,7 @@ void Engine::EndOfFrame()
                 m_delayedDestroys.push_back(std::move(d));
             }
         }
+        delayed.clear();
     }
     ProcessDestroys();
     ProcessSceneOperations();

@@ -279,10 +279,16 @@ private:
     std::array<std::vector<Component*>, 3> m_phaseOrder;
     bool m_orderDirty = true;
     std::vector<Handle<Component>> m_pendingStart;
+    // The pending list was found to hold only components waiting to be
+    // enabled, in order, under these stamps (RunStartPhase).
+    bool m_waitingChecked = false;
+    uint64_t m_waitingStructureStamp = 0;
+    uint64_t m_waitingActivationStamp = 0;
 
     std::vector<SceneObject*> m_pendingDestroyObjects;
     std::vector<Component*> m_pendingDestroyComponents;
     std::vector<DelayedDestroy> m_delayedDestroys;
+    std::vector<DelayedDestroy> m_delayedScratch; // EndOfFrame's pass over the list
 
     int m_buildDepth = 0;
     std::vector<Handle<Component>> m_builtComponents;

@@ -55,7 +55,14 @@ enum class KeyCode {
     D,
     S,
     W,
-    Backspace
+    Backspace,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    RightCurlyBracket
 };
 
 class Input {

@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 uint64_t g_structureStamp = 0;
 uint64_t g_trackedPoseStamp = 0;
+uint64_t g_colliderPoseStamp = 0;
 } // namespace
 
 namespace detail {
@@ -22,6 +23,7 @@ uint64_t StructureStamp() { return g_structureStamp; }
 void RaiseStructureStamp() { ++g_structureStamp; }
 uint64_t ActivationStamp() { return detail::g_activationStamp; }
 uint64_t TrackedPoseStamp() { return g_trackedPoseStamp; }
+uint64_t ColliderPoseStamp() { return g_colliderPoseStamp; }
 
 const std::shared_ptr<detail::Life>& Transform::LifeBlock() const { return m_owner->LifeBlock(); }
 bool Transform::IsAlive() const { return m_owner->IsAlive(); }
@@ -231,6 +233,9 @@ void Transform::MarkSubtreeStale()
         t->m_worldStale = true;
         if (t->m_poseTracked) {
             ++g_trackedPoseStamp;
+        }
+        if (t->m_colliderTracked) {
+            ++g_colliderPoseStamp;
         }
         for (Transform* c : t->m_children) {
             if (!c->m_worldStale) {

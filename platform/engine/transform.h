@@ -45,6 +45,11 @@ uint64_t ActivationStamp();
 // Main thread only.
 uint64_t TrackedPoseStamp();
 
+// The same for the transforms marked with SetColliderTracked (those that
+// carry a physics box): while it holds, no box's pose changed. Main thread
+// only.
+uint64_t ColliderPoseStamp();
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner)
@@ -164,6 +169,8 @@ public:
     // Makes every later change of the world pose raise TrackedPoseStamp()
     // (the UI's elements are tracked: the pointer's hit depends on them).
     void SetPoseTracked() { m_poseTracked = true; }
+    // Makes every later change of the world pose raise ColliderPoseStamp().
+    void SetColliderTracked() { m_colliderTracked = true; }
 
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
     Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
@@ -220,6 +227,7 @@ private:
     bool m_structureMark = false;
     bool m_changeMarkBelow = false;
     bool m_poseTracked = false;
+    bool m_colliderTracked = false;
     mutable uint64_t m_worldVersion = 0; // raised by every recomputation
 };
 

@@ -13,6 +13,19 @@ constexpr std::size_t kMaxSumFile = 4096;
 constexpr std::size_t kMaxSums = 4;
 constexpr std::string_view kPrefix = "sha256 ";
 
+// SHA-256 as fetched from OpenSSL's provider once. OpenSSL sets itself up on
+// a process's first digest (its configuration, the default provider, the
+// digest's method): some three million instructions, which would otherwise
+// fall in the frame of the first save (a run's result). Fetched here at
+// start-up, and a digest through the fetched method fetches nothing again.
+const EVP_MD* FetchSha256()
+{
+    const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md != nullptr ? md : EVP_sha256();
+}
+
+const EVP_MD* const g_sha256 = FetchSha256();
+
 // The lines of a checksum file; false when the text is not one.
 bool ParseSums(const std::vector<uint8_t>& bytes, std::vector<std::string>& lines)
 {
@@ -50,7 +63,7 @@ std::string CheckedFile::SumLine(const std::vector<uint8_t>& bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, g_sha256, nullptr);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string line(kPrefix);
     for (unsigned int i = 0; i < size; ++i) {
@@ -181,7 +194,11 @@ bool CheckedFile::Write(const std::string& path, const std::vector<uint8_t>& byt
         add(SumLine(now.bytes));
     }
     add(fresh);
-    FileSystem::WriteAllBytesAtomic(sumPath, Text(lines));
+    // Flushed before its rename (a checksum file renamed in empty would
+    // read as damaged), but the folder is not flushed after it: should the
+    // rename be lost, the checksum file of step 1 stays, which accepts the
+    // new content too.
+    FileSystem::ReplaceFile(sumPath, Text(lines), FileSystem::FolderFlush::Skip);
     return true;
 }
 

@@ -14,6 +14,11 @@
 //   3. the checksum file is replaced by one that accepts the new content
 //      (and what the disk holds then, should another writer have replaced
 //      the file since).
+// Each step's new file is flushed to the disk before its rename. The folder
+// is flushed after the renames of steps 1 and 2 (the widened checksum is on
+// the disk before the file it accepts, and the new file before the write
+// returns), not after step 3's: a lost rename there leaves step 1's
+// checksum, which accepts the new content. Five flushes a write.
 // A process killed between any two steps leaves a file that one of the
 // listed sums accepts, so a good file never reads as damaged. A failed step 1
 // or 2 fails the write with the old file and a checksum file accepting it; a

@@ -292,7 +292,8 @@ bool FileSystem::WriteAllBytes(const std::string& path, const std::vector<uint8_
     return WriteFile(path, bytes.data(), bytes.size(), false);
 }
 
-FileSystem::ReplaceResult FileSystem::ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes)
+FileSystem::ReplaceResult FileSystem::ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                                                  FolderFlush folderFlush)
 {
     if (path.empty() || DirectoryExists(path)) {
         return ReplaceResult::Failed;
@@ -306,6 +307,9 @@ FileSystem::ReplaceResult FileSystem::ReplaceFile(const std::string& path, const
     if (!file.Close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return ReplaceResult::Failed;
+    }
+    if (folderFlush == FolderFlush::Skip) {
+        return ReplaceResult::Replaced;
     }
     const std::string folder = fs::path(path).parent_path().string();
     return detail::FlushFolder(folder.empty() ? std::string(".") : folder) ? ReplaceResult::Replaced

@@ -75,7 +75,17 @@ public:
     // `path` and flushes the folder. A crash leaves either the old or the new
     // content, and savers running at once each rename a whole file of their
     // own. The folder must exist; a folder at `path` is never replaced.
-    static ReplaceResult ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    //
+    // With FolderFlush::Skip the folder is not flushed after the rename (the
+    // file's own bytes still are, before it): for a file whose lost rename
+    // leaves an older file that serves as well (a checksum file narrowed
+    // after a write, CheckedFile). It never gives ReplacedFolderNotFlushed.
+    enum class FolderFlush {
+        After,
+        Skip,
+    };
+    static ReplaceResult ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                                     FolderFlush folder = FolderFlush::After);
     // ReplaceFile; true unless it Failed.
     static bool WriteAllBytesAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
     // True for a name ReplaceFile gives its temporary files (the file's name,

@@ -214,6 +214,7 @@ void BoxCollider::SetIsTrigger(bool trigger)
 
 void BoxCollider::OnEnable()
 {
+    GetTransform().SetColliderTracked();
     Sync();
     Physics::Register(*this);
 }
@@ -236,6 +237,12 @@ struct World {
     uint64_t nextOrder = 0;
     int64_t steps = 0;
     int64_t syncs = 0;
+    // What the last whole pass of SyncTransforms saw: while the colliders'
+    // poses (ColliderPoseStamp) and settings (centres, sizes, who is in the
+    // world) hold, every box stands as that pass left it.
+    bool synced = false;
+    uint64_t syncedPoses = 0;
+    uint64_t syncedSettings = 0;
     // The change counter when the last step's pairs were found; false until
     // a step found them all (and after a reset).
     uint64_t pairsVersion = 0;
@@ -339,6 +346,7 @@ void Physics::Register(BoxCollider& c)
     W().colliders.push_back(&c);
     c.m_changed = ++g_boundsVersion;
     ++g_membershipVersion;
+    ++BoxCollider::s_settingsVersion;
 }
 
 void Physics::Unregister(BoxCollider& c)
@@ -351,6 +359,7 @@ void Physics::Unregister(BoxCollider& c)
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
     ++g_boundsVersion;
     ++g_membershipVersion;
+    ++BoxCollider::s_settingsVersion;
     // Its pairs are forgotten without an exit.
     const uint64_t order = c.m_order;
     std::erase_if(W().overlapping, [order](const auto& p) { return p.first == order || p.second == order; });
@@ -370,10 +379,21 @@ void Physics::Install(Engine& engine)
 
 void Physics::SyncTransforms()
 {
-    ++W().syncs;
-    for (BoxCollider* c : W().colliders) {
+    World& w = W();
+    ++w.syncs;
+    // A run syncs twice a frame (the step, then the runner before its
+    // probes): the second pass finds nothing moved most frames.
+    const uint64_t poses = ColliderPoseStamp();
+    if (w.synced && w.syncedPoses == poses && w.syncedSettings == BoxCollider::s_settingsVersion) {
+        return;
+    }
+    for (BoxCollider* c : w.colliders) {
         c->Sync();
     }
+    // (Sync reads poses and raises nothing.)
+    w.synced = true;
+    w.syncedPoses = ColliderPoseStamp();
+    w.syncedSettings = BoxCollider::s_settingsVersion;
 }
 
 void Physics::Step()
@@ -619,6 +639,7 @@ void Physics::ResetForTesting()
     w.pairsKnown = false;
     w.steps = 0;
     w.syncs = 0;
+    w.synced = false;
 }
 
 // ===========================================================================

@@ -79,12 +79,14 @@ public:
     {
         m_center = c;
         m_seenWorld = false;
+        ++s_settingsVersion;
     }
     Vector3 Size() const { return m_size; }
     void SetSize(Vector3 s)
     {
         m_size = s;
         m_seenWorld = false;
+        ++s_settingsVersion;
     }
     bool IsTrigger() const { return m_isTrigger; }
     void SetIsTrigger(bool trigger);
@@ -114,6 +116,10 @@ protected:
 
 private:
     friend class Physics;
+    // Raised by every change of a collider's centre or size and of the
+    // world's colliders (SyncTransforms passes over a world in which it and
+    // the colliders' poses held since its last pass).
+    static inline uint64_t s_settingsVersion = 0;
     Vector3 m_center;
     Vector3 m_size = Vector3::One();
     bool m_isTrigger = false;

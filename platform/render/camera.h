@@ -46,6 +46,16 @@ public:
     bool LayerCullSpherical() const { return m_layerCullSpherical; }
     void SetLayerCullSpherical(bool on) { m_layerCullSpherical = on; }
 
+    // What the drawn screen does before the camera's picture: with Depth its
+    // picture goes over what is there (only depth starts afresh), with
+    // SolidColor the whole screen is first filled with m_BackgroundColor.
+    enum class ClearFlags {
+        Depth,
+        SolidColor
+    };
+    ClearFlags m_ClearFlags = ClearFlags::Depth;
+    Color m_BackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+
     // ---- projection ----------------------------------------------------------------
     // A ray from the camera through a screen point.
     struct Ray {

@@ -6,16 +6,21 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/render/screen_painters.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raycast.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/rich_text.h"
 
 namespace engine {
 namespace {
@@ -37,6 +42,8 @@ struct State {
     // then sit at the same address).
     std::weak_ptr<void> registered;
     int64_t draws = 0;
+    std::map<std::string, Color> sprites;
+    std::optional<Color> noSprite;
 };
 
 State& S()
@@ -134,6 +141,69 @@ void ServeReads()
 
 void Framebuffer::SetClearColor(Color color) { S().clear = color; }
 
+std::optional<Color> ParseHexColor(std::string_view s)
+{
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto byte = [&s](size_t at) {
+        return static_cast<float>(std::stoul(std::string(s.substr(at, 2)), nullptr, 16)) / 255.0f;
+    };
+    return Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+}
+
+void Framebuffer::SetSpriteColors(std::map<std::string, Color> sprites, Color none)
+{
+    S().sprites = std::move(sprites);
+    S().noSprite = none;
+}
+
+namespace {
+
+// A colour of the table, or none.
+std::optional<Color> TableColor(const nlohmann::json& j)
+{
+    return j.is_string() ? ParseHexColor(j.get<std::string>()) : std::nullopt;
+}
+
+} // namespace
+
+bool Framebuffer::LoadSpriteColors(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + " cannot be opened";
+        return false;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = path + " is not a JSON object";
+        return false;
+    }
+    const auto none = TableColor(doc.value("none", nlohmann::json("#FFFFFF")));
+    if (!none) {
+        error = path + ": \"none\" is not a colour";
+        return false;
+    }
+    std::map<std::string, Color> sprites;
+    const nlohmann::json list = doc.value("sprites", nlohmann::json::object());
+    if (!list.is_object()) {
+        error = path + ": \"sprites\" is not an object";
+        return false;
+    }
+    for (const auto& [name, value] : list.items()) {
+        const auto c = TableColor(value);
+        if (!c) {
+            error = path + ": the colour of sprite \"" + name + "\" is not #RRGGBB or #RRGGBBAA";
+            return false;
+        }
+        sprites[name] = *c;
+    }
+    SetSpriteColors(std::move(sprites), *none);
+    return true;
+}
+
 RgbImage Framebuffer::Draw()
 {
     const int width = std::max(0, Screen::Width());
@@ -148,36 +218,59 @@ RgbImage Framebuffer::Draw()
     if (engine == nullptr) {
         return screen;
     }
+    paint::DrawWorld(*engine, screen);
     ui::ForceUpdateCanvases();
-    struct Quad {
+    // The UI's images and texts, in draw order.
+    struct Item {
         int sortingOrder;
         int order;
+        const ui::Graphic* graphic;
+        const ui::RichTextLabel* label; // null for an image
         Rect rect;
-        Color color;
         float alpha;
     };
-    std::vector<Quad> quads;
+    std::vector<Item> items;
     int order = 0;
     engine->ForEachObject(false, [&](SceneObject& o) {
         ++order;
-        for (const ui::Image* image : o.GetComponents<ui::Image>()) {
-            if (!image->IsActiveAndEnabled()) {
+        for (const ui::Graphic* graphic : o.GetComponents<ui::Graphic>()) {
+            const auto* image = dynamic_cast<const ui::Image*>(graphic);
+            const auto* label = dynamic_cast<const ui::RichTextLabel*>(graphic);
+            if ((image == nullptr && label == nullptr) || dynamic_cast<const ui::WorldRichTextLabel*>(graphic) ||
+                !graphic->IsActiveAndEnabled()) {
                 continue;
             }
             const ui::Canvas* canvas = ui::Canvas::NearestOf(o);
             if (canvas == nullptr) {
                 continue;
             }
-            const Color c = image->GetColor();
-            quads.push_back({canvas->SortingOrder(), order, BoundsOf(o), c, c.a * GroupAlpha(o)});
+            items.push_back(
+                {canvas->SortingOrder(), order, graphic, label, BoundsOf(o), graphic->GetColor().a * GroupAlpha(o)});
         }
         return true;
     });
-    std::stable_sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) {
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.order < b.order;
     });
-    for (const Quad& q : quads) {
-        Fill(screen, q.rect, q.color, q.alpha);
+    for (const Item& item : items) {
+        if (item.label == nullptr) {
+            Color c = item.graphic->GetColor();
+            float alpha = item.alpha;
+            if (const State& s = S(); s.noSprite) {
+                const std::string& sprite = static_cast<const ui::Image*>(item.graphic)->Sprite();
+                const auto it = sprite.empty() ? s.sprites.end() : s.sprites.find(sprite);
+                const Color t = sprite.empty() ? *s.noSprite : it != s.sprites.end() ? it->second : Color{};
+                c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a};
+                alpha *= t.a;
+            }
+            Fill(screen, item.rect, c, alpha);
+            continue;
+        }
+        // Canvas units to pixels: the label's screen width over its own.
+        const auto* rt = item.label->GetSceneObject().GetComponent<ui::RectTransform>();
+        const float units = rt != nullptr ? rt->GetRect().width : 0.0f;
+        const float scale = units > 0.0f ? item.rect.width / units : 1.0f;
+        paint::DrawText(*item.label, item.rect, scale, item.graphic->GetColor(), item.alpha, screen);
     }
     return screen;
 }

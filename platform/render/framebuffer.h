@@ -8,19 +8,30 @@
 // phase then draws the screen once for every read waiting, and answers them.
 // A frame nobody reads draws nothing and costs nothing.
 //
-// What is drawn: over the clear colour, in draw order (lower canvas sorting
-// order first, then hierarchy order: a parent before its children, an
-// earlier sibling before a later one, an earlier loaded scene before a later
-// one), the screen rectangle of every visible UI image (an enabled Image on
-// an active object under an enabled canvas) in its colour, with its alpha
-// times the alphas of the enabled canvas groups above it. No textures, no
-// text. A pixel is covered when its centre lies in the rectangle (left and
-// bottom edges inside, right and top outside).
+// What is drawn, over the clear colour:
+// 1. the world through every active camera (lower depth first, each with
+//    its own depth buffer): the renderers (MeshRenderer) enabled on active
+//    objects of the layers the camera draws, each as its shape (a box of its
+//    bounds, or a figure), shaded by one fixed light and dimmed with
+//    distance;
+// 2. the UI, in draw order (lower canvas sorting order first, then
+//    hierarchy order: a parent before its children, an earlier sibling
+//    before a later one, an earlier loaded scene before a later one): every
+//    visible image (an enabled Image on an active object under an enabled
+//    canvas) as its screen rectangle in its colour, and every visible text
+//    label set in its face (fonts.h) at its size, colour, alignment and
+//    wrapping inside its rectangle; both with their alpha times the alphas
+//    of the enabled canvas groups above them. No textures. A pixel is
+//    covered by an image when its centre lies in the rectangle (left and
+//    bottom edges inside, right and top outside).
 //
 // Main thread only. Process-wide; tests call ResetForTesting().
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -67,8 +78,18 @@ struct PixelRect {
 
 class Framebuffer {
 public:
-    // What is under every UI image; opaque black by default.
+    // What is under the world and the UI; opaque black by default.
     static void SetClearColor(Color color);
+
+    // The flat colour each sprite shows in (there are no textures): an image
+    // is drawn in its colour times its sprite's, `none` for an image without
+    // a sprite, white for a sprite the table does not list. Until set every
+    // image shows its own colour.
+    static void SetSpriteColors(std::map<std::string, Color> sprites, Color none);
+    // Reads the table from a JSON file ({"none": "#RRGGBB", "sprites":
+    // {"name": "#RRGGBB[AA]", ...}}); false with the reason in `error` when
+    // it cannot be read or a colour is malformed (nothing changes then).
+    static bool LoadSpriteColors(const std::string& path, std::string& error);
 
     // Draws the whole screen (Screen::Width x Screen::Height) now.
     static RgbImage Draw();
@@ -87,6 +108,10 @@ public:
 
     static void ResetForTesting();
 };
+
+// A colour as content writes it: "#RRGGBB" or "#RRGGBBAA" (hex digits of
+// either case); none for anything else.
+std::optional<Color> ParseHexColor(std::string_view text);
 
 // ---------------------------------------------------------------------------
 // 3. PNG

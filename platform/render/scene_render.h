@@ -50,10 +50,39 @@ private:
 
 // ---- 1. Mesh holders and static batching -------------------------------------------
 
-// A mesh holder: what static batching collects.
+// A mesh holder: what static batching collects, and what the drawn screen
+// shows of an object. Content has no meshes here, so the shape stands in for
+// one: a box of the renderer's bounds, or a standing figure (a body, a head)
+// inside them. Bounds are in the object's local space; without bounds of its
+// own the renderer takes its object's box collider, and without one a unit
+// box standing on the object's origin.
 class MeshRenderer : public Component {
 public:
+    enum class Shape {
+        Box,
+        Figure
+    };
+
     std::string mesh; // descriptive
+    Shape shape = Shape::Box;
+    // The surface colour before shading (alpha is ignored: shapes are opaque).
+    Color color{0.7f, 0.7f, 0.7f, 1.0f};
+
+    // Local bounds: centre and full size.
+    void SetBounds(Vector3 center, Vector3 size)
+    {
+        m_center = center;
+        m_size = size;
+        m_hasBounds = true;
+    }
+    bool HasBounds() const { return m_hasBounds; }
+    Vector3 BoundsCenter() const { return m_center; }
+    Vector3 BoundsSize() const { return m_size; }
+
+private:
+    Vector3 m_center{};
+    Vector3 m_size{};
+    bool m_hasBounds = false;
 };
 
 class StaticBatching {

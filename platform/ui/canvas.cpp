@@ -105,18 +105,27 @@ void Canvas::SetScaleFactor(float factor)
 
 bool Canvas::IsRootCanvas() const
 {
-    for (const SceneObject* o = GetSceneObject().ParentObject(); o != nullptr; o = o->ParentObject()) {
+    // What it reads (the ancestors, their components, whether those are
+    // alive and enabled) changes only with the structure stamp.
+    const uint64_t stamp = StructureStamp();
+    if (m_rootStamp == stamp) {
+        return m_isRoot;
+    }
+    m_rootStamp = stamp;
+    m_isRoot = true;
+    for (const SceneObject* o = GetSceneObject().ParentObject(); o != nullptr && m_isRoot; o = o->ParentObject()) {
         for (const auto& c : o->Components()) {
             if (!c->IsAlive()) {
                 continue;
             }
             if (auto* canvas = engine::detail::CastComponent<const Canvas>(c.get());
                 canvas != nullptr && canvas->Enabled()) {
-                return false;
+                m_isRoot = false;
+                break;
             }
         }
     }
-    return true;
+    return m_isRoot;
 }
 
 Canvas* Canvas::NearestOf(const SceneObject& object)

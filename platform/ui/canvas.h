@@ -65,6 +65,10 @@ private:
         uint64_t worldVersion = 0;
     };
     Seen m_seen;
+    // IsRootCanvas as last found, under this structure stamp: it reads the
+    // ancestors' components, and every layout pass and canvas update asks.
+    mutable uint64_t m_rootStamp = UINT64_MAX;
+    mutable bool m_isRoot = true;
 
     int m_sortingOrder = 0;
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;

@@ -40,13 +40,47 @@ SceneObject* CommonRoot(SceneObject* a, SceneObject* b)
     return nullptr;
 }
 
+// The last front-most hit found at a point, by the event system's pointers or
+// by PointerOverUi: a game that asks whether its finger is over the UI asks
+// at the point the event system has just tested, every frame the finger is
+// down. It answers again while what a hit depends on holds (raycast.h) and no
+// hit-test filter was asked on the way.
+struct LastHit {
+    bool valid = false;
+    Vector2 position;
+    HitInputs inputs;
+    Handle<SceneObject> hit;
+};
+
+LastHit g_lastHit;
+
+void KeepHit(Vector2 position, SceneObject* hit, bool askedFilter)
+{
+    g_lastHit.valid = !askedFilter;
+    g_lastHit.position = position;
+    g_lastHit.inputs = CurrentHitInputs();
+    g_lastHit.hit = hit;
+}
+
 } // namespace
 
 EventSystem* EventSystem::Current() { return g_current.Get(); }
 
 bool EventSystem::PointerOverUi(Vector2 screenPosition)
 {
-    return Current() != nullptr && RaycastFront(screenPosition) != nullptr;
+    if (Current() == nullptr) {
+        return false;
+    }
+    // As a query would: a pending change of an element's rectangle counts.
+    ForceUpdateCanvases();
+    if (g_lastHit.valid && g_lastHit.position.x == screenPosition.x && g_lastHit.position.y == screenPosition.y &&
+        g_lastHit.inputs == CurrentHitInputs()) {
+        return g_lastHit.hit.Get() != nullptr;
+    }
+    bool asked = false;
+    SceneObject* hit = RaycastFront(screenPosition, &asked);
+    KeepHit(screenPosition, hit, asked);
+    return hit != nullptr;
 }
 
 const PointerEventData* EventSystem::GetPointerData(int pointerId) const
@@ -165,6 +199,7 @@ void EventSystem::ProcessPointer(int id, Vector2 position, bool pressed, bool re
     if (fresh || pressed || released || !p.rayValid || p.rayAskedFilter || p.rayPosition.x != position.x ||
         p.rayPosition.y != position.y || p.rayInputs != CurrentHitInputs()) {
         hit = RaycastFront(position, &p.rayAskedFilter);
+        KeepHit(position, hit, p.rayAskedFilter);
         p.rayValid = true;
         p.rayPosition = position;
         p.rayInputs = CurrentHitInputs();

@@ -153,17 +153,22 @@ void CollectHits(Vector2 screenPoint, size_t base, bool& askedFilter)
             continue;
         }
         SceneObject& o = g->GetSceneObject();
+        // The point first: most graphics are elsewhere, and the tests after
+        // it walk the components or the ancestors. (All but the filters,
+        // asked last as before, only read.)
+        const auto* rt = o.GetComponent<RectTransform>();
+        if (rt == nullptr || !WorldCornerBounds(*rt).Contains(screenPoint)) {
+            continue;
+        }
         // One hit an object, taken at its first graphic that takes hits.
         if (FirstHitTarget(o) != g) {
             continue;
         }
-        const auto* rt = o.GetComponent<RectTransform>();
         const Canvas* canvas = Canvas::NearestOf(o);
-        if (rt == nullptr || canvas == nullptr || !canvas->RaycasterEnabled() || BlockedByGroup(o)) {
+        if (canvas == nullptr || !canvas->RaycasterEnabled() || BlockedByGroup(o)) {
             continue;
         }
-        if (!WorldCornerBounds(*rt).Contains(screenPoint) || ClippedByMask(o, screenPoint) ||
-            !PassesFilters(o, screenPoint, askedFilter)) {
+        if (ClippedByMask(o, screenPoint) || !PassesFilters(o, screenPoint, askedFilter)) {
             continue;
         }
         const size_t pathBegin = b.paths.size();

@@ -183,6 +183,64 @@ TEST_F(TitleTest, ABrokenMainSaveOpensTheBrokenSaveDialogAndGoesNowhere)
               (std::vector<uint8_t>{0xc1, 0x00, 0xff}));
 }
 
+// A user-info file missing beside a save played on an account: the account
+// name is lost, and a new account would hand out the first-day rewards
+// again, so the title says so with the broken-save dialog and writes
+// nothing. Where no account can be in the store (made at this start), or
+// the user info is there, the title goes on.
+struct LostUserInfoCase {
+    const char* name;
+    bool userInfoFile;
+    Connection::StoreOrigin origin;
+    bool played; // the save holds an account's play (a daily upload)
+    bool broken;
+};
+
+class LostUserInfoTest : public TitleTest, public ::testing::WithParamInterface<LostUserInfoCase> {};
+
+TEST_P(LostUserInfoTest, TheTitleSaysSoInsteadOfMakingANewAccountSilently)
+{
+    const LostUserInfoCase& c = GetParam();
+    M::Load();
+    M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+    if (c.played) {
+        M::SetPreSavesataUploadUnixTime(1772600767);
+    }
+    ASSERT_EQ(M::Save(true), M::DataError::NoError);
+    if (c.userInfoFile) {
+        ASSERT_EQ(M::LoadUserInfo(), M::DataError::FileNotFound);
+        M::SetGUID("abcdefghijklmnop");
+        ASSERT_EQ(M::SaveUserInfo(), M::DataError::NoError);
+    }
+    const std::string mainPath = M::GetFilepath("SNGBe0bFVFi.dat");
+    const auto before = os::FileSystem::ReadAllBytes(mainPath);
+    ASSERT_TRUE(before);
+    M::ResetForTesting();
+    Connection::SetStoreOrigin(c.origin);
+    Start();
+    TapAndWait();
+    if (c.broken) {
+        EXPECT_THAT(States(), ::testing::ElementsAre("Init", "Intro", "Main", "StartFO", "AfterTitle", "Dialog"));
+        EXPECT_EQ(changes.size(), 1u);
+        EXPECT_THAT(lines, ::testing::Contains("title: the user-info file is missing beside a played save"));
+        EXPECT_EQ(os::FileSystem::ReadAllBytes(mainPath), before);
+        EXPECT_FALSE(os::FileSystem::Exists(M::GetFilepath("UD9n8Kc4cgh.dat")));
+    } else {
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[1].first, "Main");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LostUserInfoTest,
+    ::testing::Values(
+        LostUserInfoCase{"lost beside a kept store", false, Connection::StoreOrigin::DeviceKept, true, true},
+        LostUserInfoCase{"lost beside a server", false, Connection::StoreOrigin::Elsewhere, true, true},
+        LostUserInfoCase{"the store is new too", false, Connection::StoreOrigin::DeviceNew, true, false},
+        LostUserInfoCase{"the user info is there", true, Connection::StoreOrigin::DeviceKept, true, false},
+        LostUserInfoCase{"never played on an account", false, Connection::StoreOrigin::Elsewhere, false, false}),
+    [](const ::testing::TestParamInfo<LostUserInfoCase>& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(TitleTest, ADamagedMainSaveIsFoundReportedAndKeptWhereverItIsDamaged)
 {
     // A player's save with hearts and a room item, written with its checksum.

@@ -13,9 +13,11 @@
 #include "content/audio_manager.h"
 #include "content/global_audio_player.h"
 #include "core/scene_controller.h"
+#include "device/local_notification_manager.h"
 #include "platform/audio/audio_categories.h"
 #include "platform/audio/cue_sheet_registry.h"
 #include "platform/catalogue/catalogue.h"
+#include "platform/device/notification_service.h"
 #include "platform/engine/engine.h"
 #include "platform/os/device_info.h"
 #include "platform/os/file_system.h"
@@ -65,6 +67,24 @@ TEST_F(StartupTest, AppliesTheSavedVolumesWithOutOfRangeLevelsAtFullVolume)
     EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::MenuSE), 0.5f);
     EXPECT_FLOAT_EQ(AudioManager::GetVolume(SoundType::ENVIRONMENT), -1.0f);
     EXPECT_EQ(TrellCore::LastStartup().option, M::DataError::NoError);
+}
+
+// The reminders' channel, as the system settings list it, carries the
+// game's id, name and description.
+TEST_F(StartupTest, TheResidentSceneRegistersTheRemindersChannelWithItsIdNameAndDescription)
+{
+    device::NotificationService::ResetForTesting();
+    Boot();
+    const auto& channels = device::NotificationService::Channels();
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_FALSE(channels[0].id.empty());
+    EXPECT_FALSE(channels[0].name.empty());
+    EXPECT_FALSE(channels[0].description.empty());
+    // Reminders are posted on it.
+    LocalNotificationManager::Instance()->SendNotification("t", "b", 86400);
+    ASSERT_EQ(device::NotificationService::Posted().size(), 1u);
+    EXPECT_EQ(device::NotificationService::Posted()[0].channelId, channels[0].id);
+    device::NotificationService::ResetForTesting();
 }
 
 TEST_F(StartupTest, EverySceneUnloadDropsTheCueSheetsNoLongerInUse)

@@ -207,6 +207,54 @@ TEST(LoginChain, AFailureAtEachStepReachesItsErrorPathAndNeverStrandsThePlayer)
 
 // The short chain on a fresh device: sign-in (its first request), the
 // maintenance check, the registration, game info.
+// The store on this device lost the saved account (cloud.db gone, or one
+// from another folder): the log-in can never succeed on it, so the chain
+// tells the player and makes the save a new account with the saved name and
+// public id, and goes on; the next start logs in by it. A server that does
+// not know the name still fails the log-in as it did.
+TEST(LoginChain, AStoreOnTheDeviceWithoutTheSavedAccountGivesTheSaveANewOneAndSaysSo)
+{
+    for (const auto origin : {Connection::StoreOrigin::DeviceNew, Connection::StoreOrigin::DeviceKept,
+                              Connection::StoreOrigin::Elsewhere}) {
+        SCOPED_TRACE(static_cast<int>(origin));
+        Device d;
+        d.dialogs->closeAtOnce = true;
+        ASSERT_EQ(d.Chain("Introduction", "Title"), "Introduction");
+        M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
+        const std::string name = M::GetGUID().value_or("");
+        const int infoId = M::GetInfoId();
+        ASSERT_EQ(name.size(), 16u);
+        // Another store, which never held the account.
+        d.store = Connection::NewEmptyInMemoryBackend();
+        backend::LoadOperatorContentFile(*d.store, VESK_ASSETS_DIR "/cloud/operator_content.json");
+        Connection::SetBackend(d.store);
+        Connection::SetStoreOrigin(origin);
+        d.dialogs->shown.clear();
+        const std::string answer = d.Chain("Main", "Title");
+        if (origin == Connection::StoreOrigin::Elsewhere) {
+            EXPECT_EQ(answer, "SceneTransition");
+            EXPECT_THAT(d.dialogs->shown, ::testing::ElementsAre("UINetworkErrorOK"));
+            EXPECT_EQ(d.Accounts(), 0u);
+            continue;
+        }
+        EXPECT_EQ(answer, "Main");
+        EXPECT_TRUE(d.Traced("the cloud store holds no account of this save; a new account is made for it, with "
+                             "the saved name and player id where free"));
+        EXPECT_THAT(d.dialogs->shown, ::testing::ElementsAre("UIDialogTrellNormalOK"));
+        EXPECT_EQ(d.Accounts(), 1u);
+        // On the file: the same name and public id, which the store now holds.
+        M::SetGUID(std::nullopt);
+        ASSERT_EQ(M::LoadUserInfo(), M::DataError::NoError);
+        EXPECT_EQ(M::GetGUID().value_or(""), name);
+        EXPECT_EQ(M::GetInfoId(), infoId);
+        // The next start logs in by it.
+        Connection::SetBackend(d.store);
+        EXPECT_EQ(d.Chain("Main", "Run"), "Main");
+        EXPECT_TRUE(d.Traced("logged in to the saved account"));
+        EXPECT_EQ(d.Accounts(), 1u);
+    }
+}
+
 TEST(LoginChain, TheShortChainReachesEachErrorPath)
 {
     std::set<std::string> failedSteps;

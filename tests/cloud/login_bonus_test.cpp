@@ -137,6 +137,25 @@ TEST_F(LoginBonusTest, ADayIsRecordedThenGrantedLocallyOrInTheSameCloudWrite)
     EXPECT_FALSE(LoginBonusManager::IsReserveLoginBonus(tomorrow + 86400)) << "every day taken";
 }
 
+// Once the cloud has recorded the day as taken it is never offered again, so
+// its locally held reward must already be in the save file when the receive
+// answers: a crash before any later save would otherwise lose it for good.
+TEST_F(LoginBonusTest, ADaysLocalRewardIsInTheSaveFileWhenTheReceiveAnswers)
+{
+    Put("login_bonus", "a", Bonus(1, {kLocalItem}, {2}, {1}));
+    ASSERT_TRUE(ReadBonus().ok());
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    const int before = M::GetGameItemNum(kLocalItem);
+    const int64_t now = Unix(20260315120000);
+    ASSERT_TRUE(Receive(now).ok());
+    ASSERT_EQ(vesktest::StatusDocument().at("login_bonus_list"), json({"1_1_" + std::to_string(now)}));
+
+    // What the file holds, not what memory holds.
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kLocalItem), before + 2);
+    EXPECT_FALSE(LoginBonusManager::IsReserveLoginBonus(now + 60)) << "the day is taken";
+}
+
 TEST_F(LoginBonusTest, AFailedRecordGrantsNothingAndADayIsNeverRecordedTwice)
 {
     Put("login_bonus", "a", Bonus(1, {kLocalItem, kCloudItem}, {2, 4}, {1, 2}));

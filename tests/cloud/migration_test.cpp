@@ -564,6 +564,69 @@ TEST_F(MigrationTest, ATransferCutShortIsFinishedOrUndoneAtTheNextStart)
     }
 }
 
+// The player enters the same code again after the app ended in the middle
+// of a transfer, before the server took the save over (a download, the
+// marker), once and again: each attempt takes the claim of the one before,
+// and the code checks of one device's attempts at the right code never lock
+// it out of its own transfer.
+TEST_F(MigrationTest, AnAttemptCutShortIsTakenOverByTheSameDevicesNextAttempt)
+{
+    for (const char* step : {"file downloaded", "marker written"}) {
+        SCOPED_TRACE(step);
+        TearDown();
+        store = Connection::NewEmptyInMemoryBackend();
+        rules = std::make_shared<backend::TransferRules>();
+        SetUp();
+        PrepareBoth();
+        const auto oldMain = Bytes(oldDevice.File(TrellSaveDataManager::SaveName));
+        cloud::TransferStepHookForTesting = [step](std::string_view at) { return at == step; };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
+            ASSERT_EQ(CheckCode(std::to_string(oldInfoId), kCode).successes, 1) << LastDialogArg();
+            Migrate(std::to_string(oldInfoId), kCode);
+            EXPECT_EQ(Entry().at("migrate_complete"), 0);
+            // The next start, as the login chain has it.
+            Connection::ResetForTesting();
+            Connection::SetDialogPresenter(dialogs);
+            vesktest::Use(newDevice);
+            ASSERT_TRUE(vesktest::StartUp(eng));
+            EXPECT_NE(Await(eng, cloud::FinishInterruptedTransfer()), cloud::TransferResume::Finished);
+            EXPECT_EQ(TrellSaveDataManager::GetInfoId(), newInfoId);
+        }
+        cloud::TransferStepHookForTesting = nullptr;
+        dialogs->shown.clear();
+        ASSERT_EQ(CheckCode(std::to_string(oldInfoId), kCode).successes, 1) << LastDialogArg();
+        ASSERT_EQ(Migrate(std::to_string(oldInfoId), kCode).successes, 1) << LastDialogArg();
+        EXPECT_EQ(Bytes(newDevice.File(TrellSaveDataManager::SaveName)), oldMain);
+        EXPECT_EQ(TrellSaveDataManager::GetInfoId(), oldInfoId);
+        EXPECT_EQ(Entry().at("migrate_complete"), 1);
+    }
+}
+
+// A device that never played enters a code: the account its code check
+// registers is kept in its user-info file at once, so an app ended in the
+// middle of the transfer comes back as the account that holds the claim,
+// and the same code goes on from there.
+TEST_F(MigrationTest, ANewDevicesClaimStaysItsOwnAfterTheAppEnds)
+{
+    PrepareBoth();
+    TransferDevice fresh = Device("fresh");
+    vesktest::Use(fresh);
+    cloud::TransferStepHookForTesting = [](std::string_view at) { return at == "file downloaded"; };
+    ASSERT_EQ(CheckCode(std::to_string(oldInfoId), kCode).successes, 1) << LastDialogArg();
+    Migrate(std::to_string(oldInfoId), kCode);
+    cloud::TransferStepHookForTesting = nullptr;
+    // The app ends; the next start reads the user-info file.
+    Connection::ResetForTesting();
+    Connection::SetDialogPresenter(dialogs);
+    vesktest::Use(fresh);
+    ASSERT_TRUE(vesktest::StartUp(eng));
+    dialogs->shown.clear();
+    ASSERT_EQ(CheckCode(std::to_string(oldInfoId), kCode).successes, 1) << LastDialogArg();
+    ASSERT_EQ(Migrate(std::to_string(oldInfoId), kCode).successes, 1) << LastDialogArg();
+    EXPECT_EQ(TrellSaveDataManager::GetInfoId(), oldInfoId);
+}
+
 // The new device's session with a connection that drops: the take-over
 // reaches the server and is done there, and its answer is lost on the way
 // back; from then on, while `down`, nothing answers.

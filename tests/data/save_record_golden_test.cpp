@@ -156,7 +156,7 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("purchaseShopViewItemList")
         .Map(0);
     expected.Key("gameData")
-        .Map(14)
+        .Map(15)
         .Key("courseId")
         .Fix(0)
         .Key("preLaunchTimeUnixTime")
@@ -184,6 +184,8 @@ TEST(SaveRecordGolden, NewMainSave)
         .Key("surplusOwedId")
         .Str("")
         .Key("surplusOwedCuts")
+        .Array(0)
+        .Key("surplusOwedItems")
         .Array(0);
     expected.Key("turoailData").Map(1).Key("m_OutDataList").Map(0);
     expected.Key("trickDataList").Map(1).Key("m_TricksIDList").Array(0);

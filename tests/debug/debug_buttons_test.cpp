@@ -270,4 +270,38 @@ TEST_F(DebugCanvasOnOffTest, OneFingersLongTouchInTheTopRightCornerSwitchesTheCa
     EXPECT_TRUE(canvas->Enabled());
 }
 
+// The dialog-opening button's hook reads the main save again from its file
+// before the button opens its dialog: a change held only in memory is gone.
+TEST(TrellDebugDialogOnClickTest, TheMainSaveIsReadAgainFromItsFileBeforeTheDialogOpens)
+{
+    vesktest::SaveFolder folder("vesk-dialog-reload");
+    using M = TrellSaveDataManager;
+    ASSERT_TRUE(M::EnsureSaveDataLoaded());
+    M::SetHeart(30001);
+    ASSERT_EQ(M::Save(false), M::DataError::NoError);
+    M::SetHeart(30000);
+    engine::Engine eng;
+    eng.CreateScene("Debug");
+    engine::SceneObject* o = eng.CreateObject("DialogTest");
+    QX::ZLUI::UICreateDialogButton* button = nullptr;
+    eng.Build([&] {
+        button = o->AddComponent<QX::ZLUI::UICreateDialogButton>();
+        button->m_DialogName = "UIDialogDebugDialogTest";
+        o->AddComponent<QX::ZLDebug::TrellDebugDialogOnClick>();
+    });
+    int64_t seenAtClick = 0;
+    button->SetClickEvent([&seenAtClick] { seenAtClick = M::GetHeart(); }, true);
+    const int before = QX::ZLDebug::TrellDebugDialogOnClick::s_Reloads;
+    button->OnClick();
+    EXPECT_EQ(QX::ZLDebug::TrellDebugDialogOnClick::s_Reloads, before + 1);
+    EXPECT_EQ(M::GetHeart(), 30001) << "the file's value";
+    EXPECT_EQ(seenAtClick, 30001) << "read before the button's later listeners run";
+    // Destroyed, its hook is taken back.
+    engine::Destroy(o->GetComponent<QX::ZLDebug::TrellDebugDialogOnClick>());
+    eng.Step();
+    M::SetHeart(30000);
+    button->OnClick();
+    EXPECT_EQ(M::GetHeart(), 30000);
+}
+
 } // namespace

@@ -170,6 +170,13 @@ TEST_F(DebugMenuTest, TheToggleReportsItsIdWithItsState)
     EXPECT_TRUE(changes.empty()) << "the state set up is no change";
     o->GetComponent<engine::ui::Toggle>()->SetIsOn(false);
     EXPECT_THAT(changes, ElementsAre(std::make_pair(101, false)));
+    // The label takes the colour; without a label nothing happens.
+    toggle->SetColor({1, 1, 0, 1});
+    auto* label = engine::CreateObject("Label", &o->GetTransform())->AddComponent<QX::ZLMess::LocalizeRichTextUI>();
+    toggle->m_Text = label;
+    toggle->SetColor({1, 1, 0, 1});
+    EXPECT_EQ(label->GetColor().b, 0.0f);
+    EXPECT_EQ(label->GetColor().g, 1.0f);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -121,15 +122,47 @@ TEST_F(ConsoleTest, TheListKeepsAbout15000CharactersAndAgainAfterClearing)
         for (int i = 0; i < 20; ++i) {
             engine::Log::Info(std::string(1, static_cast<char>('A' + i)) + std::string(999, 'a' + round));
         }
-        // 1000 characters a message; an older entry's newline counts only
-        // when the entry goes, so 15 of the 20 stay, 14995 counted.
-        EXPECT_EQ(DebugWindowLogController::CharacterNum(), 14995);
-        ASSERT_EQ(List().size(), 15u) << round;
-        EXPECT_EQ(List().front().Log[0], 'F');
+        // 1000 characters a message and the newline each older entry
+        // gains: 14 of the 20 stay, 13 x 1001 + 1000 counted.
+        EXPECT_EQ(DebugWindowLogController::CharacterNum(), 14013);
+        ASSERT_EQ(List().size(), 14u) << round;
+        EXPECT_EQ(List().front().Log[0], 'G');
         EXPECT_EQ(List().back().Log[0], 'T');
         DebugWindowLogController::ClearLogWindowList();
         EXPECT_EQ(DebugWindowLogController::CharacterNum(), 0);
         EXPECT_TRUE(List().empty());
+    }
+}
+
+// The count is the summed length of the kept entries, newlines included,
+// whatever evicts them (the line bound or the character bound), so the
+// character bound holds for as long as the app runs.
+TEST_F(ConsoleTest, TheCharacterCountIsTheKeptEntriesLengthAndTheBoundHolds)
+{
+    struct Case {
+        const char* what;
+        int messages;
+        int length;
+    };
+    for (const Case c : {Case{"short messages, evicted by the line bound", 100000, 6},
+                         Case{"long messages, evicted by the character bound", 2000, 700},
+                         Case{"messages near the bound", 50, 14990}}) {
+        DebugWindowLogController::ClearLogWindowList();
+        for (int i = 0; i < c.messages; ++i) {
+            const std::string tag = std::to_string(i);
+            engine::Log::Info(tag + std::string(std::max(1, c.length - static_cast<int>(tag.size())), '.'));
+            if (i % 97 != 0 && i != c.messages - 1) {
+                continue;
+            }
+            int real = 0;
+            for (const auto& entry : List()) {
+                real += entry.Length();
+            }
+            ASSERT_EQ(DebugWindowLogController::CharacterNum(), real) << c.what << ", message " << i;
+            ASSERT_GE(real, 0) << c.what;
+            ASSERT_LT(real, DebugWindowLogController::LOG_CHAR_MAX) << c.what << ", message " << i;
+        }
+        EXPECT_FALSE(List().empty()) << c.what;
     }
 }
 

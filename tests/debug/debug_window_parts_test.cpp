@@ -7,6 +7,8 @@
 #include "debug/debug_window_parts.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
 
 namespace {
@@ -81,6 +83,82 @@ TEST_F(WindowPartsTest, ChildWindowsCascadeAndALoneWindowComesBackIntoView)
     close->m_CloseCallback = [&closed] { ++closed; };
     close->OnClick();
     EXPECT_EQ(closed, 1);
+}
+
+// A fitter copies the size of its source: the window root above it (or the
+// topmost object), its parent, or a target; both sides or one. The root's
+// fit-all runs them parents first, so a child fitted to its parent gets the
+// size its parent has just taken.
+TEST_F(WindowPartsTest, AFitterCopiesItsSourcesSizeAndTheRootFitsParentsFirst)
+{
+    using Method = DebugWindowFitSize::Method;
+    using Kind = DebugWindowFitSize::Kind;
+    const struct {
+        Method method;
+        Kind kind;
+        engine::Vector2 size;
+    } cases[] = {{Method::FitWindowTop, Kind::Both, {800, 600}},
+                 {Method::FitWindowTop, Kind::Width, {800, 50}},
+                 {Method::FitParent, Kind::Height, {40, 300}},
+                 {Method::FitTarget, Kind::Both, {120, 90}},
+                 {Method::None, Kind::Both, {40, 50}}};
+    for (const auto& c : cases) {
+        engine::SceneObject* root = eng.CreateObject("Window");
+        engine::ui::RectTransform::Of(*root).SetSizeDelta({800, 600});
+        root->AddComponent<DebugWindowTop>();
+        engine::SceneObject* middle = eng.CreateObject("Middle", &root->GetTransform());
+        engine::ui::RectTransform::Of(*middle).SetSizeDelta({500, 300});
+        engine::SceneObject* target = eng.CreateObject("Target", &root->GetTransform());
+        engine::ui::RectTransform::Of(*target).SetSizeDelta({120, 90});
+        engine::SceneObject* o = eng.CreateObject("Fitted", &middle->GetTransform());
+        engine::ui::RectTransform::Of(*o).SetSizeDelta({40, 50});
+        auto* fit = o->AddComponent<DebugWindowFitSize>();
+        fit->m_Method = c.method;
+        fit->m_Kind = c.kind;
+        fit->m_TargetTransform = target;
+        fit->FitSize();
+        const engine::Rect r = engine::ui::RectTransform::Of(*o).GetRect();
+        EXPECT_EQ(r.width, c.size.x) << static_cast<int>(c.method) << "/" << static_cast<int>(c.kind);
+        EXPECT_EQ(r.height, c.size.y) << static_cast<int>(c.method) << "/" << static_cast<int>(c.kind);
+        engine::Destroy(root);
+    }
+    // Parents first: the middle takes the window's size, then its child the
+    // middle's new one.
+    engine::SceneObject* root = eng.CreateObject("Window");
+    engine::ui::RectTransform::Of(*root).SetSizeDelta({800, 600});
+    auto* top = root->AddComponent<DebugWindowTop>();
+    engine::SceneObject* middle = eng.CreateObject("Middle", &root->GetTransform());
+    engine::ui::RectTransform::Of(*middle).SetSizeDelta({500, 300});
+    middle->AddComponent<DebugWindowFitSize>()->m_Method = Method::FitWindowTop;
+    engine::SceneObject* child = eng.CreateObject("Child", &middle->GetTransform());
+    child->AddComponent<DebugWindowFitSize>()->m_Method = Method::FitParent;
+    top->AllFitSize();
+    EXPECT_EQ(engine::ui::RectTransform::Of(*child).GetRect().width, 800);
+    EXPECT_EQ(engine::ui::RectTransform::Of(*child).GetRect().height, 600);
+}
+
+TEST_F(WindowPartsTest, TheRootSortsItsCanvasAndTheDragBarMovesTheWindowByThePointersMovement)
+{
+    engine::SceneObject* canvasObject = eng.CreateObject("Canvas");
+    engine::ui::RectTransform::Of(*canvasObject);
+    auto* canvas = canvasObject->AddComponent<engine::ui::Canvas>();
+    engine::SceneObject* window = eng.CreateObject("Window", &canvasObject->GetTransform());
+    engine::ui::RectTransform::Of(*window).SetSizeDelta({800, 600});
+    auto* top = window->AddComponent<DebugWindowTop>();
+    top->SetSortingOrder(2000);
+    EXPECT_EQ(canvas->SortingOrder(), 2000);
+    EXPECT_EQ(top->GetSortingOrder(), 2000);
+
+    engine::SceneObject* bar = eng.CreateObject("Bar", &window->GetTransform());
+    auto* drag = bar->AddComponent<DebugWindowDragWindow>();
+    engine::ui::PointerEventData data;
+    data.delta = {30, -20};
+    drag->OnDrag(data);
+    drag->OnDrag(data);
+    const engine::Vector2 at = engine::ui::RectTransform::Of(*window).AnchoredPosition();
+    EXPECT_EQ(at.x, 60);
+    EXPECT_EQ(at.y, -40);
+    EXPECT_EQ(engine::ui::RectTransform::Of(*bar).AnchoredPosition().x, 0) << "the bar moves with its window";
 }
 
 } // namespace

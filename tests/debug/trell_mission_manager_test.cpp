@@ -12,6 +12,7 @@ namespace {
 TEST(TrellMissionManagerTest, ThreeCountsCompleteMission1001OnceAndAFourthChangesNothing)
 {
     engine::Engine eng;
+    RegisterTrellMissionTemplates(eng);
     eng.CreateScene("Sample");
     auto* manager = eng.CreateObject("Missions")->AddComponent<TrellMissionManager>();
     eng.Step(1.0f / 60.0f);
@@ -34,6 +35,19 @@ TEST(TrellMissionManagerTest, ThreeCountsCompleteMission1001OnceAndAFourthChange
     manager->IncEventMission(1002, 5, true);
     EXPECT_EQ(manager->GetTestEventData(1002)->Count, 3);
     EXPECT_EQ(manager->m_CompleteMessages.size(), 2u);
+}
+
+// The controller comes from its template; without one the prototype counts
+// nothing (and makes no controller of its own).
+TEST(TrellMissionManagerTest, TheControllerIsMadeFromItsTemplate)
+{
+    engine::Engine eng;
+    eng.CreateScene("Sample");
+    auto* manager = eng.CreateObject("Missions")->AddComponent<TrellMissionManager>();
+    eng.Step(1.0f / 60.0f);
+    EXPECT_EQ(manager->m_EventMissionController.Get(), nullptr);
+    manager->IncEventData();
+    EXPECT_EQ(manager->GetTestEventData(1001)->Count, 0);
 }
 
 } // namespace

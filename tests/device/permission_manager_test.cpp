@@ -67,7 +67,37 @@ TEST_F(PermissionTest, OnlyTheExactGrantedTextGrants)
     }
 }
 
-TEST_F(PermissionTest, ASupersededRequestIsAnsweredFalseAndOnlyTheSecondTakesThePromptsAnswer)
+// The device's prompt: a request made while a prompt is open is refused at
+// once (nothing granted); the open prompt keeps its request and answers it.
+TEST_F(PermissionTest, ARequestWhileThePromptIsOpenIsRefusedAndTheOpenOneAnswered)
+{
+    struct Case {
+        const char* what;
+        device::Permission second;
+    };
+    for (const Case c : {Case{"another permission", device::Permission::ACCESS_FINE_LOCATION},
+                         Case{"the same permission", device::Permission::CAMERA}}) {
+        PermissionPrompts::ResetForTesting();
+        PermissionPrompts::SetAvailable(true);
+        std::vector<bool> first;
+        std::vector<bool> second;
+        PermissionPrompts::Request(device::Permission::CAMERA, [&first](bool g) { first.push_back(g); });
+        PermissionPrompts::Request(c.second, [&second](bool g) { second.push_back(g); });
+        EXPECT_EQ(second, std::vector<bool>{false}) << c.what << ": refused at once";
+        EXPECT_FALSE(PermissionPrompts::IsGranted(device::Permission::ACCESS_FINE_LOCATION)) << c.what;
+        ASSERT_EQ(PermissionPrompts::Pending(), device::Permission::CAMERA) << c.what << ": the first prompt stays";
+        ASSERT_TRUE(PermissionPrompts::Answer(PromptAnswer::Grant));
+        EXPECT_EQ(first, std::vector<bool>{true}) << c.what;
+        EXPECT_EQ(second.size(), 1u) << c.what;
+        EXPECT_TRUE(PermissionPrompts::IsGranted(device::Permission::CAMERA)) << c.what;
+        EXPECT_FALSE(PermissionPrompts::IsGranted(device::Permission::ACCESS_FINE_LOCATION)) << c.what;
+    }
+}
+
+// Through the manager: the waiting request is answered false when a second
+// replaces it, and the second, refused by the open prompt, false too; each
+// once, and the prompt's later answer reaches nobody twice.
+TEST_F(PermissionTest, ASupersededRequestIsAnsweredFalseAndEveryRequestOnce)
 {
     MakeManager();
     std::vector<bool> first;
@@ -75,10 +105,12 @@ TEST_F(PermissionTest, ASupersededRequestIsAnsweredFalseAndOnlyTheSecondTakesThe
     Ask(AndroidPermission::CAMERA, first);
     Ask(AndroidPermission::ACCESS_FINE_LOCATION, second);
     EXPECT_EQ(first, std::vector<bool>{false}) << "answered when superseded";
-    ASSERT_EQ(PermissionPrompts::Pending(), device::Permission::ACCESS_FINE_LOCATION);
+    EXPECT_EQ(second, std::vector<bool>{false}) << "refused while the prompt is open";
+    ASSERT_EQ(PermissionPrompts::Pending(), device::Permission::CAMERA);
     PermissionPrompts::Answer(PromptAnswer::Grant);
     EXPECT_EQ(first.size(), 1u);
-    EXPECT_EQ(second, std::vector<bool>{true});
+    EXPECT_EQ(second.size(), 1u);
+    EXPECT_FALSE(PermissionManager::CheckPermission(AndroidPermission::ACCESS_FINE_LOCATION));
 }
 
 TEST_F(PermissionTest, ARequestCanBeMadeAgainAfterItFinished)

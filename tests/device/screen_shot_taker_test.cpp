@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +192,53 @@ TEST_F(PhotoTest, TwoShutterPressesInOneFrameTakeOnePhoto)
     eng.StepFrames(10);
     EXPECT_EQ(device::MediaStore::Entries().size(), 1u);
     EXPECT_EQ(UIDialogManager::Instance()->FrontDialog(), nullptr) << "one dialog only";
+}
+
+// Two photos within one second of the device clock: the second's name
+// carries a suffix, so neither the data folder nor the gallery loses the
+// first one's bytes (on the media store and in the old picture folder).
+TEST_F(PhotoTest, TwoPhotosInOneSecondKeepTwoGalleryCopies)
+{
+    for (const int sdk : {30, 28}) {
+        SCOPED_TRACE("API level " + std::to_string(sdk));
+        device::ResetGalleryForTesting();
+        device::PermissionPrompts::SetSdkInt(sdk);
+        const std::string album = device::PublicStorage::DirectoryPath(device::PublicDirectory::Pictures) + "/VESKRUN/";
+        fs::remove_all(album);
+        Box(0, 0, 64, 48, {1, 1, sdk >= device::kMediaStoreApiLevel ? 1.0f : 0.0f, 1});
+        eng.StepFrames(1);
+        taker->OnTakeScreenShot();
+        Answer(Result::No);
+        const auto first = os::FileSystem::ReadAllBytes(taker->SavedFileName());
+        ASSERT_TRUE(first.has_value());
+        // Another picture on the screen, the same second on the clock.
+        Box(0, 0, 64, 48, {0, 0, sdk >= device::kMediaStoreApiLevel ? 1.0f : 0.5f, 1});
+        eng.StepFrames(1);
+        taker->OnTakeScreenShot();
+        Answer(Result::No);
+        EXPECT_EQ(taker->SavedFileName(), (folder.path / "Screenshot20240131235959_2.png").string());
+        const auto second = os::FileSystem::ReadAllBytes(taker->SavedFileName());
+        ASSERT_TRUE(second.has_value());
+        ASSERT_NE(first, second);
+
+        std::map<std::string, std::vector<uint8_t>> gallery;
+        if (sdk >= device::kMediaStoreApiLevel) {
+            for (const auto& entry : device::MediaStore::Entries()) {
+                gallery[entry.values.at("_display_name")] = *os::FileSystem::ReadAllBytes(entry.path);
+            }
+        } else {
+            for (const auto& e : fs::directory_iterator(album)) {
+                gallery[e.path().filename().string()] = *os::FileSystem::ReadAllBytes(e.path().string());
+            }
+        }
+        EXPECT_EQ(gallery,
+                  (std::map<std::string, std::vector<uint8_t>>{{"Screenshot20240131235959.png", *first},
+                                                               {"Screenshot20240131235959_2.png", *second}}));
+        // A third in the same second takes the next free suffix.
+        taker->OnTakeScreenShot();
+        Answer(Result::No);
+        EXPECT_EQ(taker->SavedFileName(), (folder.path / "Screenshot20240131235959_3.png").string());
+    }
 }
 
 TEST_F(PhotoTest, ACaptureAreaGivesAPngOfItsSize)

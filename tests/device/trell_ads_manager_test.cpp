@@ -195,6 +195,60 @@ TEST_F(AdsTest, TheMediatedControllerRefusesEveryShowAsNotReady)
     EXPECT_EQ(VideoAdService::ShowCount(), 0);
 }
 
+// The mediated controller's handlers, raised by hand (nothing attaches
+// them): with an ad kept from a load that answered one, a show waits for the
+// closed handler and answers once, rewarded when the reward came first.
+TEST_F(AdsTest, TheMediatedControllersHandlersEndAShowOfALoadedAdOnce)
+{
+    using Ad = RewardedVideoMediationController::RewardedAd;
+    AdsSettings::Set({.gameId = "test-game", .unitIdAndroid = "test-unit/android"});
+    TrellAdsManager* front = MakeFront(TrellAdsManager::AdsType::RewardedVideo);
+    auto* mediated = front->GetComponent<RewardedVideoMediationController>();
+    ASSERT_NE(mediated, nullptr);
+    std::vector<std::pair<std::string, std::string>> asked;
+    const auto answering = [&asked](std::optional<Ad> ad) {
+        return [&asked, ad](const std::string& unit, const std::string& keyword) {
+            asked.emplace_back(unit, keyword);
+            return ad;
+        };
+    };
+    // A load answered with an error keeps no ad; one with an ad keeps it.
+    mediated->RequestRewardedAd(answering(std::nullopt));
+    EXPECT_FALSE(mediated->HasLoadedAd());
+    mediated->RequestRewardedAd(answering(Ad{"test-unit/android", "k", true}));
+    ASSERT_TRUE(mediated->HasLoadedAd());
+    EXPECT_EQ(asked.back(), (std::pair<std::string, std::string>{"test-unit/android", "vesk-run-sample"}));
+
+    int rewardedEvents = 0;
+    int closedEvents = 0;
+    mediated->onUserEarnedReward.Add([&rewardedEvents] { ++rewardedEvents; });
+    mediated->onAdClosed.Add([&closedEvents] { ++closedEvents; });
+    std::vector<Answer> answers;
+    Show(answers);
+    Show(answers);
+    EXPECT_EQ(answers, (std::vector<Answer>{{false, AdsErrorCode::ProcessRunning}})) << "one show at a time";
+    mediated->HandleUserEarnedReward();
+    eng.StepFrames(3);
+    EXPECT_EQ(answers.size(), 1u) << "the show waits for the close";
+    mediated->HandleRewardedAdClosed();
+    eng.StepFrames(2);
+    EXPECT_EQ(answers, (std::vector<Answer>{{false, AdsErrorCode::ProcessRunning}, {true, AdsErrorCode::NoError}}));
+    EXPECT_EQ(rewardedEvents, 2) << "the reward, and again at the close";
+    EXPECT_EQ(closedEvents, 1);
+
+    // Closed without a reward: no reward; an ad the service cannot show is
+    // refused as not ready.
+    answers.clear();
+    Show(answers);
+    mediated->HandleRewardedAdClosed();
+    eng.StepFrames(2);
+    EXPECT_EQ(answers, (std::vector<Answer>{{false, AdsErrorCode::NoReward}}));
+    mediated->SetLoadedAdCanShow(false);
+    answers.clear();
+    Show(answers);
+    EXPECT_EQ(answers, (std::vector<Answer>{{false, AdsErrorCode::InvalidVideoReady}}));
+}
+
 TEST_F(AdsTest, TheSettingsFileGivesTheIdsAndTestModeAndABadFileKeepsThem)
 {
     const std::string dir = ::testing::TempDir();

@@ -148,15 +148,17 @@ protected:
 // in to the saved account later.
 constexpr const char* kTapTitleToIntro = "until-scene Title 600\nframes 60\ntap TitleCanvas/TouchButton\n"
                                          "until-scene Introduction 900\n";
-// The same start, when the chain cannot sign the account in: its error
-// dialog over the relay scene.
-constexpr const char* kTapTitleToError = "until-scene Title 600\nframes 60\ntap TitleCanvas/TouchButton\n"
-                                         "until-scene SceneTransition 900\nexpect-dialog UIDialogNormalOK(Clone)\n";
+
+// The same start, when the chain tells the player something first: its
+// notice's OK is tapped.
+constexpr const char* kTapTitleToNoticeToIntro =
+    "until-scene Title 600\nframes 60\ntap TitleCanvas/TouchButton\n"
+    "until-dialog UIDialogTrellNormalOK(Clone) 900\nframes 30\n"
+    "tap GlobalReference:DialogCanvas/UIDialogTrellNormalOK(Clone)/ButtonOK\nuntil-scene Introduction 900\n";
 
 TEST_F(CommandLineTest, TheEmbeddedStoreOutlivesARunAndTheInMemoryOneLeavesNothing)
 {
     const std::string toIntro = WriteFile("to_intro.script", kTapTitleToIntro);
-    const std::string toError = WriteFile("to_error.script", kTapTitleToError);
     const Ran memory = Vesk(Run({"--script", toIntro, "--backend", "memory"}));
     ASSERT_EQ(memory.code, 0) << memory.err;
     EXPECT_THAT(memory.out, HasSubstr("cloud: in-memory store, nothing is kept"));
@@ -190,18 +192,21 @@ TEST_F(CommandLineTest, TheEmbeddedStoreOutlivesARunAndTheInMemoryOneLeavesNothi
     ASSERT_EQ(back.code, 0) << back.err;
     EXPECT_THAT(back.out, HasSubstr("login chain: logged in to the saved account"));
 
-    // A store without the saved account says so, makes none, and the player
-    // sees the network error.
+    // A lost store never holds the saved account again: the player is told
+    // that the save has a new account, under the saved name, and the start
+    // goes on (never a loop of network errors); the next start logs in.
     for (const char* file : {"cloud.db", "cloud.db-wal", "cloud.db-shm"}) {
         std::filesystem::remove(dir / "data" / file);
     }
-    const Ran lost = Vesk(Run({"--script", toError}));
+    const std::string toNotice = WriteFile("to_notice.script", kTapTitleToNoticeToIntro);
+    const Ran lost = Vesk(Run({"--script", toNotice}));
     ASSERT_EQ(lost.code, 0) << lost.err;
-    EXPECT_THAT(lost.out, HasSubstr("login chain: the saved account name is not in user_info"));
-    EXPECT_THAT(lost.out, Not(HasSubstr("registered")));
-    const Ran again = Vesk(Run({"--script", toError}));
+    EXPECT_THAT(lost.out, HasSubstr("login chain: the cloud store holds no account of this save; a new account is "
+                                    "made for it"));
+    EXPECT_THAT(lost.out, Not(HasSubstr("network error")));
+    const Ran again = Vesk(Run({"--script", toIntro}));
     EXPECT_EQ(again.code, 0) << again.err;
-    EXPECT_THAT(again.out, HasSubstr("the saved account name is not in user_info"));
+    EXPECT_THAT(again.out, HasSubstr("login chain: logged in to the saved account"));
 }
 
 TEST_F(CommandLineTest, AStoreThatIsNoDatabaseStopsTheRunAndStaysAsItIs)

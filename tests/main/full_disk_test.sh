@@ -37,8 +37,8 @@ grep -q "vesk: the cloud store \"$d/cloud.db\" cannot be" "$work/first.out" ||
 [ -z "$(ls -A "$d")" ] || fail "a first start on a full disk left files: $(ls -A "$d")"
 
 # The disk fills after a first run: the next run's gacha draws, its save
-# fails, the run says so and exits 8, and the main save keeps what the first
-# run wrote. (The cloud is kept in memory here: an embedded store on a full
+# fails, the gacha says so before it shows anything (and shows nothing), the
+# run exits 8, and the main save keeps what the first run wrote. (The cloud is kept in memory here: an embedded store on a full
 # disk stops the start with 4, as above.)
 d=$work/later
 "$vesk_debug" --script "$scripts/gacha.script" --seed 3 --backend memory --data-dir "$d" > "$work/later-first.out" 2>&1 ||
@@ -49,6 +49,10 @@ printf 'until-scene Title 600\nframes 120\ngacha enter 10001 350\nuntil-scene Ga
 full "$work/later.out" "$vesk" --script "$work/gacha.script" --seed 3 --backend memory --data-dir "$d"
 [ "$code" = 8 ] || fail "a run on a full disk exited $code, not 8: $(tail -3 "$work/later.out")"
 grep -q "gacha: the draw could not be saved" "$work/later.out" || fail "the draw's failed save is not said"
+# The player is told before anything of the draw shows, and nothing shows.
+grep -q "gacha: draw [0-9]* could not be saved: nothing is drawn" "$work/later.out" || fail "the trace shows a draw"
+grep -q 'dialog opened "UIDialogTrellNormalOK(Clone)"' "$work/later.out" || fail "no save-failed notice opened"
+grep -q "gacha: box\|gacha: screen" "$work/later.out" && fail "a draw that was not saved was presented"
 grep -q "vesk: [0-9]* save file writes\{0,1\} failed (the last: \"$d/" "$work/later.out" ||
     fail "the failed saves are not named: $(tail -3 "$work/later.out")"
 cmp -s "$d/SNGBe0bFVFi.dat" "$work/main-before.dat" || fail "the main save changed on a full disk"

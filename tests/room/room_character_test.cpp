@@ -1,10 +1,17 @@
 // The artist: the worn outfit's model loaded with the room's controllers on
 // its body and head animators, the tags and triggers played by the animator
-// (an override's clip lengths too, and the restore), and standing on the
-// character item (Launch, Delaunch, Pause).
+// (an override's clip lengths too, and the restore), standing on the
+// character item (Launch, Delaunch, Pause), and the clip's numbered sound
+// events.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "content/resident_audio.h"
 #include "platform/animation/animator_override_controller.h"
+#include "platform/audio/audio_library.h"
+#include "platform/audio/cue_sheet_registry.h"
 #include "platform/catalogue/catalogue.h"
 #include "room/room_character.h"
 #include "room/room_item_object.h"
@@ -132,6 +139,59 @@ TEST_F(RoomCharacterTest, LaunchKeepsTheFirstItemDelaunchLeavesItAndPauseStopsTh
     vesk->Launch(*item);
     EXPECT_TRUE(vesk->IsVisible());
     EXPECT_TRUE(vesk->IsLaunched());
+}
+
+// The four event sounds of an action, as its row names them.
+struct EventSounds : IVeskActionData {
+    std::string ActionAnimatorKey() const override { return {}; }
+    std::string HeadActionAnimatorKey() const override { return {}; }
+    std::string VoiceName() const override { return {}; }
+    uint8_t TriggerID() const override { return 0; }
+    std::string Effect1() const override { return {}; }
+    std::string Effect2() const override { return {}; }
+    std::string Effect3() const override { return {}; }
+    std::string Effect4() const override { return {}; }
+    std::string Sound1() const override { return "Room_SE_Clap"; }
+    std::string Sound2() const override { return "Room_SE_Step"; }
+    std::string Sound3() const override { return "Room_SE_Chime"; }
+    std::string Sound4() const override { return "Room_SE_Sigh"; }
+};
+
+// The clip fires its sound events out of their numbers' order, so each one
+// has to find its own sound by its number: "PlaySound1" is the row's first
+// sound, "PlaySound4" its last.
+TEST_F(RoomCharacterTest, EachClipSoundEventPlaysTheSoundOfItsOwnNumber)
+{
+    eng.Build([] { QX::ZLAudio::BuildResidentAudio({}); });
+    const EventSounds row;
+    nlohmann::json cues = nlohmann::json::array();
+    for (const std::string& cue : {row.Sound1(), row.Sound2(), row.Sound3(), row.Sound4()}) {
+        cues.push_back({{"name", cue}, {"length", 100}, {"loop", false}});
+    }
+    engine::catalogue::Catalogue::AddDocument(
+        engine::audio::CueSheetRegistry::FileAddress(vesk->m_AnimationEventSoundSheet + ".acb"), {}, "CueSheetFile",
+        {{"categories", nlohmann::json::array({"GameSE"})}, {"cues", cues}, {"loadFrames", 0}});
+    std::vector<std::string> played;
+    const auto id = engine::audio::AudioLibrary::Started().Add(
+        [&](const engine::audio::PlaybackRecord& r) { played.push_back(r.cue); });
+
+    // The artist stands still, so nothing but the clip below plays.
+    vesk->Pause();
+    auto over = std::make_shared<engine::catalogue::DocumentAsset>();
+    over->document = json::parse(R"({"name": "Sounds", "overrides": [{"state": "ReactionLoop", "length": 2.0,
+        "loop": true, "events": [{"time": 0.1, "function": "PlaySound3"}, {"time": 0.3, "function": "PlaySound1"},
+                                 {"time": 0.5, "function": "PlaySound4"}, {"time": 0.7, "function": "PlaySound2"}]}]})");
+    vesk->OverrideAnimatorController(over, nullptr);
+    vesk->SetAnimationEventSoundAll(row);
+    ASSERT_EQ(vesk->EventSounds()[0], "Room_SE_Clap");
+    SecondsToTag(RoomCharacter::AnimatorParamReactionStart, RoomCharacter::AnimatorTagReactionLoop);
+    ASSERT_TRUE(vesk->HasTag(RoomCharacter::AnimatorTagReactionLoop));
+    // Into the loop's second half: each event has fired once.
+    for (int i = 0; i < 90; ++i) {
+        eng.Step(1.0f / 60.0f);
+    }
+    engine::audio::AudioLibrary::Started().Remove(id);
+    EXPECT_EQ(played, (std::vector<std::string>{"Room_SE_Chime", "Room_SE_Clap", "Room_SE_Sigh", "Room_SE_Step"}));
 }
 
 TEST(AnimatorOverrideController, ReadsItsEntriesAndRefusesWhatIsNoOverride)

@@ -354,6 +354,41 @@ TEST_F(RunFixture, AClearedRunChargesOnceAndLeavesForTheGachaOnlyAfterTheCharge)
     EXPECT_FALSE(GachaRoot::DoneOnceOneMore);
 }
 
+// The first-time tutorial holds plain saves back, but never between what the
+// cloud was charged and what it bought: the charge's owed draw and the draw
+// itself reach the file, so an app that stops anywhere after the charge
+// keeps the draw the power paid for (and the next start draws it once).
+TEST_F(RunFixture, DuringTheTutorialsHoldBackTheChargeAndTheDrawItBuysReachTheFileTogether)
+{
+    using M = TrellSaveDataManager;
+    StartRun(runtest::kShortCourse);
+    M::SetTutorialSaveGuard([] { return false; });
+    const int power = Power();
+    ASSERT_TRUE(UntilResult());
+    state->GoToGacha();
+    Frames(2);
+    ASSERT_TRUE(state->Charged());
+    EXPECT_EQ(Power(), power - 1);
+    // On the file: the draw owed, its charge known to have landed.
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    const auto owed = GachaRoot::SavedPendingDraw();
+    ASSERT_TRUE(owed);
+    EXPECT_EQ(owed->m_CourseId, runtest::kShortCourse);
+    EXPECT_TRUE(owed->m_Charge.m_RequestId.empty());
+    // The gacha's draw step settles the mark on the file as well.
+    ASSERT_TRUE(GachaRoot::CompletePendingDraw(nullptr));
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_FALSE(GachaRoot::SavedPendingDraw());
+    EXPECT_EQ(GachaRoot::SavedDrawSerial(), owed->m_Serial);
+    // Nothing of the cloud's is owed now: plain saves are held back again.
+    EXPECT_TRUE(M::IsSaveHeldByTutorial());
+    M::AddGameItem(runtest::kGain150, 1);
+    EXPECT_EQ(M::Save(), M::DataError::NoError);
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(runtest::kGain150), 0);
+    M::SetTutorialSaveGuard(nullptr);
+}
+
 TEST_F(RunFixture, AtTheFinishTheRunnerStandsAtTheCourseEndInTheMiddleFacingBack)
 {
     StartRun(runtest::kShortCourse);

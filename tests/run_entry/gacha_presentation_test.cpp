@@ -341,6 +341,58 @@ TEST_F(GachaPresentationTest, AOneMoreDrawWhoseSaveFailsKeepsTheTicketAndTellsTh
     EXPECT_FALSE(GachaRoot::SavedPendingDraw());
 }
 
+// A draw whose write fails (a full disk) is not presented: the player is
+// told before any box shows, the record is as it was (the draw still owed,
+// on the file and in memory), and the way out is "Main". The next start
+// draws the owed draw; nothing the player saw differs from it.
+TEST_F(GachaPresentationTest, ADrawWhoseWriteFailsShowsTheWriteErrorAndDrawsNothing)
+{
+    Begin();
+    QX::ZLUI::RegisterUiTemplates(eng);
+    QX::ZLUI::BuildUiResident(QX::ZLMess::LanguageCode::en_us);
+    RegisterGachaTemplates(eng);
+    Frame(kDt);
+    HandOver(300);
+    ASSERT_TRUE(GachaRoot::SetPendingDraw(kCourse, 300));
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    const std::string path = M::GetFilepath(M::GetFileName(M::SaveName) + M::Data_Extension);
+    const auto before = os::FileSystem::ReadAllBytes(path);
+    ASSERT_TRUE(before);
+    const int crystals = M::GetGameItemNum(kCrystal);
+    const auto hearts = M::GetHeart();
+    // The draw's write is the next file written: it fails half-way.
+    os::FileSystem::FailNthWriteForTesting(1);
+    root = engine::CreateObject("GachaRoot")->AddComponent<GachaRoot>();
+    Frame(kDt);
+    os::FileSystem::FailNthWriteForTesting(0);
+    auto* notice = FrontDialog<QX::ZLDialog::UIDialogNormalOK>("UIDialogTrellNormalOK");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->GetDialogParams()->m_TitleMesKey, "UI_OUTGAME_COMMON_SAVE_FAILED_HEADER");
+    EXPECT_EQ(notice->GetDialogParams()->m_MessageKey, "UI_OUTGAME_COMMON_SAVE_FAILED_TEXT");
+    EXPECT_EQ(root->GetMode(), Mode::WriteError);
+    EXPECT_EQ(root->CurrentScreen(), nullptr);
+    // Memory as before the draw: nothing granted, the draw still owed.
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), crystals);
+    EXPECT_EQ(M::GetHeart(), hearts);
+    EXPECT_EQ(GachaRoot::SavedDrawSerial(), 0);
+    ASSERT_TRUE(GachaRoot::SavedPendingDraw());
+    EXPECT_EQ(os::FileSystem::ReadAllBytes(path), before);
+    notice->SelectDecide();
+    for (int i = 0; i < 120 && root->GetMode() != Mode::End; ++i)
+        Frame(kDt);
+    EXPECT_EQ(root->GetMode(), Mode::End);
+    EXPECT_EQ(GachaRoot::LastRequestedScene, "Main");
+    // A later write (room on the disk again) keeps the draw owed, and the
+    // next start draws it once.
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    Reload();
+    ASSERT_TRUE(GachaRoot::SavedPendingDraw());
+    ASSERT_TRUE(GachaRoot::CompletePendingDraw(nullptr));
+    Reload();
+    EXPECT_EQ(GachaRoot::SavedDrawSerial(), 1);
+    EXPECT_FALSE(GachaRoot::SavedPendingDraw());
+}
+
 TEST_F(GachaPresentationTest, WithoutATicketTheNoTicketNoticeOpensAndNothingIsSpent)
 {
     Open(100);

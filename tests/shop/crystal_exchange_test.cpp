@@ -17,8 +17,9 @@ using namespace shoptest;
 // Rows: Standard S1 (unlimited, a capped item x2), S2 (3 a day);
 // Original tab 1: O1 (the low room item, once a day), then O3, 14, 15 and
 // O5 (the rare item's pieces; O5 is the fifth, not shown at first); tab 2: O2 (the rare room item, unlimited);
-// Premium P1 (rare pieces x5, unlimited), P2 (the low room item, once).
-constexpr int kS1 = 1, kS2 = 2, kO1 = 11, kO2 = 12, kO3 = 13, kO5 = 16, kP1 = 21, kP2 = 22;
+// Premium P1 (rare pieces x5, unlimited), P2 (the low room item, once), P3
+// (the room expansion, 500 crystals, unlimited), P4 (the capped game item).
+constexpr int kS1 = 1, kS2 = 2, kO1 = 11, kO2 = 12, kO3 = 13, kO5 = 16, kP1 = 21, kP2 = 22, kP3 = 23, kP4 = 24;
 
 class CrystalExchangeTest : public ShopFixture {
 protected:
@@ -35,7 +36,9 @@ protected:
                                    {kO5, 30, kRarePiece, 1, 999, 2, 1, 5, 1},
                                    {kO2, 30, kRareRoom, 1, 999, 2, 2, 1, 1},
                                    {kP1, 30, kRarePiece, 5, 999, 3, 0, 1, 1},
-                                   {kP2, 30, kLowRoom, 1, 1, 3, 0, 2, 1}});
+                                   {kP2, 30, kLowRoom, 1, 1, 3, 0, 2, 1},
+                                   {kP3, 500, kExpansion, 1, 999, 3, 0, 3, 1},
+                                   {kP4, 30, kCapped, 1, 999, 3, 0, 4, 1}});
         ShopFixture::SetUp();
     }
 
@@ -168,6 +171,74 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"premium unlimited with 999 counted goes on", kP1, 999, 30, 0, 0, "UIDialogUseCrystal"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return "Case" + std::to_string(info.index); });
 
+// A Premium row whose item the player holds at its cap, of any kind, is
+// refused before anything is spent: no count in the cloud, the crystals and
+// the file as they were. One below the cap it is offered.
+struct AtCapCase {
+    const char* name;
+    int row;
+    int held; // the item held before the exchange
+    const char* dialog;
+};
+
+class PremiumAtCapTest : public CrystalExchangeTest, public ::testing::WithParamInterface<AtCapCase> {};
+
+TEST_P(PremiumAtCapTest, ARowThePlayerCannotReceiveIsRefusedBeforeAnythingIsSpent)
+{
+    const AtCapCase& c = GetParam();
+    const CrystalShopDataRow row = *CrystalShopManager::GetCrystalShopData(c.row);
+    for (int i = 0; i < c.held; ++i) {
+        if (row.Item == kExpansion) {
+            M::AddFreeConstantItem(kExpansion);
+        } else {
+            M::AddGameItem(row.Item, 1);
+        }
+    }
+    SetCrystals(1000);
+    OpenShop();
+    const std::vector<uint8_t> before = SaveFileBytes();
+    TouchAndExchange(c.row);
+    ASSERT_EQ(FrontName(), std::string(c.dialog) + "(Clone)") << c.name;
+    if (std::string(c.dialog) == "UIDialogUseCrystal") {
+        return;
+    }
+    auto* refusal = Front<UIDialogCrystalRefusal>();
+    ASSERT_NE(refusal, nullptr);
+    UntilSelectable(refusal);
+    refusal->SelectDecide();
+    Frames(60);
+    EXPECT_EQ(shop->GetSelectMode(), UIDialogCrystalShop::SelectMode::Normal);
+    EXPECT_TRUE(TraceWith("granted").empty());
+    EXPECT_EQ(Connection::GetCrystalShopExchangeNum(1, c.row), 0);
+    EXPECT_EQ(SaveFileBytes(), before);
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 1000);
+    EXPECT_EQ(RoomUtility::GetItemNum(row.Item), c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PremiumAtCapTest,
+    ::testing::Values(AtCapCase{"room expansion at its limit of 4", kP3, 4, "UIDialogCrystalAlreadyGet"},
+                      AtCapCase{"room expansion below its limit", kP3, 3, "UIDialogUseCrystal"},
+                      AtCapCase{"game item at its cap of 3", kP4, 3, "UIDialogCrystalAlreadyGet"},
+                      AtCapCase{"game item below its cap", kP4, 2, "UIDialogUseCrystal"}),
+    [](const ::testing::TestParamInfo<AtCapCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(CrystalExchangeTest, APremiumGameItemShowsTheCountHeldBeforeAndAfter)
+{
+    M::AddGameItem(kCapped, 1);
+    SetCrystals(100);
+    OpenShop();
+    TouchAndExchange(kP4);
+    AnswerUseCrystal(true);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().name, "UIDialogItemGet");
+    EXPECT_EQ(opened.back().args, (std::vector<std::string>{std::to_string(kCapped), "1", "1"}));
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    EXPECT_EQ(M::GetGameItemNum(kCapped), 2);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 70);
+}
+
 // ---- the exchange --------------------------------------------------------------------------
 
 TEST_F(CrystalExchangeTest, AStandardExchangeIsCountedInTheCloudThenGrantedAndSavedInOneWrite)
@@ -213,6 +284,12 @@ TEST_F(CrystalExchangeTest, AStandardExchangeWhoseCloudCountFailsSpendsNothingAn
     EXPECT_EQ(M::GetGameItemNum(kPower1), 0);
     EXPECT_EQ(SaveFileBytes(), before);
     EXPECT_EQ(Connection::GetCrystalShopExchangeNum(1, kS2), 0);
+    // The player is told, and the shop takes presses once the notice closed.
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().name, "UIDialogTrellNormalOK");
+    EXPECT_EQ(opened.back().title, "UI_OUTGAME_EXCHANGE_FAILED_HEADER");
+    EXPECT_EQ(opened.back().message, "UI_OUTGAME_EXCHANGE_FAILED_TEXT");
+    CloseFrontStandIn();
     EXPECT_EQ(shop->GetSelectMode(), UIDialogCrystalShop::SelectMode::Normal);
     // The next press asks again.
     PressExchange();
@@ -234,14 +311,25 @@ TEST_P(CrystalExchangeWriteFails, TheFailureIsShownAndTheFileStaysAsItWas)
     os::FileSystem::FailNthWriteForTesting(1);
     AnswerUseCrystal(true);
     os::FileSystem::FailNthWriteForTesting(0);
-    EXPECT_EQ(TraceWith("the save could not be written").size(), 1u);
+    // The save-failed notice instead of the item-get: nothing is presented
+    // that the file does not hold, and memory is as the file.
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().name, "UIDialogTrellNormalOK");
+    EXPECT_EQ(opened.back().title, "UI_OUTGAME_COMMON_SAVE_FAILED_HEADER");
+    EXPECT_EQ(opened.back().message, "UI_OUTGAME_COMMON_SAVE_FAILED_TEXT");
+    EXPECT_TRUE(TraceWith("granted").empty());
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
+    EXPECT_EQ(RoomUtility::GetItemNum(CrystalShopManager::GetCrystalShopData(GetParam())->Item), 0);
+    CloseFrontStandIn();
+    EXPECT_EQ(shop->GetSelectMode(), UIDialogCrystalShop::SelectMode::Normal);
     EXPECT_EQ(SaveFileBytes(), before);
     ASSERT_EQ(M::Load(), M::DataError::NoError);
     EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CrystalExchangeWriteFails, ::testing::Values(kO1, kS2),
-                         [](const auto& info) { return info.param == kO1 ? "Original" : "Standard"; });
+INSTANTIATE_TEST_SUITE_P(Rows, CrystalExchangeWriteFails, ::testing::Values(kO1, kS2, kP4), [](const auto& info) {
+    return info.param == kO1 ? "Original" : info.param == kS2 ? "Standard" : "Premium";
+});
 
 TEST_F(CrystalExchangeTest, AnOriginalExchangeIsLocalAndHandsItsCompletedCellToTheNextRowOfTheTab)
 {

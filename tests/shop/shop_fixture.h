@@ -46,6 +46,8 @@ constexpr int kLowRoom = 101000001;
 constexpr int kRareRoom = 101000002;
 constexpr int kRarePiece = 1101000002;
 constexpr int kOutfit = 601000002;
+// The room expansion: a local constant item, at most 4 held.
+constexpr int kExpansion = 901000001;
 
 // One opened stand-in: its template and what it was opened with.
 struct Opened {
@@ -96,6 +98,8 @@ protected:
                                           json::array({{kLowRoom, 1, 1, "ROOM_LOW", 0, "RoomItem/low"},
                                                        {kRareRoom, 3, 10, "ROOM_RARE", 0, "RoomItem/rare"}}))};
         tables["MasterPieceItem"] = {Table({"ID", "ItemName"}, json::array({{kRarePiece, "PIECE_RARE"}}))};
+        tables["MasterConstantItem"] = {Table({"ID", "Genre", "ItemName", "Explain1", "Destination", "Limit"},
+                                              json::array({{kExpansion, 9, "ITEM_EX", "ITEM_EX_X", 0, 4}}))};
         tables["MasterCrystalShop"] = {
             Table({"ID", "Crystal", "Item", "GetNum", "Limit", "Kind", "Tab", "Priority", "Lineup"}, crystalRows, 1)};
         packTable = Table({"ID",       "ShopItemName",  "Address",  "Limit",    "ShopType", "Recommend", "TabType",

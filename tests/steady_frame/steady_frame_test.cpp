@@ -8,6 +8,9 @@
 // what it makes; the frames between those are the steady ones counted here.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/reactive.h"
 #include "platform/engine/transform.h"
+#include "core/scene_name_list.h"
+#include "main/game_start.h"
 #include "tests/support/course_game.h"
 
 namespace {
@@ -202,6 +207,83 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothing)
                                    << " allocations); the first:\n"
                                    << which;
     std::filesystem::remove_all(data);
+}
+
+// The same on vesk's own path: `vesk --course 10002 --autoplay --seed 7`
+// through the program's start-up (the packed bundles, the embedded store,
+// the session's trace lines, the driver's step), its trace sent to
+// /dev/null. A system at the head of each frame's input phase counts what
+// the frame before it allocated.
+//
+// Not yet met: of some 22,700 steady frames, about 850 allocate (some 4,600
+// allocations), four to eight at a time in the frames where a sound starts or
+// ends, which the session's trace lines announce; and the program's
+// start-up cannot yet follow the course game of the test above in one
+// process (it stops with 3). Run it alone with
+// --gtest_also_run_disabled_tests --gtest_filter=*OwnPath*.
+TEST(SteadyFrameTest, DISABLED_RunFramesOnVesksOwnPathAllocateNothing)
+{
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-steady-frame-own-path";
+    std::filesystem::remove_all(data);
+    struct Count {
+        int sinceRun = -1; // frames since "Run" was active; -1 before
+        uint64_t structure = 0;
+        int steady = 0;
+        int allocatingFrames = 0;
+        long allocated = 0;
+        std::string which;
+    };
+    static Count count;
+    count = Count{};
+    ProgramExtras extras;
+    extras.install = [](engine::Engine& eng, tools::GameDriver&) {
+        eng.AddSystem(engine::SystemPhase::Input, [&eng] {
+            g_counting = false;
+            const long n = g_allocations;
+            const uint64_t structure = engine::StructureStamp();
+            if (count.sinceRun < 0) {
+                const engine::Scene* active = eng.ActiveScene();
+                if (active != nullptr && active->Name() == QX::ZLScene::SceneNameList::RUN) {
+                    count.sinceRun = 0;
+                }
+            } else if (++count.sinceRun > 400 && structure == count.structure) {
+                // Under way (the count-down over, the first segments placed),
+                // and the frame before changed no structure.
+                ++count.steady;
+                count.allocated += n;
+                if (n > 0 && ++count.allocatingFrames <= 10) {
+                    count.which += "frame +" + std::to_string(count.sinceRun) + ": " + std::to_string(n) + "\n";
+                }
+            }
+            count.structure = engine::StructureStamp();
+            g_allocations = 0;
+            g_counting = count.sinceRun >= 0;
+        });
+        return std::function<void()>([] { g_counting = false; });
+    };
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(null, 0);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    const int code =
+        RunProgram({"--course", "10002", "--autoplay", "--seed", "7", "--data-dir", data.string()}, extras);
+    g_counting = false;
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    std::filesystem::remove_all(data);
+    EXPECT_EQ(code, 0);
+    EXPECT_GT(count.steady, 5000);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << count.allocated << " allocations over " << count.steady << " steady frames (plain heap)";
+#endif
+    EXPECT_EQ(count.allocatingFrames, 0) << count.allocatingFrames << " of " << count.steady
+                                         << " steady frames allocated (" << count.allocated
+                                         << " allocations); the first:\n"
+                                         << count.which;
 }
 
 } // namespace

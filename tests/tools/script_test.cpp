@@ -4,6 +4,10 @@
 
 #include "tools/driver/script.h"
 
+#include "platform/engine/input.h"
+#include "platform/webview/url_opener.h"
+#include "platform/webview/web_view.h"
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using tools::ParseScript;
@@ -357,6 +361,46 @@ TEST(ScriptParseTest, TheFormVerbsTakeAWordAndAPath)
     const auto p = ParseScript("pick 1990 Dialog/Birth Date/Year\n");
     ASSERT_EQ(p.error, "");
     EXPECT_THAT(p.commands[0].args, ElementsAre("1990 Dialog/Birth Date/Year"));
+}
+
+// A player's click on a link in an in-app page: a private scheme's link
+// reaches the view as its message, an address opens in the view; a page not
+// shown takes no click.
+TEST(DriverLinkTest, ALinkClickRaisesThePagesEvents)
+{
+    engine::Engine eng;
+    eng.CreateScene("Main");
+    engine::Screen::SetResolution(1080, 1920);
+    auto* canvasObject = eng.CreateObject("Canvas");
+    canvasObject->AddComponent<engine::ui::Canvas>();
+    canvasObject->AddComponent<engine::ui::RectTransform>();
+    auto* page = eng.CreateObject("Page", &canvasObject->GetTransform());
+    page->AddComponent<engine::ui::RectTransform>()->SetSizeDelta({800, 1200});
+    auto* view = page->AddComponent<engine::WebView>();
+    eng.Step();
+    tools::GameDriver driver(eng);
+    const auto run = [&driver](const std::string& text) {
+        auto p = tools::ParseScript(text);
+        EXPECT_EQ(p.error, "") << text;
+        return tools::RunScript(p.commands, driver, [](const std::string&) {}).message;
+    };
+    EXPECT_THAT(run("link https://vesk.example/a Canvas/Page\n"), HasSubstr("shows no page"));
+
+    engine::UrlOpener::ClearHistory();
+    view->Open("https://vesk.example/info");
+    eng.Step();
+    EXPECT_EQ(run("link https://vesk.example/news Canvas/Page\n"), "");
+    ASSERT_NE(view->Native(), nullptr);
+    EXPECT_EQ(view->Native()->loadedUrl, "https://vesk.example/news");
+    EXPECT_TRUE(view->CanGoBack());
+    EXPECT_EQ(run("link ext://https//vesk.example/store Canvas/Page\n"), "");
+    EXPECT_THAT(engine::UrlOpener::OpenedHistory(), ElementsAre("https://vesk.example/store"));
+    EXPECT_EQ(view->Native()->loadedUrl, "https://vesk.example/news") << "the page stays";
+    EXPECT_EQ(run("link help://page1 Canvas/Page\n"), "");
+    EXPECT_EQ(engine::UrlOpener::OpenedHistory().size(), 1u) << "help is swallowed";
+    EXPECT_THAT(run("link javascript:alert(1) Canvas/Page\n"), HasSubstr("is no address"));
+    EXPECT_THAT(tools::ParseScript("link Canvas/Page\n").error, HasSubstr("link takes a link and a path"));
+    engine::UrlOpener::ClearHistory();
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/engine/input.h"
 #include "platform/ui/form_controls.h"
 #include "platform/ui/raycast.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/webview/web_view.h"
 #include "ui/script_finger.h"
 
 namespace tools {
@@ -333,6 +335,51 @@ bool GameDriver::FlipSwitch(std::string_view path, std::string& error)
         error = "the switch at " + Quoted(path) + " did not answer the touch";
         return false;
     }
+    return true;
+}
+
+bool GameDriver::ClickLink(std::string_view path, const std::string& link, std::string& error)
+{
+    engine::SceneObject* object = Find(path);
+    if (object == nullptr) {
+        error = "nothing at " + Quoted(path);
+        return false;
+    }
+    auto* view = object->GetComponent<engine::WebView>();
+    if (view == nullptr) {
+        view = object->GetComponentInChildren<engine::WebView>();
+    }
+    if (view == nullptr) {
+        error = Quoted(path) + " holds no web view";
+        return false;
+    }
+    const engine::NativeWebViewState* native = view->Native();
+    if (native == nullptr || !native->shown) {
+        error = "the web view at " + Quoted(path) + " shows no page";
+        return false;
+    }
+    const engine::Rect& page = native->referenceRect;
+    const float cx = page.x + page.width / 2;
+    const float cy = page.y + page.height / 2;
+    if (page.width <= 0 || page.height <= 0 || cx < 0 || cy < 0 || cx >= engine::Screen::Width() ||
+        cy >= engine::Screen::Height()) {
+        error = "the page of the web view at " + Quoted(path) + " lies off the screen";
+        return false;
+    }
+    const size_t separator = link.find("://");
+    const std::string scheme = separator == std::string::npos ? std::string() : link.substr(0, separator);
+    const bool added = !scheme.empty() &&
+        std::find(native->schemes.begin(), native->schemes.end(), scheme) != native->schemes.end();
+    if (added) {
+        view->RaiseMessage(scheme, link);
+    } else if (engine::WebView::IsOpenableAddress(link)) {
+        view->RaisePageStarted(link);
+        view->RaisePageFinished(200, link);
+    } else {
+        error = "the link " + Quoted(link) + " is no address and no scheme the view added";
+        return false;
+    }
+    Step();
     return true;
 }
 

@@ -64,6 +64,14 @@ public:
     bool PickOption(std::string_view path, const std::string& option, std::string& error);
     bool FlipSwitch(std::string_view path, std::string& error);
     bool TypeText(std::string_view path, const std::string& text, std::string& error);
+    // A finger clicks the link `link` in the page shown by the web view at
+    // `path` (the object or its first child with one): a link of a scheme
+    // the view added ("ext://...", "help://...") reaches the view as its
+    // message, any other http or https address opens in the view (page
+    // started, then page finished with status 200). False with `error` set
+    // when there is no web view, it shows no page, its page lies off the
+    // screen, or the link is neither.
+    bool ClickLink(std::string_view path, const std::string& link, std::string& error);
 
     std::string ActiveScene() const;
     // The open dialogs, front-most last, as the dialog layer reports them

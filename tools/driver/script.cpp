@@ -4,9 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
+#include "platform/engine/input.h"
+#include "platform/os/file_system.h"
 #include "platform/os/text_excerpt.h"
+#include "platform/render/framebuffer.h"
 
 namespace tools {
 namespace {
@@ -85,7 +89,9 @@ constexpr Shape kShapes[] = {
     {"pick", 1, 1, true, "pick OPTION PATH"},
     {"switch", 1, 1, true, "switch PATH"},
     {"type", 1, 1, true, "type TEXT PATH"},
+    {"link", 1, 1, true, "link LINK PATH"},
     {"echo", 0, 1, true, "echo TEXT"},
+    {"screen", 1, 1, true, "screen FILE.png"},
     {"open-dialog", 1, 1, false, "open-dialog ok|yn"},
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
@@ -157,6 +163,9 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         if (!ToFloat(x, f) || !ToFloat(y, f) || Trim(path).empty()) {
             return "drag takes two finite numbers of pixels and a path: 'drag DX DY PATH'";
         }
+    }
+    if (c.verb == "link" && a[0].find_first_of(" \t") == std::string::npos) {
+        return "link takes a link and a path: 'link LINK PATH'";
     }
     if ((c.verb == "pick" || c.verb == "type") && a[0].find_first_of(" \t") == std::string::npos) {
         return c.verb + " takes a word and a path: '" + (c.verb == "pick" ? "pick OPTION PATH" : "type TEXT PATH") +
@@ -383,6 +392,28 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
                 return fail(c, why);
             }
             trace(c.verb + " " + a[0]);
+        } else if (c.verb == "link") {
+            const size_t sp = a[0].find_first_of(" \t");
+            const std::string link = a[0].substr(0, sp);
+            std::string why;
+            if (!driver.ClickLink(Trim(a[0].substr(sp)), link, why)) {
+                return fail(c, why);
+            }
+            trace("link " + a[0]);
+        } else if (c.verb == "screen") {
+            // The screen as the next frame draws it.
+            std::optional<engine::RgbImage> shot;
+            engine::Framebuffer::ReadPixelsAtEndOfFrame({0, 0, engine::Screen::Width(), engine::Screen::Height()},
+                                                        [&shot](engine::RgbImage image) { shot = std::move(image); });
+            driver.Step(1);
+            const auto png = shot ? engine::EncodePng(*shot) : std::nullopt;
+            if (!png) {
+                return fail(c, "the screen could not be read");
+            }
+            if (!os::FileSystem::WriteAllBytesAtomic(a[0], *png)) {
+                return fail(c, "the screen could not be written to " + Q(a[0]));
+            }
+            trace("screen " + std::to_string(shot->width) + "x" + std::to_string(shot->height) + " saved to " + a[0]);
         } else if (c.verb == "echo") {
             trace(a.empty() ? std::string() : a[0]);
         } else if (c.verb == "open-dialog") {

@@ -29,6 +29,10 @@
 //   switch PATH              tap the on/off switch at PATH (it must flip)
 //   type TEXT PATH           tap the text field at PATH, type TEXT (one
 //                            word) and close the keyboard
+//   link LINK PATH           click the link LINK in the page of the web view
+//                            at PATH ("ext://https//a.b/x" and "help://..."
+//                            reach the view as its link messages, an http
+//                            or https address opens in the view)
 //   echo TEXT                print TEXT in the trace
 //   open-dialog KIND         ask the dialog layer for a sample dialog (ok, yn)
 //   expect-dialog NAME       the front dialog's object must be NAME

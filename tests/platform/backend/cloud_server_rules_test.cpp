@@ -468,6 +468,28 @@ TEST_F(CloudServerRules, ADeeplyNestedBodyIsRefusedAndTheServerKeepsServing)
         "ok");
 }
 
+// An escaped quote inside a string does not end it: a bound that took it for
+// the string's end would read the next quote as an opening one and count
+// none of the brackets after it, and the deep body would reach the parser.
+TEST_F(CloudServerRules, ADeepBodyBehindAnEscapedQuoteIsRefusedAndTheServerKeepsServing)
+{
+    const std::string session = LoggedIn(kOwner);
+    const size_t depth = 150000;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    for (const char* pad : {R"("\"")", R"("a\"b")", R"("\\\"")"}) {
+        const std::string body = R"({"collection":"x","id":"y","pad":)" + std::string(pad) + R"(,"document":)" +
+            arrays + "}";
+        // The bound is asked first: one fooled here would let the server
+        // build the deep value, and its crash would end the whole run.
+        ASSERT_FALSE(backend::wire::NestingWithin(body, backend::wire::kMaxNesting)) << pad;
+        const Answer answer = Post("/v1/set", session, body);
+        ASSERT_NE(answer.status, 0) << pad << ": the server stopped answering";
+        EXPECT_EQ(answer.status, 400) << pad;
+    }
+    const auto read = Post("/v1/get", session, json({{"collection", "user_info"}, {"id", "own"}}));
+    EXPECT_EQ(read.body.value("outcome", ""), "ok");
+}
+
 TEST_F(CloudServerRules, ACodePastItsLifeMovesNothing)
 {
     ASSERT_EQ(store->SetNow({"savedata_migrations", "e-own"}, Entry(kServerNow - 40 * 86400)), Outcome::Ok);

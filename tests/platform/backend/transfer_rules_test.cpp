@@ -355,6 +355,18 @@ TEST_F(TransferRulesTest, ATakenOverSaveMovesOnAgainAndEveryKeyStaysWithOneAccou
     EXPECT_EQ(TransferNow(store->Select("migrate_usernames", {})).documents.size(), 2u);
 }
 
+TEST_F(TransferRulesTest, AClaimReadsTheFilesOnlyWhileTheEntryHoldsItsCode)
+{
+    ASSERT_EQ(Check(*fresh, 101, "Secret1234").documents.size(), 1u);
+    ASSERT_EQ(TransferNow(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Ok);
+    // The owner issues a new code: the claim opened with the old one ends.
+    auto entry = *store->Find(kEntry);
+    entry["migration_code"] = "Another987";
+    ASSERT_EQ(TransferNow(old->Set(kEntry, entry)), Outcome::Ok);
+    EXPECT_EQ(TransferNow(fresh->GetFile("101_SNGBe0bFVFi.dat")).outcome, Outcome::Refused);
+    EXPECT_EQ(TransferNow(fresh->CompleteTransfer(kEntry)), Outcome::Refused);
+}
+
 TEST_F(TransferRulesTest, StorageTakesOnlyOwnSaveFileNamesWithinTheSizeLimit)
 {
     struct Case {
@@ -364,7 +376,11 @@ TEST_F(TransferRulesTest, StorageTakesOnlyOwnSaveFileNamesWithinTheSizeLimit)
     };
     const std::vector<Case> cases = {
         {"303_SNGBe0bFVFi.dat", 1, Outcome::Ok},
-        {"303_OEF3YTericG_dev.dat", 1, Outcome::Ok},
+        {"303_OEF3YTericG.dat", 1, Outcome::Ok},
+        // The four names exactly: a suffix would make any number of files.
+        {"303_OEF3YTericG_dev.dat", 1, Outcome::Refused},
+        {"303_SNGBe0bFVFi-2.dat", 1, Outcome::Refused},
+        {"303_SNGBe0bFVFi_TEST.dat", 1, Outcome::Refused},
         {"303_KTrNv2mpXUQ.dat", backend::kMaxFileRead, Outcome::Ok},
         {"303_PZf6wkQfCJh.dat", backend::kMaxFileRead + 1, Outcome::Refused},
         {"303_UD9n8Kc4cgh.dat", 1, Outcome::Refused},

@@ -1,5 +1,6 @@
 // The hook contract of components: order, deferral and destruction.
 #include <gmock/gmock.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
@@ -197,6 +198,67 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame)
     EXPECT_THAT(Of(journal, "late-comer"), ElementsAre("create", "enable"));
     eng.Step();
     EXPECT_THAT(Of(journal, "late-comer"), ElementsAre("create", "enable", "start", "fixed", "update", "late"));
+}
+
+// The start phase passes over a list of components that all still wait (a
+// disabled component, an inactive object) without reading it again until
+// something was enabled, activated, moved, destroyed or queued: whichever of
+// these ends the wait, the component starts in the next frame however many
+// idle frames went before.
+TEST_F(LifecycleTest, WaitingComponentStartsInTheFrameAfterItsWaitEnds)
+{
+    struct Way {
+        const char* name;
+        std::function<void(engine::SceneObject& waiting, engine::SceneObject& other, Spy& spy)> hold;
+        std::function<void(engine::SceneObject& waiting, engine::SceneObject& other, Spy& spy)> end;
+    };
+    const Way ways[] = {
+        {"enabled", [](auto&, auto&, Spy& spy) { spy.SetEnabled(false); },
+         [](auto&, auto&, Spy& spy) { spy.SetEnabled(true); }},
+        {"activated", [](engine::SceneObject& o, auto&, Spy&) { o.SetActive(false); },
+         [](engine::SceneObject& o, auto&, Spy&) { o.SetActive(true); }},
+        {"moved out from under an inactive parent",
+         [](engine::SceneObject& o, engine::SceneObject& other, Spy&) {
+             other.SetActive(false);
+             o.GetTransform().SetParent(&other.GetTransform());
+         },
+         [](engine::SceneObject& o, auto&, Spy&) { o.GetTransform().SetParent(nullptr); }},
+        {"parent activated", [](engine::SceneObject& o, engine::SceneObject& other, Spy&) {
+             other.SetActive(false);
+             o.GetTransform().SetParent(&other.GetTransform());
+         },
+         [](auto&, engine::SceneObject& other, Spy&) { other.SetActive(true); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Journal log;
+        engine::Engine e;
+        e.CreateScene("S");
+        auto* other = e.CreateObject("Other");
+        auto* waiting = e.CreateObject("W");
+        // Another component that waits all along, before it in the list.
+        auto* idle = e.CreateObject("Idle");
+        idle->AddComponent<Spy>(&log)->SetEnabled(false);
+        auto* spy = waiting->AddComponent<Spy>(&log);
+        spy->recordUpdates = false;
+        way.hold(*waiting, *other, *spy);
+        e.StepFrames(5);
+        EXPECT_THAT(Of(log, "W"), ::testing::Not(::testing::Contains("start")));
+        way.end(*waiting, *other, *spy);
+        e.Step();
+        EXPECT_THAT(Of(log, "W"), ::testing::Contains("start"));
+        EXPECT_THAT(Of(log, "Idle"), ::testing::Not(::testing::Contains("start")));
+    }
+}
+
+TEST_F(LifecycleTest, ComponentQueuedWhileOthersWaitStartsInItsFirstFrame)
+{
+    eng.CreateScene("S");
+    eng.CreateObject("Idle")->AddComponent<Spy>(&journal)->SetEnabled(false);
+    eng.StepFrames(5);
+    eng.CreateObject("New")->AddComponent<Spy>(&journal);
+    eng.Step();
+    EXPECT_THAT(Of(journal, "New"), ElementsAre("create", "enable", "start", "fixed", "update", "late"));
 }
 
 struct Early : Spy {

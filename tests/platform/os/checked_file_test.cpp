@@ -1,6 +1,8 @@
 // A checked file read while another process writes it: the checksum is read
 // before and after the file, so a write that lands between the reads never
-// makes the good file read as damaged; a changed byte still does.
+// makes the good file read as damaged; a changed byte still does. A write cut
+// between its steps leaves a file that reads checked, also for a file that
+// had no checksum yet.
 #include "platform/os/checked_file.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@ protected:
     void TearDown() override
     {
         os::CheckedFile::ReadStepHookForTesting = nullptr;
+        os::FileSystem::FailNthWriteForTesting(0);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -81,6 +84,29 @@ TEST_F(CheckedFileReadTest, AChangedByteOrAMissingChecksumStillReadsAsItIs)
     EXPECT_EQ(os::CheckedFile::ReadChecked(m_path, 1 << 20).check, os::CheckedFile::Check::NoSum);
     ASSERT_TRUE(os::FileSystem::WriteAllBytes(os::CheckedFile::SumPath(m_path), CheckedTestContent('x', 10)));
     EXPECT_EQ(os::CheckedFile::ReadChecked(m_path, 1 << 20).check, os::CheckedFile::Check::SumUnreadable);
+}
+
+// A file as an older version left it, or one whose checksum was lost: the
+// first step of the next write must accept the bytes on the disk as well as
+// the new ones, or a write cut after that step and before the file is
+// replaced leaves the old file beside a checksum that only knows the new.
+TEST_F(CheckedFileReadTest, AFileWithoutAChecksumStillReadsWhenItsNextWriteIsCutBeforeTheFile)
+{
+    const auto oldContent = CheckedTestContent('o', 300);
+    ASSERT_TRUE(os::FileSystem::WriteAllBytes(m_path, oldContent));
+    ASSERT_EQ(os::CheckedFile::ReadChecked(m_path, 1 << 20).check, os::CheckedFile::Check::NoSum);
+
+    // The first content write is the widened checksum; the second, the file's
+    // own, is cut.
+    os::FileSystem::FailNthWriteForTesting(2);
+    EXPECT_FALSE(os::CheckedFile::Write(m_path, CheckedTestContent('n', 200)));
+    os::FileSystem::FailNthWriteForTesting(0);
+    ASSERT_TRUE(os::FileSystem::Exists(os::CheckedFile::SumPath(m_path))) << "the cut came after the checksum";
+
+    const os::CheckedFile::Read read = os::CheckedFile::ReadChecked(m_path, 1 << 20);
+    ASSERT_EQ(read.file.status, os::FileSystem::ReadStatus::Read);
+    EXPECT_EQ(read.file.bytes, oldContent);
+    EXPECT_EQ(read.check, os::CheckedFile::Check::Matches) << os::CheckedFile::Problem(m_path, read.check);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -208,6 +209,49 @@ TEST_F(PhysicsTest, QueriesSeeAMoveOnlyOncePendingChangesAreApplied)
     // A disabled collider leaves the world.
     c->SetEnabled(false);
     EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, buffer), 0);
+}
+
+// A pass that finds nothing moved since the last one is passed over; each
+// kind of change that moves a box must still reach the queries of the next
+// pass, however many passes found nothing between.
+TEST_F(PhysicsTest, ASyncAfterIdleSyncsSeesEveryKindOfChange)
+{
+    struct Change {
+        const char* what;
+        std::function<void(BoxCollider& box, Transform& holder)> apply;
+        Vector3 at; // where the box then is
+    };
+    const Change changes[] = {
+        {"moved", [](BoxCollider& b, Transform&) { b.GetTransform().SetPosition({0, 0, 20}); }, {0, 0, 20}},
+        {"its parent moved", [](BoxCollider&, Transform& h) { h.SetPosition({0, 10, 0}); }, {0, 10, 0}},
+        {"re-parented",
+         [](BoxCollider& b, Transform& h) {
+             h.SetPosition({0, 0, -30});
+             b.GetTransform().SetParent(&h, /*worldPositionStays=*/false);
+         },
+         {0, 0, -30}},
+        {"centre set", [](BoxCollider& b, Transform&) { b.SetCenter({5, 0, 0}); }, {5, 0, 0}},
+        {"size set", [](BoxCollider& b, Transform&) { b.SetSize({40, 1, 1}); }, {15, 0, 0}},
+        {"scaled", [](BoxCollider& b, Transform&) { b.GetTransform().SetLocalScale({40, 1, 1}); }, {15, 0, 0}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto* holder = eng.CreateObject("Holder");
+        auto* c = Box("A", {0, 0, 0});
+        c->GetTransform().SetParent(&holder->GetTransform());
+        std::array<BoxCollider*, 4> buffer{};
+        for (int i = 0; i < 3; ++i) {
+            Physics::SyncTransforms();
+            eng.Step();
+        }
+        ASSERT_EQ(Physics::OverlapBoxNonAlloc(change.at, {0.1f, 0.1f, 0.1f}, buffer), 0);
+        change.apply(*c, holder->GetTransform());
+        Physics::SyncTransforms();
+        EXPECT_EQ(Physics::OverlapBoxNonAlloc(change.at, {0.1f, 0.1f, 0.1f}, buffer), 1);
+        engine::Destroy(holder);
+        engine::Destroy(&c->GetSceneObject());
+        eng.Step();
+    }
 }
 
 // Boxes leave the world from anywhere in it and come back at its end: the

@@ -154,3 +154,28 @@ TEST(FramebufferEngines, AReadLeftByAGoneEngineDoesNotBlockTheNextEngine)
 }
 
 } // namespace
+
+namespace {
+
+class SpriteColourTest : public FramebufferTest {};
+
+TEST_F(SpriteColourTest, AnImageShowsItsColourTimesItsSpritesFlatColour)
+{
+    auto* tinted = Box(canvas, 0, 0, 10, 10, {1, 1, 1, 1});
+    tinted->GetComponent<engine::ui::Image>()->SetSprite("ui_button_base");
+    auto* plain = Box(canvas, 10, 0, 10, 10, {1, 0.5f, 1, 1}); // no sprite
+    auto* unlisted = Box(canvas, 20, 0, 10, 10, {1, 1, 1, 1});
+    unlisted->GetComponent<engine::ui::Image>()->SetSprite("ui_unlisted");
+    auto* clear = Box(canvas, 30, 0, 10, 10, {1, 1, 1, 1});
+    clear->GetComponent<engine::ui::Image>()->SetSprite("ui_clear");
+    (void)plain;
+    Framebuffer::SetSpriteColors({{"ui_button_base", {1, 0, 0, 1}}, {"ui_clear", {1, 1, 1, 0}}}, {0, 0, 1, 1});
+    eng.StepFrames(1);
+    const RgbImage screen = Framebuffer::Draw();
+    EXPECT_TRUE(Same(ScreenAt(screen, 5, 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(Same(ScreenAt(screen, 15, 5), {0, 0, 255, 255})) << "no sprite: the table's colour for none";
+    EXPECT_TRUE(Same(ScreenAt(screen, 25, 5), {255, 255, 255, 255})) << "an unlisted sprite shows white";
+    EXPECT_TRUE(Same(ScreenAt(screen, 35, 5), {0, 0, 0, 255})) << "a transparent sprite shows nothing";
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/ui/raycast_filter.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 using namespace engine;
@@ -145,6 +146,81 @@ TEST_F(HitTest, PointerOverUiNeedsAnEventSystem)
     EXPECT_FALSE(Input::IsPointerOverUi({960, 540}));
     eng.Step();
     EXPECT_FALSE(Input::IsPointerOverUi({960, 540}));
+}
+
+// A game asks whether its finger is over the UI at the point the event system
+// has just tested, every frame the finger is down: the answer is kept, and
+// given again only while nothing a hit depends on changed.
+struct OverUiCase {
+    const char* what;
+    std::function<void(SceneObject& box, SceneObject& holder, Canvas& canvas)> change;
+};
+
+void PrintTo(const OverUiCase& c, std::ostream* os) { *os << c.what; }
+
+const OverUiCase kOverUiCases[] = {
+    {"moved away", [](SceneObject& box, SceneObject&, Canvas&) { RectTransform::Of(box).SetAnchoredPosition({400, 0}); }},
+    {"holder moved away",
+     [](SceneObject&, SceneObject& holder, Canvas&) { RectTransform::Of(holder).SetAnchoredPosition({0, 400}); }},
+    {"made smaller", [](SceneObject& box, SceneObject&, Canvas&) { RectTransform::Of(box).SetSizeDelta({2, 2}); }},
+    {"no raycast target",
+     [](SceneObject& box, SceneObject&, Canvas&) { box.GetComponent<Image>()->SetRaycastTarget(false); }},
+    {"image disabled", [](SceneObject& box, SceneObject&, Canvas&) { box.GetComponent<Image>()->SetEnabled(false); }},
+    {"holder deactivated", [](SceneObject&, SceneObject& holder, Canvas&) { holder.SetActive(false); }},
+    {"group lets hits through",
+     [](SceneObject&, SceneObject& holder, Canvas&) { holder.AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }},
+    {"canvas raycaster off", [](SceneObject&, SceneObject&, Canvas& canvas) { canvas.SetRaycasterEnabled(false); }},
+    {"destroyed", [](SceneObject& box, SceneObject&, Canvas&) { Destroy(&box); }},
+};
+
+class OverUiTest : public UiTest, public ::testing::WithParamInterface<OverUiCase> {};
+
+TEST_P(OverUiTest, AFingerHeldOverTheUiSeesWhatChangedUnderIt)
+{
+    AddEventSystem();
+    SceneObject* holder = Element("Holder", canvasObject, {0, 0}, {300, 300}, false);
+    SceneObject* box = Element("Box", holder, {0, 0}, {100, 100});
+    const Vector2 at{970, 545};
+    Finger(at, TouchPhase::Began);
+    Finger(at, TouchPhase::Stationary);
+    ASSERT_TRUE(Input::IsPointerOverUi(at)) << GetParam().what;
+    ASSERT_TRUE(Input::IsPointerOverUi(at)) << GetParam().what;
+    GetParam().change(*box, *holder, *canvas);
+    // At once, before the event system looks again, and in the frames after.
+    EXPECT_FALSE(Input::IsPointerOverUi(at)) << GetParam().what;
+    Finger(at, TouchPhase::Stationary);
+    EXPECT_FALSE(Input::IsPointerOverUi(at)) << GetParam().what;
+    Finger(at, TouchPhase::Stationary);
+    EXPECT_FALSE(Input::IsPointerOverUi(at)) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverUiTest, ::testing::ValuesIn(kOverUiCases));
+
+// A hit-test filter is code: its answer is asked again every time.
+class SwitchedFilter : public Component, public ICanvasRaycastFilter {
+public:
+    bool open = true;
+    int asked = 0;
+    bool IsRaycastLocationValid(Vector2, const Camera*) override
+    {
+        ++asked;
+        return open;
+    }
+};
+
+TEST_F(HitTest, PointerOverUiAsksAFilterEveryTime)
+{
+    AddEventSystem();
+    SceneObject* box = Element("Box", canvasObject, {0, 0}, {100, 100});
+    auto* filter = box->AddComponent<SwitchedFilter>();
+    const Vector2 at{960, 540};
+    Finger(at, TouchPhase::Began);
+    EXPECT_TRUE(Input::IsPointerOverUi(at));
+    filter->open = false;
+    EXPECT_FALSE(Input::IsPointerOverUi(at));
+    filter->open = true;
+    EXPECT_TRUE(Input::IsPointerOverUi(at));
+    EXPECT_GE(filter->asked, 4);
 }
 
 // ---------------------------------------------------------------------------
