@@ -13,10 +13,23 @@
 #include "run_entry/ui_dialog_course_select.h"
 #include "run_entry/ui_dialog_power_empty.h"
 #include "ui/dialog_manager.h"
+#include "ui/item_icons.h"
+#include "ui/script_finger.h"
+#include "ui/touch_button.h"
 
 using M = TrellSaveDataManager;
 
 namespace {
+
+engine::SceneObject* ButtonObject(QX::ZLUI::TouchButton* button)
+{
+    return button != nullptr ? &button->GetSceneObject() : nullptr;
+}
+
+engine::SceneObject* IconObject(const engine::Handle<UIGameItemIcon>& icon)
+{
+    return icon ? &icon->GetSceneObject() : nullptr;
+}
 
 CourseReport& CourseTrace()
 {
@@ -169,8 +182,11 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
             error = "the course select opens from the home screen (\"Main\"); it is not up";
             return false;
         }
-        if (!WaitForHomeInput(600) || !PressHomeButton("run")) {
+        if (!WaitForHomeInput(600)) {
             error = "the home screen takes no input, so its run button cannot be pressed";
+            return false;
+        }
+        if (!PressHomeButton("run", error)) {
             return false;
         }
         engine::Engine* eng = engine::Engine::Current();
@@ -192,14 +208,13 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
         if (a[1] == "describe") {
             DescribePowerEmpty(*d);
         } else if (a[1] == "ok") {
-            d->PressOK();
+            return finger::TapShown(ButtonObject(d->OkButton()), "the power shortage's OK button", error);
         } else {
             int id = 0;
             CourseToInt(a[2], id);
             for (int i = 0; i < 3; ++i) {
                 if (d->Slot(i) && d->Slot(i)->ItemId() == id) {
-                    d->Slot(i)->OnIconClick();
-                    return true;
+                    return finger::TapShown(IconObject(d->Slot(i)->m_UIGameItemIcon), "the item's icon", error);
                 }
             }
             error = "the power shortage offers no item " + a[2];
@@ -214,19 +229,18 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
     }
     if (verb == "describe") {
         DescribeCourseSelect(*d);
-    } else if (verb == "decide") {
-        d->PressDecide();
-    } else if (verb == "cancel") {
-        d->PressCancel();
+    } else if (verb == "decide" || verb == "cancel") {
+        return finger::TapShown(ButtonObject(d->m_ButtonInfos[verb == "decide" ? 0 : 1].m_TouchButton.Get()),
+                                "the course select's " + verb + " button", error);
     } else if (verb == "slot") {
-        d->m_UICourseItemSelectTbl[a[1] == "0" ? 0 : 1]->Click();
+        const auto& slot = d->m_UICourseItemSelectTbl[a[1] == "0" ? 0 : 1];
+        return finger::TapShown(slot ? IconObject(slot->m_UIGameItemIcon) : nullptr, "the item slot " + a[1], error);
     } else if (verb == "pick") {
         int id = 0;
         CourseToInt(a[1], id);
         for (const auto& b : d->m_UICourseSelectButtonTbl) {
             if (b && b->Id() == id) {
-                b->Click();
-                return true;
+                return finger::TapShown(ButtonObject(b->m_ButtonInfo.m_TouchButton.Get()), "the course " + a[1], error);
             }
         }
         error = "the course select shows no course " + a[1];
@@ -239,7 +253,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
             error = "the chosen course offers no item " + a[1];
             return false;
         }
-        s->ClickBuy();
+        return finger::TapShown(ButtonObject(s->m_ButtonInfo.m_TouchButton.Get()), "the item's get-more button", error);
     } else if (verb == "item") {
         int id = 0;
         CourseToInt(a[1], id);
@@ -248,7 +262,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
             error = "the chosen course offers no item " + a[1];
             return false;
         }
-        s->OnIconClick();
+        return finger::TapShown(IconObject(s->m_UIGameItemIcon), "the item's icon", error);
     }
     return true;
 }

@@ -13,6 +13,9 @@
 #include "run_entry/gacha_root.h"
 #include "run_entry/gacha_screens.h"
 #include "run_entry/scene_to_gacha.h"
+#include "ui/dialog_manager.h"
+#include "ui/item_icons.h"
+#include "ui/script_finger.h"
 
 using QX::ZLScene::SceneController;
 using QX::ZLScene::SceneNameList;
@@ -71,6 +74,45 @@ void Describe(const GachaRoot& root, const GachaReport& report)
     }
 }
 
+engine::SceneObject* FindNamedBelow(engine::SceneObject& root, const std::string& name)
+{
+    for (engine::Transform* child : root.GetTransform().Children()) {
+        engine::SceneObject& c = child->GetSceneObject();
+        if (!c.ActiveInHierarchy()) {
+            continue;
+        }
+        if (c.Name() == name) {
+            return &c;
+        }
+        if (engine::SceneObject* found = FindNamedBelow(c, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+GachaButtons* GachaButtonsOf(GachaRoot& root)
+{
+    auto& top = root.GetTransform();
+    for (int i = 0; i < top.ChildCount(); ++i) {
+        if (auto* buttons = top.GetChild(i)->GetSceneObject().GetComponent<GachaButtons>()) {
+            return buttons;
+        }
+    }
+    return nullptr;
+}
+
+GachaResult* GachaResultOf(GachaRoot& root)
+{
+    auto& top = root.GetTransform();
+    for (int i = 0; i < top.ChildCount(); ++i) {
+        if (auto* result = top.GetChild(i)->GetSceneObject().GetComponent<GachaResult>()) {
+            return result;
+        }
+    }
+    return nullptr;
+}
+
 GachaReport& Report()
 {
     static GachaReport report;
@@ -99,10 +141,16 @@ std::string CheckGachaScriptCommand(const std::vector<std::string>& args)
         }
         return {};
     }
+    if (verb == "through") {
+        if (args.size() > 2 || (args.size() == 2 && (!ToInt(args[1], n) || n <= 0))) {
+            return "gacha through takes a frame limit from 1 to 2147483647";
+        }
+        return {};
+    }
     if (verb == "skip" || verb == "next" || verb == "tap" || verb == "describe") {
         return args.size() == 1 ? std::string() : "gacha " + verb + " takes no argument";
     }
-    return "unknown gacha command \"" + verb + "\" (enter, skip, next, tap, one-more, describe)";
+    return "unknown gacha command \"" + verb + "\" (enter, skip, next, tap, through, one-more, describe)";
 }
 
 bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& error)
@@ -134,38 +182,82 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
         error = "the gacha scene is not up (gacha enter COURSE NOTES)";
         return false;
     }
-    if (verb == "skip") {
-        root->RequestSkip();
-    } else if (verb == "next") {
-        root->RequestNext();
-    } else if (verb == "tap") {
-        root->RequestAnyTouch();
-        auto& top = root->GetTransform();
-        for (int i = 0; i < top.ChildCount(); ++i) {
-            auto& screen = top.GetChild(i)->GetSceneObject();
-            if (auto* list = screen.GetComponent<GachaList>())
-                list->Tap();
-            if (auto* pieceGet = screen.GetComponent<GachaPieceGet>())
-                pieceGet->Tap();
+    if (verb == "through") {
+        // A player taps through the draw, however many boxes it has: Next
+        // while it shows, else the screen, every half second, until the
+        // result screen is up.
+        int max = 6000;
+        if (args.size() == 2) {
+            ToInt(args[1], max);
         }
+        engine::Engine* eng = engine::Engine::Current();
+        for (int frame = 0; frame <= max; ++frame) {
+            GachaRoot* now = GachaRoot::Current();
+            if (now == nullptr) {
+                error = "the gacha scene went away before its result";
+                return false;
+            }
+            if (GachaResultOf(*now) != nullptr) {
+                return true;
+            }
+            if (frame % 30 == 29) {
+                GachaButtons* shown = GachaButtonsOf(*now);
+                engine::Vector2 at;
+                // A dialog on the way (a rank-up) is closed with its OK.
+                auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+                engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
+                engine::SceneObject* ok = front != nullptr ? FindNamedBelow(*front, "UIDialogButtonOK") : nullptr;
+                if (ok != nullptr && finger::WhyUntouchable(*ok, at).empty()) {
+                    finger::TapAt(at);
+                } else if (shown != nullptr && shown->m_Next && shown->m_Next->ActiveInHierarchy() &&
+                           finger::WhyUntouchable(*shown->m_Next, at).empty()) {
+                    finger::TapAt(at);
+                } else {
+                    finger::TapAt({static_cast<float>(engine::Screen::Width()) * 0.5f,
+                                   static_cast<float>(engine::Screen::Height()) * 0.5f});
+                }
+                frame += 2;
+                continue;
+            }
+            if (eng != nullptr) {
+                eng->Step();
+            }
+        }
+        error = "the gacha's result screen did not come within " + std::to_string(max) + " frames";
+        return false;
+    }
+    // The player's buttons are pressed by a finger, where they stand.
+    GachaButtons* buttons = GachaButtonsOf(*root);
+    if (verb == "skip" || verb == "next") {
+        const engine::Handle<engine::SceneObject>& button = buttons == nullptr ? engine::Handle<engine::SceneObject>()
+            : verb == "skip"                                                   ? buttons->m_Skip
+                                                                               : buttons->m_Next;
+        if (!button || !button->ActiveInHierarchy()) {
+            error = "the gacha shows no " + verb + " button now";
+            return false;
+        }
+        return finger::Tap(*button, error);
+    }
+    if (verb == "tap") {
+        // A finger on the middle of the screen: whatever takes the touch there.
+        finger::TapAt(
+            {static_cast<float>(engine::Screen::Width()) * 0.5f, static_cast<float>(engine::Screen::Height()) * 0.5f});
     } else if (verb == "describe") {
         if (Report())
             Describe(*root, Report());
     } else if (verb == "one-more") {
-        GachaResult* result = nullptr;
-        auto& top = root->GetTransform();
-        for (int i = 0; i < top.ChildCount() && !result; ++i) {
-            result = top.GetChild(i)->GetSceneObject().GetComponent<GachaResult>();
-        }
+        GachaResult* result = GachaResultOf(*root);
         if (!result) {
             error = "the gacha's result screen is not showing";
             return false;
         }
-        const bool started = args[1] == "ticket" ? result->OnClickOneMoreGacha() : result->OnClickVideo();
-        if (!started) {
-            error = "one more draw by " + args[1] + " was refused";
+        // The ticket's icon takes the touch; the screen has no video button.
+        UIGameItemIcon* icon = result->TicketIcon();
+        if (args[1] != "ticket" || icon == nullptr) {
+            error = "the result screen shows no " + std::string(args[1] == "ticket" ? "ticket icon" : "video button");
             return false;
         }
+        return finger::Tap(icon->GetSceneObject(), error);
     }
     return true;
 }

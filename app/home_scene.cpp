@@ -23,6 +23,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "room/bgm_name_plate.h"
 #include "room/room_character.h"
 #include "room/room_framework.h"
@@ -284,6 +285,8 @@ void BuildHomeScene()
     HomeButton<MainZoom>(*leftRoot, "MainMenuUIZoomButton", {0, 0}, press);
     SceneObject* carouselObject = parts::Child(*leftRoot, "BannerController", {300, -150}, {600, 200});
     SceneObject* mask = parts::Child(*carouselObject, "Mask", {0, 0}, {600, 200});
+    // The banners beside the shown one are clipped away: no touch reaches them.
+    mask->AddComponent<engine::ui::Mask>();
     SceneObject* content = parts::Child(*mask, "Content", {0, 0}, {0, 0});
     engine::ui::RectTransform::Of(*content).SetAnchors({0, 0.5f}, {0, 0.5f});
     SceneObject* markers = parts::Child(*carouselObject, "Markers", {0, -120}, {600, 30});

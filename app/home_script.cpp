@@ -6,11 +6,13 @@
 #include "app/main_buttons.h"
 #include "app/main_state.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/hierarchy_path.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
 #include "run_entry/ui_dialog_course_select.h"
 #include "ui/localize_text.h"
+#include "ui/script_finger.h"
 #include "ui/touch_button.h"
 
 namespace {
@@ -95,7 +97,10 @@ bool WaitForHomeInput(int maxFrames)
 {
     engine::Engine* eng = engine::Engine::Current();
     for (int i = 0; eng != nullptr && i <= maxFrames; ++i) {
-        if (MainState* home = FindHomeState(); home != nullptr && home->TakesInput()) {
+        // Input taken, and no dialog's back plate (a dialog still closing)
+        // over the buttons.
+        if (MainState* home = FindHomeState(); home != nullptr && home->TakesInput() &&
+            engine::FindActiveByHierarchyPath("DialogCanvas/BackPlate") == nullptr) {
             return true;
         }
         if (i < maxFrames) {
@@ -105,16 +110,17 @@ bool WaitForHomeInput(int maxFrames)
     return false;
 }
 
-bool PressHomeButton(const std::string& kind)
+bool PressHomeButton(const std::string& kind, std::string& error)
 {
     const HomeKind* k = HomeKindOf(kind);
     MainState* home = FindHomeState();
     MainButtonBase* button = k && home ? home->Button(k->type) : nullptr;
     if (button == nullptr || !button->m_TouchButton) {
+        error = "the home screen has no " + kind + " button";
         return false;
     }
-    button->m_TouchButton->onClicked.Invoke(&button->GetSceneObject(), nullptr);
-    return true;
+    // A finger on the button, where it stands.
+    return finger::Tap(button->m_TouchButton->GetSceneObject(), error);
 }
 
 UIDialogCourseSelect* HomeCourseSelect()
@@ -211,8 +217,7 @@ bool RunHomeScriptCommand(const std::vector<std::string>& a, std::string& error)
         return false;
     }
     if (verb == "press") {
-        if (!PressHomeButton(a[1])) {
-            error = "the home screen has no " + a[1] + " button";
+        if (!PressHomeButton(a[1], error)) {
             return false;
         }
         return true;

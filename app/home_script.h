@@ -22,8 +22,9 @@ void SetHomeTrace(std::function<void(const std::string&)> report);
 MainState* FindHomeState();
 // Runs frames until the home screen takes input (at most `maxFrames`).
 bool WaitForHomeInput(int maxFrames);
-// Clicks the home button of `kind`; false when the screen has none.
-bool PressHomeButton(const std::string& kind);
+// Presses the home button of `kind` with a finger (two frames); false with
+// `error` set when the screen has none or a finger cannot press it.
+bool PressHomeButton(const std::string& kind, std::string& error);
 // The course select the run button opened, or null.
 UIDialogCourseSelect* HomeCourseSelect();
 // The lines "home describe" traces.

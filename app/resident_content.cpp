@@ -102,12 +102,9 @@ ResidentLanguageChoice ResidentLanguage()
     if (LanguageOverride()) {
         return {*LanguageOverride(), "the command line"};
     }
-    // The option file is read again by the app core at its start; reading it
-    // here first lets the message tables load in the player's language.
-    if (TrellSaveDataManager::LoadOption() == TrellSaveDataManager::DataError::NoError &&
-        TrellSaveDataManager::OptionData().LanguageData) {
-        return {TrellSaveDataManager::OptionData().LanguageData->Language, "the option file"};
-    }
+    // The option record keeps a language entry, but nothing the player does
+    // sets it and the game never reads it: its default would otherwise turn
+    // every player who saves a setting to Japanese at the next start.
     return {GlobalSettingsManager::GetDefaultLanguageCode(), "the system language"};
 }
 

@@ -9,7 +9,7 @@
 #include "platform/engine/engine.h"
 
 // The language the message manager loads: set by `vesk --lang`, else the
-// option file's, else the system language.
+// system language (the option file's language entry is not read).
 void SetResidentLanguage(std::optional<QX::ZLMess::LanguageCode> language);
 struct ResidentLanguageChoice {
     QX::ZLMess::LanguageCode language;

@@ -10,6 +10,7 @@
 #include "run/ui_game_over_menu.h"
 #include "run/ui_result_menu.h"
 #include "ui/localize_text.h"
+#include "ui/script_finger.h"
 
 namespace {
 
@@ -41,12 +42,10 @@ T* RunScreenFindPanel()
 }
 
 // A press as the event system delivers it: the flags and the click event.
-void RunScreenPress(QX::ZLUI::TouchButton& button)
+// A finger on the button, where it stands.
+bool RunScreenPress(const engine::Handle<QX::ZLUI::TouchButton>& button, const std::string& what, std::string& error)
 {
-    engine::ui::PointerEventData data;
-    button.OnPointerDown(data);
-    button.OnPointerUp(data);
-    button.OnPointerClick(data);
+    return finger::TapShown(button ? &button->GetSceneObject() : nullptr, what, error);
 }
 
 std::string RunScreenStr(int v) { return std::to_string(v); }
@@ -182,13 +181,13 @@ bool RunRunScreenScriptCommand(const std::vector<std::string>& a, std::string& e
                 error = "the result panel shows no skip button now";
                 return false;
             }
-            menu->Skip();
+            return RunScreenPress(menu->skipButton, "the result's skip button", error);
         } else {
             if (!menu->IsOkShown()) {
                 error = "the result panel shows no OK button yet";
                 return false;
             }
-            RunScreenPress(*menu->okButton);
+            return RunScreenPress(menu->okButton, "the result's OK button", error);
         }
         return true;
     }
@@ -211,11 +210,10 @@ bool RunRunScreenScriptCommand(const std::vector<std::string>& a, std::string& e
         return false;
     }
     if (a[1] == "continue") {
-        menu->isTutorial ? menu->OnTutorialContinueClick() : menu->OnContinueClick();
-    } else if (a[1] == "video") {
-        menu->OnAdClick();
-    } else {
-        menu->OnExitClick();
+        return RunScreenPress(menu->continueButton, "the continue button", error);
     }
-    return true;
+    if (a[1] == "video") {
+        return RunScreenPress(menu->adButton, "the video button", error);
+    }
+    return RunScreenPress(menu->exitButton, "the exit button", error);
 }

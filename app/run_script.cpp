@@ -26,6 +26,8 @@
 #include "run/ui_result_menu.h"
 #include "ui/dialog_manager.h"
 #include "ui/localize_text.h"
+#include "ui/script_finger.h"
+#include "ui/touch_button.h"
 
 using QX::ZLScene::SceneController;
 using QX::ZLScene::SceneNameList;
@@ -153,13 +155,11 @@ bool DecideFront(bool yes, const char* expected, std::string& error)
         error = std::string("the ") + expected + " dialog is not ready for a decision yet (step a few frames)";
         return false;
     }
-    if (yes) {
-        dialog->SelectYes();
-    } else {
-        dialog->SelectNo();
-    }
-    dialog->SelectDecide();
-    return true;
+    const auto which = yes ? QX::ZLDialog::UIDialogNormalYN::ButtonIdx::Yes
+                           : QX::ZLDialog::UIDialogNormalYN::ButtonIdx::No;
+    QX::ZLUI::TouchButton* button = dialog->m_ButtonInfos[static_cast<size_t>(which)].m_TouchButton.Get();
+    return finger::TapShown(button != nullptr ? &button->GetSceneObject() : nullptr,
+                            std::string("the ") + expected + " dialog's " + (yes ? "yes" : "no") + " button", error);
 }
 
 // The trace of the run from now on: counts, result, game over, charge.
@@ -339,7 +339,9 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
             error = "the run cannot pause now";
             return false;
         }
-        state->Pause(true);
+        if (!finger::TapShown(state->pauseButton.Get(), "the pause button", error)) {
+            return false;
+        }
         Watch().Line("run: paused");
         return true;
     }
@@ -357,8 +359,8 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
             error = "the result is not shown yet";
             return false;
         }
-        state->GoToGacha();
-        return true;
+        QX::ZLUI::TouchButton* ok = state->resultMenu->okButton.Get();
+        return finger::TapShown(ok != nullptr ? &ok->GetSceneObject() : nullptr, "the result's OK button", error);
     }
     // describe
     const CharacterInputController* runner = state->character.Get();

@@ -7,6 +7,7 @@
 #include "shop/ui_dialog_shop.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_tab_controller.h"
+#include "ui/script_finger.h"
 
 namespace {
 
@@ -37,7 +38,11 @@ D* ShopFront()
     return front ? front->GetComponent<D>() : nullptr;
 }
 
-void ShopClick(QX::ZLUI::TouchButton* button) { button->onClicked.Invoke(&button->GetSceneObject(), nullptr); }
+// A finger on the button, where it stands.
+bool ShopClick(QX::ZLUI::TouchButton* button, const std::string& what, std::string& error)
+{
+    return finger::TapShown(button != nullptr ? &button->GetSceneObject() : nullptr, what, error);
+}
 
 bool ShopTab(DialogTabController* tabs, int n, std::string& error)
 {
@@ -46,8 +51,8 @@ bool ShopTab(DialogTabController* tabs, int n, std::string& error)
         error = "the shop has no tab " + std::to_string(n);
         return false;
     }
-    ShopClick(tabs->m_TabInfoTbl[static_cast<size_t>(n - 1)].m_ButtonInfo.m_TouchButton.Get());
-    return true;
+    return ShopClick(tabs->m_TabInfoTbl[static_cast<size_t>(n - 1)].m_ButtonInfo.m_TouchButton.Get(),
+                     "the shop's tab " + std::to_string(n), error);
 }
 
 CrystalShopCellBase* ShopCell(const UIDialogCrystalShop& shop, int rowId)
@@ -168,9 +173,10 @@ bool RunShopScriptCommand(const std::vector<std::string>& a, std::string& error)
             error = "no exchange confirmation takes choices";
             return false;
         }
-        verb == "yes" ? confirm->SelectYes() : confirm->SelectNo();
-        confirm->SelectDecide();
-        return true;
+        const auto which = verb == "yes" ? QX::ZLDialog::UIDialogNormalYN::ButtonIdx::Yes
+                                         : QX::ZLDialog::UIDialogNormalYN::ButtonIdx::No;
+        return ShopClick(confirm->m_ButtonInfos[static_cast<size_t>(which)].m_TouchButton.Get(),
+                         "the confirmation's " + verb + " button", error);
     }
     auto* crystal = ShopFront<UIDialogCrystalShop>();
     auto* packs = ShopFront<UIDialogShop>();
@@ -200,12 +206,10 @@ bool RunShopScriptCommand(const std::vector<std::string>& a, std::string& error)
                 error = "no cell of row " + a[1] + " is shown";
                 return false;
             }
-            ShopClick(cell->m_IconButton.Get());
-            return true;
+            return ShopClick(cell->m_IconButton.Get(), "the cell of row " + a[1], error);
         }
         if (verb == "exchange" && crystal->m_ButtonInfoExchange.m_TouchButton) {
-            ShopClick(crystal->m_ButtonInfoExchange.m_TouchButton.Get());
-            return true;
+            return ShopClick(crystal->m_ButtonInfoExchange.m_TouchButton.Get(), "the exchange button", error);
         }
         error = "the crystal shop takes tab, pick, exchange or describe";
         return false;
@@ -221,17 +225,11 @@ bool RunShopScriptCommand(const std::vector<std::string>& a, std::string& error)
             button = small->m_ButtonInfo.m_TouchButton.Get();
         }
         if (button != nullptr) {
-            ShopClick(button);
-            return true;
+            return ShopClick(button, "the plate of pack " + a[1], error);
         }
-        const PurchaseShopData::Data* row = PurchaseShopManager::GetOnSaleData(n);
-        if (row == nullptr) {
-            error = "pack " + a[1] + " is not on sale";
-            return false;
-        }
-        ShopSay("pack " + a[1] + " has no plate; pressed as a plate set up before would be");
-        packs->Buy(DialogMenuShopCollectData::MakeInfo(*row), nullptr, nullptr);
-        return true;
+        error = PurchaseShopManager::GetOnSaleData(n) == nullptr ? "pack " + a[1] + " is not on sale"
+                                                                 : "the pack shop shows no plate of pack " + a[1];
+        return false;
     }
     error = "the pack shop takes tab, claim or describe";
     return false;

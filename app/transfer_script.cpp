@@ -13,9 +13,12 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/form_controls.h"
 #include "ui/dialog_manager.h"
 #include "ui/localize_text.h"
+#include "ui/script_finger.h"
 #include "ui/touch_button.h"
+#include "ui/ui_common_menu.h"
 
 using QX::ZLDialog::UIDialogManager;
 
@@ -194,7 +197,16 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
             error = "the data-transfer entry is on the title (\"Title\"); it is not up";
             return false;
         }
-        title->OnMenuClicked(Title::BUTTON_NAME_DataTransfer);
+        // A finger on the title menu's data-transfer entry.
+        QX::ZLUI::UICommonMenu::Info* info = title->m_UICommonMenu
+            ? title->m_UICommonMenu->GetInfo(Title::BUTTON_NAME_DataTransfer)
+            : nullptr;
+        engine::SceneObject* button = info == nullptr ? nullptr
+            : info->m_TouchButton                     ? &info->m_TouchButton->GetSceneObject()
+                                                      : info->m_TouchButtonObject.Get();
+        if (!finger::TapShown(button, "the title's data-transfer entry", error)) {
+            return false;
+        }
         if (TransferOpen<UIDialogCodeTransfer>() == nullptr) {
             error = "the title opened no code entry (it takes its menu only while it waits for the tap)";
             return false;
@@ -207,8 +219,19 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
             error = "no code entry is open";
             return false;
         }
-        entry->m_InputField1->EndEdit(a[1]);
-        entry->m_InputField2->EndEdit(a[2]);
+        // Each field is tapped to bring the keyboard up, then typed into.
+        for (int i = 0; i < 2; ++i) {
+            engine::Handle<engine::ui::InputField> field(i == 0 ? entry->m_InputField1.Get()
+                                                                : entry->m_InputField2.Get());
+            if (!finger::TapShown(&field->GetSceneObject(), i == 0 ? "the id field" : "the code field", error)) {
+                return false;
+            }
+            if (!field) {
+                error = "the code entry went away at the touch";
+                return false;
+            }
+            field->EndEdit(a[static_cast<size_t>(i) + 1]);
+        }
         return true;
     }
     if (verb == "note-code") {

@@ -14,7 +14,9 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
+#include "platform/ui/raycast.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "room/room_framework.h"
 #include "ui/dialog_manager.h"
 
@@ -367,6 +369,33 @@ engine::Task<engine::SceneObject*> TutorialManager::FindObject(const std::string
     }
 }
 
+namespace {
+
+// Moves the content of the scroll view holding `target` so that the target's
+// middle is in the middle of the window, when the target lies outside it.
+void ScrollIntoView(engine::SceneObject& target)
+{
+    auto* scroll = target.GetComponentInParent<engine::ui::ScrollRect>();
+    engine::ui::RectTransform* content = scroll != nullptr ? scroll->Content() : nullptr;
+    const engine::ui::RectTransform* window = scroll != nullptr ? scroll->Viewport() : nullptr;
+    if (content == nullptr || window == nullptr || !target.GetTransform().IsChildOf(&content->GetTransform())) {
+        return;
+    }
+    const engine::Rect t = engine::ui::ScreenRectOf(target);
+    const engine::Rect w = engine::ui::WorldCornerBounds(*window);
+    const engine::Vector2 middle{t.x + 0.5f * t.width, t.y + 0.5f * t.height};
+    if (w.Contains(middle)) {
+        return;
+    }
+    const engine::Transform* parent = content->GetTransform().Parent();
+    const engine::Vector3 scale = parent != nullptr ? parent->LossyScale() : engine::Vector3{1.0f, 1.0f, 1.0f};
+    const float dx = scroll->m_Horizontal && scale.x != 0.0f ? (w.x + 0.5f * w.width - middle.x) / scale.x : 0.0f;
+    const float dy = scroll->m_Vertical && scale.y != 0.0f ? (w.y + 0.5f * w.height - middle.y) / scale.y : 0.0f;
+    content->SetAnchoredPosition(content->AnchoredPosition() + engine::Vector2{dx, dy});
+}
+
+} // namespace
+
 engine::Task<void> TutorialManager::RunStep(Data data, engine::CancellationToken token)
 {
     using engine::Handle;
@@ -384,6 +413,13 @@ engine::Task<void> TutorialManager::RunStep(Data data, engine::CancellationToken
         targets.push_back(co_await FindObject(name, token));
     }
     m_CurrentTargets = targets;
+    // The overlay lets no drag through: a target that a scroll view holds
+    // outside its window is brought into it, or the player could not reach it.
+    for (SceneObject* target : targets) {
+        if (target != nullptr) {
+            ScrollIntoView(*target);
+        }
+    }
     if (m_RaycastFilter) {
         m_RaycastFilter->Startup(&targets);
         if (data.m_isReSizeMagnification > 0.0f) {

@@ -9,6 +9,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/raycast.h"
+#include "ui/script_finger.h"
 
 namespace {
 
@@ -118,7 +119,12 @@ bool RunTutorialScriptCommand(const std::vector<std::string>& args, const Tutori
         std::string what = "the screen";
         if (m->CurrentWait() == TutorialStepWait::Click && !m->CurrentTargets().empty()) {
             engine::SceneObject* target = m->CurrentTargets().front();
-            at = engine::ui::ScreenCenterOf(*target);
+            // Where a finger reaches the target through the tutorial's
+            // overlay; refused when it cannot.
+            if (std::string why = finger::WhyUntouchable(*target, at); !why.empty()) {
+                error = "the tutorial's target cannot be tapped: " + why;
+                return false;
+            }
             what = "\"" + target->Name() + "\"";
         }
         TutorialSay("tutorial: tap on " + what + " at step " + std::to_string(static_cast<int>(m->GetSmallStep())));

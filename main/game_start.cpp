@@ -36,6 +36,7 @@
 #include "app/widget_sample_b.h"
 #include "cloud/cloud_service_utility.h"
 #include "cloud/connection.h"
+#include "core/date_time_utility.h"
 #include "core/fade_controller.h"
 #include "core/game_event.h"
 #include "core/loading_controller.h"
@@ -56,6 +57,8 @@
 #include "platform/backend/sqlite_backend.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/time.h"
+#include "platform/os/date_time.h"
 #include "platform/os/device_info.h"
 #include "platform/os/file_system.h"
 #include "platform/os/folder_lock.h"
@@ -70,6 +73,7 @@
 #include "room/room_ui.h"
 #include "room/ui_dialog_bgm.h"
 #include "room/ui_dialog_room_add_items.h"
+#include "run/run_content.h"
 #include "run/run_trace.h"
 #include "run_entry/ui_dialog_item_get.h"
 #include "shop/shop_settings.h"
@@ -80,6 +84,7 @@
 #include "tools/driver/game_driver.h"
 #include "tools/driver/script.h"
 #include "ui/dialog_manager.h"
+#include "ui/mess_data.h"
 #include "ui/mess_database_manager.h"
 #include "ui/ui_templates.h"
 
@@ -102,6 +107,44 @@ std::string StartEnv(const char* name)
 }
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Sets the clock of the cloud store the game plays against (unix seconds);
+// empty for a cloud server of its own.
+std::function<void(int64_t)>& StoreClock()
+{
+    static std::function<void(int64_t)> set;
+    return set;
+}
+
+// The script's "clock" verb: the device's UTC clock (going on with the
+// frames), its time zone, and the store's clock.
+bool RunClockScriptCommand(const std::vector<std::string>& a, std::string& error)
+{
+    int64_t unix = 0;
+    if (a[0] == "zone") {
+        os::SetLocalUtcOffsetForTesting(std::stoi(a[1]));
+        TraceLine("clock: the device's time zone is " + a[1] + " minutes east of UTC");
+        return true;
+    }
+    tools::ParseUtcTime(a[1], unix);
+    if (a[0] == "utc") {
+        const int64_t frame0 = engine::Time::FrameCount();
+        os::SetDeviceClock([unix, frame0] {
+            return QX::ZLUtil::DateTimeUtility::UNIX_EPOCH.AddSeconds(
+                static_cast<double>(unix) +
+                static_cast<double>(engine::Time::FrameCount() - frame0) * engine::Engine::kDefaultFrameStep);
+        });
+        TraceLine("clock: the device's UTC clock starts at " + a[1]);
+        return true;
+    }
+    if (!StoreClock()) {
+        error = "the cloud server keeps its own clock (clock server is for the memory and embedded stores)";
+        return false;
+    }
+    StoreClock()(unix);
+    TraceLine("clock: the cloud store's clock stands at " + a[1]);
+    return true;
+}
 
 // What was printed must have reached the output: a trace or a help text
 // lost to a full disk is a failure, not a run that went well.
@@ -250,6 +293,20 @@ StepResult LoadContent(const Options& opt, const ProgramExtras& extras)
         std::fprintf(stderr, "%s: the content cannot be read: %s\n", name, contentError.c_str());
         return 3;
     }
+    // The message tables and the run's templates are read from the content
+    // folder (the source tree's assets/ by default) when the game makes them.
+    const std::string& root = engine::catalogue::Catalogue::Root();
+    for (const char* table : {"messages/en.tsv", "messages/ja.tsv"}) {
+        if (const std::string why = QX::ZLMess::MessDatabase::CheckFile(os::FileSystem::Combine(root, table));
+            !why.empty()) {
+            std::fprintf(stderr, "%s: the message table cannot be read: %s\n", name, why.c_str());
+            return 3;
+        }
+    }
+    if (const std::string why = CheckRunTemplatesFile(root); !why.empty()) {
+        std::fprintf(stderr, "%s: the run templates cannot be read: %s\n", name, why.c_str());
+        return 3;
+    }
     std::string sitesError;
     if (!Connection::LoadWebSites(opt.assetsDir + "/settings/web_sites.json", sitesError)) {
         std::fprintf(stderr, "%s: the web site settings cannot be read: %s\n", name, sitesError.c_str());
@@ -317,6 +374,11 @@ StepResult ConnectCloud(const Options& opt, const ProgramExtras& extras, CloudLi
             return 3;
         }
         Connection::SetBackend(store);
+        StoreClock() = [weak = std::weak_ptr(store)](int64_t unix) {
+            if (auto held = weak.lock()) {
+                held->SetClock(unix);
+            }
+        };
         Connection::SetStoreOrigin(Connection::StoreOrigin::DeviceNew);
         lines.store = "cloud: in-memory store, nothing is kept";
         return kGoOn;
@@ -381,6 +443,11 @@ StepResult ConnectCloud(const Options& opt, const ProgramExtras& extras, CloudLi
         return 3;
     }
     Connection::SetBackend(store);
+    StoreClock() = [weak = std::weak_ptr(store)](int64_t unix) {
+        if (auto held = weak.lock()) {
+            held->SetClock(unix);
+        }
+    };
     Connection::SetStoreOrigin(setup == backend::StoreSetup::New ? Connection::StoreOrigin::DeviceNew
                                                                  : Connection::StoreOrigin::DeviceKept);
     lines.store = std::string("cloud: embedded store in the data folder, ") +
@@ -664,6 +731,11 @@ void GameSession::WireScriptRunners()
     tools::GameDriver::SetDeviceRunner(&RunDeviceScriptCommand);
     SetDeviceTrace(trace);
     tools::GameDriver::SetQuitQuery([] { return Boot::HasQuit(); });
+    tools::GameDriver::SetClockRunner(&RunClockScriptCommand);
+    // A master table that failed to load stops a script at once.
+    tools::GameDriver::SetHaltQuery([this] {
+        return m_contentFailed ? "the master database could not load: " + TrellDatabase::LoadError() : std::string();
+    });
 }
 
 // The verbs that wait frames and touch the screen as a player's finger does.
@@ -738,6 +810,10 @@ void GameSession::UnwireScriptRunners()
     tools::GameDriver::SetDeviceRunner({});
     SetDeviceTrace({});
     tools::GameDriver::SetQuitQuery({});
+    tools::GameDriver::SetHaltQuery({});
+    tools::GameDriver::SetClockRunner({});
+    os::SetDeviceClock(nullptr);
+    os::SetLocalUtcOffsetForTesting(std::nullopt);
     tools::GameDriver::SetTutorialRunner({});
     SetTutorialTrace({});
     WidgetSampleB::traceEvent.Remove(m_widgetListener);

@@ -163,7 +163,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, std::string (*env
 const char* HelpText()
 {
     return "usage: vesk [options]\n"
-           "       vesk save dump|check FILE [--as main|option|userinfo|permission|kpi]\n"
+           "       vesk save dump|check FILE [--as main|option|userinfo|permission|kpi|cloud]\n"
            "Runs the game headless with a fixed frame step of 1/60 s and prints a trace.\n"
            "\n"
            "options:\n"
@@ -183,8 +183,8 @@ const char* HelpText()
            "  --lang CODE     language of the texts: en (en_us), ja, en_us, en_gb, fr, de,\n"
            "                  it, sp, nl, pt, ru, zh_cn, zh_tw, ko, en_au, fr_ca, tr, ar;\n"
            "                  only English and ja have tables, others show labels\n"
-           "                  (default: the option file's language, else the system's\n"
-           "                  from LC_ALL, LC_MESSAGES or LANG)\n"
+           "                  (default: the system's, from LC_ALL, LC_MESSAGES or LANG;\n"
+           "                  the option file's language entry is not read)\n"
            "  --assets D      the content folder holding catalogue.json (default: the\n"
            "                  assets folder of the source tree)\n"
            "  --content-server URL  once the title is up, check this content server for\n"
@@ -196,5 +196,6 @@ const char* HelpText()
            "            3 the content could not be loaded, 4 the data folder (or its cloud store)\n"
            "            is in use by another vesk or cannot be used, 5 a --course run did not reach\n"
            "            its end, 6 the output could not be written, 7 the content update failed\n"
-           "            and the run could not go on\n";
+           "            and the run could not go on, 8 a save file could not be written (only\n"
+           "            when nothing else failed: a failed script check stays 1)\n";
 }

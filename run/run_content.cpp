@@ -398,6 +398,40 @@ bool RegisterRunTemplates(engine::Engine& eng, const json& doc, std::string& err
     return true;
 }
 
+std::string CheckRunTemplatesFile(const std::string& assetsDir)
+{
+    const std::string path = assetsDir + "/run/templates.json";
+    if (os::FileSystem::DirectoryExists(path)) {
+        return "'" + path + "' is a folder, not a file";
+    }
+    if (!os::FileSystem::Exists(path)) {
+        return "'" + path + "' is missing";
+    }
+    auto text = os::FileSystem::ReadAllText(path);
+    if (!text) {
+        return "'" + path + "' cannot be read";
+    }
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
+        return "'" + path + "' is empty";
+    }
+    json doc;
+    try {
+        doc = json::parse(*text);
+    } catch (const std::exception& e) {
+        return "'" + path + "' is not valid JSON: " + e.what();
+    }
+    if (!doc.is_object()) {
+        return "'" + path + "' is no JSON object";
+    }
+    for (const char* key : {"notes", "backdrops", "obstacles", "roads"}) {
+        if (!doc.contains(key) || (doc[key].is_array() && doc[key].empty()) ||
+            (!doc[key].is_array() && !doc[key].is_object())) {
+            return "'" + path + "' has no \"" + key + "\"";
+        }
+    }
+    return {};
+}
+
 bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::string& error)
 {
     const std::string path = assetsDir + "/run/templates.json";

@@ -27,6 +27,10 @@ void RegisterRunAssetTypes();
 bool RegisterRunTemplates(engine::Engine& eng, const nlohmann::json& doc, std::string& error);
 // Reads the file and registers it, and installs the physics step in `eng`.
 bool LoadRunTemplates(engine::Engine& eng, const std::string& assetsDir, std::string& error);
+// Why the run's templates in the content folder cannot be used ("" when they
+// can): missing, a folder, unreadable, empty, not JSON, or without its notes,
+// backdrops, obstacles or roads.
+std::string CheckRunTemplatesFile(const std::string& assetsDir);
 
 // The runner's parts under its root: the character offset and the note,
 // obstacle and parkour boxes with the scene's shapes and layers.

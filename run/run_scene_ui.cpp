@@ -123,7 +123,7 @@ void BuildRunSceneUi(GameState& state, CharacterInputController& runner)
     itemGauge->SetActive(false);
     hud->SetActive(false);
 
-    engine::ui::Button* pause = PlainButton(*canvasObject, "PauseButton", {440, 860});
+    engine::ui::Button* pause = PlainButton(*canvasObject, "PauseButton", {860, 440});
     pause->onClick.Add([&state] { state.Pause(true); });
     state.pauseButton = &pause->GetSceneObject();
     state.pauseButton->SetActive(false);
@@ -164,7 +164,7 @@ void BuildRunSceneUi(GameState& state, CharacterInputController& runner)
     state.goal = goal;
     state.goalAnimator = goalAnimator;
     goal->SetActive(false);
-    engine::ui::Button* skip = PlainButton(*canvasObject, "SkipButton", {440, -860});
+    engine::ui::Button* skip = PlainButton(*canvasObject, "SkipButton", {860, -440});
     skip->onClick.Add([&state] { state.SkipGoal(); });
     state.skipButton = &skip->GetSceneObject();
     state.skipButton->SetActive(false);

@@ -1463,8 +1463,12 @@ void RegisterGachaTemplates(engine::Engine& eng)
         p->m_TouchButton = GachaScreenTouchButton(root, p);
     });
     eng.RegisterTemplate("GachaResult", [](engine::SceneObject& root) {
+        // Its own canvas in front of the scene's buttons, so the ticket's icon
+        // takes a finger where it stands: beside the one-more explanation.
+        parts::Root(root, {1920, 1080});
+        root.AddComponent<engine::ui::Canvas>()->SetSortingOrder(11);
         auto* r = root.AddComponent<GachaResult>();
-        r->m_TicketIconRoot = engine::CreateObject("TicketIconRoot", &root.GetTransform());
+        r->m_TicketIconRoot = parts::Child(root, "TicketIconRoot", {-300, -300}, {110, 110});
         r->m_ListContent = engine::CreateObject("ItemList", &root.GetTransform());
         r->m_NoPiecesArea = engine::CreateObject("NoPieces", &root.GetTransform());
         r->m_CrystalNumText = parts::Text(root, "CrystalNum", {0, 300}, {600, 80});

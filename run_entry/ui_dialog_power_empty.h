@@ -57,6 +57,7 @@ public:
     SelectMode GetSelectMode() const { return m_SelectMode; }
     int SelectItemIndex() const { return m_SelectItemIndex; }
     UICourseItemSelector* Slot(int i) const { return m_UICourseItemSelectorTable[static_cast<size_t>(i)].Get(); }
+    QX::ZLUI::TouchButton* OkButton() const { return m_ButtonInfoOK.m_TouchButton.Get(); }
 
 protected:
     void OnCreate() override;

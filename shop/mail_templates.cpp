@@ -44,6 +44,7 @@ void RegisterMailTemplates(engine::Engine& eng)
         root.AddComponent<DialogMailHeaderCollectData>();
         SceneObject* view = parts::Child(root, "ScrollView", {0, 20}, {1040, 480});
         auto* scroll = view->AddComponent<engine::ui::ScrollRect>();
+        view->AddComponent<engine::ui::Mask>();
         scroll->m_Content = &parts::Place(*parts::Child(*view, "Content", {0, 0}, {1040, 480}), {0, 0}, {1040, 480});
         d->m_ScrollRect = scroll;
         d->m_MailHeaderPlateSystemTemplate = "UIMailHeaderPlateSystem";

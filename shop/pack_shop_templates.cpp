@@ -3,6 +3,9 @@
 // the plates of the sample packs.
 #include <string>
 
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "shop/shop_dialog_util.h"
 #include "shop/ui_dialog_shop.h"
 #include "ui/dialog_tab_controller.h"
@@ -70,18 +73,32 @@ void BuildPackShop(SceneObject& root, const std::shared_ptr<engine::AnimatorCont
     auto* d = parts::Window<UIDialogShop>(root, window, {0, 300}, {1200, 60});
     d->m_TitleMessageText->SetLabel(std::string("UI_OUTGAME_SHOP_HEADER"));
     root.AddComponent<DialogMenuShopCollectData>();
+    // The list's window between the title and the buttons; the content
+    // hangs from the window's top and a drag anywhere in the window moves it
+    // (an unseen backdrop takes the touches between the plates).
     SceneObject* scroll = parts::Child(root, "ScrollView", {0, 0}, {1000, 500});
     SceneObject* viewport = parts::Child(*scroll, "Viewport", {0, 0}, {1000, 500});
-    SceneObject* content = parts::Child(*viewport, "Content", {0, 0}, {1000, 0});
+    auto* backdrop = viewport->AddComponent<engine::ui::Image>();
+    backdrop->SetColor({0, 0, 0, 0});
+    viewport->AddComponent<engine::ui::Mask>();
+    SceneObject* content = parts::Child(*viewport, "Content", {0, 0}, {1000, 500});
+    auto& contentRect = engine::ui::RectTransform::Of(*content);
+    contentRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    contentRect.SetPivot({0.5f, 1.0f});
+    contentRect.SetAnchoredPosition({0, 0});
+    auto* view = scroll->AddComponent<engine::ui::ScrollRect>();
+    view->m_Viewport = &engine::ui::RectTransform::Of(*viewport);
+    view->m_Content = &contentRect;
     scroll->SetActive(false);
     d->m_ScrollView = engine::Handle<SceneObject>(scroll);
     d->m_Content = engine::Handle<SceneObject>(content);
+    d->m_ScrollRect = engine::Handle<engine::ui::ScrollRect>(view);
     d->m_ScrollViewHeight = 500.0f;
     SceneObject* layout = shop::FrameLayout(root);
     d->m_ButtonInfoLegal = shop::ButtonInfoOf(
-        shop::Button(*layout, "UIDialogButton_Legal", {300, -280}, "UI_OUTGAME_SHOP_LEGAL_BUTTON"));
+        shop::Button(*layout, "UIDialogButton_Legal", {300, -300}, "UI_OUTGAME_SHOP_LEGAL_BUTTON"));
     d->m_ButtonInfoOK = shop::ButtonInfoOf(
-        shop::Button(*layout, "UIDialogButtonOK", {-300, -280}, "UI_OUTGAME_COMMON_OK_BUTTON"));
+        shop::Button(*layout, "UIDialogButtonOK", {-300, -300}, "UI_OUTGAME_COMMON_OK_BUTTON"));
 }
 
 } // namespace

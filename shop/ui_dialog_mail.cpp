@@ -499,6 +499,36 @@ void UIDialogMail::CreatePlates()
         plate->Setup(this, info);
         m_Plates.emplace_back(plate);
     }
+    LayOutPlates(*content);
+}
+
+// The plates stand in a column from the top of the scroll window, in list
+// order, the content as tall as the column (at least the window), its top
+// at the window's top.
+void UIDialogMail::LayOutPlates(engine::ui::RectTransform& content)
+{
+    constexpr float kGap = 10.0f;
+    const engine::ui::RectTransform* window = m_ScrollRect ? m_ScrollRect->Viewport() : nullptr;
+    const float windowHeight = window != nullptr ? window->SizeDelta().y : content.SizeDelta().y;
+    float column = 0.0f;
+    for (const auto& plate : m_Plates) {
+        if (plate) {
+            column += engine::ui::RectTransform::Of(plate->GetSceneObject()).SizeDelta().y + kGap;
+        }
+    }
+    const float height = std::max(windowHeight, column);
+    content.SetSizeDelta({content.SizeDelta().x, height});
+    content.SetAnchoredPosition({content.AnchoredPosition().x, 0.5f * (windowHeight - height)});
+    float top = 0.5f * height;
+    for (const auto& plate : m_Plates) {
+        if (!plate) {
+            continue;
+        }
+        auto& rect = engine::ui::RectTransform::Of(plate->GetSceneObject());
+        const float h = rect.SizeDelta().y;
+        rect.SetAnchoredPosition({0.0f, top - 0.5f * h});
+        top -= h + kGap;
+    }
 }
 
 void UIDialogMail::UpdateSelect()

@@ -241,6 +241,7 @@ protected:
 
 private:
     void CreatePlates();
+    void LayOutPlates(engine::ui::RectTransform& content);
     void StartAllGet();
     void StepAllGet();
     void ReceiveOne(const Info& info);

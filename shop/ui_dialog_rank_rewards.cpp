@@ -301,6 +301,11 @@ void UIDialogRankRewards::Lay()
             m_RankInfo.push_back({rank, widget});
         }
     }
+    // The strip stands so that the player's position is in the middle of the
+    // scroll view's window.
+    if (auto* list = RankRewardsRect(m_MainObject)) {
+        list->SetAnchoredPosition({list->AnchoredPosition().x, m_FullHeight / 2 - m_NowHeight});
+    }
     if (SceneObject* here = engine::Instantiate(m_RewardRankHereTemplate, strip)) {
         here->SetName("UIRewardHere");
         engine::ui::RectTransform::Of(*here).SetAnchoredPosition({-450, hereY + m_OneRankHeight * m_DeltaExpRate});
@@ -461,12 +466,17 @@ void RegisterRankRewardsTemplates(engine::Engine& eng)
     eng.RegisterTemplate("UIDialogRankRewards", [window, press](SceneObject& root) {
         auto* d = parts::Window<UIDialogRankRewards>(root, window, {0, 300}, {1200, 60});
         d->m_TitleMessageText->SetLabel(std::string("UI_OUTGAME_RANK_REWARD_HEADER"));
-        SceneObject* scroll = parts::Child(root, "Scroll", {0, 0}, {1200, 500});
+        SceneObject* scroll = parts::Child(root, "Scroll", {0, 0}, {1200, 1000});
         d->m_ScrollContent = scroll;
         d->m_BarBackObject = parts::Child(*scroll, "BarBack", {-450, 0}, {40, 500});
         d->m_BarFrontObject = parts::Child(*scroll, "BarFront", {-450, 0}, {30, 0});
-        // The strip keeps its name: the scripts reach the rewards through it.
-        d->m_MainObject = parts::Child(root, "RewardList", {0, 0}, {1000, 500});
+        // The strip scrolls in the scroll view's window; it keeps its name:
+        // the scripts reach the rewards through it.
+        d->m_MainObject = parts::Child(*scroll, "RewardList", {0, 0}, {1000, 500});
+        auto* view = scroll->AddComponent<engine::ui::ScrollRect>();
+        scroll->AddComponent<engine::ui::Mask>();
+        view->m_Content = &engine::ui::RectTransform::Of(*d->m_MainObject);
+        d->m_ScrollRect = view;
         d->m_ForDebugObject = parts::Child(root, "ForDebug", {0, 0}, {10, 10});
         SceneObject* frame = parts::Child(root, "Frame", {0, 0}, {1280, 720});
         SceneObject* layout = parts::Child(*frame, "Layout", {0, 0}, {1280, 720});

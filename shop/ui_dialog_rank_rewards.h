@@ -10,7 +10,8 @@
 //
 // Object paths the tutorial and the scripts name: the OK button at
 // "Frame/Layout/UIDialogButtonOK"; a reward's button at
-// "RewardList/UIRewardIcon<rank>/Top/UIDialogButton_RewardReceive".
+// "Scroll/RewardList/UIRewardIcon<rank>/Top/UIDialogButton_RewardReceive"
+// (the strip scrolls in the window of "Scroll").
 //
 // Sections:
 //   1. DialogRankRewardsCollectData: one record per rank
@@ -23,6 +24,7 @@
 
 #include "data/master/item_tables.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/scroll_rect.h"
 #include "ui/dialog_standard.h"
 #include "ui/localize_text.h"
 
@@ -151,6 +153,7 @@ public:
     engine::Handle<engine::SceneObject> m_BarBackObject;
     engine::Handle<engine::SceneObject> m_BarFrontObject;
     engine::Handle<engine::SceneObject> m_ScrollContent;
+    engine::Handle<engine::ui::ScrollRect> m_ScrollRect;
     std::string m_RewardRankIconTemplate = "UIRankRewardRankNoIcon";
     std::string m_RewardRankHereTemplate = "UIRankRewardHere";
     std::string m_RewardIconNormalTemplate = "UIRankRewardIconNormal";

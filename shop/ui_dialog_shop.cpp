@@ -32,10 +32,12 @@ float PackObjectHeight(const engine::SceneObject* o)
     return rect ? rect->SizeDelta().y : 0.0f;
 }
 
+// Hangs the object from its parent's top, its own top `top` below it.
 void PackPlaceAt(engine::SceneObject* o, float top)
 {
     auto* rect = o ? o->GetComponent<engine::ui::RectTransform>() : nullptr;
     if (rect != nullptr) {
+        rect->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
         rect->SetAnchoredPosition({0, -(top + rect->SizeDelta().y * 0.5f)});
     }
 }
@@ -268,6 +270,8 @@ void UIDialogShop::CreateShopButtons()
     // The pages: every one starts from the same height.
     const std::vector<Info>* lists[3] = {&m_RoomItemTabInfoList, &m_ClothItemTabInfoList, &m_OtherItemTabInfoList};
     m_TabPages.clear();
+    m_TabPageEnds.clear();
+    m_ListEnd = height;
     int selectTab = -1;
     LayoutResult found;
     for (int i = 0; tabs != nullptr && i < static_cast<int>(tabs->m_TabInfoTbl.size()) && i < 3; ++i) {
@@ -281,15 +285,26 @@ void UIDialogShop::CreateShopButtons()
         tabs->m_TabInfoTbl[i].m_ContentObject = engine::Handle<engine::SceneObject>(page);
         tabs->m_TabInfoTbl[i].m_DontDestroy = true;
         m_TabPages.emplace_back(page);
+        // A page hangs from the content's top: its plates are placed down
+        // from there, below the strip.
+        auto& pageRect = engine::ui::RectTransform::Of(*page);
+        pageRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+        pageRect.SetPivot({0.5f, 1.0f});
+        pageRect.SetAnchoredPosition({0, 0});
         if (lists[i]->empty()) {
             engine::SceneObject* nothing = eng->HasTemplate(m_NothingInTabTemplate)
                 ? engine::Instantiate(m_NothingInTabTemplate, &page->GetTransform())
                 : nullptr;
             PackPlaceAt(nothing, height);
+            const float end = height + PackObjectHeight(nothing) + m_Spacing;
+            pageRect.SetSizeDelta({pageRect.SizeDelta().x, end - height - m_Spacing});
+            m_TabPageEnds.push_back(end);
             m_DialogShopTabTop->SetTabNewMarker(i, false);
             continue;
         }
         const LayoutResult r = CreateShopButtonCore(*lists[i], height, *page, false);
+        pageRect.SetSizeDelta({pageRect.SizeDelta().x, std::max(0.0f, r.height - height - m_Spacing)});
+        m_TabPageEnds.push_back(r.height);
         m_DialogShopTabTop->SetTabNewMarker(i, r.anyNew);
         if (selectTab < 0 && r.index >= 0) {
             selectTab = i;
@@ -311,6 +326,7 @@ void UIDialogShop::CreateShopButtons()
     if (selectTab >= 0 && found.centre >= 0.0f) {
         m_FirstScrollPos = PackShopScrollTarget(found.centre, found.height, m_ScrollViewHeight, m_Spacing);
     }
+    FitContent(CurrentTab());
     Say("laid out " + std::to_string(m_ShopCollectData->InfoList().size()) + " packs" +
         (firstId > 0 ? ", pack " + std::to_string(firstId) + (selectTab >= 0 ? " preselected" : " not on sale") : ""));
 }
@@ -408,11 +424,26 @@ UIDialogShop::LayoutResult UIDialogShop::CreateShopButtonCore(const std::vector<
     return r;
 }
 
+void UIDialogShop::FitContent(int tabIdx)
+{
+    auto* rect = m_Content ? m_Content->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (rect == nullptr) {
+        return;
+    }
+    const float end = tabIdx >= 0 && tabIdx < static_cast<int>(m_TabPageEnds.size()) ? m_TabPageEnds[tabIdx]
+                                                                                       : m_ListEnd;
+    const float height = std::max(m_ScrollViewHeight, end - m_Spacing);
+    rect->SetSizeDelta({rect->SizeDelta().x, height});
+    const float y = std::clamp(rect->AnchoredPosition().y, 0.0f, height - m_ScrollViewHeight);
+    rect->SetAnchoredPosition({rect->AnchoredPosition().x, y});
+}
+
 void UIDialogShop::OnChangeTab(int tabIdx)
 {
     if (m_DialogShopTabTop) {
         m_DialogShopTabTop->SetTabNewMarker(tabIdx, false);
     }
+    FitContent(tabIdx);
     if (tabIdx < 0 || tabIdx >= static_cast<int>(m_TabPages.size()) || !m_TabPages[tabIdx]) {
         return;
     }
@@ -644,6 +675,7 @@ void UIDialogShop::RecreateShopButtons()
         }
     }
     m_TabPages.clear();
+    m_TabPageEnds.clear();
     m_RecommendPlates.clear();
     m_TabObject = {};
     m_DialogShopTabTop = {};

@@ -24,6 +24,7 @@
 
 #include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/scroll_rect.h"
 #include "shop/pack_shop_catalogue.h"
 #include "ui/dialog_standard.h"
 
@@ -174,7 +175,10 @@ public:
 
     // ---- set on the template ------------------------------------------------------------
     engine::Handle<engine::SceneObject> m_ScrollView;
+    // The content hangs from the top of the scroll window (anchors and pivot
+    // at its top); its plates are placed down from its top.
     engine::Handle<engine::SceneObject> m_Content;
+    engine::Handle<engine::ui::ScrollRect> m_ScrollRect;
     std::string m_HeaderPlateTemplate = "DialogShopHeader";
     std::string m_SmallPlateLineTemplate = "DialogShopSmallPlateLine";
     std::string m_TabTemplate = "DialogShopTabTop";
@@ -239,6 +243,9 @@ private:
     LayoutResult CreateShopButtonCore(const std::vector<Info>& list, float height, engine::SceneObject& parent,
                                       bool isNewSave);
     void OnChangeTab(int tabIdx);
+    // The content as tall as what the tab shows (at least the window), its
+    // position kept inside the list.
+    void FitContent(int tabIdx);
     void CallItemGetDialog(size_t idx, const Info& info, std::vector<int> preNumList, std::function<void()> endFunc);
     void RecreateShopButtons();
     void ReleaseHandles();
@@ -257,6 +264,11 @@ private:
     std::vector<Info> m_ClothItemTabInfoList;
     std::vector<Info> m_OtherItemTabInfoList;
     std::vector<engine::Handle<engine::SceneObject>> m_TabPages;
+    // Where each tab's page ends, down from the content's top (its last
+    // spacing included).
+    std::vector<float> m_TabPageEnds;
+    // Where the list ends without a tab page (past the strip).
+    float m_ListEnd = 0.0f;
     std::vector<engine::Handle<engine::SceneObject>> m_RecommendPlates;
     float m_FirstScrollPos = 0.0f;
     bool m_LegalClicked = false;

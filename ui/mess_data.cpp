@@ -122,6 +122,48 @@ bool MessDatabase::Load(const std::string& path)
     return true;
 }
 
+std::string MessDatabase::CheckFile(const std::string& path)
+{
+    if (os::FileSystem::DirectoryExists(path)) {
+        return "'" + path + "' is a folder, not a file";
+    }
+    if (!os::FileSystem::Exists(path)) {
+        return "'" + path + "' is missing";
+    }
+    const auto text = os::FileSystem::ReadAllText(path);
+    if (!text) {
+        return "'" + path + "' cannot be read";
+    }
+    std::string_view source = *text;
+    if (source.starts_with("\xEF\xBB\xBF")) {
+        source.remove_prefix(3);
+    }
+    int messages = 0;
+    int lineNo = 0;
+    for (size_t start = 0; start < source.size();) {
+        size_t end = source.find('\n', start);
+        end = end == std::string_view::npos ? source.size() : end;
+        std::string_view line = source.substr(start, end - start);
+        start = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const auto fields = SplitTabs(line);
+        if (fields.size() < 3 || fields[0].empty()) {
+            return "'" + path + "' line " + std::to_string(lineNo) + " is no LABEL<TAB>fonts<TAB>text line";
+        }
+        ++messages;
+    }
+    if (messages == 0) {
+        return "'" + path + "' holds no message";
+    }
+    return {};
+}
+
 std::shared_ptr<MessDatabase> MessDatabase::FromFile(const std::string& path)
 {
     auto db = std::make_shared<MessDatabase>();

@@ -68,6 +68,10 @@ public:
     // A table read from a source file, or null when it cannot be read. Never
     // waits on anything but the local file.
     static std::shared_ptr<MessDatabase> FromFile(const std::string& path);
+    // Why the table file at `path` cannot be used ("" when it can): missing,
+    // a folder, unreadable, holding no message, or a line that is neither a
+    // comment ('#'), blank, nor LABEL<TAB>fonts<TAB>text.
+    static std::string CheckFile(const std::string& path);
 
 private:
     void RebuildFontNameList();

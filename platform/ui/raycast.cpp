@@ -9,6 +9,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/raycast_filter.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace engine::ui {
 namespace {
@@ -24,6 +25,20 @@ bool BlockedByGroup(const SceneObject& object)
                 g != nullptr && g->Enabled() && !g->BlocksRaycasts()) {
                 return true;
             }
+        }
+    }
+    return false;
+}
+
+// A point outside the rectangle of an enabled mask above the object falls on
+// a part of it that is clipped away.
+bool ClippedByMask(const SceneObject& object, Vector2 screenPoint)
+{
+    for (const SceneObject* o = object.ParentObject(); o != nullptr; o = o->ParentObject()) {
+        const auto* mask = o->GetComponent<Mask>();
+        const auto* rect = mask != nullptr && mask->IsActiveAndEnabled() ? o->GetComponent<RectTransform>() : nullptr;
+        if (rect != nullptr && !WorldCornerBounds(*rect).Contains(screenPoint)) {
+            return true;
         }
     }
     return false;
@@ -153,7 +168,7 @@ void CollectHits(Vector2 screenPoint, size_t base, bool& askedFilter)
         if (canvas == nullptr || !canvas->RaycasterEnabled() || BlockedByGroup(o)) {
             continue;
         }
-        if (!PassesFilters(o, screenPoint, askedFilter)) {
+        if (ClippedByMask(o, screenPoint) || !PassesFilters(o, screenPoint, askedFilter)) {
             continue;
         }
         const size_t pathBegin = b.paths.size();

@@ -8,7 +8,9 @@
 //   - have a RectTransform,
 //   - belong to an enabled canvas (Canvas::NearestOf) whose raycaster is on,
 //   - have no enabled CanvasGroup with blocks-raycasts off on the object or
-//     above it.
+//     above it,
+//   - are not clipped at the point by an enabled Mask above them (the point
+//     lies inside the rectangle of each such mask).
 // A candidate is hit when the point lies in its screen rectangle (the
 // axis-aligned bounds of its world corners; left and bottom edges inside,
 // right and top outside). Hits are ordered front to back: higher canvas

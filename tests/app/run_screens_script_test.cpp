@@ -8,8 +8,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "run/run_screen_templates.h"
 #include "run/ui_result_menu.h"
+#include "ui/template_parts.h"
 #include "ui/ui_templates.h"
 
 namespace {
@@ -51,7 +54,13 @@ TEST_F(RunScreensScriptTest, TheResultPanelIsDrivenAndDescribedAndRefusesOkBefor
     EXPECT_FALSE(Run({"result", "describe"}, &why));
     EXPECT_EQ(why, "no result panel is up");
 
-    auto* menu = engine::Instantiate("ResultMenu")->GetComponent<Trell::ResultMenu>();
+    // On the run's canvas, where the run scene places it, with the event
+    // system the game keeps resident for a finger's touches.
+    engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    engine::SceneObject* canvas = engine::CreateObject("RunCanvas");
+    QX::ZLUI::parts::Root(*canvas, {1080, 1920});
+    canvas->AddComponent<engine::ui::Canvas>();
+    auto* menu = Trell::PlaceResultPanel(*canvas)->GetComponent<Trell::ResultMenu>();
     menu->SetNote(100);
     menu->SetTotalNote(130);
     menu->SetLifeBonus(30);

@@ -74,7 +74,14 @@ protected:
     }
     void Tap(const std::string& child)
     {
-        ASSERT_TRUE(driver.Tap("Test:DialogCanvas/" + name + "(Clone)/" + child)) << child;
+        // A finger on the element's point, whether or not the element takes
+        // it (a button that is off lets the touch reach what is behind it).
+        engine::SceneObject* o = driver.Find("Test:DialogCanvas/" + name + "(Clone)/" + child);
+        ASSERT_NE(o, nullptr) << child;
+        driver.TouchDown(0, engine::ui::ScreenCenterOf(*o));
+        driver.Step();
+        driver.TouchUp(0);
+        driver.Step();
         eng.StepFrames(5);
     }
     bool Closed(int frames = 120)

@@ -52,21 +52,46 @@ grep -q "none yet, started fresh" "$work/folder.out" && fail "taken for a first 
 [ -d "$d/UD9n8Kc4cgh.dat/inside" ] && [ -d "$d/OEF3YTericG.dat/inside" ] || fail "a folder in place was changed"
 
 # A data folder that cannot be searched stops the game with 4 and the reason.
-# Root passes every rights check, so the run steps down to nobody.
-d=$work/unsearchable
+# Root passes every rights check, so the run steps down to nobody, who must
+# reach the folder and the program: when the checkout lies in a folder nobody
+# may search (a 0700 home), both are set up in a temporary folder nobody can
+# reach, or the case is skipped with the reason.
+run=
+runvesk=$vesk
+base=$work
+spare=
+if [ "$(id -u)" -eq 0 ]; then
+    run="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    chmod 0755 "$work"
+    if ! $run test -x "$work"; then
+        for tmp in "${TMPDIR:-/tmp}" /tmp /dev/shm /var/tmp; do
+            spare=$(mktemp -d "$tmp/vesk-unsearchable.XXXXXX" 2>/dev/null) || continue
+            chmod 0755 "$spare"
+            $run test -x "$spare" && break
+            rm -rf "$spare"
+            spare=
+        done
+        base=$spare
+    fi
+    if [ -n "$base" ] && ! $run test -x "$vesk"; then
+        ln "$vesk" "$base/vesk" 2>/dev/null || cp "$vesk" "$base/vesk"
+        runvesk=$base/vesk
+    fi
+fi
+if [ -z "$base" ]; then
+    echo "skipped the unsearchable data folder: nobody can reach $work nor any temporary folder"
+    echo "data folder checks passed"
+    exit 0
+fi
+d=$base/unsearchable
 mkdir -p "$d"
 chmod 0600 "$d"
-if [ "$(id -u)" -eq 0 ]; then
-    chmod 0755 "$work"
-    chown 65534 "$d"
-    run="setpriv --reuid=65534 --regid=65534 --clear-groups"
-else
-    run=
-fi
-$run "$vesk" --frames 1 --data-dir "$d" > "$work/unsearchable.out" 2>&1
+[ -n "$run" ] && chown 65534 "$d"
+$run "$runvesk" --frames 1 --data-dir "$d" > "$work/unsearchable.out" 2>&1
 code=$?
 [ $code -eq 4 ] || fail "an unsearchable data folder exited $code, not 4: $(cat "$work/unsearchable.out")"
 grep -q "cannot be searched and written" "$work/unsearchable.out" ||
     fail "the unsearchable folder is not named: $(cat "$work/unsearchable.out")"
 chmod 0700 "$d"
+[ -n "$spare" ] && rm -rf "$spare"
 echo "data folder checks passed"

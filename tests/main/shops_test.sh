@@ -1,10 +1,10 @@
 #!/bin/sh
 # The shops with a player's touches (shops.script), on the save a new
 # player's whole road leaves (whole_road.script run first into the same
-# data folder): the free pack is claimed with one item-get per item and a
-# second claim refused; a Standard row is counted in the cloud before it is
-# granted, an Original row is granted with no cloud count; and the save
-# file holds what the dialogs showed.
+# data folder): the free pack is claimed with one item-get per item and its
+# plate leaves the list, so it cannot be claimed twice; a Standard row is
+# counted in the cloud before it is granted, an Original row is granted
+# with no cloud count; and the save file holds what the dialogs showed.
 # usage: shops_test.sh VESK SOURCE_FOLDER WORK_FOLDER
 set -u
 vesk=$1
@@ -20,7 +20,8 @@ t=$(tr '\n' ' ' < "$d.trace")
 order='pack shop: pack 1 counted in the cloud and granted: 801001001 x1, 804100001 x10'
 order="$order"'.*pack shop: item-get 801001001: .*dialog opened "UIDialogItemGet(Clone)"'
 order="$order"'.*pack shop: item-get 804100001: .*dialog opened "UIDialogItemGet(Clone)"'
-order="$order"'.*pack shop: pack 1 refused: no claim left today.*dialog opened "UIDialogTrellNormalOK(Clone)"'
+order="$order"'.*pack shop: laid out 2 packs.*shop: pack shop: tab [0-9], recommended none'
+order="$order"'.*shop: pack shop: tab 3 20 (no limit), 11 (3 left) '
 order="$order"'.*crystal shop: exchange of row 1 of line-up 1 counted in the cloud'
 order="$order"'.*crystal shop: granted row 1 of line-up 1.*crystal shop: item-get 801001001: '
 order="$order"'.*crystal shop: granted row 5 of line-up 1.*crystal shop: item-get 1103000003: '

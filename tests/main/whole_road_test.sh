@@ -10,12 +10,15 @@
 # the app on the data folder the part before it left (part 1 empties it
 # first): the part's "#>" lines bring the player back in, and the checks
 # are the part's share of the order and of whole_road.saves.
-# usage: whole_road_test.sh VESK SOURCE_FOLDER WORK_FOLDER [PART]
+# SEED (default 3) seeds the game: the draws of the gacha differ from seed
+# to seed, and the script follows any of them.
+# usage: whole_road_test.sh VESK SOURCE_FOLDER WORK_FOLDER [PART] [SEED]
 set -u
 vesk=$1
 src=$2
 d=$3
 part=${4:-}
+seed=${5:-3}
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -82,7 +85,7 @@ $heard2"
 *) fail "PART is 1, 2 or 3, not $part" ;;
 esac
 trace="$d.trace$part"
-"$vesk" --script "$script" --seed 3 --data-dir "$d" > "$trace" 2>&1 || fail "the script stopped: $(tail -3 "$trace")"
+"$vesk" --script "$script" --seed "$seed" --data-dir "$d" > "$trace" 2>&1 || fail "the script stopped: $(tail -3 "$trace")"
 
 tr '\n' ' ' < "$trace" | grep -q "$order" || fail "the chapters are not all there in order"
 grep -q 'tutorial chapter stopped\|which did not expect it' "$trace" && fail "a chapter stopped or a dialog was in its way"

@@ -319,8 +319,12 @@ TEST_F(ClothesChangeTest, FiftyTapsOnTheArtistInTheRewardOutfitGive666CrystalsOn
     }
     EXPECT_EQ(ui->TapCount(), 49);
     EXPECT_TRUE(opened.empty());
-    // A tap on a button counts nothing.
-    ASSERT_TRUE(driver->Tap("ClothesChange/ClothItemSelector/MainButton"));
+    // A tap on a button counts nothing: the rotation's start, then its stop
+    // (the outfit's main button is turned off here and takes no touch).
+    std::string refused;
+    ASSERT_TRUE(driver->Tap("ClothesChange/RotateGroup/RotateStartButton", refused)) << refused;
+    Frames(2);
+    ASSERT_TRUE(driver->Tap("ClothesChange/RotateGroup/RotateEndButton", refused)) << refused;
     Frames(2);
     EXPECT_EQ(ui->TapCount(), 49);
     TapArtist();

@@ -3,11 +3,15 @@
 // area and the tabs, the preselected pack's tab and scroll, the claim with
 // its item-get presentation (counted in the cloud before anything is
 // granted), a refused and a failed claim, and the seen list.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "platform/ui/event_system.h"
+#include "platform/ui/raycast.h"
 #include "shop/shop_settings.h"
+#include "ui/script_finger.h"
 #include "tests/shop/shop_fixture.h"
 
 namespace {
@@ -170,6 +174,34 @@ TEST_F(PackShopTest, PlatesLinesAndHeadersAreLaidOutByTabAndARecommendedPackShow
     EXPECT_TRUE(packs->TabTop()->IsTabNewMarker(2)) << "the other-items tab has new packs";
     EXPECT_EQ(packs->TabPacks(2), (std::vector<int>{1, 2, 10}));
     EXPECT_EQ(packs->CurrentTab(), 0);
+}
+
+TEST_F(PackShopTest, APlateBelowTheWindowIsReachedByDraggingTheList)
+{
+    engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    PutOnSale({1, 2, 3, 4, 5, 6, 7, 8, 10});
+    OpenPacks();
+    ASSERT_EQ(packs->CurrentTab(), 0);
+    engine::SceneObject* plate = packs->FindPlate(8, 0);
+    ASSERT_NE(plate, nullptr);
+    engine::SceneObject& claim = plate->GetComponent<DialogShopSmallOne>()->m_ButtonInfo.m_TouchButton->GetSceneObject();
+    engine::Vector2 at;
+    EXPECT_THAT(finger::WhyUntouchable(claim, at), ::testing::HasSubstr("scroll it into view"));
+    // The first plate stands at the window's top.
+    const engine::Rect window = engine::ui::ScreenRectOf(*packs->m_ScrollView);
+    const engine::Rect first = engine::ui::ScreenRectOf(*packs->FindPlate(1, -1));
+    EXPECT_FLOAT_EQ(first.yMax(), window.yMax() - 60 - 10) << "below the recommended header";
+    // A drag up from the middle of the window brings the last line in.
+    const engine::Vector2 middle{window.x + 0.5f * window.width, window.y + 0.5f * window.height};
+    finger::Drag(middle, {middle.x, middle.y + 200}, 10);
+    finger::Drag(middle, {middle.x, middle.y + 200}, 10);
+    finger::Drag(middle, {middle.x, middle.y + 200}, 10);
+    finger::Drag(middle, {middle.x, middle.y + 200}, 10);
+    finger::Drag(middle, {middle.x, middle.y + 200}, 10);
+    EXPECT_EQ(finger::WhyUntouchable(claim, at), "");
+    // No further than the list's end: the tab's last line ends at the window's bottom.
+    const engine::Rect content = engine::ui::ScreenRectOf(*packs->m_Content);
+    EXPECT_FLOAT_EQ(content.y, window.y);
 }
 
 TEST(PackShopScroll, ThePreselectedPlateIsCentredAndTheTargetClampedToTheList)

@@ -315,22 +315,22 @@ TEST_F(DriverFormControlTest, AControlTheTouchDoesNotReachStaysAsItWas)
         {"nothing there", "pick 2000 Canvas/Month\n", nullptr, "nothing at"},
         {"not a dropdown", "pick 2000 Canvas/Sound\n", nullptr, "is no dropdown"},
         {"an untouchable dropdown", "pick 2000 Canvas/Year\n",
-         [](DriverFormControlTest& t) { t.year->m_Image->SetRaycastTarget(false); }, "did not open to the touch"},
+         [](DriverFormControlTest& t) { t.year->m_Image->SetRaycastTarget(false); }, "takes no touch at"},
         {"a covered dropdown", "pick 2000 Canvas/Year\n",
          [](DriverFormControlTest& t) {
              t.Cover({-300, 0});
          },
-         "did not open to the touch"},
+         "is covered at"},
         {"a covered switch", "switch Canvas/Sound\n",
          [](DriverFormControlTest& t) {
              t.Cover({0, 0});
          },
-         "did not answer the touch"},
+         "is covered at"},
         {"a covered field", "type Vesk01 Canvas/Name\n",
          [](DriverFormControlTest& t) {
              t.Cover({300, 0});
          },
-         "does not take the touch"},
+         "is covered at"},
     };
     for (const Case& c : cases) {
         DriverFormControlTest* t = this;

@@ -5,7 +5,9 @@
 #include "platform/engine/input.h"
 #include "platform/ui/form_controls.h"
 #include "platform/ui/raycast.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/webview/web_view.h"
+#include "ui/script_finger.h"
 
 namespace tools {
 namespace {
@@ -55,7 +57,7 @@ void GameDriver::InjectFrame()
 
 void GameDriver::Step(int frames)
 {
-    for (int i = 0; i < frames && !HasQuit(); ++i) {
+    for (int i = 0; i < frames && !HasQuit() && HaltReason().empty(); ++i) {
         InjectFrame();
         m_engine.Step();
     }
@@ -156,16 +158,112 @@ engine::SceneObject* GameDriver::Find(std::string_view path) const
 
 bool GameDriver::Tap(std::string_view path, int finger)
 {
+    std::string error;
+    return Tap(path, error, finger);
+}
+
+bool GameDriver::Tap(std::string_view path, std::string& error, int finger)
+{
     engine::SceneObject* target = Find(path);
     if (target == nullptr) {
+        error = "nothing to tap at \"" + std::string(path) + "\"";
         return false;
     }
-    const engine::Vector2 at = engine::ui::ScreenCenterOf(*target);
+    engine::Vector2 at;
+    error = finger::WhyUntouchable(*target, at);
+    if (!error.empty()) {
+        return false;
+    }
     TouchDown(finger, at);
     Step();
     TouchUp(finger);
     Step();
     return true;
+}
+
+bool GameDriver::Drag(std::string_view path, float dx, float dy, int frames, std::string& error)
+{
+    engine::SceneObject* target = Find(path);
+    if (target == nullptr) {
+        error = "nothing to drag at \"" + std::string(path) + "\"";
+        return false;
+    }
+    engine::Vector2 at;
+    error = finger::WhyUntouchable(*target, at);
+    if (!error.empty()) {
+        return false;
+    }
+    DragFrom(at, {at.x + dx, at.y + dy}, frames);
+    return true;
+}
+
+void GameDriver::DragFrom(engine::Vector2 from, engine::Vector2 to, int frames)
+{
+    frames = std::max(frames, 1);
+    TouchDown(0, from);
+    Step();
+    for (int i = 1; i <= frames; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(frames);
+        TouchMove(0, {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
+        Step();
+    }
+    TouchUp(0);
+    Step();
+}
+
+bool GameDriver::ScrollTo(std::string_view path, int maxDrags, std::string& error)
+{
+    engine::SceneObject* target = Find(path);
+    if (target == nullptr) {
+        error = "nothing to scroll to at \"" + std::string(path) + "\"";
+        return false;
+    }
+    engine::Handle<engine::SceneObject> held(target);
+    auto* scroll = target->GetComponentInParent<engine::ui::ScrollRect>();
+    if (scroll == nullptr || scroll->Viewport() == nullptr || scroll->Content() == nullptr) {
+        error = "\"" + std::string(path) + "\" is in no scroll view";
+        return false;
+    }
+    engine::Handle<engine::ui::ScrollRect> view(scroll);
+    for (int i = 0;; ++i) {
+        engine::Vector2 at;
+        if (!held) {
+            error = "\"" + std::string(path) + "\" went away while scrolling";
+            return false;
+        }
+        const std::string why = finger::WhyUntouchable(*held, at);
+        // Off the screen, outside the window or under what stands over the
+        // scroll view (a footer) is a matter of scrolling; turned off is not.
+        const bool covered = why.find(" is covered ") != std::string::npos;
+        if (why.empty() || (why.find(" lies o") == std::string::npos && !covered)) {
+            error = why;
+            return why.empty();
+        }
+        if (i >= maxDrags || !view) {
+            error = why + " (after " + std::to_string(i) + " drags of its scroll view)";
+            return false;
+        }
+        const engine::Rect w = engine::ui::WorldCornerBounds(*view->Viewport());
+        const engine::Rect screen{0.0f, 0.0f, static_cast<float>(engine::Screen::Width()),
+                                  static_cast<float>(engine::Screen::Height())};
+        const float x0 = std::max(w.x, screen.x);
+        const float x1 = std::min(w.xMax(), screen.xMax());
+        const float y0 = std::max(w.y, screen.y);
+        const float y1 = std::min(w.yMax(), screen.yMax());
+        const engine::Vector2 middle{0.5f * (x0 + x1), 0.5f * (y0 + y1)};
+        const engine::Vector2 goal = engine::ui::ScreenCenterOf(*held);
+        // At most most of the window's height or width a drag.
+        const float dx = view->m_Horizontal ? std::clamp(middle.x - goal.x, -0.4f * (x1 - x0), 0.4f * (x1 - x0)) : 0.0f;
+        const float dy = view->m_Vertical ? std::clamp(middle.y - goal.y, -0.4f * (y1 - y0), 0.4f * (y1 - y0)) : 0.0f;
+        const engine::Vector2 before = view->Content()->AnchoredPosition();
+        // The drag starts a little off the middle so that the move passes the
+        // drag threshold in its first frame.
+        DragFrom({middle.x - dx * 0.5f, middle.y - dy * 0.5f}, {middle.x + dx * 0.5f, middle.y + dy * 0.5f}, 6);
+        if (view && view->Content() != nullptr && view->Content()->AnchoredPosition() == before) {
+            error = why + " (its scroll view does not move further)";
+            return false;
+        }
+    }
 }
 
 namespace {
@@ -197,7 +295,9 @@ bool GameDriver::PickOption(std::string_view path, const std::string& option, st
         return false;
     }
     engine::Handle<engine::ui::Dropdown> held(dropdown);
-    Tap(path);
+    if (!Tap(path, error)) {
+        return false;
+    }
     if (!held) {
         error = "the dropdown at " + Quoted(path) + " went away at the touch";
         return false;
@@ -228,7 +328,9 @@ bool GameDriver::FlipSwitch(std::string_view path, std::string& error)
     }
     engine::Handle<engine::ui::Toggle> held(toggle);
     const bool was = toggle->IsOn();
-    Tap(path);
+    if (!Tap(path, error)) {
+        return false;
+    }
     if (held && held->IsOn() == was) {
         error = "the switch at " + Quoted(path) + " did not answer the touch";
         return false;
@@ -290,13 +392,9 @@ bool GameDriver::TypeText(std::string_view path, const std::string& text, std::s
     engine::Handle<engine::ui::InputField> held(field);
     // The field takes the touch that brings the keyboard up only when the
     // touch reaches it.
-    const engine::Vector2 at = engine::ui::ScreenCenterOf(field->GetSceneObject());
-    engine::SceneObject* hit = engine::ui::RaycastFront(at);
-    if (hit == nullptr || !hit->GetTransform().IsChildOf(&field->GetSceneObject().GetTransform())) {
-        error = "the text field at " + Quoted(path) + " does not take the touch";
+    if (!Tap(path, error)) {
         return false;
     }
-    Tap(path);
     if (!held) {
         error = "the text field at " + Quoted(path) + " went away at the touch";
         return false;
@@ -564,6 +662,18 @@ void GameDriver::SetDeviceRunner(GachaRunner runner) { DeviceRunnerRef() = std::
 
 bool GameDriver::HasQuit() const { return QuitQueryRef() && QuitQueryRef()(); }
 
+namespace {
+std::function<std::string()>& HaltQueryRef()
+{
+    static std::function<std::string()> query;
+    return query;
+}
+} // namespace
+
+std::string GameDriver::HaltReason() const { return HaltQueryRef() ? HaltQueryRef()() : std::string(); }
+
+void GameDriver::SetHaltQuery(std::function<std::string()> query) { HaltQueryRef() = std::move(query); }
+
 void GameDriver::SetQuitQuery(std::function<bool()> query) { QuitQueryRef() = std::move(query); }
 
 namespace {
@@ -585,5 +695,25 @@ bool GameDriver::Transfer(const std::vector<std::string>& args, std::string& err
 }
 
 void GameDriver::SetTransferRunner(GachaRunner runner) { TransferRunnerRef() = std::move(runner); }
+
+namespace {
+GameDriver::GachaRunner& ClockRunnerRef()
+{
+    static GameDriver::GachaRunner runner;
+    return runner;
+}
+} // namespace
+
+bool GameDriver::Clock(const std::vector<std::string>& args, std::string& error) const
+{
+    const GachaRunner& run = ClockRunnerRef();
+    if (!run) {
+        error = "no clock runner is installed";
+        return false;
+    }
+    return run(args, error);
+}
+
+void GameDriver::SetClockRunner(GachaRunner runner) { ClockRunnerRef() = std::move(runner); }
 
 } // namespace tools

@@ -38,9 +38,22 @@ public:
     // object of any loaded scene ("Canvas/Dialog/ButtonOK"), optionally
     // starting with the scene's name and ':' ("Main:Canvas/ButtonOK").
     engine::SceneObject* Find(std::string_view path) const;
-    // Presses and releases a finger on the centre of the element at `path`
-    // (two frames). False, with nothing done, when there is no such element.
+    // Presses and releases a finger on the element at `path` (two frames),
+    // at the middle of the part of it that shows. False, with nothing done
+    // and `error` saying why, when there is no such element or a finger
+    // cannot press it: off the screen or outside its scroll window, covered
+    // by an element that takes the touch, inactive or not interactable
+    // (WhyUntouchable).
+    bool Tap(std::string_view path, std::string& error, int finger = 0);
     bool Tap(std::string_view path, int finger = 0);
+    // Drags finger 0 from the middle of the element at `path` by (dx, dy)
+    // pixels over `frames` frames and lifts it, as a finger scrolls a list;
+    // false with `error` set when a finger cannot press the element.
+    bool Drag(std::string_view path, float dx, float dy, int frames, std::string& error);
+    // Drags the scroll view that holds the element at `path`, as a finger
+    // does, until a finger can press the element (at most `maxDrags` drags
+    // of the window's middle); false with `error` set when it never can.
+    bool ScrollTo(std::string_view path, int maxDrags, std::string& error);
     // The form controls as a player works them, each through a tap on the
     // control at `path` (so a control that takes no touch, hidden or under
     // something that takes it, stays as it is and the call says why):
@@ -112,6 +125,10 @@ public:
     // transfer's dialogs.
     bool Transfer(const std::vector<std::string>& args, std::string& error) const;
     static void SetTransferRunner(GachaRunner runner);
+    // Hands a "clock" command (its words after the verb) to the game's
+    // clocks: the device's UTC time, its time zone and the server's clock.
+    bool Clock(const std::vector<std::string>& args, std::string& error) const;
+    static void SetClockRunner(GachaRunner runner);
     // Hands a "tutorial" command (its words after the verb) to the guided
     // tutorial.
     bool Tutorial(const std::vector<std::string>& args, std::string& error) const;
@@ -127,6 +144,10 @@ public:
     // longer stepped then.
     bool HasQuit() const;
     static void SetQuitQuery(std::function<bool()> query);
+    // Why the game cannot go on ("" while it can): content that failed to
+    // load. Frames are no longer stepped then, and a script stops at once.
+    std::string HaltReason() const;
+    static void SetHaltQuery(std::function<std::string()> query);
 
 private:
     struct Finger {
@@ -136,6 +157,7 @@ private:
         bool lifting = false;
     };
     void InjectFrame();
+    void DragFrom(engine::Vector2 from, engine::Vector2 to, int frames);
 
     engine::Engine& m_engine;
     std::map<int, Finger> m_fingers;

@@ -1,7 +1,9 @@
 #include "tools/driver/script.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 
@@ -26,6 +28,33 @@ bool ToFloat(const std::string& s, float& out)
 }
 
 std::string Q(const std::string& s) { return os::QuotedExcerpt(s); }
+
+} // namespace
+
+bool ParseUtcTime(const std::string& text, int64_t& unixSeconds)
+{
+    int y = 0;
+    unsigned mo = 0;
+    unsigned d = 0;
+    int h = 0;
+    int mi = 0;
+    int sec = 0;
+    char tail = 0;
+    if (text.size() != 20 ||
+        std::sscanf(text.c_str(), "%4d-%2u-%2uT%2d:%2d:%2dZ%c", &y, &mo, &d, &h, &mi, &sec, &tail) != 6 ||
+        text[19] != 'Z' || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0) {
+        return false;
+    }
+    const std::chrono::year_month_day day{std::chrono::year{y}, std::chrono::month{mo}, std::chrono::day{d}};
+    if (!day.ok()) {
+        return false;
+    }
+    unixSeconds = static_cast<int64_t>(std::chrono::sys_days(day).time_since_epoch().count()) * 86400 + h * 3600 +
+        mi * 60 + sec;
+    return true;
+}
+
+namespace {
 
 std::string Trim(std::string_view s)
 {
@@ -55,6 +84,8 @@ constexpr Shape kShapes[] = {
     {"touch-move", 3, 3, false, "touch-move FINGER X Y"},
     {"touch-up", 1, 1, false, "touch-up FINGER"},
     {"tap", 1, 1, true, "tap PATH"},
+    {"drag", 1, 1, true, "drag DX DY PATH"},
+    {"scroll-to", 1, 1, true, "scroll-to PATH"},
     {"pick", 1, 1, true, "pick OPTION PATH"},
     {"switch", 1, 1, true, "switch PATH"},
     {"type", 1, 1, true, "type TEXT PATH"},
@@ -65,7 +96,7 @@ constexpr Shape kShapes[] = {
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
-    {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|one-more ticket|video|describe"},
+    {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|through [MAX]|one-more ticket|video|describe"},
     {"run", 1, 3, false,
      "run start COURSE [autoplay]|autoplay on|off|runner|panel wait [MAX]|panel answer [GESTURE]|pause|resume|give-up|"
      "confirm|ok|describe"},
@@ -82,6 +113,7 @@ constexpr Shape kShapes[] = {
     {"shop", 1, 3, false, "shop open crystal|packs [PACK]|tab N|pick ROW|exchange|yes|no|claim PACK|describe"},
     {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|note-code PATH|hold PATH [SECONDS]"},
     {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe|saved"},
+    {"clock", 2, 2, false, "clock utc|server YYYY-MM-DDTHH:MM:SSZ|zone MINUTES"},
     {"room", 1, 3, false, "room wait [MAX]|describe|edit|add ID|drag X Y|tap X Y|turn|ok|erase|back|point ITEM"},
 };
 
@@ -105,6 +137,31 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
             if (!ToFloat(a[k], f)) {
                 return "a position is a finite number of pixels, not " + Q(a[k]);
             }
+        }
+    }
+    if (c.verb == "clock") {
+        int64_t unix = 0;
+        if (a[0] == "zone") {
+            if (!ToInt(a[1], i) || i < -720 || i > 840) {
+                return "clock zone takes the minutes east of UTC (-720 to 840), not " + Q(a[1]);
+            }
+        } else if (a[0] == "utc" || a[0] == "server") {
+            if (!ParseUtcTime(a[1], unix)) {
+                return "clock " + a[0] + " takes a UTC time like 2026-06-15T10:00:00Z, not " + Q(a[1]);
+            }
+        } else {
+            return "clock takes utc TIME, server TIME or zone MINUTES, not " + Q(a[0]);
+        }
+    }
+    if (c.verb == "drag") {
+        std::istringstream words(a[0]);
+        std::string x;
+        std::string y;
+        std::string path;
+        words >> x >> y;
+        std::getline(words, path);
+        if (!ToFloat(x, f) || !ToFloat(y, f) || Trim(path).empty()) {
+            return "drag takes two finite numbers of pixels and a path: 'drag DX DY PATH'";
         }
     }
     if (c.verb == "link" && a[0].find_first_of(" \t") == std::string::npos) {
@@ -205,14 +262,26 @@ ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks)
 ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driver,
                     const std::function<void(const std::string&)>& trace)
 {
-    auto fail = [](const ScriptCommand& c, const std::string& why) {
-        return ScriptRun{ScriptOutcome::ExpectationFailed, "line " + std::to_string(c.line) + ": " + why};
+    auto fail = [&driver](const ScriptCommand& c, const std::string& why) {
+        // A wait that ran out because the game stopped says why it stopped.
+        const std::string halt = driver.HaltReason();
+        return ScriptRun{ScriptOutcome::ExpectationFailed,
+                         "line " + std::to_string(c.line) + ": " + (halt.empty() ? why : "the game stopped: " + halt)};
     };
+    const ScriptCommand* last = nullptr;
     for (const ScriptCommand& c : commands) {
         if (driver.HasQuit()) {
             trace("the app has quit; the rest of the script is not run");
             return {};
         }
+        // The game cannot go on (its content failed to load): the script
+        // stops where it stands, not at its next wait.
+        if (const std::string halt = driver.HaltReason(); !halt.empty()) {
+            return ScriptRun{ScriptOutcome::ExpectationFailed,
+                             last != nullptr ? "line " + std::to_string(last->line) + ": the game stopped: " + halt
+                                             : "the game stopped: " + halt};
+        }
+        last = &c;
         const auto& a = c.args;
         int n = 0;
         if (c.verb == "frames") {
@@ -281,8 +350,32 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             ToInt(a[0], finger);
             driver.TouchUp(finger);
         } else if (c.verb == "tap") {
-            if (!driver.Tap(a[0])) {
+            std::string why;
+            if (driver.Find(a[0]) == nullptr) {
                 return fail(c, "nothing to tap at " + Q(a[0]));
+            }
+            if (!driver.Tap(a[0], why)) {
+                return fail(c, "cannot tap: " + why);
+            }
+        } else if (c.verb == "drag") {
+            std::istringstream words(a[0]);
+            std::string x;
+            std::string y;
+            std::string path;
+            words >> x >> y;
+            std::getline(words, path);
+            float dx = 0;
+            float dy = 0;
+            ToFloat(x, dx);
+            ToFloat(y, dy);
+            std::string why;
+            if (!driver.Drag(Trim(path), dx, dy, 10, why)) {
+                return fail(c, "cannot drag: " + why);
+            }
+        } else if (c.verb == "scroll-to") {
+            std::string why;
+            if (!driver.ScrollTo(a[0], 40, why)) {
+                return fail(c, "cannot scroll to it: " + why);
             }
         } else if (c.verb == "pick" || c.verb == "switch" || c.verb == "type") {
             std::string why;
@@ -388,6 +481,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             if (!driver.Tutorial(a, why)) {
                 return fail(c, why);
             }
+        } else if (c.verb == "clock") {
+            std::string why;
+            if (!driver.Clock(a, why)) {
+                return fail(c, why);
+            }
         } else if (c.verb == "room") {
             std::string why;
             if (!driver.Room(a, why)) {
@@ -401,6 +499,10 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
                                 (open.empty() ? std::string("(none)") : Q(open.back())));
             }
         }
+    }
+    if (const std::string halt = driver.HaltReason(); !halt.empty() && last != nullptr) {
+        return ScriptRun{ScriptOutcome::ExpectationFailed,
+                         "line " + std::to_string(last->line) + ": the game stopped: " + halt};
     }
     return {};
 }

@@ -13,8 +13,17 @@
 //   touch-down F X Y         finger F goes down at pixel (X, Y) (origin bottom-left)
 //   touch-move F X Y         held finger F moves to (X, Y)
 //   touch-up F               finger F lifts
-//   tap PATH                 press and release on the element at PATH
-//                            (names joined by '/', optionally "Scene:" first)
+//   tap PATH                 press and release a finger on the element at
+//                            PATH (names joined by '/', optionally "Scene:"
+//                            first); refused when a finger cannot press it
+//                            (off the screen or outside its scroll window,
+//                            covered by an element that takes the touch,
+//                            inactive or not interactable)
+//   drag DX DY PATH          press the element at PATH, move the finger by
+//                            (DX, DY) pixels over 10 frames and lift it
+//   scroll-to PATH           drag the scroll view holding the element at
+//                            PATH, as a finger would, until the element can
+//                            be pressed
 //   pick OPTION PATH         tap the dropdown at PATH and choose the option
 //                            whose text is OPTION
 //   switch PATH              tap the on/off switch at PATH (it must flip)
@@ -32,7 +41,8 @@
 //                            (open, describe, rankup SRC DST, next, prev,
 //                            birth Y M D)
 //   gacha WORDS...           a command of the post-run gacha (enter COURSE
-//                            NOTES, skip, next, tap, one-more
+//                            NOTES, skip, next, tap, through [MAX] (tap
+//                            through the draw to its result), one-more
 //                            ticket|video, describe)
 //   run WORDS...             a command of the run (start COURSE [autoplay],
 //                            autoplay on|off, pause, resume, give-up,
@@ -65,6 +75,10 @@
 //                            step waits for the player, tap (its target, or
 //                            the screen for a tap step), describe, saved
 //                            (the chapters done in the save file on disk)
+//   clock utc|server TIME    set the device's UTC clock, or the cloud store's
+//                            clock, to TIME ("2026-06-15T10:00:00Z"); the
+//                            device clock goes on with the frames
+//   clock zone MINUTES       fix the device's time zone at MINUTES east of UTC
 //   room WORDS...            the room: wait [MAX] until it is complete,
 //                            describe (the floor and every placed item)
 //
@@ -74,6 +88,7 @@
 // The whole script is read before it runs: a bad line stops it with its line
 // number before any frame runs. The arguments of open-dialog, widget-a and
 // widgets-b belong to the game, which hands their checks to ParseScript.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -119,6 +134,9 @@ struct ScriptChecks {
 };
 
 ScriptParse ParseScript(std::string_view text, const ScriptChecks& checks = {});
+
+// "2026-06-15T10:00:00Z" as unix seconds; false for any other text.
+bool ParseUtcTime(const std::string& text, int64_t& unixSeconds);
 
 enum class ScriptOutcome {
     Done = 0,             // every command ran
