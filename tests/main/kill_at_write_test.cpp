@@ -255,8 +255,8 @@ std::ostream& operator<<(std::ostream& out, const Road& road) { return out << ro
 const Road kRoads[] = {
     // The first launch, the login chain's login bonus and the mail box's
     // receive-all (a crystal, a room item's pieces, an outfit in the cloud).
-    // The home screen's first save holds the tutorial room's layout before
-    // the artist event's reward is tapped.
+    // A step between: the login chain done, the artist event's reward not
+    // yet tapped.
     {.name = "LoginBonusAndMail",
      .script = "mail_box.script",
      .mails = true,
