@@ -353,6 +353,20 @@ public:
     static engine::Task<void> SubCrystalShopExchangeNum(int lineup, int crystalShopId,
                                                         ConnectionCallback successCallback,
                                                         ConnectionCallback failureCallback);
+    // A crystal exchange in one status write: the row's count when
+    // `counted` (Standard and Premium rows), the grant's cloud-held part;
+    // the price (local crystals) and the grant's device-held part are owed
+    // with the write (OweLocalPrice, OweLocalGrant): the price is taken in
+    // the owed mark's save, the device-held part given once the write lands,
+    // the price given back when it does not. A mark or a settling save that
+    // fails answers OWED_SAVED "False".
+    static engine::Task<void> ExchangeCrystalShopItem(int lineup, int crystalShopId, bool counted, int price,
+                                                      std::map<int32_t, int32_t> grant,
+                                                      ConnectionCallback successCallback,
+                                                      ConnectionCallback failureCallback);
+    // The key of a response that is "False" when the save of a write's owed
+    // mark, or the save that settled it, could not be written.
+    static constexpr const char* OWED_SAVED = "SAVED";
     // The key of a guarded write's failure response that is "True" when a
     // closed gate (maintenance, a transferred account, a network error at
     // the gate) answered: its dialog is up and returns to the title, so the
@@ -368,8 +382,8 @@ public:
                                                    ConnectionCallback failureCallback);
     // Adds one claim of a free pack and, in the same write, the cloud-held
     // part of `contents` (the pack's items), so a recorded claim never lacks
-    // them; ReturnTitle when it may not be claimed. The local part is the
-    // caller's to give once this succeeds.
+    // them; ReturnTitle when it may not be claimed. The local part is owed
+    // with the write (OweLocalGrant) and given, saved, once it lands.
     static engine::Task<ConnectionResponse> SubFreePurchaseItemReceivedNum(int shopId,
                                                                            std::map<int32_t, int32_t> contents = {});
 

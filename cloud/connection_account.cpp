@@ -14,6 +14,7 @@
 #include "cloud/db_schema.h"
 #include "cloud/user_status.h"
 #include "platform/engine/log.h"
+#include "platform/os/file_system.h"
 
 using nlohmann::json;
 
@@ -147,6 +148,59 @@ std::optional<KeptIds>& KeptForRegistration()
     return kept;
 }
 
+// A registration's commit and the user-info file are two writes: the drawn
+// account is written to the user-info file first, beside the marker
+// "Registration.pending" in the save folder, and the marker goes once a
+// log-in found the account. A start that finds the marker and a store that
+// does not know the saved name knows the commit never landed, and registers
+// that name again (no account is made twice, none is left behind).
+constexpr const char* kRegistrationMarkerName = "Registration.pending";
+
+std::string RegistrationMarkerPath() { return cloud::detail::Local().GetFilepath(kRegistrationMarkerName); }
+
+bool IsRegistrationMarked()
+{
+    const std::string path = RegistrationMarkerPath();
+    return !path.empty() && os::FileSystem::Exists(path);
+}
+
+// The marker, then the drawn account in the user-info file; false (memory
+// as before) when either write failed: the commit is then not sent. Without
+// a save folder, or for an account of this run only, there is nothing to
+// write.
+bool MarkRegistration(const std::string& name, int32_t infoId)
+{
+    auto& local = cloud::detail::Local();
+    const std::string path = RegistrationMarkerPath();
+    if (path.empty() || local.IsAccountForThisRunOnly()) {
+        return true;
+    }
+    if (!os::FileSystem::WriteAllBytesAtomic(path, std::vector<uint8_t>{'1'})) {
+        engine::Log::Error("cloud: the registration's marker could not be written; nothing is sent");
+        return false;
+    }
+    const std::string heldName = local.GetGUID();
+    const int heldInfoId = local.GetInfoId();
+    local.SetGUID(name);
+    local.SetInfoId(infoId);
+    if (!local.SaveUserInfo()) {
+        engine::Log::Error("cloud: the drawn account could not be written to the user-info file; nothing is sent");
+        local.SetGUID(heldName);
+        local.SetInfoId(heldInfoId);
+        return false;
+    }
+    return true;
+}
+
+// The account is known to the store and named in the user-info file.
+void EndRegistrationMark()
+{
+    const std::string path = RegistrationMarkerPath();
+    if (!path.empty() && os::FileSystem::Exists(path) && !os::FileSystem::Delete(path)) {
+        engine::Log::Error("cloud: the registration's marker could not be removed");
+    }
+}
+
 // Draws until no account holds any of the three values: each value that a
 // returned account holds is drawn again, the others stay. None when a query
 // fails or the draws keep clashing. Kept ids, when set, are the first draw.
@@ -220,6 +274,11 @@ engine::Task<CreateUserResponse> Connection::CreateUserAsync()
         account[User::INFO_ID] = draw->infoId;
         json status = NewPlayerStatusDocument();
         status[DBColumnName::UserStatus::USER_UUID] = draw->uuid;
+        // The account reaches the user-info file before the store: a stop
+        // between the two never leaves an account the device cannot name.
+        if (!MarkRegistration(draw->name, draw->infoId)) {
+            co_return CreateUserResponse{ConnectionErrorCode::ReturnTitle, nullptr};
+        }
         const backend::DocumentPath counter{"transaction", "counter"};
         auto pending = session->RunTransaction([&](backend::Transaction& tx) {
             const backend::DocumentRead read = tx.Get(counter);
@@ -386,15 +445,42 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
             FailLogin(failureCallback);
             co_return;
         }
+        EndRegistrationMark();
         AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
         co_return;
     }
     if (!inLogged()) {
+        const bool registrationCutShort = IsRegistrationMarked();
         auto login = UserLoginAsyncProc(saved);
         const ConnectionResponse logged = co_await login;
         const auto message = logged.results.find("message");
         const bool unknownName = logged.code != ConnectionErrorCode::Success && message != logged.results.end() &&
             message->second == UNKNOWN_ACCOUNT_MESSAGE;
+        if (unknownName && registrationCutShort) {
+            // The app ended after the drawn account reached the user-info
+            // file and before the store took it: the registration is made
+            // now, with that name and public id where they are free, as the
+            // first start meant it (the player hears nothing of it).
+            engine::Log::Warning("cloud: a registration cut short is made again under its drawn name");
+            KeptForRegistration() = KeptIds{saved, local.GetInfoId()};
+            auto registering = UserRegistrationAsync();
+            const UserRegistrationResponse r = co_await registering;
+            KeptForRegistration().reset();
+            plate.reset();
+            if (r.ErrorCode != ConnectionErrorCode::Success) {
+                FailLogin(failureCallback);
+                co_return;
+            }
+            local.SetGUID(r.Guid);
+            local.SetInfoId(r.InfoId);
+            if (!CacheStatus(r.UserStatus)) {
+                FailLogin(failureCallback);
+                co_return;
+            }
+            EndRegistrationMark();
+            AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
+            co_return;
+        }
         if (unknownName && GetStoreOrigin() != StoreOrigin::Elsewhere) {
             // The store on this device holds no account of the saved name: it
             // is new (cloud.db was lost) or another folder's. No log-in can
@@ -419,6 +505,7 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
                 FailLogin(failureCallback);
                 co_return;
             }
+            EndRegistrationMark();
             ConnectionResponse remade = AccountRespond(ConnectionErrorCode::Success);
             remade.results[ACCOUNT_REMADE] = "True";
             AccountCall(successCallback, remade);
@@ -440,6 +527,10 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
         if (!CacheStatus(status.UserStatus)) {
             FailLogin(failureCallback);
             co_return;
+        }
+        if (registrationCutShort) {
+            // The commit landed before the app ended: the account is this one.
+            EndRegistrationMark();
         }
         AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
         co_return;

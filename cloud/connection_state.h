@@ -95,6 +95,10 @@ struct ConnectionState {
 // grant, given with the write (marked owed on the save before it is sent,
 // added once it lands, in one save with the mark's end), never without it.
 void OweLocalGrant(const std::map<int32_t, int32_t>& localPart, bool loginBonusRule = false);
+// Called from a status write's fill: a local game item the write's purchase
+// costs, taken in the save of the owed mark and given back when the write
+// does not land.
+void OweLocalPrice(int32_t gameItemId, int32_t count);
 
 // The one state, built on first use: the reads work without a Connection
 // component and before any sign-in.

@@ -140,14 +140,18 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
         }
         if (requestId.empty() || !cloud::detail::Local().MarkSurplusOwed(requestId, cuts, items)) {
             engine::Log::Error("status: what a grant owes the device could not be marked; nothing is sent");
-            co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
+            ConnectionResponse unmarked = StatusRespond(ConnectionErrorCode::ReturnTitle);
+            unmarked.results[Connection::OWED_SAVED] = "False";
+            co_return unmarked;
         }
     }
     // The owed mark ends with the write's answer: its crystals when it landed.
     auto settle = [owes, id = requestId](bool landed) {
         if (owes && !cloud::detail::Local().SettleSurplusOwed(id, landed)) {
             engine::Log::Error("status: the save after a grant's owed crystals could not be written");
+            return false;
         }
+        return true;
     };
     if (!requestId.empty()) {
         auto once = store->UpdateOnce(Connection::StatusDocumentPath(), std::move(fields), requestId);
@@ -161,16 +165,22 @@ engine::Task<ConnectionResponse> UpdateUserStatus(FillFields fill, std::string r
             co_return StatusRespond(cloud::detail::CodeOf(answer.outcome));
         }
         if (answer.repeated) {
-            settle(true);
+            const bool settled = settle(true);
             auto reread = Connection::ReadUserStatus();
             ConnectionResponse read = co_await reread;
             read.results["REPEATED"] = "True";
+            if (!settled) {
+                read.results[Connection::OWED_SAVED] = "False";
+            }
             co_return read;
         }
         s.statusDocument = std::move(candidate);
         s.userStatus.SetUserStatus(s.statusDocument);
-        settle(true);
-        co_return StatusRespond(ConnectionErrorCode::Success);
+        ConnectionResponse landed = StatusRespond(ConnectionErrorCode::Success);
+        if (!settle(true)) {
+            landed.results[Connection::OWED_SAVED] = "False";
+        }
+        co_return landed;
     }
     auto update = store->Update(Connection::StatusDocumentPath(), std::move(fields));
     const backend::Outcome outcome = co_await update;
@@ -333,6 +343,13 @@ void OweLocalGrant(const std::map<int32_t, int32_t>& localPart, bool loginBonusR
 {
     for (const auto& [id, count] : localPart) {
         StatusState().owedItems.push_back({id, count, loginBonusRule});
+    }
+}
+
+void OweLocalPrice(int32_t gameItemId, int32_t count)
+{
+    if (count > 0) {
+        StatusState().owedItems.push_back({gameItemId, count, false, true});
     }
 }
 
@@ -862,6 +879,40 @@ engine::Task<void> Connection::SubCrystalShopExchangeNum(int lineup, int crystal
     return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
 }
 
+engine::Task<void> Connection::ExchangeCrystalShopItem(int lineup, int crystalShopId, bool counted, int price,
+                                                       std::map<int32_t, int32_t> grant,
+                                                       ConnectionCallback successCallback,
+                                                       ConnectionCallback failureCallback)
+{
+    std::map<int32_t, int32_t> cloudPart;
+    std::map<int32_t, int32_t> localPart;
+    SplitGrant(grant, cloudPart, localPart);
+    GuardedWrite op;
+    op.checkBefore = [lineup, crystalShopId, counted, price] {
+        if (cloud::detail::Local().GetGameItemNum(Const::GameItem::CRYSTAL_ITEM_ID) < price) {
+            return false;
+        }
+        if (!counted) {
+            return true;
+        }
+        const auto* row = TrellDatabase::GetCrystalShopData(lineup, crystalShopId);
+        // A limit above 998 is no limit, here as in the shop.
+        return row && (row->Limit > 998 || row->Limit - GetCrystalShopExchangeNum(lineup, crystalShopId) > 0);
+    };
+    op.fill = [lineup, crystalShopId, counted, price, cloudPart, localPart](json& fields) {
+        if (counted) {
+            fields[StatusCol::FREE_EXCHANGE_LIST] = Model().GetCrystalShopExchangeStr(lineup, crystalShopId);
+        }
+        if (!cloudPart.empty()) {
+            CreateChargeItemUpdateList(fields, Model(), cloudPart);
+        }
+        cloud::detail::OweLocalPrice(Const::GameItem::CRYSTAL_ITEM_ID, price);
+        cloud::detail::OweLocalGrant(localPart);
+        return true;
+    };
+    return RunGuardedWrite(std::move(op), std::move(successCallback), std::move(failureCallback));
+}
+
 engine::Task<void> Connection::SetVeskEventComplite(int eventId, int commonId, int num,
                                                     ConnectionCallback successCallback,
                                                     ConnectionCallback failureCallback)
@@ -911,11 +962,14 @@ engine::Task<ConnectionResponse> Connection::SubFreePurchaseItemReceivedNum(int 
         s.connecting = false;
         co_return StatusRespond(ConnectionErrorCode::ReturnTitle);
     }
-    FillFields fill = [shopId, cloudPart](json& fields) {
+    // The device-held contents are owed with the claim: given in one save
+    // with the mark's end once it lands, never apart from it.
+    FillFields fill = [shopId, cloudPart, localPart](json& fields) {
         fields[StatusCol::FREE_SHOP_LIST] = Model().GetFreePurchaseItemReceivedStr(shopId);
         if (!cloudPart.empty()) {
             CreateChargeItemUpdateList(fields, Model(), cloudPart);
         }
+        cloud::detail::OweLocalGrant(localPart);
         return true;
     };
     auto write = UpdateUserStatus(std::move(fill));

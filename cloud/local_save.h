@@ -75,11 +75,14 @@ public:
     };
     // One device-held item of a cloud write's grant, owed until the write
     // lands (added by AddLoginBonusItemList when `loginBonus`, else by
-    // AddFreeAnyItemList).
+    // AddFreeAnyItemList); or, `spent`, a local game item the write's
+    // purchase costs: taken in the mark's own save and given back when the
+    // write did not land, so the price and what it buys are never apart.
     struct OwedItem {
         int32_t id = 0;
         int32_t count = 0;
         bool loginBonus = false;
+        bool spent = false;
     };
     // Writes the owed mark (the cloud write's request id, its cuts with the
     // crystals they are worth, and the device-held items of its grant) to
@@ -90,6 +93,16 @@ public:
                                  const std::vector<OwedItem>& items = {})
     {
         (void)cuts;
+        for (const OwedItem& item : items) {
+            if (item.spent && GetGameItemNum(item.id) < item.count) {
+                return false;
+            }
+        }
+        for (const OwedItem& item : items) {
+            if (item.spent) {
+                SubGameItem(item.id, item.count);
+            }
+        }
         m_OwedId = requestId;
         m_OwedItems = items;
         return true;
@@ -98,8 +111,9 @@ public:
     virtual std::string SurplusOwedId() { return {}; }
     // Settles the owed mark named `requestId` (nothing when the save holds
     // another or none): with `grant` its crystals are added by the piece
-    // rule and its items by theirs; either way the mark is emptied, in one
-    // write of the save. False when the file was not written.
+    // rule and its items by theirs, without it the price its purchase took
+    // is given back; either way the mark is emptied, in one write of the
+    // save. False when the file was not written.
     virtual bool SettleSurplusOwed(const std::string& requestId, bool grant)
     {
         if (requestId.empty() || requestId != m_OwedId) {
@@ -108,8 +122,18 @@ public:
         const std::vector<OwedItem> items = std::move(m_OwedItems);
         m_OwedItems.clear();
         m_OwedId.clear();
-        if (grant) {
+        if (!grant) {
             for (const OwedItem& item : items) {
+                if (item.spent) {
+                    AddFreeAnyItemList({{item.id, item.count}});
+                }
+            }
+            Save();
+        } else {
+            for (const OwedItem& item : items) {
+                if (item.spent) {
+                    continue;
+                }
                 if (item.loginBonus) {
                     AddLoginBonusItemList({{item.id, item.count}});
                 } else {
@@ -155,6 +179,9 @@ public:
     }
     // Writes the user-info file; false when it was not written.
     virtual bool SaveUserInfo() { return false; }
+    // The account lives for this run only (a store in memory): the
+    // user-info file is left as it is.
+    virtual bool IsAccountForThisRunOnly() { return false; }
     // Reads every record again from the save folder (the files were replaced).
     virtual void ReloadAfterTransfer() {}
 

@@ -507,7 +507,10 @@ void UIDialogCrystalShop::SendConvertCrystalToItem(SelectKind kind, const Crysta
         if (!self) {
             return;
         }
-        self->Say("exchange of " + CrystalRowName(row) + " failed; nothing was spent");
+        self->Say("exchange of " + CrystalRowName(row) +
+                  (TSDM::IsExchangePending(response)
+                       ? " not answered; its price is held until the next start gives the item or the price back"
+                       : " failed; nothing was spent"));
         if (Connection::IsGateClosed(response)) {
             // The gate's own dialog is up and returns to the title.
             self->m_SelectMode = SelectMode::Normal;
@@ -528,40 +531,28 @@ void UIDialogCrystalShop::SendConvertCrystalToItem(SelectKind kind, const Crysta
             },
             header, text);
     };
-    auto grant = [self, kind, row, preNum, failed]() {
-        if (!self) {
-            return;
-        }
-        // The item and the price change in memory together and reach the
-        // file in the exchange's one save, whose outcome the answer carries.
-        self->StartRoutine(TSDM::ConvertCrystalToItem(
-            row,
-            [self, kind, row, preNum](const ConnectionResponse& response) {
-                const bool saved = TSDM::IsExchangeSaved(response);
-                if (self) {
-                    self->Granted(kind, row, preNum);
-                    if (!saved) {
-                        self->Say("the save could not be written");
-                    }
-                }
-            },
-            failed));
-    };
-    if (kind == SelectKind::Original) {
-        // Original exchanges are the device's own: nothing is counted in the
-        // cloud, the item's cap limits them.
-        grant();
-        return;
-    }
-    StartRoutine(TSDM::SubCrystalShopExchangeNum(
+    // Original exchanges are the device's own: nothing is counted in the
+    // cloud, the item's cap limits them. A Standard or Premium row's count,
+    // the price and the item are one write with its owed mark (the price
+    // given back when the count does not land), whose outcome the answer
+    // carries.
+    const bool counted = kind != SelectKind::Original;
+    StartRoutine(TSDM::ConvertCrystalToItem(
         row,
-        [self, row, grant](const ConnectionResponse&) {
-            if (self) {
+        [self, kind, row, preNum, counted](const ConnectionResponse& response) {
+            const bool saved = TSDM::IsExchangeSaved(response);
+            if (!self) {
+                return;
+            }
+            if (counted) {
                 self->Say("exchange of " + CrystalRowName(row) + " counted in the cloud");
             }
-            grant();
+            self->Granted(kind, row, preNum);
+            if (!saved) {
+                self->Say("the save could not be written");
+            }
         },
-        failed));
+        failed, counted));
 }
 
 void UIDialogCrystalShop::Granted(SelectKind kind, const CrystalShopDataRow& row, int preNum)

@@ -11,10 +11,12 @@
 //
 // An exchange: the checks of the row's section (the first that applies
 // opens its refusal), then the confirmation; on Yes a Standard or Premium
-// row is counted in the cloud first and granted only once the count is
-// written; an Original row is granted locally. The grant and the crystals
-// are one save; then "UIDialogItemGet" presents it and the exchanged cell is
-// set up again. Report() hears each step (the trace of `vesk`).
+// row's count is one cloud write with the exchange (the crystals taken in
+// the save of its owed mark, the item given once the count lands, the
+// crystals given back when it does not); an Original row is granted locally
+// in one save (a cloud-held item: one write as above, uncounted). Then
+// "UIDialogItemGet" presents it and the exchanged cell is set up again.
+// Report() hears each step (the trace of `vesk`).
 #include <array>
 #include <functional>
 #include <memory>

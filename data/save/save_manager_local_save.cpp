@@ -73,8 +73,11 @@ void SaveManagerLocalSave::AddLoginBonusItemList(const std::map<int32_t, int32_t
 
 // The owed mark's numbers per cut, in the save's order.
 constexpr size_t kSurplusOwedStride = 5;
-// And per owed item: the item, the count, the login bonus's rule or not.
+// And per owed item: the item, the count, and how it is given: by the
+// plain rule (0), the login bonus's (1), or a price taken with the mark and
+// given back when the write did not land (2).
 constexpr size_t kOwedItemStride = 3;
+constexpr int32_t kOwedSpent = 2;
 
 bool SaveManagerLocalSave::MarkSurplusOwed(const std::string& requestId, const std::vector<SurplusCut>& cuts,
                                            const std::vector<OwedItem>& items)
@@ -83,15 +86,24 @@ bool SaveManagerLocalSave::MarkSurplusOwed(const std::string& requestId, const s
     if (!save || !save->gameData || requestId.empty()) {
         return false;
     }
+    for (const auto& item : items) {
+        if (item.spent && M::GetGameItemNum(item.id) < item.count) {
+            return false; // a price is never left owing
+        }
+    }
+    // The price is taken in the mark's own save; a save that fails puts the
+    // record back whole.
+    const std::vector<uint8_t> before = M::KeepSaveData();
     auto& game = *save->gameData;
-    const std::string heldId = game.surplusOwedId;
-    const std::vector<int32_t> heldCuts = game.surplusOwedCuts;
-    const std::vector<int32_t> heldItems = game.surplusOwedItems;
     game.surplusOwedId = requestId;
     game.surplusOwedCuts.clear();
     game.surplusOwedItems.clear();
     for (const auto& item : items) {
-        game.surplusOwedItems.insert(game.surplusOwedItems.end(), {item.id, item.count, item.loginBonus ? 1 : 0});
+        if (item.spent) {
+            M::SubGameItem(item.id, item.count);
+        }
+        game.surplusOwedItems.insert(game.surplusOwedItems.end(),
+                                     {item.id, item.count, item.spent ? kOwedSpent : (item.loginBonus ? 1 : 0)});
     }
     for (const auto& cut : cuts) {
         game.surplusOwedCuts.insert(game.surplusOwedCuts.end(),
@@ -102,9 +114,7 @@ bool SaveManagerLocalSave::MarkSurplusOwed(const std::string& requestId, const s
         return true;
     }
     // Not on the file: the write is not sent, and memory keeps what the file holds.
-    game.surplusOwedId = heldId;
-    game.surplusOwedCuts = heldCuts;
-    game.surplusOwedItems = heldItems;
+    M::RestoreSaveData(before);
     return false;
 }
 
@@ -131,10 +141,19 @@ bool SaveManagerLocalSave::SettleSurplusOwed(const std::string& requestId, bool 
             M::GrantCloudSurplusPieces(owed[i], owed[i + 1], owed[i + 2], owed[i + 3]);
         }
         for (size_t i = 0; i + kOwedItemStride <= items.size(); i += kOwedItemStride) {
+            if (items[i + 2] == kOwedSpent) {
+                continue;
+            }
             if (items[i + 2] != 0) {
                 AddLoginBonusItemList({{items[i], items[i + 1]}});
             } else {
                 AddFreeAnyItemList({{items[i], items[i + 1]}});
+            }
+        }
+    } else {
+        for (size_t i = 0; i + kOwedItemStride <= items.size(); i += kOwedItemStride) {
+            if (items[i + 2] == kOwedSpent) {
+                M::AddGameItem(items[i], items[i + 1]);
             }
         }
     }
@@ -175,6 +194,7 @@ int SaveManagerLocalSave::ValidateTransferFile(TransferFile file, const std::str
 }
 
 bool SaveManagerLocalSave::SaveUserInfo() { return M::SaveUserInfo() == M::DataError::NoError; }
+bool SaveManagerLocalSave::IsAccountForThisRunOnly() { return M::IsUserInfoKeptForThisRunOnly(); }
 void SaveManagerLocalSave::ReloadAfterTransfer() { M::ReloadAfterTransfer(); }
 
 void ConnectSaveToCloud() { Connection::SetLocalSave(std::make_shared<SaveManagerLocalSave>()); }

@@ -34,6 +34,7 @@ public:
     std::string GetFilepath(const std::string& name) override;
     int ValidateTransferFile(TransferFile file, const std::string& name) override;
     bool SaveUserInfo() override;
+    bool IsAccountForThisRunOnly() override;
     void ReloadAfterTransfer() override;
 };
 

@@ -353,6 +353,7 @@ DataError TrellSaveDataManager::SaveUserInfo()
 }
 
 void TrellSaveDataManager::SetUserInfoKeptForThisRunOnly(bool on) { Instance().m_UserInfoForThisRunOnly = on; }
+bool TrellSaveDataManager::IsUserInfoKeptForThisRunOnly() { return Instance().m_UserInfoForThisRunOnly; }
 
 DataError TrellSaveDataManager::ResetUserInfo()
 {

@@ -106,6 +106,7 @@ public:
     // The account of a cloud store that keeps nothing lives in memory only:
     // the user-info file keeps the device's own account for the next start.
     static void SetUserInfoKeptForThisRunOnly(bool on);
+    static bool IsUserInfoKeptForThisRunOnly();
     static DataError ResetUserInfo();
     static DataError LoadPermission();
     static DataError SavePermission();
@@ -384,18 +385,29 @@ public:
     // undone in memory too and answers the failure callback; a cloud-held
     // item, which the cloud gave, answers success and its price stands in
     // memory, the file still holding the state before it.
+    // With `counted` (a Standard or Premium row) the row's count is taken in
+    // the cloud, and a cloud-held item or a counted row is one status write
+    // (Connection::ExchangeCrystalShopItem): the price taken in the save of
+    // the write's owed mark, the device-held item given once it lands, the
+    // price given back when it does not, so a stop at any moment never
+    // keeps the count or the price without the item.
     static engine::Task<void> ConvertCrystalToItem(CrystalShopDataRow data, ConnectionCallback successCallback,
-                                                   ConnectionCallback failureCallback);
+                                                   ConnectionCallback failureCallback, bool counted = false);
     // The key of an exchange's response that is "False" when its save failed.
-    static constexpr const char* EXCHANGE_SAVED = "SAVED";
+    static constexpr const char* EXCHANGE_SAVED = Connection::OWED_SAVED;
     static bool IsExchangeSaved(const ConnectionResponse& response);
+    // The key of a failed exchange's response that is "True" when the cloud
+    // did not answer it, twice: its price stays taken, owed with its mark,
+    // and the next start gives the item or the price back.
+    static constexpr const char* EXCHANGE_PENDING = "PENDING";
+    static bool IsExchangePending(const ConnectionResponse& response);
     static bool CheckShopDisplay(int shopId);
     static int GetBuyRemainNum(int shopId);
     static void BuyFreeShopId(int shopId, std::function<void(int shopId, int result)> successCallback,
                               std::function<void(int shopId, int result)> failureCallback);
-    // Records the claim in the cloud first, with the pack's cloud-held items
-    // in the same write, and gives the local contents only once the claim is
-    // recorded.
+    // Records the claim in the cloud with the pack's cloud-held items in the
+    // same write; the local contents are owed with it and given, saved, once
+    // the claim is recorded.
     static engine::Task<void> AddItemFromPurchaseShopId(int shopId, ResponseCallback successCallback,
                                                         ResponseCallback failureCallback);
 

@@ -582,31 +582,16 @@ void TrellSaveDataManager::AddFreeAnyItemList(const std::map<int32_t, int32_t>& 
 
 namespace {
 
-// The cloud write that gives a crystal exchange's item, or none when the item
-// lives on the device (or is of no kind the exchange gives).
-std::optional<engine::Task<void>> CloudExchange(const CrystalShopDataRow& data, ConnectionCallback successCallback,
-                                                ConnectionCallback failureCallback)
+// What a crystal exchange grants, as a status write's grant takes it: a
+// cloud-held room item as its pieces, a device-held one as the item.
+std::map<int32_t, int32_t> ExchangeGrant(const CrystalShopDataRow& data)
 {
     const int item = data.Item;
-    const int genre = TrellDatabase::GetGenreFromId(item);
     if (IsRoomItemId(item)) {
-        if (!IsServerRoomItem(item)) {
-            return std::nullopt;
-        }
         const auto* row = TrellDatabase::GetRoomItemData(item);
-        return Connection::AddRoomItem(item, row ? row->ConvertNum : 0, std::move(successCallback),
-                                       std::move(failureCallback));
+        return {{item, IsServerRoomItem(item) ? (row ? row->ConvertNum : 0) : 1}};
     }
-    if (genre == Genre::GAME_ITEM && IsServerGameItem(item)) {
-        return Connection::AddItem(item, data.GetNum, std::move(successCallback), std::move(failureCallback));
-    }
-    if (genre == Genre::CONSTANT_ITEM && IsServerConstantItem(item)) {
-        return Connection::AddConstantItem(item, data.GetNum, std::move(successCallback), std::move(failureCallback));
-    }
-    if (genre == Genre::ROOM_ITEM_PIECE && IsServerRoomItem(item - TrellDatabase::Genre_PieceRoomDiff)) {
-        return Connection::AddRoomItem(item, data.GetNum, std::move(successCallback), std::move(failureCallback));
-    }
-    return std::nullopt;
+    return {{item, data.GetNum}};
 }
 
 bool IsCloudExchange(const CrystalShopDataRow& data)
@@ -680,7 +665,7 @@ bool TrellSaveDataManager::ConvertCrystalToItem(const CrystalShopDataRow& data)
 
 engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow data,
                                                               ConnectionCallback successCallback,
-                                                              ConnectionCallback failureCallback)
+                                                              ConnectionCallback failureCallback, bool counted)
 {
     const ConnectionResponse refused{ConnectionErrorCode::ReturnTitle, {}};
     if (GetGameItemNum(Const::GameItem::CRYSTAL_ITEM_ID) < data.Crystal) {
@@ -689,7 +674,7 @@ engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow
         }
         co_return;
     }
-    if (!IsCloudExchange(data)) {
+    if (!counted && !IsCloudExchange(data)) {
         const std::vector<uint8_t> before = KeepSaveData();
         if (!ConvertCrystalToItem(data)) {
             if (failureCallback) {
@@ -715,19 +700,41 @@ engine::Task<void> TrellSaveDataManager::ConvertCrystalToItem(CrystalShopDataRow
         }
         co_return;
     }
-    // The crystals are taken (and saved) only once the cloud gave the item,
-    // so a failed write costs nothing; the caller hears of it only then.
-    const int price = data.Crystal;
-    auto charged = [price, successCallback = std::move(successCallback)](const ConnectionResponse& response) {
-        SubGameItem(Const::GameItem::CRYSTAL_ITEM_ID, price);
-        ConnectionResponse answer = ExchangeSaved(Save());
-        answer.results.insert(response.results.begin(), response.results.end());
-        if (successCallback) {
-            successCallback(answer);
+    // The count, the cloud-held item, the price and the device-held item
+    // in one status write and its owed mark; the caller hears of it once the
+    // cloud answered.
+    std::optional<ConnectionResponse> granted;
+    std::optional<ConnectionResponse> failed;
+    auto write = Connection::ExchangeCrystalShopItem(
+        data.Lineup, data.ID, counted, data.Crystal, ExchangeGrant(data),
+        [&granted](const ConnectionResponse& response) { granted = response; },
+        [&failed](const ConnectionResponse& response) { failed = response; });
+    co_await write;
+    if (failed && !Connection::IsGateClosed(*failed) && IsExchangeSaved(*failed) && SaveData() &&
+        SaveData()->gameData && !SaveData()->gameData->surplusOwedId.empty()) {
+        // No answer: the write may have landed. Asked again at once, the
+        // exchange ends now (given, or its price given back); still no
+        // answer, the mark and the price taken wait for the next start.
+        auto asked = Connection::SettleSurplusOwed();
+        const Connection::SurplusSettled settled = co_await asked;
+        if (settled == Connection::SurplusSettled::Granted) {
+            granted = SuccessResponse();
+            failed.reset();
+        } else if (settled == Connection::SurplusSettled::Unanswered) {
+            failed->results[EXCHANGE_PENDING] = "True";
         }
-    };
-    auto write = CloudExchange(data, std::move(charged), std::move(failureCallback));
-    co_await *write;
+    }
+    if (granted && successCallback) {
+        successCallback(*granted);
+    } else if (failed && failureCallback) {
+        failureCallback(*failed);
+    }
+}
+
+bool TrellSaveDataManager::IsExchangePending(const ConnectionResponse& response)
+{
+    const auto pending = response.results.find(EXCHANGE_PENDING);
+    return pending != response.results.end() && pending->second == "True";
 }
 
 bool TrellSaveDataManager::CheckShopDisplay(int shopId)
@@ -777,13 +784,20 @@ engine::Task<void> TrellSaveDataManager::AddItemFromPurchaseShopId(int shopId, R
     }
     // Copy the contents now: the table may be reloaded while the claim runs.
     const std::map<int32_t, int32_t> contents = row->m_ItemList;
-    // The cloud-held part is given in the claim's own write.
+    // The cloud-held part is given in the claim's own write, the local part
+    // with its owed mark once it landed: a failed claim leaves the pack
+    // claimable and gives nothing.
     auto claim = Connection::SubFreePurchaseItemReceivedNum(shopId, contents);
-    const ConnectionResponse response = co_await claim;
+    ConnectionResponse response = co_await claim;
+    if (response.code != ConnectionErrorCode::Success && SaveData() && SaveData()->gameData &&
+        !SaveData()->gameData->surplusOwedId.empty()) {
+        // No answer: asked again at once; still none, the next start asks.
+        auto asked = Connection::SettleSurplusOwed();
+        if (co_await asked == Connection::SurplusSettled::Granted) {
+            response = SuccessResponse();
+        }
+    }
     if (response.code == ConnectionErrorCode::Success) {
-        // Only a recorded claim gives the items: a failed claim leaves the
-        // pack claimable and gives nothing.
-        AddFreeAnyItemList(contents);
         if (successCallback) {
             const ConnectionResponse ok = SuccessResponse();
             successCallback(&ok);

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,17 @@ public:
     std::string GetGUID() override { return guid; }
     void SetGUID(const std::string& name) override { guid = name; }
     void SetInfoId(int id) override { infoId = id; }
+    // With a save folder: the user-info file's account, as last written.
+    std::string folder;
+    std::string fileGuid;
+    int fileInfoId = 0;
+    std::string GetFilepath(const std::string& name) override { return folder.empty() ? "" : folder + "/" + name; }
+    bool SaveUserInfo() override
+    {
+        fileGuid = guid;
+        fileInfoId = infoId;
+        return !folder.empty();
+    }
 };
 
 // Stands between the connection and the store: before the first
@@ -129,6 +141,7 @@ struct SignInResult {
     ConnectionErrorCode code = ConnectionErrorCode::None;
     int callbacks = 0;
     std::string message;
+    bool remade = false;
 };
 
 class AccountTest : public ::testing::Test {
@@ -188,6 +201,7 @@ public:
             r.code = response.code;
             const auto it = response.results.find("message");
             r.message = it != response.results.end() ? it->second : "";
+            r.remade = response.results.contains(Connection::ACCOUNT_REMADE);
         };
         Await(Connection::CreateUserAndLoginAsync(record, record));
         EXPECT_EQ(r.callbacks, 1);
@@ -329,6 +343,75 @@ TEST_F(AccountTest, ALogInWhoseStatusDoesNotParseKeepsTheModelWhole)
     EXPECT_EQ(SignIn().code, ConnectionErrorCode::ReturnTitle);
     EXPECT_EQ(Connection::GetPower(), 12);
     EXPECT_FALSE(Connection::inLogged());
+}
+
+// ---- a registration cut short ------------------------------------------------------------------
+
+// The app ends inside a registration: before its commit reached the store,
+// or after it and before the device noted the account as found. The next
+// start (the user-info file as written, a new session) comes back as the one
+// account the store holds under the drawn name, silently.
+TEST_F(AccountTest, ARegistrationCutShortComesBackAsTheOneAccountOfTheDrawnName)
+{
+    struct Case {
+        const char* what;
+        bool landed;
+    };
+    for (const Case c : {Case{"the commit never landed", false}, Case{"the commit landed", true}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        store = Connection::NewEmptyInMemoryBackend();
+        Connection::SetBackend(store);
+        local = std::make_shared<FakeLocal>();
+        Connection::SetLocalSave(local);
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vesk-registration-cut-short";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        local->folder = folder.string();
+        const std::filesystem::path marker = folder / "Registration.pending";
+
+        if (c.landed) {
+            ASSERT_EQ(SignIn().code, ConnectionErrorCode::Success);
+            ASSERT_FALSE(std::filesystem::exists(marker)) << "a found account ends the mark";
+            // The state of an app ended right after the commit: the file names
+            // the account, the mark is still there.
+            std::ofstream(marker) << "1";
+        } else {
+            store->FailNext(backend::InMemoryBackend::Kind::Write, 1, Outcome::Unavailable);
+            EXPECT_EQ(SignIn().code, ConnectionErrorCode::ReturnTitle);
+            EXPECT_TRUE(Accounts().empty());
+        }
+        // Before the commit was sent, the file already named the drawn account.
+        const std::string drawn = local->fileGuid;
+        const int drawnInfoId = local->fileInfoId;
+        ASSERT_EQ(drawn.size(), 16u);
+        ASSERT_GT(drawnInfoId, 0);
+        ASSERT_TRUE(std::filesystem::exists(marker));
+
+        // The next start: the user info as the file holds it, a new session.
+        Connection::ResetForTesting();
+        Connection::SetBackend(store);
+        Connection::SetLocalSave(local);
+        local->guid = drawn;
+        local->infoId = drawnInfoId;
+        const SignInResult next = SignIn();
+        ASSERT_EQ(next.code, ConnectionErrorCode::Success);
+        EXPECT_FALSE(next.remade) << "the player is told of nothing: the registration is the first start's";
+        ASSERT_EQ(Accounts().size(), 1u);
+        EXPECT_EQ(Accounts()[0]["user_name"], drawn);
+        EXPECT_EQ(Accounts()[0]["infoId"], drawnInfoId);
+        EXPECT_EQ(Docs(*store, "user_statuses").size(), 1u);
+        EXPECT_EQ(Connection::GetCurrentUserName(), drawn);
+        EXPECT_FALSE(std::filesystem::exists(marker));
+
+        // A start after that logs in to the same account and makes none.
+        Connection::ResetForTesting();
+        Connection::SetBackend(store);
+        Connection::SetLocalSave(local);
+        ASSERT_EQ(SignIn().code, ConnectionErrorCode::Success);
+        EXPECT_EQ(Accounts().size(), 1u);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 // ---- the drawn ids ------------------------------------------------------------------------------

@@ -467,7 +467,7 @@ void PrintTo(const CloudExchangeCase& c, std::ostream* os) { *os << c.name; }
 
 class CloudExchangeTest : public ItemRulesTest, public ::testing::WithParamInterface<CloudExchangeCase> {};
 
-TEST_P(CloudExchangeTest, IsGivenByTheCloudAndChargedOnlyOnceTheCloudAnswered)
+TEST_P(CloudExchangeTest, IsGivenByTheCloudWithItsPriceOwedUntilTheCloudAnswered)
 {
     const auto& c = GetParam();
     M::AddGameItem(kCrystal, 100);
@@ -482,7 +482,8 @@ TEST_P(CloudExchangeTest, IsGivenByTheCloudAndChargedOnlyOnceTheCloudAnswered)
     auto exchange = M::ConvertCrystalToItem(
         row, [&](const ConnectionResponse&) { ++successes; }, [&](const ConnectionResponse&) { ++failures; });
     EXPECT_EQ(successes, 0); // the cloud has not answered yet
-    EXPECT_EQ(M::GetGameItemNum(kCrystal), 100);
+    EXPECT_EQ(c.held(), 0);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 70) << "the price is taken with the owed mark, before the write";
     Frames(3);
     EXPECT_TRUE(exchange.IsCompleted());
     EXPECT_EQ(successes, 1);
@@ -737,8 +738,17 @@ protected:
         Frames(2);
         ASSERT_EQ(Connection::GetChargeRoomItems().at(kCloudRoom).piece, pieces);
     }
+    // The app ends right after the grant's write: a claim or an exchange
+    // that heard no answer, which asks again at once, hears none then either.
+    // Set: the writes before the ask that fails (0: the grant's own write
+    // fails too, 1: it went through).
+    int appEndsAfterWrites = -1;
     void Grant(CloudGrantRoute route, int* successes)
     {
+        if (appEndsAfterWrites >= 0 && route != CloudGrantRoute::AnyItem) {
+            vesktest::CloudStore().FailAfter(backend::InMemoryBackend::Kind::Write, appEndsAfterWrites,
+                                             appEndsAfterWrites == 0 ? 2 : 1);
+        }
         switch (route) {
         case CloudGrantRoute::AnyItem:
             M::AddAnyItem(
@@ -832,6 +842,7 @@ Connection::SurplusSettled SettleAtTheStart(const std::function<void(int)>& fram
 
 TEST_P(CloudSurplusTest, AGrantCutShortAfterTheCloudWriteLandedGivesItsCrystalsOnceAtTheNextStart)
 {
+    appEndsAfterWrites = 1;
     HoldInTheCloud(25);
     M::AddGameItem(kCrystal, 150);
     ASSERT_EQ(M::Save(), M::DataError::NoError);
@@ -859,6 +870,7 @@ TEST_P(CloudSurplusTest, AGrantCutShortAfterTheCloudWriteLandedGivesItsCrystalsO
 
 TEST_P(CloudSurplusTest, AGrantCutShortBeforeTheCloudWriteLandedIsDroppedAtTheNextStart)
 {
+    appEndsAfterWrites = 0;
     HoldInTheCloud(25);
     ASSERT_EQ(M::Save(), M::DataError::NoError);
     int successes = 0;
@@ -893,6 +905,7 @@ TEST_P(CloudSurplusTest, ARefusedWriteEmptiesTheMarkAndGivesNothing)
 
 TEST_P(CloudSurplusTest, AMarkStillHeldIsSettledBeforeTheNextGrantMarksItsOwn)
 {
+    appEndsAfterWrites = 1;
     HoldInTheCloud(25);
     ASSERT_EQ(M::Save(), M::DataError::NoError);
     int successes = 0;

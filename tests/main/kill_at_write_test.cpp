@@ -14,7 +14,8 @@
 // written) and just after the cloud's last two commits; with VESK_KILL_ALL=1
 // (tests/support/kill_loops_long.sh) every change that starts a step is a
 // kill: a file's first write in a row of writes, a rename, an unlink, the
-// write after a commit.
+// write after a commit. VESK_KILL_POINTS="86-105,120" kills at those changes
+// only.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -229,13 +230,6 @@ std::optional<State> EndWithoutUnreceivedMails(const State& end, const State& no
     return expected;
 }
 
-// A fault the road still shows: skipped unless VESK_KILL_OPEN is set
-// (tests/support/kill_loops_long.sh sets it).
-constexpr const char* kShopSplit =
-    "open: a pack's claim and a Standard or Premium row's count are written to the cloud before, and apart from, "
-    "the device's save of the spend and the grant; a kill between the two leaves the claim or the count used "
-    "with nothing given";
-
 struct Road {
     const char* name;
     const char* open = nullptr;
@@ -261,26 +255,37 @@ std::ostream& operator<<(std::ostream& out, const Road& road) { return out << ro
 const Road kRoads[] = {
     // The first launch, the login chain's login bonus and the mail box's
     // receive-all (a crystal, a room item's pieces, an outfit in the cloud).
-    {.name = "LoginBonusAndMail", .script = "mail_box.script", .mails = true, .steps = {"course home", "home press mail"}},
+    // A step between: the login chain done, the artist event's reward not
+    // yet tapped.
+    {.name = "LoginBonusAndMail",
+     .script = "mail_box.script",
+     .mails = true,
+     .steps = {"course home", "tap Main/EventCanvas/UI/Event/TapPrompt(Clone)/VeskEventTapButton", "home press mail"}},
     // The first launch, the login bonus and the concert check-in's rewards.
-    {.name = "ConcertCheckIn", .script = "concert_check_in.script", .steps = {"course home", "home press menu"}},
+    {.name = "ConcertCheckIn",
+     .script = "concert_check_in.script",
+     .steps = {"course home", "tap Main/EventCanvas/UI/Event/TapPrompt(Clone)/VeskEventTapButton", "home press menu"}},
     // The free pack, a Standard and an Original crystal exchange.
     {.name = "PackAndCrystalShop",
-     .open = kShopSplit,
      .wholeRoadFirst = true,
      .script = "shops.script",
      .next = "kill_next_start.script",
      .debug = false,
-     .steps = {"home press crystal", "shop tab 2"}},
+     // The Original tab shown is noted as seen (a save) before its row is
+     // exchanged.
+     .steps = {"home press crystal", "shop tab 2", "shop pick 5"}},
     // A music ticket bought in the crystal shop (a Premium row) and spent on
     // the room's music.
     {.name = "MusicTicket",
-     .open = kShopSplit,
      .wholeRoadFirst = true,
      .script = "room_screen.script",
      .next = "kill_next_start.script",
      .debug = false,
+     // The music dialog notes the version it was shown in (a save) before
+     // the ticket is spent.
      .steps = {"home press room",
+               "tap GlobalReference:DialogCanvas/UIDialogBGM(Clone)/Frame/Content/UIDialogBGMItemWithDescPlate1/"
+               "ReleaseButton",
                "tap GlobalReference:DialogCanvas/UIDialogBGM(Clone)/Frame/Content/UIDialogBGMItemWithDescPlate1/"
                "SettingButton"}},
     // A cleared run's charge in the cloud and its draw.
@@ -391,7 +396,18 @@ protected:
         const long n = static_cast<long>(kinds.size());
         std::set<long> points;
         const bool all = std::getenv("VESK_KILL_ALL") != nullptr;
-        if (all) {
+        if (const char* chosen = std::getenv("VESK_KILL_POINTS")) {
+            // Chosen changes, "86-105,120": a window to look into by hand.
+            std::stringstream list(chosen);
+            for (std::string part; std::getline(list, part, ',');) {
+                const auto dash = part.find('-');
+                const long from = std::stol(part.substr(0, dash));
+                const long to = dash == std::string::npos ? from : std::stol(part.substr(dash + 1));
+                for (long k = std::max(from, 1L); k <= std::min(to, n); ++k) {
+                    points.insert(k);
+                }
+            }
+        } else if (all) {
             std::string last;
             for (long i = 0; i < n; ++i) {
                 const bool step = kinds[i] == "rename" || kinds[i] == "unlink";

@@ -297,6 +297,52 @@ TEST_F(CrystalExchangeTest, AStandardExchangeWhoseCloudCountFailsSpendsNothingAn
     EXPECT_EQ(FrontName(), "UIDialogUseCrystal(Clone)");
 }
 
+// A Standard exchange the app's end cut short: the count's write landed in
+// the cloud or never did, and the app heard no answer (it ended). The next
+// start (the file read anew, the owed mark settled) holds the count, the
+// price and the item together, or none of them.
+struct CutShortCase {
+    const char* name;
+    bool landed;
+};
+
+class CrystalExchangeCutShort : public CrystalExchangeTest, public ::testing::WithParamInterface<CutShortCase> {};
+
+TEST_P(CrystalExchangeCutShort, TheNextStartHoldsTheCountThePriceAndTheItemTogetherOrNone)
+{
+    SetCrystals(100);
+    OpenShop();
+    TouchAndExchange(kS2);
+    ASSERT_NE(Front<UIDialogUseCrystal>(), nullptr);
+    // The count's answer never arrives; nor does any later one of this run.
+    if (GetParam().landed) {
+        vesktest::CloudStore().LoseNextUpdateAnswers(1);
+        vesktest::CloudStore().FailAfter(backend::InMemoryBackend::Kind::Write, 1, 10);
+    } else {
+        vesktest::CloudStore().FailNext(backend::InMemoryBackend::Kind::Write, 10);
+    }
+    AnswerUseCrystal(true);
+    vesktest::CloudStore().FailNext(backend::InMemoryBackend::Kind::Write, 0);
+
+    // The next start: the file as it is, the cloud read anew, the mark settled.
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    auto read = Connection::ReadUserStatus();
+    Frames(3);
+    ASSERT_TRUE(read.IsCompleted());
+    auto settle = Connection::SettleSurplusOwed();
+    Frames(6);
+    ASSERT_TRUE(settle.IsCompleted());
+    ASSERT_EQ(M::Load(), M::DataError::NoError);
+    const int count = Connection::GetCrystalShopExchangeNum(1, kS2);
+    EXPECT_EQ(count, GetParam().landed ? 1 : 0);
+    EXPECT_EQ(M::GetGameItemNum(kCrystal), 100 - 30 * count);
+    EXPECT_EQ(M::GetGameItemNum(kPower1), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CrystalExchangeCutShort,
+                         ::testing::Values(CutShortCase{"CountLanded", true}, CutShortCase{"CountNeverLanded", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The exchange's one write fails: the player is told, and the file is the
 // one before the exchange (no later write of the dialog's own puts it there).
 class CrystalExchangeWriteFails : public CrystalExchangeTest, public ::testing::WithParamInterface<int> {};
