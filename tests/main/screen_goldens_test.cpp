@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/render/framebuffer.h"
 
 namespace {
@@ -87,7 +89,10 @@ public:
     // output in `trace`; none when it fails.
     static std::optional<fs::path> Run(const Golden& g, std::string* trace)
     {
-        const fs::path folder = fs::temp_directory_path() / ("vesk-screen-golden-" + std::string(g.name));
+        // A folder of this process's own: ctest runs the tests that play one
+        // script (the room's golden and its colour count) side by side.
+        const fs::path folder = fs::temp_directory_path() /
+            ("vesk-screen-golden-" + std::string(g.name) + "-" + std::to_string(getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         const std::string command = "cd '" + folder.string() + "' && '" + g.executable + "' --script '" +
@@ -108,7 +113,10 @@ public:
         if (!folder) {
             return std::nullopt;
         }
-        return engine::DecodePng(ReadBytes(*folder / (std::string(g.name) + ".png")));
+        std::optional<RgbImage> screen = engine::DecodePng(ReadBytes(*folder / (std::string(g.name) + ".png")));
+        std::error_code ignored;
+        fs::remove_all(*folder, ignored);
+        return screen;
     }
 };
 
