@@ -74,23 +74,6 @@ void Describe(const GachaRoot& root, const GachaReport& report)
     }
 }
 
-engine::SceneObject* FindNamedBelow(engine::SceneObject& root, const std::string& name)
-{
-    for (engine::Transform* child : root.GetTransform().Children()) {
-        engine::SceneObject& c = child->GetSceneObject();
-        if (!c.ActiveInHierarchy()) {
-            continue;
-        }
-        if (c.Name() == name) {
-            return &c;
-        }
-        if (engine::SceneObject* found = FindNamedBelow(c, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 GachaButtons* GachaButtonsOf(GachaRoot& root)
 {
     auto& top = root.GetTransform();
@@ -206,7 +189,8 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
                 // A dialog on the way (a rank-up) is closed with its OK.
                 auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
                 engine::SceneObject* front = dialogs != nullptr ? dialogs->FrontDialog() : nullptr;
-                engine::SceneObject* ok = front != nullptr ? FindNamedBelow(*front, "UIDialogButtonOK") : nullptr;
+                engine::SceneObject* ok = front != nullptr ? finger::FindShownBelow(*front, "UIDialogButtonOK")
+                                                           : nullptr;
                 if (ok != nullptr && finger::WhyUntouchable(*ok, at).empty()) {
                     finger::TapAt(at);
                 } else if (shown != nullptr && shown->m_Next && shown->m_Next->ActiveInHierarchy() &&

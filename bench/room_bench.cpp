@@ -29,9 +29,6 @@
 //
 // Run: build/bench/room_bench (a RelWithDebInfo build).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -40,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures_in_child.h"
 #include "core/scene_name_list.h"
 #include "main/game_start.h"
 #include "platform/engine/engine.h"
@@ -186,47 +184,11 @@ RoomFigures PlayRoom(Phase counted, const std::string& scriptPath, const std::st
     return out;
 }
 
-// `play` in a forked child with its output sent to /dev/null; false when it
-// did not end well. `figures` is what the child wrote back.
+// `play` in a forked child of its own; false when it did not end well.
 template <class Play>
 bool InChild(RoomFigures& figures, Play play)
 {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return false;
-    }
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-        const RoomFigures f = play();
-        const ssize_t written = write(fds[1], &f, sizeof f);
-        _exit(written == static_cast<ssize_t>(sizeof f) && f.ok != 0 ? 0 : 1);
-    }
-    close(fds[1]);
-    bool ok = false;
-    if (pid > 0) {
-        size_t got = 0;
-        auto* bytes = reinterpret_cast<char*>(&figures);
-        while (got < sizeof figures) {
-            const ssize_t n = read(fds[0], bytes + got, sizeof figures - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ok = got == sizeof figures && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    close(fds[0]);
-    return ok;
+    return benchchild::FiguresInChild(figures, play, [](const RoomFigures& f) { return f.ok != 0; });
 }
 
 // The whole road's data folder, played once for every run of this process.
@@ -269,9 +231,8 @@ void BM_Room(benchmark::State& state)
         std::filesystem::create_directories(run, ec);
         std::filesystem::copy(road, run / "data", std::filesystem::copy_options::recursive, ec);
         RoomFigures f;
-        if (ec || !InChild(f, [&] {
-                return PlayRoom(counted, (run / "room.script").string(), (run / "data").string());
-            })) {
+        if (ec ||
+            !InChild(f, [&] { return PlayRoom(counted, (run / "room.script").string(), (run / "data").string()); })) {
             state.SkipWithError("the room script did not reach its end");
             return;
         }

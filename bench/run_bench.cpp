@@ -36,9 +36,6 @@
 // Run: build/bench/run_bench (a RelWithDebInfo build); one family alone with
 // --benchmark_filter=BM_Game or --benchmark_filter=BM_EmptyEngineFrames.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures_in_child.h"
 #include "core/scene_name_list.h"
 #include "main/game_start.h"
 #include "platform/engine/engine.h"
@@ -142,8 +140,8 @@ RunFigures PlayGame(int course, bool perFrame, const std::string& dataDir)
             }
         });
     };
-    const int code = RunProgram({"--course", std::to_string(course), "--autoplay", "--seed", "7", "--data-dir", dataDir},
-                                extras);
+    const int code = RunProgram(
+        {"--course", std::to_string(course), "--autoplay", "--seed", "7", "--data-dir", dataDir}, extras);
     if (code != 0 || !watch.running) {
         return out;
     }
@@ -174,46 +172,16 @@ RunFigures PlayGame(int course, bool perFrame, const std::string& dataDir)
 RunFigures PlayInChild(int course, bool perFrame)
 {
     RunFigures figures;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return figures;
-    }
     char dir[] = "/tmp/vesk-run-bench-XXXXXX";
     if (mkdtemp(dir) == nullptr) {
         return figures;
     }
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            close(null);
-        }
-        const RunFigures f = PlayGame(course, perFrame, std::string(dir) + "/data");
-        const ssize_t written = write(fds[1], &f, sizeof f);
-        _exit(written == static_cast<ssize_t>(sizeof f) ? 0 : 1);
+    const bool ok = benchchild::FiguresInChild(
+        figures, [&] { return PlayGame(course, perFrame, std::string(dir) + "/data"); },
+        [](const RunFigures&) { return true; });
+    if (!ok) {
+        figures = RunFigures{};
     }
-    close(fds[1]);
-    if (pid > 0) {
-        size_t got = 0;
-        auto* bytes = reinterpret_cast<char*>(&figures);
-        while (got < sizeof figures) {
-            const ssize_t n = read(fds[0], bytes + got, sizeof figures - got);
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (got != sizeof figures || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            figures = RunFigures{};
-        }
-    }
-    close(fds[0]);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return figures;

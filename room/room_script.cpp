@@ -18,6 +18,7 @@
 #include "room/room_ui_view_select_canvas.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
+#include "ui/script_finger.h"
 
 namespace {
 
@@ -123,23 +124,6 @@ UIDialogRoomAddItems* RoomScriptAddDialog()
     return front != nullptr ? front->GetComponent<UIDialogRoomAddItems>() : nullptr;
 }
 
-engine::SceneObject* RoomScriptFindBelow(engine::SceneObject& root, const std::string& name)
-{
-    for (engine::Transform* child : root.GetTransform().Children()) {
-        engine::SceneObject& c = child->GetSceneObject();
-        if (!c.ActiveInHierarchy()) {
-            continue;
-        }
-        if (c.Name() == name) {
-            return &c;
-        }
-        if (engine::SceneObject* found = RoomScriptFindBelow(c, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
 {
     RoomUIDecorationCanvas* canvas = ui.m_Decoration.Get();
@@ -173,15 +157,16 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
         }
     }
     engine::SceneObject* dialog = &add->GetSceneObject();
-    engine::SceneObject* tabButton = tab >= 0 ? RoomScriptFindBelow(*dialog, "UIDialogButton" + std::to_string(tab + 1))
-                                              : nullptr;
+    engine::SceneObject* tabButton = tab >= 0
+        ? finger::FindShownBelow(*dialog, "UIDialogButton" + std::to_string(tab + 1))
+        : nullptr;
     if (tabButton == nullptr) {
         error = "the add-items dialog has no tab for item " + std::to_string(id);
         return false;
     }
     RoomScriptTapObject(tabButton);
     RoomScriptStep(5);
-    engine::SceneObject* icon = RoomScriptFindBelow(*dialog, "RoomItem_" + std::to_string(id));
+    engine::SceneObject* icon = finger::FindShownBelow(*dialog, "RoomItem_" + std::to_string(id));
     if (icon == nullptr) {
         error = "the add-items dialog does not list item " + std::to_string(id) + " (not owned, or not complete)";
         return false;
@@ -192,7 +177,7 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
         error = "the place button is disabled for item " + std::to_string(id) + " (it stands in another room)";
         return false;
     }
-    engine::SceneObject* place = RoomScriptFindBelow(*dialog, "UIDialogButton_Place");
+    engine::SceneObject* place = finger::FindShownBelow(*dialog, "UIDialogButton_Place");
     RoomScriptTapObject(place);
     const bool done = RoomScriptStepUntil(
         [&] {

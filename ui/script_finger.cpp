@@ -175,4 +175,21 @@ void Drag(engine::Vector2 from, engine::Vector2 to, int frames)
     Touch(to, to, engine::TouchPhase::Ended);
 }
 
+engine::SceneObject* FindShownBelow(engine::SceneObject& root, std::string_view name)
+{
+    for (engine::Transform* child : root.GetTransform().Children()) {
+        engine::SceneObject& c = child->GetSceneObject();
+        if (!c.ActiveInHierarchy()) {
+            continue;
+        }
+        if (c.Name() == name) {
+            return &c;
+        }
+        if (engine::SceneObject* found = FindShownBelow(c, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace finger

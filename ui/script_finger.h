@@ -6,6 +6,7 @@
 // interactable). The script verbs that stand for a player's touch go through
 // here, so a script can do only what a player's finger can.
 #include <string>
+#include <string_view>
 
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
@@ -29,6 +30,11 @@ bool Tap(engine::SceneObject& target, std::string& error);
 // Tap on `target` when it is there and shown, else false with `error` naming
 // `what` ("the OK button") as not shown.
 bool TapShown(engine::SceneObject* target, const std::string& what, std::string& error);
+
+// The first object below `root`, depth first, named `name` and active in the
+// hierarchy (what a player could see), or nullptr; inactive branches are not
+// searched.
+engine::SceneObject* FindShownBelow(engine::SceneObject& root, std::string_view name);
 
 // Presses and lifts a finger at a screen point, whatever takes it there.
 void TapAt(engine::Vector2 at);
