@@ -422,6 +422,27 @@ void FailLogin(const ConnectionCallback& failureCallback, const std::string& mes
     AccountCall(failureCallback, failed);
 }
 
+// Takes the account a registration made as this device's: its name and
+// public id saved, its status cached, the registration's marker ended.
+// False, with the failure callback called, when the registration failed or
+// its status does not parse.
+bool TakeRegisteredAccount(const UserRegistrationResponse& r, const ConnectionCallback& failureCallback)
+{
+    if (r.ErrorCode != ConnectionErrorCode::Success) {
+        FailLogin(failureCallback);
+        return false;
+    }
+    auto& local = cloud::detail::Local();
+    local.SetGUID(r.Guid);
+    local.SetInfoId(r.InfoId);
+    if (!CacheStatus(r.UserStatus)) {
+        FailLogin(failureCallback);
+        return false;
+    }
+    EndRegistrationMark();
+    return true;
+}
+
 } // namespace
 
 engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback successCallback,
@@ -435,17 +456,9 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
         auto registering = UserRegistrationAsync();
         const UserRegistrationResponse r = co_await registering;
         plate.reset();
-        if (r.ErrorCode != ConnectionErrorCode::Success) {
-            FailLogin(failureCallback);
+        if (!TakeRegisteredAccount(r, failureCallback)) {
             co_return;
         }
-        local.SetGUID(r.Guid);
-        local.SetInfoId(r.InfoId);
-        if (!CacheStatus(r.UserStatus)) {
-            FailLogin(failureCallback);
-            co_return;
-        }
-        EndRegistrationMark();
         AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
         co_return;
     }
@@ -467,17 +480,9 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
             const UserRegistrationResponse r = co_await registering;
             KeptForRegistration().reset();
             plate.reset();
-            if (r.ErrorCode != ConnectionErrorCode::Success) {
-                FailLogin(failureCallback);
+            if (!TakeRegisteredAccount(r, failureCallback)) {
                 co_return;
             }
-            local.SetGUID(r.Guid);
-            local.SetInfoId(r.InfoId);
-            if (!CacheStatus(r.UserStatus)) {
-                FailLogin(failureCallback);
-                co_return;
-            }
-            EndRegistrationMark();
             AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
             co_return;
         }
@@ -495,17 +500,9 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
             const UserRegistrationResponse r = co_await registering;
             KeptForRegistration().reset();
             plate.reset();
-            if (r.ErrorCode != ConnectionErrorCode::Success) {
-                FailLogin(failureCallback);
+            if (!TakeRegisteredAccount(r, failureCallback)) {
                 co_return;
             }
-            local.SetGUID(r.Guid);
-            local.SetInfoId(r.InfoId);
-            if (!CacheStatus(r.UserStatus)) {
-                FailLogin(failureCallback);
-                co_return;
-            }
-            EndRegistrationMark();
             ConnectionResponse remade = AccountRespond(ConnectionErrorCode::Success);
             remade.results[ACCOUNT_REMADE] = "True";
             AccountCall(successCallback, remade);
