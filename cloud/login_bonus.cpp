@@ -122,6 +122,13 @@ bool LoginBonusManager::IsShowLoginBonus() { return Instance().m_showLoginBonus;
 void LoginBonusManager::SetLoginBonusDisplayed() { Instance().m_showLoginBonus = false; }
 const HeartGainResult& LoginBonusManager::GetRankUpInfo() { return Instance().m_HeartResult; }
 void LoginBonusManager::SetCalcHeartResult(const HeartGainResult& result) { Instance().m_HeartResult = result; }
+int LoginBonusManager::GetGrantedItemId() { return Instance().m_GrantedItemId; }
+int LoginBonusManager::GetGrantedBefore() { return Instance().m_GrantedBefore; }
+void LoginBonusManager::SetGranted(int itemId, int before)
+{
+    Instance().m_GrantedItemId = itemId;
+    Instance().m_GrantedBefore = before;
+}
 const std::map<int, LoginBonustData::Data>& LoginBonusManager::GetAllLoginBonus()
 {
     return Instance().m_LoginBonusList;
@@ -274,6 +281,7 @@ engine::Task<void> Connection::ReserveLoginBonus(LoginBonustData::Data event, in
     // pieces once the write is parsed.
     const auto* room = RoomRowOf(item.commonId);
     const int piecesBefore = room ? cloud::detail::Local().GetRoomItemPieceNum(room->ID) : 0;
+    const int before = room ? piecesBefore : cloud::detail::Local().GetGameItemNum(item.commonId);
     auto fill = [event, reserveTime, cloudPart, localPart](json& fields) {
         auto list = ReserveLoginBonusList(GetUserStatus(), event, reserveTime);
         if (!list) {
@@ -295,6 +303,7 @@ engine::Task<void> Connection::ReserveLoginBonus(LoginBonustData::Data event, in
         Call(failureCallback, response);
         co_return;
     }
+    LoginBonusManager::SetGranted(item.commonId, before);
     if (room) {
         LoginBonusManager::SetCalcHeartResult(CheckLoginBonusAddRoomItemRank(item.commonId, item.num, piecesBefore));
     }

@@ -44,6 +44,13 @@ public:
     static void SetLoginBonusDisplayed();
     static const HeartGainResult& GetRankUpInfo();
     static void SetCalcHeartResult(const HeartGainResult& result);
+    // What the last received day's item counted before its grant (pieces
+    // for a room item), read before the grant's write; -1 before any
+    // receive. The calendar shows it rather than the count held when it
+    // opens, which other grants may have moved since.
+    static int GetGrantedItemId();
+    static int GetGrantedBefore();
+    static void SetGranted(int itemId, int before);
     static const std::map<int, LoginBonustData::Data>& GetAllLoginBonus();
 
 private:
@@ -51,6 +58,8 @@ private:
     bool m_showLoginBonus = false;
     LoginBonustData::Data m_LoginBonustData;
     HeartGainResult m_HeartResult;
+    int m_GrantedItemId = -1;
+    int m_GrantedBefore = -1;
 };
 
 class ComebackManager {

@@ -9,6 +9,9 @@
 #include "shop/ui_dialog_room_item_detail.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_tab_controller.h"
+#include "ui/item_icons.h"
+#include "ui/room_item_collect_data.h"
+#include "ui/ui_room_item_icon.h"
 
 namespace {
 
@@ -34,6 +37,20 @@ const RoomItemData::Data* CrystalCellRoomRow(int item)
         return TrellDatabase::GetRoomItemDataFromPiece(item);
     }
     return TrellDatabase::GetRoomItemData(item);
+}
+
+// A room cell's icon: the item's room row (none for an item that is no
+// room item: the icon keeps what it showed), owned, no pieces, floor 0, the
+// piece look for a piece, no piece meter. The cell itself listens to the
+// icon's button.
+void CrystalCellRoomIcon(const engine::Handle<UIRoomItemIcon>& icon, int item, int myIndex)
+{
+    if (!icon) {
+        return;
+    }
+    icon->Setup(CrystalCellRoomRow(item), nullptr, 0, myIndex, true, 0, false);
+    icon->SetPieceItemIcon(TrellDatabase::GetPieceItemData(item) != nullptr);
+    icon->SetPieceMeter(false);
 }
 
 } // namespace
@@ -112,6 +129,9 @@ void CrystalShopStandardOne::Setup(const CrystalShopDataRow& row, int myIndex, C
                                    UIDialogCrystalShop* dialog)
 {
     Keep(row, myIndex, std::move(clickFunc), dialog);
+    if (m_UIGameItemIcon) {
+        m_UIGameItemIcon->Setup(row.Item, -1, nullptr, myIndex);
+    }
     Resetup(IsMask());
 }
 
@@ -154,6 +174,7 @@ void CrystalShopOriginalOne::Setup(const CrystalShopDataRow& row, int myIndex, C
                                    UIDialogCrystalShop* dialog)
 {
     Keep(row, myIndex, std::move(clickFunc), dialog);
+    CrystalCellRoomIcon(m_UIRoomItemIcon, row.Item, myIndex);
     Resetup();
 }
 
@@ -188,6 +209,7 @@ void CrystalShopPremiumOne::Setup(const CrystalShopDataRow& row, int myIndex, Cl
                                   UIDialogCrystalShop* dialog)
 {
     Keep(row, myIndex, std::move(clickFunc), dialog);
+    CrystalCellRoomIcon(m_UIRoomItemIcon, row.Item, myIndex);
     Resetup();
 }
 
@@ -297,6 +319,10 @@ void CrystalShopGameItemPreview::Setup(int itemId, int getNum, std::function<voi
     m_GetNum = getNum;
     m_ExchangeFunc = std::move(exchangeFunc);
     const auto* row = TrellDatabase::GetGameItemData(itemId);
+    if (m_UIGameItemIcon) {
+        m_UIGameItemIcon->Setup(itemId, -1, nullptr, -1);
+        m_UIGameItemIcon->SetTouchable(false);
+    }
     if (m_NumText) {
         m_NumText->GetSceneObject().SetActive(getNum >= 0);
         CrystalCellLabel(m_NumText, "UI_OUTGAME_EXCHANGE_ITEM_NUMBER", {std::to_string(getNum)});
@@ -336,12 +362,18 @@ void CrystalShopRoomItemPreview::Setup(int itemId, std::function<void(int)> exch
     m_ItemId = itemId;
     m_ExchangeFunc = std::move(exchangeFunc);
     const RoomItemData::Data* row = CrystalCellRoomRow(itemId);
-    if (m_NameText) {
-        m_NameText->SetLabel(row ? std::optional<std::string>(row->ItemName) : std::nullopt);
+    if (m_UIRarityIconCtrl) {
+        m_UIRarityIconCtrl->Setup(row ? static_cast<int>(row->Rare) : 0, row && RoomUtility::HasRoomItem(row->ID));
     }
-    if (m_RarityText) {
-        m_RarityText->SetLabel(std::string("UI_OUTGAME_EXCHANGE_RARITY"),
-                               {std::to_string(row ? static_cast<int>(row->Rare) : 0)});
+    if (m_UIBlockSize && row) {
+        m_UIBlockSize->Setup(*row);
+    }
+    if (m_DialogRoomItemName) {
+        m_DialogRoomItemName->Setup(row ? row->ItemName : std::string(), 0);
+    }
+    if (m_TasteText) {
+        m_TasteText->SetLabel(row ? std::optional<std::string>(UIRoomItemIcon::ConvCategoryToTasteMesKey(row->Category))
+                                  : std::nullopt);
     }
     // The artist's mark follows the row's own mark, not whether it has a message.
     CrystalCellShow(m_VeskMarkObject, row != nullptr && row->VeskMark != 0);

@@ -9,9 +9,11 @@
 //      CrystalShopOriginal, CrystalShopPremium
 //   4. Previews: CrystalShopGameItemPreview, CrystalShopRoomItemPreview
 //
-// A cell's icon is a touch button at "IconTop/Icon/<icon name>"; an Original
-// cell's is "CrystalShopOriginalOne/IconTop/Icon/RoomItemIconSquare", the
-// path the tutorial points at. A cell reads its numbers from the save and
+// A cell's icon is an item icon at "IconTop/Icon/<icon name>" (a game-item
+// icon "GameItemIcon" in a Standard cell, a room item icon
+// "RoomItemIconSquare" in the others) whose button the cell listens to; an
+// Original cell's is "CrystalShopOriginalOne/IconTop/Icon/RoomItemIconSquare",
+// the path the tutorial points at. A cell reads its numbers from the save and
 // the cloud status each time it is set up; it records rows as seen through
 // its dialog.
 #include <functional>
@@ -27,6 +29,11 @@
 
 class UIDialogCrystalShop;
 class DialogTabController;
+class DialogRoomItemName;
+class UIBlockSize;
+class UIGameItemIcon;
+class UIRarityIconCtrl;
+class UIRoomItemIcon;
 
 // ---------------------------------------------------------------------------
 // 1. Number labels
@@ -110,6 +117,7 @@ protected:
 
 class CrystalShopStandardOne : public CrystalShopCellBase {
 public:
+    engine::Handle<UIGameItemIcon> m_UIGameItemIcon;
     engine::Handle<CrystalShopHasText> m_CrystalShopHasText;
     engine::Handle<CrystalShopRemainText> m_CrystalShopRemainText;
 
@@ -124,6 +132,8 @@ public:
 
 class CrystalShopOriginalOne : public CrystalShopCellBase {
 public:
+    engine::Handle<UIRoomItemIcon> m_UIRoomItemIcon;
+
     void Setup(const CrystalShopDataRow& row, int myIndex, ClickFunc clickFunc, UIDialogCrystalShop* dialog);
     // Takes another row with the kept index and click.
     void Change(const CrystalShopDataRow& row);
@@ -139,6 +149,7 @@ public:
 
 class CrystalShopPremiumOne : public CrystalShopCellBase {
 public:
+    engine::Handle<UIRoomItemIcon> m_UIRoomItemIcon;
     engine::Handle<CrystalShopPieceNumMaxText> m_CrystalShopPieceNumMaxText;
     engine::Handle<CrystalShopRemainText> m_CrystalShopRemainText;
 
@@ -194,6 +205,7 @@ public:
         None = 0,
         Normal = 1
     };
+    engine::Handle<UIGameItemIcon> m_UIGameItemIcon;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_NameText;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_NumText;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_DescriptionText;
@@ -227,8 +239,10 @@ public:
     // picture at the room row's icon address has loaded; hidden for good
     // when the address has no location or the load fails.
     engine::Handle<engine::SceneObject> m_2DImageTop;
-    engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_NameText;
-    engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_RarityText;
+    engine::Handle<UIRarityIconCtrl> m_UIRarityIconCtrl;
+    engine::Handle<UIBlockSize> m_UIBlockSize;
+    engine::Handle<DialogRoomItemName> m_DialogRoomItemName;
+    engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_TasteText;
     engine::Handle<engine::SceneObject> m_VeskMarkObject;
     QX::ZLDialog::UIDialogBase::ButtonInfo m_DetailButtonInfo;
     QX::ZLDialog::UIDialogBase::ButtonInfo m_ExchangeButtonInfo;

@@ -4,8 +4,12 @@
 
 #include "shop/shop_dialog_util.h"
 #include "shop/ui_dialog_crystal_shop.h"
+#include "platform/ui/rect_transform.h"
 #include "ui/dialog_tab_controller.h"
+#include "ui/item_icons.h"
+#include "ui/room_item_collect_data.h"
 #include "ui/template_parts.h"
+#include "ui/ui_room_item_icon.h"
 #include "ui/ui_templates.h"
 
 namespace parts = QX::ZLUI::parts;
@@ -32,22 +36,42 @@ engine::Handle<Label> CrystalNumberLabel(SceneObject& parent, const char* name, 
     return engine::Handle<Label>(label);
 }
 
-// The parts every cell shares: "IconTop/Icon/<iconName>" (the touch
-// button), the mask, the new mark, the cursor and the cost.
-template <class Cell>
-Cell* CrystalCell(SceneObject& parent, const char* name, const char* iconName, engine::Vector2 at)
+// The item icon of a cell, made from `iconTemplate` at
+// "IconTop/Icon/<iconName>" in the cell's size.
+template <class Icon>
+Icon* CrystalCellIcon(SceneObject& cell, const char* iconTemplate, const char* iconName)
+{
+    SceneObject* top = parts::Child(cell, "IconTop", {0, 20}, {110, 110});
+    SceneObject* frame = parts::Child(*top, "Icon", {0, 0}, {110, 110});
+    SceneObject* icon = engine::Instantiate(iconTemplate, &frame->GetTransform());
+    if (icon == nullptr) {
+        return nullptr;
+    }
+    icon->SetName(iconName);
+    auto& rect = engine::ui::RectTransform::Of(*icon);
+    rect.SetAnchoredPosition({0, 0});
+    rect.SetSizeDelta({110, 110});
+    return icon->GetComponent<Icon>();
+}
+
+// The parts every cell shares: "IconTop/Icon/<iconName>" (an item icon of
+// `iconTemplate`, whose button the cell listens to), the mask, the new mark,
+// the cursor and the cost.
+template <class Cell, class Icon>
+Cell* CrystalCell(SceneObject& parent, const char* name, const char* iconTemplate, const char* iconName,
+                  engine::Vector2 at, engine::Handle<Icon> Cell::*iconField)
 {
     // 130 x 150: the icon above, the numbers below.
     SceneObject* o = parts::Child(parent, name, at, {130, 150});
-    SceneObject* top = parts::Child(*o, "IconTop", {0, 20}, {110, 110});
-    SceneObject* icon = parts::Child(*top, "Icon", {0, 0}, {110, 110});
-    SceneObject* square = parts::Child(*icon, iconName, {0, 0}, {110, 110});
-    auto* button = parts::MakeButton(*square, shop::ButtonPress(), "ui_item_icon");
+    Icon* icon = CrystalCellIcon<Icon>(*o, iconTemplate, iconName);
     // Components made before the cell's: the cell listens to its button at
     // its creation.
     o->SetActive(false);
     auto* cell = o->AddComponent<Cell>();
-    cell->m_IconButton = engine::Handle<QX::ZLUI::TouchButton>(button);
+    if (icon != nullptr) {
+        cell->*iconField = engine::Handle<Icon>(icon);
+        cell->m_IconButton = icon->GetSceneObject().template GetComponent<QX::ZLUI::TouchButton>();
+    }
     cell->m_MaskObject = CrystalFlag(*o, "Mask", "ui_cell_mask");
     cell->m_NewMarkObject = CrystalFlag(*o, "NewMark", "ui_new_mark");
     cell->m_CursorObject = CrystalFlag(*o, "Cursor", "ui_cell_cursor");
@@ -77,8 +101,8 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
     SceneObject* standard = parts::Child(root, "CrystalShopStandard", {-420, 170}, {420, 150});
     auto* standardSection = standard->AddComponent<CrystalShopStandard>();
     for (int i = 0; i < UIDialogCrystalShop::STANDARD_DISP_MAX; ++i) {
-        auto* cell = CrystalCell<CrystalShopStandardOne>(*standard, "CrystalShopStandardOne", "GameItemIcon",
-                                                         {-140.0f + 140.0f * static_cast<float>(i), 0});
+        auto* cell = CrystalCell(*standard, "CrystalShopStandardOne", "UIGameItemIcon", "GameItemIcon",
+                                 {-140.0f + 140.0f * static_cast<float>(i), 0}, &CrystalShopStandardOne::m_UIGameItemIcon);
         cell->m_CrystalShopHasText = CrystalNumberLabel<CrystalShopHasText>(cell->GetSceneObject(),
                                                                             "CrystalShopHasText", {0, -75});
         cell->m_CrystalShopRemainText = CrystalNumberLabel<CrystalShopRemainText>(cell->GetSceneObject(),
@@ -109,8 +133,9 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
                                          {1280, 160});
         auto* pageTab = page->AddComponent<CrystalShopOriginalTab>();
         for (int i = 0; i < UIDialogCrystalShop::ORIGINAL_DISP_MAX; ++i) {
-            auto* cell = CrystalCell<CrystalShopOriginalOne>(*page, "CrystalShopOriginalOne", "RoomItemIconSquare",
-                                                             {-390.0f + 260.0f * static_cast<float>(i), 0});
+            auto* cell =
+                CrystalCell(*page, "CrystalShopOriginalOne", "UIRoomItemIcon", "RoomItemIconSquare",
+                            {-390.0f + 260.0f * static_cast<float>(i), 0}, &CrystalShopOriginalOne::m_UIRoomItemIcon);
             CrystalActivate(cell);
             pageTab->m_PlateTbl.emplace_back(cell);
         }
@@ -127,8 +152,8 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
     SceneObject* premium = parts::Child(root, "CrystalShopPremium", {350, 170}, {560, 150});
     auto* premiumSection = premium->AddComponent<CrystalShopPremium>();
     for (int i = 0; i < UIDialogCrystalShop::PREMIUM_DISP_MAX; ++i) {
-        auto* cell = CrystalCell<CrystalShopPremiumOne>(*premium, "CrystalShopPremiumOne", "RoomItemIconSquare",
-                                                        {-210.0f + 140.0f * static_cast<float>(i), 0});
+        auto* cell = CrystalCell(*premium, "CrystalShopPremiumOne", "UIRoomItemIcon", "RoomItemIconSquare",
+                                 {-210.0f + 140.0f * static_cast<float>(i), 0}, &CrystalShopPremiumOne::m_UIRoomItemIcon);
         cell->m_CrystalShopPieceNumMaxText = CrystalNumberLabel<CrystalShopPieceNumMaxText>(
             cell->GetSceneObject(), "CrystalShopPieceNumMaxText", {0, -75});
         cell->m_CrystalShopRemainText = CrystalNumberLabel<CrystalShopRemainText>(cell->GetSceneObject(),
@@ -144,14 +169,27 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
     SceneObject* game = parts::Child(*previews, "CrystalShopGameItemPreview", {0, 0}, {600, 100});
     game->SetActive(false);
     auto* gamePreview = game->AddComponent<CrystalShopGameItemPreview>();
+    if (SceneObject* icon = engine::Instantiate("UIGameItemIcon", &game->GetTransform())) {
+        engine::ui::RectTransform::Of(*icon).SetAnchoredPosition({-380, 0});
+        gamePreview->m_UIGameItemIcon = icon->GetComponent<UIGameItemIcon>();
+    }
     gamePreview->m_NameText = parts::Text(*game, "Name", {-150, 20}, {300, 40});
     gamePreview->m_NumText = parts::Text(*game, "Num", {150, 20}, {200, 40});
     gamePreview->m_DescriptionText = parts::Text(*game, "Description", {0, -20}, {600, 40});
     SceneObject* room = parts::Child(*previews, "CrystalShopRoomItemPreview", {0, 0}, {600, 100});
     room->SetActive(false);
     auto* roomPreview = room->AddComponent<CrystalShopRoomItemPreview>();
-    roomPreview->m_NameText = parts::Text(*room, "Name", {-150, 20}, {300, 40});
-    roomPreview->m_RarityText = parts::Text(*room, "Rarity", {150, 20}, {200, 40});
+    SceneObject* name = parts::Child(*room, "Name", {-150, 20}, {300, 40});
+    roomPreview->m_DialogRoomItemName = name->AddComponent<DialogRoomItemName>();
+    roomPreview->m_DialogRoomItemName->m_NameText = parts::Text(*name, "Text", {0, 0}, {300, 40});
+    if (SceneObject* stars = engine::Instantiate("UIRarityIconCtrl", &room->GetTransform())) {
+        engine::ui::RectTransform::Of(*stars).SetAnchoredPosition({150, 20});
+        roomPreview->m_UIRarityIconCtrl = stars->GetComponent<UIRarityIconCtrl>();
+    }
+    SceneObject* block = parts::Child(*room, "BlockSize", {-150, -20}, {200, 40});
+    roomPreview->m_UIBlockSize = block->AddComponent<UIBlockSize>();
+    roomPreview->m_UIBlockSize->m_BlockSizeText = parts::Text(*block, "Text", {0, 0}, {200, 40});
+    roomPreview->m_TasteText = parts::Text(*room, "Taste", {150, -20}, {200, 40});
     roomPreview->m_VeskMarkObject = CrystalFlag(*room, "VeskMark", "ui_vesk_mark");
     roomPreview->m_2DImageTop = CrystalFlag(*room, "2DImageTop", "");
     roomPreview->m_DetailButtonInfo = shop::ButtonInfoOf(

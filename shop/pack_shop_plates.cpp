@@ -4,9 +4,12 @@
 
 #include "core/date_time_utility.h"
 #include "data/master/purchase_shop_manager.h"
+#include "data/master/trell_database.h"
 #include "data/save/trell_save_data_manager.h"
 #include "shop/shop_dialog_util.h"
+#include "shop/ui_dialog_room_item_detail.h"
 #include "shop/ui_dialog_shop.h"
+#include "ui/dialog_manager.h"
 
 namespace {
 
@@ -294,6 +297,39 @@ void DialogShopDescriptionButton::OnClick(engine::SceneObject*, const engine::ui
     m_Id = m_DialogShopLargePlate->GetInfo().m_Id;
     m_LabelName = m_LabelPreFixName + std::to_string(m_Id);
     shop::OpenDialog(m_DialogName, {}, nullptr, "ShopDesc_HEADER", m_LabelName);
+}
+
+// ---- DialogShopRoomIcon ------------------------------------------------------------------
+
+void DialogShopRoomIcon::OnCreate()
+{
+    m_TouchButton = engine::Handle<QX::ZLUI::TouchButton>(GetComponent<QX::ZLUI::TouchButton>());
+    if (m_TouchButton) {
+        m_TouchButton->onClicked.Add(this, &DialogShopRoomIcon::OnClick);
+    }
+}
+
+void DialogShopRoomIcon::OnDestroy()
+{
+    if (m_TouchButton) {
+        m_TouchButton->onClicked.Remove(this, &DialogShopRoomIcon::OnClick);
+    }
+}
+
+void DialogShopRoomIcon::OnClick(engine::SceneObject*, const engine::ui::PointerEventData*)
+{
+    m_PieceItemData = TrellDatabase::GetPieceItemData(m_ItemId);
+    m_RoomItemData = m_PieceItemData != nullptr ? TrellDatabase::GetRoomItemDataFromPiece(m_ItemId)
+                                                : TrellDatabase::GetRoomItemData(m_ItemId);
+    if (m_RoomItemData == nullptr) {
+        return;
+    }
+    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = "UIDialogRoomItemDetail";
+    engine::SceneObject* opened = QX::ZLDialog::UIDialogManager::OpenRegisteringTemplate(params);
+    if (auto* detail = opened != nullptr ? opened->GetComponent<UIDialogRoomItemDetail>() : nullptr) {
+        detail->SetParamsExtra(UIDialogRoomItemDetail::ExtraFromRow(*m_RoomItemData));
+    }
 }
 
 // ---- DialogShopTabTop, DialogShopHeader --------------------------------------------------

@@ -2,6 +2,7 @@
 // of small plates, the tab strip and its pages, the empty-tab plate, and
 // the plates of the sample packs.
 #include <string>
+#include <vector>
 
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -17,13 +18,23 @@ using engine::SceneObject;
 
 namespace {
 
-// The addresses of the sample packs' plates and whether each is large.
-constexpr std::pair<const char*, bool> kPackSamplePlates[] = {
-    {"Shop/pack_daily_free", true},
-    {"Shop/pack_power_recovery_12", false},
-    {"Shop/pack_continue", false},
-    {"Shop/pack_room_starter", true},
+// The sample packs' plates: address, large or small, and the room items
+// whose pictures the plate carries (each opens the item's detail).
+struct PackSamplePlate {
+    const char* address;
+    bool large;
+    std::vector<int> roomItems;
 };
+const std::vector<PackSamplePlate>& PackSamplePlates()
+{
+    static const std::vector<PackSamplePlate> plates = {
+        {"Shop/pack_daily_free", true, {}},
+        {"Shop/pack_power_recovery_12", false, {}},
+        {"Shop/pack_continue", false, {}},
+        {"Shop/pack_room_starter", true, {101000003, 104000002, 1101000001}},
+    };
+    return plates;
+}
 
 engine::Handle<SceneObject> PackNewMark(SceneObject& parent, engine::Vector2 at)
 {
@@ -54,6 +65,18 @@ void BuildLargePlate(SceneObject& root)
     QX::ZLUI::TouchButton* about = shop::Button(root, "ButtonDescription", {60, -90},
                                                 "UI_OUTGAME_SHOP_DESCRIPTION_BUTTON", {}, {200, 60});
     about->GetSceneObject().AddComponent<DialogShopDescriptionButton>();
+}
+
+// The room items' pictures of a large plate, in a row above its claim button.
+void AddPlateRoomIcons(SceneObject& root, const std::vector<int>& roomItems)
+{
+    for (size_t i = 0; i < roomItems.size(); ++i) {
+        const std::string name = "RoomIcon" + std::to_string(i + 1);
+        SceneObject* o = parts::Child(root, name.c_str(), {60.0f + 120.0f * static_cast<float>(i), 40}, {100, 100});
+        parts::MakeButton(*o, shop::ButtonPress(), ("ui_room_item_" + std::to_string(roomItems[i])).c_str());
+        auto* icon = o->AddComponent<DialogShopRoomIcon>();
+        icon->m_ItemId = roomItems[i];
+    }
 }
 
 void BuildSmallPlate(SceneObject& root)
@@ -103,10 +126,17 @@ void BuildPackShop(SceneObject& root, const std::shared_ptr<engine::AnimatorCont
 
 } // namespace
 
-void RegisterPackPlateTemplate(engine::Engine& eng, const std::string& address, bool large)
+void RegisterPackPlateTemplate(engine::Engine& eng, const std::string& address, bool large,
+                               const std::vector<int>& roomItems)
 {
-    eng.RegisterTemplate(address,
-                         large ? engine::TemplateBuilder(&BuildLargePlate) : engine::TemplateBuilder(&BuildSmallPlate));
+    if (!large) {
+        eng.RegisterTemplate(address, &BuildSmallPlate);
+        return;
+    }
+    eng.RegisterTemplate(address, [roomItems](SceneObject& root) {
+        BuildLargePlate(root);
+        AddPlateRoomIcons(root, roomItems);
+    });
 }
 
 void RegisterPackShopTemplates(engine::Engine& eng, bool keepRegistered)
@@ -140,7 +170,9 @@ void RegisterPackShopTemplates(engine::Engine& eng, bool keepRegistered)
             SceneObject* t = parts::Child(root, ("DialogShopTab" + std::to_string(i + 1)).c_str(),
                                           {-330.0f + 330.0f * static_cast<float>(i), 0}, {300, 100});
             engine::Handle<DialogTabController> handle(tabs);
-            auto* button = shop::Button(*t, "UIDialogButton2", {0, 0},
+            // Each tab its own button, named by the tab's index as the
+            // crystal shop's are.
+            auto* button = shop::Button(*t, ("UIDialogButton" + std::to_string(i)).c_str(), {0, 0},
                                         ("UI_OUTGAME_SHOP_TAB" + std::to_string(i + 1)).c_str(), [handle, i] {
                                             if (handle && handle->GetMode() == DialogTabController::Mode::Normal) {
                                                 handle->SelectTab(i, false);
@@ -157,9 +189,9 @@ void RegisterPackShopTemplates(engine::Engine& eng, bool keepRegistered)
         parts::Root(root, {1000, 200});
         parts::Text(root, "Text", {0, 0}, {1000, 200})->SetLabel(std::string("UI_OUTGAME_SHOP_NOTHING"));
     });
-    for (const auto& [address, large] : kPackSamplePlates) {
-        if (!keepRegistered || !eng.HasTemplate(address)) {
-            RegisterPackPlateTemplate(eng, address, large);
+    for (const PackSamplePlate& plate : PackSamplePlates()) {
+        if (!keepRegistered || !eng.HasTemplate(plate.address)) {
+            RegisterPackPlateTemplate(eng, plate.address, plate.large, plate.roomItems);
         }
     }
 }

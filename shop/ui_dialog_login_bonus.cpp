@@ -284,13 +284,18 @@ void UIDialogLoginBonusY::Step()
         case State::ItemGetDialog: {
             const LoginBonustData::ItemData& day = m_Days[static_cast<size_t>(m_CurrentIndex)];
             const int genre = Genre::GetGenre(day.commonId);
+            const bool counted = LoginBonusIsRoom(genre) || genre == Genre::GAME_ITEM;
             const int held = LoginBonusIsRoom(genre) ? RoomUtility::GetItemNum(day.commonId)
                 : genre == Genre::GAME_ITEM          ? TrellSaveDataManager::GetGameItemNum(day.commonId)
                                                      : -1;
+            // The count before the day's grant as the receive read it: by now
+            // other grants (a boot event, a mail) may have moved the count.
+            const bool kept = counted && LoginBonusManager::GetGrantedItemId() == day.commonId &&
+                LoginBonusManager::GetGrantedBefore() >= 0;
+            const int before = kept ? LoginBonusManager::GetGrantedBefore() : held - day.num;
             auto params = std::make_shared<UIDialogManager::DialogParams>();
             params->m_DialogTemplateName = "UIDialogItemGetDirectingOnly";
-            params->m_StringArgs = {std::to_string(day.commonId), std::to_string(held - day.num),
-                                    std::to_string(day.num)};
+            params->m_StringArgs = {std::to_string(day.commonId), std::to_string(before), std::to_string(day.num)};
             engine::Handle<UIDialogLoginBonusY> self(this);
             params->m_ClosedCallback = [self](UIDialogManager::ResultType) {
                 if (self) {

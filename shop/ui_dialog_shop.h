@@ -9,7 +9,8 @@
 //
 // Sections:
 //   1. Plates: DialogShopLargePlate, DialogShopSmallOne,
-//      DialogShopSmallPlateLine, DialogShopTabTop, DialogShopHeader
+//      DialogShopSmallPlateLine, DialogShopTabTop, DialogShopRoomIcon,
+//      DialogShopHeader
 //   2. UIDialogShop
 //   3. Templates
 //
@@ -22,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "data/master/item_tables.h"
+#include "data/master/room_tables.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/scroll_rect.h"
@@ -139,6 +142,26 @@ public:
 protected:
     // Listens to the touch button on its own object; finds its plate above
     // it when none is set.
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void OnClick(engine::SceneObject*, const engine::ui::PointerEventData*);
+    engine::Handle<QX::ZLUI::TouchButton> m_TouchButton;
+};
+
+// A room item's picture inside a plate's template: a click opens the room
+// item's detail (a piece id shows its room item), with the values the
+// crystal shop's room preview gives it; an id without a room row opens
+// nothing.
+class DialogShopRoomIcon : public engine::Component {
+public:
+    int m_ItemId = 0; // set in the template
+    const PieceItemDataRow* m_PieceItemData = nullptr;
+    const RoomItemDataRow* m_RoomItemData = nullptr;
+
+protected:
+    // Listens to the touch button on its own object.
     void OnCreate() override;
     void OnDestroy() override;
 
@@ -280,8 +303,10 @@ private:
 
 // A pack's plate template at `address`: a large plate (name, eight counts,
 // claims left, end date, new mark) or a small one (first count, new mark),
-// each with "ButtonClaim".
-void RegisterPackPlateTemplate(engine::Engine& eng, const std::string& address, bool large);
+// each with "ButtonClaim"; a large plate carries a picture
+// "RoomIcon<n>" (a DialogShopRoomIcon) for each of `roomItems`.
+void RegisterPackPlateTemplate(engine::Engine& eng, const std::string& address, bool large,
+                               const std::vector<int>& roomItems = {});
 // "UIDialogShop", the header, line, tab strip, tab page and empty-tab
 // templates, and a plate for every pack of the loaded pack table whose
 // address names no template yet.

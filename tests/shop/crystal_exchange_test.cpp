@@ -9,6 +9,9 @@
 
 #include "data/item/room_utility.h"
 #include "shop/ui_dialog_room_item_detail.h"
+#include "ui/item_icons.h"
+#include "ui/room_item_collect_data.h"
+#include "ui/ui_room_item_icon.h"
 #include "tests/shop/shop_fixture.h"
 
 namespace {
@@ -474,6 +477,85 @@ TEST_F(CrystalExchangeTest, TheRoomPreviewMarksTheArtistsItemsAndOpensTheItemDet
     Frames(60);
     EXPECT_EQ(Front<UIDialogRoomItemDetail>(), nullptr);
     EXPECT_EQ(preview->GetMode(), CrystalShopRoomItemPreview::Mode::Normal);
+}
+
+// Every cell carries the icon of its item: a game-item icon in Standard, a
+// room item icon in Original and Premium that shows a piece row as a piece
+// (the piece mark, no meter) and a room row as the room item.
+TEST_F(CrystalExchangeTest, EachCellCarriesTheIconOfItsItem)
+{
+    OpenShop();
+    for (int row : {kS1, kS2}) {
+        SCOPED_TRACE(row);
+        auto* cell = dynamic_cast<CrystalShopStandardOne*>(Cell(row));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(cell->m_UIGameItemIcon);
+        EXPECT_EQ(cell->m_UIGameItemIcon->m_ItemId, cell->ItemId());
+        EXPECT_EQ(cell->m_IconButton->GetSceneObject().GetComponent<UIGameItemIcon>(), cell->m_UIGameItemIcon.Get())
+            << "the cell listens to its icon's own button";
+    }
+    struct Case {
+        int row, roomItem;
+        bool piece;
+    };
+    for (const Case& c : {Case{kO1, kLowRoom, false}, Case{kO3, kRareRoom, true}, Case{kP1, kRareRoom, true},
+                          Case{kP2, kLowRoom, false}}) {
+        SCOPED_TRACE(c.row);
+        CrystalShopCellBase* cell = Cell(c.row);
+        ASSERT_NE(cell, nullptr);
+        auto* original = dynamic_cast<CrystalShopOriginalOne*>(cell);
+        auto* premium = dynamic_cast<CrystalShopPremiumOne*>(cell);
+        UIRoomItemIcon* icon = original ? original->m_UIRoomItemIcon.Get() : premium->m_UIRoomItemIcon.Get();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetData().m_ItemId, c.roomItem);
+        EXPECT_EQ(icon->MyIndex(), cell->MyIndex());
+        EXPECT_EQ(icon->m_PartsIconTop->ActiveSelf(), c.piece) << "the piece mark";
+        EXPECT_FALSE(icon->m_UIPieceMeter->GetSceneObject().ActiveSelf()) << "no piece meter";
+        EXPECT_EQ(&icon->GetSceneObject(), &cell->m_IconButton->GetSceneObject());
+    }
+    // A Standard preview shows the item's icon too, not touchable.
+    Cell(kS2)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+    auto* game = shop->m_CrystalShopGameItemPreview.Get();
+    ASSERT_TRUE(game->m_UIGameItemIcon);
+    EXPECT_EQ(game->m_UIGameItemIcon->m_ItemId, kPower1);
+}
+
+// The room preview shows the item's stars (its rarity), its block size, its
+// name and its taste.
+TEST_F(CrystalExchangeTest, TheRoomPreviewShowsStarsBlockSizeNameAndTaste)
+{
+    OpenShop();
+    auto* preview = shop->m_CrystalShopRoomItemPreview.Get();
+    auto shownStars = [preview] {
+        int n = 0;
+        for (const auto& star : preview->m_UIRarityIconCtrl->m_UIRarityIconTable) {
+            n += star && star->GetSceneObject().ActiveSelf() ? 1 : 0;
+        }
+        return n;
+    };
+    struct Case {
+        int row, tab, stars;
+        std::vector<std::string> block;
+        const char *name, *taste;
+    };
+    const Case cases[] = {
+        {kO2, 1, 3, {"2", "3"}, "ROOM_RARE", "ROOMITEM_TASTE_NAME_4_MESSAGE_KEY"},
+        {kO1, 0, 1, {"1", "1"}, "ROOM_LOW", "ROOMITEM_TASTE_NAME_1_MESSAGE_KEY"},
+        {kP1, 0, 3, {"2", "3"}, "ROOM_RARE", "ROOMITEM_TASTE_NAME_4_MESSAGE_KEY"}, // a piece: its room item's
+    };
+    auto* tabs = shop->m_CrystalShopOriginal->GetTabController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        tabs->SelectTab(c.tab, false);
+        Cell(c.row)->m_IconButton->onClicked.Invoke(nullptr, nullptr);
+        ASSERT_TRUE(preview->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(shownStars(), c.stars);
+        ASSERT_TRUE(preview->m_UIBlockSize);
+        EXPECT_TRUE(preview->m_UIBlockSize->IsShown());
+        EXPECT_EQ(preview->m_UIBlockSize->m_BlockSizeText->m_args, c.block);
+        EXPECT_EQ(preview->m_DialogRoomItemName->m_NameText->label(), std::optional<std::string>(c.name));
+        EXPECT_EQ(preview->m_TasteText->label(), std::optional<std::string>(c.taste));
+    }
 }
 
 TEST_F(CrystalExchangeTest, TheRoomPreviewShowsAPictureOnlyWhenItsAddressLoads)

@@ -99,6 +99,41 @@ TEST_F(LoginBonusDialogTest, DayOneAfterAReceiveStampsPresentsThenShowsTomorrow)
     EXPECT_EQ(UIDialogManager::Instance()->FrontDialog(), nullptr);
 }
 
+// The day is granted by the login chain, and other grants (a boot event, a
+// mail) may come before the calendar shows it: the calendar's item-get shows
+// the count the day's grant started from, not the count held when it opens
+// less the day's count (which would show the other grant as the day's).
+TEST_F(LoginBonusDialogTest, TheItemGetShowsTheCountTheDaysGrantStartedFrom)
+{
+    Hold(7, 0);
+    M::AddGameItem(kCrystal, 12);
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    bool received = false;
+    auto task = LoginBonusManager::RecevedLoginBonus(
+        kNow, [&](const ConnectionResponse&) { received = true; }, nullptr);
+    for (int i = 0; i < 10 && !task.IsCompleted(); ++i) {
+        Frames(1);
+    }
+    ASSERT_TRUE(received);
+    // An artist event shown at boot gives 100 more after the day's 10.
+    M::AddGameItem(kCrystal, 100);
+    ASSERT_EQ(M::Save(), M::DataError::NoError);
+    Reopen();
+    ASSERT_EQ(M::GetGameItemNum(kCrystal), 122) << "the file holds both grants";
+
+    auto* d = OpenBonus();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(Until(d, State::ItemGetDialog));
+    for (int i = 0; i < 60 && Front<UIDialogItemGet>() == nullptr; ++i) {
+        Frames(1);
+    }
+    auto* get = Front<UIDialogItemGet>();
+    ASSERT_NE(get, nullptr);
+    EXPECT_EQ(get->ItemId(), kCrystal);
+    EXPECT_EQ(get->HasNum(), 12);
+    EXPECT_EQ(get->AddedNum(), 22);
+}
+
 // The cues of a shipped cue sheet ("sound/<sheet>.acb.json"); empty when
 // the content has no such sheet.
 std::set<std::string> ShippedCues(const std::string& sheet)

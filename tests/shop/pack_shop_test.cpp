@@ -11,6 +11,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/raycast.h"
 #include "shop/shop_settings.h"
+#include "shop/ui_dialog_room_item_detail.h"
 #include "ui/script_finger.h"
 #include "tests/shop/shop_fixture.h"
 
@@ -204,6 +205,30 @@ TEST_F(PackShopTest, APlateBelowTheWindowIsReachedByDraggingTheList)
     EXPECT_FLOAT_EQ(content.y, window.y);
 }
 
+// Each tab's button has a name of its own, so a finger (or the tutorial)
+// finds tab 2's button by its path and a tap on it selects tab 2, not
+// whichever tab's button a shared name finds first.
+TEST_F(PackShopTest, EachTabsButtonIsFoundByItsOwnNameAndATapSelectsThatTab)
+{
+    engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    PutOnSale({1, 3, 9});
+    OpenPacks();
+    ASSERT_EQ(packs->CurrentTab(), 0);
+    const engine::Transform& strip = packs->TabTop()->GetSceneObject().GetTransform();
+    for (int tab : {1, 2, 0}) {
+        SCOPED_TRACE(tab);
+        const engine::Transform* holder = strip.Find("DialogShopTab" + std::to_string(tab + 1));
+        ASSERT_NE(holder, nullptr);
+        const std::string name = "UIDialogButton" + std::to_string(tab);
+        const engine::Transform* button = holder->Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        std::string error;
+        ASSERT_TRUE(finger::Tap(button->GetSceneObject(), error)) << error;
+        Frames(5);
+        EXPECT_EQ(packs->CurrentTab(), tab);
+    }
+}
+
 TEST(PackShopScroll, ThePreselectedPlateIsCentredAndTheTargetClampedToTheList)
 {
     struct Case {
@@ -364,6 +389,48 @@ TEST_F(PackShopTest, ALargePlatesDescriptionButtonExplainsItsPack)
     EXPECT_EQ(OpenedOf("UIDialogTrellNormalOK").back().title, "ShopDesc_HEADER");
     EXPECT_EQ(OpenedOf("UIDialogTrellNormalOK").back().message, "ShopDesc_1");
     EXPECT_EQ(about->m_Id, 1);
+}
+
+// A room item's picture in a plate opens that item's detail: a piece shows
+// its room item; an id with no room row opens nothing.
+TEST_F(PackShopTest, APlatesRoomPictureOpensItsItemsDetail)
+{
+    RegisterRoomItemDetailTemplates(eng);
+    RegisterPackPlateTemplate(eng, "Pack/p1", true, {kRarePiece, kLowRoom, kPower1});
+    engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
+    PutOnSale({1});
+    OpenPacks();
+    engine::SceneObject* plate = packs->FindPlate(1, -1);
+    ASSERT_NE(plate, nullptr);
+    struct Case {
+        const char* picture;
+        int detailOf; // 0: no detail opens
+        int rarity;
+    };
+    for (const Case& c : {Case{"RoomIcon1", kRareRoom, 3}, Case{"RoomIcon2", kLowRoom, 1}, Case{"RoomIcon3", 0, 0}}) {
+        SCOPED_TRACE(c.picture);
+        const engine::Transform* picture = plate->GetTransform().Find(c.picture);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->GetSceneObject().GetComponent<DialogShopRoomIcon>(), nullptr);
+        std::string error;
+        ASSERT_TRUE(finger::Tap(picture->GetSceneObject(), error)) << error;
+        Frames(5);
+        auto* detail = Front<UIDialogRoomItemDetail>();
+        if (c.detailOf == 0) {
+            EXPECT_EQ(detail, nullptr);
+            continue;
+        }
+        ASSERT_NE(detail, nullptr);
+        ASSERT_NE(detail->GetParamsExtra(), nullptr);
+        EXPECT_EQ(detail->GetParamsExtra()->m_ItemId, c.detailOf);
+        EXPECT_EQ(detail->GetParamsExtra()->m_Rarity, c.rarity);
+        EXPECT_EQ(detail->GetParamsExtra()->m_BlockSizeX, c.detailOf == kRareRoom ? 2 : 1);
+        UntilSelectable(detail);
+        detail->SelectDecide();
+        Frames(60);
+        ASSERT_EQ(Front<UIDialogRoomItemDetail>(), nullptr);
+        EXPECT_EQ(packs->GetSelectMode(), UIDialogShop::SelectMode::Normal) << "closing does nothing more";
+    }
 }
 
 // ---- the seen list -------------------------------------------------------------------------
