@@ -235,10 +235,18 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
             error = "the gacha's result screen is not showing";
             return false;
         }
-        // The ticket's icon takes the touch; the screen has no video button.
+        // The ticket's icon or the video button takes the touch.
+        if (args[1] == "video") {
+            QX::ZLUI::TouchButton* video = result->m_ButtonInfoVideo.m_TouchButton.Get();
+            if (video == nullptr) {
+                error = "the result screen shows no video button";
+                return false;
+            }
+            return finger::Tap(video->GetSceneObject(), error);
+        }
         UIGameItemIcon* icon = result->TicketIcon();
-        if (args[1] != "ticket" || icon == nullptr) {
-            error = "the result screen shows no " + std::string(args[1] == "ticket" ? "ticket icon" : "video button");
+        if (icon == nullptr) {
+            error = "the result screen shows no ticket icon";
             return false;
         }
         return finger::Tap(icon->GetSceneObject(), error);

@@ -1035,7 +1035,16 @@ void GachaResult::Setup(GachaRoot* root, std::function<void(const std::string&)>
         m_Root->SendTutorial(GachaRoot::TutorialStep::ResultStart);
 }
 
-void GachaResult::OnStart() {}
+void GachaResult::OnStart()
+{
+    if (QX::ZLUI::TouchButton* video = m_ButtonInfoVideo.m_TouchButton.Get()) {
+        engine::Handle<GachaResult> self(this);
+        video->onClicked.Add([self](engine::SceneObject*, const engine::ui::PointerEventData*) {
+            if (self)
+                self->OnClickVideo();
+        });
+    }
+}
 
 void GachaResult::CreateItemList()
 {
@@ -1128,6 +1137,10 @@ void GachaResult::CheckVisibleFooter()
             icon->SetTouchable(false);
         }
         m_VideoButtonLook = "Disable";
+    }
+    if (QX::ZLUI::TouchButton* video = m_ButtonInfoVideo.m_TouchButton.Get()) {
+        using State = QX::ZLUI::TouchButtonAction::State;
+        video->SetButtonState(m_VideoButtonLook == "Idle" ? State::Idle : State::Disable, true);
     }
     GachaSetText(m_FooterText, m_FooterLabel, args);
 }
@@ -1239,6 +1252,7 @@ bool GachaResult::OnClickVideo()
     }
     m_AdMovieShown = false;
     m_AdMovieResult = false;
+    m_AdMovieRefused = false;
     m_Mode = Mode::WaitSendAdMovie;
     engine::Handle<GachaResult> self(this);
     // The reward is due only for a video watched to the end.
@@ -1247,6 +1261,7 @@ bool GachaResult::OnClickVideo()
             return;
         self->m_AdMovieShown = true;
         self->m_AdMovieResult = rewarded && code == AdsErrorCode::NoError;
+        self->m_AdMovieRefused = !rewarded && code != AdsErrorCode::NoReward;
     });
     return true;
 }
@@ -1332,6 +1347,11 @@ void GachaResult::OnUpdate()
             break;
         if (!m_AdMovieResult) {
             m_Mode = Mode::Normal;
+            if (m_AdMovieRefused) {
+                GachaRoot::Note("one more draw: no video could be shown; nothing spent");
+                OpenDialog("UIDialogTrellNormalOK", {}, "UI_OUTGAME_COMMON_CM_NOT_READY_HEADER",
+                           "UI_OUTGAME_COMMON_CM_NOT_READY_TEXT", nullptr);
+            }
             break;
         }
         // The cloud counts the video: the draw it pays for is written first.
@@ -1469,6 +1489,9 @@ void RegisterGachaTemplates(engine::Engine& eng)
         root.AddComponent<engine::ui::Canvas>()->SetSortingOrder(11);
         auto* r = root.AddComponent<GachaResult>();
         r->m_TicketIconRoot = parts::Child(root, "TicketIconRoot", {-300, -300}, {110, 110});
+        r->m_ButtonInfoVideo = parts::StateButton(root, "GachaButtonVideo", {300, -380},
+                                                  parts::PressController("GachaVideoPress"),
+                                                  "UI_OUTGAME_COMMON_GET_BY_VIDEO", {.selectLook = false});
         r->m_ListContent = engine::CreateObject("ItemList", &root.GetTransform());
         r->m_NoPiecesArea = engine::CreateObject("NoPieces", &root.GetTransform());
         r->m_CrystalNumText = parts::Text(root, "CrystalNum", {0, 300}, {600, 80});

@@ -395,6 +395,8 @@ public:
 
     int32_t m_OneMoreGachaCost = 1;
     engine::Handle<engine::SceneObject> m_TicketIconRoot;
+    // One more draw by a video: Idle while videos are left, else Disable.
+    QX::ZLDialog::UIDialogBase::ButtonInfo m_ButtonInfoVideo;
     engine::Handle<engine::SceneObject> m_ListContent;
     engine::Handle<engine::SceneObject> m_NoPiecesArea;
     engine::Handle<QX::ZLMess::LocalizeRichTextUI> m_CrystalNumText;
@@ -415,7 +417,9 @@ public:
     bool OnClickOneMoreGacha();
     // A click on the video button (Normal mode, videos left): the
     // "item over" notice when one more ticket would pass its cap, else the
-    // video. False when the click is not taken.
+    // video; a video that could not be shown is told to the player (the ad
+    // front has asked for another by then). False when the click is not
+    // taken.
     bool OnClickVideo();
     // A click on a listed icon: its cursor and the item's name.
     void OnItemClick(int32_t selectIndex);
@@ -465,6 +469,8 @@ private:
     int32_t m_UseAdMovieNum = 0;
     bool m_AdMovieShown = false;
     bool m_AdMovieResult = false;
+    // The video could not be shown at all (not a video closed early).
+    bool m_AdMovieRefused = false;
     int32_t m_SelectIndex = -1;
     std::string m_FooterLabel;
     std::string m_VideoButtonLook;

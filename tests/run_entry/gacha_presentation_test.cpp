@@ -308,6 +308,10 @@ TEST_F(GachaPresentationTest, OneMoreDrawByTicketUsesOneTicketAndRelaysToTheGach
     EXPECT_EQ(result->FooterLabel(), "UI_OUTGAME_GACHA_ONE_MORE_DONT_TEXT");
     EXPECT_FALSE(result->OnClickOneMoreGacha());
     EXPECT_FALSE(result->OnClickVideo());
+    ASSERT_TRUE(result->m_ButtonInfoVideo.m_TouchButton);
+    EXPECT_EQ(result->m_ButtonInfoVideo.m_TouchButton->GetTouchButtonAction()->GetState(),
+              QX::ZLUI::TouchButtonAction::State::Disable)
+        << "no more draws: the video button is off";
     EXPECT_EQ(M::GetGameItemNum(kTicket), 1);
 }
 
@@ -461,6 +465,7 @@ struct VideoCase {
     device::AdEnding ending;
     bool rewarded;
     const char* scene;
+    bool refused; // the video could not be shown: the player is told
 };
 
 class GachaOneMoreByVideo : public GachaPresentationTest, public ::testing::WithParamInterface<VideoCase> {};
@@ -468,6 +473,8 @@ class GachaOneMoreByVideo : public GachaPresentationTest, public ::testing::With
 TEST_P(GachaOneMoreByVideo, AWatchedVideoRelaysToTheGachaAndAnUnwatchedOneChangesNothing)
 {
     const VideoCase c = GetParam();
+    std::vector<std::string> steps;
+    GachaRoot::StepHook = [&steps](std::string_view step) { steps.emplace_back(step); };
     // The video plays through the ad front; the player ends it.
     Open(100);
     TrellAdsManager::Create(TrellAdsManager::AdsType::VideoAds);
@@ -480,7 +487,14 @@ TEST_P(GachaOneMoreByVideo, AWatchedVideoRelaysToTheGachaAndAnUnwatchedOneChange
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(loads(), before + 1) << "the result screen asks for a video when it starts";
     ASSERT_GT(GachaResult::GetUseAdMovie(), 0);
-    EXPECT_TRUE(result->OnClickVideo());
+    // A finger presses the screen's own video button, which a video left
+    // today keeps Idle (the screen listens from its first frame).
+    Frame(kDt);
+    QX::ZLUI::TouchButton* button = result->m_ButtonInfoVideo.m_TouchButton.Get();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetTouchButtonAction(), nullptr);
+    EXPECT_EQ(button->GetTouchButtonAction()->GetState(), QX::ZLUI::TouchButtonAction::State::Idle);
+    button->onClicked.Invoke(&button->GetSceneObject(), nullptr);
     Frame(kDt);
     ASSERT_EQ(device::VideoAdService::Showing(), std::optional<std::string>("rewardedVideo"));
     EXPECT_EQ(result->GetMode(), GachaResult::Mode::WaitSendAdMovie) << "nothing granted while the video plays";
@@ -496,12 +510,16 @@ TEST_P(GachaOneMoreByVideo, AWatchedVideoRelaysToTheGachaAndAnUnwatchedOneChange
     } else {
         EXPECT_EQ(GachaResult::GetUseAdMovie(), 0);
     }
+    const bool told = std::find(steps.begin(), steps.end(),
+                                "Note one more draw: no video could be shown; nothing spent") != steps.end();
+    EXPECT_EQ(told, c.refused);
+    GachaRoot::StepHook = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, GachaOneMoreByVideo,
-                         ::testing::Values(VideoCase{"Watched", device::AdEnding::Watched, true, "JumpScene"},
-                                           VideoCase{"Skipped", device::AdEnding::Skipped, false, ""},
-                                           VideoCase{"Failed", device::AdEnding::Failed, false, ""}),
+                         ::testing::Values(VideoCase{"Watched", device::AdEnding::Watched, true, "JumpScene", false},
+                                           VideoCase{"Skipped", device::AdEnding::Skipped, false, "", false},
+                                           VideoCase{"Failed", device::AdEnding::Failed, false, "", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GachaPresentationTest, WithoutAnAdServiceNoVideoIsShownAndTheScreenStays)
