@@ -117,6 +117,32 @@ TEST_F(ViewerTest, TheCrystalShopListShowsEachRowByIdWithItsKindAndTabNamed)
     EXPECT_NE(texts[2].find("\nKind:2 オリジナル\nTab:3 ★2部屋デザイン\n"), std::string::npos) << texts[2];
 }
 
+// Every kind and tab has its own name in the list (tab 2 is "★2" here
+// whatever rarity the shop's own tab label shows).
+TEST_F(ViewerTest, EachKindAndTabOfTheCrystalShopListHasItsName)
+{
+    struct Case {
+        int value;
+        const char* kind;
+        const char* tab;
+    };
+    const Case cases[] = {
+        {0, "", "タブ無し"}, {1, "定番", "★1"}, {2, "オリジナル", "★2"}, {3, "プレミアム", "★2部屋デザイン"}, {4, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        CrystalShopDataRow r;
+        r.ID = 1;
+        r.Kind = static_cast<uint8_t>(c.value);
+        r.Tab = static_cast<uint8_t>(c.value);
+        const std::vector<std::string> texts = debugview::CrystalShopListTexts({r});
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string shown = "\nKind:" + std::to_string(c.value) + " " + c.kind + "\nTab:" +
+            std::to_string(c.value) + " " + c.tab + "\n";
+        EXPECT_NE(texts[0].find(shown), std::string::npos) << texts[0];
+    }
+}
+
 TEST_F(ViewerTest, AHeldRoomItemIsOneLineWithItsPiecesAndCreationDate)
 {
     EXPECT_EQ(debugview::RoomItemListStatus(), "Num:0");
