@@ -2,9 +2,9 @@
 // sections and previews, the confirmation and the four refusals.
 #include <string>
 
+#include "platform/ui/rect_transform.h"
 #include "shop/shop_dialog_util.h"
 #include "shop/ui_dialog_crystal_shop.h"
-#include "platform/ui/rect_transform.h"
 #include "ui/dialog_tab_controller.h"
 #include "ui/item_icons.h"
 #include "ui/room_item_collect_data.h"
@@ -102,7 +102,8 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
     auto* standardSection = standard->AddComponent<CrystalShopStandard>();
     for (int i = 0; i < UIDialogCrystalShop::STANDARD_DISP_MAX; ++i) {
         auto* cell = CrystalCell(*standard, "CrystalShopStandardOne", "UIGameItemIcon", "GameItemIcon",
-                                 {-140.0f + 140.0f * static_cast<float>(i), 0}, &CrystalShopStandardOne::m_UIGameItemIcon);
+                                 {-140.0f + 140.0f * static_cast<float>(i), 0},
+                                 &CrystalShopStandardOne::m_UIGameItemIcon);
         cell->m_CrystalShopHasText = CrystalNumberLabel<CrystalShopHasText>(cell->GetSceneObject(),
                                                                             "CrystalShopHasText", {0, -75});
         cell->m_CrystalShopRemainText = CrystalNumberLabel<CrystalShopRemainText>(cell->GetSceneObject(),
@@ -133,9 +134,9 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
                                          {1280, 160});
         auto* pageTab = page->AddComponent<CrystalShopOriginalTab>();
         for (int i = 0; i < UIDialogCrystalShop::ORIGINAL_DISP_MAX; ++i) {
-            auto* cell =
-                CrystalCell(*page, "CrystalShopOriginalOne", "UIRoomItemIcon", "RoomItemIconSquare",
-                            {-390.0f + 260.0f * static_cast<float>(i), 0}, &CrystalShopOriginalOne::m_UIRoomItemIcon);
+            auto* cell = CrystalCell(*page, "CrystalShopOriginalOne", "UIRoomItemIcon", "RoomItemIconSquare",
+                                     {-390.0f + 260.0f * static_cast<float>(i), 0},
+                                     &CrystalShopOriginalOne::m_UIRoomItemIcon);
             CrystalActivate(cell);
             pageTab->m_PlateTbl.emplace_back(cell);
         }
@@ -153,7 +154,8 @@ void BuildCrystalShop(SceneObject& root, const CrystalPress& window)
     auto* premiumSection = premium->AddComponent<CrystalShopPremium>();
     for (int i = 0; i < UIDialogCrystalShop::PREMIUM_DISP_MAX; ++i) {
         auto* cell = CrystalCell(*premium, "CrystalShopPremiumOne", "UIRoomItemIcon", "RoomItemIconSquare",
-                                 {-210.0f + 140.0f * static_cast<float>(i), 0}, &CrystalShopPremiumOne::m_UIRoomItemIcon);
+                                 {-210.0f + 140.0f * static_cast<float>(i), 0},
+                                 &CrystalShopPremiumOne::m_UIRoomItemIcon);
         cell->m_CrystalShopPieceNumMaxText = CrystalNumberLabel<CrystalShopPieceNumMaxText>(
             cell->GetSceneObject(), "CrystalShopPieceNumMaxText", {0, -75});
         cell->m_CrystalShopRemainText = CrystalNumberLabel<CrystalShopRemainText>(cell->GetSceneObject(),

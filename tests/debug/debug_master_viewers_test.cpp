@@ -127,7 +127,8 @@ TEST_F(ViewerTest, EachKindAndTabOfTheCrystalShopListHasItsName)
         const char* tab;
     };
     const Case cases[] = {
-        {0, "", "タブ無し"}, {1, "定番", "★1"}, {2, "オリジナル", "★2"}, {3, "プレミアム", "★2部屋デザイン"}, {4, "", ""},
+        {0, "", "タブ無し"}, {1, "定番", "★1"}, {2, "オリジナル", "★2"}, {3, "プレミアム", "★2部屋デザイン"},
+        {4, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -137,8 +138,8 @@ TEST_F(ViewerTest, EachKindAndTabOfTheCrystalShopListHasItsName)
         r.Tab = static_cast<uint8_t>(c.value);
         const std::vector<std::string> texts = debugview::CrystalShopListTexts({r});
         ASSERT_EQ(texts.size(), 1u);
-        const std::string shown = "\nKind:" + std::to_string(c.value) + " " + c.kind + "\nTab:" +
-            std::to_string(c.value) + " " + c.tab + "\n";
+        const std::string shown = "\nKind:" + std::to_string(c.value) + " " + c.kind +
+            "\nTab:" + std::to_string(c.value) + " " + c.tab + "\n";
         EXPECT_NE(texts[0].find(shown), std::string::npos) << texts[0];
     }
 }

@@ -9,10 +9,10 @@
 
 #include "data/item/room_utility.h"
 #include "shop/ui_dialog_room_item_detail.h"
+#include "tests/shop/shop_fixture.h"
 #include "ui/item_icons.h"
 #include "ui/room_item_collect_data.h"
 #include "ui/ui_room_item_icon.h"
-#include "tests/shop/shop_fixture.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "platform/ui/raycast.h"
 #include "shop/shop_settings.h"
 #include "shop/ui_dialog_room_item_detail.h"
-#include "ui/script_finger.h"
 #include "tests/shop/shop_fixture.h"
+#include "ui/script_finger.h"
 
 namespace {
 
@@ -185,7 +185,8 @@ TEST_F(PackShopTest, APlateBelowTheWindowIsReachedByDraggingTheList)
     ASSERT_EQ(packs->CurrentTab(), 0);
     engine::SceneObject* plate = packs->FindPlate(8, 0);
     ASSERT_NE(plate, nullptr);
-    engine::SceneObject& claim = plate->GetComponent<DialogShopSmallOne>()->m_ButtonInfo.m_TouchButton->GetSceneObject();
+    engine::SceneObject& claim =
+        plate->GetComponent<DialogShopSmallOne>()->m_ButtonInfo.m_TouchButton->GetSceneObject();
     engine::Vector2 at;
     EXPECT_THAT(finger::WhyUntouchable(claim, at), ::testing::HasSubstr("scroll it into view"));
     // The first plate stands at the window's top.

@@ -96,11 +96,11 @@ protected:
                                                        {kCapped, 8, "ITEM_CAP", "ITEM_CAP_X", 0, 3}}))};
         // The rare item carries the artist's mark; neither has a message.
         // The low item stands on 1 x 1 blocks, the rare one on 2 x 3.
-        tables["MasterRoomItem"] = {Table(
-            {"ID", "Rare", "ConvertNum", "ItemName", "Destination", "Address", "VeskMark", "SubCategory", "BlockW",
-             "BlockH", "Category"},
-            json::array({{kLowRoom, 1, 1, "ROOM_LOW", 0, "RoomItem/low", 0, 2, 1, 1, 1},
-                         {kRareRoom, 3, 10, "ROOM_RARE", 0, "RoomItem/rare", 1, 3, 2, 3, 4}}))};
+        tables["MasterRoomItem"] = {
+            Table({"ID", "Rare", "ConvertNum", "ItemName", "Destination", "Address", "VeskMark", "SubCategory",
+                   "BlockW", "BlockH", "Category"},
+                  json::array({{kLowRoom, 1, 1, "ROOM_LOW", 0, "RoomItem/low", 0, 2, 1, 1, 1},
+                               {kRareRoom, 3, 10, "ROOM_RARE", 0, "RoomItem/rare", 1, 3, 2, 3, 4}}))};
         tables["MasterPieceItem"] = {Table({"ID", "ItemName"}, json::array({{kRarePiece, "PIECE_RARE"}}))};
         tables["MasterConstantItem"] = {Table({"ID", "Genre", "ItemName", "Explain1", "Destination", "Limit"},
                                               json::array({{kExpansion, 9, "ITEM_EX", "ITEM_EX_X", 0, 4}}))};
