@@ -3,6 +3,9 @@
 #include <charconv>
 
 #include "app/home_script.h"
+#include "app/main_buttons.h"
+#include "app/main_state.h"
+#include "app/title.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "data/save/trell_save_data_manager.h"
@@ -20,6 +23,20 @@
 using M = TrellSaveDataManager;
 
 namespace {
+
+Title* CourseTitle()
+{
+    engine::Engine* eng = engine::Engine::Current();
+    if (eng == nullptr || eng->ActiveScene() == nullptr) {
+        return nullptr;
+    }
+    for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
+        if (auto* title = root->GetComponent<Title>()) {
+            return title;
+        }
+    }
+    return nullptr;
+}
 
 engine::SceneObject* ButtonObject(QX::ZLUI::TouchButton* button)
 {
@@ -154,11 +171,24 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
 {
     const std::string& verb = a.at(0);
     if (verb == "home") {
-        // What the title screen's tap does once it exists.
-        auto* controller = QX::ZLScene::SceneController::Instance();
-        const std::string from = controller ? controller->CurrentSceneName() : std::string();
-        QX::ZLScene::SceneController::ChangeScene(std::string(QX::ZLScene::SceneNameList::MAIN), from, "", "", "");
-        return true;
+        // A finger on the title screen, once it waits for its tap: the title
+        // then takes the player on (the home screen past the first tutorial).
+        Title* title = CourseTitle();
+        if (title == nullptr) {
+            error = "the home screen is reached by the title's tap; the title (\"Title\") is not up";
+            return false;
+        }
+        engine::Handle<Title> held(title);
+        engine::Engine* eng = engine::Engine::Current();
+        for (int i = 0; eng != nullptr && i < 600 && held && held->CurrentState() != Title::State::Main; ++i) {
+            eng->Step();
+        }
+        if (!held || held->CurrentState() != Title::State::Main) {
+            error = "the title does not wait for its tap";
+            return false;
+        }
+        return finger::TapShown(held->m_TouchButton ? &held->m_TouchButton->GetSceneObject() : nullptr,
+                                "the title's tap area", error);
     }
     if (verb == "ads") {
         // How every later video ends, as if the player always watched to
@@ -183,7 +213,16 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
             return false;
         }
         if (!WaitForHomeInput(600)) {
-            error = "the home screen takes no input, so its run button cannot be pressed";
+            // Say what stops a finger there (a dialog over the button), when
+            // something does.
+            MainState* home = FindHomeState();
+            MainButtonBase* run = home != nullptr ? home->Button(MainButtonType::MainRun) : nullptr;
+            engine::Vector2 at;
+            const std::string why = run != nullptr && run->m_TouchButton
+                ? finger::WhyUntouchable(run->m_TouchButton->GetSceneObject(), at)
+                : std::string();
+            error = "the home screen takes no input, so its run button cannot be pressed" +
+                (why.empty() ? std::string() : ": " + why);
             return false;
         }
         if (!PressHomeButton("run", error)) {

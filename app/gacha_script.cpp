@@ -162,7 +162,7 @@ bool RunGachaScriptCommand(const std::vector<std::string>& args, std::string& er
     }
     GachaRoot* root = GachaRoot::Current();
     if (!root) {
-        error = "the gacha scene is not up (gacha enter COURSE NOTES)";
+        error = "the gacha scene is not up";
         return false;
     }
     if (verb == "through") {

@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cstdio>
 
+#include "app/course_select_script.h"
+#include "app/home_script.h"
 #include "app/script_sign_in.h"
+#include "run_entry/ui_dialog_course_select.h"
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
@@ -240,6 +243,52 @@ bool AnswerPanel(const std::string& named, std::string& error)
 
 void UseAutoplay(bool on) { Trell::UseAutoplay(on, on); }
 
+// The course select waits for a choice: in front and taking its buttons.
+bool CourseSelectTakesChoice(int maxFrames)
+{
+    engine::Engine* eng = engine::Engine::Current();
+    for (int i = 0; eng != nullptr && i <= maxFrames; ++i) {
+        UIDialogCourseSelect* d = HomeCourseSelect();
+        auto* manager = QX::ZLDialog::UIDialogManager::Instance();
+        if (d != nullptr && manager != nullptr && manager->FrontDialog() == &d->GetSceneObject() &&
+            d->TakesChoices()) {
+            return true;
+        }
+        if (i < maxFrames) {
+            eng->Step();
+        }
+    }
+    return false;
+}
+
+// A run as a player starts it: a finger on the home screen's run button,
+// then on the course's button of the course select and on its start button;
+// the home screen then plays its run-start staging and changes to "Run".
+bool StartThroughCourseSelect(const std::vector<std::string>& args, std::string& error)
+{
+    if (FindHomeState() == nullptr) {
+        error = "a run starts from the home screen's run button; the home screen (\"Main\") is not up";
+        return false;
+    }
+    UseAutoplay(args.size() == 3);
+    InstallWatch();
+    if (!RunCourseScriptCommand({"open"}, error)) {
+        return false;
+    }
+    if (!CourseSelectTakesChoice(180)) {
+        error = "the course select takes no choice";
+        return false;
+    }
+    if (!RunCourseScriptCommand({"pick", args[1]}, error)) {
+        return false;
+    }
+    if (!CourseSelectTakesChoice(180)) {
+        error = "the course select takes no choice after the course " + args[1] + " was picked";
+        return false;
+    }
+    return RunCourseScriptCommand({"decide"}, error);
+}
+
 } // namespace
 
 std::string CheckRunScriptCommand(const std::vector<std::string>& args)
@@ -265,12 +314,12 @@ std::string CheckRunScriptCommand(const std::vector<std::string>& args)
         }
         return "run panel takes wait [MAX] (frames above 0) or answer [left|right|jump|slide|tap]";
     }
-    if (verb == "start") {
+    if (verb == "start" || verb == "enter") {
         if (args.size() < 2 || !ToInt(args[1], course) || course <= 0) {
-            return "run start takes a course id (a whole number above 0)";
+            return "run " + verb + " takes a course id (a whole number above 0)";
         }
         if (args.size() == 3 && args[2] != "autoplay") {
-            return "run start COURSE takes only \"autoplay\" after the course, not \"" + args[2] + "\"";
+            return "run " + verb + " COURSE takes only \"autoplay\" after the course, not \"" + args[2] + "\"";
         }
         return {};
     }
@@ -280,7 +329,7 @@ std::string CheckRunScriptCommand(const std::vector<std::string>& args)
         }
     }
     return "unknown run command \"" + verb +
-        "\" (start, autoplay, panel, pause, resume, give-up, confirm, ok, describe)";
+        "\" (start, enter, autoplay, panel, pause, resume, give-up, confirm, ok, describe)";
 }
 
 bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& error)
@@ -305,6 +354,9 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
         return AnswerPanel(args.size() == 3 ? args[2] : std::string(), error);
     }
     if (verb == "start") {
+        return StartThroughCourseSelect(args, error);
+    }
+    if (verb == "enter") {
         int course = 0;
         ToInt(args[1], course);
         if (!TrellDatabase::IsReady() || SceneController::IsBusy()) {
@@ -331,7 +383,7 @@ bool RunRunScriptCommand(const std::vector<std::string>& args, std::string& erro
     }
     GameState* state = CurrentState();
     if (state == nullptr) {
-        error = "no run is up (run start COURSE first)";
+        error = "no run is up";
         return false;
     }
     if (verb == "pause") {

@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "app/home_script.h"
 #include "data/master/purchase_shop_manager.h"
+#include "platform/engine/engine.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "shop/ui_dialog_shop.h"
 #include "ui/dialog_manager.h"
@@ -138,9 +140,12 @@ std::string CheckShopScriptCommand(const std::vector<std::string>& a)
     if ((verb == "exchange" || verb == "yes" || verb == "no" || verb == "describe") && a.size() == 1) {
         return {};
     }
-    if (verb == "open" && a.size() >= 2 &&
-        ((a[1] == "crystal" && a.size() == 2) || (a[1] == "packs" && (a.size() == 2 || ShopInt(a[2], n))))) {
+    if (verb == "open" && a.size() == 2 && (a[1] == "crystal" || a[1] == "packs")) {
         return {};
+    }
+    if (verb == "open" && a.size() == 3 && a[1] == "packs") {
+        return "shop open packs takes no pack: it is the home screen's shop button, which preselects none "
+               "(a pack's plate is reached by 'shop tab N', or through the course select's 'course pick buy ID')";
     }
     if (verb == "tab" && a.size() == 2 && ShopInt(a[1], n) && n >= 1 && n <= 3) {
         return {};
@@ -148,24 +153,33 @@ std::string CheckShopScriptCommand(const std::vector<std::string>& a)
     if ((verb == "pick" || verb == "claim") && a.size() == 2 && ShopInt(a[1], n)) {
         return {};
     }
-    return "shop takes open crystal|packs [PACK], tab 1|2|3, pick ROW, exchange, yes, no, claim PACK or describe";
+    return "shop takes open crystal|packs, tab 1|2|3, pick ROW, exchange, yes, no, claim PACK or describe";
 }
 
 bool RunShopScriptCommand(const std::vector<std::string>& a, std::string& error)
 {
     const std::string& verb = a.at(0);
     if (verb == "open") {
-        auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
-        params->m_DialogTemplateName = a[1] == "crystal" ? "UIDialogCrystalShop" : "UIDialogShop";
-        if (a.size() == 3) {
-            params->m_StringArgs = {a[2]};
-        }
-        auto* manager = QX::ZLDialog::UIDialogManager::Instance();
-        if (manager == nullptr || manager->CreateDialog(params) == nullptr) {
-            error = "the " + params->m_DialogTemplateName + " dialog cannot be opened here";
+        // A finger on the home screen's crystal or shop button, as a player
+        // opens the shops; done when the shop is in front.
+        if (FindHomeState() == nullptr) {
+            error = "the shops open from the home screen (\"Main\"), which is not up";
             return false;
         }
-        return true;
+        const bool wantCrystal = a[1] == "crystal";
+        if (!PressHomeButton(wantCrystal ? "crystal" : "shop", error)) {
+            return false;
+        }
+        engine::Engine* eng = engine::Engine::Current();
+        for (int i = 0; eng != nullptr && i < 180; ++i) {
+            if (wantCrystal ? ShopFront<UIDialogCrystalShop>() != nullptr : ShopFront<UIDialogShop>() != nullptr) {
+                return true;
+            }
+            eng->Step();
+        }
+        error = std::string("the home screen's ") + (wantCrystal ? "crystal" : "shop") +
+            " button opened no shop";
+        return false;
     }
     if (verb == "yes" || verb == "no") {
         auto* confirm = ShopFront<UIDialogUseCrystal>();

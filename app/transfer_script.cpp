@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/home_script.h"
 #include "app/title.h"
 #include "app/ui_dialog_code_transfer.h"
+#include "app/ui_dialog_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -158,6 +160,51 @@ void TransferDescribe()
     }
 }
 
+
+// The menus' code issue as a player reaches it: a finger on the home screen's
+// menu button, then, once the menu takes choices, on its transfer-code entry;
+// done when the question is up. A finger that cannot reach either (covered by
+// a dialog, hidden, turned off) is refused with the reason.
+bool TransferIssueThroughMenu(std::string& error)
+{
+    if (FindHomeState() == nullptr) {
+        error = "the code issue is in the home screen's menu; the home screen (\"Main\") is not up";
+        return false;
+    }
+    if (!PressHomeButton("menu", error)) {
+        return false;
+    }
+    engine::Engine* eng = engine::Engine::Current();
+    auto* manager = QX::ZLDialog::UIDialogManager::Instance();
+    auto front = [manager]() -> engine::SceneObject* { return manager ? manager->FrontDialog() : nullptr; };
+    UIDialogMenu* menu = nullptr;
+    for (int i = 0; eng != nullptr && i < 180; ++i) {
+        engine::SceneObject* f = front();
+        menu = f ? f->GetComponent<UIDialogMenu>() : nullptr;
+        if (menu != nullptr && menu->TakesChoices()) {
+            break;
+        }
+        menu = nullptr;
+        eng->Step();
+    }
+    if (menu == nullptr) {
+        error = "the home screen's menu did not open to take a choice";
+        return false;
+    }
+    if (!finger::TapShown(finger::FindShownBelow(menu->GetSceneObject(), "MenuButtonCreateCode"),
+                          "the menu's transfer-code entry", error)) {
+        return false;
+    }
+    for (int i = 0; eng != nullptr && i < 180; ++i) {
+        if (TransferOpen<UIDialogCodeGenerate>() != nullptr) {
+            return true;
+        }
+        eng->Step();
+    }
+    error = "the code issue's question did not open from the menu";
+    return false;
+}
+
 } // namespace
 
 void SetTransferTrace(std::function<void(const std::string&)> report) { TransferTrace() = std::move(report); }
@@ -185,11 +232,7 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
 {
     const std::string& verb = a.at(0);
     if (verb == "issue") {
-        if (OpenCodeIssue([] { TransferSay("the code issue closed"); }) == nullptr) {
-            error = "the code issue cannot open (no dialog stack)";
-            return false;
-        }
-        return true;
+        return TransferIssueThroughMenu(error);
     }
     if (verb == "open") {
         Title* title = TransferFindTitle();

@@ -97,12 +97,14 @@ void RoomScriptTapAt(engine::Vector2 at)
     RoomScriptStep(2);
 }
 
-bool RoomScriptTapObject(engine::SceneObject* o)
+// A finger on a button of the room's screens where it shows; refused (with
+// why: hidden, covered, turned off) as a player's finger would be.
+bool RoomScriptTapObject(engine::SceneObject* o, const std::string& what, std::string& error)
 {
-    if (o == nullptr || !o->ActiveInHierarchy()) {
+    if (!finger::TapShown(o, what, error)) {
         return false;
     }
-    RoomScriptTapAt(engine::ui::ScreenCenterOf(*o));
+    RoomScriptStep(2);
     return true;
 }
 
@@ -138,7 +140,9 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
     // A dialog that just closed still fades its back plate, which takes
     // the touches meant for the button.
     RoomScriptStepUntil([&] { return RoomScriptSettled(ui); }, 300);
-    RoomScriptTapObject(&canvas->m_AddButton->GetSceneObject());
+    if (!RoomScriptTapObject(&canvas->m_AddButton->GetSceneObject(), "the add button", error)) {
+        return false;
+    }
     UIDialogRoomAddItems* add = nullptr;
     if (!RoomScriptStepUntil([&] { return (add = RoomScriptAddDialog()) != nullptr; }, 120)) {
         auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
@@ -164,21 +168,27 @@ bool RoomScriptAdd(RoomUI& ui, int id, std::string& error)
         error = "the add-items dialog has no tab for item " + std::to_string(id);
         return false;
     }
-    RoomScriptTapObject(tabButton);
+    if (!RoomScriptTapObject(tabButton, "the add-items dialog's tab " + std::to_string(tab + 1), error)) {
+        return false;
+    }
     RoomScriptStep(5);
     engine::SceneObject* icon = finger::FindShownBelow(*dialog, "RoomItem_" + std::to_string(id));
     if (icon == nullptr) {
         error = "the add-items dialog does not list item " + std::to_string(id) + " (not owned, or not complete)";
         return false;
     }
-    RoomScriptTapObject(icon);
+    if (!RoomScriptTapObject(icon, "the icon of item " + std::to_string(id), error)) {
+        return false;
+    }
     RoomScriptStepUntil([&] { return add->SelectedItemId() == id; }, 120);
     if (!add->PlaceEnabled()) {
         error = "the place button is disabled for item " + std::to_string(id) + " (it stands in another room)";
         return false;
     }
     engine::SceneObject* place = finger::FindShownBelow(*dialog, "UIDialogButton_Place");
-    RoomScriptTapObject(place);
+    if (!RoomScriptTapObject(place, "the add-items dialog's place button", error)) {
+        return false;
+    }
     const bool done = RoomScriptStepUntil(
         [&] {
             // The item is selected, an error shows, a design is in place or
@@ -365,8 +375,10 @@ bool RunRoomScriptCommand(const std::vector<std::string>& a, std::string& error)
             }
             engine::SceneObject* button = engine::FindActiveByHierarchyPath(
                 "Room/RoomUIMainCanvas/ModeSelectGroup/Top_Pos/UIRoomChangeLayoutButton");
-            if (!RoomScriptTapObject(button) ||
-                !RoomScriptStepUntil([&] { return held && held->IsDecorationMode() && RoomScriptSettled(*held); },
+            if (!RoomScriptTapObject(button, "the edit button", error)) {
+                return false;
+            }
+            if (!RoomScriptStepUntil([&] { return held && held->IsDecorationMode() && RoomScriptSettled(*held); },
                                      300)) {
                 error = "the edit mode did not start (the screen takes touches once its fade-in has played)";
                 return false;
@@ -406,8 +418,7 @@ bool RunRoomScriptCommand(const std::vector<std::string>& a, std::string& error)
                     button = &b->GetSceneObject();
                 }
             }
-            if (!RoomScriptTapObject(button)) {
-                error = "the " + a[0] + " button is not shown";
+            if (!RoomScriptTapObject(button, "the " + a[0] + " button", error)) {
                 return false;
             }
         }

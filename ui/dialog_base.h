@@ -109,6 +109,12 @@ public:
     virtual void PlayOpenSE();
 
     Mode GetMode() const { return m_Mode; }
+    // Whether its buttons are read this frame: selectable, in front (unless
+    // it ignores that) and its window open and at rest.
+    bool TakesChoices() const
+    {
+        return m_Mode == Mode::Select && (m_IgnoreFrontCheck || IsFront()) && WindowIn("Idle");
+    }
     SelectType GetSelectType() const { return m_SelectType; }
     ResultType GetResultType() const { return m_ResultType; }
     const std::shared_ptr<DialogParams>& GetDialogParams() const { return m_DialogParams; }

@@ -5,8 +5,9 @@
 # whose saves cannot be written exits 8 naming the file, which keeps its
 # last good content.
 # usage: full_disk_test.sh VESK SCRIPTS WORK_FOLDER [VESK_DEBUG]
-# (VESK_DEBUG plays the first gacha, whose script skips its tutorial with a
-# debug verb.)
+# (VESK_DEBUG plays both gachas: the first one's script skips its tutorial
+# with a debug verb, and both enter the gacha with `gacha enter`, a test aid
+# of the debug build.)
 set -u
 vesk=$1
 scripts=$2
@@ -46,14 +47,14 @@ d=$work/later
 [ -f "$d/SNGBe0bFVFi.dat" ] || fail "the first run wrote no main save"
 cp "$d/SNGBe0bFVFi.dat" "$work/main-before.dat"
 printf 'until-scene Title 600\nframes 120\ngacha enter 10001 350\nuntil-scene Gacha 600\nframes 60\n' > "$work/gacha.script"
-full "$work/later.out" "$vesk" --script "$work/gacha.script" --seed 3 --backend memory --data-dir "$d"
+full "$work/later.out" "$vesk_debug" --script "$work/gacha.script" --seed 3 --backend memory --data-dir "$d"
 [ "$code" = 8 ] || fail "a run on a full disk exited $code, not 8: $(tail -3 "$work/later.out")"
 grep -q "gacha: the draw could not be saved" "$work/later.out" || fail "the draw's failed save is not said"
 # The player is told before anything of the draw shows, and nothing shows.
 grep -q "gacha: draw [0-9]* could not be saved: nothing is drawn" "$work/later.out" || fail "the trace shows a draw"
 grep -q 'dialog opened "UIDialogTrellNormalOK(Clone)"' "$work/later.out" || fail "no save-failed notice opened"
 grep -q "gacha: box\|gacha: screen" "$work/later.out" && fail "a draw that was not saved was presented"
-grep -q "vesk: [0-9]* save file writes\{0,1\} failed (the last: \"$d/" "$work/later.out" ||
+grep -q "vesk[-a-z]*: [0-9]* save file writes\{0,1\} failed (the last: \"$d/" "$work/later.out" ||
     fail "the failed saves are not named: $(tail -3 "$work/later.out")"
 cmp -s "$d/SNGBe0bFVFi.dat" "$work/main-before.dat" || fail "the main save changed on a full disk"
 "$vesk" save check "$d/SNGBe0bFVFi.dat" | grep -q "^decodes" || fail "the main save no longer checks"

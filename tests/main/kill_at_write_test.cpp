@@ -293,8 +293,7 @@ const Road kRoads[] = {
      .wholeRoadFirst = true,
      .script = "kill_run_to_gacha.script",
      .next = "kill_next_start.script",
-     .gacha = true,
-     .debug = false},
+     .gacha = true},
     // The same from a first start whose first tutorial is not done (the
     // gacha's is): the next start holds the tutorial's saves back.
     {.name = "RunChargeAndDrawBeforeTheFirstTutorialsEnd",

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenGoldenTest,
                          ::testing::Values(Golden{"title", VESK_EXECUTABLE, "--lang en"},
                                            Golden{"dialog_ja", VESK_EXECUTABLE, "--lang ja"},
                                            Golden{"room", VESK_DEBUG_EXECUTABLE, "--lang en"},
-                                           Golden{"run", VESK_EXECUTABLE, "--lang en"}),
+                                           Golden{"run", VESK_DEBUG_EXECUTABLE, "--lang en"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The room as the player sees it is a picture, not a few rectangles: the

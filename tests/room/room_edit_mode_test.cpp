@@ -804,4 +804,54 @@ TEST_F(EditModeTest, AConfirmationTakenDownUnansweredEndsItsRoutineAndChangesNot
     }
 }
 
+// The edit verbs are a finger on the screen's buttons: under a dialog that
+// stands over the room, or while the room's own question turns the edit
+// controls off, each is refused with the reason and the room is left as it
+// was; once the dialog has gone the same button takes the finger.
+TEST_F(EditModeTest, AnEditButtonUnderADialogOrTurnedOffIsRefused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* why; // part of the refusal
+    };
+    auto refused = [this](const std::vector<Case>& cases, const std::string& front) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.args[0]);
+            std::string error;
+            EXPECT_FALSE(RunRoomScriptCommand(c.args, error));
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+            EXPECT_EQ(FrontDialogName(), front) << "the dialog still waits";
+        }
+    };
+    Make({{kCharacter, 9, 7}}, {kDesign2}, kDesign);
+    auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+    // A notice opened over the room.
+    auto params = std::make_shared<QX::ZLDialog::UIDialogManager::DialogParams>();
+    params->m_DialogTemplateName = "UIDialogNormalOK";
+    ASSERT_NE(dialogs->CreateDialog(params), nullptr);
+    StepUntil([] { return false; }, 40);
+    const std::string notice = FrontDialogName();
+    refused({{{"back"}, "is covered at"}, {{"add", std::to_string(kDesign2)}, "is covered at"}}, notice);
+    {
+        std::string error;
+        RunRoomScriptCommand({"back"}, error);
+        EXPECT_NE(error.find("by \"GlobalReference:DialogCanvas/"), std::string::npos) << "names what covers it: " << error;
+    }
+    EXPECT_TRUE(ui->IsDecorationMode());
+    dialogs->RemoveFrontDialog();
+    StepUntil([] { return engine::FindActiveByHierarchyPath("DialogCanvas/BackPlate") == nullptr; }, 300);
+    // The room's own question turns its controls off while it asks.
+    Add(kDesign2);
+    ASSERT_EQ(FrontDialogName(), "UIDialogRoomItemChange(Clone)");
+    StepUntil([] { return false; }, 40);
+    refused({{{"back"}, "is not interactable"},
+             {{"turn"}, "is not interactable"},
+             {{"add", std::to_string(kDesign2)}, "is not interactable"}},
+            "UIDialogRoomItemChange(Clone)");
+    Answer(false);
+    EXPECT_EQ(room->BaseSetTarget().GetBaseSet()->IDInfo().m_ID, kDesign);
+    StepUntil([] { return engine::FindActiveByHierarchyPath("DialogCanvas/BackPlate") == nullptr; }, 300);
+    Run({"back"});
+    EXPECT_FALSE(ui->IsDecorationMode()) << "the same button takes the finger again";
+}
 } // namespace room_edit_mode_test

@@ -119,6 +119,34 @@ TEST(ScriptParseTest, DebugCommandsAreRefusedWithoutTheDebugToolsCheck)
     EXPECT_EQ(ParseScript("debug nonsense\n", checks).error, "line 1: no such debug command");
 }
 
+// The jumps into "Gacha" and "Run" stand for screens a player goes through
+// (a cleared run, the course select), not for a touch: vesk refuses them up
+// front, naming the way a player goes; vesk-debug's checks take them.
+TEST(ScriptParseTest, TheJumpsIntoTheGachaAndTheRunAreTestAidsOfTheDebugBuild)
+{
+    struct Case {
+        const char* line;
+        const char* playerWay;
+    };
+    const Case cases[] = {{"gacha enter 10001 350", "'run ok'"},
+                          {"run enter 10001 autoplay", "'run start COURSE'"},
+                          {"run enter 10001", "'run start COURSE'"}};
+    tools::ScriptChecks debug;
+    debug.debug = [](const std::vector<std::string>&) { return std::string(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto plain = ParseScript(std::string("frames 1\n") + c.line + "\n");
+        EXPECT_THAT(plain.error, HasSubstr("line 2: "));
+        EXPECT_THAT(plain.error, HasSubstr("runs only in vesk-debug"));
+        EXPECT_THAT(plain.error, HasSubstr(c.playerWay));
+        EXPECT_EQ(ParseScript(std::string(c.line) + "\n", debug).error, "");
+    }
+    // The verbs of the same families that a finger does stay in vesk.
+    for (const char* line : {"run start 10001 autoplay", "gacha through", "gacha next"}) {
+        EXPECT_EQ(ParseScript(std::string(line) + "\n").error, "") << line;
+    }
+}
+
 class ScriptRunTest : public ::testing::Test {
 protected:
     std::vector<std::string> trace;

@@ -96,10 +96,11 @@ constexpr Shape kShapes[] = {
     {"expect-dialog", 1, 1, true, "expect-dialog NAME"},
     {"widget-a", 1, 1, true, "widget-a ACTION [ARG]"},
     {"widgets-b", 1, 4, false, "widgets-b open|describe|rankup SRC DST|next|prev|birth Y M D"},
-    {"gacha", 1, 3, false, "gacha enter COURSE NOTES|skip|next|tap|through [MAX]|one-more ticket|video|describe"},
+    {"gacha", 1, 3, false,
+     "gacha skip|next|tap|through [MAX]|one-more ticket|video|describe|enter COURSE NOTES (vesk-debug)"},
     {"run", 1, 3, false,
      "run start COURSE [autoplay]|autoplay on|off|runner|panel wait [MAX]|panel answer [GESTURE]|pause|resume|give-up|"
-     "confirm|ok|describe"},
+     "confirm|ok|describe|enter COURSE [autoplay] (vesk-debug)"},
     {"debug", 1, 4, false, "debug WORDS... (vesk-debug only; vesk-debug --help lists them)"},
     {"result", 1, 1, false, "result skip|ok|describe"},
     {"game-over", 1, 1, false, "game-over continue|video|exit|describe"},
@@ -110,7 +111,7 @@ constexpr Shape kShapes[] = {
      "course home|open|pick COURSE|item ID|buy ID|ads reward|no-reward|none|slot 0|1|decide|cancel|describe|power use "
      "ID|ok|describe"},
     {"home", 1, 2, false, "home wait [MAX]|press KIND|describe"},
-    {"shop", 1, 3, false, "shop open crystal|packs [PACK]|tab N|pick ROW|exchange|yes|no|claim PACK|describe"},
+    {"shop", 1, 3, false, "shop open crystal|packs|tab N|pick ROW|exchange|yes|no|claim PACK|describe"},
     {"transfer", 1, 3, false, "transfer issue|open|enter ID CODE|describe|note-code PATH|hold PATH [SECONDS]"},
     {"tutorial", 1, 3, false, "tutorial wait STEP [MAX]|tap|describe|saved"},
     {"clock", 2, 2, false, "clock utc|server YYYY-MM-DDTHH:MM:SSZ|zone MINUTES"},
@@ -185,6 +186,14 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
         : c.verb == "tutorial"                           ? &checks.tutorial
         : c.verb == "room"                               ? &checks.room
                                                          : nullptr;
+    if ((c.verb == "gacha" || c.verb == "run") && !a.empty() && a[0] == "enter" && !checks.debug) {
+        // A jump into a scene stands for what a player does on other screens
+        // (a cleared run, the course select): a test aid, not a touch.
+        return "'" + c.verb + " enter' jumps to \"" + (c.verb == "gacha" ? "Gacha" : "Run") +
+            "\" without the screens a player goes through and runs only in vesk-debug; a player " +
+            (c.verb == "gacha" ? "reaches the gacha by a run's result ('run ok')"
+                               : "starts a run from the home screen ('run start COURSE')");
+    }
     if (c.verb == "debug") {
         // The commands that change the save outside the game's rules live in
         // the debug tools, which only vesk-debug links.
