@@ -39,6 +39,8 @@ void Boot::OnCreate()
     // Back from the background: the reminders count from this return.
     // Going into the background changes nothing.
     m_ResumeListener = GameEvent::applicationResumeEvent.Add([] { SetLocalNotification(); });
+    m_LanguageListener = QX::ZLMess::MessDatabaseManager::changeLanguageEvent.Add(
+        [](QX::ZLMess::LanguageCode) { SetReminderChannelTexts(); });
 }
 
 void Boot::OnStart() { m_MainRoutine = StartRoutine(MainRoutine()); }
@@ -46,7 +48,15 @@ void Boot::OnStart() { m_MainRoutine = StartRoutine(MainRoutine()); }
 void Boot::OnDestroy()
 {
     GameEvent::applicationResumeEvent.Remove(m_ResumeListener);
+    QX::ZLMess::MessDatabaseManager::changeLanguageEvent.Remove(m_LanguageListener);
     StopRoutine(m_MainRoutine);
+}
+
+void Boot::SetReminderChannelTexts()
+{
+    if (LocalNotificationManager* manager = LocalNotificationManager::Instance()) {
+        manager->SetChannelTexts(TextOf(reminderChannelNameLabel), TextOf(reminderChannelDescriptionLabel));
+    }
 }
 
 void Boot::SetLocalNotification()
@@ -55,6 +65,7 @@ void Boot::SetLocalNotification()
     if (manager == nullptr) {
         return;
     }
+    SetReminderChannelTexts();
     manager->CancelAllNotifications();
     const std::string title = TextOf(reminderTitleLabel);
     for (const Reminder& r : reminders) {

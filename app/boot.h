@@ -30,6 +30,15 @@ public:
         const char* bodyLabel;
     };
     static constexpr const char* reminderTitleLabel = "UI_OUTGAME_MESSAGE_LOCAL_PUSH_TITLE";
+    // The reminders channel's name and description in the system's
+    // notification settings.
+    static constexpr const char* reminderChannelNameLabel = "UI_OUTGAME_MESSAGE_LOCAL_PUSH_CHANNEL_NAME";
+    static constexpr const char* reminderChannelDescriptionLabel = "UI_OUTGAME_MESSAGE_LOCAL_PUSH_CHANNEL_DESCRIPTION";
+    // The channel's name and description from their labels in the current
+    // language (the labels themselves while no message table is loaded),
+    // given to the manager, which registers the channel again; done before
+    // each scheduling and on every change of language.
+    static void SetReminderChannelTexts();
     static constexpr Reminder reminders[5] = {
         {86400, "UI_OUTGAME_MESSAGE_LOCAL_PUSH_01"},   {259200, "UI_OUTGAME_MESSAGE_LOCAL_PUSH_02"},
         {432000, "UI_OUTGAME_MESSAGE_LOCAL_PUSH_04"},  {604800, "UI_OUTGAME_MESSAGE_LOCAL_PUSH_06"},
@@ -63,6 +72,7 @@ private:
     static inline bool m_IsApplicationQuit = false;
     static inline bool m_HasQuit = false;
     engine::ListenerId m_ResumeListener = 0;
+    engine::ListenerId m_LanguageListener = 0;
     static inline QX::ZLMess::FontLoader::BootWaitState m_FontWaitState =
         QX::ZLMess::FontLoader::BootWaitState::Waiting;
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/boot.h"
 #include "app/trell_application.h"
 #include "app/trell_core.h"
 #include "app/tutorial_manager.h"
@@ -198,6 +199,7 @@ void BuildGlobalReference(engine::Scene&)
     // reminders the boot schedules.
     engine::CreateObject("CloudServiceUtility")->AddComponent<CloudServiceUtility>();
     LocalNotificationManager::Create(LocalNotificationManager::RemindersChannel());
+    Boot::SetReminderChannelTexts();
     // The runtime permissions the start-up sequence and the photos ask for.
     engine::CreateObject("PermissionManager")->AddComponent<PermissionManager>();
     // The store's rating prompt the tutorial asks for.

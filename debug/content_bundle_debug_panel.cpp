@@ -153,8 +153,14 @@ void ContentBundleDebugPanel::MakeButtons()
                 Bucket::AssetLoadWorkerBlock(
                     info.contentBundleName, Bucket::LoadContentBundleType::LoadFromStream, {info.assetName},
                     [panel](std::optional<std::vector<std::shared_ptr<const ContentAsset>>> assets) {
-                        if (assets && panel) {
-                            panel->ClearViewer();
+                        if (!assets) {
+                            return;
+                        }
+                        for (const auto& asset : *assets) {
+                            if (ContentBundleDebugPanel* p = panel.Get();
+                                p != nullptr && asset != nullptr && asset->type == kModelType) {
+                                p->ShowModel(asset.get());
+                            }
                         }
                     })
                     .Run();
@@ -191,12 +197,14 @@ void ContentBundleDebugPanel::MakeButtons()
         on([](ContentBundleDebugPanel& p) { p.ClearViewer(); }),
         // 14: saving the log does nothing.
         on([](ContentBundleDebugPanel&) {}),
-        // 15: catalogue objects by reference, under the viewer.
+        // 15: catalogue objects by reference, at the origin under the
+        // viewer; their handles kept for the release.
         on([](ContentBundleDebugPanel& p) {
             for (const std::string& ref : p.AddressableAssetRefs) {
                 engine::SceneObject* anchor = p.m_viewAnchor.Get();
-                engine::catalogue::Templates::InstantiateAsync(
-                    ref, anchor != nullptr ? &anchor->GetTransform() : nullptr, false);
+                p.m_addressableInstances.push_back(engine::catalogue::Templates::InstantiateAsync(
+                    ref, engine::Vector3{0, 0, 0}, engine::Quaternion::Euler(0, 0, 0),
+                    anchor != nullptr ? &anchor->GetTransform() : nullptr));
             }
         }),
         // 16: catalogue objects by name, placed under the viewer once loaded.
@@ -249,10 +257,15 @@ void ContentBundleDebugPanel::ShowCachedAssets()
             }
         }
         for (const std::string& asset : assets) {
-            AddButton(bundle + "/" + asset, m_buttonTemplate, m_textContianer.Get(), [self] {
-                if (ContentBundleDebugPanel* panel = self.Get()) {
-                    panel->ClearViewer();
+            AddButton(bundle + "/" + asset, m_buttonTemplate, m_textContianer.Get(), [self, bundle, asset] {
+                ContentBundleDebugPanel* panel = self.Get();
+                if (panel == nullptr) {
+                    return;
                 }
+                // The cache as it is at the click: the asset may have gone.
+                ContentBundleBucket* now = ContentBundleBucket::Instance();
+                const auto cached = now != nullptr ? now->GetCachedAsset(asset, bundle) : nullptr;
+                panel->ShowModel(cached.get());
             });
         }
     }
@@ -271,6 +284,18 @@ void ContentBundleDebugPanel::ClearViewer()
     for (engine::Transform* child : t.Children()) {
         engine::Destroy(&child->GetSceneObject());
     }
+}
+
+engine::SceneObject* ContentBundleDebugPanel::ShowModel(const ContentAsset* asset)
+{
+    ClearViewer();
+    engine::SceneObject* anchor = m_viewAnchor.Get();
+    const engine::Engine* eng = engine::Engine::Current();
+    if (anchor == nullptr || asset == nullptr || asset->type != kModelType || eng == nullptr ||
+        !eng->HasTemplate(asset->name)) {
+        return nullptr;
+    }
+    return engine::Instantiate(asset->name, &anchor->GetTransform());
 }
 
 void ContentBundleDebugPanel::LoadAddressablesByName()
@@ -297,6 +322,15 @@ void ContentBundleDebugPanel::ReleaseAddressables()
         engine::catalogue::Templates::ReleaseTemplate(handle);
     }
     m_addressableHandles.clear();
+    // An instance made is destroyed; one still on its way is never made.
+    for (const auto& handle : m_addressableInstances) {
+        if (!handle.IsDone()) {
+            engine::catalogue::Catalogue::Release(handle);
+        } else if (engine::SceneObject* made = handle.Result().Get()) {
+            engine::catalogue::Templates::ReleaseInstance(made);
+        }
+    }
+    m_addressableInstances.clear();
     if (engine::SceneObject* anchor = m_viewAnchor.Get()) {
         for (engine::Transform* child : anchor->GetTransform().Children()) {
             engine::Destroy(&child->GetSceneObject());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/bundles/content_bundle_bucket.h"
 #include "platform/catalogue/templates.h"
 #include "platform/ui/button.h"
 
@@ -74,6 +75,15 @@ public:
     engine::SceneObject* ViewAnchor() const { return m_viewAnchor.Get(); }
     // Puts the viewer's node back at the origin and destroys its models.
     void ClearViewer();
+    // A bundle's model: an asset of this type names the scene template it
+    // is a copy of.
+    static constexpr const char* kModelType = "Template";
+    // The viewer cleared and a copy of the model under the view anchor; a
+    // non-model asset (or none) only clears it. The copy, or null.
+    engine::SceneObject* ShowModel(const ContentAsset* asset);
+    // Catalogue loads and instantiations started by the panel and not yet
+    // released.
+    size_t KeptHandleCount() const { return m_addressableHandles.size() + m_addressableInstances.size(); }
 
 protected:
     void OnCreate() override;
@@ -87,6 +97,7 @@ private:
     size_t m_linesShown = 0;
     engine::Handle<engine::SceneObject> m_viewAnchor;
     std::vector<engine::catalogue::TemplateHandle> m_addressableHandles;
+    std::vector<engine::catalogue::InstanceHandle> m_addressableInstances;
     void MakeButtons();
     void ClearTextButtons();
     void ShowTextField(bool on, const std::string& text);

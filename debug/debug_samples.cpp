@@ -236,9 +236,20 @@ const std::vector<int>& SampleOption::Numbers()
 {
     static const std::vector<int> numbers{
         1,           2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-        17,          18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, kReturnButton,
-        kGachaButton};
+        17,          18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+        kReturnButton, kGachaButton};
     return numbers;
+}
+
+std::vector<int> SampleOption::RoomItemScrollTestList()
+{
+    constexpr int kItems[] = {101200006, 101700005, 102100002, 103700001, 104600001,
+                              104200001, 103800003, 103800002, 103500007, 103800001};
+    std::vector<int> list{-1};
+    for (int round = 0; round < 2; ++round) {
+        list.insert(list.end(), std::begin(kItems), std::end(kItems));
+    }
+    return list;
 }
 
 std::shared_ptr<UIDialogRoomAddItems::DialogParamsExtra> SampleOption::RoomItemListParams()
@@ -365,6 +376,17 @@ bool SampleOption::Press(int no)
     case 18: SampleOpen("UIDialogPowerEmpty", {"2"}); return true;
     case 19: SampleOpen("UIDialogShowPicture", {"DialogShowPictureTest", "1"}); return true;
     case 20: SampleOpen("UIDialogCompleteRoomItem", {item}); return true;
+    case 21:
+        // Set up once; later presses build it again (taken only once it is
+        // built).
+        if (RoomItemHorizontalScroll* strip = m_RoomItemHorizontalScroll.Get()) {
+            if (strip->GetMode() == RoomItemHorizontalScroll::Mode::None) {
+                strip->Setup(m_RoomItemScrollList, [](int) {}, m_RoomItemScrollFirstSelect);
+            } else {
+                strip->Resetup(m_RoomItemScrollList, m_RoomItemScrollFirstSelect);
+            }
+        }
+        return true;
     case 22:
         SampleOpen("UIDialogRoomItemChange",
                    {std::to_string(m_ChangeSourceItemId), std::to_string(m_ChangeTargetItemId)});

@@ -26,6 +26,7 @@
 
 #include "debug/debug_buttons.h"
 #include "platform/engine/engine.h"
+#include "room/room_item_horizontal_scroll.h"
 #include "room/ui_cloth_item_selector.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "ui/dialog_manager.h"
@@ -146,6 +147,12 @@ public:
     engine::Handle<UIClothItemSelector> m_ClothSelector;
     engine::Handle<QX::ZLUI::UISnapBannerController> m_SnapBanner;
     std::vector<QX::ZLUI::UISnapBannerController::Info> m_TestBannerList;
+    // The room item strip (21): the artist's row, then twice ten room items;
+    // the fifth row first.
+    engine::Handle<RoomItemHorizontalScroll> m_RoomItemHorizontalScroll;
+    std::vector<int> m_RoomItemScrollList = RoomItemScrollTestList();
+    int m_RoomItemScrollFirstSelect = 4;
+    static std::vector<int> RoomItemScrollTestList();
     // The buttons by number (1-32, kReturnButton, kGachaButton), checked in
     // that order each frame; the first clicked acts.
     std::vector<std::pair<int, engine::Handle<QX::ZLUI::TouchButton>>> m_Buttons;

@@ -247,6 +247,10 @@ void BuildShowcase(engine::SceneObject& tools)
         sample->m_Buttons.emplace_back(no, b);
     }
     PanelClose(*panel, "DebugShowcase", {820, -320});
+    // Button 21's room item strip, above the panel.
+    RoomItemHorizontalScroll* strip = BuildRoomItemHorizontalScroll(*root);
+    parts::Place(strip->GetSceneObject(), {0, 455}, {1280, 140});
+    sample->m_RoomItemHorizontalScroll = strip;
 }
 
 void BuildBench(engine::SceneObject& tools)
@@ -606,8 +610,26 @@ std::vector<std::string> DescribeDebugScreen(engine::SceneObject& tools)
                         std::to_string(data != nullptr ? data->Count : 0) + ", " +
                         std::to_string(m->m_CompleteMessages.size()) + " completed");
     }
+    if (const auto* showcase = find("DebugShowcase")) {
+        const auto* sample = showcase->GetComponent<SampleOption>();
+        if (const RoomItemHorizontalScroll* strip = sample != nullptr ? sample->m_RoomItemHorizontalScroll.Get()
+                                                                      : nullptr) {
+            lines.push_back("showcase strip: " + std::to_string(strip->RowCount()) + " rows, " +
+                            (strip->GetMode() == RoomItemHorizontalScroll::Mode::Normal ? "built" : "not built") +
+                            ", cursor on row " + std::to_string(strip->SelectIndex()) + ", scrolled to " +
+                            ScreenNumber(strip->ContentX()));
+        }
+    }
     if (engine::SceneObject* buttons = find("ContentBundleDebugging/Panel/Buttons")) {
-        lines.push_back("bundle panel: " + std::to_string(buttons->GetTransform().ChildCount()) + " buttons");
+        const auto* bundles = find("ContentBundleDebugging");
+        const auto* panel = bundles != nullptr
+            ? bundles->GetComponent<QX::ZLContentBundle::ContentBundleDebugPanel>()
+            : nullptr;
+        const engine::SceneObject* viewer = panel != nullptr ? panel->ViewAnchor() : nullptr;
+        lines.push_back("bundle panel: " + std::to_string(buttons->GetTransform().ChildCount()) + " buttons, viewer " +
+                        (viewer != nullptr ? "scale " + ScreenNumber(viewer->GetTransform().LocalScale().x) + ", " +
+                                 std::to_string(viewer->GetTransform().ChildCount()) + " models"
+                                           : std::string("none")));
     }
     return lines;
 }

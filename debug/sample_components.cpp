@@ -38,6 +38,13 @@ void SimpleViewer::OnUpdate()
     const float dt = engine::Time::DeltaTime();
     m_mousePosPre = m_mousePosNow;
     m_mousePosNow = ViewerMouse();
+    engine::Transform& t = GetSceneObject().GetTransform();
+    // The wheel grows (or shrinks) the node alike on every axis.
+    if (const float scroll = engine::Input::MouseScrollDelta().y; scroll != 0.0f) {
+        const float grow = scroll * 10.0f * dt;
+        const engine::Vector3 scale = t.LocalScale();
+        t.SetLocalScale({scale.x + grow, scale.y + grow, scale.z + grow});
+    }
     const engine::Vector2 moved{m_mousePosNow.x - m_mousePosPre.x, m_mousePosNow.y - m_mousePosPre.y};
     const float length = moved.Magnitude();
     if (length <= 0.0f) {
@@ -50,7 +57,6 @@ void SimpleViewer::OnUpdate()
     }
     const engine::Vector3 direction = view * engine::Vector3{moved.x / length, moved.y / length, 0.0f};
     const engine::Vector3 forward = view * engine::Vector3::Forward();
-    engine::Transform& t = GetSceneObject().GetTransform();
     if (engine::Input::GetMouseButton(0)) {
         const engine::Vector3 axis = engine::Vector3::Cross(direction, forward);
         t.SetRotation(engine::Quaternion::AngleAxis(dt * 90.0f * length, axis) * t.Rotation());

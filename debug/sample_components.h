@@ -4,9 +4,9 @@
 //   SimpleViewer  a mouse orbit of its node: the left button turns it about
 //                 cross(the mouse's world direction, the camera's forward)
 //                 by dt x 90 x (mouse movement) degrees, the middle button
-//                 moves it along that direction by 5 x dt; the content-bundle
-//                 panel's models sit under one (the stand-in input has no
-//                 scroll wheel, so the wheel's scaling never comes)
+//                 moves it along that direction by 5 x dt, the scroll wheel
+//                 adds wheel x 10 x dt to each axis of its scale; the
+//                 content-bundle panel's models sit under one
 //   SaveTest      four buttons: save the main save file, load it, walk all
 //                 game items of the save (no output), nothing
 //

@@ -16,6 +16,14 @@ void LocalNotificationAndroid::Initialize(const NotificationChannel* channel, co
     fallback.m_Id = kDefaultChannelId;
     fallback.m_Name = "Default";
     const NotificationChannel& c = channel ? *channel : fallback;
+    UpdateChannel(c);
+    m_ChannelID = c.Id();
+    m_SmallIconName = smallIconName;
+    m_BigIconName = bigIconName;
+}
+
+void LocalNotificationAndroid::UpdateChannel(const NotificationChannel& c)
+{
     device::NotificationService::RegisterChannel({
         .id = c.Id(),
         .name = c.Name(),
@@ -27,9 +35,6 @@ void LocalNotificationAndroid::Initialize(const NotificationChannel* channel, co
         .enableVibration = c.Vibrates(),
         .lockScreenVisibility = static_cast<int>(c.Privacy()),
     });
-    m_ChannelID = c.Id();
-    m_SmallIconName = smallIconName;
-    m_BigIconName = bigIconName;
 }
 
 LocalNotificationHandle LocalNotificationAndroid::SendNotification(const std::string& title, const std::string& body,
@@ -70,9 +75,16 @@ NotificationChannel LocalNotificationManager::RemindersChannel()
 {
     NotificationChannel channel;
     channel.m_Id = "vesk_run_reminders";
-    channel.m_Name = "Vesk Run reminders";
-    channel.m_Description = "Reminders to come back for a run";
     return channel;
+}
+
+void LocalNotificationManager::SetChannelTexts(const std::string& name, const std::string& description)
+{
+    m_Channel.m_Name = name;
+    m_Channel.m_Description = description;
+    if (m_Initialized && m_NotificationPlatform) {
+        m_NotificationPlatform->UpdateChannel(m_Channel);
+    }
 }
 
 LocalNotificationManager* LocalNotificationManager::Create(const NotificationChannel& channel)

@@ -104,6 +104,9 @@ public:
     virtual void Initialize(const NotificationChannel* channel, const std::string& smallIconName,
                             const std::string& bigIconName) = 0;
     virtual void OnForeground() = 0;
+    // Registers the channel again under its id: the system settings show
+    // its new name and description.
+    virtual void UpdateChannel(const NotificationChannel& channel) = 0;
     virtual LocalNotificationHandle SendNotification(const std::string& title, const std::string& body,
                                                      const os::DateTime& sendTime) = 0;
     virtual bool IsScheduledNotification(LocalNotificationHandle handle) = 0;
@@ -120,6 +123,7 @@ public:
     void Initialize(const NotificationChannel* channel, const std::string& smallIconName,
                     const std::string& bigIconName) override;
     void OnForeground() override {}
+    void UpdateChannel(const NotificationChannel& channel) override;
     LocalNotificationHandle SendNotification(const std::string& title, const std::string& body,
                                              const os::DateTime& sendTime) override;
     bool IsScheduledNotification(LocalNotificationHandle handle) override;
@@ -140,9 +144,13 @@ private:
 class LocalNotificationManager : public LazySingletonComponent<LocalNotificationManager> {
 public:
     // The game's reminders channel, as the resident scene sets it on the
-    // manager's node: its id, its name and description in the system's
-    // notification settings, a badge, vibration, popping up.
+    // manager's node: its id, a badge, vibration, popping up. Its name and
+    // description in the system's notification settings are texts of the
+    // current language, which the app gives (SetChannelTexts).
     static NotificationChannel RemindersChannel();
+    // The channel's name and description; once the channel is registered it
+    // is registered again with them.
+    void SetChannelTexts(const std::string& name, const std::string& description);
     // The manager on a new object "LocalNotificationManager", with
     // `channel` set before its creation hook registers it.
     static LocalNotificationManager* Create(const NotificationChannel& channel);

@@ -16,6 +16,7 @@ struct InputState {
     std::array<bool, kButtons> down{};
     std::array<bool, kButtons> up{};
     Vector3 mouse;
+    Vector2 scroll;
     std::map<KeyCode, bool> keys;
     std::map<KeyCode, bool> keysDown;
     std::map<KeyCode, bool> keysUp;
@@ -26,6 +27,7 @@ struct Pending {
     std::vector<Touch> touches;
     std::array<bool, kButtons> held{};
     Vector2 mouse;
+    Vector2 scroll;
     std::map<KeyCode, bool> keys;
 };
 
@@ -77,6 +79,7 @@ bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && Current().h
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && Current().down[static_cast<size_t>(b)]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && Current().up[static_cast<size_t>(b)]; }
 Vector3 Input::MousePosition() { return Current().mouse; }
+Vector2 Input::MouseScrollDelta() { return Current().scroll; }
 
 bool Input::GetKey(KeyCode key) { return Flag(Current().keys, key); }
 bool Input::GetKeyDown(KeyCode key) { return Flag(Current().keysDown, key); }
@@ -102,6 +105,11 @@ void InputInjector::SetMouseButton(int button, bool held)
     if (button >= 0 && button < kButtons) {
         Queued().held[static_cast<size_t>(button)] = held;
     }
+}
+void InputInjector::AddMouseScroll(Vector2 delta)
+{
+    Vector2& queued = Queued().scroll;
+    queued = {queued.x + delta.x, queued.y + delta.y};
 }
 void InputInjector::SetKey(KeyCode key, bool held) { Queued().keys[key] = held; }
 
@@ -130,6 +138,8 @@ void InputInjector::Sample()
         s.held[b] = p.held[b];
     }
     s.mouse = {p.mouse.x, p.mouse.y, 0.0f};
+    s.scroll = p.scroll;
+    p.scroll = {};
     s.keysDown.clear();
     s.keysUp.clear();
     for (const auto& [key, held] : p.keys) {

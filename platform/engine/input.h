@@ -4,7 +4,8 @@
 // Headless, input is injected: whatever is queued before a frame becomes the
 // state read during that frame (the engine samples it in its input step).
 // A frame with nothing queued has no touches, no mouse buttons held unless a
-// button was pressed and not released, and the keys held as last set.
+// button was pressed and not released, no wheel movement, and the keys held
+// as last set.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector3 MousePosition();
+    // How far the scroll wheel turned during this frame: y the ordinary
+    // wheel (positive away from the user), x a sideways one; zero when it
+    // did not turn.
+    static Vector2 MouseScrollDelta();
 
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
@@ -103,6 +108,9 @@ public:
     static void SetTouches(std::vector<Touch> touches);
     static void SetMousePosition(Vector2 position);
     static void SetMouseButton(int button, bool held);
+    // Turns the wheel during the next frame; turns queued before the same
+    // frame add up.
+    static void AddMouseScroll(Vector2 delta);
     static void SetKey(KeyCode key, bool held);
     // Forgets everything queued and held (tests, a new engine).
     static void Reset();

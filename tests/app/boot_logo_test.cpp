@@ -29,6 +29,7 @@
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/dialog_base.h"
 #include "ui/dialog_manager.h"
+#include "ui/mess_database_manager.h"
 #include "ui/template_parts.h"
 #include "ui/ui_templates.h"
 
@@ -93,6 +94,39 @@ TEST_F(BootTest, TheBootLoadsTheResidentSceneOnceAnnouncesItselfAndSchedulesTheF
     EXPECT_EQ(NotificationService::CancelAllCount(), 2)
         << "the manager's start-up cancel, then the boot's before it schedules";
     EXPECT_EQ(quits, 0);
+}
+
+// The reminders channel's name and description are the texts of their
+// labels in the current language, and follow a change of language.
+TEST_F(BootTest, TheRemindersChannelIsNamedByItsLabelsAndFollowsTheLanguage)
+{
+    using QX::ZLMess::LanguageCode;
+    using QX::ZLMess::MessDatabaseManager;
+    withNotifications = false;
+    uitest::RegisterTable(eng, "Table_en",
+                          "UI_OUTGAME_MESSAGE_LOCAL_PUSH_CHANNEL_NAME\tF\tRun reminders\n"
+                          "UI_OUTGAME_MESSAGE_LOCAL_PUSH_CHANNEL_DESCRIPTION\tF\tCome back and run\n");
+    uitest::RegisterTable(eng, "Table_ja",
+                          "UI_OUTGAME_MESSAGE_LOCAL_PUSH_CHANNEL_NAME\tF\tお知らせ\n"
+                          "UI_OUTGAME_MESSAGE_LOCAL_PUSH_CHANNEL_DESCRIPTION\tF\t走りに戻る\n");
+    eng.CreateScene("Resident");
+    eng.Build([] {
+        auto* mess = engine::CreateObject("MessDatabaseManager")->AddComponent<MessDatabaseManager>();
+        mess->m_languageCode = LanguageCode::en_us;
+        mess->m_languageDatas[0] = {LanguageCode::en_us, QX::ZLMess::FontType::other, "Table_en"};
+        mess->m_languageDatas[1] = {LanguageCode::ja, QX::ZLMess::FontType::other, "Table_ja"};
+    });
+    LocalNotificationManager::Create(LocalNotificationManager::RemindersChannel());
+    eng.LoadSceneImmediate("Boot");
+    eng.StepFrames(10);
+    ASSERT_EQ(NotificationService::Channels().size(), 1u);
+    EXPECT_EQ(NotificationService::Channels()[0].id, "vesk_run_reminders");
+    EXPECT_EQ(NotificationService::Channels()[0].name, "Run reminders");
+    EXPECT_EQ(NotificationService::Channels()[0].description, "Come back and run");
+    MessDatabaseManager::ChangeLaunguage(LanguageCode::ja, false);
+    ASSERT_EQ(NotificationService::Channels().size(), 1u);
+    EXPECT_EQ(NotificationService::Channels()[0].name, "お知らせ");
+    EXPECT_EQ(NotificationService::Channels()[0].description, "走りに戻る");
 }
 
 TEST_F(BootTest, AResidentSceneAlreadyLoadedIsNotLoadedAgain)

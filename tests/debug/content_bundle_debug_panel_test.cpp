@@ -4,11 +4,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "content/bundles/content_bundle_bucket.h"
 #include "debug/content_bundle_debug_panel.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
+#include "platform/os/file_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text.h"
@@ -155,6 +161,121 @@ TEST_F(BundlePanelButtonsTest, TheBlockingLoadReportsEachListedBundleInTheLogVie
     // The unload button walks its list and loads nothing.
     Click(4);
     EXPECT_EQ(ContentBundleDebugging::Lines().size(), 2u);
+}
+
+// Placing models: the blocking asset load and the cached-asset list put a
+// copy of a model (an asset naming a template) under the viewer, in place of
+// the one there; the catalogue loads by reference keep their handles, so
+// the release destroys what they made and stops what is still coming.
+class BundlePanelModelsTest : public BundlePanelButtonsTest {
+protected:
+    std::filesystem::path dir;
+    ContentBundleBucket* bucket = nullptr;
+    void SetUp() override
+    {
+        BundlePanelButtonsTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("vesk_panel_models_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        os::FileSystem::SetPackageDataPath(dir.string());
+        bucket = eng.CreateObject("ContentBundleBucket")->AddComponent<ContentBundleBucket>();
+        EncryptionSetting setting;
+        setting.m_encryptKey = 0x01020304;
+        bucket->m_encryptionSetting = setting;
+        bucket->m_saltPrefix = "PANEL-TEST-SALT!";
+        std::vector<uint8_t> bytes = ContentBundle::Write({{"TestModel", {"Template", {}}},
+                                                           {"TestTable", {"Json", {'{', '}'}}}});
+        EncryptionInfoAES::Create("16909060", BundleSalt("PANEL-TEST-SALT!", "test_assets"))
+            .info->Cipher(bytes.data(), 0, static_cast<int32_t>(bytes.size()), 0);
+        std::ofstream(dir / "entest_assets.pmr", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        eng.RegisterTemplate("TestModel", [](engine::SceneObject&) {});
+        eng.Step(kPanelDt);
+    }
+    void TearDown() override
+    {
+        os::FileSystem::SetPackageDataPath("");
+        std::filesystem::remove_all(dir);
+        BundlePanelButtonsTest::TearDown();
+    }
+    // The names of the viewer's models after the frame's destroys.
+    std::vector<std::string> Models()
+    {
+        eng.Step(kPanelDt);
+        std::vector<std::string> names;
+        for (engine::Transform* child : panel->ViewAnchor()->GetTransform().Children()) {
+            names.push_back(child->GetSceneObject().Name());
+        }
+        return names;
+    }
+    void ClickText(const std::string& name)
+    {
+        engine::Transform* found = panel->m_textContianer->GetTransform().Find(name);
+        ASSERT_NE(found, nullptr) << name;
+        found->GetSceneObject().GetComponent<engine::ui::Button>()->onClick.Invoke();
+    }
+};
+
+TEST_F(BundlePanelModelsTest, TheBlockingAssetLoadPutsACopyOfTheModelInPlaceOfTheViewersOne)
+{
+    using ::testing::ElementsAre;
+    Click(5);
+    EXPECT_THAT(Models(), ElementsAre("TestModel(Clone)"));
+    // The viewer turned and scaled, then the same load again: one copy, the
+    // viewer back at one.
+    panel->ViewAnchor()->GetTransform().SetLocalScale({3, 3, 3});
+    Click(5);
+    EXPECT_THAT(Models(), ElementsAre("TestModel(Clone)"));
+    EXPECT_EQ(panel->ViewAnchor()->GetTransform().LocalScale().x, 1.0f);
+    // An asset that is no model places nothing and leaves the old copy.
+    panel->testLoadAssets = {{"TestTable", "test_assets"}};
+    Click(5);
+    EXPECT_THAT(Models(), ElementsAre("TestModel(Clone)"));
+}
+
+TEST_F(BundlePanelModelsTest, ACachedAssetsButtonPutsACopyOfItsModelUnderTheViewer)
+{
+    using ::testing::ElementsAre;
+    bucket->m_assetCaches = std::make_unique<ContentBundleBucket::AssetCentre>();
+    panel->TestCacheAssetsFromContentBundles = {"test_assets"};
+    Click(0);
+    Click(11);
+    eng.Step(kPanelDt);
+    ClickText("test_assets/TestModel");
+    EXPECT_THAT(Models(), ElementsAre("TestModel(Clone)"));
+    // Not a model: the viewer is only cleared.
+    ClickText("test_assets/TestTable");
+    EXPECT_TRUE(Models().empty());
+    // Once the cache is cleared the button has nothing to copy.
+    Click(8);
+    ClickText("test_assets/TestModel");
+    EXPECT_TRUE(Models().empty());
+}
+
+TEST_F(BundlePanelModelsTest, LoadsByReferenceKeepTheirHandlesAndTheReleaseEndsThemMadeOrComing)
+{
+    panel->AddressableAssetRefs = {"RoomFurnitureTable"};
+    panel->ViewAnchor()->GetTransform().SetPosition({4, 0, 0});
+    Click(14);
+    for (int i = 0; i < 3; ++i) {
+        eng.Step(kPanelDt);
+    }
+    ASSERT_EQ(panel->ViewAnchor()->GetTransform().ChildCount(), 1);
+    EXPECT_EQ(panel->ViewAnchor()->GetTransform().GetChild(0)->Position().x, 0.0f) << "at the origin";
+    EXPECT_EQ(panel->KeptHandleCount(), 1u);
+    EXPECT_EQ(engine::catalogue::Templates::LiveInstanceCount(), 1);
+    Click(16);
+    EXPECT_TRUE(Models().empty());
+    EXPECT_EQ(engine::catalogue::Templates::LiveInstanceCount(), 0);
+    EXPECT_EQ(panel->KeptHandleCount(), 0u);
+    // Released before it was made: it never comes.
+    engine::catalogue::Templates::SetTemplateLatency(5);
+    Click(14);
+    Click(16);
+    for (int i = 0; i < 10; ++i) {
+        eng.Step(kPanelDt);
+    }
+    EXPECT_EQ(panel->ViewAnchor()->GetTransform().ChildCount(), 0);
+    EXPECT_EQ(engine::catalogue::Templates::LiveInstanceCount(), 0);
 }
 
 TEST_F(BundlePanelButtonsTest, CatalogueLoadsByNameGoUnderTheViewerAndTheReleaseTakesThemAway)

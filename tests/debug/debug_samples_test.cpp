@@ -18,6 +18,8 @@
 #include "debug/debug_samples.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "platform/ui/canvas.h"
+#include "room/room_item_horizontal_scroll.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "run_entry/gacha_root.h"
 #include "tests/data/master_data_fixture.h"
@@ -273,6 +275,47 @@ TEST_F(DebugSamplesClothTest, TheOutfitSelectorGetsEveryOutfitAndStartsOnTheWorn
     Frames(5);
     // The first selection shown is the worn outfit: its main button says so.
     EXPECT_EQ(selector->GetMainButtonMode(), UIClothItemSelector::MainButtonMode::NowWare);
+}
+
+// Button 21 builds the room item strip over the test list (the artist's row,
+// then twice ten room items) with the fifth row under the cursor; a second
+// press builds it again rather than adding rows.
+TEST_F(DebugSamplesTest, TheRoomItemStripButtonBuildsTheStripOverTheTestListAndRebuildsIt)
+{
+    using StripMode = RoomItemHorizontalScroll::Mode;
+    RegisterRoomItemHorizontalScrollTemplates(eng);
+    engine::SceneObject* canvas = engine::CreateObject("StripCanvas");
+    QX::ZLUI::parts::Root(*canvas, {1920, 1080});
+    canvas->AddComponent<engine::ui::Canvas>();
+    RoomItemHorizontalScroll* strip = BuildRoomItemHorizontalScroll(*canvas);
+    SampleOption* sample = MakeSampleOption();
+    sample->m_RoomItemHorizontalScroll = strip;
+    const auto built = [&] {
+        for (int i = 0; i < 120 && strip->GetMode() != StripMode::Normal; ++i) {
+            Frames(1);
+        }
+        return strip->GetMode() == StripMode::Normal;
+    };
+    ASSERT_TRUE(sample->Press(21));
+    ASSERT_TRUE(built());
+    const std::vector<int> items{101200006, 101700005, 102100002, 103700001, 104600001,
+                                 104200001, 103800003, 103800002, 103500007, 103800001};
+    std::vector<int> expected{-1};
+    expected.insert(expected.end(), items.begin(), items.end());
+    expected.insert(expected.end(), items.begin(), items.end());
+    EXPECT_EQ(strip->ItemList(), expected);
+    EXPECT_EQ(strip->RowCount(), 21);
+    EXPECT_EQ(strip->SelectIndex(), 4);
+    ASSERT_NE(strip->GetRoomItemHorizontalScrollOne(0), nullptr);
+    EXPECT_EQ(strip->GetRoomItemHorizontalScrollOne(0)->ItemId(), -1) << "the artist's row first";
+    EXPECT_EQ(strip->GetRoomItemHorizontalScrollOne(5)->ItemId(), 104600001);
+    // Moved away, then pressed again: built again over the same list.
+    strip->SetSelect(9);
+    ASSERT_TRUE(sample->Press(21));
+    EXPECT_NE(strip->GetMode(), StripMode::Normal) << "the rebuild was taken";
+    ASSERT_TRUE(built());
+    EXPECT_EQ(strip->RowCount(), 21);
+    EXPECT_EQ(strip->SelectIndex(), 4);
 }
 
 TEST_F(DebugSamplesTest, TheSnapBannerLabelsEachTestBannerWithItsIndex)

@@ -70,6 +70,29 @@ TEST_F(NotificationTest, TheManagerRegistersItsChannelAndCancelsEarlierRunsAtCre
     EXPECT_TRUE(manager->Initialized());
 }
 
+TEST_F(NotificationTest, NewChannelTextsRegisterTheSameChannelAgainWithThem)
+{
+    manager->SetChannelTexts("Course reminders", "Come back for a run");
+    ASSERT_EQ(NotificationService::Channels().size(), 1u) << "the same id is replaced, not added";
+    const auto& channel = NotificationService::Channels()[0];
+    EXPECT_EQ(channel.id, "reminders");
+    EXPECT_EQ(channel.name, "Course reminders");
+    EXPECT_EQ(channel.description, "Come back for a run");
+    EXPECT_EQ(channel.importance, 3) << "the other values stay";
+    // Posts go on after the change on the same channel.
+    manager->SendNotification("T", "B", 60);
+    ASSERT_EQ(NotificationService::Posted().size(), 1u);
+    EXPECT_EQ(NotificationService::Posted()[0].channelId, "reminders");
+}
+
+TEST_F(NotificationTest, TheRemindersChannelCarriesNoFixedTexts)
+{
+    const NotificationChannel channel = LocalNotificationManager::RemindersChannel();
+    EXPECT_EQ(channel.Id(), "vesk_run_reminders");
+    EXPECT_EQ(channel.Name(), "") << "the name comes from the app's message labels";
+    EXPECT_EQ(channel.Description(), "");
+}
+
 TEST_F(NotificationTest, ASendGetsTheServicesIdAndIsPostedOnTheChannelWithItsFireTime)
 {
     const auto first = manager->SendNotification("T", "B", 86400);

@@ -6,8 +6,8 @@
 # debug clock set in its dialog, crystals granted in the cheat dialog and
 # found in the main save file, every list dialog, the dialog test, the
 # layout's notice, both save deletions asked and refused, the log-in, the
-# info panel, the rating prompt, the console, and the showcase, bench,
-# mission and bundle panels.
+# info panel, the rating prompt, the console, and the showcase (with its
+# room item strip), bench, mission and bundle panels.
 # Usage: debug_tools_test.sh VESK_DEBUG VESK SCRIPT WORK_DIR
 vesk_debug=$1 vesk=$2 script=$3 d=$4
 fail() { echo "FAIL: $*"; exit 1; }
@@ -57,9 +57,14 @@ flat 'debug: console window hidden.*debug: console window shown' "the console co
 
 # The panels.
 flat 'dialog opened "UIDialogPowerEmpty(Clone)".*debug: panels: DebugShowcase shown' "the showcase's button 18 opened nothing"
+flat 'debug: showcase strip: 0 rows, not built.*debug: showcase strip: 21 rows, built, cursor on row 4, ' \
+    "the showcase's button 21 built no room item strip over its test list"
+has 'debug: showcase strip: 21 rows, built, cursor on row 2, ' "a touch on the strip's third row did not move its cursor"
 has 'debug: bench log: LoopMax:10,000$' "the bench's button 1 ran no loop"
 has 'debug: bench log: ID:[123] index=[012] Weight=' "the bench's button 2 drew nothing"
 has 'debug: missions: 1001 count 3, 1 completed' "three counts did not complete mission 1001"
 has 'debug: bundle panel: 17 buttons' "the bundle panel has not its seventeen buttons"
+flat 'debug: bundle panel: 17 buttons, viewer scale 1, .*debug: bundle panel: 17 buttons, viewer scale 1.33' \
+    "two notches of the wheel did not grow the bundle viewer by 2 x 10 / 60"
 has 'ContentBundleDebugging shown' "the bundles command did not show the bundle panel"
 echo "debug tools checks passed"

@@ -47,6 +47,9 @@ TEST(ScriptParseTest, BadLinesNameTheirLineNumber)
         {"until-scene Main 99999999999999999999\n", "line 1: until-scene takes a frame limit"},
         {"tap\n", "line 1: expected 'tap PATH'"},
         {"expect-scene A B\n", "line 1: expected 'expect-scene NAME'"},
+        {"wheel\n", "line 1: expected 'wheel TURN'"},
+        {"wheel up\n", "line 1: the wheel's turn is a finite number of notches"},
+        {"wheel inf\n", "line 1: the wheel's turn is a finite number of notches"},
     };
     for (const auto& c : cases) {
         auto p = ParseScript(c.script);
@@ -203,6 +206,18 @@ TEST_F(ScriptRunTest, HeldFingersAreInjectedEveryFrameUntilLifted)
     Run("touch-down 0 100 100\nframes 2\ntouch-move 0 150 100\nframes 1\ntouch-up 0\nframes 2\n");
     using P = engine::TouchPhase;
     EXPECT_THAT(phases, ElementsAre(P::Began, P::Stationary, P::Moved, P::Ended));
+}
+
+TEST_F(ScriptRunTest, AWheelTurnIsReadDuringTheNextFrameOnly)
+{
+    std::vector<float> turns;
+    struct Reader : engine::Component {
+        std::vector<float>* out = nullptr;
+        void OnUpdate() override { out->push_back(engine::Input::MouseScrollDelta().y); }
+    };
+    eng.CreateObject("Reader")->AddComponent<Reader>()->out = &turns;
+    Run("frames 1\nwheel 1.5\nframes 2\nwheel -0.5\nframes 1\n");
+    EXPECT_THAT(turns, ElementsAre(0.0f, 1.5f, 0.0f, -0.5f));
 }
 
 TEST_F(ScriptRunTest, FindsObjectsByPathWithAnOptionalSceneName)

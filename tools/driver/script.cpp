@@ -83,6 +83,7 @@ constexpr Shape kShapes[] = {
     {"touch-down", 3, 3, false, "touch-down FINGER X Y"},
     {"touch-move", 3, 3, false, "touch-move FINGER X Y"},
     {"touch-up", 1, 1, false, "touch-up FINGER"},
+    {"wheel", 1, 1, false, "wheel TURN"},
     {"tap", 1, 1, true, "tap PATH"},
     {"drag", 1, 1, true, "drag DX DY PATH"},
     {"scroll-to", 1, 1, true, "scroll-to PATH"},
@@ -129,6 +130,9 @@ std::string CheckArgs(const ScriptCommand& c, const ScriptChecks& checks)
     if ((c.verb == "until-scene" || c.verb == "until-dialog" || c.verb == "until-shown") && a.size() == 2 &&
         (!ToInt(a[1], i) || i <= 0)) {
         return c.verb + " takes a frame limit from 1 to 2147483647, not " + Q(a[1]);
+    }
+    if (c.verb == "wheel" && !ToFloat(a[0], f)) {
+        return "the wheel's turn is a finite number of notches, not " + Q(a[0]);
     }
     if (c.verb == "touch-down" || c.verb == "touch-move" || c.verb == "touch-up") {
         if (!ToInt(a[0], i) || i < 0) {
@@ -358,6 +362,11 @@ ScriptRun RunScript(const std::vector<ScriptCommand>& commands, GameDriver& driv
             int finger = 0;
             ToInt(a[0], finger);
             driver.TouchUp(finger);
+        } else if (c.verb == "wheel") {
+            // Read during the next frame, as a mouse's wheel turned then.
+            float turn = 0;
+            ToFloat(a[0], turn);
+            engine::InputInjector::AddMouseScroll({0, turn});
         } else if (c.verb == "tap") {
             std::string why;
             if (driver.Find(a[0]) == nullptr) {

@@ -13,6 +13,8 @@
 //   touch-down F X Y         finger F goes down at pixel (X, Y) (origin bottom-left)
 //   touch-move F X Y         held finger F moves to (X, Y)
 //   touch-up F               finger F lifts
+//   wheel TURN               the mouse's wheel turns TURN notches (positive
+//                            away from the user) during the next frame
 //   tap PATH                 press and release a finger on the element at
 //                            PATH (names joined by '/', optionally "Scene:"
 //                            first); refused when a finger cannot press it

@@ -49,6 +49,24 @@ TEST(InputTest, ButtonAndKeyEdgesLastOneFrame)
     EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+TEST(InputTest, WheelTurnsQueuedBeforeAFrameAddUpAndLastThatFrameOnly)
+{
+    Engine eng;
+    InputInjector::AddMouseScroll({0, 1.5f});
+    InputInjector::AddMouseScroll({-1, 0.5f});
+    EXPECT_EQ(Input::MouseScrollDelta().y, 0.0f) << "not before the frame samples it";
+    eng.Step();
+    EXPECT_EQ(Input::MouseScrollDelta().x, -1.0f);
+    EXPECT_EQ(Input::MouseScrollDelta().y, 2.0f);
+    eng.Step();
+    EXPECT_EQ(Input::MouseScrollDelta().x, 0.0f);
+    EXPECT_EQ(Input::MouseScrollDelta().y, 0.0f) << "the wheel stopped";
+    InputInjector::AddMouseScroll({0, -3});
+    InputInjector::Reset();
+    eng.Step();
+    EXPECT_EQ(Input::MouseScrollDelta().y, 0.0f) << "a reset forgets a queued turn";
+}
+
 TEST(InputTest, SettingTheResolutionResetsTheSafeArea)
 {
     Engine eng;
