@@ -14,6 +14,9 @@
 // the database, as a handle of the bench still holds every table). "ratio"
 // is the game's time over the baseline's.
 //
+// BM_LoadSampleContentFromBundles loads the sample content both ways from
+// the packed bundles, as `vesk`'s own start-up reads its content.
+//
 // Run: build/bench/master_database_bench (a RelWithDebInfo build).
 #include <benchmark/benchmark.h>
 
@@ -81,11 +84,13 @@ void RegisterEveryTableParsedOnly()
 }
 
 // One load to ready; the rows loaded, or -1. `plain`: the baseline.
-int LoadOnce(const std::string& assetsDir, bool plain)
+// `bundlesDir`: the content from the packed bundles there, as vesk's own
+// start-up reads it (empty: the folder itself).
+int LoadOnce(const std::string& assetsDir, const std::string& bundlesDir, bool plain)
 {
     Catalogue::ResetForTesting();
     std::string error;
-    if (!SetUpContent(assetsDir, error)) {
+    if (bundlesDir.empty() ? !SetUpContent(assetsDir, error) : !SetUpBundledContent(assetsDir, bundlesDir, error)) {
         return -1;
     }
     Catalogue::SetLatencyFrames(0);
@@ -119,16 +124,16 @@ int LoadOnce(const std::string& assetsDir, bool plain)
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void Measure(benchmark::State& state, const std::string& assetsDir)
+void Measure(benchmark::State& state, const std::string& assetsDir, const std::string& bundlesDir = {})
 {
     int rows = 0;
     std::chrono::steady_clock::duration game{};
     std::chrono::steady_clock::duration plain{};
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        rows = LoadOnce(assetsDir, false);
+        rows = LoadOnce(assetsDir, bundlesDir, false);
         const auto t1 = std::chrono::steady_clock::now();
-        const int plainRows = LoadOnce(assetsDir, true);
+        const int plainRows = LoadOnce(assetsDir, bundlesDir, true);
         const auto t2 = std::chrono::steady_clock::now();
         if (rows < 0 || plainRows != rows) {
             state.SkipWithError("the database did not load, or the two loads differ");
@@ -173,6 +178,14 @@ std::string GeneratedContent()
 
 void BM_LoadSampleContent(benchmark::State& state) { Measure(state, VESK_BENCH_ASSETS_DIR); }
 BENCHMARK(BM_LoadSampleContent)->Unit(benchmark::kMillisecond);
+
+// The sample content as `vesk` reads it: from the bundles the build packed
+// (deciphered and unpacked by the catalogue's bundle provider).
+void BM_LoadSampleContentFromBundles(benchmark::State& state)
+{
+    Measure(state, VESK_BENCH_ASSETS_DIR, VESK_BENCH_BUNDLES_DIR);
+}
+BENCHMARK(BM_LoadSampleContentFromBundles)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTenThousandRoomItems(benchmark::State& state)
 {

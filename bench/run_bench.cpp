@@ -12,8 +12,9 @@
 // The bench adds one engine system to the program (through ProgramExtras,
 // as vesk-debug adds its tools), at the head of the input phase: it notes
 // when "Run" is the active scene, counts the frames from then on and, in
-// the run that reads them, each frame's logic time; the end of the program's
-// frames is read when the session lets its extras go.
+// the run that reads them, each frame's logic time (with one more system at
+// the tail of the render phase, for the end of the last frame); the end of
+// the program's frames is read when the session lets its extras go.
 //
 // Each run is played in a child process of its own (forked, so every run
 // starts from a fresh heap and fresh statics, whatever ran before in this
@@ -27,10 +28,13 @@
 // whole frame as vesk steps it: input, physics, pointer events, updates,
 // routines, layout, deferred destroys, the null renderer, the trace);
 // "frames" counts the frames from the first after "Run" loaded to the end of
-// the run, "worst_frame" which of them was the worst (1 the first; the
-// last frame's time runs to the end of the session's frames, so it also
-// holds the run's report after it); "empty_x_real_time_cpu" is the baseline's multiple in the same
-// child. The aims: at least 2,000x real time in CPU time on every course, no
+// the run, "worst_frame" which of them was the worst (1 the first; a
+// frame's time runs from its input phase to the next frame's, the last
+// frame's to the end of its own render phase), "last_us" the last frame's
+// time (the one that ends the run) and "after_last_us" what the program does
+// after it until the session lets its extras go (the run's report, the
+// closing lines); "empty_x_real_time_cpu" is the baseline's multiple in the
+// same child. The aims: at least 2,000x real time in CPU time on every course, no
 // frame above 1 ms.
 //
 // Run: build/bench/run_bench (a RelWithDebInfo build); one family alone with
@@ -67,6 +71,8 @@ struct RunFigures {
     double p99Us = 0.0;
     double worstUs = 0.0;
     int worstFrame = 0;
+    double lastUs = 0.0;
+    double afterUs = 0.0;
     double emptyCpuSeconds = 0.0;
 };
 
@@ -93,6 +99,7 @@ struct Watch {
     double cpuStart = 0.0;
     double lastCpu = 0.0;
     double cpuEnd = 0.0;
+    double lastFrameEnd = 0.0; // the end of the last frame's systems
     Clock::time_point wallEnd;
     std::vector<double> frameUs;
 };
@@ -120,6 +127,12 @@ RunFigures PlayGame(int course, bool perFrame, const std::string& dataDir)
                 watch.wallStart = Clock::now();
                 watch.cpuStart = ThreadCpuSeconds();
                 watch.lastCpu = watch.cpuStart;
+                if (watch.perFrame) {
+                    // The end of a frame: after the program's own render
+                    // steps, the run's trace among them (added before this).
+                    eng.AddSystem(engine::SystemPhase::Render,
+                                  [] { watch.lastFrameEnd = ThreadCpuSeconds(); });
+                }
                 return;
             }
             ++watch.frames;
@@ -135,7 +148,9 @@ RunFigures PlayGame(int course, bool perFrame, const std::string& dataDir)
             if (watch.running) {
                 ++watch.frames; // the last frame, which ended the run
                 if (watch.perFrame) {
-                    watch.frameUs.push_back((watch.cpuEnd - watch.lastCpu) * 1e6);
+                    // Its logic ends with its systems; what follows it (the
+                    // run's report, the closing lines) is read apart.
+                    watch.frameUs.push_back((watch.lastFrameEnd - watch.lastCpu) * 1e6);
                 }
             }
         });
@@ -155,6 +170,8 @@ RunFigures PlayGame(int course, bool perFrame, const std::string& dataDir)
         const auto worst = std::max_element(watch.frameUs.begin(), watch.frameUs.end());
         out.worstUs = *worst;
         out.worstFrame = static_cast<int>(worst - watch.frameUs.begin()) + 1;
+        out.lastUs = watch.frameUs.back();
+        out.afterUs = (watch.cpuEnd - watch.lastFrameEnd) * 1e6;
     }
     // The baseline in the same process, right after: as many frames of an
     // engine with nothing in it.
@@ -221,6 +238,8 @@ void BM_Game(benchmark::State& state)
     state.counters["p99_us"] = timed.p99Us;
     state.counters["worst_us"] = timed.worstUs;
     state.counters["worst_frame"] = static_cast<double>(timed.worstFrame);
+    state.counters["last_us"] = timed.lastUs;
+    state.counters["after_last_us"] = timed.afterUs;
 }
 BENCHMARK(BM_Game)
     ->Arg(10001)

@@ -37,21 +37,26 @@ float AutoplayInput::LaneX(int lane) const
                                                             : 0.0f;
 }
 
-AutoplayInput::Sight AutoplayInput::NearestObstacle(float x, float feet, float from, float to) const
+Physics::BoxQuery AutoplayInput::ObstacleQuery(float x, float feet, float from, float to,
+                                               std::span<BoxCollider*> hits) const
+{
+    const auto& root = m_runner->GetTransform();
+    Physics::BoxQuery q;
+    q.center = root.Position() + root.Rotation() * Vector3(x, feet + 0.75f, (from + to) * 0.5f);
+    q.halfExtents = {kRunnerHalfWidth, 0.7f, (to - from) * 0.5f};
+    q.rotation = root.Rotation();
+    q.layerMask = CharacterInputController::LayerMask::Obstacle;
+    q.results = hits;
+    return q;
+}
+
+AutoplayInput::Sight AutoplayInput::SightOf(float x, float feet, std::span<BoxCollider* const> hits) const
 {
     Sight sight;
-    CharacterInputController* r = m_runner.Get();
-    if (r == nullptr || r->trackManager.Get() == nullptr || !(to > from)) {
-        return sight;
-    }
-    const auto& root = r->GetTransform();
-    const Vector3 centre = root.Position() + root.Rotation() * Vector3(x, feet + 0.75f, (from + to) * 0.5f);
-    std::array<BoxCollider*, 16> hits{};
-    const int n = Physics::OverlapBoxNonAlloc(centre, {kRunnerHalfWidth, 0.7f, (to - from) * 0.5f}, hits,
-                                              root.Rotation(), CharacterInputController::LayerMask::Obstacle);
+    const auto& root = m_runner->GetTransform();
     const float base = (root.Position() + root.Rotation() * Vector3(x, feet, 0.0f)).y;
-    for (int i = 0; i < n; ++i) {
-        const auto bounds = hits[static_cast<size_t>(i)]->GetBounds();
+    for (BoxCollider* hit : hits) {
+        const auto bounds = hit->GetBounds();
         const float d = bounds.Min().z - root.Position().z;
         if (sight.ahead < 0.0f || d < sight.ahead) {
             sight.ahead = std::max(d, 0.0f);
@@ -60,6 +65,18 @@ AutoplayInput::Sight AutoplayInput::NearestObstacle(float x, float feet, float f
         }
     }
     return sight;
+}
+
+AutoplayInput::Sight AutoplayInput::NearestObstacle(float x, float feet, float from, float to) const
+{
+    CharacterInputController* r = m_runner.Get();
+    if (r == nullptr || r->trackManager.Get() == nullptr || !(to > from)) {
+        return {};
+    }
+    std::array<BoxCollider*, 16> hits{};
+    const Physics::BoxQuery q = ObstacleQuery(x, feet, from, to, hits);
+    const int n = Physics::OverlapBoxNonAlloc(q.center, q.halfExtents, hits, q.rotation, q.layerMask);
+    return SightOf(x, feet, std::span<BoxCollider* const>(hits.data(), static_cast<size_t>(n)));
 }
 
 float AutoplayInput::LowObstacleAhead(int lane, float from, float to) const
@@ -86,24 +103,94 @@ float AutoplayInput::LowObstacleAhead(int lane, float from, float to) const
     return ahead;
 }
 
+Physics::BoxQuery AutoplayInput::NotesQuery(int lane, float to, std::span<BoxCollider*> hits) const
+{
+    const auto& root = m_runner->GetTransform();
+    const float x = static_cast<float>(lane) * m_runner->trackManager->laneOffset();
+    Physics::BoxQuery q;
+    q.center = root.Position() + root.Rotation() * Vector3(x, 0.5f, to * 0.5f);
+    q.halfExtents = {kRunnerHalfWidth, 1.0f, to * 0.5f};
+    q.rotation = root.Rotation();
+    q.layerMask = CharacterInputController::LayerMask::Note;
+    q.results = hits;
+    return q;
+}
+
+int AutoplayInput::NotesOf(std::span<BoxCollider* const> hits)
+{
+    int count = 0;
+    for (BoxCollider* hit : hits) {
+        auto* pk = hit->GetSceneObject().GetComponent<PkNote>();
+        count += pk == nullptr ? 1 : (pk->IsLock() ? 0 : pk->Value());
+    }
+    return count;
+}
+
 int AutoplayInput::NotesAhead(int lane, float to) const
 {
     CharacterInputController* r = m_runner.Get();
     if (r == nullptr || r->trackManager.Get() == nullptr) {
         return 0;
     }
-    const auto& root = r->GetTransform();
-    const float x = static_cast<float>(lane) * r->trackManager->laneOffset();
-    const Vector3 centre = root.Position() + root.Rotation() * Vector3(x, 0.5f, to * 0.5f);
     std::array<BoxCollider*, 16> hits{};
-    const int n = Physics::OverlapBoxNonAlloc(centre, {kRunnerHalfWidth, 1.0f, to * 0.5f}, hits, root.Rotation(),
-                                              CharacterInputController::LayerMask::Note);
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        auto* pk = hits[static_cast<size_t>(i)]->GetSceneObject().GetComponent<PkNote>();
-        count += pk == nullptr ? 1 : (pk->IsLock() ? 0 : pk->Value());
+    const Physics::BoxQuery q = NotesQuery(lane, to, hits);
+    const int n = Physics::OverlapBoxNonAlloc(q.center, q.halfExtents, hits, q.rotation, q.layerMask);
+    return NotesOf(std::span<BoxCollider* const>(hits.data(), static_cast<size_t>(n)));
+}
+
+void AutoplayInput::LookAhead(int lane, float look) const
+{
+    // What a running decision asks of the lanes: its own lane from the
+    // runner on, the lanes beside it from just behind, to the look's end and
+    // to the notes' look, and the notes in the three, in one pass over the
+    // world's boxes.
+    std::array<Physics::BoxQuery, 8> queries;
+    std::array<std::array<BoxCollider*, 16>, 8> hits{};
+    struct Use {
+        int lane;
+        float from;
+        float to;
+        bool notes;
+    };
+    std::array<Use, 8> uses{};
+    size_t n = 0;
+    auto add = [&](int l, float from, float to, bool notes) {
+        if (l < -1 || l > 1 || (!notes && !(to > from))) {
+            return;
+        }
+        uses[n] = {l, from, to, notes};
+        queries[n] = notes ? NotesQuery(l, to, hits[n]) : ObstacleQuery(LaneX(l), 0.0f, from, to, hits[n]);
+        ++n;
+    };
+    add(lane, 0.0f, look, false);
+    for (int step : {-1, 1}) {
+        add(lane + step, -0.5f, look, false);
+        add(lane + step, -0.5f, kNoteLook, false);
     }
-    return count;
+    for (int step : {-1, 0, 1}) {
+        add(lane + step, 0.0f, kNoteLook, true);
+    }
+    Physics::OverlapBoxesNonAlloc(std::span<Physics::BoxQuery>(queries.data(), n));
+    m_askedCount = 0;
+    m_notesCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const std::span<BoxCollider* const> found(hits[i].data(), static_cast<size_t>(queries[i].count));
+        if (uses[i].notes) {
+            m_notes[m_notesCount++] = {uses[i].lane, NotesOf(found)};
+        } else if (m_askedCount < m_asked.size()) {
+            m_asked[m_askedCount++] = {uses[i].lane, uses[i].from, uses[i].to, SightOf(LaneX(uses[i].lane), 0.0f, found).ahead};
+        }
+    }
+}
+
+int AutoplayInput::NotesAheadOnce(int lane) const
+{
+    for (size_t i = 0; i < m_notesCount; ++i) {
+        if (m_notes[i].lane == lane) {
+            return m_notes[i].count;
+        }
+    }
+    return NotesAhead(lane, kNoteLook);
 }
 
 float AutoplayInput::ObstacleAheadOnce(int lane, float from, float to) const
@@ -124,6 +211,7 @@ float AutoplayInput::ObstacleAheadOnce(int lane, float from, float to) const
 AutoplayInput::Action AutoplayInput::Decide() const
 {
     m_askedCount = 0;
+    m_notesCount = 0;
     CharacterInputController* r = m_runner.Get();
     if (r == nullptr || r->trackManager.Get() == nullptr) {
         return Action::None;
@@ -173,6 +261,7 @@ AutoplayInput::Action AutoplayInput::Decide() const
     const int lane = static_cast<int>(std::lround(x / offset));
     const float speed = r->trackManager->speed();
     const float look = speed * 0.6f + 2.0f;
+    LookAhead(lane, look);
     const float ahead = ObstacleAheadOnce(lane, 0.0f, look);
     auto clear = [&](int l) { return l >= -1 && l <= 1 && ObstacleAheadOnce(l, -0.5f, look) < 0.0f; };
     if (ahead >= 0.0f) {
@@ -219,10 +308,10 @@ AutoplayInput::Action AutoplayInput::Decide() const
         const int l = lane + step;
         if (clear(l) && ObstacleAheadOnce(l, -0.5f, kNoteLook) < 0.0f) {
             if (!counted) {
-                most = NotesAhead(lane, kNoteLook);
+                most = NotesAheadOnce(lane);
                 counted = true;
             }
-            const int n = NotesAhead(l, kNoteLook);
+            const int n = NotesAheadOnce(l);
             if (n > most) {
                 most = n;
                 best = l;

@@ -8,8 +8,10 @@
 // off the wall before an obstacle on the wall's line. Deterministic: it reads only the
 // physics world and the runner.
 #include <array>
+#include <span>
 
 #include "platform/engine/object.h"
+#include "platform/physics/physics.h"
 #include "run/character_input.h"
 #include "run/tutorial_trigger.h"
 
@@ -48,6 +50,19 @@ private:
     // `x` and `feet`: the runner's place across the track and its height
     // above the root, in the root's frame.
     Sight NearestObstacle(float x, float feet, float from, float to) const;
+    // The boxes NearestObstacle and NotesAhead look through (a runner with
+    // a track), and what their hits tell.
+    engine::physics::Physics::BoxQuery ObstacleQuery(float x, float feet, float from, float to,
+                                                     std::span<engine::physics::BoxCollider*> hits) const;
+    Sight SightOf(float x, float feet, std::span<engine::physics::BoxCollider* const> hits) const;
+    engine::physics::Physics::BoxQuery NotesQuery(int lane, float to,
+                                                  std::span<engine::physics::BoxCollider*> hits) const;
+    static int NotesOf(std::span<engine::physics::BoxCollider* const> hits);
+    // Asks at once what a running decision in `lane` asks of the lanes, into
+    // the answers ObstacleAheadOnce and NotesAheadOnce give.
+    void LookAhead(int lane, float look) const;
+    // NotesAhead to the notes' look, as LookAhead found it.
+    int NotesAheadOnce(int lane) const;
     float LaneX(int lane) const;
     enum class Action {
         None,
@@ -70,6 +85,12 @@ private:
     };
     mutable std::array<Asked, 16> m_asked{};
     mutable size_t m_askedCount = 0;
+    struct Counted {
+        int lane;
+        int count;
+    };
+    mutable std::array<Counted, 3> m_notes{};
+    mutable size_t m_notesCount = 0;
 };
 
 // The autoplay's answer to a tutorial panel: the one gesture the panel

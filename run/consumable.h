@@ -88,6 +88,13 @@ public:
 
     class MagnetTimer : public Timer {
     public:
+        // Room for the notes a magnet pulls at once, made with the runner
+        // rather than in a frame of its pull.
+        MagnetTimer()
+        {
+            notes.reserve(64);
+            lastNotes.reserve(64);
+        }
         engine::Handle<engine::SceneObject> target;
         float duration = 15.0f;
         engine::Vector3 halfExtents{5.0f, 4.5f, 3.0f};

@@ -39,7 +39,7 @@ void ParticleInstantiator::OnStart()
         engine::Instantiate(particleTemplate.name, &GetTransform(), false);
         return;
     }
-    cancellationTokenSource = std::make_unique<engine::CancellationTokenSource>();
+    cancellationTokenSource.emplace();
     Spawner::InstantiateAsync(particleTemplate, &GetTransform(), false, cancellationTokenSource->Token()).Forget();
 }
 

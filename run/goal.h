@@ -1,6 +1,6 @@
 #pragma once
 // The goal spawner, the particle instantiator and the random signboard.
-#include <memory>
+#include <optional>
 
 #include "run/spawner.h"
 
@@ -28,7 +28,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::unique_ptr<engine::CancellationTokenSource> cancellationTokenSource;
+    std::optional<engine::CancellationTokenSource> cancellationTokenSource;
 };
 
 } // namespace Trell

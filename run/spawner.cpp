@@ -194,30 +194,40 @@ Task<Handle<SceneObject>> Spawner::InstantiateAsync(std::string_view address, en
     return InstantiateFromAddress(&engine::InternedName(address), where, parent, std::move(token));
 }
 
-Task<Handle<SceneObject>> Spawner::InstantiateAsync(LoadedTemplate loaded, engine::Transform* parent,
-                                                    bool instantiateInWorldSpace, CancellationToken token)
+namespace {
+// `name`: an interned template name (engine::InternedName), so nothing is
+// copied into the routine.
+Task<Handle<SceneObject>> CopyLoaded(const std::string* name, engine::Transform* parent, bool instantiateInWorldSpace,
+                                     CancellationToken token)
 {
     Handle<SceneObject> parentHandle(parent != nullptr ? &parent->GetSceneObject() : nullptr);
     co_await engine::NextFrame(FramePoint::Update, token);
-    auto trigger = GetSpawnTrigger();
+    auto trigger = Spawner::GetSpawnTrigger();
     int id = -1;
     std::exception_ptr failure;
     Handle<SceneObject> copy;
     try {
-        co_await SpawnTrigger::OnSpawnAsync(trigger, token, id);
+        co_await Spawner::SpawnTrigger::OnSpawnAsync(trigger, token, id);
         if (parent != nullptr && !parentHandle) {
-            throw std::runtime_error("the parent of '" + loaded.name + "' is gone");
+            throw std::runtime_error("the parent of '" + *name + "' is gone");
         }
-        copy = engine::Instantiate(loaded.name, parentHandle ? &parentHandle->GetTransform() : nullptr,
+        copy = engine::Instantiate(*name, parentHandle ? &parentHandle->GetTransform() : nullptr,
                                    instantiateInWorldSpace);
         if (!copy) {
-            throw std::runtime_error("no template '" + loaded.name + "' to copy");
+            throw std::runtime_error("no template '" + *name + "' to copy");
         }
     } catch (...) {
         failure = std::current_exception();
     }
     EndTurn(trigger, id, failure);
     co_return copy;
+}
+} // namespace
+
+Task<Handle<SceneObject>> Spawner::InstantiateAsync(const LoadedTemplate& loaded, engine::Transform* parent,
+                                                    bool instantiateInWorldSpace, CancellationToken token)
+{
+    return CopyLoaded(&engine::InternedName(loaded.name), parent, instantiateInWorldSpace, std::move(token));
 }
 
 // ---- static batching --------------------------------------------------------------

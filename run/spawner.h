@@ -63,7 +63,7 @@ public:
                                                                               engine::Transform* parent,
                                                                               engine::CancellationToken token);
     // Copies an already loaded template under `parent`.
-    static engine::Task<engine::Handle<engine::SceneObject>> InstantiateAsync(LoadedTemplate loaded,
+    static engine::Task<engine::Handle<engine::SceneObject>> InstantiateAsync(const LoadedTemplate& loaded,
                                                                               engine::Transform* parent,
                                                                               bool instantiateInWorldSpace,
                                                                               engine::CancellationToken token);

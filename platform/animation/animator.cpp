@@ -1137,7 +1137,11 @@ void Animator::Advance(double delta)
     // this update is reading.
     const std::shared_ptr<const Resolved> resolved = m_resolved;
     AdvanceContext ctx{*resolved, m_controllerGeneration, IsActiveAndEnabled(), 0};
-    const AnimatorStateInfo before = LayerCount() > 0 ? GetCurrentAnimatorStateInfo(0) : AnimatorStateInfo{};
+    // Without a root-motion key in the first layer's states every root
+    // sample is zero, and so is the update's move: nothing to read for it.
+    const bool rootMotion = HasRootMotion();
+    const AnimatorStateInfo before =
+        rootMotion && LayerCount() > 0 ? GetCurrentAnimatorStateInfo(0) : AnimatorStateInfo{};
     const int layers = std::min(LayerCount(), static_cast<int>(resolved->layers.size()));
     for (int li = 0; li < layers; ++li) {
         AdvanceLayer(ctx, li, delta);
@@ -1145,7 +1149,9 @@ void Animator::Advance(double delta)
             return;
         }
     }
-    if (LayerCount() > 0) {
+    if (!rootMotion) {
+        m_deltaPosition = Vector3::Zero();
+    } else if (LayerCount() > 0) {
         const AnimatorStateInfo after = GetCurrentAnimatorStateInfo(0);
         // A state entered in this update moves from its own start.
         const Vector3 from = after.fullPathHash == before.fullPathHash
@@ -1232,6 +1238,15 @@ const AnimatorState* Animator::AuthoredState(int32_t fullPathHash) const
     return nullptr;
 }
 
+bool Animator::HasRootMotion() const
+{
+    if (!m_controller || m_controller->Layers().empty()) {
+        return false;
+    }
+    const auto& states = m_controller->Layers().front().states;
+    return std::any_of(states.begin(), states.end(), [](const AnimatorState& s) { return !s.rootMotion.empty(); });
+}
+
 Vector3 Animator::RootAt(int32_t fullPathHash, float normalizedTime) const
 {
     const AnimatorState* s = AuthoredState(fullPathHash);
@@ -1285,11 +1300,24 @@ bool Animator::FireEvents(AdvanceContext& ctx, int layer, const StepResult& step
         return true;
     }
     auto due = [&](double at) { return (step.fresh ? at >= step.prev : at > step.prev) && at <= step.now; };
-    std::vector<const AnimationEvent*> firing;
+    // The events due, in one stack every update shares (a receiver may
+    // advance another animator, whose part goes above this one's and is
+    // given back before this one goes on): nothing is allocated once it has
+    // grown.
+    static std::vector<const AnimationEvent*> stack = [] {
+        std::vector<const AnimationEvent*> room;
+        room.reserve(32);
+        return room;
+    }();
+    struct Part {
+        std::vector<const AnimationEvent*>& stack;
+        size_t base;
+        ~Part() { stack.resize(base); }
+    } firing{stack, stack.size()};
     if (!s.wraps) {
         for (const AnimationEvent& e : s.events) {
             if (due(e.normalizedTime)) {
-                firing.push_back(&e);
+                stack.push_back(&e);
             }
         }
     } else {
@@ -1301,13 +1329,13 @@ bool Animator::FireEvents(AdvanceContext& ctx, int layer, const StepResult& step
         for (; pass <= lastPass; pass += 1.0) {
             for (const AnimationEvent& e : s.events) {
                 if (due(pass + e.normalizedTime)) {
-                    firing.push_back(&e);
+                    stack.push_back(&e);
                 }
             }
         }
     }
-    for (const AnimationEvent* e : firing) {
-        Deliver(*e, s.name);
+    for (size_t i = firing.base; i < stack.size(); ++i) {
+        Deliver(*stack[i], s.name);
         if (Interrupted(ctx, layer)) {
             return false;
         }
@@ -1318,7 +1346,27 @@ bool Animator::FireEvents(AdvanceContext& ctx, int layer, const StepResult& step
 void Animator::Deliver(const AnimationEvent& event, const std::string& stateName)
 {
     bool handled = false;
-    for (AnimationEventReceiver* receiver : GetSceneObject().GetComponents<AnimationEventReceiver>()) {
+    // The receivers as the event came (a receiver may add components), in a
+    // stack every delivery shares, as the events above.
+    static std::vector<AnimationEventReceiver*> stack = [] {
+        std::vector<AnimationEventReceiver*> room;
+        room.reserve(32);
+        return room;
+    }();
+    struct Part {
+        std::vector<AnimationEventReceiver*>& stack;
+        size_t base;
+        ~Part() { stack.resize(base); }
+    } receivers{stack, stack.size()};
+    for (const auto& c : GetSceneObject().Components()) {
+        if (c->IsAlive()) {
+            if (auto* receiver = detail::CastComponent<AnimationEventReceiver>(c.get())) {
+                stack.push_back(receiver);
+            }
+        }
+    }
+    for (size_t i = receivers.base; i < stack.size(); ++i) {
+        AnimationEventReceiver* receiver = stack[i];
         // An earlier receiver may have destroyed this one.
         const auto* component = dynamic_cast<const Component*>(receiver);
         if (component != nullptr && !component->IsAlive()) {

@@ -416,6 +416,8 @@ private:
     mutable std::array<FoundState, 2> m_foundStates{};
     mutable uint8_t m_nextFound = 0;
     Vector3 RootAt(int32_t fullPathHash, float normalizedTime) const;
+    // Whether any state of the first layer carries root-motion keys.
+    bool HasRootMotion() const;
 
     float m_speed = 1.0f;
     Vector3 m_deltaPosition;

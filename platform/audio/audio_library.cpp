@@ -322,8 +322,27 @@ void SoundSource::SetPause(bool paused)
 
 void SoundSource::Stop()
 {
-    for (const Playback& p : Playbacks()) {
-        detail::RemovePlayback(p.Id(), false);
+    AudioLibrary::Update();
+    // Its playbacks as the stop began, in one stack every stop shares (a
+    // removal may stop another source, whose part goes above this one's):
+    // nothing is allocated once it has grown.
+    static std::vector<uint32_t> stack = [] {
+        std::vector<uint32_t> room;
+        room.reserve(64);
+        return room;
+    }();
+    struct Part {
+        std::vector<uint32_t>& stack;
+        size_t base;
+        ~Part() { stack.resize(base); }
+    } mine{stack, stack.size()};
+    for (const auto& [id, p] : L().playbacks) {
+        if (p.source.Get() == this) {
+            stack.push_back(id);
+        }
+    }
+    for (size_t i = mine.base; i < stack.size(); ++i) {
+        detail::RemovePlayback(stack[i], false);
     }
 }
 

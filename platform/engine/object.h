@@ -28,6 +28,26 @@ struct Life {
 // use-after-free visible.
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* p, std::size_t size) noexcept;
+
+// An allocator for the engine's small per-object lists (an object's
+// components) on the same pools, so that making an object from a template
+// takes nothing from the general heap. Main thread only.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { PoolFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
 // Coroutine frames and the engine's small records: platform/engine/block_pool.h.
 } // namespace detail
 

@@ -26,6 +26,9 @@ struct OrderCache;
 std::vector<const Transform*>& VisitStack();
 } // namespace detail
 
+// An object's components, in the order added, on the engine's pools.
+using ComponentList = std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+
 class SceneObject final : public Object {
 public:
     ~SceneObject() override;
@@ -139,7 +142,7 @@ public:
         return out;
     }
     // Every component, live or destroyed-this-frame, in the order added.
-    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+    const ComponentList& Components() const { return m_components; }
 
     SceneObject* ParentObject() const;
     // "<name> (SceneObject)".
@@ -217,7 +220,7 @@ private:
     bool m_everActive = false; // creation hooks ran once the object was active
     Scene* m_scene = nullptr;
     Transform m_transform{*this};
-    std::vector<std::unique_ptr<Component>> m_components;
+    ComponentList m_components;
 
     // Kept by the engine for its per-frame lists (see engine.cpp).
     SceneObject* m_unitTop = this;               // the child of a root this object lies under (itself at depth 0 or 1)

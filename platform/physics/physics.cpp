@@ -963,48 +963,113 @@ int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::span<Raycas
     return static_cast<int>(n);
 }
 
+namespace {
+
+// One box query made ready for the world's boxes: its axes and its bounds'
+// extents worked out once.
+struct PreparedBox {
+    PreparedBox() = default;
+    PreparedBox(Vector3 center, Vector3 halfExtents, Quaternion rotation)
+        : query{center, rotation, Abs(halfExtents)}
+    {
+        Axes(query.rotation, axes);
+        extents = Abs(axes[0]) * query.halfExtents.x + Abs(axes[1]) * query.halfExtents.y +
+            Abs(axes[2]) * query.halfExtents.z;
+        unrotated = Unrotated(query);
+    }
+
+    // Boxes whose bounds are apart by more than a margin well above the
+    // exact test's tolerance cannot overlap; only the others are tested.
+    static constexpr float kMargin = 1e-3f;
+
+    float Low() const { return query.center.z - extents.z - kMargin; }
+    float High() const { return query.center.z + extents.z + kMargin; }
+
+    // `bounds`, `box` and `boxAxes`: the collider's own, as its last sync
+    // left them.
+    bool Meets(const BoxCollider& c, const Bounds& bounds, const OrientedBox& box, const Vector3* boxAxes,
+               uint32_t layerMask, QueryTriggers triggers) const
+    {
+        auto apart = [&](const Bounds& b, float margin) {
+            const Vector3 d = Abs(b.center - query.center);
+            const Vector3 r = b.extents + extents;
+            return d.x > r.x + margin || d.y > r.y + margin || d.z > r.z + margin;
+        };
+        // The bounds first: most boxes are far away, and the layer is read
+        // from the object. Two unrotated boxes with finite places overlap
+        // exactly when their bounds do within the exact test's tolerance (its
+        // every axis is a world axis then).
+        return !apart(bounds, kMargin) && Passes(c, layerMask, triggers) &&
+            ((unrotated && Unrotated(box)) ? !apart(bounds, 1e-5f) : OverlapsOnAxes(query, axes, box, boxAxes));
+    }
+
+    OrientedBox query;
+    Vector3 axes[3];
+    Vector3 extents;
+    bool unrotated = false;
+};
+
+} // namespace
+
 int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<BoxCollider*> results,
                                 Quaternion rotation, uint32_t layerMask, QueryTriggers triggers)
 {
-    const OrientedBox query{center, rotation, Abs(halfExtents)};
-    Vector3 queryAxes[3];
-    Axes(query.rotation, queryAxes);
-    const Vector3 queryExtents = Abs(queryAxes[0]) * query.halfExtents.x + Abs(queryAxes[1]) * query.halfExtents.y +
-        Abs(queryAxes[2]) * query.halfExtents.z;
-    // Boxes whose bounds are apart by more than a margin well above the
-    // exact test's tolerance cannot overlap; only the others are tested.
-    constexpr float kMargin = 1e-3f;
-    auto apart = [&](const Bounds& b) {
-        const Vector3 d = Abs(b.center - query.center);
-        const Vector3 r = b.extents + queryExtents;
-        return d.x > r.x + kMargin || d.y > r.y + kMargin || d.z > r.z + kMargin;
-    };
-    const bool queryUnrotated = Unrotated(query);
-    auto apartExactly = [&](const Bounds& b) {
-        const Vector3 d = Abs(b.center - query.center);
-        const Vector3 r = b.extents + queryExtents;
-        return d.x > r.x + 1e-5f || d.y > r.y + 1e-5f || d.z > r.z + 1e-5f;
-    };
-    size_t n = 0;
     if (results.empty()) {
         return 0;
     }
-    ForEachNear(query.center.z - queryExtents.z - kMargin, query.center.z + queryExtents.z + kMargin,
-                [&](BoxCollider* c) {
-                    // The bounds first: most boxes are far away, and the layer
-                    // is read from the object.
-                    // Two unrotated boxes with finite places overlap exactly
-                    // when their bounds do within the exact test's tolerance
-                    // (its every axis is a world axis then).
-                    if (!apart(c->m_bounds) && Passes(*c, layerMask, triggers) &&
-                        ((queryUnrotated && Unrotated(c->m_box))
-                             ? !apartExactly(c->m_bounds)
-                             : OverlapsOnAxes(query, queryAxes, c->m_box, c->m_axes.data()))) {
-                        results[n++] = c;
-                    }
-                    return n < results.size();
-                });
+    const PreparedBox box(center, halfExtents, rotation);
+    size_t n = 0;
+    ForEachNear(box.Low(), box.High(), [&](BoxCollider* c) {
+        if (box.Meets(*c, c->m_bounds, c->m_box, c->m_axes.data(), layerMask, triggers)) {
+            results[n++] = c;
+        }
+        return n < results.size();
+    });
     return static_cast<int>(n);
+}
+
+void Physics::OverlapBoxesNonAlloc(std::span<BoxQuery> queries, QueryTriggers triggers)
+{
+    // A few at a time, their boxes ready on the stack: one pass over the
+    // boxes near any of them.
+    constexpr size_t kAtOnce = 8;
+    for (size_t first = 0; first < queries.size(); first += kAtOnce) {
+        const std::span<BoxQuery> part = queries.subspan(first, std::min(kAtOnce, queries.size() - first));
+        std::array<PreparedBox, kAtOnce> boxes;
+        float lo = 0.0f;
+        float hi = 0.0f;
+        size_t open = 0;
+        for (size_t i = 0; i < part.size(); ++i) {
+            BoxQuery& q = part[i];
+            q.count = 0;
+            boxes[i] = PreparedBox(q.center, q.halfExtents, q.rotation);
+            if (q.results.empty()) {
+                continue;
+            }
+            lo = open == 0 ? boxes[i].Low() : std::min(lo, boxes[i].Low());
+            hi = open == 0 ? boxes[i].High() : std::max(hi, boxes[i].High());
+            ++open;
+        }
+        if (open > 0) {
+            // Every box near one query is near the span of them all, and one
+            // outside a query's own span is apart from it by more than the
+            // exact test's tolerance: each query finds what it finds alone,
+            // in the same world order.
+            ForEachNear(lo, hi, [&](BoxCollider* c) {
+                for (size_t i = 0; i < part.size(); ++i) {
+                    BoxQuery& q = part[i];
+                    if (static_cast<size_t>(q.count) < q.results.size() &&
+                        boxes[i].Meets(*c, c->m_bounds, c->m_box, c->m_axes.data(), q.layerMask, triggers)) {
+                        q.results[static_cast<size_t>(q.count++)] = c;
+                        if (static_cast<size_t>(q.count) == q.results.size()) {
+                            --open;
+                        }
+                    }
+                }
+                return open > 0;
+            });
+        }
+    }
 }
 
 int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::span<BoxCollider*> results, uint32_t layerMask,

@@ -188,6 +188,20 @@ public:
                                   Quaternion rotation = Quaternion::Identity(), uint32_t layerMask = kAllLayers,
                                   QueryTriggers triggers = QueryTriggers::Collide);
 
+    // One of several box queries made together: what OverlapBoxNonAlloc
+    // would write into `results` for the same box and layers, and `count`.
+    struct BoxQuery {
+        Vector3 center;
+        Vector3 halfExtents;
+        Quaternion rotation = Quaternion::Identity();
+        uint32_t layerMask = kAllLayers;
+        std::span<BoxCollider*> results;
+        int count = 0;
+    };
+    // Every query's answer as OverlapBoxNonAlloc gives it alone, in one pass
+    // over the boxes near any of them.
+    static void OverlapBoxesNonAlloc(std::span<BoxQuery> queries, QueryTriggers triggers = QueryTriggers::Collide);
+
     // The colliders that touch or overlap a sphere, in world order, into
     // `results`; answers how many were written (at most its size).
     static int OverlapSphereNonAlloc(Vector3 center, float radius, std::span<BoxCollider*> results,

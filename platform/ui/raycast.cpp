@@ -214,21 +214,7 @@ private:
 
 } // namespace
 
-Rect WorldCornerBounds(const RectTransform& rt)
-{
-    const auto corners = rt.GetWorldCorners();
-    float minX = corners[0].x;
-    float maxX = corners[0].x;
-    float minY = corners[0].y;
-    float maxY = corners[0].y;
-    for (const Vector3& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
+Rect WorldCornerBounds(const RectTransform& rt) { return rt.WorldCornerBounds(); }
 
 HitInputs CurrentHitInputs() { return {StructureStamp(), ActivationStamp(), TrackedPoseStamp(), graphics::HitStamp()}; }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -154,9 +155,34 @@ Rect RectTransform::GetRect() const
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const
 {
     const Rect r = GetRect();
-    const Transform& t = GetTransform();
-    return {t.TransformPoint({r.x, r.y, 0.0f}), t.TransformPoint({r.x, r.yMax(), 0.0f}),
-            t.TransformPoint({r.xMax(), r.yMax(), 0.0f}), t.TransformPoint({r.xMax(), r.y, 0.0f})};
+    const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
+    return {m.MultiplyPoint({r.x, r.y, 0.0f}), m.MultiplyPoint({r.x, r.yMax(), 0.0f}),
+            m.MultiplyPoint({r.xMax(), r.yMax(), 0.0f}), m.MultiplyPoint({r.xMax(), r.y, 0.0f})};
+}
+
+Rect RectTransform::WorldCornerBounds() const
+{
+    const uint64_t version = GetTransform().WorldVersion();
+    const Rect r = GetRect();
+    if (m_cornerBoundsKept && version == m_cornerWorldVersion && r == m_cornerRect) {
+        return m_cornerBounds;
+    }
+    const auto corners = GetWorldCorners();
+    float minX = corners[0].x;
+    float maxX = corners[0].x;
+    float minY = corners[0].y;
+    float maxY = corners[0].y;
+    for (const Vector3& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    m_cornerBounds = {minX, minY, maxX - minX, maxY - minY};
+    m_cornerRect = r;
+    m_cornerWorldVersion = version;
+    m_cornerBoundsKept = true;
+    return m_cornerBounds;
 }
 
 bool RectTransform::IsDrivenByScreen() const

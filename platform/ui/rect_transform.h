@@ -105,6 +105,10 @@ public:
     // World positions of the corners: bottom-left, top-left, top-right,
     // bottom-right.
     std::array<Vector3, 4> GetWorldCorners() const;
+    // The screen rectangle the world corners span (x and y), kept until the
+    // rectangle or the world pose changes: the hit tests ask it of every
+    // graphic at every query.
+    Rect WorldCornerBounds() const;
 
     // True for the RectTransform of a root screen-space canvas (see above).
     bool IsDrivenByScreen() const;
@@ -148,6 +152,12 @@ private:
     bool m_computed = false;
     Rect m_rect;
     Vector2 m_anchorRef;
+
+    // WorldCornerBounds' last answer and what it was made of.
+    mutable bool m_cornerBoundsKept = false;
+    mutable uint64_t m_cornerWorldVersion = 0;
+    mutable Rect m_cornerRect;
+    mutable Rect m_cornerBounds;
 };
 
 } // namespace engine::ui

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/reactive.h"
 #include "platform/engine/transform.h"
@@ -150,6 +151,54 @@ TEST(SteadyFrameTest, TheEngineRecordsOfAStartingObjectAreReusedOnceFreed)
     EXPECT_EQ(allocatedLate, 0);
 }
 
+namespace {
+class SteadyFramePartA : public engine::Component {};
+class SteadyFramePartB : public engine::Component {};
+class SteadyFramePartC : public engine::Component {};
+} // namespace
+
+// An object made from a template of three components, and a component added
+// to it, take nothing from the heap once as many have lived at once before:
+// the object, its components, their life records and the object's list of
+// components all come from the engine's pools.
+TEST(SteadyFrameTest, ObjectsMadeFromATemplateTakeNothingFromTheHeapOnceWarm)
+{
+    engine::Engine eng;
+    eng.CreateScene("S");
+    eng.RegisterTemplate("Tri", [](engine::SceneObject& root) {
+        root.AddComponent<SteadyFramePartA>();
+        root.AddComponent<SteadyFramePartB>();
+        root.AddComponent<SteadyFramePartC>();
+    });
+    std::vector<engine::SceneObject*> live;
+    live.reserve(64);
+    long allocatedLate = 0;
+    for (int round = 0; round < 40; ++round) {
+        g_allocations = 0;
+        g_counting = round >= 4;
+        for (int i = 0; i < 64; ++i) {
+            engine::SceneObject* o = eng.Instantiate("Tri");
+            // Past the list's first room: it grows once, on the pools too.
+            for (int k = 0; k < 3; ++k) {
+                o->AddComponent<engine::Component>();
+            }
+            live.push_back(o);
+        }
+        eng.Step();
+        for (engine::SceneObject* o : live) {
+            engine::Destroy(o);
+        }
+        live.clear();
+        eng.Step();
+        g_counting = false;
+        allocatedLate += g_allocations;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << allocatedLate << " allocations (plain heap)";
+#endif
+    EXPECT_EQ(allocatedLate, 0);
+}
+
 TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothing)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-steady-frame-test";
@@ -215,12 +264,12 @@ TEST(SteadyFrameTest, RunFramesUnderWayAllocateNothing)
 // /dev/null. A system at the head of each frame's input phase counts what
 // the frame before it allocated.
 //
-// Not yet met: of some 22,700 steady frames, 24 allocate (48 allocations),
-// in the start of a goal's particle spawner (its address copied), a
-// magnet's timer (its lists of handles grown), and a pool's block taken
-// for a cancellation state; and the program's start-up cannot yet follow
-// the course game of the test above in one process (it stops with 3). Run it alone with
-// --gtest_also_run_disabled_tests --gtest_filter=*OwnPath*.
+// Not yet met: of some 22,700 steady frames, 3 allocate (3 allocations):
+// the first block of a size class of routine frames taken when a goal's
+// particle spawner first starts its routine, a runner state's token, and one
+// more in the run's last seconds. Run it with
+// --gtest_also_run_disabled_tests --gtest_filter=*OwnPath* (it runs after
+// the course game of the test above in one process too).
 TEST(SteadyFrameTest, DISABLED_RunFramesOnVesksOwnPathAllocateNothing)
 {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "vesk-steady-frame-own-path";
@@ -261,6 +310,10 @@ TEST(SteadyFrameTest, DISABLED_RunFramesOnVesksOwnPathAllocateNothing)
         });
         return std::function<void()>([] { g_counting = false; });
     };
+    // A process runs the program once: the content an earlier test of this
+    // binary put in the catalogue (the course game's) would be refused as a
+    // second copy of every address ("already in the catalogue", exit 3).
+    engine::catalogue::Catalogue::ResetForTesting();
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY);

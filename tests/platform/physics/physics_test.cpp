@@ -483,6 +483,75 @@ TEST_F(PhysicsTest, TheBroadPhaseAnswersWhatAWalkOverEveryBoxAnswers)
     EXPECT_GT(nonEmptySpheres, 100);
 }
 
+// Box queries made together answer what each answers alone, in the same
+// world order and up to each one's own room: batches of one to twelve (past
+// the eight made ready at once), near and far apart along the track, turned
+// or not, with their own layers and room (none, one, two, plenty), with the
+// broad phase and without it.
+TEST_F(PhysicsTest, BoxQueriesMadeTogetherAnswerWhatEachAnswersAlone)
+{
+    std::mt19937 rng(23);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int i = 0; i < 240; ++i) {
+        auto* c = Box("b" + std::to_string(i), {uni(-3, 3), uni(-1, 3), uni(0, 300)},
+                      {uni(0.2f, 2), uni(0.2f, 2), i == 5 ? 120.0f : uni(0.1f, 4)}, i % 3, i % 4 == 0);
+        if (i % 6 == 0) {
+            c->GetTransform().SetRotation(Quaternion::Euler(uni(0, 90), uni(0, 90), uni(0, 90)));
+        }
+    }
+    // Two boxes whose faces touch a query's below, one just apart from it.
+    Box("touching", {10, 0, 50}, {2, 2, 2});
+    Box("apart", {10, 0, 54.0005f}, {2, 2, 2});
+    Physics::SyncTransforms();
+
+    int found = 0;
+    for (const bool broad : {true, false}) {
+        Physics::SetBroadPhaseForTesting(broad);
+        for (int batch = 0; batch < 40; ++batch) {
+            const size_t n = 1 + static_cast<size_t>(batch) % 12;
+            const QueryTriggers t = batch % 5 == 0 ? QueryTriggers::Ignore : QueryTriggers::Collide;
+            std::vector<Physics::BoxQuery> queries(n);
+            std::vector<std::vector<BoxCollider*>> room(n);
+            std::vector<std::vector<BoxCollider*>> alone(n);
+            for (size_t q = 0; q < n; ++q) {
+                Physics::BoxQuery& query = queries[q];
+                // Some batches keep together, others spread over the track.
+                const float z = batch % 2 == 0 ? 150.0f + uni(-5, 5) : uni(-20, 320);
+                query.center = {uni(-3, 3), uni(-1, 3), z};
+                query.halfExtents = {uni(0.1f, 2), uni(0.1f, 2), q % 7 == 0 ? uni(30, 90) : uni(0.1f, 8)};
+                query.rotation = q % 3 == 0 ? Quaternion::Euler(0, uni(0, 45), 0) : Quaternion::Identity();
+                query.layerMask = q % 2 == 0 ? Physics::kAllLayers : 1u << (q % 3);
+                if (batch == 7 && q == 0) {
+                    query.center = {10, 0, 52};
+                    query.halfExtents = {1, 1, 1};
+                    query.rotation = Quaternion::Identity();
+                    query.layerMask = Physics::kAllLayers;
+                }
+                const size_t cap = q % 4 == 1 ? 0 : (q % 4 == 2 ? 1 : (q % 4 == 3 ? 2 : 64));
+                room[q].assign(cap, nullptr);
+                query.results = room[q];
+                query.count = -1;
+                alone[q].assign(cap, nullptr);
+                alone[q].resize(static_cast<size_t>(Physics::OverlapBoxNonAlloc(
+                    query.center, query.halfExtents, alone[q], query.rotation, query.layerMask, t)));
+            }
+            Physics::OverlapBoxesNonAlloc(queries, t);
+            for (size_t q = 0; q < n; ++q) {
+                ASSERT_GE(queries[q].count, 0);
+                room[q].resize(static_cast<size_t>(queries[q].count));
+                EXPECT_EQ(room[q], alone[q]) << "broad " << broad << " batch " << batch << " query " << q;
+                found += alone[q].empty() ? 0 : 1;
+            }
+            if (batch == 7) {
+                ASSERT_EQ(alone[0].size(), 1u);
+                EXPECT_EQ(alone[0][0]->Name(), "touching");
+            }
+        }
+    }
+    Physics::SetBroadPhaseForTesting(true);
+    EXPECT_GT(found, 150); // the queries found something to compare
+}
+
 // A step tests again only the pairs of boxes that changed since the last
 // one; the events come out as from a sweep of the whole world, in the same
 // order: a runner and a few others moving through a track of boxes, one
