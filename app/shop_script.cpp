@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "data/master/purchase_shop_manager.h"
+#include "master/purchase_shop_manager.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "shop/ui_dialog_shop.h"
 #include "ui/dialog_manager.h"

@@ -17,11 +17,11 @@
 #include "core/const.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/touch_button.h"
 
 using QX::ZLDialog::UIDialogManager;

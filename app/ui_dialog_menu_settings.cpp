@@ -14,9 +14,9 @@
 #include "content/sound_type.h"
 #include "core/date_time_utility.h"
 #include "core/global_settings_manager.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/time.h"
 #include "platform/ui/form_controls.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/touch_button.h"
 #include "ui/ui_sound.h"
 

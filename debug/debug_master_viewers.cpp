@@ -4,10 +4,10 @@
 
 #include "app/trell_application.h"
 #include "cloud/connection.h"
-#include "data/item/room_utility.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_manager.h"
+#include "master/trell_database.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/crystal_shop_lineup.h"
 #include "ui/mess_database_manager.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/script_sign_in.h"
 #include "core/const.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
+#include "save/trell_save_data_manager.h"
 
 namespace {
 

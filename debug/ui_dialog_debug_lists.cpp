@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "data/master/trell_database.h"
 #include "debug/debug_master_viewers.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/template_parts.h"

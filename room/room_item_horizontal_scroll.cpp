@@ -9,12 +9,12 @@
 
 #include <algorithm>
 
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
 #include "room/item_icon_rows.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/template_parts.h"
 
 namespace {

@@ -15,8 +15,7 @@
 
 #include "content/global_audio_player.h"
 #include "core/input_touch_manager.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/time.h"
 #include "room/help_group.h"
@@ -28,6 +27,7 @@
 #include "room/room_ui.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_view_select_canvas.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/ui_dialog_room_item_detail.h"
 
 using engine::Vector2Int;

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <string>
 
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/ui_dialog_room_item_detail.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"

@@ -4,12 +4,12 @@
 #include <charconv>
 
 #include "core/const.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
 #include "run_entry/ui_course_select_widgets.h"
+#include "save/item/room_utility.h"
 #include "ui/dialog_manager.h"
 #include "ui/item_icons.h"
 #include "ui/localize_text.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/date_time_utility.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_manager.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/shop_dialog_util.h"
 #include "shop/ui_dialog_shop.h"
 

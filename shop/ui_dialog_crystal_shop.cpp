@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/const.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/shop_dialog_util.h"
 #include "ui/dialog_tab_controller.h"
 

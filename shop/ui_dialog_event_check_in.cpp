@@ -11,10 +11,10 @@
 #include "cloud/artist_event.h"
 #include "cloud/connection.h"
 #include "core/date_time_utility.h"
-#include "data/item/room_utility.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/device/permission_prompts.h"
 #include "platform/engine/time.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLDialog::UIDialogManager;

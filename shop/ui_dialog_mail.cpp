@@ -14,9 +14,9 @@
 #include "cloud/mail_box.h"
 #include "cloud/user_status.h"
 #include "core/date_time_utility.h"
-#include "data/item/room_utility.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/ui_dialog_mail_message.h"
 #include "ui/dialog_manager.h"
 

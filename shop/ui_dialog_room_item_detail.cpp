@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
+#include "save/item/room_utility.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"
 #include "ui/ui_room_item_icon.h"

@@ -3,14 +3,14 @@
 #include <charconv>
 
 #include "cloud/login_bonus.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/image.h"
 #include "run_entry/ui_dialog_item_get.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/rank_up_widgets.h"
 #include "ui/template_parts.h"

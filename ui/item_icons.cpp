@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/const.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
+#include "save/trell_save_data_manager.h"
 
 namespace {
 

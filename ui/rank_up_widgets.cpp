@@ -4,9 +4,9 @@
 #include <charconv>
 
 #include "cloud/connection.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/move_target.h"
 #include "ui/ui_sound.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/const.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "ui/template_parts.h"

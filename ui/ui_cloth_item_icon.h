@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/item_tables.h"
+#include "master/item_tables.h"
 #include "platform/engine/component.h"
 #include "platform/ui/image.h"
 #include "ui/dialog_base.h"
