@@ -135,22 +135,13 @@ void UIDialogCodeGenerate::OnCreate()
 {
     UIDialogNormalYN::OnCreate();
     m_NoUseButtonAnimState = true;
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const char* name : {"UIDialogCodeGenerateComplete", "UIDialogTrellNormalOK"}) {
-            manager->AddTemplate(name, name);
-            m_RegisteredTemplates.emplace_back(name);
-        }
-    }
+    UIDialogManager::AddExtraTemplates({"UIDialogCodeGenerateComplete", "UIDialogTrellNormalOK"},
+                                       m_RegisteredTemplates);
 }
 
 void UIDialogCodeGenerate::OnDestroy()
 {
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : m_RegisteredTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_RegisteredTemplates.clear();
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalYN::OnDestroy();
 }
 
@@ -334,12 +325,7 @@ void UIDialogCodeTransfer::OnDestroy()
     if (m_InputField2) {
         m_InputField2->onEndEdit.Remove(m_Input2Listener);
     }
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : m_RegisteredTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_RegisteredTemplates.clear();
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalYN::OnDestroy();
 }
 

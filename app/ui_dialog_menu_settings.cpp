@@ -154,7 +154,7 @@ void UIDialogMenuSettings::OnCreate()
 void UIDialogMenuSettings::OnStart()
 {
     UIDialogNormalYN::OnStart();
-    menudialog::RegisterTemplates(m_AddTemplates, m_RegisteredTemplates);
+    QX::ZLDialog::UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
     for (const auto& entry : m_ButtonInfoExTbl) {
         menudialog::QuietEntry(entry.m_ButtonInfo);
     }
@@ -167,7 +167,7 @@ void UIDialogMenuSettings::OnStart()
 
 void UIDialogMenuSettings::OnDestroy()
 {
-    menudialog::RemoveTemplates(m_RegisteredTemplates);
+    QX::ZLDialog::UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalYN::OnDestroy();
 }
 

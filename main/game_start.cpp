@@ -76,6 +76,7 @@
 #include "run/run_trace.h"
 #include "run_entry/ui_dialog_item_get.h"
 #include "save/trell_save_data_manager.h"
+#include "shop/shop_dialog_util.h"
 #include "shop/shop_settings.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "shop/ui_dialog_event_check_in.h"
@@ -702,6 +703,7 @@ void GameSession::WireScriptRunners()
     UIDialogRoomAllItems::Report = trace;
     // What each reward presentation shows, and what its chain opens.
     UIDialogItemGet::s_TraceHook = trace;
+    shop::RewardReport = trace;
     UIDialogMail::Report = [](const std::string& line) { TraceLine("mail: " + line); };
     UIDialogEventCheckIn::Report = trace;
     UIClothItemSelector::Report = trace;
@@ -786,6 +788,7 @@ void GameSession::UnwireScriptRunners()
     RoomBGMReport = nullptr;
     UIDialogRoomAllItems::Report = nullptr;
     UIDialogItemGet::s_TraceHook = nullptr;
+    shop::RewardReport = nullptr;
     UIDialogMail::Report = nullptr;
     UIDialogEventCheckIn::Report = nullptr;
     UIClothItemSelector::Report = nullptr;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/extensions/scene_object_extensions.h"
 #include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-void StripShow(engine::SceneObject* o, bool shown)
-{
-    if (o != nullptr && o->ActiveSelf() != shown) {
-        o->SetActive(shown);
-    }
-}
+void StripShow(engine::SceneObject* o, bool shown) { QX::SceneObjectExtensions::SafeSetActiveIfNotNull(o, shown); }
 
 // A button that answers only through its owner's per-frame read.
 void StripQuietButton(QX::ZLUI::TouchButton* button)

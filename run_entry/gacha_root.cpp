@@ -594,23 +594,13 @@ void GachaRoot::OnStart()
     PlayBGM();
     m_RequstAnyTouch = m_RequestRateButton = m_RequestSkipButton = m_RequestNextButton = false;
     m_NextShown = false;
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-            m_RegisteredTemplates.push_back(name);
-        }
-    }
+    UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
     Step(ModeName(m_Mode));
 }
 
 void GachaRoot::OnDestroy()
 {
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : m_RegisteredTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_RegisteredTemplates.clear();
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     StopBGM();
 }
 

@@ -7,6 +7,7 @@
 
 #include "cloud/connection.h"
 #include "core/const.h"
+#include "core/extensions/scene_object_extensions.h"
 #include "core/scene_data_temporary.h"
 #include "device/trell_ads_manager.h"
 #include "master/room_tables.h"
@@ -41,20 +42,11 @@ namespace {
 
 float GachaDt() { return engine::Time::DeltaTime(); }
 
-void GachaShow(engine::SceneObject* o, bool on)
-{
-    if (o)
-        o->SetActive(on);
-}
-
 template <class T>
 void GachaShow(const engine::Handle<T>& c, bool on)
 {
-    if (c)
-        c->GetSceneObject().SetActive(on);
+    QX::SceneObjectExtensions::SafeSetActiveIfNotNull(c.Get(), on);
 }
-
-void GachaShow(const engine::Handle<engine::SceneObject>& o, bool on) { GachaShow(o.Get(), on); }
 
 // A screen's own full-screen touch button takes the player's touch whatever
 // the input and dialog checks say, and forgets a click from before it

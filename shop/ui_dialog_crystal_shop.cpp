@@ -69,21 +69,13 @@ void UIDialogCrystalShop::OnStart()
         m_ButtonInfoExchange.m_TouchButton->ClearTouchFlag();
     }
     m_ExchangeClicked = false;
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
 void UIDialogCrystalShop::OnDestroy()
 {
     UIDialogNormalOK::OnDestroy();
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
 }
 
 void UIDialogCrystalShop::Show()

@@ -447,25 +447,10 @@ void UIDialogMail::ReturnMailMessage(const Info& info, bool deleted)
 void UIDialogMail::OnStart()
 {
     UIDialogNormalYN::OnStart();
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-        }
-        m_TemplatesAdded = true;
-    }
+    UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
-void UIDialogMail::OnDestroy()
-{
-    if (!m_TemplatesAdded) {
-        return;
-    }
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-}
+void UIDialogMail::OnDestroy() { UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates); }
 
 void UIDialogMail::Show()
 {

@@ -98,22 +98,14 @@ void UIDialogShop::OnStart()
         m_ButtonInfoLegal.m_TouchButton->SetCheckDialogInput(false);
         m_ButtonInfoLegal.m_TouchButton->ClearTouchFlag();
     }
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
 void UIDialogShop::OnDestroy()
 {
     UIDialogNormalOK::OnDestroy();
     ReleaseHandles();
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
 }
 
 void UIDialogShop::ReleaseHandles()

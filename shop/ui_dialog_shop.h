@@ -186,6 +186,8 @@ public:
     std::string m_NothingInTabTemplate = "DialogShopNothingInTab";
     ButtonInfo m_ButtonInfoLegal;
     std::vector<std::string> m_AddTemplates;
+    // What this dialog registered, to remove again.
+    std::vector<std::string> m_RegisteredTemplates;
     // Height of the scroll view and the space between plates, in content units.
     float m_ScrollViewHeight = 500.0f;
     float m_Spacing = 10.0f;

@@ -19,6 +19,7 @@
 #include "run_entry/ui_dialog_item_get.h"
 #include "save/trell_save_data_manager.h"
 #include "shop/reward_templates.h"
+#include "shop/shop_dialog_util.h"
 #include "tests/master/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
@@ -95,10 +96,12 @@ protected:
             opened.push_back(clone == std::string::npos ? name : name.substr(0, clone));
         });
         UIDialogItemGet::s_TraceHook = [this](const std::string& line) { trace.push_back(line); };
+        shop::RewardReport = [this](const std::string& line) { trace.push_back(line); };
     }
     void TearDown() override
     {
         UIDialogItemGet::s_TraceHook = nullptr;
+        shop::RewardReport = nullptr;
         UIDialogManager::dialogCreatedEvent.Remove(openedListener);
         Trell::TrellPlayerGameItemDataList::CloudItems = nullptr;
         Connection::ResetForTesting();
