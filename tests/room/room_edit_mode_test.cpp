@@ -830,9 +830,11 @@ TEST_F(EditModeTest, TheRoomScreenTakesEachEditListenerOffItsOwnEventWhenItGoes)
     for (const Counted& e : events) {
         before.push_back(e.count());
     }
+    // The component alone goes (its hooks run at the end of this frame); the
+    // room's other pieces, which keep pointers into it, are not stepped again.
     engine::Destroy(ui);
     ui = nullptr;
-    StepUntil([] { return false; }, 2);
+    StepUntil([] { return false; }, 1);
     for (size_t i = 0; i < std::size(events); ++i) {
         SCOPED_TRACE(events[i].name);
         ASSERT_GE(before[i], events[i].gone);
