@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "content/bundles/encrypted_bundle_provider.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/os/file_system.h"
 #include "room/room_content.h"

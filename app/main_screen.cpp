@@ -20,8 +20,7 @@
 #include "content/sound_type.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"
@@ -35,6 +34,7 @@
 #include "room/room_framework.h"
 #include "run/scene_to_run.h"
 #include "run_entry/scene_to_gacha.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLAudio::GlobalAudioPlayer;

@@ -16,11 +16,6 @@ namespace menudialog {
 using Params = QX::ZLDialog::UIDialogManager::DialogParams;
 using Result = QX::ZLDialog::UIDialogManager::ResultType;
 
-// Registers each template under its own name; `registered` keeps what to
-// remove again (nothing without a dialog stack).
-void RegisterTemplates(const std::vector<std::string>& names, std::vector<std::string>& registered);
-void RemoveTemplates(std::vector<std::string>& registered);
-
 // The entry takes touches whatever the input checks say, with no flag of an
 // earlier frame.
 void QuietEntry(const QX::ZLDialog::UIDialogBase::ButtonInfo& info);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/boot.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/device/permission_prompts.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_standard.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"

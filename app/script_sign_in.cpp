@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "cloud/connection.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/task.h"
+#include "save/trell_save_data_manager.h"
 
 namespace {
 

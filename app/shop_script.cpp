@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "app/home_script.h"
-#include "data/master/purchase_shop_manager.h"
+#include "master/purchase_shop_manager.h"
 #include "platform/engine/engine.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "shop/ui_dialog_shop.h"
@@ -177,8 +177,7 @@ bool RunShopScriptCommand(const std::vector<std::string>& a, std::string& error)
             }
             eng->Step();
         }
-        error = std::string("the home screen's ") + (wantCrystal ? "crystal" : "shop") +
-            " button opened no shop";
+        error = std::string("the home screen's ") + (wantCrystal ? "crystal" : "shop") + " button opened no shop";
         return false;
     }
     if (verb == "yes" || verb == "no") {

@@ -4,10 +4,10 @@
 #include "core/const.h"
 #include "core/date_time_utility.h"
 #include "core/trell_date_util.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/os/device_info.h"
 #include "platform/os/uri.h"
 #include "platform/webview/url_opener.h"
+#include "save/trell_save_data_manager.h"
 
 using QX::ZLUtil::DateTimeUtility;
 

@@ -6,9 +6,9 @@
 #include "content/audio_manager.h"
 #include "core/global_settings_manager.h"
 #include "core/scene_controller.h"
-#include "data/save/save_manager_local_save.h"
 #include "platform/audio/audio_categories.h"
 #include "platform/render/rendering.h"
+#include "save/save_manager_local_save.h"
 
 using QX::ZLAudio::AudioManager;
 using QX::ZLAudio::SoundType;
@@ -33,7 +33,7 @@ void TrellCore::OnCreate()
     // Its error dialogs open on the dialog stack the same way.
     Trell::ConnectDialogsToCloud();
     // The save formatters are compiled in and need no registration here; the
-    // serialiser's options live with them (data/save/formatters.h).
+    // serialiser's options live with them (save/formatters.h).
 }
 
 void TrellCore::OnStart()

@@ -7,7 +7,7 @@
 
 #include "content/sound_type.h"
 #include "core/singleton.h"
-#include "data/save/trell_save_data_manager.h"
+#include "save/trell_save_data_manager.h"
 
 class TrellCore : public QX::SimpleSingletonComponent<TrellCore> {
 public:

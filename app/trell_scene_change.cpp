@@ -20,9 +20,9 @@
 #include "core/date_time_utility.h"
 #include "core/platform_manager.h"
 #include "core/scene_name_list.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_manager.h"
 #include "run_entry/gacha_root.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLScene::SceneController;

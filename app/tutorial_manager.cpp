@@ -7,7 +7,6 @@
 #include "app/asset_dl_manager.h"
 #include "app/room_tutorial_adapter.h"
 #include "cloud/connection.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/review_system_popup.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/log.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "room/room_framework.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 // Sections:

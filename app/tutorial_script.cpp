@@ -3,12 +3,12 @@
 #include <charconv>
 
 #include "app/tutorial_manager.h"
-#include "data/save/message_pack_save_data_controller.h"
-#include "data/save/trell_save_data.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/raycast.h"
+#include "save/message_pack_save_data_controller.h"
+#include "save/trell_save_data.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/script_finger.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cctype>
 
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/os/date_time.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"

@@ -13,10 +13,10 @@
 #include "app/title.h"
 #include "cloud/connection.h"
 #include "core/const.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"
@@ -135,22 +135,13 @@ void UIDialogCodeGenerate::OnCreate()
 {
     UIDialogNormalYN::OnCreate();
     m_NoUseButtonAnimState = true;
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const char* name : {"UIDialogCodeGenerateComplete", "UIDialogTrellNormalOK"}) {
-            manager->AddTemplate(name, name);
-            m_RegisteredTemplates.emplace_back(name);
-        }
-    }
+    UIDialogManager::AddExtraTemplates({"UIDialogCodeGenerateComplete", "UIDialogTrellNormalOK"},
+                                       m_RegisteredTemplates);
 }
 
 void UIDialogCodeGenerate::OnDestroy()
 {
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : m_RegisteredTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_RegisteredTemplates.clear();
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalYN::OnDestroy();
 }
 
@@ -334,12 +325,7 @@ void UIDialogCodeTransfer::OnDestroy()
     if (m_InputField2) {
         m_InputField2->onEndEdit.Remove(m_Input2Listener);
     }
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : m_RegisteredTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_RegisteredTemplates.clear();
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalYN::OnDestroy();
 }
 

@@ -17,11 +17,11 @@
 #include "core/const.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/touch_button.h"
 
 using QX::ZLDialog::UIDialogManager;
@@ -29,28 +29,6 @@ using QX::ZLDialog::UIDialogManager;
 // ---- 1. The shared parts -------------------------------------------------------------------
 
 namespace menudialog {
-
-void RegisterTemplates(const std::vector<std::string>& names, std::vector<std::string>& registered)
-{
-    UIDialogManager* manager = UIDialogManager::Instance();
-    if (manager == nullptr) {
-        return;
-    }
-    for (const auto& name : names) {
-        manager->AddTemplate(name, name);
-        registered.push_back(name);
-    }
-}
-
-void RemoveTemplates(std::vector<std::string>& registered)
-{
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : registered) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    registered.clear();
-}
 
 void QuietEntry(const QX::ZLDialog::UIDialogBase::ButtonInfo& info)
 {
@@ -217,7 +195,7 @@ void UIDialogMenu::OnStart()
             menudialog::ShowEntry(entry.m_ButtonInfo, m_IsActiveWebViewInformation);
         }
     }
-    menudialog::RegisterTemplates(m_AddTemplates, m_RegisteredTemplates);
+    UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
     const bool newItems = CheckIsNewGameIcon();
     for (const auto& entry : m_ButtonInfoExTbl) {
         menudialog::QuietEntry(entry.m_ButtonInfo);
@@ -229,7 +207,7 @@ void UIDialogMenu::OnStart()
 
 void UIDialogMenu::OnDestroy()
 {
-    menudialog::RemoveTemplates(m_RegisteredTemplates);
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalOK::OnDestroy();
 }
 
@@ -366,7 +344,7 @@ void UIDialogMenuSupport::OnStart()
             menudialog::ShowEntry(entry.m_ButtonInfo, m_IsActiveLicense);
         }
     }
-    menudialog::RegisterTemplates(m_AddTemplates, m_RegisteredTemplates);
+    UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
     for (const auto& entry : m_ButtonInfoExTbl) {
         menudialog::QuietEntry(entry.m_ButtonInfo);
     }
@@ -374,7 +352,7 @@ void UIDialogMenuSupport::OnStart()
 
 void UIDialogMenuSupport::OnDestroy()
 {
-    menudialog::RemoveTemplates(m_RegisteredTemplates);
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalOK::OnDestroy();
 }
 

@@ -10,12 +10,12 @@
 
 #include "app/ui_dialog_menu.h"
 #include "core/const.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/item_icons.h"
 #include "ui/template_parts.h"
@@ -191,22 +191,12 @@ void UIDialogMenuItem::OnCreate()
 {
     UIDialogNormalOK::OnCreate();
     m_CollectData = GetSceneObject().GetComponent<DialogMenuItemCollectData>();
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const auto& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-            m_RegisteredTemplates.push_back(name);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
 void UIDialogMenuItem::OnDestroy()
 {
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const auto& name : m_RegisteredTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_RegisteredTemplates.clear();
+    QX::ZLDialog::UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalOK::OnDestroy();
 }
 
@@ -326,11 +316,6 @@ void RegisterMenuItemTemplates(engine::Engine& eng)
         scroll->m_Content = &contentRect;
         scroll->m_Viewport = &engine::ui::RectTransform::Of(*viewport);
         d->m_ScrollRect = scroll;
-        engine::SceneObject* ok = parts::Child(root, "ButtonOK", {0, -290}, {320, 110});
-        auto* button = parts::MakeButton(*ok, press, "ui_button_base");
-        auto* text = parts::Text(*ok, "Label", {0, 0}, {300, 90});
-        text->SetLabel("UI_OUTGAME_COMMON_OK_BUTTON");
-        button->m_ButtonTexts.emplace_back(text);
-        d->m_ButtonInfoOK = QX::ZLDialog::UIDialogBase::ButtonInfo{text, button, nullptr};
+        d->m_ButtonInfoOK = parts::PlainButton(root, "ButtonOK", {0, -290}, press, "UI_OUTGAME_COMMON_OK_BUTTON");
     });
 }

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "data/master/item_tables.h"
-#include "data/master/room_tables.h"
+#include "master/item_tables.h"
+#include "master/room_tables.h"
 #include "platform/engine/component.h"
 #include "ui/dialog_base.h"
 #include "ui/dialog_standard.h"

@@ -14,9 +14,9 @@
 #include "content/sound_type.h"
 #include "core/date_time_utility.h"
 #include "core/global_settings_manager.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/time.h"
 #include "platform/ui/form_controls.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/touch_button.h"
 #include "ui/ui_sound.h"
 
@@ -154,7 +154,7 @@ void UIDialogMenuSettings::OnCreate()
 void UIDialogMenuSettings::OnStart()
 {
     UIDialogNormalYN::OnStart();
-    menudialog::RegisterTemplates(m_AddTemplates, m_RegisteredTemplates);
+    QX::ZLDialog::UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
     for (const auto& entry : m_ButtonInfoExTbl) {
         menudialog::QuietEntry(entry.m_ButtonInfo);
     }
@@ -167,7 +167,7 @@ void UIDialogMenuSettings::OnStart()
 
 void UIDialogMenuSettings::OnDestroy()
 {
-    menudialog::RemoveTemplates(m_RegisteredTemplates);
+    QX::ZLDialog::UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     UIDialogNormalYN::OnDestroy();
 }
 

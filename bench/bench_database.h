@@ -5,9 +5,9 @@
 // not (at most 20 frames are stepped).
 #include <memory>
 
-#include "data/master/item_tables.h"
-#include "data/master/purchase_shop_data.h"
-#include "data/master/trell_database.h"
+#include "master/item_tables.h"
+#include "master/purchase_shop_data.h"
+#include "master/trell_database.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"

@@ -25,16 +25,16 @@
 
 #include "app/content_setup.h"
 #include "bench/bench_database.h"
-#include "data/master/purchase_shop_data.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_data.h"
+#include "master/trell_database.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/os/file_system.h"
 #include "room/room_framework.h"
+#include "save/trell_save_data.h"
+#include "save/trell_save_data_manager.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 
 #include <msgpack.hpp>
 
-#include "data/save/formatters.h"
-#include "data/save/save_records.h"
+#include "save/formatters.h"
+#include "save/save_records.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "cloud/db_schema.h"
 #include "cloud/user_status.h"
 #include "core/date_time_utility.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 
 using cloud::detail::Call;
 using DT = QX::ZLUtil::DateTimeUtility;

@@ -11,10 +11,10 @@
 #include "cloud/db_schema.h"
 #include "cloud/user_status.h"
 #include "core/date_time_utility.h"
-#include "data/master/crystal_shop_data.h"
-#include "data/master/purchase_shop_data.h"
-#include "data/master/trell_database.h"
 #include "device/ad_movie_manager.h"
+#include "master/crystal_shop_data.h"
+#include "master/purchase_shop_data.h"
+#include "master/trell_database.h"
 #include "platform/engine/log.h"
 
 using nlohmann::json;

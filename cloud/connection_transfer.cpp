@@ -10,7 +10,7 @@
 #include "cloud/connection.h"
 #include "cloud/connection_state.h"
 #include "cloud/db_schema.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/os/file_system.h"
 
 namespace {

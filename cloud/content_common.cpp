@@ -12,7 +12,7 @@
 #include "cloud/connection_state.h"
 #include "cloud/db_schema.h"
 #include "core/date_time_utility.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 
 namespace cloud::detail {
 

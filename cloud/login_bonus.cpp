@@ -17,7 +17,7 @@
 #include "cloud/user_status.h"
 #include "core/date_time_utility.h"
 #include "core/trell_date_util.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 
 using cloud::detail::Call;
 using DT = QX::ZLUtil::DateTimeUtility;

@@ -8,7 +8,7 @@
 #include "cloud/connection_state.h"
 #include "cloud/db_schema.h"
 #include "core/date_time_utility.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 
 using nlohmann::json;
 

@@ -6,12 +6,12 @@
 #include "cloud/connection.h"
 #include "core/input_touch_manager.h"
 #include "core/util_file.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/review_system_popup.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
 #include "platform/ui/canvas_group.h"
 #include "room/room_framework.h"
+#include "save/trell_save_data_manager.h"
 
 namespace QX::ZLDebug {
 namespace {

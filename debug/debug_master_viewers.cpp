@@ -4,10 +4,11 @@
 
 #include "app/trell_application.h"
 #include "cloud/connection.h"
-#include "data/item/room_utility.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/text_reading.h"
+#include "master/purchase_shop_manager.h"
+#include "master/trell_database.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/crystal_shop_lineup.h"
 #include "ui/mess_database_manager.h"
 
@@ -24,18 +25,6 @@ std::string ViewerLabelText(const std::string& key)
 }
 
 std::string ViewerNameOf(int id) { return ViewerLabelText(RoomUtility::GetItemName(id)); }
-
-int ViewerUtf16Length(const std::string& text)
-{
-    int units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80) {
-            units += byte >= 0xF0 ? 2 : 1;
-        }
-    }
-    return units;
-}
 
 // Parts joined by single line breaks; a part that begins with one brings
 // its own.
@@ -215,7 +204,7 @@ std::vector<std::string> ItemNameCharNumLines()
         }
         for (const auto& row : *rows) {
             const std::string name = ViewerNameOf(row.ID);
-            infos.push_back({row.ID, ViewerUtf16Length(name), name});
+            infos.push_back({row.ID, QX::Utf16Length(name), name});
         }
     };
     add(TrellDatabase::GetGameItemAllData());

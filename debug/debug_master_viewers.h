@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/crystal_shop_data.h"
+#include "master/crystal_shop_data.h"
 
 namespace debugview {
 

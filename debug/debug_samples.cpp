@@ -7,14 +7,14 @@
 #include "content/global_audio_player.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "run_entry/gacha_root.h"
 #include "run_entry/ui_dialog_course_select.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "ui/dialog_base.h"
 #include "ui/template_parts.h"
@@ -484,25 +484,10 @@ void SampleOption::OnStart()
             made->SetName(m_DialogManagerName);
         }
     }
-    UIDialogManager* manager = UIDialogManager::Instance();
-    if (manager == nullptr) {
-        return;
-    }
-    for (const std::string& name : m_DialogTemplates) {
-        manager->AddTemplate(name, name);
-        m_Added.push_back(name);
-    }
+    UIDialogManager::AddExtraTemplates(m_DialogTemplates, m_Added);
 }
 
-void SampleOption::OnDestroy()
-{
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_Added) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_Added.clear();
-}
+void SampleOption::OnDestroy() { UIDialogManager::RemoveExtraTemplates(m_Added); }
 
 void SampleOption::OnUpdate()
 {
@@ -523,12 +508,7 @@ void RegisterDebugSampleTemplates(engine::Engine& eng)
     const auto window = QX::ZLUI::DialogWindowController();
     const auto press = parts::PressController("TouchButtonPress");
     const auto button = [press](engine::SceneObject& root, const char* name, engine::Vector2 at, const char* label) {
-        engine::SceneObject* o = parts::Child(root, name, at, {300, 70});
-        QX::ZLUI::TouchButton* b = parts::MakeButton(*o, press, "ui_button_base");
-        auto* text = parts::Text(*o, "Label", {0, 0}, {280, 60});
-        text->SetLabel(label);
-        b->m_ButtonTexts.emplace_back(text);
-        return QX::ZLDialog::UIDialogBase::ButtonInfo{text, b, nullptr};
+        return parts::PlainButton(root, name, at, press, label, {.size = {300, 70}, .labelSize = {280, 60}});
     };
     eng.RegisterTemplate("UIDialogNormalSample", [window, button](engine::SceneObject& root) {
         auto* d = parts::Window<UIDialogNormalSample>(root, window, {0, 100}, {1000, 200});

@@ -481,12 +481,9 @@ void RegisterDebugScreenTemplates(engine::Engine& eng)
         d->m_TitleMessageText->SetLabel(std::string("Debug"));
         d->m_GridContent = parts::Child(root, "Grid", {0, 0}, {1260, 560});
         d->m_ButtonTemplates = templates;
-        engine::SceneObject* ok = parts::Child(root, "ButtonOK", {0, -300}, {300, 80});
-        TouchButton* okButton = parts::MakeButton(*ok, ScreenPress(), "ui_button_base");
-        auto* okText = parts::Text(*ok, "Label", {0, 0}, {280, 70});
-        okText->SetLabel(std::string("UI_OUTGAME_COMMON_OK_BUTTON"));
-        okButton->m_ButtonTexts.emplace_back(okText);
-        d->m_ButtonInfoOK = {okText, okButton, nullptr};
+        d->m_ButtonInfoOK = parts::PlainButton(root, "ButtonOK", {0, -300}, ScreenPress(),
+                                               "UI_OUTGAME_COMMON_OK_BUTTON",
+                                               {.size = {300, 80}, .labelSize = {280, 70}});
     });
     // The test-account log-in: the accounts' dropdown "Account", Yes and No.
     eng.RegisterTemplate("UIDialogTrellLogin", [](engine::SceneObject& root) {

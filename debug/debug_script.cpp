@@ -1,11 +1,10 @@
 #include "debug/debug_script.h"
 
-#include <charconv>
-
 #include "app/script_sign_in.h"
 #include "core/const.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/text_reading.h"
+#include "master/trell_database.h"
+#include "save/trell_save_data_manager.h"
 
 namespace {
 
@@ -24,8 +23,11 @@ void DebugScriptLine(const std::string& line)
 
 bool DebugScriptToInt(const std::string& s, int& out)
 {
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+    const std::optional<int> v = QX::ParseDecimal(s);
+    if (v) {
+        out = *v;
+    }
+    return v.has_value();
 }
 
 // "debug grant ITEM COUNT": the save's held count of a game item goes up by

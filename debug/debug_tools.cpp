@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "core/date_time_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
 #include "debug/debug_buttons.h"
 #include "debug/debug_master_viewers.h"
 #include "debug/debug_samples.h"
@@ -15,10 +13,12 @@
 #include "debug/ui_dialog_debug_dialog_test.h"
 #include "debug/ui_dialog_debug_input_params.h"
 #include "debug/ui_dialog_debug_lists.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 namespace {

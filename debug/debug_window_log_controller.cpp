@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/input_touch_manager.h"
+#include "core/text_reading.h"
 #include "platform/device/clipboard.h"
 #include "platform/os/date_time.h"
 #include "platform/os/file_system.h"
@@ -10,32 +11,16 @@
 namespace QX::ZLDebug {
 namespace {
 
-// A UTF-8 byte that starts a character, and how many UTF-16 units it counts.
-int ConsoleUnitsOfLead(unsigned char lead) { return lead >= 0xF0 ? 2 : 1; }
-bool ConsoleIsLead(unsigned char byte) { return (byte & 0xC0) != 0x80; }
-
-int ConsoleLength(const std::string& text)
-{
-    int units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (ConsoleIsLead(byte)) {
-            units += ConsoleUnitsOfLead(byte);
-        }
-    }
-    return units;
-}
-
 // The text's first `units` characters, never cutting one in two.
 std::string ConsoleCut(const std::string& text, int units)
 {
     int counted = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (!ConsoleIsLead(byte)) {
+        if (!QX::IsUtf8Lead(byte)) {
             continue;
         }
-        counted += ConsoleUnitsOfLead(byte);
+        counted += QX::Utf16UnitsOfLead(byte);
         if (counted > units) {
             return text.substr(0, i);
         }
@@ -75,7 +60,7 @@ std::string ConsolePlainEntries()
 
 } // namespace
 
-int DebugWindowLogController::LogData::Length() const { return ConsoleLength(Log); }
+int DebugWindowLogController::LogData::Length() const { return QX::Utf16Length(Log); }
 
 void DebugWindowLogController::RegistLogMessage()
 {
@@ -127,10 +112,10 @@ void DebugWindowLogController::OnLogMessage(const std::string& message, const st
         s_LogList.back().Log += "\n";
         ++s_CharacterNum;
     }
-    if (ConsoleLength(text) >= LOG_CHAR_MAX) {
+    if (QX::Utf16Length(text) >= LOG_CHAR_MAX) {
         text = ConsoleCut(text, LOG_CHAR_MAX / 4);
     }
-    s_CharacterNum += ConsoleLength(text);
+    s_CharacterNum += QX::Utf16Length(text);
     while (s_CharacterNum > LOG_CHAR_MAX - 1 && !s_LogList.empty()) {
         s_CharacterNum -= s_LogList.front().Length();
         s_LogList.erase(s_LogList.begin());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/util_calc_rate.h"
+#include "master/util_calc_rate.h"
 #include "platform/engine/component.h"
 #include "platform/ui/rich_text.h"
 #include "ui/touch_button.h"

@@ -1,10 +1,10 @@
 #include "debug/sample_components.h"
 
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
+#include "save/trell_save_data_manager.h"
 
 namespace {
 

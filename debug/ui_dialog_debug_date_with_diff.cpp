@@ -1,9 +1,9 @@
 #include "debug/ui_dialog_debug_date_with_diff.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "core/date_time_utility.h"
+#include "core/text_reading.h"
 #include "platform/engine/scene_object.h"
 #include "platform/os/date_time.h"
 #include "ui/template_parts.h"
@@ -14,15 +14,7 @@ using QX::ZLUtil::DateTimeUtility;
 
 namespace {
 
-std::optional<int> ClockWhole(const std::string& text)
-{
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+std::optional<int> ClockWhole(const std::string& text) { return QX::ParseDecimal(text); }
 
 std::string ClockTwo(int value)
 {

@@ -6,10 +6,10 @@
 #include "content/global_audio_player.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"
 #include "ui/ui_templates.h"
@@ -51,18 +51,8 @@ void UIDialogDebugDialogTest::OnCreate()
 void UIDialogDebugDialogTest::SetParams(std::shared_ptr<DialogParams> params)
 {
     UIDialogNormalOK::SetParams(std::move(params));
-    engine::Handle<UIDialogDebugDialogTest> self(this);
-    const auto hook = [this, self](Button& button, void (UIDialogDebugDialogTest::*handler)()) {
-        if (!button) {
-            return;
-        }
-        const engine::ListenerId id = button->onClicked.Add(
-            [self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
-                if (UIDialogDebugDialogTest* dialog = self.Get()) {
-                    (dialog->*handler)();
-                }
-            });
-        m_Listeners.emplace_back(button, id);
+    const auto hook = [this](const Button& button, void (UIDialogDebugDialogTest::*handler)()) {
+        m_ClickHooks.Hook(*this, button, handler);
     };
     hook(m_Button_MenuSettings, &UIDialogDebugDialogTest::OnClickMenuSettings);
     hook(m_Button_Maintenance, &UIDialogDebugDialogTest::OnClickMaintenance);
@@ -73,12 +63,7 @@ void UIDialogDebugDialogTest::SetParams(std::shared_ptr<DialogParams> params)
 
 void UIDialogDebugDialogTest::OnDestroy()
 {
-    for (auto& [button, id] : m_Listeners) {
-        if (button) {
-            button->onClicked.Remove(id);
-        }
-    }
-    m_Listeners.clear();
+    m_ClickHooks.RemoveAll();
     UIDialogNormalOK::OnDestroy();
 }
 
@@ -251,12 +236,8 @@ void RegisterDebugDialogTestTemplates(engine::Engine& eng)
     const auto window = QX::ZLUI::DialogWindowController();
     const auto press = parts::PressController("TouchButtonPress");
     const auto button = [press](engine::SceneObject& parent, const char* name, engine::Vector2 at, const char* label) {
-        engine::SceneObject* o = parts::Child(parent, name, at, {420, 60});
-        QX::ZLUI::TouchButton* b = parts::MakeButton(*o, press, "ui_button_base");
-        auto* text = parts::Text(*o, "Label", {0, 0}, {400, 50});
-        text->SetLabel(label);
-        b->m_ButtonTexts.emplace_back(text);
-        return engine::Handle<QX::ZLUI::TouchButton>(b);
+        return parts::PlainButton(parent, name, at, press, label, {.size = {420, 60}, .labelSize = {400, 50}})
+            .m_TouchButton;
     };
     const auto ok = [button](engine::SceneObject& root, QX::ZLDialog::UIDialogNormalOK& d, engine::Vector2 at) {
         engine::Handle<QX::ZLUI::TouchButton> b = button(root, "ButtonOK", at, "UI_OUTGAME_COMMON_OK_BUTTON");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "debug/debug_click_hooks.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
 #include "ui/dialog_standard.h"
@@ -47,7 +48,7 @@ protected:
 
 private:
     void Open(const std::string& templateName, std::function<void(ResultType)> closed);
-    std::vector<std::pair<Button, engine::ListenerId>> m_Listeners;
+    DebugClickHooks<UIDialogDebugDialogTest> m_ClickHooks;
 };
 
 // ---- 2. the effect preview ------------------------------------------------------------------

@@ -8,11 +8,12 @@
 #include "core/date_time_utility.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/text_reading.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "run_entry/gacha_root.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
 #include "ui/template_parts.h"
@@ -132,15 +133,7 @@ std::string UIDialogDebugInputParams::OptionText(int id, const std::string& name
     return std::to_string(id) + ":" + (name != nullptr ? name->text : std::string());
 }
 
-std::optional<int> UIDialogDebugInputParams::ReadWhole(const std::string& text)
-{
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+std::optional<int> UIDialogDebugInputParams::ReadWhole(const std::string& text) { return QX::ParseDecimal(text); }
 
 void UIDialogDebugInputParams::OnCreate()
 {
@@ -150,17 +143,7 @@ void UIDialogDebugInputParams::OnCreate()
 
 void UIDialogDebugInputParams::Hook(H<Button>& button, void (UIDialogDebugInputParams::*handler)())
 {
-    if (!button) {
-        return;
-    }
-    engine::Handle<UIDialogDebugInputParams> self(this);
-    const engine::ListenerId id = button->onClicked.Add(
-        [self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
-            if (UIDialogDebugInputParams* dialog = self.Get()) {
-                (dialog->*handler)();
-            }
-        });
-    m_ButtonListeners.emplace_back(button, id);
+    m_ClickHooks.Hook(*this, button, handler);
 }
 
 void UIDialogDebugInputParams::SetParams(std::shared_ptr<DialogParams> params)
@@ -285,11 +268,7 @@ void UIDialogDebugInputParams::SetParams(std::shared_ptr<DialogParams> params)
 
 void UIDialogDebugInputParams::OnDestroy()
 {
-    for (auto& [button, id] : m_ButtonListeners) {
-        if (button) {
-            button->onClicked.Remove(id);
-        }
-    }
+    m_ClickHooks.RemoveAll();
     for (auto& [dropdown, id] : m_DropdownListeners) {
         if (dropdown) {
             dropdown->onValueChanged.Remove(id);
@@ -300,7 +279,6 @@ void UIDialogDebugInputParams::OnDestroy()
             toggle->onValueChanged.Remove(id);
         }
     }
-    m_ButtonListeners.clear();
     m_DropdownListeners.clear();
     m_ToggleListeners.clear();
     UIDialogNormalOK::OnDestroy();
@@ -831,11 +809,7 @@ void RegisterDebugInputParamsTemplate(engine::Engine& eng)
         d->m_DeleteContentBundleAllDeleteButton = button(root, "ContentBundleAll", {80, -960}, "ALL DEL");
         d->m_BindDeleteAllContentBundle = true;
 
-        engine::SceneObject* ok = parts::Child(root, "ButtonOK", {0, -330}, {320, 60});
-        QX::ZLUI::TouchButton* okButton = parts::MakeButton(*ok, press, "ui_button_base");
-        auto* okText = parts::Text(*ok, "Label", {0, 0}, {300, 50});
-        okText->SetLabel("UI_OUTGAME_COMMON_OK_BUTTON");
-        okButton->m_ButtonTexts.emplace_back(okText);
-        d->m_ButtonInfoOK = {okText, okButton, nullptr};
+        d->m_ButtonInfoOK = parts::PlainButton(root, "ButtonOK", {0, -330}, press, "UI_OUTGAME_COMMON_OK_BUTTON",
+                                               {.size = {320, 60}, .labelSize = {300, 50}});
     });
 }

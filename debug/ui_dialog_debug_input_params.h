@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "data/master/item_tables.h"
-#include "data/master/room_tables.h"
+#include "debug/debug_click_hooks.h"
+#include "master/item_tables.h"
+#include "master/room_tables.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/form_controls.h"
 #include "ui/dialog_standard.h"
@@ -184,7 +185,7 @@ private:
     void ProcAddClothList(size_t position, std::function<void()> done);
     void Hook(H<Button>& button, void (UIDialogDebugInputParams::*handler)());
 
-    std::vector<std::pair<H<Button>, engine::ListenerId>> m_ButtonListeners;
+    DebugClickHooks<UIDialogDebugInputParams> m_ClickHooks;
     std::vector<std::pair<H<engine::ui::Dropdown>, engine::ListenerId>> m_DropdownListeners;
     std::vector<std::pair<H<engine::ui::Toggle>, engine::ListenerId>> m_ToggleListeners;
     std::vector<std::pair<H<QX::ZLDialog::DialogWidgetInputNumber>, int>> m_Widgets;

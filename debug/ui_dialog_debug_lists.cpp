@@ -1,9 +1,8 @@
 #include "debug/ui_dialog_debug_lists.h"
 
-#include <charconv>
-
-#include "data/master/trell_database.h"
+#include "core/text_reading.h"
 #include "debug/debug_master_viewers.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/template_parts.h"
@@ -113,18 +112,8 @@ void UIDialogDebugItemData::OnCreate()
 void UIDialogDebugItemData::SetParams(std::shared_ptr<DialogParams> params)
 {
     UIDialogNormalOK::SetParams(std::move(params));
-    engine::Handle<UIDialogDebugItemData> self(this);
-    const auto hook = [this, self](Button& button, void (UIDialogDebugItemData::*handler)()) {
-        if (!button) {
-            return;
-        }
-        const engine::ListenerId id = button->onClicked.Add(
-            [self, handler](engine::SceneObject*, const engine::ui::PointerEventData*) {
-                if (UIDialogDebugItemData* dialog = self.Get()) {
-                    (dialog->*handler)();
-                }
-            });
-        m_Listeners.emplace_back(button, id);
+    const auto hook = [this](const Button& button, void (UIDialogDebugItemData::*handler)()) {
+        m_ClickHooks.Hook(*this, button, handler);
     };
     hook(m_ViewItemNoButton, &UIDialogDebugItemData::OnClickViewItemNo);
     hook(m_ButtonPieceIntoRoom, &UIDialogDebugItemData::OnClickPieceIntoRoom);
@@ -134,12 +123,7 @@ void UIDialogDebugItemData::SetParams(std::shared_ptr<DialogParams> params)
 
 void UIDialogDebugItemData::OnDestroy()
 {
-    for (auto& [button, id] : m_Listeners) {
-        if (button) {
-            button->onClicked.Remove(id);
-        }
-    }
-    m_Listeners.clear();
+    m_ClickHooks.RemoveAll();
     UIDialogNormalOK::OnDestroy();
 }
 
@@ -163,13 +147,12 @@ void UIDialogDebugItemData::OnClickViewItemNo()
     if (text.empty()) {
         return;
     }
-    int id = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (ec != std::errc() || end != text.data() + text.size()) {
+    const std::optional<int> id = QX::ParseDecimal(text);
+    if (!id) {
         Show({});
         return;
     }
-    Show(debugview::ItemDataLines(id));
+    Show(debugview::ItemDataLines(*id));
 }
 
 void UIDialogDebugItemData::OnClickPieceIntoRoom() { Show(debugview::PieceIntoRoomLines()); }
@@ -273,12 +256,7 @@ void RegisterDebugListTemplates(engine::Engine& eng)
     const auto window = QX::ZLUI::DialogWindowController();
     const auto press = parts::PressController("TouchButtonPress");
     const auto button = [press](engine::SceneObject& root, const char* name, engine::Vector2 at, const char* label) {
-        engine::SceneObject* o = parts::Child(root, name, at, {300, 70});
-        QX::ZLUI::TouchButton* b = parts::MakeButton(*o, press, "ui_button_base");
-        auto* text = parts::Text(*o, "Label", {0, 0}, {280, 60});
-        text->SetLabel(label);
-        b->m_ButtonTexts.emplace_back(text);
-        return QX::ZLDialog::UIDialogBase::ButtonInfo{text, b, nullptr};
+        return parts::PlainButton(root, name, at, press, label, {.size = {300, 70}, .labelSize = {280, 60}});
     };
     eng.RegisterTemplate("UIDialogDebugItemData", [window, button](engine::SceneObject& root) {
         auto* d = parts::Window<UIDialogDebugItemData>(root, window, {0, 300}, {800, 60});

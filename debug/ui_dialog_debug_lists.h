@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "debug/debug_click_hooks.h"
 #include "debug/debug_dialog.h"
 #include "debug/trell_debug_database.h"
 #include "platform/engine/engine.h"
@@ -112,7 +113,7 @@ protected:
 
 private:
     void Show(const std::vector<std::string>& lines);
-    std::vector<std::pair<Button, engine::ListenerId>> m_Listeners;
+    DebugClickHooks<UIDialogDebugItemData> m_ClickHooks;
 };
 
 class UIDialogDebugVeskEventList : public QX::ZLDialog::UIDialogNormalYN {

@@ -9,7 +9,7 @@
 #include "core/const.h"
 
 // The record of one ad-reward count is Trell::AdMovieData, with the save
-// records (data/save/small_file_records.h).
+// records (save/small_file_records.h).
 
 class AdMovieManager {
 public:

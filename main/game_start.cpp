@@ -42,8 +42,6 @@
 #include "core/loading_controller.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
 #include "main/audio_trace.h"
 #include "main/content_update_trace.h"
@@ -51,6 +49,7 @@
 #include "main/options.h"
 #include "main/save_tool.h"
 #include "main/trace.h"
+#include "master/trell_database.h"
 #include "platform/backend/http_backend.h"
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/operator_content.h"
@@ -76,6 +75,8 @@
 #include "run/run_content.h"
 #include "run/run_trace.h"
 #include "run_entry/ui_dialog_item_get.h"
+#include "save/trell_save_data_manager.h"
+#include "shop/shop_dialog_util.h"
 #include "shop/shop_settings.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "shop/ui_dialog_event_check_in.h"
@@ -702,6 +703,7 @@ void GameSession::WireScriptRunners()
     UIDialogRoomAllItems::Report = trace;
     // What each reward presentation shows, and what its chain opens.
     UIDialogItemGet::s_TraceHook = trace;
+    shop::RewardReport = trace;
     UIDialogMail::Report = [](const std::string& line) { TraceLine("mail: " + line); };
     UIDialogEventCheckIn::Report = trace;
     UIClothItemSelector::Report = trace;
@@ -786,6 +788,7 @@ void GameSession::UnwireScriptRunners()
     RoomBGMReport = nullptr;
     UIDialogRoomAllItems::Report = nullptr;
     UIDialogItemGet::s_TraceHook = nullptr;
+    shop::RewardReport = nullptr;
     UIDialogMail::Report = nullptr;
     UIDialogEventCheckIn::Report = nullptr;
     UIClothItemSelector::Report = nullptr;

@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "data/save/formatters.h"
-#include "data/save/trell_save_data_manager.h"
-#include "data/save/user_info_protection.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
 #include "platform/os/text_excerpt.h"
+#include "save/formatters.h"
+#include "save/trell_save_data_manager.h"
+#include "save/user_info_protection.h"
 
 namespace {
 

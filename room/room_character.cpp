@@ -3,8 +3,7 @@
 #include <string>
 
 #include "content/global_audio_player.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/animation/animator_controller_asset.h"
 #include "platform/animation/animator_override_controller.h"
 #include "platform/catalogue/catalogue.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/time.h"
 #include "platform/physics/physics.h"
 #include "room/room_item_object.h"
+#include "save/trell_save_data_manager.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/master_table.h"
+#include "master/master_table.h"
 #include "platform/animation/animation_event.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"

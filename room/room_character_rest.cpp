@@ -18,8 +18,7 @@
 #include <vector>
 
 #include "content/global_audio_player.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/os/random.h"
@@ -29,6 +28,7 @@
 #include "room/room_item_reaction.h"
 #include "room/room_voice_balloon.h"
 #include "room/ui_dialog_show_picture.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/ui_room_item_icon.h"
 

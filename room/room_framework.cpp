@@ -4,9 +4,7 @@
 #include <set>
 
 #include "core/fade_controller.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/task.h"
@@ -14,6 +12,8 @@
 #include "room/room_content.h"
 #include "room/room_event.h"
 #include "room/room_item_reaction.h"
+#include "save/trell_save_data.h"
+#include "save/trell_save_data_manager.h"
 
 using Room = Trell::TrellPlayerRoomData;
 

@@ -36,8 +36,6 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "data/save/save_data_utility.h"
-#include "data/save/trell_player_room_data.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
@@ -54,6 +52,8 @@
 #include "room/room_metadata.h"
 #include "room/room_surfaces.h"
 #include "room/trell_player_room_data_scene.h"
+#include "save/save_data_utility.h"
+#include "save/trell_player_room_data.h"
 
 class RoomFramework : public LazySingletonComponent<RoomFramework> {
 public:

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_decoration_target_grid.h"
 

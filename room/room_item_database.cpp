@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/task.h"

@@ -9,22 +9,18 @@
 
 #include <algorithm>
 
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/extensions/scene_object_extensions.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
 #include "room/item_icon_rows.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/template_parts.h"
 
 namespace {
 
-void StripShow(engine::SceneObject* o, bool shown)
-{
-    if (o != nullptr && o->ActiveSelf() != shown) {
-        o->SetActive(shown);
-    }
-}
+void StripShow(engine::SceneObject* o, bool shown) { QX::SceneObjectExtensions::SafeSetActiveIfNotNull(o, shown); }
 
 // A button that answers only through its owner's per-frame read.
 void StripQuietButton(QX::ZLUI::TouchButton* button)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "room/room_item_object.h"
 

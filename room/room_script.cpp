@@ -4,8 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/input.h"
@@ -17,6 +16,7 @@
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_view_select_canvas.h"
 #include "room/ui_dialog_room_add_items.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/script_finger.h"
 

@@ -7,7 +7,6 @@
 #include "core/input_touch_manager.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/photo/screen_shot_taker.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -24,6 +23,7 @@
 #include "room/room_ui_message_balloon.h"
 #include "room/room_ui_view_select_canvas.h"
 #include "room/ui_dialog_room_add_items.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLScene::SceneController;

@@ -258,7 +258,8 @@ private:
     mutable std::array<engine::physics::RaycastHit, 64> m_HitBuffer{};
     std::vector<int> m_ItemHorizontalScrollItemList;
     bool m_NeedItemHorizontalScrollResetup = false;
-    std::vector<engine::ListenerId> m_EditListeners;
+    // The edit mode's listeners, each as the removal from its own event.
+    std::vector<std::function<void()>> m_EditListeners;
     // The strip's glue.
     void UpdateItemHorizntalScroll();
     void ClearItemHorizntalScroll();

@@ -15,8 +15,7 @@
 
 #include "content/global_audio_player.h"
 #include "core/input_touch_manager.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/layers.h"
 #include "platform/engine/time.h"
 #include "room/help_group.h"
@@ -28,6 +27,7 @@
 #include "room/room_ui.h"
 #include "room/room_ui_decoration_canvas.h"
 #include "room/room_ui_view_select_canvas.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/ui_dialog_room_item_detail.h"
 
 using engine::Vector2Int;
@@ -58,92 +58,90 @@ void RoomUI::StartEditMode()
     if (m_ItemHorizontalScroll) {
         m_ItemHorizontalScroll->GetSceneObject().SetActive(false);
     }
+    // Each listener is kept with its event, so that leaving takes off each
+    // one from the event it was added to; a second start does not add a
+    // second set.
+    StopEditMode();
     engine::Handle<RoomUI> self(this);
-    m_EditListeners = {
-        RoomEvent::viewSwitchStartEvent.Add([self](RoomDecorationTarget* t) {
-            if (RoomUI* ui = self.Get(); ui != nullptr && ui->IsDecorationMode()) {
-                ui->OnViewSwitchStart(t);
-            }
-        }),
-        RoomEvent::endCurrentViewEvent.Add([self](RoomDecorationTarget* t) {
-            if (RoomUI* ui = self.Get(); ui != nullptr && ui->IsDecorationMode()) {
-                ui->OnEndCurrentView(t);
-            }
-        }),
-        // Only OK plays the placed sound; the trace names every OK.
-        RoomEvent::itemPlacedOKEvent.Add([self](RoomDecorationTarget*, RoomItem* item) {
-            const RoomFramework* room = RoomFramework::Instance();
-            if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr && room != nullptr) {
-                PlayMenuSound(ui->m_SEItemPlacedName, ui->m_SEItemPlacedSheet);
-                ui->Say("room: item " + std::to_string(item->IDInfo().m_ID) + " placed on floor " +
-                        std::to_string(room->CurrentFloor()));
-            }
-        }),
-        // A deleted item leaves the strip's list without a new sort.
-        RoomEvent::itemDeleteEvent.Add([self](RoomDecorationTarget*, RoomItem* item) {
-            RoomUI* ui = self.Get();
-            if (ui == nullptr || item == nullptr) {
-                return;
-            }
-            if (ui->m_ItemHorizontalScrollSelectRequest == item) {
-                ui->m_ItemHorizontalScrollSelectRequest = nullptr;
-            }
-            auto& list = ui->m_ItemHorizontalScrollItemList;
-            const auto gone = std::remove(list.begin(), list.end(), item->IDInfo().m_ID);
-            const bool listed = gone != list.end();
-            list.erase(gone, list.end());
-            if (listed && ui->IsItemHorizontalScrollActive()) {
-                ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
-            }
-        }),
-        // A placed item the list lacks (one just added) rebuilds it.
-        RoomEvent::itemPlacedEvent.Add([self](RoomDecorationTarget*, RoomItem* item) {
-            RoomUI* ui = self.Get();
-            if (ui == nullptr || item == nullptr || !ui->IsDecorationMode() || !ui->IsItemHorizontalScrollActive()) {
-                return;
-            }
-            const auto& list = ui->m_ItemHorizontalScrollItemList;
-            if (std::find(list.begin(), list.end(), item->IDInfo().m_ID) == list.end()) {
-                ui->CollectCurrentViewHorizontalScrollItemList(ui->m_ItemHorizontalScrollItemList);
-                ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
-            }
-        }),
-        RoomEvent::itemSelectEvent.Add([self](RoomDecorationTarget*, RoomItem* item, RoomItemSelectType type) {
-            if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr) {
-                ui->OnItemSelect(item, type);
-            }
-        }),
-        RoomEvent::itemDeselectEvent.Add([self](RoomDecorationTarget*, RoomItem* item) {
-            if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr) {
-                ui->OnItemDeselect(item);
-            }
-        }),
-        RoomEvent::itemRotateEvent.Add([self](RoomDecorationTarget*, RoomItem*) {
-            if (RoomUI* ui = self.Get()) {
-                PlayMenuSound(ui->m_SEItemRotateName, ui->m_SEItemRotateSheet);
-            }
-        }),
-        // The strip waits hidden while the rooms change.
-        RoomEvent::roomChangeBeforeDestroy.Add([self] {
-            if (RoomUI* ui = self.Get(); ui != nullptr && ui->IsDecorationMode()) {
-                ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Hide;
-            }
-        }),
+    const auto listen = [this](auto& event, auto listener) {
+        const engine::ListenerId id = event.Add(std::move(listener));
+        m_EditListeners.emplace_back([&event, id] { event.Remove(id); });
     };
+    listen(RoomEvent::viewSwitchStartEvent, [self](RoomDecorationTarget* t) {
+        if (RoomUI* ui = self.Get(); ui != nullptr && ui->IsDecorationMode()) {
+            ui->OnViewSwitchStart(t);
+        }
+    });
+    listen(RoomEvent::endCurrentViewEvent, [self](RoomDecorationTarget* t) {
+        if (RoomUI* ui = self.Get(); ui != nullptr && ui->IsDecorationMode()) {
+            ui->OnEndCurrentView(t);
+        }
+    });
+    // Only OK plays the placed sound; the trace names every OK.
+    listen(RoomEvent::itemPlacedOKEvent, [self](RoomDecorationTarget*, RoomItem* item) {
+        const RoomFramework* room = RoomFramework::Instance();
+        if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr && room != nullptr) {
+            PlayMenuSound(ui->m_SEItemPlacedName, ui->m_SEItemPlacedSheet);
+            ui->Say("room: item " + std::to_string(item->IDInfo().m_ID) + " placed on floor " +
+                    std::to_string(room->CurrentFloor()));
+        }
+    });
+    // A deleted item leaves the strip's list without a new sort.
+    listen(RoomEvent::itemDeleteEvent, [self](RoomDecorationTarget*, RoomItem* item) {
+        RoomUI* ui = self.Get();
+        if (ui == nullptr || item == nullptr) {
+            return;
+        }
+        if (ui->m_ItemHorizontalScrollSelectRequest == item) {
+            ui->m_ItemHorizontalScrollSelectRequest = nullptr;
+        }
+        auto& list = ui->m_ItemHorizontalScrollItemList;
+        const auto gone = std::remove(list.begin(), list.end(), item->IDInfo().m_ID);
+        const bool listed = gone != list.end();
+        list.erase(gone, list.end());
+        if (listed && ui->IsItemHorizontalScrollActive()) {
+            ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
+        }
+    });
+    // A placed item the list lacks (one just added) rebuilds it.
+    listen(RoomEvent::itemPlacedEvent, [self](RoomDecorationTarget*, RoomItem* item) {
+        RoomUI* ui = self.Get();
+        if (ui == nullptr || item == nullptr || !ui->IsDecorationMode() || !ui->IsItemHorizontalScrollActive()) {
+            return;
+        }
+        const auto& list = ui->m_ItemHorizontalScrollItemList;
+        if (std::find(list.begin(), list.end(), item->IDInfo().m_ID) == list.end()) {
+            ui->CollectCurrentViewHorizontalScrollItemList(ui->m_ItemHorizontalScrollItemList);
+            ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Show;
+        }
+    });
+    listen(RoomEvent::itemSelectEvent, [self](RoomDecorationTarget*, RoomItem* item, RoomItemSelectType type) {
+        if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr) {
+            ui->OnItemSelect(item, type);
+        }
+    });
+    listen(RoomEvent::itemDeselectEvent, [self](RoomDecorationTarget*, RoomItem* item) {
+        if (RoomUI* ui = self.Get(); ui != nullptr && item != nullptr) {
+            ui->OnItemDeselect(item);
+        }
+    });
+    listen(RoomEvent::itemRotateEvent, [self](RoomDecorationTarget*, RoomItem*) {
+        if (RoomUI* ui = self.Get()) {
+            PlayMenuSound(ui->m_SEItemRotateName, ui->m_SEItemRotateSheet);
+        }
+    });
+    // The strip waits hidden while the rooms change.
+    listen(RoomEvent::roomChangeBeforeDestroy, [self] {
+        if (RoomUI* ui = self.Get(); ui != nullptr && ui->IsDecorationMode()) {
+            ui->m_ItemHorizontalScrollState = ItemHorizontalScrollState::Hide;
+        }
+    });
 }
 
 void RoomUI::StopEditMode()
 {
-    if (m_EditListeners.size() == 9) {
-        RoomEvent::viewSwitchStartEvent.Remove(m_EditListeners[0]);
-        RoomEvent::endCurrentViewEvent.Remove(m_EditListeners[1]);
-        RoomEvent::itemPlacedOKEvent.Remove(m_EditListeners[2]);
-        RoomEvent::itemDeleteEvent.Remove(m_EditListeners[3]);
-        RoomEvent::itemPlacedEvent.Remove(m_EditListeners[4]);
-        RoomEvent::itemSelectEvent.Remove(m_EditListeners[5]);
-        RoomEvent::itemDeselectEvent.Remove(m_EditListeners[6]);
-        RoomEvent::itemRotateEvent.Remove(m_EditListeners[7]);
-        RoomEvent::roomChangeBeforeDestroy.Remove(m_EditListeners[8]);
+    for (const auto& remove : m_EditListeners) {
+        remove();
     }
     m_EditListeners.clear();
 }

@@ -2,7 +2,7 @@
 // Between the room record and the room's surfaces: writing the design slot
 // and the grid surfaces of a floor into the record, and building a floor's
 // design and furniture on the surfaces from it. These are the record's
-// operations that know the surfaces; the record itself (data/save) knows
+// operations that know the surfaces; the record itself (save/) knows
 // only its own entries.
 //
 // Reading asks for each item through `ItemRequest` and places it when it
@@ -16,10 +16,10 @@
 #include <functional>
 #include <span>
 
-#include "data/save/trell_player_room_data.h"
 #include "room/room_decoration_target_accessory.h"
 #include "room/room_decoration_target_grid.h"
 #include "room/room_item.h"
+#include "save/trell_player_room_data.h"
 
 namespace Trell {
 

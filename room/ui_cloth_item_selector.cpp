@@ -12,12 +12,12 @@
 
 #include "cloud/connection.h"
 #include "content/global_audio_player.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
 #include "room/item_icon_rows.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/touch_button.h"
 

@@ -8,14 +8,14 @@
 #include "content/global_audio_player.h"
 #include "core/const.h"
 #include "core/screen_raycast.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_player_room_data.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "room/room_framework.h"
+#include "save/trell_player_room_data.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
 #include "ui/template_parts.h"
@@ -229,9 +229,11 @@ void UIDialogBGM::OnStart()
         settings->m_CheckPlayerInput = false;
         settings->m_CheckDialogInput = false;
         settings->ClearTouchFlag();
-        settings->onClicked.Add([this](engine::SceneObject*, const engine::ui::PointerEventData*) {
-            if (GetMode() == Mode::Select && !IsDuringLockItemAnimation()) {
-                OnSettingsButton();
+        engine::Handle<UIDialogBGM> self(this);
+        settings->onClicked.Add([self](engine::SceneObject*, const engine::ui::PointerEventData*) {
+            UIDialogBGM* dialog = self.Get();
+            if (dialog != nullptr && dialog->GetMode() == Mode::Select && !dialog->IsDuringLockItemAnimation()) {
+                dialog->OnSettingsButton();
             }
         });
     }
@@ -433,10 +435,13 @@ void UIDialogBGMYN::SetParams(std::shared_ptr<DialogParams> params)
 void UIDialogBGMYN::OnStart()
 {
     UIDialogNormalYN::OnStart();
+    engine::Handle<UIDialogBGMYN> self(this);
     for (int i = 0; i < 2; ++i) {
         if (QX::ZLUI::TouchButton* b = m_ButtonInfos[static_cast<size_t>(i)].m_TouchButton.Get()) {
-            b->onClicked.Add([this, i](engine::SceneObject*, const engine::ui::PointerEventData*) {
-                (i == 0 ? m_YesRequest : m_NoRequest) = true;
+            b->onClicked.Add([self, i](engine::SceneObject*, const engine::ui::PointerEventData*) {
+                if (UIDialogBGMYN* dialog = self.Get()) {
+                    (i == 0 ? dialog->m_YesRequest : dialog->m_NoRequest) = true;
+                }
             });
         }
     }

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/item_tables.h"
+#include "master/item_tables.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"

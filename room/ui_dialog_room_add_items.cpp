@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <string>
 
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/ui_dialog_room_item_detail.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
@@ -50,9 +50,11 @@ void DialogRoomItemPreview::OnStart()
 {
     if (QX::ZLUI::TouchButton* detail = m_ButtonDetail.Get()) {
         AddItemsQuietButton(detail);
-        detail->onClicked.Add([this](SceneObject*, const engine::ui::PointerEventData*) {
-            if (m_DetailState != State::Disable && m_DetailFunc) {
-                m_DetailFunc(m_Info);
+        engine::Handle<DialogRoomItemPreview> self(this);
+        detail->onClicked.Add([self](SceneObject*, const engine::ui::PointerEventData*) {
+            DialogRoomItemPreview* preview = self.Get();
+            if (preview != nullptr && preview->m_DetailState != State::Disable && preview->m_DetailFunc) {
+                preview->m_DetailFunc(preview->m_Info);
             }
         });
     }
@@ -130,9 +132,12 @@ void UIDialogRoomAddItems::OnStart()
     if (m_ButtonPlace) {
         AddItemsQuietButton(m_ButtonPlace.Get());
         m_ButtonPlace->SetButtonState(TouchButtonAction::State::Disable, true);
-        m_ButtonPlace->onClicked.Add([this](SceneObject*, const engine::ui::PointerEventData*) {
-            if (GetMode() == AddItemsMode::Select && m_SelectMode == SelectMode::Normal && m_PlaceEnabled) {
-                m_RequestPlace = true;
+        engine::Handle<UIDialogRoomAddItems> self(this);
+        m_ButtonPlace->onClicked.Add([self](SceneObject*, const engine::ui::PointerEventData*) {
+            UIDialogRoomAddItems* dialog = self.Get();
+            if (dialog != nullptr && dialog->GetMode() == AddItemsMode::Select &&
+                dialog->m_SelectMode == SelectMode::Normal && dialog->m_PlaceEnabled) {
+                dialog->m_RequestPlace = true;
             }
         });
         // Browsing only: the all-items form has no place button.

@@ -26,7 +26,12 @@ void UIDialogShowPicture::OnStart()
         any->m_CheckPlayerInput = false;
         any->m_CheckDialogInput = false;
         any->ClearTouchFlag();
-        any->onClicked.Add([this](engine::SceneObject*, const engine::ui::PointerEventData*) { m_AnyTouch = true; });
+        engine::Handle<UIDialogShowPicture> self(this);
+        any->onClicked.Add([self](engine::SceneObject*, const engine::ui::PointerEventData*) {
+            if (UIDialogShowPicture* dialog = self.Get()) {
+                dialog->m_AnyTouch = true;
+            }
+        });
     }
 }
 

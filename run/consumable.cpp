@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/master/item_tables.h"
-#include "data/master/trell_database.h"
+#include "master/item_tables.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"

@@ -2,9 +2,9 @@
 // charge at the end of a cleared run marks the draw it pays for (the gacha's
 // library links the run's, not the other way).
 #include "cloud/connection.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/log.h"
 #include "run_entry/gacha_root.h"
+#include "save/trell_save_data_manager.h"
 
 std::optional<GachaRoot::PendingDraw> GachaRoot::SavedPendingDraw()
 {

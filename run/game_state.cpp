@@ -20,11 +20,9 @@
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
 #include "core/tutorial_link.h"
-#include "data/item/room_utility.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/master/run_course_data.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_manager.h"
+#include "master/run_course_data.h"
+#include "master/trell_database.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/spring_bone.h"
 #include "platform/audio/audio_categories.h"
@@ -48,6 +46,8 @@
 #include "run/ui_result_menu.h"
 #include "run_entry/gacha_root.h"
 #include "run_entry/scene_to_gacha.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 
 using QX::ZLAudio::GlobalAudioPlayer;
 using QX::ZLAudio::SoundType;

@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/log.h"
 #include "platform/ui/image.h"

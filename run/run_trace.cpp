@@ -7,7 +7,7 @@
 #include "core/scene_controller.h"
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "run/autoplay_input.h"
 #include "run/character_input.h"

@@ -21,12 +21,7 @@ void UIDialogPause::OnCreate()
 void UIDialogPause::OnStart()
 {
     UIDialogNormalYN::OnStart();
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-            m_RegisteredTemplates.push_back(name);
-        }
-    }
+    UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
 void UIDialogPause::OnDestroy()
@@ -34,12 +29,7 @@ void UIDialogPause::OnDestroy()
     UIDialogNormalYN::OnDestroy();
     // Only what this dialog registered: a dialog that never started, or
     // started with no manager, takes nobody else's registration away.
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_RegisteredTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_RegisteredTemplates.clear();
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
 }
 
 void UIDialogPause::SetParamsExtra(const DialogParamsExtra& extra)

@@ -4,7 +4,6 @@
 
 #include "cloud/connection.h"
 #include "core/const.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/layers.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/render/scene_render.h"
+#include "save/trell_save_data_manager.h"
 
 namespace Trell {
 

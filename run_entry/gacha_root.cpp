@@ -15,10 +15,8 @@
 #include "core/scene_data_temporary.h"
 #include "core/scene_name_list.h"
 #include "core/tutorial_link.h"
-#include "data/item/room_utility.h"
-#include "data/master/gacha_data.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/gacha_data.h"
+#include "master/trell_database.h"
 #include "platform/audio/sound_source.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -27,6 +25,8 @@
 #include "run/scene_to_run.h"
 #include "run_entry/gacha_screens.h"
 #include "run_entry/scene_to_gacha.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/ui_room_item_icon.h"
 
@@ -594,23 +594,13 @@ void GachaRoot::OnStart()
     PlayBGM();
     m_RequstAnyTouch = m_RequestRateButton = m_RequestSkipButton = m_RequestNextButton = false;
     m_NextShown = false;
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-            m_RegisteredTemplates.push_back(name);
-        }
-    }
+    UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
     Step(ModeName(m_Mode));
 }
 
 void GachaRoot::OnDestroy()
 {
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const auto& name : m_RegisteredTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-    m_RegisteredTemplates.clear();
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     StopBGM();
 }
 

@@ -27,7 +27,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "data/master/util_calc_rate.h"
+#include "master/util_calc_rate.h"
 #include "platform/engine/component.h"
 
 struct GachaDataRow;

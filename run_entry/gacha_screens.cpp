@@ -7,12 +7,10 @@
 
 #include "cloud/connection.h"
 #include "core/const.h"
+#include "core/extensions/scene_object_extensions.h"
 #include "core/scene_data_temporary.h"
-#include "data/item/room_utility.h"
-#include "data/master/room_tables.h"
-#include "data/save/record_links.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
+#include "master/room_tables.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/engine/engine.h"
@@ -26,6 +24,9 @@
 #include "run_entry/scene_to_gacha.h"
 #include "run_entry/ui_dialog_use_game_item.h"
 #include "run_entry/vesk_message_window.h"
+#include "save/item/room_utility.h"
+#include "save/record_links.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/item_icons.h"
 #include "ui/rank_up_widgets.h"
@@ -41,20 +42,11 @@ namespace {
 
 float GachaDt() { return engine::Time::DeltaTime(); }
 
-void GachaShow(engine::SceneObject* o, bool on)
-{
-    if (o)
-        o->SetActive(on);
-}
-
 template <class T>
 void GachaShow(const engine::Handle<T>& c, bool on)
 {
-    if (c)
-        c->GetSceneObject().SetActive(on);
+    QX::SceneObjectExtensions::SafeSetActiveIfNotNull(c.Get(), on);
 }
-
-void GachaShow(const engine::Handle<engine::SceneObject>& o, bool on) { GachaShow(o.Get(), on); }
 
 // A screen's own full-screen touch button takes the player's touch whatever
 // the input and dialog checks say, and forgets a click from before it

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene_object.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/touch_button.h"
 

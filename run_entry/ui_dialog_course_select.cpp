@@ -2,17 +2,17 @@
 
 #include "cloud/connection.h"
 #include "core/const.h"
-#include "data/item/room_utility.h"
-#include "data/master/item_tables.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/master/run_course_data.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
+#include "master/item_tables.h"
+#include "master/purchase_shop_manager.h"
+#include "master/run_course_data.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/rect_transform.h"
 #include "run_entry/ui_dialog_item_get.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 using M = TrellSaveDataManager;

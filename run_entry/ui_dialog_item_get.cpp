@@ -1,15 +1,15 @@
 #include "run_entry/ui_dialog_item_get.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/const.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
+#include "core/text_reading.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
 #include "run_entry/ui_course_select_widgets.h"
+#include "save/item/room_utility.h"
 #include "ui/dialog_manager.h"
 #include "ui/item_icons.h"
 #include "ui/localize_text.h"
@@ -30,13 +30,7 @@ using Genre = Const::Genre;
 // A decimal argument; a missing or unreadable one leaves `fallback`.
 int ItemGetArg(const std::vector<std::string>& args, size_t i, int fallback)
 {
-    if (i >= args.size()) {
-        return fallback;
-    }
-    int v = 0;
-    const std::string& s = args[i];
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && end == s.data() + s.size() && !s.empty() ? v : fallback;
+    return QX::DecimalArg(args, i).value_or(fallback);
 }
 
 const std::vector<std::string>& ItemGetArgs(const std::shared_ptr<QX::ZLDialog::UIDialogBase::DialogParams>& params)

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_num_a_to_b.h"
 #include "ui/dialog_standard.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "core/const.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "save/item/room_utility.h"
 #include "ui/template_parts.h"
 #include "ui/ui_templates.h"
 

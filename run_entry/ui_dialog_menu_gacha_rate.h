@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/gacha_data.h"
+#include "master/gacha_data.h"
 #include "platform/engine/component.h"
 #include "ui/dialog_standard.h"
 #include "ui/localize_text.h"

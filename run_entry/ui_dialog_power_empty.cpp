@@ -1,17 +1,16 @@
 #include "run_entry/ui_dialog_power_empty.h"
 
-#include <charconv>
-
 #include "cloud/connection.h"
 #include "core/const.h"
-#include "data/item/room_utility.h"
-#include "data/master/item_tables.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/master/run_course_data.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/text_reading.h"
 #include "device/trell_ads_manager.h"
+#include "master/item_tables.h"
+#include "master/purchase_shop_manager.h"
+#include "master/run_course_data.h"
+#include "master/trell_database.h"
 #include "run_entry/ui_dialog_item_get.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 using M = TrellSaveDataManager;
@@ -21,13 +20,8 @@ using QX::ZLDialog::UIDialogManager;
 void UIDialogPowerEmpty::SetParams(std::shared_ptr<DialogParams> params)
 {
     UIDialogNormalOK::SetParams(params);
-    if (params && params->m_StringArgs.size() > IDX_COST && !params->m_StringArgs[IDX_COST].empty()) {
-        const std::string& text = params->m_StringArgs[IDX_COST];
-        int32_t value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc() && end == text.data() + text.size()) {
-            m_Cost = value;
-        }
+    if (params) {
+        m_Cost = QX::DecimalArg(params->m_StringArgs, IDX_COST).value_or(m_Cost);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "run_entry/ui_dialog_use_game_item.h"
 
-#include <charconv>
 #include <string>
 
+#include "core/text_reading.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "ui/template_parts.h"
@@ -13,13 +13,7 @@ namespace {
 // -1 for a missing or empty entry, 0 for one that is not a number.
 int ArgNum(const std::vector<std::string>& args, size_t index)
 {
-    if (index >= args.size() || args[index].empty()) {
-        return -1;
-    }
-    const std::string& s = args[index];
-    int value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return ec == std::errc() && end == s.data() + s.size() ? value : 0;
+    return QX::HasArg(args, index) ? QX::DecimalArg(args, index).value_or(0) : -1;
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/ui/image.h"
+#include "save/item/room_utility.h"
 #include "shop/ui_dialog_crystal_shop.h"
 #include "shop/ui_dialog_room_item_detail.h"
 #include "ui/dialog_manager.h"

@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "data/master/crystal_shop_data.h"
+#include "master/crystal_shop_data.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 #include "ui/address_sprite.h"

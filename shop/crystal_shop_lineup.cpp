@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "cloud/connection.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 
 // ---- 1. CrystalShopManager ---------------------------------------------------------------
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "data/master/crystal_shop_data.h"
+#include "master/crystal_shop_data.h"
 #include "ui/dialog_base.h"
 
 // ---------------------------------------------------------------------------

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/const.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_manager.h"
+#include "save/trell_save_data_manager.h"
 
 DialogMenuShopCollectData::Info DialogMenuShopCollectData::MakeInfo(const PurchaseShopData::Data& row)
 {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/purchase_shop_data.h"
+#include "master/purchase_shop_data.h"
 #include "ui/dialog_base.h"
 
 class DialogMenuShopCollectData : public QX::ZLDialog::DialogCollectDataBase {

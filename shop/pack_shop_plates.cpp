@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/date_time_utility.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_manager.h"
+#include "master/trell_database.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/shop_dialog_util.h"
 #include "shop/ui_dialog_room_item_detail.h"
 #include "shop/ui_dialog_shop.h"

@@ -1,7 +1,7 @@
 #include "shop/shop_dialog_util.h"
 
-#include <charconv>
-
+#include "core/extensions/scene_object_extensions.h"
+#include "core/text_reading.h"
 #include "ui/template_parts.h"
 
 namespace parts = QX::ZLUI::parts;
@@ -29,15 +29,18 @@ void OpenDialog(const std::string& name, std::vector<std::string> args, std::fun
     }
 }
 
+void RewardTrace(const std::string& line)
+{
+    if (RewardReport) {
+        RewardReport(line);
+    }
+}
+
 void ReadArg(const std::vector<std::string>& args, size_t i, int& out)
 {
-    if (i >= args.size() || args[i].empty()) {
-        return;
+    if (QX::HasArg(args, i)) {
+        out = QX::DecimalArg(args, i).value_or(0);
     }
-    int v = 0;
-    const char* end = args[i].data() + args[i].size();
-    const auto [ptr, ec] = std::from_chars(args[i].data(), end, v);
-    out = ec == std::errc() && ptr == end ? v : 0;
 }
 
 const std::shared_ptr<engine::AnimatorController>& ButtonPress()
@@ -75,11 +78,6 @@ QX::ZLDialog::UIDialogBase::ButtonInfo ButtonInfoOf(QX::ZLUI::TouchButton* butto
             engine::Handle<QX::ZLUI::TouchButton>(button), button->Animator()};
 }
 
-void Show(engine::SceneObject* o, bool on)
-{
-    if (o != nullptr && o->ActiveSelf() != on) {
-        o->SetActive(on);
-    }
-}
+void Show(engine::SceneObject* o, bool on) { QX::SceneObjectExtensions::SafeSetActiveIfNotNull(o, on); }
 
 } // namespace shop

@@ -21,6 +21,11 @@ using ResultType = QX::ZLDialog::UIDialogManager::ResultType;
 void OpenDialog(const std::string& name, std::vector<std::string> args, std::function<void(ResultType)> closed,
                 const std::string& title = {}, const std::string& message = {});
 
+// The reward presentations' trace (each line a dialog shows or opens); the
+// session and tests install it, nothing is traced without one.
+inline std::function<void(const std::string&)> RewardReport;
+void RewardTrace(const std::string& line);
+
 // Argument `i` read as a decimal integer into `out`: a missing or empty one
 // leaves `out`, one that does not parse sets 0.
 void ReadArg(const std::vector<std::string>& args, size_t i, int& out);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/const.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/trell_database.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/shop_dialog_util.h"
 #include "ui/dialog_tab_controller.h"
 
@@ -69,21 +69,13 @@ void UIDialogCrystalShop::OnStart()
         m_ButtonInfoExchange.m_TouchButton->ClearTouchFlag();
     }
     m_ExchangeClicked = false;
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
 void UIDialogCrystalShop::OnDestroy()
 {
     UIDialogNormalOK::OnDestroy();
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
 }
 
 void UIDialogCrystalShop::Show()

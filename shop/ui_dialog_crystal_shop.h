@@ -61,6 +61,8 @@ public:
     ButtonInfo m_ButtonInfoExchange;
     // Dialog templates registered while the shop exists.
     std::vector<std::string> m_AddTemplates;
+    // What this dialog registered, to remove again.
+    std::vector<std::string> m_RegisteredTemplates;
 
     // ---- the line-up's rules ------------------------------------------------------------
     static int GetExchangeNum(const CrystalShopDataRow& row) { return CrystalShopLineupRules::GetExchangeNum(row); }

@@ -11,10 +11,11 @@
 #include "cloud/artist_event.h"
 #include "cloud/connection.h"
 #include "core/date_time_utility.h"
-#include "data/item/room_utility.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/extensions/scene_object_extensions.h"
 #include "platform/device/permission_prompts.h"
 #include "platform/engine/time.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLDialog::UIDialogManager;
@@ -48,12 +49,7 @@ std::string CheckInText(const std::map<int, std::string>& texts)
     return it == texts.end() ? std::string() : it->second;
 }
 
-void SetShown(engine::SceneObject* o, bool shown)
-{
-    if (o != nullptr) {
-        o->SetActive(shown);
-    }
-}
+void SetShown(engine::SceneObject* o, bool shown) { QX::SceneObjectExtensions::SafeSetActiveIfNotNull(o, shown); }
 
 } // namespace
 
@@ -91,23 +87,12 @@ void UIDialogEventCheckIn::OnCreate()
 void UIDialogEventCheckIn::OnStart()
 {
     UIDialogNormalOK::OnStart();
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-        }
-        m_TemplatesAdded = true;
-    }
+    UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
 void UIDialogEventCheckIn::OnDestroy()
 {
-    if (m_TemplatesAdded) {
-        if (UIDialogManager* manager = UIDialogManager::Instance()) {
-            for (const std::string& name : m_AddTemplates) {
-                manager->RemoveTemplate(name, false);
-            }
-        }
-    }
+    UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
     if (m_IsStartLocation && device::LocationService::IsEnabledByUser()) {
         device::LocationService::Stop();
     }

@@ -119,5 +119,6 @@ private:
     std::string m_CheckInButtonMes;
     std::string m_CheckInTextMes;
     std::string m_CheckInTitleMes;
-    bool m_TemplatesAdded = false;
+    // What this dialog registered, to remove again.
+    std::vector<std::string> m_RegisteredTemplates;
 };

@@ -1,6 +1,5 @@
 #include "shop/ui_dialog_login_bonus.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "cloud/connection.h"
@@ -8,13 +7,14 @@
 #include "core/const.h"
 #include "core/date_time_utility.h"
 #include "core/input_touch_manager.h"
-#include "data/item/room_utility.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/text_reading.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/os/random.h"
 #include "platform/ui/rect_transform.h"
-#include "run_entry/ui_dialog_item_get.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
+#include "shop/shop_dialog_util.h"
 #include "ui/dialog_manager.h"
 #include "ui/mess_database_manager.h"
 #include "ui/template_parts.h"
@@ -48,13 +48,6 @@ os::Rng& LoginBonusLineRng()
     return rng;
 }
 
-void LoginBonusTrace(const std::string& line)
-{
-    if (UIDialogItemGet::s_TraceHook) {
-        UIDialogItemGet::s_TraceHook(line);
-    }
-}
-
 } // namespace
 
 // ---- 2. UIDialogLoginBonusY --------------------------------------------------------------
@@ -76,11 +69,9 @@ void UIDialogLoginBonusY::SetParams(std::shared_ptr<DialogParams> params)
     m_Mass.clear();
     UIDialogNormalOK::SetParams(params);
     m_ReserveState = State::None;
-    if (params && !params->m_StringArgs.empty() && !params->m_StringArgs[0].empty()) {
-        const std::string& s = params->m_StringArgs[0];
-        int v = 0;
-        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec == std::errc() && end == s.data() + s.size() && v > 0 && v < static_cast<int>(State::End)) {
+    if (params) {
+        const int v = QX::DecimalArg(params->m_StringArgs, 0).value_or(0);
+        if (v > 0 && v < static_cast<int>(State::End)) {
             m_ReserveState = static_cast<State>(v);
         }
     }
@@ -218,8 +209,8 @@ void UIDialogLoginBonusY::StartRun()
         const bool today = m_CurrentIndex >= 0 && m_CurrentIndex < static_cast<int>(m_Mass.size());
         Enter(today ? State::Stamp : State::OKButtonWait, true);
     }
-    LoginBonusTrace("login bonus: \"" + m_TitleText + "\", day " + std::to_string(m_CurrentIndex + 1) + " of " +
-                    std::to_string(m_Days.size()) + (m_ReserveState == State::Menu ? ", view only" : ""));
+    shop::RewardTrace("login bonus: \"" + m_TitleText + "\", day " + std::to_string(m_CurrentIndex + 1) + " of " +
+                      std::to_string(m_Days.size()) + (m_ReserveState == State::Menu ? ", view only" : ""));
 }
 
 void UIDialogLoginBonusY::Enter(State next, bool pause)

@@ -14,9 +14,9 @@
 #include "cloud/mail_box.h"
 #include "cloud/user_status.h"
 #include "core/date_time_utility.h"
-#include "data/item/room_utility.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/ui_dialog_mail_message.h"
 #include "ui/dialog_manager.h"
 
@@ -447,25 +447,10 @@ void UIDialogMail::ReturnMailMessage(const Info& info, bool deleted)
 void UIDialogMail::OnStart()
 {
     UIDialogNormalYN::OnStart();
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-        }
-        m_TemplatesAdded = true;
-    }
+    UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
-void UIDialogMail::OnDestroy()
-{
-    if (!m_TemplatesAdded) {
-        return;
-    }
-    if (UIDialogManager* manager = UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
-}
+void UIDialogMail::OnDestroy() { UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates); }
 
 void UIDialogMail::Show()
 {

@@ -257,5 +257,6 @@ private:
     int m_ReceivedAllGetLimitDate = 0;
     std::vector<InfoAddItem> m_PreItemAddList;
     std::vector<engine::Handle<DialogMailHeaderPlate>> m_Plates;
-    bool m_TemplatesAdded = false;
+    // What this dialog registered, to remove again.
+    std::vector<std::string> m_RegisteredTemplates;
 };

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "cloud/connection.h"
-#include "data/item/room_utility.h"
+#include "save/item/room_utility.h"
 #include "ui/dialog_manager.h"
 
 using QX::ZLDialog::UIDialogManager;

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/master/item_tables.h"
+#include "master/item_tables.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/scroll_rect.h"
 #include "ui/dialog_standard.h"

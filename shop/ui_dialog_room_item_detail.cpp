@@ -1,13 +1,13 @@
 #include "shop/ui_dialog_room_item_detail.h"
 
 #include <algorithm>
-#include <charconv>
 
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
+#include "core/text_reading.h"
+#include "master/trell_database.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/rect_transform.h"
+#include "save/item/room_utility.h"
 #include "ui/template_parts.h"
 #include "ui/touch_button.h"
 #include "ui/ui_room_item_icon.h"
@@ -27,13 +27,7 @@ void DetailShow(const engine::Handle<SceneObject>& o, bool shown)
 
 int DetailArg(const std::vector<std::string>& args, size_t i, int fallback)
 {
-    if (i >= args.size() || args[i].empty()) {
-        return fallback;
-    }
-    int v = 0;
-    const std::string& s = args[i];
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && end == s.data() + s.size() ? v : fallback;
+    return QX::DecimalArg(args, i).value_or(fallback);
 }
 
 } // namespace

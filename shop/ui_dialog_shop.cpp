@@ -6,11 +6,11 @@
 
 #include "cloud/connection.h"
 #include "core/const.h"
-#include "data/item/room_utility.h"
-#include "data/master/purchase_shop_manager.h"
-#include "data/save/trell_save_data_manager.h"
+#include "master/purchase_shop_manager.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/webview/url_opener.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/shop_dialog_util.h"
 #include "ui/dialog_tab_controller.h"
 
@@ -98,22 +98,14 @@ void UIDialogShop::OnStart()
         m_ButtonInfoLegal.m_TouchButton->SetCheckDialogInput(false);
         m_ButtonInfoLegal.m_TouchButton->ClearTouchFlag();
     }
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->AddTemplate(name, name);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::AddExtraTemplates(m_AddTemplates, m_RegisteredTemplates);
 }
 
 void UIDialogShop::OnDestroy()
 {
     UIDialogNormalOK::OnDestroy();
     ReleaseHandles();
-    if (auto* manager = QX::ZLDialog::UIDialogManager::Instance()) {
-        for (const std::string& name : m_AddTemplates) {
-            manager->RemoveTemplate(name, false);
-        }
-    }
+    QX::ZLDialog::UIDialogManager::RemoveExtraTemplates(m_RegisteredTemplates);
 }
 
 void UIDialogShop::ReleaseHandles()

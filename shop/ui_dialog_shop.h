@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "data/master/item_tables.h"
-#include "data/master/room_tables.h"
+#include "master/item_tables.h"
+#include "master/room_tables.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/scroll_rect.h"
@@ -209,6 +209,8 @@ public:
     std::string m_NothingInTabTemplate = "DialogShopNothingInTab";
     ButtonInfo m_ButtonInfoLegal;
     std::vector<std::string> m_AddTemplates;
+    // What this dialog registered, to remove again.
+    std::vector<std::string> m_RegisteredTemplates;
     // Height of the scroll view and the space between plates, in content units.
     float m_ScrollViewHeight = 500.0f;
     float m_Spacing = 10.0f;

@@ -1,16 +1,15 @@
 #include "shop/ui_dialog_vesk_message.h"
 
-#include <charconv>
-
 #include "cloud/login_bonus.h"
-#include "data/item/room_utility.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/text_reading.h"
+#include "master/trell_database.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/image.h"
-#include "run_entry/ui_dialog_item_get.h"
+#include "save/item/room_utility.h"
+#include "save/trell_save_data_manager.h"
+#include "shop/shop_dialog_util.h"
 #include "ui/dialog_manager.h"
 #include "ui/rank_up_widgets.h"
 #include "ui/template_parts.h"
@@ -26,24 +25,11 @@ namespace {
 
 bool VeskMessageArg(const std::vector<std::string>& args, size_t i, int& out)
 {
-    if (i >= args.size() || args[i].empty()) {
-        return false;
+    const std::optional<int> v = QX::DecimalArg(args, i);
+    if (v) {
+        out = *v;
     }
-    int v = 0;
-    const std::string& s = args[i];
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) {
-        return false;
-    }
-    out = v;
-    return true;
-}
-
-void VeskMessageTrace(const std::string& line)
-{
-    if (UIDialogItemGet::s_TraceHook) {
-        UIDialogItemGet::s_TraceHook(line);
-    }
+    return v.has_value();
 }
 
 } // namespace
@@ -121,10 +107,10 @@ void UIDialogVeskMessage::SetParams(std::shared_ptr<DialogParams> params)
     if (m_UseExpProc) {
         SetOKButtonShown(false);
     }
-    VeskMessageTrace("vesk message: \"" + (m_NameText ? m_NameText->Text() : std::string()) + "\"" +
-                     (m_UseExpProc ? ", +" + std::to_string(m_AddExp) + " hearts, rank " + std::to_string(m_NowRankNo) +
-                              " -> " + std::to_string(m_AddedRankNo)
-                                   : std::string()));
+    shop::RewardTrace("vesk message: \"" + (m_NameText ? m_NameText->Text() : std::string()) + "\"" +
+                      (m_UseExpProc ? ", +" + std::to_string(m_AddExp) + " hearts, rank " +
+                               std::to_string(m_NowRankNo) + " -> " + std::to_string(m_AddedRankNo)
+                                    : std::string()));
 }
 
 void UIDialogVeskMessage::SetupVeskMessage()

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "cloud/content_records.h"
-#include "data/master/room_tables.h"
+#include "master/room_tables.h"
 #include "platform/engine/engine.h"
 #include "run_entry/vesk_message_window.h"
 #include "ui/address_sprite.h"

@@ -371,6 +371,28 @@ std::string UIDialogManager::LoadTemplate(const std::string& name)
 
 // ---- DialogAutoAdder -------------------------------------------------------------------------
 
+void UIDialogManager::AddExtraTemplates(const std::vector<std::string>& names, std::vector<std::string>& registered)
+{
+    UIDialogManager* manager = Instance();
+    if (manager == nullptr) {
+        return;
+    }
+    for (const std::string& name : names) {
+        manager->AddTemplate(name, name);
+        registered.push_back(name);
+    }
+}
+
+void UIDialogManager::RemoveExtraTemplates(std::vector<std::string>& registered)
+{
+    if (UIDialogManager* manager = Instance()) {
+        for (const std::string& name : registered) {
+            manager->RemoveTemplate(name, false);
+        }
+    }
+    registered.clear();
+}
+
 void DialogAutoAdder::OnCreate()
 {
     m_IsAdded = false;

@@ -191,6 +191,13 @@ public:
     // an engine template nothing registered; null when there is no stack or
     // no such template.
     static engine::SceneObject* OpenRegisteringTemplate(const std::shared_ptr<DialogParams>& params);
+    // A dialog's extra templates: AddExtraTemplates registers each name as a
+    // template of its own name and lists it in `registered` (nothing without
+    // a stack); RemoveExtraTemplates removes just those, unforced, and
+    // empties the list, so a dialog that registered nothing takes nobody
+    // else's registration away.
+    static void AddExtraTemplates(const std::vector<std::string>& names, std::vector<std::string>& registered);
+    static void RemoveExtraTemplates(std::vector<std::string>& registered);
 
     void SetBlackPlateFadeSpeed(float speed) { m_BackPlateFadeSpeed = speed; }
     void RestoreBlackPlateFadeSpeed() { m_BackPlateFadeSpeed = m_BackPlateFadeOrgSpeed; }

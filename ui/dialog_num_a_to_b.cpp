@@ -1,7 +1,7 @@
 #include "ui/dialog_num_a_to_b.h"
 
 #include "core/const.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 
 void DialogNumAtoB::Setup(int itemId, int srcNum, int dstNum)
 {

@@ -3,24 +3,18 @@
 #include <algorithm>
 
 #include "core/const.h"
-#include "data/master/trell_database.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/extensions/scene_object_extensions.h"
+#include "master/trell_database.h"
+#include "save/trell_save_data_manager.h"
 
 namespace {
 
-void SetShown(engine::SceneObject* o, bool shown)
-{
-    if (o != nullptr && o->ActiveSelf() != shown) {
-        o->SetActive(shown);
-    }
-}
+void SetShown(engine::SceneObject* o, bool shown) { QX::SceneObjectExtensions::SafeSetActiveIfNotNull(o, shown); }
 
 template <class T>
 void SetShown(const engine::Handle<T>& c, bool shown)
 {
-    if (c) {
-        SetShown(&c->GetSceneObject(), shown);
-    }
+    QX::SceneObjectExtensions::SafeSetActiveIfNotNull(c.Get(), shown);
 }
 
 } // namespace

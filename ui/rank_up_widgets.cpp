@@ -1,12 +1,12 @@
 #include "ui/rank_up_widgets.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "cloud/connection.h"
-#include "data/save/trell_save_data_manager.h"
+#include "core/text_reading.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/time.h"
+#include "save/trell_save_data_manager.h"
 #include "ui/dialog_manager.h"
 #include "ui/move_target.h"
 #include "ui/ui_sound.h"
@@ -23,13 +23,7 @@ void SetShown(const engine::Handle<engine::SceneObject>& o, bool shown)
 // The whole text as an int; `fallback` for a missing, empty or invalid text.
 int ParseRank(const std::vector<std::string>& args, int index, int fallback)
 {
-    if (index < 0 || static_cast<size_t>(index) >= args.size() || args[static_cast<size_t>(index)].empty()) {
-        return fallback;
-    }
-    const std::string& s = args[static_cast<size_t>(index)];
-    int value = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return ec == std::errc() && p == s.data() + s.size() ? value : fallback;
+    return index < 0 ? fallback : QX::DecimalArg(args, static_cast<size_t>(index)).value_or(fallback);
 }
 
 } // namespace

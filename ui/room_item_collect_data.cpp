@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "ui/ui_room_item_icon.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/master/room_tables.h"
+#include "master/room_tables.h"
 #include "platform/engine/component.h"
 #include "platform/os/date_time.h"
 #include "platform/ui/image.h"

@@ -110,4 +110,19 @@ QX::ZLDialog::UIDialogBase::ButtonInfo StateButton(engine::SceneObject& parent, 
     return {text, button, nullptr};
 }
 
+QX::ZLDialog::UIDialogBase::ButtonInfo PlainButton(engine::SceneObject& parent, const char* name,
+                                                   engine::Vector2 position,
+                                                   const std::shared_ptr<engine::AnimatorController>& press,
+                                                   const char* label, const StateButtonShape& shape)
+{
+    engine::SceneObject* o = Child(parent, name, position, shape.size);
+    TouchButton* button = MakeButton(*o, press, "ui_button_base");
+    auto* text = Text(*o, "Label", {0, 0}, shape.labelSize);
+    if (label != nullptr) {
+        text->SetLabel(std::string(label));
+    }
+    button->m_ButtonTexts.emplace_back(text);
+    return {text, button, nullptr};
+}
+
 } // namespace QX::ZLUI::parts

@@ -55,6 +55,13 @@ QX::ZLDialog::UIDialogBase::ButtonInfo StateButton(engine::SceneObject& parent, 
                                                    engine::Vector2 position,
                                                    const std::shared_ptr<engine::AnimatorController>& press,
                                                    const char* label = nullptr, const StateButtonShape& shape = {});
+// A labelled touch button of one look, "ui_button_base" (a dialog's OK
+// button, a debug tool's buttons); the shape's select look is not used.
+// `label` (a message label) may be null, as for StateButton.
+QX::ZLDialog::UIDialogBase::ButtonInfo PlainButton(engine::SceneObject& parent, const char* name,
+                                                   engine::Vector2 position,
+                                                   const std::shared_ptr<engine::AnimatorController>& press,
+                                                   const char* label = nullptr, const StateButtonShape& shape = {});
 
 // A dialog's window on `root`: a canvas, its animator on unscaled time, the
 // window image (which takes touches, so nothing behind it is hit), the title

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/const.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "ui/template_parts.h"
@@ -171,9 +171,9 @@ void UIClothItemIcon::OnUpdate()
     }
 }
 
-// ---- 3. UIClothItemSelector::GetLocation ------------------------------------------------
+// ---- 3. ClothItemLocation::GetLocation ------------------------------------------------
 
-int UIClothItemSelector::GetLocation(int id)
+int ClothItemLocation::GetLocation(int id)
 {
     const auto* row = TrellDatabase::GetClothItemData(id);
     if (row == nullptr) {

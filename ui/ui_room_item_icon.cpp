@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/extensions/scene_object_extensions.h"
 #include "platform/animation/animator.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
@@ -13,19 +14,12 @@
 
 namespace {
 
-void SetShown(engine::SceneObject* o, bool shown)
-{
-    if (o != nullptr) {
-        o->SetActive(shown);
-    }
-}
+void SetShown(engine::SceneObject* o, bool shown) { QX::SceneObjectExtensions::SafeSetActiveIfNotNull(o, shown); }
 
 template <class T>
 void SetShown(const engine::Handle<T>& c, bool shown)
 {
-    if (c) {
-        SetShown(&c->GetSceneObject(), shown);
-    }
+    QX::SceneObjectExtensions::SafeSetActiveIfNotNull(c.Get(), shown);
 }
 
 } // namespace

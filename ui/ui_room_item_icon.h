@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "data/master/room_tables.h"
+#include "master/room_tables.h"
 #include "platform/engine/component.h"
 #include "ui/dialog_base.h"
 #include "ui/item_icons.h"

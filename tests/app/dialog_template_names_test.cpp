@@ -35,7 +35,8 @@ std::map<std::string, std::string> OpenedDialogNames()
 {
     static const std::regex quoted(R"re("(UI(?:Dialog|NetworkError)[A-Za-z0-9_]*)")re");
     std::map<std::string, std::string> names;
-    for (const char* folder : {"app", "cloud", "core", "data", "device", "room", "run", "run_entry", "shop", "ui"}) {
+    for (const char* folder :
+         {"app", "cloud", "core", "device", "master", "room", "run", "run_entry", "save", "shop", "ui"}) {
         const fs::path root = fs::path(VESK_SOURCE_DIR) / folder;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             const auto ext = entry.path().extension();

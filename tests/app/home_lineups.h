@@ -14,7 +14,7 @@
 #include "cloud/connection.h"
 #include "core/const.h"
 #include "core/date_time_utility.h"
-#include "data/master/purchase_shop_manager.h"
+#include "master/purchase_shop_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "tests/support/cloud_backend.h"

@@ -54,8 +54,8 @@ Named NamedByTheGame()
 {
     Named named;
     const fs::path root = VESK_SOURCE_DIR;
-    for (const char* folder : {"app", "cloud", "content", "core", "data", "device", "main", "room", "run", "run_entry",
-                               "shop", "tools", "ui", "assets"}) {
+    for (const char* folder : {"app", "cloud", "content", "core", "device", "main", "master", "room", "run",
+                               "run_entry", "save", "shop", "tools", "ui", "assets"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const std::string ext = entry.path().extension().string();
             if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".json")) {

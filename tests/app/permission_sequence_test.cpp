@@ -11,10 +11,10 @@
 
 #include "app/boot.h"
 #include "app/permission_sequence.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/permission_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/device/permission_prompts.h"
+#include "save/trell_save_data_manager.h"
 #include "tests/support/save_folder.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/dialog_base.h"

@@ -11,9 +11,9 @@
 #include "app/trell_application.h"
 #include "cloud/connection.h"
 #include "core/date_time_utility.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/os/date_time.h"
+#include "save/trell_save_data_manager.h"
 
 using QX::ZLUtil::DateTimeUtility;
 

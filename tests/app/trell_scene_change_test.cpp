@@ -13,11 +13,11 @@
 #include "cloud/connection.h"
 #include "cloud/dialog_presenter.h"
 #include "core/scene_controller.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/operator_content.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "save/trell_save_data_manager.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 

@@ -12,11 +12,11 @@
 
 #include "app/tutorial_manager.h"
 #include "app/tutorial_widgets.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/raycast.h"
+#include "save/trell_save_data_manager.h"
 #include "tests/support/save_folder.h"
 #include "tests/ui/ui_test_fixture.h"
 #include "ui/template_parts.h"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "cloud/connection.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
+#include "save/trell_save_data_manager.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 

@@ -8,11 +8,11 @@
 
 #include "cloud/connection.h"
 #include "cloud/dialog_presenter.h"
-#include "data/save/small_file_records.h"
-#include "data/save/trell_save_data.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
+#include "save/small_file_records.h"
+#include "save/trell_save_data.h"
+#include "save/trell_save_data_manager.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 

@@ -33,7 +33,7 @@
 #include "cloud/dialog_presenter.h"
 #include "cloud/transfer_resume.h"
 #include "core/date_time_utility.h"
-#include "data/master/trell_database.h"
+#include "master/trell_database.h"
 #include "platform/backend/http_backend.h"
 #include "platform/backend/in_memory_backend.h"
 #include "platform/backend/rule_layer.h"

@@ -11,10 +11,10 @@
 #include "cloud/connection.h"
 #include "cloud/user_status.h"
 #include "core/date_time_utility.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 

@@ -5,8 +5,8 @@
 
 #include "cloud/connection.h"
 #include "cloud/user_status.h"
-#include "data/save/item_account_records.h"
-#include "data/save/record_links.h"
+#include "save/item_account_records.h"
+#include "save/record_links.h"
 #include "tests/support/cloud_backend.h"
 
 using nlohmann::json;

@@ -13,14 +13,14 @@
 #include <optional>
 
 #include "core/input_touch_manager.h"
-#include "data/save/trell_save_data.h"
-#include "data/save/trell_save_data_manager.h"
 #include "debug/debug_buttons.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas_group.h"
 #include "room/room_framework.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 

@@ -14,7 +14,7 @@
 #include "platform/engine/time.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
-#include "tests/data/master_data_fixture.h"
+#include "tests/master/master_data_fixture.h"
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"
 #include "ui/template_parts.h"

@@ -7,9 +7,9 @@
 
 #include <optional>
 
-#include "data/save/trell_save_data_manager.h"
 #include "debug/debug_master_viewers.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 
 namespace {

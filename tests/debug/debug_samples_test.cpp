@@ -14,7 +14,6 @@
 
 #include "core/date_time_utility.h"
 #include "core/scene_controller.h"
-#include "data/save/trell_save_data_manager.h"
 #include "debug/debug_samples.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -22,7 +21,8 @@
 #include "room/room_item_horizontal_scroll.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "run_entry/gacha_root.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 #include "ui/data_widget_templates.h"

@@ -8,12 +8,12 @@
 
 #include <optional>
 
-#include "data/save/trell_save_data_manager.h"
 #include "debug/sample_components.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "save/trell_save_data_manager.h"
 #include "tests/support/save_folder.h"
 
 namespace {

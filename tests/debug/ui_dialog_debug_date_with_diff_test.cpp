@@ -15,7 +15,7 @@
 #include "platform/engine/time.h"
 #include "platform/os/date_time.h"
 #include "platform/ui/event_system.h"
-#include "tests/data/master_data_fixture.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 #include "ui/data_widget_templates.h"

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "cloud/connection.h"
-#include "data/master/crystal_shop_data.h"
-#include "data/save/trell_save_data_manager.h"
 #include "debug/ui_dialog_debug_lists.h"
+#include "master/crystal_shop_data.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/crystal_shop_lineup.h"
-#include "tests/data/master_data_fixture.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 #include "ui/dialog_manager.h"
 #include "ui/ui_templates.h"

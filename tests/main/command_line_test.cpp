@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "data/save/trell_save_data_manager.h"
 #include "platform/backend/sqlite_backend.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
+#include "save/trell_save_data_manager.h"
 
 extern char** environ;
 

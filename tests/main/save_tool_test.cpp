@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "data/save/trell_save_data_manager.h"
 #include "main/save_tool.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
+#include "save/trell_save_data_manager.h"
 #include "tests/support/save_folder.h"
 
 using ::testing::HasSubstr;

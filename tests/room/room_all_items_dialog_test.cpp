@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/input_touch_manager.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/input.h"
 #include "platform/ui/event_system.h"
 #include "room/ui_dialog_room_add_items.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"

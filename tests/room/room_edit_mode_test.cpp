@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -854,4 +856,41 @@ TEST_F(EditModeTest, AnEditButtonUnderADialogOrTurnedOffIsRefused)
     Run({"back"});
     EXPECT_FALSE(ui->IsDecorationMode()) << "the same button takes the finger again";
 }
+
+TEST_F(EditModeTest, TheRoomScreenTakesEachEditListenerOffItsOwnEventWhenItGoes)
+{
+    Make({{kCharacter, 9, 7}}, {});
+    struct Counted {
+        const char* name;
+        std::function<size_t()> count;
+        size_t gone; // listeners the screen holds on it
+    };
+    const Counted events[] = {
+        {"viewSwitchStart", [] { return Trell::RoomEvent::viewSwitchStartEvent.Count(); }, 1},
+        {"endCurrentView", [] { return Trell::RoomEvent::endCurrentViewEvent.Count(); }, 1},
+        {"itemPlacedOK", [] { return Trell::RoomEvent::itemPlacedOKEvent.Count(); }, 1},
+        {"itemDelete", [] { return Trell::RoomEvent::itemDeleteEvent.Count(); }, 1},
+        {"itemPlaced", [] { return Trell::RoomEvent::itemPlacedEvent.Count(); }, 1},
+        {"itemSelect", [] { return Trell::RoomEvent::itemSelectEvent.Count(); }, 1},
+        {"itemDeselect", [] { return Trell::RoomEvent::itemDeselectEvent.Count(); }, 1},
+        {"itemRotate", [] { return Trell::RoomEvent::itemRotateEvent.Count(); }, 1},
+        // The screen's own room-change listener and the edit mode's.
+        {"roomChangeBeforeDestroy", [] { return Trell::RoomEvent::roomChangeBeforeDestroy.Count(); }, 2},
+    };
+    std::vector<size_t> before;
+    for (const Counted& e : events) {
+        before.push_back(e.count());
+    }
+    // The component alone goes (its hooks run at the end of this frame); the
+    // room's other pieces, which keep pointers into it, are not stepped again.
+    engine::Destroy(ui);
+    ui = nullptr;
+    StepUntil([] { return false; }, 1);
+    for (size_t i = 0; i < std::size(events); ++i) {
+        SCOPED_TRACE(events[i].name);
+        ASSERT_GE(before[i], events[i].gone);
+        EXPECT_EQ(events[i].count(), before[i] - events[i].gone);
+    }
+}
+
 } // namespace room_edit_mode_test

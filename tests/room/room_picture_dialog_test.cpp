@@ -14,7 +14,7 @@
 #include "platform/engine/input.h"
 #include "platform/ui/event_system.h"
 #include "room/ui_dialog_show_picture.h"
-#include "tests/data/master_data_fixture.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
 #include "ui/dialog_manager.h"

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <vector>
 
-#include "data/save/formatters.h"
-#include "data/save/save_records.h"
 #include "room/room_surfaces.h"
 #include "room/trell_player_room_data_scene.h"
-#include "tests/data/master_data_fixture.h"
-#include "tests/data/save_bytes.h"
+#include "save/formatters.h"
+#include "save/save_records.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/room/room_fixture.h"
+#include "tests/save/save_bytes.h"
 
 namespace {
 

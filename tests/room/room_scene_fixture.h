@@ -24,15 +24,15 @@
 #include <string>
 #include <vector>
 
-#include "data/save/trell_save_data.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "room/room_content.h"
 #include "room/room_framework.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/room_content.h"
 #include "tests/support/save_folder.h"
 

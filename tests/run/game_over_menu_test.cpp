@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "cloud/connection.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/engine/layers.h"
@@ -21,7 +20,8 @@
 #include "platform/ui/rect_transform.h"
 #include "run/run_screen_templates.h"
 #include "run/ui_game_over_menu.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/ad_service.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "run/hud_widgets.h"
-#include "tests/data/master_data_fixture.h"
+#include "tests/master/master_data_fixture.h"
 #include "ui/localize_text.h"
 
 namespace {

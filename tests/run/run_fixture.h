@@ -14,7 +14,6 @@
 
 #include "cloud/connection.h"
 #include "core/scene_data_temporary.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/catalogue/templates.h"
 #include "platform/engine/time.h"
 #include "platform/os/file_system.h"
@@ -33,7 +32,8 @@
 #include "run/tutorial_trigger.h"
 #include "run/ui_game_over_menu.h"
 #include "run/ui_result_menu.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 #include "ui/ui_templates.h"

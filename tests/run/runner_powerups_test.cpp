@@ -14,7 +14,7 @@
 
 #include "content/audio_cue_source.h"
 #include "content/resident_audio.h"
-#include "data/master/item_tables.h"
+#include "master/item_tables.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"

@@ -8,14 +8,14 @@
 #include <optional>
 
 #include "cloud/connection.h"
-#include "data/save/trell_save_data_manager.h"
 #include "device/trell_ads_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "run_entry/course_select_templates.h"
 #include "run_entry/ui_dialog_course_select.h"
 #include "run_entry/ui_dialog_power_empty.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/ad_service.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"

@@ -10,7 +10,6 @@
 #include "cloud/connection.h"
 #include "core/const.h"
 #include "core/scene_data_temporary.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/device/video_ad_service.h"
 #include "platform/engine/scene_object.h"
 #include "platform/os/random.h"
@@ -18,7 +17,8 @@
 #include "run_entry/gacha_root.h"
 #include "run_entry/gacha_screens.h"
 #include "run_entry/scene_to_gacha.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 

@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "core/scene_controller.h"
-#include "data/save/save_data_utility.h"
 #include "device/trell_ads_manager.h"
 #include "platform/os/file_system.h"
 #include "run_entry/ui_dialog_use_game_item.h"
+#include "save/save_data_utility.h"
 #include "tests/run_entry/gacha_scene_fixture.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_standard.h"

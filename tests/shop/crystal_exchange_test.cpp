@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "data/item/room_utility.h"
+#include "save/item/room_utility.h"
 #include "shop/ui_dialog_room_item_detail.h"
 #include "tests/shop/shop_fixture.h"
 #include "ui/item_icons.h"

@@ -13,13 +13,14 @@
 
 #include "cloud/connection.h"
 #include "core/input_touch_manager.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
 #include "platform/ui/event_system.h"
 #include "run_entry/ui_dialog_item_get.h"
+#include "save/trell_save_data_manager.h"
 #include "shop/reward_templates.h"
-#include "tests/data/master_data_fixture.h"
+#include "shop/shop_dialog_util.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"
@@ -95,10 +96,12 @@ protected:
             opened.push_back(clone == std::string::npos ? name : name.substr(0, clone));
         });
         UIDialogItemGet::s_TraceHook = [this](const std::string& line) { trace.push_back(line); };
+        shop::RewardReport = [this](const std::string& line) { trace.push_back(line); };
     }
     void TearDown() override
     {
         UIDialogItemGet::s_TraceHook = nullptr;
+        shop::RewardReport = nullptr;
         UIDialogManager::dialogCreatedEvent.Remove(openedListener);
         Trell::TrellPlayerGameItemDataList::CloudItems = nullptr;
         Connection::ResetForTesting();

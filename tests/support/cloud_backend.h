@@ -8,9 +8,9 @@
 
 #include "cloud/connection.h"
 #include "cloud/user_status.h"
-#include "data/save/save_manager_local_save.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/backend/in_memory_backend.h"
+#include "save/save_manager_local_save.h"
+#include "save/trell_save_data_manager.h"
 
 namespace vesktest {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "cloud/local_save.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/os/file_system.h"
+#include "save/trell_save_data_manager.h"
 
 namespace vesktest {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <system_error>
 
-#include "data/save/trell_save_data_manager.h"
 #include "platform/os/file_system.h"
 #include "platform/os/key_store.h"
+#include "save/trell_save_data_manager.h"
 
 namespace vesktest {
 

@@ -21,11 +21,11 @@
 #include "cloud/connection.h"
 #include "cloud/db_schema.h"
 #include "core/date_time_utility.h"
-#include "data/save/save_manager_local_save.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/backend/backend.h"
 #include "platform/engine/engine.h"
 #include "platform/os/file_system.h"
+#include "save/save_manager_local_save.h"
+#include "save/trell_save_data_manager.h"
 
 namespace vesktest {
 

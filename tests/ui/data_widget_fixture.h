@@ -10,7 +10,6 @@
 
 #include "cloud/connection.h"
 #include "core/input_touch_manager.h"
-#include "data/save/trell_save_data_manager.h"
 #include "platform/catalogue/catalogue.h"
 #include "platform/engine/time.h"
 #include "platform/os/file_system.h"
@@ -18,7 +17,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
-#include "tests/data/master_data_fixture.h"
+#include "save/trell_save_data_manager.h"
+#include "tests/master/master_data_fixture.h"
 #include "tests/support/cloud_backend.h"
 #include "tests/support/save_folder.h"
 #include "tools/driver/game_driver.h"

@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/raycast.h"
 #include "platform/ui/rect_transform.h"
@@ -654,6 +657,25 @@ TEST_F(DialogTest, TemplateRegistrationsAreCountedPerName)
     EXPECT_EQ(manager->TemplateCount("UIDialogNormalOK"), 1);
     manager->RemoveAllTemplates(true);
     EXPECT_TRUE(manager->GetTemplateList().empty());
+}
+
+TEST_F(DialogTest, ADialogsExtraTemplatesAreRemovedAsRegisteredAndNoOneElses)
+{
+    // Another opener holds "UIDialogShop" already.
+    manager->AddTemplate("UIDialogShop", "UIDialogShop");
+    std::vector<std::string> registered;
+    UIDialogManager::AddExtraTemplates({"UIDialogShop", "UIDialogMail"}, registered);
+    EXPECT_EQ(registered, (std::vector<std::string>{"UIDialogShop", "UIDialogMail"}));
+    EXPECT_EQ(manager->TemplateCount("UIDialogShop"), 2);
+    EXPECT_EQ(manager->TemplateCount("UIDialogMail"), 1);
+
+    UIDialogManager::RemoveExtraTemplates(registered);
+    EXPECT_TRUE(registered.empty());
+    EXPECT_EQ(manager->TemplateCount("UIDialogShop"), 1) << "the other opener keeps its registration";
+    EXPECT_EQ(manager->TemplateCount("UIDialogMail"), 0);
+    // A second removal (a dialog destroyed twice over) takes nothing more.
+    UIDialogManager::RemoveExtraTemplates(registered);
+    EXPECT_EQ(manager->TemplateCount("UIDialogShop"), 1);
 }
 
 TEST_F(DialogTest, AnUnknownDialogTypeOpensTheOkTemplate)
