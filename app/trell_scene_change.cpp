@@ -182,6 +182,11 @@ engine::Task<bool> SignInAndLogIn(std::shared_ptr<StepState> st, std::string pre
         while (!*told) {
             co_await engine::NextFrame();
         }
+    } else if (!registering && st->last.results.contains(Connection::REGISTRATION_FINISHED)) {
+        // The user-info file named an account the store never took (the
+        // last start stopped inside its registration): it is registered
+        // now, and the trace says so rather than a log-in.
+        Say("login chain: registered the account the last start began (its registration was cut short)");
     } else {
         Say(registering ? "login chain: registered a new account" : "login chain: logged in to the saved account");
     }

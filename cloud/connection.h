@@ -694,6 +694,11 @@ public:
     // or is another folder's) and a new account was made for the save,
     // keeping the saved account name and public id where they were free.
     static constexpr const char* ACCOUNT_REMADE = "ACCOUNT_REMADE";
+    // The key of a log-in's success response that is "True" when the last
+    // start's registration was cut short before the store took it, and it
+    // was made now under the name that start drew: this start registered,
+    // it did not log in to an account the store already held.
+    static constexpr const char* REGISTRATION_FINISHED = "REGISTRATION_FINISHED";
     // The log-in failure's "message" when the store holds no account of the
     // saved name.
     static constexpr const char* UNKNOWN_ACCOUNT_MESSAGE = "the saved account name is not in user_info";

@@ -483,7 +483,9 @@ engine::Task<void> Connection::CreateUserAndLoginAsync(ConnectionCallback succes
             if (!TakeRegisteredAccount(r, failureCallback)) {
                 co_return;
             }
-            AccountCall(successCallback, AccountRespond(ConnectionErrorCode::Success));
+            ConnectionResponse finished = AccountRespond(ConnectionErrorCode::Success);
+            finished.results[REGISTRATION_FINISHED] = "True";
+            AccountCall(successCallback, finished);
             co_return;
         }
         if (unknownName && GetStoreOrigin() != StoreOrigin::Elsewhere) {

@@ -204,6 +204,13 @@ void RoomFramework::Load(int floor)
     if (!room->IsValidVersion()) {
         room->Clear();
         ApplyDefaultPlacementData();
+        // The first visit's furniture is written at once: the room shown is
+        // the room on the file, not one that lands with whatever save comes
+        // next (a mail's, a reward's) and is missing when the app stops
+        // before it.
+        if (room->IsValidVersion() && TrellSaveDataManager::Save() != TrellSaveDataManager::DataError::NoError) {
+            engine::Log::Error("room: the first visit's placement could not be written");
+        }
     }
     const int f = floor > 0 ? floor : room->m_SelectFloor;
     room->ResizeFloorData(f);

@@ -1198,7 +1198,10 @@ bool GachaResult::MarkOneMoreDraw(bool writeNow)
     if (!writeNow) {
         return true;
     }
-    if (TrellSaveDataManager::Save() == TrellSaveDataManager::DataError::NoError) {
+    // Forced past the first-time tutorial's hold-back, as a run's paid draw
+    // is: the cloud takes the ticket next, and a draw held back in memory
+    // would be lost with the app while the ticket stays spent.
+    if (TrellSaveDataManager::Save(true) == TrellSaveDataManager::DataError::NoError) {
         return true;
     }
     GachaRoot::ClearPendingDraw();

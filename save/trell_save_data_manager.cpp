@@ -195,9 +195,12 @@ bool TrellSaveDataManager::IsUserInfoLost()
         return false;
     }
     // Only an account's play writes these: the daily upload of the save
-    // files, or a draw (paid by a run the cloud charged).
+    // files, a draw, a draw owed for a run the cloud charged, or the mark of
+    // a cloud write whose answer is not known (before any draw or upload).
     const auto& game = self.m_SaveData->gameData;
-    if (!game || (game->preSavesataUploadUnixTime <= 0 && game->gachaAppliedDrawSerial <= 0)) {
+    if (!game ||
+        (game->preSavesataUploadUnixTime <= 0 && game->gachaAppliedDrawSerial <= 0 &&
+         game->gachaPendingDrawSerial <= 0 && game->surplusOwedId.empty())) {
         return false;
     }
     // A store made at this start holds no account: a new one is the way on.

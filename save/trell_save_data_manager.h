@@ -66,7 +66,8 @@ public:
 
     static DataError Load();
     // The user-info file is missing beside a main save that was played on an
-    // account (it holds a daily upload or a draw), while the store
+    // account (it holds a daily upload, a draw, an owed draw or an owed
+    // cloud write's mark), while the store
     // may hold that account: the account name is lost, not yet made. A new
     // account would hand out first-day rewards again, so the title treats
     // this as a broken save. False until both files were loaded.

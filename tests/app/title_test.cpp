@@ -188,11 +188,16 @@ TEST_F(TitleTest, ABrokenMainSaveOpensTheBrokenSaveDialogAndGoesNowhere)
 // again, so the title says so with the broken-save dialog and writes
 // nothing. Where no account can be in the store (made at this start), or
 // the user info is there, the title goes on.
+// What of an account's play the save holds: nothing, a daily upload, or
+// (before any draw or upload) a run's charge owed its draw or a cloud
+// write's owed mark.
+enum class Played { No, Upload, OwedDraw, OwedCloudWrite };
+
 struct LostUserInfoCase {
     const char* name;
     bool userInfoFile;
     Connection::StoreOrigin origin;
-    bool played; // the save holds an account's play (a daily upload)
+    Played played;
     bool broken;
 };
 
@@ -203,8 +208,18 @@ TEST_P(LostUserInfoTest, TheTitleSaysSoInsteadOfMakingANewAccountSilently)
     const LostUserInfoCase& c = GetParam();
     M::Load();
     M::AddTutorialOutData(BigStep::FirstTutorialEnd_, true);
-    if (c.played) {
-        M::SetPreSavesataUploadUnixTime(1772600767);
+    auto& game = *M::SaveData()->gameData;
+    switch (c.played) {
+    case Played::No: break;
+    case Played::Upload: M::SetPreSavesataUploadUnixTime(1772600767); break;
+    case Played::OwedDraw:
+        game.gachaPendingDrawSerial = 1;
+        game.gachaPendingCourseId = 30000;
+        break;
+    case Played::OwedCloudWrite:
+        game.surplusOwedId = "req-1";
+        game.surplusOwedItems = {801001001, 2, 0};
+        break;
     }
     ASSERT_EQ(M::Save(true), M::DataError::NoError);
     if (c.userInfoFile) {
@@ -234,11 +249,17 @@ TEST_P(LostUserInfoTest, TheTitleSaysSoInsteadOfMakingANewAccountSilently)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LostUserInfoTest,
     ::testing::Values(
-        LostUserInfoCase{"lost beside a kept store", false, Connection::StoreOrigin::DeviceKept, true, true},
-        LostUserInfoCase{"lost beside a server", false, Connection::StoreOrigin::Elsewhere, true, true},
-        LostUserInfoCase{"the store is new too", false, Connection::StoreOrigin::DeviceNew, true, false},
-        LostUserInfoCase{"the user info is there", true, Connection::StoreOrigin::DeviceKept, true, false},
-        LostUserInfoCase{"never played on an account", false, Connection::StoreOrigin::Elsewhere, false, false}),
+        LostUserInfoCase{"lost beside a kept store", false, Connection::StoreOrigin::DeviceKept, Played::Upload, true},
+        LostUserInfoCase{"lost beside a server", false, Connection::StoreOrigin::Elsewhere, Played::Upload, true},
+        LostUserInfoCase{"the store is new too", false, Connection::StoreOrigin::DeviceNew, Played::Upload, false},
+        LostUserInfoCase{"the user info is there", true, Connection::StoreOrigin::DeviceKept, Played::Upload, false},
+        LostUserInfoCase{"never played on an account", false, Connection::StoreOrigin::Elsewhere, Played::No, false},
+        LostUserInfoCase{"a charged run's draw owed", false, Connection::StoreOrigin::DeviceKept, Played::OwedDraw,
+                         true},
+        LostUserInfoCase{"a cloud write owed", false, Connection::StoreOrigin::DeviceKept, Played::OwedCloudWrite,
+                         true},
+        LostUserInfoCase{"an owed draw, the user info there", true, Connection::StoreOrigin::DeviceKept,
+                         Played::OwedDraw, false}),
     [](const ::testing::TestParamInfo<LostUserInfoCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(TitleTest, ADamagedMainSaveIsFoundReportedAndKeptWhereverItIsDamaged)

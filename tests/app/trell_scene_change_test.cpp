@@ -255,6 +255,32 @@ TEST(LoginChain, AStoreOnTheDeviceWithoutTheSavedAccountGivesTheSaveANewOneAndSa
     }
 }
 
+// A first start that stopped inside its registration (the drawn name on the
+// user-info file, the store never took it) registers that name at the next
+// start: the trace says the registration was finished, not a log-in to an
+// account the store held.
+TEST(LoginChain, ARegistrationCutShortIsFinishedAndTracedAsARegistrationNotALogIn)
+{
+    Device d;
+    d.store->FailNext(InMemoryBackend::Kind::Write, 1, backend::Outcome::Unavailable);
+    EXPECT_NE(d.Chain("Introduction", "Title"), "Introduction");
+    ASSERT_EQ(d.Accounts(), 0u);
+    const std::string drawn = M::GetGUID().value_or("");
+    ASSERT_EQ(drawn.size(), 16u) << "the drawn name is on the user-info file before the commit";
+
+    EXPECT_EQ(d.Chain("Introduction", "Title"), "Introduction");
+    EXPECT_TRUE(d.Traced("registered the account the last start began (its registration was cut short)"));
+    EXPECT_FALSE(d.Traced("logged in to the saved account"));
+    EXPECT_FALSE(d.Traced("registered a new account"));
+    EXPECT_EQ(d.Accounts(), 1u);
+    EXPECT_EQ(M::GetGUID().value_or(""), drawn);
+
+    // Registered: the start after it logs in.
+    EXPECT_EQ(d.Chain("Introduction", "Title"), "Introduction");
+    EXPECT_TRUE(d.Traced("logged in to the saved account"));
+    EXPECT_EQ(d.Accounts(), 1u);
+}
+
 TEST(LoginChain, TheShortChainReachesEachErrorPath)
 {
     std::set<std::string> failedSteps;

@@ -253,18 +253,25 @@ struct Road {
 std::ostream& operator<<(std::ostream& out, const Road& road) { return out << road.name; }
 
 const Road kRoads[] = {
-    // The first launch, the login chain's login bonus and the mail box's
-    // receive-all (a crystal, a room item's pieces, an outfit in the cloud).
-    // A step between: the login chain done, the artist event's reward not
-    // yet tapped.
+    // The day after the new player's whole road: the login chain's login
+    // bonus (day 2) and the mail box's receive-all (a crystal, a room item's
+    // pieces, an outfit in the cloud). A step between: the login chain done,
+    // the bonus's dialogs not yet closed.
     {.name = "LoginBonusAndMail",
-     .script = "mail_box.script",
+     .wholeRoadFirst = true,
+     .script = "kill_mail_box.script",
+     .next = "kill_next_start_next_day.script",
      .mails = true,
-     .steps = {"course home", "tap Main/EventCanvas/UI/Event/TapPrompt(Clone)/VeskEventTapButton", "home press mail"}},
-    // The first launch, the login bonus and the concert check-in's rewards.
+     .debug = false,
+     .steps = {"until-shown GlobalReference:DialogCanvas/UIDialogItemGetDirectingOnly", "home press mail"}},
+    // The day after the whole road: the login bonus and the concert
+    // check-in's rewards.
     {.name = "ConcertCheckIn",
-     .script = "concert_check_in.script",
-     .steps = {"course home", "tap Main/EventCanvas/UI/Event/TapPrompt(Clone)/VeskEventTapButton", "home press menu"}},
+     .wholeRoadFirst = true,
+     .script = "kill_concert_check_in.script",
+     .next = "kill_next_start_next_day.script",
+     .debug = false,
+     .steps = {"until-shown GlobalReference:DialogCanvas/UIDialogItemGetDirectingOnly", "home press menu"}},
     // The free pack, a Standard and an Original crystal exchange.
     {.name = "PackAndCrystalShop",
      .wholeRoadFirst = true,
@@ -300,13 +307,21 @@ const Road kRoads[] = {
      .script = "run_to_gacha.script",
      .next = "kill_next_start_tutorial.script",
      .gacha = true},
-    // One more draw by a ticket after a gacha.
-    {.name = "OneMoreDraw", .script = "gacha_one_more.script", .gacha = true, .steps = {"gacha enter", "gacha one-more ticket"}},
+    // One more draw by a ticket after a gacha, with the tickets the whole
+    // road's tutorial gave.
+    {.name = "OneMoreDraw",
+     .wholeRoadFirst = true,
+     .script = "kill_one_more.script",
+     .next = "kill_next_start.script",
+     .gacha = true,
+     .debug = false,
+     .steps = {"gacha enter", "gacha one-more ticket"}},
     // The tutorial's first run, its charge and the first gacha's draw.
     {.name = "TutorialRunAndDraw",
      .script = "tutorial_first_run.script",
      .next = "kill_next_start_tutorial.script",
-     .gacha = true},
+     .gacha = true,
+     .debug = false},
 };
 
 class KillAtWriteTest : public ::testing::TestWithParam<Road> {
@@ -320,7 +335,10 @@ protected:
 
     void SetUp() override
     {
-        work = fs::temp_directory_path() / ("vesk-kill-at-write-" + std::string(GetParam().name));
+        // A folder of this process's own: another checkout's test binary may
+        // run the same road at the same time.
+        work = fs::temp_directory_path() /
+            ("vesk-kill-at-write-" + std::string(GetParam().name) + "-" + std::to_string(getpid()));
         fs::remove_all(work);
         base = work / "base";
         data = work / "data";
@@ -329,6 +347,13 @@ protected:
         changes = work / "changes.log";
         fs::create_directories(base);
         fs::create_directories(home);
+    }
+    // A failed road's folder stays to be looked into.
+    void TearDown() override
+    {
+        if (!HasFailure()) {
+            fs::remove_all(work);
+        }
     }
 
     // Runs a game on `folder`; its exit status as waitpid gives it.

@@ -58,6 +58,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomFirstVisitTest,
                              return n;
                          });
 
+// The first visit's placement and its grant are on the file as soon as the
+// room is built, before any save of the room's own: an app that stops
+// before the next save of something else finds the room it showed.
+TEST_F(RoomSceneTest, TheFirstVisitsPlacementIsOnTheFileOnceTheRoomIsBuilt)
+{
+    defaultPlacement = json::parse(R"({"m_Version": 5, "m_FloorList": [{"m_BaseSetTarget": {"m_ID": 0},
+        "m_GridTargetList": [{"m_Category": "Floor", "m_ItemList": [{"m_Indices": [1, 1], "m_ID": 106100001,
+        "m_RotatedCount": 0, "m_AccessoryList": null}]}]}]})");
+    MakeRoom();
+    ASSERT_NE(room->GetPlacedItemIDInstance(kRug), nullptr);
+    const Room record = RecordOnFile();
+    EXPECT_TRUE(record.IsValidVersion());
+    EXPECT_EQ(FloorIds(record, 1), (std::vector<int>{kRug}));
+    const auto owned = M::GetRoomItem(kRug);
+    ASSERT_NE(owned, nullptr) << "the placement's item is granted on the file with it";
+    EXPECT_EQ(owned->piece, 10);
+}
+
 // ---- counting ----------------------------------------------------------------------------
 
 TEST_F(RoomSceneTest, TheCountLeavesOutTheDesignTheCharacterItemAndALiftedItem)

@@ -349,6 +349,41 @@ TEST_F(GachaPresentationTest, AOneMoreDrawWhoseSaveFailsKeepsTheTicketAndTellsTh
     EXPECT_FALSE(GachaRoot::SavedPendingDraw());
 }
 
+// A ticket the cloud holds is spent by the cloud, so the draw it pays for
+// is written first, past the first-time tutorial's hold-back as a run's
+// paid draw is: an app that stops after the cloud took the ticket still
+// finds the draw owed on the file.
+TEST_F(GachaPresentationTest, ACloudTicketsOneMoreDrawDuringTheTutorialIsOwedOnTheFile)
+{
+    tables["MasterGameItem"] = {
+        Table({"ID", "Genre", "Destination", "Max"}, json::array({{kCrystal, 8, 0, 1000}, {kTicket, 8, 1, 5}}))};
+    Open(300);
+    vesktest::LogInAsTheTestPlayer();
+    M::AddGameItem(kTicket, 2, nullptr, nullptr).Forget();
+    Frame(kDt);
+    ASSERT_EQ(M::GetGameItemNum(kTicket), 2);
+    ToResult();
+    // The first-time tutorial runs from here: plain saves are held back.
+    M::SetTutorialSaveGuard([] { return false; });
+    auto* result = Screen<GachaResult>();
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(result->OnClickOneMoreGacha());
+    auto* confirm = FrontDialog<QX::ZLDialog::UIDialogNormalYN>("UIDialogUseGameItem");
+    ASSERT_NE(confirm, nullptr);
+    confirm->SelectYes();
+    confirm->SelectDecide();
+    for (int i = 0; i < 120 && root->GetMode() != Mode::End; ++i)
+        Frame(kDt);
+    M::SetTutorialSaveGuard(nullptr);
+    EXPECT_EQ(GachaRoot::LastRequestedScene, "JumpScene");
+    // The cloud took the ticket; the file owes the draw it paid for.
+    EXPECT_EQ(M::GetGameItemNum(kTicket), 1);
+    Reload();
+    const auto owed = GachaRoot::SavedPendingDraw();
+    ASSERT_TRUE(owed) << "the ticket is spent in the cloud and no draw is owed on the file";
+    EXPECT_EQ(owed->m_NotesNum, 300);
+}
+
 // A draw whose write fails (a full disk) is not presented: the player is
 // told before any box shows, the record is as it was (the draw still owed,
 // on the file and in memory), and the way out is "Main". The next start
