@@ -308,13 +308,14 @@ const Road kRoads[] = {
      .next = "kill_next_start_tutorial.script",
      .gacha = true},
     // One more draw by a ticket after a gacha, with the tickets the whole
-    // road's tutorial gave.
+    // road's tutorial gave; the gacha is entered by the debug build's jump,
+    // which stands for a cleared run.
     {.name = "OneMoreDraw",
      .wholeRoadFirst = true,
      .script = "kill_one_more.script",
      .next = "kill_next_start.script",
      .gacha = true,
-     .debug = false,
+     .debug = true,
      .steps = {"gacha enter", "gacha one-more ticket"}},
     // The tutorial's first run, its charge and the first gacha's draw.
     {.name = "TutorialRunAndDraw",
