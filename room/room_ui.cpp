@@ -490,6 +490,10 @@ void RoomUI::OnRoomChangeAfterInstantiate()
     if (views != nullptr) {
         views->RefreshAccessoryViewList();
     }
+    // The change saved the new room without the selection in it.
+    if (state.m_SelectItem != nullptr) {
+        state.m_RoomChange.m_WrittenWithoutSelection = true;
+    }
     if (state.m_RoomChange.m_IsAccessoryView) {
         state.m_RoomChange.m_IsAccessoryView = false;
         Trell::RoomItemAccessory* accessory = state.m_Accessory.m_SelectItem;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/resident_audio.h"
+#include "core/const.h"
 #include "core/input_touch_manager.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"
@@ -90,8 +91,43 @@ protected:
     // One floor; every item in it and every id in `owned` owned complete.
     void Make(const std::vector<Placed>& items, const std::vector<int>& owned, int design = 0)
     {
+        MakeFloors({items}, owned, design);
+    }
+    // One floor per list (the rooms above the first opened); the first
+    // floor on screen.
+    void MakeFloors(const std::vector<std::vector<Placed>>& floors, const std::vector<int>& owned, int design = 0)
+    {
         Room record;
         record.m_Version = Room::LatestVersion;
+        record.m_FloorList.clear();
+        for (size_t i = 1; i < floors.size(); ++i) {
+            M::AddFreeConstantItem(Const::ConstantItem::ROOM_EXPANSION_ID);
+        }
+        for (const std::vector<Placed>& items : floors) {
+            record.m_FloorList.push_back(Floor(items, record.m_FloorList.empty() ? design : 0));
+        }
+        record.m_SelectFloor = 1;
+        if (design != 0) {
+            M::AddRoomItemComplete(design);
+        }
+        for (int id : owned) {
+            M::AddRoomItemComplete(id);
+        }
+        PutRecord(record);
+        AddContent();
+        eng.CreateScene("Room");
+        BuildRoomScene();
+        ASSERT_TRUE(StepUntil([] { return RoomFramework::InstanceReady(); }, 300));
+        room = RoomFramework::Instance();
+        engine::SceneObject* root = engine::FindActiveByHierarchyPath("Room");
+        ASSERT_NE(root, nullptr);
+        ui = root->GetComponent<RoomUI>();
+        ASSERT_NE(ui, nullptr);
+        StepUntil([] { return false; }, 30);
+        Run({"edit"});
+    }
+    static Room::DataFloor Floor(const std::vector<Placed>& items, int design)
+    {
         Room::DataFloor floor;
         floor.m_BaseSetTarget.m_ID = design;
         Room::DataGridTarget grid;
@@ -115,26 +151,7 @@ protected:
             M::AddRoomItemComplete(p.id);
         }
         floor.m_GridTargetList.push_back(grid);
-        record.m_FloorList = {floor};
-        record.m_SelectFloor = 1;
-        if (design != 0) {
-            M::AddRoomItemComplete(design);
-        }
-        for (int id : owned) {
-            M::AddRoomItemComplete(id);
-        }
-        PutRecord(record);
-        AddContent();
-        eng.CreateScene("Room");
-        BuildRoomScene();
-        ASSERT_TRUE(StepUntil([] { return RoomFramework::InstanceReady(); }, 300));
-        room = RoomFramework::Instance();
-        engine::SceneObject* root = engine::FindActiveByHierarchyPath("Room");
-        ASSERT_NE(root, nullptr);
-        ui = root->GetComponent<RoomUI>();
-        ASSERT_NE(ui, nullptr);
-        StepUntil([] { return false; }, 30);
-        Run({"edit"});
+        return floor;
     }
     void Run(const std::vector<std::string>& args)
     {
@@ -802,6 +819,83 @@ TEST_F(EditModeTest, AConfirmationTakenDownUnansweredEndsItsRoutineAndChangesNot
         engine::Destroy(&ui->GetSceneObject());
         StepUntil([] { return false; }, 2);
     }
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+// Faults a player reaches: each road ends with the file holding what the
+// room shows.
+class EditFaultTest : public EditModeTest {
+protected:
+    static constexpr const char* kUp = "Room/RoomUIMainCanvas/RoomChangeGroup/UIRoomArwUPButton";
+    static constexpr const char* kDown = "Room/RoomUIMainCanvas/RoomChangeGroup/UIRoomArwDWButton";
+    // A tap on a floor arrow, stepped until the new floor has faded in.
+    void Arrow(const char* path, int floor)
+    {
+        TapPath(path);
+        ASSERT_TRUE(
+            StepUntil([&] { return !room->IsDuringFloorChange() && room->CurrentFloor() == floor; }, 600));
+        StepUntil([] { return false; }, 5);
+    }
+    static int Count(const std::vector<int>& ids, int id)
+    {
+        return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+    }
+};
+
+TEST_F(EditFaultTest, ATableErasedWithItsLampThenBackLeavesBothOffTheFile)
+{
+    Make({{kTable, 2, 2, {kAccessory, 0}}, {kCharacter, 9, 7}}, {});
+    Tab(1);
+    Add(kTable);
+    ASSERT_EQ(ui->SelectedItemId(), kTable);
+    Run({"erase"});
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kTable), nullptr);
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kAccessory), nullptr) << "the lamp goes with its table";
+    Run({"back"});
+    EXPECT_EQ(ui->CurrentViewCategory(), std::nullopt);
+    Run({"back"});
+    StepUntil([] { return false; }, 5);
+    EXPECT_FALSE(ui->IsDecorationMode());
+    const Room onFile = RecordOnFile();
+    EXPECT_EQ(Entry(onFile, kTable), nullptr);
+    EXPECT_TRUE(M::HaveRoomItem(kTable) && M::HaveRoomItem(kAccessory)) << "both still owned";
+    // Both can come back: the table to the floor, the lamp onto it.
+    Run({"edit"});
+    Tab(1);
+    Add(kTable);
+    Run({"ok"});
+    Add(kAccessory);
+    ASSERT_EQ(ui->SelectedItemId(), kAccessory);
+    Run({"ok"});
+    const Room::DataGridItem* entry = Entry(RecordOnFile(), kTable);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->m_AccessoryList.has_value());
+    ASSERT_FALSE(entry->m_AccessoryList->empty());
+    ASSERT_TRUE((*entry->m_AccessoryList)[0].has_value());
+    EXPECT_EQ((*entry->m_AccessoryList)[0]->m_ID, kAccessory);
+}
+
+TEST_F(EditFaultTest, AFurnitureCarriedUpAndBackThenBackStaysOnItsFloorOnTheFile)
+{
+    MakeFloors({{{kSmall + 1, 0, 0}, {kSmall + 2, 3, 0}, {kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Tab(1);
+    Add(kSmall + 1);
+    ASSERT_EQ(ui->SelectedItemId(), kSmall + 1);
+    Arrow(kUp, 2);
+    EXPECT_EQ(ui->SelectedItemId(), kSmall + 1) << "carried";
+    Arrow(kDown, 1);
+    EXPECT_EQ(ui->SelectedItemId(), kSmall + 1) << "carried home";
+    Run({"back"});
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    ASSERT_NE(room->GetPlacedItemIDInstance(kSmall + 1), nullptr) << "back on its floor";
+    const Room onFile = RecordOnFile();
+    EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 1), 1) << "floor 1 on the file";
+    EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 2), 1);
+    EXPECT_EQ(Count(FloorIds(onFile, 2), kSmall + 1), 0);
 }
 
 } // namespace room_edit_mode_test
