@@ -835,8 +835,7 @@ protected:
     void Arrow(const char* path, int floor)
     {
         TapPath(path);
-        ASSERT_TRUE(
-            StepUntil([&] { return !room->IsDuringFloorChange() && room->CurrentFloor() == floor; }, 600));
+        ASSERT_TRUE(StepUntil([&] { return !room->IsDuringFloorChange() && room->CurrentFloor() == floor; }, 600));
         StepUntil([] { return false; }, 5);
     }
     static int Count(const std::vector<int>& ids, int id)
