@@ -107,6 +107,9 @@ public:
     bool IsZoomOutShown() const { return m_ZoomOutImage && m_ZoomOutImage->ActiveSelf(); }
     bool IsDuringSNS() const { return m_SNSMode; }
     bool IsDuringReaction() const { return m_DuringReaction; }
+    // The cue of the room music this screen last started ("" before any
+    // change of room).
+    const std::string& BGMCue() const { return m_BGMCue; }
     bool IsCameraDragStarted() const { return m_CameraDragStarted; }
     // The carried furniture that could not come into a full room: hidden,
     // still in its old room; the next Back rolls it back.
@@ -221,6 +224,9 @@ private:
     engine::ListenerId m_BeforeDestroyListener = 0;
     engine::ListenerId m_AfterInstantiateListener = 0;
     void ClearButtons() { m_ButtonState = {}; }
+    // The selected room's music (a change of room plays the new room's).
+    void PlayBGM();
+    std::string m_BGMCue;
     void ChangeScene(const std::string& scene);
     void Say(const std::string& line) const;
     void ChangeFloor(int floor);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/global_audio_player.h"
 #include "content/resident_audio.h"
 #include "core/const.h"
 #include "core/input_touch_manager.h"
@@ -895,6 +896,74 @@ TEST_F(EditFaultTest, AFurnitureCarriedUpAndBackThenBackStaysOnItsFloorOnTheFile
     EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 1), 1) << "floor 1 on the file";
     EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 2), 1);
     EXPECT_EQ(Count(FloorIds(onFile, 2), kSmall + 1), 0);
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+TEST_F(EditFaultTest, AFurnitureCarriedToAnotherRoomAndErasedLeavesItsOwnRoomOnTheFile)
+{
+    MakeFloors({{{kSmall + 1, 0, 0}, {kSmall + 2, 3, 0}, {kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Tab(1);
+    Add(kSmall + 1);
+    Arrow(kUp, 2);
+    ASSERT_EQ(ui->SelectedItemId(), kSmall + 1);
+    Run({"erase"});
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    const Room onFile = RecordOnFile();
+    EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 1), 0) << "gone from the room it came from";
+    EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 2), 1);
+    EXPECT_EQ(Count(FloorIds(onFile, 2), kSmall + 1), 0);
+    EXPECT_TRUE(M::HaveRoomItem(kSmall + 1)) << "still owned";
+}
+
+TEST_F(EditFaultTest, TheEditButtonTakesNoTouchWhileTheRoomChanges)
+{
+    MakeFloors({{{kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Run({"back"});
+    StepUntil([] { return false; }, 10);
+    ASSERT_FALSE(ui->IsDecorationMode());
+    TapPath(kUp);
+    ASSERT_TRUE(room->IsDuringFloorChange());
+    TapPath("Room/RoomUIMainCanvas/ModeSelectGroup/Top_Pos/UIRoomChangeLayoutButton");
+    ASSERT_TRUE(StepUntil([&] { return !room->IsDuringFloorChange() && room->CurrentFloor() == 2; }, 600));
+    StepUntil([] { return false; }, 10);
+    EXPECT_FALSE(ui->IsDecorationMode()) << "the press during the fade was not heard";
+    // Once the room is in place the button works.
+    Run({"edit"});
+    EXPECT_TRUE(ui->IsDecorationMode());
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+class RoomMusicTest : public EditFaultTest {
+protected:
+    void SetUp() override
+    {
+        tables["MasterBGMItem"] = {
+            testdata::Table({"ID", "AppVer", "ItemName", "AudioName", "ExchangeRate"},
+                            {{Const::BGM::DEFAULT_BGM_ID, 10000, "BGM_NAME_1001001001", "Room_BGM_01", 0},
+                             {1001001002, 10000, "BGM_NAME_1001001002", "Room_BGM_02", 3}})};
+        EditFaultTest::SetUp();
+    }
+};
+
+// (The cue is what the screen asks the player for; the player's own rules
+// are its tests'.)
+TEST_F(RoomMusicTest, EachRoomPlaysItsOwnMusicAfterAChange)
+{
+    M::BGMAddID(1001001002);
+    M::SetRoomBGM(2, 1001001002);
+    MakeFloors({{{kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Run({"back"});
+    StepUntil([] { return false; }, 10);
+    Arrow(kUp, 2);
+    EXPECT_EQ(ui->BGMCue(), "Room_BGM_02");
+    Arrow(kDown, 1);
+    EXPECT_EQ(ui->BGMCue(), "Room_BGM_01") << "room 1's music, the default";
 }
 
 } // namespace room_edit_mode_test
