@@ -171,9 +171,9 @@ void UIClothItemIcon::OnUpdate()
     }
 }
 
-// ---- 3. UIClothItemSelector::GetLocation ------------------------------------------------
+// ---- 3. UIClothItemLocation::GetLocation ------------------------------------------------
 
-int UIClothItemSelector::GetLocation(int id)
+int UIClothItemLocation::GetLocation(int id)
 {
     const auto* row = TrellDatabase::GetClothItemData(id);
     if (row == nullptr) {

@@ -7,7 +7,7 @@
 // Sections:
 //   1. UIClothLowerText: the lower badge and its styles
 //   2. UIClothItemIcon
-//   3. UIClothItemSelector::GetLocation: where an outfit is obtained
+//   3. UIClothItemLocation::GetLocation: where an outfit is obtained
 //   4. Templates
 #include <functional>
 #include <string>
@@ -127,10 +127,10 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// 3. UIClothItemSelector::GetLocation
+// 3. UIClothItemLocation::GetLocation
 // ---------------------------------------------------------------------------
 
-struct UIClothItemSelector {
+struct UIClothItemLocation {
     // 0 a default outfit, 1 sold in the pack shop, 2 a special distribution:
     // the row's value, a 1 read as 0 for an id in CLOTH_LOCATION_SHOP_TO_DEFAULT
     // and a 0 as 1 for an id in CLOTH_LOCATION_DEFAULT_TO_SHOP. 0 without a row.

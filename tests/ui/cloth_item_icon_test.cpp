@@ -32,15 +32,15 @@ protected:
 TEST_F(ClothItemIconTest, ThePatchListsMoveOnlyTheLocationTheyName)
 {
     auto& patch = Const::DataPatcher();
-    EXPECT_EQ(UIClothItemSelector::GetLocation(kCostume), 0);
-    EXPECT_EQ(UIClothItemSelector::GetLocation(kShopCostume), 1);
-    EXPECT_EQ(UIClothItemSelector::GetLocation(kSpecialCostume), 2);
-    EXPECT_EQ(UIClothItemSelector::GetLocation(609999999), 0) << "no row";
+    EXPECT_EQ(UIClothItemLocation::GetLocation(kCostume), 0);
+    EXPECT_EQ(UIClothItemLocation::GetLocation(kShopCostume), 1);
+    EXPECT_EQ(UIClothItemLocation::GetLocation(kSpecialCostume), 2);
+    EXPECT_EQ(UIClothItemLocation::GetLocation(609999999), 0) << "no row";
     patch.CLOTH_LOCATION_SHOP_TO_DEFAULT = {kShopCostume, kCostume, kSpecialCostume};
     patch.CLOTH_LOCATION_DEFAULT_TO_SHOP = {kCostume, kSpecialCostume};
-    EXPECT_EQ(UIClothItemSelector::GetLocation(kShopCostume), 0);
-    EXPECT_EQ(UIClothItemSelector::GetLocation(kCostume), 1);
-    EXPECT_EQ(UIClothItemSelector::GetLocation(kSpecialCostume), 2) << "a special distribution is never moved";
+    EXPECT_EQ(UIClothItemLocation::GetLocation(kShopCostume), 0);
+    EXPECT_EQ(UIClothItemLocation::GetLocation(kCostume), 1);
+    EXPECT_EQ(UIClothItemLocation::GetLocation(kSpecialCostume), 2) << "a special distribution is never moved";
 }
 
 TEST_F(ClothItemIconTest, TheBadgeShowsOnlyWithAStyleForItsType)
