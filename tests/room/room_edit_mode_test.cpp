@@ -967,3 +967,46 @@ TEST_F(RoomMusicTest, EachRoomPlaysItsOwnMusicAfterAChange)
 }
 
 } // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+// The tabletop view looks at its table where it stands now: after the table
+// was moved, and after it was erased and added again.
+TEST_F(EditTouchTest, TheTabletopViewLooksAtItsTableWhereItStandsNow)
+{
+    Make({{kTable, 2, 2, {kAccessory, 0}}, {kCharacter, 9, 7}}, {});
+    const RoomItemDecorationState& s = ui->DecorationState();
+    auto tabletopCamera = [&]() -> engine::Vector3 {
+        RoomDecorationTargetAccessory* points = s.m_Accessory.m_SelectTarget;
+        EXPECT_NE(points, nullptr);
+        engine::VirtualCamera* camera = points != nullptr ? ui->m_ViewSelect->PlaceModeCamera(points) : nullptr;
+        EXPECT_NE(camera, nullptr);
+        return camera != nullptr ? camera->GetTransform().Position() : engine::Vector3{};
+    };
+    auto tableX = [&] {
+        const RoomItemObject* o = RoomItemObject::Find(room->ItemDatabase()->FindItem(kTable));
+        EXPECT_NE(o, nullptr);
+        return o != nullptr ? o->Root()->Position().x : 0.0f;
+    };
+    Tab(1);
+    Add(kAccessory);
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::Table);
+    const float before = tabletopCamera().x;
+    EXPECT_NEAR(before, tableX(), 1e-3f);
+    Run({"back"});
+    Run({"back"});
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::Floor);
+    // The table moved three cells along x.
+    Add(kTable);
+    ASSERT_EQ(ui->SelectedItemId(), kTable);
+    const float start = tableX();
+    ui->DecorationState().m_Furniture.m_CurrentIndices = {5, 2};
+    ui->DecorationState().RefreshSelectFurniturePosition();
+    Run({"ok"});
+    ASSERT_GT(std::abs(tableX() - start), 0.5f) << "the table moved";
+    Add(kAccessory);
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::Table);
+    EXPECT_NEAR(tabletopCamera().x, tableX(), 1e-3f) << "the camera follows the table";
+}
+
+} // namespace room_edit_mode_test
