@@ -447,7 +447,8 @@ engine::Task<void> RoomCharacter::PictureRoutine(int itemId)
     // Closed, or taken down without an answer.
     const bool* done = closed.get();
     const engine::Handle<engine::SceneObject> shown(dialog);
-    co_await engine::WaitUntil([done, shown] { return *done || !shown; });
+    auto over = [done, shown] { return *done || !shown; };
+    co_await engine::WaitUntil(over);
     m_PictureDialog.Reset();
     m_PictureRoutine.Reset();
 }
