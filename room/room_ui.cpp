@@ -110,6 +110,10 @@ void RoomUI::UpdateRoomChangeButtons()
     if (m_RoomChangeDownButton) {
         m_RoomChangeDownButton->SetActive(r > 1);
     }
+    if (engine::ui::Image* name = m_RoomNameImage.Get(); name != nullptr && r >= 1 &&
+                                                         r <= static_cast<int>(m_RoomNameSprites.size())) {
+        name->SetSprite(m_RoomNameSprites[static_cast<size_t>(r - 1)]);
+    }
 }
 
 void RoomUI::ChangeScene(const std::string& scene)

@@ -30,6 +30,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
 #include "room/room_item_decoration_state.h"
 #include "room/room_item_ui_markers.h"
 #include "room/room_metadata.h"
@@ -65,6 +66,9 @@ public:
     engine::Handle<engine::SceneObject> m_BGMGroup;
     engine::Handle<engine::SceneObject> m_RoomChangeUpButton;
     engine::Handle<engine::SceneObject> m_RoomChangeDownButton;
+    // The room's name: one sprite per room, room r showing sprite r - 1.
+    engine::Handle<engine::ui::Image> m_RoomNameImage;
+    std::vector<std::string> m_RoomNameSprites;
     engine::Handle<engine::SceneObject> m_ViewSelectCanvas;
     engine::Handle<engine::SceneObject> m_DecorationCanvas;
 
@@ -131,7 +135,7 @@ public:
     void OnRoomChangeDownButton();
     const ButtonState& Buttons() const { return m_ButtonState; }
     // The up button shown below the last open room, the down button above
-    // room 1.
+    // room 1, and the room's name.
     void UpdateRoomChangeButtons();
 
     // ---- 3. Edit mode ---------------------------------------------------------------------

@@ -138,4 +138,41 @@ TEST(RoomContentTables, EveryLabelTheRoomNamesHasATextInBothLanguages)
     }
 }
 
+// The artist's clip events play the sounds its rows name (room items, home
+// events, zoom events) from one cue sheet: the sheet is in the content and
+// has each of those cues.
+TEST(RoomContentTables, EverySoundAnArtistsRowNamesIsInItsEventSheet)
+{
+    const json catalogue = ReadJson("catalogue_sound.json");
+    ASSERT_FALSE(catalogue.is_discarded());
+    std::string file;
+    for (const json& entry : catalogue.at("entries")) {
+        if (entry.value("address", "") == "Sound/Out_Room_VESK_SE.acb" && entry.value("type", "") == "CueSheetFile") {
+            file = entry.value("file", "");
+        }
+    }
+    ASSERT_FALSE(file.empty()) << "no cue sheet \"Out_Room_VESK_SE\" in the content";
+    const json sheet = ReadJson(file);
+    ASSERT_FALSE(sheet.is_discarded());
+    std::set<std::string> cues;
+    for (const json& cue : sheet.at("cues")) {
+        cues.insert(cue.at("name").get<std::string>());
+    }
+    int named = 0;
+    for (const char* table : {"tables/room_item.json", "tables/boot_event.json", "tables/zoom_event.json"}) {
+        for (const auto& row : Rows(ReadJson(table))) {
+            for (const char* column : {"VeskSEEvent1", "VeskSEEvent2", "VeskSEEvent3", "VeskSEEvent4"}) {
+                const auto it = row.find(column);
+                if (it == row.end() || it->second.get<std::string>().empty()) {
+                    continue;
+                }
+                ++named;
+                EXPECT_EQ(cues.count(it->second.get<std::string>()), 1u)
+                    << table << " " << row.at("ID") << " " << column << ": " << it->second;
+            }
+        }
+    }
+    EXPECT_GT(named, 0);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "room/help_group.h"
 #include "room/room_item_horizontal_scroll.h"
 #include "room/room_item_object.h"
+#include "room/room_item_ui_markers.h"
 #include "room/room_scene.h"
 #include "room/room_script.h"
 #include "room/room_ui.h"
@@ -224,6 +226,32 @@ TEST_F(EditModeTest, FurnitureAddedFromAWallViewOpensTheFloorFirst)
     EXPECT_TRUE(ui->SelectedIsAdded());
     ASSERT_NE(ui->SelectedFrame(), nullptr);
     EXPECT_EQ(ui->SelectedFrame()->CurrentState(), RoomItemUIFrame::State::CanPlace);
+}
+
+// A selected furniture's arrow stands at its front edge, half its depth
+// from its root and just above its surface, also once it is turned.
+TEST_F(EditModeTest, TheArrowStandsAtTheFrontEdgeOfItsFurniture)
+{
+    Make({{kCharacter, 9, 7}}, {kSmall});
+    Tab(1);
+    Add(kSmall);
+    const Trell::RoomItem* item = ui->DecorationState().m_Furniture.m_SelectItem;
+    ASSERT_NE(item, nullptr);
+    RoomItemUIArrow* arrow = RoomItemUIMarkers::Arrow(item);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(RoomItemObject::Find(item), nullptr);
+    const engine::Transform* root = RoomItemObject::Find(item)->Root();
+    ASSERT_NE(root, nullptr);
+    const float half = room->FloorTarget()->GridSize2D().y * 0.5f;
+    for (const char* step : {"", "turn"}) {
+        SCOPED_TRACE(step);
+        if (*step != '\0') {
+            Run({step});
+        }
+        const engine::Vector3 d = arrow->GetTransform().Position() - root->Position();
+        EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), half, 1e-4f) << "half a cell ahead";
+        EXPECT_NEAR(d.y, RoomItemUIArrow::UpOffset, 1e-4f);
+    }
 }
 
 TEST_F(EditModeTest, AnAccessoryGoesToTheFirstFreePointLeftToRight)
@@ -950,6 +978,36 @@ protected:
         EditFaultTest::SetUp();
     }
 };
+
+// The arrows and the room's name follow the room on screen: of two open
+// rooms, room 1 has only the up arrow and room 2 only the down one.
+TEST_F(EditFaultTest, TheRoomNameAndTheArrowsFollowTheRoom)
+{
+    MakeFloors({{{kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Run({"back"});
+    StepUntil([] { return false; }, 10);
+    ASSERT_TRUE(ui->m_RoomNameImage);
+    const struct {
+        const char* arrow;
+        int floor;
+        const char* sprite;
+        bool up;
+        bool down;
+    } steps[] = {
+        {nullptr, 1, "ui_room_name_1", true, false},
+        {kUp, 2, "ui_room_name_2", false, true},
+        {kDown, 1, "ui_room_name_1", true, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.floor);
+        if (step.arrow != nullptr) {
+            Arrow(step.arrow, step.floor);
+        }
+        EXPECT_EQ(ui->m_RoomNameImage->Sprite(), step.sprite);
+        EXPECT_EQ(ui->m_RoomChangeUpButton->ActiveSelf(), step.up);
+        EXPECT_EQ(ui->m_RoomChangeDownButton->ActiveSelf(), step.down);
+    }
+}
 
 // (The cue is what the screen asks the player for; the player's own rules
 // are its tests'.)
