@@ -101,7 +101,8 @@ engine::Task<void> RoomCharacter::LoadClothDataRoutine(int clothId)
         const engine::catalogue::InstanceHandle handle = m_ModelObjectHandle;
         // A named wait: g++ 12 may destroy a temporary of the co_await
         // expression twice.
-        engine::WaitUntil loaded([handle] { return handle.IsDone(); });
+        auto isLoaded = [handle] { return handle.IsDone(); };
+        engine::WaitUntil loaded(isLoaded);
         co_await loaded;
         if (engine::SceneObject* model = handle.Succeeded() ? handle.Result().Get() : nullptr) {
             m_ModelRoot = &model->GetTransform();

@@ -426,6 +426,12 @@ engine::Task<void> RoomCharacter::PictureRoutine(int itemId)
         }
     };
     engine::SceneObject* dialog = dialogs->CreateDialog(params);
+    if (dialog == nullptr) {
+        // Nothing to look at: the reaction goes on without it.
+        Say("room: the picture of " + std::to_string(itemId) + " could not be shown");
+        m_PictureRoutine.Reset();
+        co_return;
+    }
     m_PictureDialog = dialog;
     if (auto* picture = dialog != nullptr ? dialog->GetComponent<UIDialogShowPicture>() : nullptr) {
         auto extra = std::make_shared<UIDialogShowPicture::DialogParamsExtra>();
@@ -438,8 +444,11 @@ engine::Task<void> RoomCharacter::PictureRoutine(int itemId)
         };
         picture->SetParamsExtra(extra);
     }
+    // Closed, or taken down without an answer.
     const bool* done = closed.get();
-    co_await engine::WaitUntil([done] { return *done; });
+    const engine::Handle<engine::SceneObject> shown(dialog);
+    auto over = [done, shown] { return *done || !shown; };
+    co_await engine::WaitUntil(over);
     m_PictureDialog.Reset();
     m_PictureRoutine.Reset();
 }

@@ -15,6 +15,8 @@
 #include "room/room_item_object.h"
 #include "room/room_item_reaction.h"
 #include "room/room_item_ui_markers.h"
+#include "room/ui_dialog_show_picture.h"
+#include "ui/template_parts.h"
 
 namespace RoomContent {
 
@@ -58,6 +60,16 @@ void RegisterItemTemplates(engine::Engine& eng, const nlohmann::json& models, co
                         points.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
                     }
                 }
+            }
+            // A picture's close look (the picture dialog shows it).
+            const std::string display = address + "_Display";
+            if (model.value("display", false) && !eng.HasTemplate(display)) {
+                eng.RegisterTemplate(display, [](engine::SceneObject& root) {
+                    auto* data = root.AddComponent<DialogShowPictureData>();
+                    data->m_Image = QX::ZLUI::parts::Child(root, "Image", {0, 0}, {800, 500});
+                    data->m_MessageTop = QX::ZLUI::parts::Child(root, "MessageTop", {0, -200}, {800, 100});
+                    data->m_MessageText = QX::ZLUI::parts::Text(*data->m_MessageTop, "Text", {0, 0}, {780, 90});
+                });
             }
             eng.RegisterTemplate(address, [points](engine::SceneObject& root) {
                 root.AddComponent<RoomItemObject>();

@@ -126,7 +126,8 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(ItemEntry& entry, RoomMe
                 entry.m_Resources.m_LoadLocationsHandle = query;
                 // Waits are named, never temporaries of the co_await expression
                 // (g++ 12 may destroy such a temporary twice).
-                engine::WaitUntil queried([query] { return query.IsDone(); });
+                auto answered = [query] { return query.IsDone(); };
+                engine::WaitUntil queried(answered);
                 co_await queried;
                 entry.m_Resources.m_LoadLocationsHandle = {};
             }
@@ -144,7 +145,8 @@ engine::Task<void> RoomItemDatabase::InstantiateRoutine(ItemEntry& entry, RoomMe
     }
     const engine::catalogue::InstanceHandle made = entry.m_Resources.m_InstantiateHandle;
     if (!made.IsDone()) {
-        engine::WaitUntil instantiated([made] { return made.IsDone(); });
+        auto isMade = [made] { return made.IsDone(); };
+        engine::WaitUntil instantiated(isMade);
         co_await instantiated;
     }
     FinishCreation(entry, info, position, made, callback);

@@ -135,6 +135,7 @@ void RoomItemDecorationState::Clear()
     m_BaseSet.SetForceSelect(nullptr, RoomItemSelectType::None);
     m_RoomChange.m_IsAccessoryView = false;
     m_RoomChange.m_LastViewCategory.reset();
+    m_RoomChange.m_WrittenWithoutSelection = false;
 }
 
 void RoomItemDecorationState::SelectFurniture(RoomItemGritized* item, Vector2Int cell, RoomItemSelectType type)
@@ -146,6 +147,7 @@ void RoomItemDecorationState::SelectFurniture(RoomItemGritized* item, Vector2Int
     m_SelectItem = item;
     f.m_SelectItem = item;
     m_RollbackFloor = CurrentFloor();
+    m_RoomChange.m_WrittenWithoutSelection = false;
     f.m_CurrentIndices = f.m_PrevIndices = f.m_RollbackIndices = cell;
     f.m_Pivot = item->m_RootLocalPosition;
     f.m_RollbackRotate = item->RotatedCount();
@@ -192,6 +194,7 @@ void RoomItemDecorationState::SelectAccessory(RoomItemAccessory* item, int point
     m_SelectItem = item;
     a.m_SelectItem = item;
     m_RollbackFloor = CurrentFloor();
+    m_RoomChange.m_WrittenWithoutSelection = false;
     a.m_CurrentIndex = a.m_RollbackIndex = point;
     a.m_RollbackRotate = item->RotatedCount();
     a.m_SelectTarget = a.m_ViewTarget;
@@ -404,8 +407,12 @@ void RoomItemDecorationState::RollbackSelectFurniture()
     f.m_RollbackTarget->PlacedObject(f.m_RollbackIndices, *item);
     f.m_CurrentIndices = f.m_RollbackIndices;
     RefreshSelectFurniturePosition();
+    const bool write = m_RoomChange.m_WrittenWithoutSelection;
     DeselectFurniture();
     f.m_AddItem = nullptr;
+    if (write) {
+        SaveCurrentRoom();
+    }
 }
 
 void RoomItemDecorationState::RollbackSelectAccessory()
@@ -435,8 +442,12 @@ void RoomItemDecorationState::RollbackSelectAccessory()
     back->PlacedAccessory(a.m_RollbackIndex, *item);
     AttachPlacementPoint(*item, *back, a.m_RollbackIndex);
     item->Rotate(a.m_RollbackRotate, true);
+    const bool write = m_RoomChange.m_WrittenWithoutSelection;
     DeselectAccessory();
     a.m_AddItem = nullptr;
+    if (write) {
+        SaveCurrentRoom();
+    }
 }
 
 void RoomItemDecorationState::RollbackSelectErrorFurniture()

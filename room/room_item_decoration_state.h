@@ -96,6 +96,10 @@ public:
         bool m_IsAccessoryView = false;
         int m_SelectAccessoryTotalRotated = 0;
         std::optional<RoomDecorationCategory> m_LastViewCategory;
+        // A change of room wrote the record while the selection was held
+        // off its surface: a rollback onto the room it came from writes it
+        // back in.
+        bool m_WrittenWithoutSelection = false;
     };
 
     Trell::RoomItem* m_SelectItem = nullptr;

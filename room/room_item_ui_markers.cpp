@@ -144,9 +144,19 @@ void RoomItemUIMarkers::Ensure(const Trell::RoomItem* item)
         }
     }
     if (Arrow(item) == nullptr) {
-        engine::CreateObject("UIArrow", &object->GetSceneObject().GetTransform())
-            ->AddComponent<RoomItemUIArrow>()
-            ->m_ParentItem = mutableItem;
+        auto* arrow =
+            engine::CreateObject("UIArrow", &object->GetSceneObject().GetTransform())->AddComponent<RoomItemUIArrow>();
+        arrow->m_ParentItem = mutableItem;
+        // A furniture's arrow stands at its front edge: half its depth
+        // ahead of its root.
+        if (const auto* grid = dynamic_cast<const Trell::RoomItemGritized*>(item)) {
+            float cell = 0.5f;
+            if (const RoomFramework* room = RoomFramework::Instance(); room != nullptr && room->FloorTarget()) {
+                cell = room->FloorTarget()->GridSize2D().y;
+            }
+            arrow->SetBaseOffset({0.0f, 0.0f, cell * static_cast<float>(grid->Size().y) * 0.5f});
+        }
+        arrow->UpdatePosition();
     }
 }
 

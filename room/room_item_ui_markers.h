@@ -62,6 +62,7 @@ public:
     void SetForeground(bool foreground) { m_IsForeground = foreground; }
     bool IsForeground() const { return m_IsForeground; }
     void SetBaseOffset(engine::Vector3 offset) { m_BaseOffset = offset; }
+    engine::Vector3 BaseOffset() const { return m_BaseOffset; }
     void UpdatePosition();
     Trell::RoomItem* m_ParentItem = nullptr;
 

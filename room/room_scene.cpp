@@ -45,6 +45,8 @@ constexpr engine::Vector3 RoomSceneCameraPosition{0.0f, 4.5f, -7.0f};
 constexpr engine::Vector3 RoomSceneCameraLookAt{0.0f, 0.5f, 0.0f};
 // The photo poses' catalogue addresses (each with its "_head").
 constexpr const char* RoomScenePhotoPoses[] = {"Anim/Room/Photo/Pose1", "Anim/Room/Photo/Pose2"};
+// One name picture per room a player can open (room 1 and four expansions).
+constexpr int kRoomNameSprites = 5;
 
 // ---- 1. Buttons and the tutorial's points ------------------------------------------------
 
@@ -232,6 +234,11 @@ void BuildRoomScene()
     ui->m_RoomChangeDownButton = &FloorArrow(*change, "UIRoomArwDWButton", {0, -100}, press, ui,
                                              &RoomUI::OnRoomChangeDownButton)
                                       ->GetSceneObject();
+    // The room's name between the arrows, one picture per room.
+    ui->m_RoomNameImage = parts::Picture(*change, "RoomName", {0, 0}, {140, 60}, "ui_room_name_1");
+    for (int r = 1; r <= kRoomNameSprites; ++r) {
+        ui->m_RoomNameSprites.push_back("ui_room_name_" + std::to_string(r));
+    }
     SceneObject* footer = parts::Child(*main, "FooterGroup", {-520, -300}, {240, 120});
     ui->m_FooterGroup = Group(*footer);
     SceneObject* cancel = parts::Child(*footer, "UIButtonCancel", {0, 0}, {220, 110});

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "content/global_audio_player.h"
 #include "core/fade_controller.h"
 #include "core/input_touch_manager.h"
 #include "core/scene_controller.h"
 #include "core/scene_name_list.h"
 #include "device/photo/screen_shot_taker.h"
+#include "master/trell_database.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/layers.h"
@@ -42,6 +44,19 @@ void RoomUI::SetGroup(engine::ui::CanvasGroup* group, bool on)
     group->SetBlocksRaycasts(on);
 }
 
+void RoomUI::PlayBGM()
+{
+    const Trell::TrellSaveData* save = TrellSaveDataManager::SaveData();
+    const int floor = save != nullptr && save->playerRoomData ? save->playerRoomData->m_SelectFloor : 1;
+    const BGMItemData::Data* row = TrellDatabase::GetBGMItemData(TrellSaveDataManager::BGMRoomUseID(floor));
+    if (row == nullptr || row->AudioName.empty()) {
+        return;
+    }
+    m_BGMCue = row->AudioName;
+    QX::ZLAudio::GlobalAudioPlayer::PlaySound(QX::ZLAudio::SoundType::BGM, row->AudioName, false, 0.0f, -1.0f, 0.0f, 0,
+                                              row->AudioName);
+}
+
 void RoomUI::Say(const std::string& line) const
 {
     if (Report) {
@@ -70,6 +85,10 @@ void RoomUI::ChangeFloor(int floor)
         return;
     }
     engine::Handle<RoomUI> self(this);
+    // The screen takes no touch until the new room is in place (its
+    // instantiate handler shows the controls again).
+    SetGroup(m_RootGroup.Get(), false);
+    SetGroup(m_ItemHorizontalScrollCanvasGroup.Get(), false);
     // The arrows follow the new floor before the screen fades in.
     room->StartChangeFloor(floor, [self, floor] {
         if (RoomUI* ui = self.Get()) {
@@ -90,6 +109,10 @@ void RoomUI::UpdateRoomChangeButtons()
     }
     if (m_RoomChangeDownButton) {
         m_RoomChangeDownButton->SetActive(r > 1);
+    }
+    if (engine::ui::Image* name = m_RoomNameImage.Get();
+        name != nullptr && r >= 1 && r <= static_cast<int>(m_RoomNameSprites.size())) {
+        name->SetSprite(m_RoomNameSprites[static_cast<size_t>(r - 1)]);
     }
 }
 
@@ -188,7 +211,10 @@ engine::Task<void> RoomUI::MainRoutine()
             co_await reaction;
         }
         RoomFramework* room = RoomFramework::Instance();
-        if (m_ButtonState.m_PressedDecorationButton) {
+        if (room != nullptr && (room->IsDuringFloorChange() || room->IsFadeoutWithFloorChange())) {
+            // A press heard as the room began to change waits for nothing.
+            ClearButtons();
+        } else if (m_ButtonState.m_PressedDecorationButton) {
             for (engine::ui::CanvasGroup* g : {m_ModeSelectGroup.Get(), m_ZoomGroup.Get(), m_SNSGroup.Get(),
                                                m_BGMCanvasGroup.Get(), m_ViewerTitleGroup.Get()}) {
                 SetGroup(g, false);
@@ -478,7 +504,12 @@ void RoomUI::OnRoomChangeBeforeDestroy()
 void RoomUI::OnRoomChangeAfterInstantiate()
 {
     RoomFramework* room = RoomFramework::Instance();
+    PlayBGM();
     SetGroup(m_RootGroup.Get(), true);
+    SetGroup(m_ItemHorizontalScrollCanvasGroup.Get(), true);
+    if (m_IsInTutorial && m_ItemHorizontalScrollCanvasGroup) {
+        m_ItemHorizontalScrollCanvasGroup->SetBlocksRaycasts(false);
+    }
     UpdateRoomChangeButtons();
     if (!IsDecorationMode() || room == nullptr) {
         return;
@@ -489,6 +520,10 @@ void RoomUI::OnRoomChangeAfterInstantiate()
     engine::physics::Physics::SyncTransforms();
     if (views != nullptr) {
         views->RefreshAccessoryViewList();
+    }
+    // The change saved the new room without the selection in it.
+    if (state.m_SelectItem != nullptr) {
+        state.m_RoomChange.m_WrittenWithoutSelection = true;
     }
     if (state.m_RoomChange.m_IsAccessoryView) {
         state.m_RoomChange.m_IsAccessoryView = false;

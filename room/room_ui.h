@@ -30,6 +30,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
 #include "room/room_item_decoration_state.h"
 #include "room/room_item_ui_markers.h"
 #include "room/room_metadata.h"
@@ -65,6 +66,9 @@ public:
     engine::Handle<engine::SceneObject> m_BGMGroup;
     engine::Handle<engine::SceneObject> m_RoomChangeUpButton;
     engine::Handle<engine::SceneObject> m_RoomChangeDownButton;
+    // The room's name: one sprite per room, room r showing sprite r - 1.
+    engine::Handle<engine::ui::Image> m_RoomNameImage;
+    std::vector<std::string> m_RoomNameSprites;
     engine::Handle<engine::SceneObject> m_ViewSelectCanvas;
     engine::Handle<engine::SceneObject> m_DecorationCanvas;
 
@@ -107,6 +111,9 @@ public:
     bool IsZoomOutShown() const { return m_ZoomOutImage && m_ZoomOutImage->ActiveSelf(); }
     bool IsDuringSNS() const { return m_SNSMode; }
     bool IsDuringReaction() const { return m_DuringReaction; }
+    // The cue of the room music this screen last started ("" before any
+    // change of room).
+    const std::string& BGMCue() const { return m_BGMCue; }
     bool IsCameraDragStarted() const { return m_CameraDragStarted; }
     // The carried furniture that could not come into a full room: hidden,
     // still in its old room; the next Back rolls it back.
@@ -128,7 +135,7 @@ public:
     void OnRoomChangeDownButton();
     const ButtonState& Buttons() const { return m_ButtonState; }
     // The up button shown below the last open room, the down button above
-    // room 1.
+    // room 1, and the room's name.
     void UpdateRoomChangeButtons();
 
     // ---- 3. Edit mode ---------------------------------------------------------------------
@@ -221,6 +228,9 @@ private:
     engine::ListenerId m_BeforeDestroyListener = 0;
     engine::ListenerId m_AfterInstantiateListener = 0;
     void ClearButtons() { m_ButtonState = {}; }
+    // The selected room's music (a change of room plays the new room's).
+    void PlayBGM();
+    std::string m_BGMCue;
     void ChangeScene(const std::string& scene);
     void Say(const std::string& line) const;
     void ChangeFloor(int floor);

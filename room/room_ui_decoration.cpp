@@ -95,6 +95,12 @@ void RoomUI::StartEditMode()
         if (ui->m_ItemHorizontalScrollSelectRequest == item) {
             ui->m_ItemHorizontalScrollSelectRequest = nullptr;
         }
+        // An erased table takes its tabletop with it: the tabletop list
+        // is read again without it (it is off the floor by now).
+        if (RoomUIViewSelectCanvas* views = ui->m_ViewSelect.Get();
+            views != nullptr && item->AccessoryTarget() != nullptr) {
+            views->RefreshAccessoryViewList();
+        }
         auto& list = ui->m_ItemHorizontalScrollItemList;
         const auto gone = std::remove(list.begin(), list.end(), item->IDInfo().m_ID);
         const bool listed = gone != list.end();

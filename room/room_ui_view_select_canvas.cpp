@@ -103,8 +103,22 @@ engine::VirtualCamera* RoomUIViewSelectCanvas::PlaceModeCamera(RoomDecorationTar
     if (auto it = m_PlaceModeCameras.find(target); it != m_PlaceModeCameras.end() && it->second) {
         return it->second.Get();
     }
+    engine::SceneObject* o = engine::CreateObject("PlaceModeCamera", &GetTransform());
+    o->SetActive(false);
+    auto* camera = o->AddComponent<engine::VirtualCamera>();
+    camera->SetPriority(10);
+    m_PlaceModeCameras[target] = engine::Handle<engine::VirtualCamera>(camera);
+    if (auto* points = dynamic_cast<RoomDecorationTargetAccessory*>(target)) {
+        m_TabletopCameras.insert(points);
+    }
+    AimPlaceModeCamera(target, *camera);
+    return camera;
+}
+
+void RoomUIViewSelectCanvas::AimPlaceModeCamera(RoomDecorationTarget* target, engine::VirtualCamera& camera)
+{
     // Stands over the surface, looking at it along its normal; a tabletop's
-    // camera looks down at its furniture from closer.
+    // camera looks down at its furniture from closer, where it stands now.
     engine::Vector3 at{};
     engine::Vector3 normal = engine::Vector3::Up();
     float distance = 6.0f;
@@ -118,16 +132,10 @@ engine::VirtualCamera* RoomUIViewSelectCanvas::PlaceModeCamera(RoomDecorationTar
         at = surface->GetTransform().Position();
         normal = surface->GetTransform().Up();
     }
-    engine::SceneObject* o = engine::CreateObject("PlaceModeCamera", &GetTransform());
-    o->SetActive(false);
     // A little in front of the normal, so a floor is seen from the room's front.
     const engine::Vector3 eye = at + normal * distance + engine::Vector3{0.0f, 0.0f, -distance * 0.5f};
-    o->GetTransform().SetPosition(eye);
-    o->GetTransform().SetRotation(engine::Quaternion::LookRotation(at - eye));
-    auto* camera = o->AddComponent<engine::VirtualCamera>();
-    camera->SetPriority(10);
-    m_PlaceModeCameras[target] = engine::Handle<engine::VirtualCamera>(camera);
-    return camera;
+    camera.GetTransform().SetPosition(eye);
+    camera.GetTransform().SetRotation(engine::Quaternion::LookRotation(at - eye));
 }
 
 void RoomUIViewSelectCanvas::SetPlaceModeCameraEnabled(RoomDecorationTarget* target, bool on)
@@ -138,6 +146,10 @@ void RoomUIViewSelectCanvas::SetPlaceModeCameraEnabled(RoomDecorationTarget* tar
     // Live cameras of one priority: the one switched on last wins, so a
     // place-mode camera wins over the overall one while it is on.
     if (engine::VirtualCamera* camera = PlaceModeCamera(target)) {
+        // A table may have moved since its tabletop was last shown.
+        if (on && m_TabletopCameras.count(target) != 0) {
+            AimPlaceModeCamera(target, *camera);
+        }
         camera->GetSceneObject().SetActive(on);
     }
 }
@@ -300,6 +312,23 @@ void RoomUIViewSelectCanvas::RefreshAccessoryViewList()
         return;
     }
     m_AccessoryViewList = room->FloorTarget()->PlacedItemAccessoryTargets();
+    // The cameras of tabletops no longer in the room go with them (a new
+    // tabletop may be made where an old one was).
+    for (auto it = m_TabletopCameras.begin(); it != m_TabletopCameras.end();) {
+        const bool kept = *it == m_CurrentViewTarget ||
+            std::find(m_AccessoryViewList.begin(), m_AccessoryViewList.end(), *it) != m_AccessoryViewList.end();
+        if (kept) {
+            ++it;
+            continue;
+        }
+        if (auto cam = m_PlaceModeCameras.find(*it); cam != m_PlaceModeCameras.end()) {
+            if (engine::VirtualCamera* camera = cam->second.Get()) {
+                engine::Destroy(&camera->GetSceneObject());
+            }
+            m_PlaceModeCameras.erase(cam);
+        }
+        it = m_TabletopCameras.erase(it);
+    }
     std::stable_sort(m_AccessoryViewList.begin(), m_AccessoryViewList.end(),
                      [](const RoomDecorationTargetAccessory* a, const RoomDecorationTargetAccessory* b) {
                          return ViewSelectBaseItemLeft(a) < ViewSelectBaseItemLeft(b);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -120,4 +121,7 @@ private:
     bool m_IsVisibleArrows = false;
     bool m_TabsDisabled = false;
     std::map<const RoomDecorationTarget*, engine::Handle<engine::VirtualCamera>> m_PlaceModeCameras;
+    // The keys above that are tabletops (they come and go with their tables).
+    std::set<const RoomDecorationTarget*> m_TabletopCameras;
+    void AimPlaceModeCamera(RoomDecorationTarget* target, engine::VirtualCamera& camera);
 };

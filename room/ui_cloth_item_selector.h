@@ -29,6 +29,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "ui/dialog_base.h"
 #include "ui/localize_text.h"
+#include "ui/ui_cloth_item_icon.h"
 
 // ---------------------------------------------------------------------------
 // 1. UIClothItemSelectorOne
@@ -85,6 +86,8 @@ private:
 
 class UIClothItemSelector : public engine::Component {
 public:
+    // Where an outfit is obtained (0 default, 1 pack shop, 2 special).
+    static int GetLocation(int id) { return ClothItemLocation::GetLocation(id); }
     enum class Mode {
         None = 0,
         FirstPreset1 = 1,

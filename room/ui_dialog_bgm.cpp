@@ -428,7 +428,8 @@ void UIDialogBGMYN::SetParams(std::shared_ptr<DialogParams> params)
         m_BGMText->SetLabel(std::string("UI_OUTGAME_NEWLINE_REMOVE"), {name});
     }
     if (m_AtoB) {
-        m_AtoB->SetLabel(std::string("{0} > {1}"), {std::to_string(m_ItemSrc), std::to_string(m_ItemDst)});
+        m_AtoB->SetLabel(std::string("UI_OUTGAME_BGM_FUNCTION_A_TO_B"),
+                         {std::to_string(m_ItemSrc), std::to_string(m_ItemDst)});
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "master/trell_database.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/scroll_rect.h"
 #include "save/trell_save_data_manager.h"
 #include "shop/ui_dialog_room_item_detail.h"
 #include "ui/dialog_manager.h"
@@ -31,6 +32,28 @@ namespace {
 int AddItemsSortKind(AddItemsSort sort) { return sort == AddItemsSort::None ? -1 : (static_cast<int>(sort) - 1) / 2; }
 
 bool AddItemsSortAscending(AddItemsSort sort) { return static_cast<int>(sort) % 2 == 1; }
+
+// A tab's page: the window its row scrolls in, and the row's icons.
+constexpr float kPageWidth = 1200.0f;
+constexpr float kPageHeight = 220.0f;
+constexpr float kIconStep = 200.0f;
+constexpr float kIconSize = 180.0f;
+// From the row's ends to the middle of its first and last icon.
+constexpr float kRowEdge = 160.0f;
+
+// Lays the icons in a row from the content's left edge, as wide as they need
+// (at least the window) and scrolled back to the left end: a finger drags
+// the rest into view.
+void AddItemsLayRow(SceneObject& content, const std::vector<SceneObject*>& icons)
+{
+    const float n = static_cast<float>(icons.size());
+    const float width = std::max(kPageWidth, 2.0f * kRowEdge + kIconStep * std::max(n - 1.0f, 0.0f));
+    addparts::Place(content, {(width - kPageWidth) / 2.0f, 0}, {width, kPageHeight});
+    for (size_t i = 0; i < icons.size(); ++i) {
+        addparts::Place(*icons[i], {-width / 2.0f + kRowEdge + kIconStep * static_cast<float>(i), 0},
+                        {kIconSize, kIconSize});
+    }
+}
 
 // A button that stops reading the player's touches on its own.
 void AddItemsQuietButton(QX::ZLUI::TouchButton* button)
@@ -320,6 +343,7 @@ void UIDialogRoomAddItems::CreateTabContents(int index, TabThreePattern pattern)
         m_NothingInTabObject->SetActive(tab.m_InfoList.empty());
     }
     const bool notOwned = pattern == TabThreePattern::NotGotton;
+    std::vector<SceneObject*> row;
     for (size_t i = 0; i < tab.m_InfoList.size(); ++i) {
         const Info& info = tab.m_InfoList[i];
         SceneObject* o = engine::Instantiate("UIRoomItemIcon", &content->GetTransform());
@@ -327,7 +351,7 @@ void UIDialogRoomAddItems::CreateTabContents(int index, TabThreePattern pattern)
             break;
         }
         o->SetName("RoomItem_" + std::to_string(info.m_ItemId));
-        addparts::Place(*o, {-440.0f + 200.0f * static_cast<float>(i), 0}, {180, 180});
+        row.push_back(o);
         if (auto* icon = o->GetComponent<UIRoomItemIcon>()) {
             icon->Setup(
                 info, [this](const Info& clicked, int at) { OnItemClick(clicked, at); }, static_cast<int>(i),
@@ -335,6 +359,7 @@ void UIDialogRoomAddItems::CreateTabContents(int index, TabThreePattern pattern)
             icon->SetGrayMask(notOwned);
         }
     }
+    AddItemsLayRow(*content, row);
     if (m_Preview) {
         m_Preview->GetSceneObject().SetActive(false);
     }
@@ -384,9 +409,13 @@ void UIDialogRoomAddItems::ApplySort(ItemSort sort)
         return RoomItemListCompare(sort, key(a), key(b), language) < 0;
     });
     // Each, in sorted order, goes last among its siblings; the row follows.
-    for (size_t i = 0; i < icons.size(); ++i) {
-        icons[i]->GetSceneObject().GetTransform().SetAsLastSibling();
-        addparts::Place(icons[i]->GetSceneObject(), {-440.0f + 200.0f * static_cast<float>(i), 0}, {180, 180});
+    std::vector<SceneObject*> row;
+    for (UIRoomItemIcon* icon : icons) {
+        icon->GetSceneObject().GetTransform().SetAsLastSibling();
+        row.push_back(&icon->GetSceneObject());
+    }
+    if (SceneObject* content = PageContent(tab)) {
+        AddItemsLayRow(*content, row);
     }
     UpdateSortButtons(sort);
 }
@@ -716,9 +745,16 @@ void RegisterRoomAddItemsTemplates(engine::Engine& eng)
     const auto window = QX::ZLUI::DialogWindowController();
     const auto press = addparts::PressController("RoomAddItemsPress");
     eng.RegisterTemplate(UIDialogRoomAddItems::PageTemplateName, [](SceneObject& root) {
-        addparts::Root(root, {1200, 220});
-        SceneObject* viewport = addparts::Child(root, "Viewport", {0, 0}, {1200, 220});
-        addparts::Child(*viewport, "Content", {0, 0}, {1200, 220});
+        addparts::Root(root, {kPageWidth, kPageHeight});
+        SceneObject* viewport = addparts::Child(root, "Viewport", {0, 0}, {kPageWidth, kPageHeight});
+        viewport->AddComponent<engine::ui::Mask>();
+        SceneObject* content = addparts::Child(*viewport, "Content", {0, 0}, {kPageWidth, kPageHeight});
+        // The row scrolls sideways under a finger.
+        auto* scroll = root.AddComponent<engine::ui::ScrollRect>();
+        scroll->m_Horizontal = true;
+        scroll->m_Vertical = false;
+        scroll->m_Viewport = &engine::ui::RectTransform::Of(*viewport);
+        scroll->m_Content = &engine::ui::RectTransform::Of(*content);
     });
     eng.RegisterTemplate(UIDialogRoomAddItems::TemplateName, [window, press](SceneObject& root) {
         AddItemsBuild<UIDialogRoomAddItems>(window, press, root, "UI_OUTGAME_ROOM_ADD_ITEMS_HEADER", 0.0f);

@@ -47,6 +47,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -216,16 +217,34 @@ struct Delay : detail::WaitAwaiter<Delay> {
     int64_t m_lastCounted = -1;
 };
 
+namespace detail {
+// Whether a wait may take `F` as its test: any callable answering bool,
+// passed by name, or as a temporary whose destruction does nothing (a lambda
+// that captures only pointers and plain values) or as a Predicate. g++ 12
+// destroys a temporary of a co_await expression twice (the compiler note
+// above): a temporary lambda that captures a handle would give its object's
+// life record back one time too many, and the record would be freed under
+// the handles still reading it; such a lambda is refused here, so it has to
+// be named first.
+template <class F>
+inline constexpr bool kWaitTest =
+    std::is_invocable_r_v<bool, std::decay_t<F>&> &&
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_reference_t<F>> ||
+     std::is_same_v<std::decay_t<F>, Predicate>);
+} // namespace detail
+
 // Waits until `predicate` holds. It is tested at once, then once a frame at
 // `point`.
 struct WaitUntil : detail::WaitAwaiter<WaitUntil> {
-    explicit WaitUntil(detail::Predicate predicate, FramePoint point = FramePoint::Update, CancellationToken token = {})
+    template <class F, class = std::enable_if_t<detail::kWaitTest<F>>>
+    explicit WaitUntil(F&& predicate, FramePoint point = FramePoint::Update, CancellationToken token = {})
         : WaitAwaiter(point, std::move(token))
-        , m_predicate(std::move(predicate))
+        , m_predicate(std::forward<F>(predicate))
     {
     }
-    WaitUntil(detail::Predicate predicate, CancellationToken token)
-        : WaitUntil(std::move(predicate), FramePoint::Update, std::move(token))
+    template <class F, class = std::enable_if_t<detail::kWaitTest<F>>>
+    WaitUntil(F&& predicate, CancellationToken token)
+        : WaitUntil(std::forward<F>(predicate), FramePoint::Update, std::move(token))
     {
     }
     bool Ready() { return m_predicate(); }
@@ -233,11 +252,13 @@ struct WaitUntil : detail::WaitAwaiter<WaitUntil> {
     detail::Predicate m_predicate; // kept inline: a wait allocates nothing for its test
 };
 
-// Waits while `predicate` holds (WaitUntil of its negation).
-inline WaitUntil WaitWhile(detail::Predicate predicate, FramePoint point = FramePoint::Update,
-                           CancellationToken token = {})
+// Waits while `predicate` holds (WaitUntil of its negation); takes its test
+// as WaitUntil does.
+template <class F, class = std::enable_if_t<detail::kWaitTest<F>>>
+WaitUntil WaitWhile(F&& predicate, FramePoint point = FramePoint::Update, CancellationToken token = {})
 {
-    return WaitUntil([p = std::move(predicate)]() mutable { return !p(); }, point, std::move(token));
+    detail::Predicate test(std::forward<F>(predicate));
+    return WaitUntil(detail::Predicate([p = std::move(test)]() mutable { return !p(); }), point, std::move(token));
 }
 
 // ===========================================================================

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/input_touch_manager.h"
@@ -15,6 +17,7 @@
 #include "platform/engine/hierarchy_path.h"
 #include "platform/engine/input.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/raycast.h"
 #include "room/ui_dialog_room_add_items.h"
 #include "save/trell_save_data_manager.h"
 #include "tests/master/master_data_fixture.h"
@@ -42,6 +45,10 @@ constexpr int kUnseen = 106000105;   // rarity 1, not owned, no icon
 constexpr int kFewer = 106000106;    // rarity 3, 2 of 10 pieces: not complete
 constexpr int kDesk = 101700004;     // rarity 1, owned
 constexpr int kRareDesk = 101700005; // rarity 4, not owned, icon known
+// Seven desktop items (list category 6), owned, newest first in id order: a
+// row wider than the page's window.
+constexpr int kDesktopFirst = 105000201;
+constexpr int kDesktops = 7;
 
 class RoomAllItemsDialogTest : public testdata::MasterDataFixture {
 protected:
@@ -61,6 +68,9 @@ protected:
             {row(kLow, 1, 1, 5, "Bench"), row(kHalf, 3, 10, 5, "Lamp"), row(kFull, 3, 10, 5, "Clock"),
              row(kSeen, 2, 1, 5, "Shelf"), row(kUnseen, 1, 1, 5, "Stool"), row(kFewer, 3, 10, 5, "Vase"),
              row(kDesk, 1, 1, 7, "Desk"), row(kRareDesk, 4, 10, 7, "Throne")})};
+        for (int i = 0; i < kDesktops; ++i) {
+            tables["MasterRoomItem"][0]["rows"].push_back(row(kDesktopFirst + i, 1, 1, 6, "Cup"));
+        }
         Start();
         AllM::Load();
         for (int id : {kSeen, kRareDesk, kLow, kHalf}) {
@@ -78,6 +88,10 @@ protected:
         const std::pair<int, int> dates[] = {{kLow, 4}, {kFull, 3}, {kHalf, 2}, {kFewer, 1}, {kDesk, 1}};
         for (const auto& [id, hours] : dates) {
             AllM::GetRoomItem(id)->createTime = day.AddHours(hours);
+        }
+        for (int i = 0; i < kDesktops; ++i) {
+            AllM::AddRoomItem(kDesktopFirst + i, 1);
+            AllM::GetRoomItem(kDesktopFirst + i)->createTime = day.AddHours(-i);
         }
         eng.CreateScene("Resident");
         engine::CreateObject("EventSystem")->AddComponent<engine::ui::EventSystem>();
@@ -278,6 +292,46 @@ TEST_F(RoomAllItemsDialogTest, ANotOwnedItemPreviewsGreyedWithoutItsDetail)
         EXPECT_EQ(all->m_Preview->DetailButtonState(), c.detail);
         EXPECT_FALSE(all->PlaceEnabled()) << "nothing is placed from here";
     }
+}
+
+// A row wider than its window: the icons past its right edge are out of a
+// finger's reach until a finger drags the row, which stops at either end.
+TEST_F(RoomAllItemsDialogTest, ARowWiderThanItsWindowScrollsUnderAFinger)
+{
+    Open();
+    TapCategory(3);
+    std::vector<int> desktops;
+    for (int i = 0; i < kDesktops; ++i) {
+        desktops.push_back(kDesktopFirst + i);
+    }
+    ASSERT_EQ(all->ShownItemIds(), desktops);
+    const std::string content = "Pages/DialogRoomAddItemScroll(Clone)/Viewport/Content";
+    const auto icon = [&](int id) { return Path(content + "/RoomItem_" + std::to_string(id)); };
+    const int last = desktops.back();
+    std::string error;
+    EXPECT_FALSE(driver->Tap(icon(last), error)) << "the last icon starts out of reach";
+    EXPECT_TRUE(driver->Tap(icon(desktops.front()), error)) << error;
+    driver->Step(2);
+
+    ASSERT_TRUE(driver->ScrollTo(icon(last), 6, error)) << error;
+    TapItem(last);
+    EXPECT_EQ(all->m_Preview->GetInfo().m_ItemId, last);
+
+    engine::SceneObject* row = driver->Find(Path(content));
+    engine::SceneObject* window = driver->Find(Path("Pages/DialogRoomAddItemScroll(Clone)/Viewport"));
+    ASSERT_TRUE(row != nullptr && window != nullptr);
+    const auto edges = [&] { return std::pair{engine::ui::ScreenRectOf(*row), engine::ui::ScreenRectOf(*window)}; };
+    // Far on to the left: the row's right end stops at the window's.
+    ASSERT_TRUE(driver->Drag(icon(last), -2000.0f, 0.0f, 10, error)) << error;
+    auto [r, w] = edges();
+    EXPECT_NEAR(r.xMax(), w.xMax(), 0.5f);
+    // Far back to the right: its left end stops at the window's, and the
+    // first icon is in reach again while the last is not.
+    ASSERT_TRUE(driver->Drag(icon(desktops[3]), 2000.0f, 0.0f, 10, error)) << error;
+    std::tie(r, w) = edges();
+    EXPECT_NEAR(r.x, w.x, 0.5f);
+    EXPECT_FALSE(driver->Tap(icon(last), error));
+    TapItem(desktops.front());
 }
 
 } // namespace

@@ -213,6 +213,8 @@ TEST_F(RoomBGMDialogTest, AnUnlockSpendsTheTicketsAndOwnsTheMusicOnTheFile)
     EXPECT_EQ(yn->ItemSrc(), 4);
     EXPECT_EQ(yn->ItemDst(), 1);
     EXPECT_EQ(yn->ItemID(), kOld);
+    ASSERT_TRUE(yn->m_AtoB);
+    EXPECT_EQ(yn->m_AtoB->label(), "UI_OUTGAME_BGM_FUNCTION_A_TO_B") << "the counts go into a label's text";
     ASSERT_TRUE(TapInFront("Frame/Layout/UIDialogButtonYes"));
     driver->Step(60);
     EXPECT_EQ(list->Row(list->IndexOf(kOld))->ShownButton(), Plate::Button::SettingButton);
@@ -221,6 +223,27 @@ TEST_F(RoomBGMDialogTest, AnUnlockSpendsTheTicketsAndOwnsTheMusicOnTheFile)
     EXPECT_TRUE(BgmM::isBGMData(kOld));
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "room: music " + std::to_string(kOld) + " unlocked: 3 of 4 music tickets spent"),
+              1);
+}
+
+// A second Yes while the first one's charge runs spends nothing more.
+TEST_F(RoomBGMDialogTest, ASecondYesSpendsTheTicketsOnlyOnce)
+{
+    BgmM::AddGameItem(kTicket, 7);
+    ASSERT_EQ(BgmM::Save(), BgmM::DataError::NoError);
+    Open();
+    ASSERT_TRUE(TapRow(list->IndexOf(kOld), "ReleaseButton"));
+    auto* yn = Front<UIDialogBGMYN>();
+    ASSERT_NE(yn, nullptr);
+    driver->Step(60);
+    // Yes heard twice before the dialog closes (a charge may answer later
+    // than the next press).
+    yn->OnYes();
+    yn->OnYes();
+    driver->Step(60);
+    EXPECT_EQ(TicketsOnFile(), 4) << "3 of 7 spent, once";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "room: music " + std::to_string(kOld) + " unlocked: 3 of 7 music tickets spent"),
               1);
 }
 

@@ -5,6 +5,7 @@
 // events.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,11 +152,27 @@ struct EventSounds : IVeskActionData {
     std::string Effect2() const override { return {}; }
     std::string Effect3() const override { return {}; }
     std::string Effect4() const override { return {}; }
-    std::string Sound1() const override { return "Room_SE_Clap"; }
-    std::string Sound2() const override { return "Room_SE_Step"; }
-    std::string Sound3() const override { return "Room_SE_Chime"; }
-    std::string Sound4() const override { return "Room_SE_Sigh"; }
+    std::string Sound1() const override { return "SE_ZOOM_CHEER"; }
+    std::string Sound2() const override { return "SE_ZOOM_WAVE"; }
+    std::string Sound3() const override { return "SE_BOOT_CHIME"; }
+    std::string Sound4() const override { return "SE_Room_Touch"; }
 };
+
+// The shipped content's catalogue entry of a cue sheet and the sheet it names.
+json ShippedCueSheet(const std::string& sheet)
+{
+    const std::string assets = VESK_ASSETS_DIR;
+    const json catalogue = json::parse(std::ifstream(assets + "/catalogue_sound.json"), nullptr, false);
+    if (catalogue.is_discarded()) {
+        return json();
+    }
+    for (const json& entry : catalogue["entries"]) {
+        if (entry.value("address", "") == engine::audio::CueSheetRegistry::FileAddress(sheet + ".acb")) {
+            return json::parse(std::ifstream(assets + "/" + entry.value("file", "")), nullptr, false);
+        }
+    }
+    return json();
+}
 
 // The clip fires its sound events out of their numbers' order, so each one
 // has to find its own sound by its number: "PlaySound1" is the row's first
@@ -164,13 +181,12 @@ TEST_F(RoomCharacterTest, EachClipSoundEventPlaysTheSoundOfItsOwnNumber)
 {
     eng.Build([] { QX::ZLAudio::BuildResidentAudio({}); });
     const EventSounds row;
-    nlohmann::json cues = nlohmann::json::array();
-    for (const std::string& cue : {row.Sound1(), row.Sound2(), row.Sound3(), row.Sound4()}) {
-        cues.push_back({{"name", cue}, {"length", 100}, {"loop", false}});
-    }
+    // The sheet the content ships, as its catalogue names it.
+    const json sheet = ShippedCueSheet(vesk->m_AnimationEventSoundSheet);
+    ASSERT_TRUE(sheet.is_object()) << "no cue sheet \"" << vesk->m_AnimationEventSoundSheet << "\" in the content";
     engine::catalogue::Catalogue::AddDocument(
         engine::audio::CueSheetRegistry::FileAddress(vesk->m_AnimationEventSoundSheet + ".acb"), {}, "CueSheetFile",
-        {{"categories", nlohmann::json::array({"GameSE"})}, {"cues", cues}, {"loadFrames", 0}});
+        sheet);
     std::vector<std::string> played;
     const auto id = engine::audio::AudioLibrary::Started().Add(
         [&](const engine::audio::PlaybackRecord& r) { played.push_back(r.cue); });
@@ -183,7 +199,7 @@ TEST_F(RoomCharacterTest, EachClipSoundEventPlaysTheSoundOfItsOwnNumber)
                                  {"time": 0.5, "function": "PlaySound4"}, {"time": 0.7, "function": "PlaySound2"}]}]})");
     vesk->OverrideAnimatorController(over, nullptr);
     vesk->SetAnimationEventSoundAll(row);
-    ASSERT_EQ(vesk->EventSounds()[0], "Room_SE_Clap");
+    ASSERT_EQ(vesk->EventSounds()[0], "SE_ZOOM_CHEER");
     SecondsToTag(RoomCharacter::AnimatorParamReactionStart, RoomCharacter::AnimatorTagReactionLoop);
     ASSERT_TRUE(vesk->HasTag(RoomCharacter::AnimatorTagReactionLoop));
     // Into the loop's second half: each event has fired once.
@@ -191,7 +207,7 @@ TEST_F(RoomCharacterTest, EachClipSoundEventPlaysTheSoundOfItsOwnNumber)
         eng.Step(1.0f / 60.0f);
     }
     engine::audio::AudioLibrary::Started().Remove(id);
-    EXPECT_EQ(played, (std::vector<std::string>{"Room_SE_Chime", "Room_SE_Clap", "Room_SE_Sigh", "Room_SE_Step"}));
+    EXPECT_EQ(played, (std::vector<std::string>{"SE_BOOT_CHIME", "SE_ZOOM_CHEER", "SE_Room_Touch", "SE_ZOOM_WAVE"}));
 }
 
 TEST(AnimatorOverrideController, ReadsItsEntriesAndRefusesWhatIsNoOverride)

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "content/global_audio_player.h"
 #include "content/resident_audio.h"
+#include "core/const.h"
 #include "core/input_touch_manager.h"
 #include "platform/audio/audio_library.h"
 #include "platform/audio/cue_sheet_registry.h"
@@ -25,6 +28,7 @@
 #include "room/help_group.h"
 #include "room/room_item_horizontal_scroll.h"
 #include "room/room_item_object.h"
+#include "room/room_item_ui_markers.h"
 #include "room/room_scene.h"
 #include "room/room_script.h"
 #include "room/room_ui.h"
@@ -92,8 +96,43 @@ protected:
     // One floor; every item in it and every id in `owned` owned complete.
     void Make(const std::vector<Placed>& items, const std::vector<int>& owned, int design = 0)
     {
+        MakeFloors({items}, owned, design);
+    }
+    // One floor per list (the rooms above the first opened); the first
+    // floor on screen.
+    void MakeFloors(const std::vector<std::vector<Placed>>& floors, const std::vector<int>& owned, int design = 0)
+    {
         Room record;
         record.m_Version = Room::LatestVersion;
+        record.m_FloorList.clear();
+        for (size_t i = 1; i < floors.size(); ++i) {
+            M::AddFreeConstantItem(Const::ConstantItem::ROOM_EXPANSION_ID);
+        }
+        for (const std::vector<Placed>& items : floors) {
+            record.m_FloorList.push_back(Floor(items, record.m_FloorList.empty() ? design : 0));
+        }
+        record.m_SelectFloor = 1;
+        if (design != 0) {
+            M::AddRoomItemComplete(design);
+        }
+        for (int id : owned) {
+            M::AddRoomItemComplete(id);
+        }
+        PutRecord(record);
+        AddContent();
+        eng.CreateScene("Room");
+        BuildRoomScene();
+        ASSERT_TRUE(StepUntil([] { return RoomFramework::InstanceReady(); }, 300));
+        room = RoomFramework::Instance();
+        engine::SceneObject* root = engine::FindActiveByHierarchyPath("Room");
+        ASSERT_NE(root, nullptr);
+        ui = root->GetComponent<RoomUI>();
+        ASSERT_NE(ui, nullptr);
+        StepUntil([] { return false; }, 30);
+        Run({"edit"});
+    }
+    static Room::DataFloor Floor(const std::vector<Placed>& items, int design)
+    {
         Room::DataFloor floor;
         floor.m_BaseSetTarget.m_ID = design;
         Room::DataGridTarget grid;
@@ -117,26 +156,7 @@ protected:
             M::AddRoomItemComplete(p.id);
         }
         floor.m_GridTargetList.push_back(grid);
-        record.m_FloorList = {floor};
-        record.m_SelectFloor = 1;
-        if (design != 0) {
-            M::AddRoomItemComplete(design);
-        }
-        for (int id : owned) {
-            M::AddRoomItemComplete(id);
-        }
-        PutRecord(record);
-        AddContent();
-        eng.CreateScene("Room");
-        BuildRoomScene();
-        ASSERT_TRUE(StepUntil([] { return RoomFramework::InstanceReady(); }, 300));
-        room = RoomFramework::Instance();
-        engine::SceneObject* root = engine::FindActiveByHierarchyPath("Room");
-        ASSERT_NE(root, nullptr);
-        ui = root->GetComponent<RoomUI>();
-        ASSERT_NE(ui, nullptr);
-        StepUntil([] { return false; }, 30);
-        Run({"edit"});
+        return floor;
     }
     void Run(const std::vector<std::string>& args)
     {
@@ -208,6 +228,32 @@ TEST_F(EditModeTest, FurnitureAddedFromAWallViewOpensTheFloorFirst)
     EXPECT_TRUE(ui->SelectedIsAdded());
     ASSERT_NE(ui->SelectedFrame(), nullptr);
     EXPECT_EQ(ui->SelectedFrame()->CurrentState(), RoomItemUIFrame::State::CanPlace);
+}
+
+// A selected furniture's arrow stands at its front edge, half its depth
+// from its root and just above its surface, also once it is turned.
+TEST_F(EditModeTest, TheArrowStandsAtTheFrontEdgeOfItsFurniture)
+{
+    Make({{kCharacter, 9, 7}}, {kSmall});
+    Tab(1);
+    Add(kSmall);
+    const Trell::RoomItem* item = ui->DecorationState().m_Furniture.m_SelectItem;
+    ASSERT_NE(item, nullptr);
+    RoomItemUIArrow* arrow = RoomItemUIMarkers::Arrow(item);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(RoomItemObject::Find(item), nullptr);
+    const engine::Transform* root = RoomItemObject::Find(item)->Root();
+    ASSERT_NE(root, nullptr);
+    const float half = room->FloorTarget()->GridSize2D().y * 0.5f;
+    for (const char* step : {"", "turn"}) {
+        SCOPED_TRACE(step);
+        if (*step != '\0') {
+            Run({step});
+        }
+        const engine::Vector3 d = arrow->GetTransform().Position() - root->Position();
+        EXPECT_NEAR(std::sqrt(d.x * d.x + d.z * d.z), half, 1e-4f) << "half a cell ahead";
+        EXPECT_NEAR(d.y, RoomItemUIArrow::UpOffset, 1e-4f);
+    }
 }
 
 TEST_F(EditModeTest, AnAccessoryGoesToTheFirstFreePointLeftToRight)
@@ -891,6 +937,223 @@ TEST_F(EditModeTest, TheRoomScreenTakesEachEditListenerOffItsOwnEventWhenItGoes)
         ASSERT_GE(before[i], events[i].gone);
         EXPECT_EQ(events[i].count(), before[i] - events[i].gone);
     }
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+// Faults a player reaches: each road ends with the file holding what the
+// room shows.
+class EditFaultTest : public EditModeTest {
+protected:
+    static constexpr const char* kUp = "Room/RoomUIMainCanvas/RoomChangeGroup/UIRoomArwUPButton";
+    static constexpr const char* kDown = "Room/RoomUIMainCanvas/RoomChangeGroup/UIRoomArwDWButton";
+    // A tap on a floor arrow, stepped until the new floor has faded in.
+    void Arrow(const char* path, int floor)
+    {
+        TapPath(path);
+        ASSERT_TRUE(StepUntil([&] { return !room->IsDuringFloorChange() && room->CurrentFloor() == floor; }, 600));
+        StepUntil([] { return false; }, 5);
+    }
+    static int Count(const std::vector<int>& ids, int id)
+    {
+        return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+    }
+};
+
+TEST_F(EditFaultTest, ATableErasedWithItsLampThenBackLeavesBothOffTheFile)
+{
+    Make({{kTable, 2, 2, {kAccessory, 0}}, {kCharacter, 9, 7}}, {});
+    Tab(1);
+    Add(kTable);
+    ASSERT_EQ(ui->SelectedItemId(), kTable);
+    Run({"erase"});
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kTable), nullptr);
+    EXPECT_EQ(room->ItemDatabase()->FindItem(kAccessory), nullptr) << "the lamp goes with its table";
+    Run({"back"});
+    EXPECT_EQ(ui->CurrentViewCategory(), std::nullopt);
+    Run({"back"});
+    StepUntil([] { return false; }, 5);
+    EXPECT_FALSE(ui->IsDecorationMode());
+    const Room onFile = RecordOnFile();
+    EXPECT_EQ(Entry(onFile, kTable), nullptr);
+    EXPECT_TRUE(M::HaveRoomItem(kTable) && M::HaveRoomItem(kAccessory)) << "both still owned";
+    // Both can come back: the table to the floor, the lamp onto it.
+    Run({"edit"});
+    Tab(1);
+    Add(kTable);
+    Run({"ok"});
+    Add(kAccessory);
+    ASSERT_EQ(ui->SelectedItemId(), kAccessory);
+    Run({"ok"});
+    const Room::DataGridItem* entry = Entry(RecordOnFile(), kTable);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->m_AccessoryList.has_value());
+    ASSERT_FALSE(entry->m_AccessoryList->empty());
+    ASSERT_TRUE((*entry->m_AccessoryList)[0].has_value());
+    EXPECT_EQ((*entry->m_AccessoryList)[0]->m_ID, kAccessory);
+}
+
+TEST_F(EditFaultTest, AFurnitureCarriedUpAndBackThenBackStaysOnItsFloorOnTheFile)
+{
+    MakeFloors({{{kSmall + 1, 0, 0}, {kSmall + 2, 3, 0}, {kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Tab(1);
+    Add(kSmall + 1);
+    ASSERT_EQ(ui->SelectedItemId(), kSmall + 1);
+    Arrow(kUp, 2);
+    EXPECT_EQ(ui->SelectedItemId(), kSmall + 1) << "carried";
+    Arrow(kDown, 1);
+    EXPECT_EQ(ui->SelectedItemId(), kSmall + 1) << "carried home";
+    Run({"back"});
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    ASSERT_NE(room->GetPlacedItemIDInstance(kSmall + 1), nullptr) << "back on its floor";
+    const Room onFile = RecordOnFile();
+    EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 1), 1) << "floor 1 on the file";
+    EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 2), 1);
+    EXPECT_EQ(Count(FloorIds(onFile, 2), kSmall + 1), 0);
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+TEST_F(EditFaultTest, AFurnitureCarriedToAnotherRoomAndErasedLeavesItsOwnRoomOnTheFile)
+{
+    MakeFloors({{{kSmall + 1, 0, 0}, {kSmall + 2, 3, 0}, {kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Tab(1);
+    Add(kSmall + 1);
+    Arrow(kUp, 2);
+    ASSERT_EQ(ui->SelectedItemId(), kSmall + 1);
+    Run({"erase"});
+    EXPECT_EQ(ui->SelectedItemId(), 0);
+    const Room onFile = RecordOnFile();
+    EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 1), 0) << "gone from the room it came from";
+    EXPECT_EQ(Count(FloorIds(onFile, 1), kSmall + 2), 1);
+    EXPECT_EQ(Count(FloorIds(onFile, 2), kSmall + 1), 0);
+    EXPECT_TRUE(M::HaveRoomItem(kSmall + 1)) << "still owned";
+}
+
+TEST_F(EditFaultTest, TheEditButtonTakesNoTouchWhileTheRoomChanges)
+{
+    MakeFloors({{{kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Run({"back"});
+    StepUntil([] { return false; }, 10);
+    ASSERT_FALSE(ui->IsDecorationMode());
+    TapPath(kUp);
+    ASSERT_TRUE(room->IsDuringFloorChange());
+    TapPath("Room/RoomUIMainCanvas/ModeSelectGroup/Top_Pos/UIRoomChangeLayoutButton");
+    ASSERT_TRUE(StepUntil([&] { return !room->IsDuringFloorChange() && room->CurrentFloor() == 2; }, 600));
+    StepUntil([] { return false; }, 10);
+    EXPECT_FALSE(ui->IsDecorationMode()) << "the press during the fade was not heard";
+    // Once the room is in place the button works.
+    Run({"edit"});
+    EXPECT_TRUE(ui->IsDecorationMode());
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+class RoomMusicTest : public EditFaultTest {
+protected:
+    void SetUp() override
+    {
+        tables["MasterBGMItem"] = {
+            testdata::Table({"ID", "AppVer", "ItemName", "AudioName", "ExchangeRate"},
+                            {{Const::BGM::DEFAULT_BGM_ID, 10000, "BGM_NAME_1001001001", "Room_BGM_01", 0},
+                             {1001001002, 10000, "BGM_NAME_1001001002", "Room_BGM_02", 3}})};
+        EditFaultTest::SetUp();
+    }
+};
+
+// The arrows and the room's name follow the room on screen: of two open
+// rooms, room 1 has only the up arrow and room 2 only the down one.
+TEST_F(EditFaultTest, TheRoomNameAndTheArrowsFollowTheRoom)
+{
+    MakeFloors({{{kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Run({"back"});
+    StepUntil([] { return false; }, 10);
+    ASSERT_TRUE(ui->m_RoomNameImage);
+    const struct {
+        const char* arrow;
+        int floor;
+        const char* sprite;
+        bool up;
+        bool down;
+    } steps[] = {
+        {nullptr, 1, "ui_room_name_1", true, false},
+        {kUp, 2, "ui_room_name_2", false, true},
+        {kDown, 1, "ui_room_name_1", true, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.floor);
+        if (step.arrow != nullptr) {
+            Arrow(step.arrow, step.floor);
+        }
+        EXPECT_EQ(ui->m_RoomNameImage->Sprite(), step.sprite);
+        EXPECT_EQ(ui->m_RoomChangeUpButton->ActiveSelf(), step.up);
+        EXPECT_EQ(ui->m_RoomChangeDownButton->ActiveSelf(), step.down);
+    }
+}
+
+// (The cue is what the screen asks the player for; the player's own rules
+// are its tests'.)
+TEST_F(RoomMusicTest, EachRoomPlaysItsOwnMusicAfterAChange)
+{
+    M::BGMAddID(1001001002);
+    M::SetRoomBGM(2, 1001001002);
+    MakeFloors({{{kCharacter, 9, 7}}, {{kCharacter, 9, 7}}}, {});
+    Run({"back"});
+    StepUntil([] { return false; }, 10);
+    Arrow(kUp, 2);
+    EXPECT_EQ(ui->BGMCue(), "Room_BGM_02");
+    Arrow(kDown, 1);
+    EXPECT_EQ(ui->BGMCue(), "Room_BGM_01") << "room 1's music, the default";
+}
+
+} // namespace room_edit_mode_test
+
+namespace room_edit_mode_test {
+
+// The tabletop view looks at its table where it stands now: after the table
+// was moved, and after it was erased and added again.
+TEST_F(EditTouchTest, TheTabletopViewLooksAtItsTableWhereItStandsNow)
+{
+    Make({{kTable, 2, 2, {kAccessory, 0}}, {kCharacter, 9, 7}}, {});
+    const RoomItemDecorationState& s = ui->DecorationState();
+    auto tabletopCamera = [&]() -> engine::Vector3 {
+        RoomDecorationTargetAccessory* points = s.m_Accessory.m_SelectTarget;
+        EXPECT_NE(points, nullptr);
+        engine::VirtualCamera* camera = points != nullptr ? ui->m_ViewSelect->PlaceModeCamera(points) : nullptr;
+        EXPECT_NE(camera, nullptr);
+        return camera != nullptr ? camera->GetTransform().Position() : engine::Vector3{};
+    };
+    auto tableX = [&] {
+        const RoomItemObject* o = RoomItemObject::Find(room->ItemDatabase()->FindItem(kTable));
+        EXPECT_NE(o, nullptr);
+        return o != nullptr ? o->Root()->Position().x : 0.0f;
+    };
+    Tab(1);
+    Add(kAccessory);
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::Table);
+    const float before = tabletopCamera().x;
+    EXPECT_NEAR(before, tableX(), 1e-3f);
+    Run({"back"});
+    Run({"back"});
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::Floor);
+    // The table moved three cells along x.
+    Add(kTable);
+    ASSERT_EQ(ui->SelectedItemId(), kTable);
+    const float start = tableX();
+    ui->DecorationState().m_Furniture.m_CurrentIndices = {5, 2};
+    ui->DecorationState().RefreshSelectFurniturePosition();
+    Run({"ok"});
+    ASSERT_GT(std::abs(tableX() - start), 0.5f) << "the table moved";
+    Add(kAccessory);
+    ASSERT_EQ(ui->CurrentViewCategory(), Cat::Table);
+    EXPECT_NEAR(tabletopCamera().x, tableX(), 1e-3f) << "the camera follows the table";
 }
 
 } // namespace room_edit_mode_test

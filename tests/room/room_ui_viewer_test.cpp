@@ -228,6 +228,30 @@ TEST_F(RoomViewerTest, ATapOnAPictureShowsItAndTheReactionEndsWhenItIsClosed)
     EXPECT_EQ(ui->m_RootGroup->Alpha(), 1.0f);
 }
 
+// The picture's dialog taken down without an answer (a scene change, a
+// forced close), or never made: the reaction ends and the controls return.
+TEST_F(RoomViewerTest, APictureDialogGoneUnansweredEndsTheReaction)
+{
+    Room record = Record({{{kSmall, 0, 0}}});
+    Room::DataGridTarget wall;
+    wall.m_Category = "BackWall";
+    Room::DataGridItem picture;
+    picture.m_ID = kWallPicture;
+    picture.m_Indices = {3, 1};
+    wall.m_ItemList = std::vector<Room::DataGridItem>{picture};
+    record.m_FloorList[0].m_GridTargetList.push_back(wall);
+    Enter(record);
+    Touch(PointOf(kWallPicture), {0, 0}, 6);
+    auto* dialogs = QX::ZLDialog::UIDialogManager::Instance();
+    ASSERT_TRUE(StepUntil([this] { return room->Character()->PictureDialog() != nullptr; }, 120));
+    ASSERT_TRUE(ui->IsDuringReaction());
+    driver->Step(30);
+    dialogs->RemoveFrontDialog();
+    EXPECT_TRUE(StepUntil([this] { return !ui->IsDuringReaction(); }, 600)) << "the reaction does not wait for ever";
+    EXPECT_FALSE(room->Character()->IsDuringPicture());
+    EXPECT_EQ(ui->m_RootGroup->Alpha(), 1.0f) << "the controls are back";
+}
+
 TEST_F(RoomViewerTest, BackInPhotoModeReturnsToTheViewerAndBackInTheViewerLeavesForMain)
 {
     Enter(Record({{{kSmall, 0, 0}}}));

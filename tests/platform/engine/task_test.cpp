@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -314,6 +315,63 @@ TEST_F(TaskTest, WaitUntilIsTestedAtOnceThenOncePerFrame)
     flag = true;
     eng.Step();
     EXPECT_THAT(log, ElementsAre("done@4"));
+}
+
+// A wait whose test captures handles by value, named before the co_await
+// (WaitUntil and WaitWhile).
+Task<void> WaitOnHandle(const bool* go, Handle<SceneObject> watched, bool negated)
+{
+    if (negated) {
+        auto waiting = [go, watched] { return !*go && watched; };
+        co_await WaitWhile(waiting);
+    } else {
+        auto ready = [go, watched] { return *go || !watched; };
+        co_await WaitUntil(ready);
+    }
+}
+
+// The test's copy of each handle is given back once, when the wait is over:
+// the object's life record stays as long as any other handle holds it, so
+// a handle read after the object is freed reads a live record that says
+// "destroyed" (the event system's hover list reads its handles so).
+TEST_F(TaskTest, AWaitsTestHoldingHandlesGivesEachBackOnce)
+{
+    // A temporary lambda that captures a handle (it would be destroyed
+    // twice when written inside a co_await) is refused; named, or capturing
+    // only plain values, it is taken.
+    const Handle<SceneObject> none;
+    auto holding = [none] { return !none; };
+    auto plain = [p = &none] { return p != nullptr; };
+    static_assert(!std::is_constructible_v<WaitUntil, decltype(holding)>);
+    static_assert(!std::is_constructible_v<WaitUntil, decltype(holding), CancellationToken>);
+    static_assert(std::is_constructible_v<WaitUntil, decltype(holding)&>);
+    static_assert(std::is_constructible_v<WaitUntil, decltype(plain)>);
+    // WaitWhile takes what WaitUntil takes.
+    static_assert(detail::kWaitTest<decltype(holding)&> && !detail::kWaitTest<decltype(holding)>);
+
+    for (const bool negated : {false, true}) {
+        SCOPED_TRACE(negated ? "WaitWhile" : "WaitUntil");
+        SceneObject* o = eng.CreateObject("Watched");
+        const Handle<SceneObject> kept(o);
+        const long held = o->LifeBlock().use_count();
+        bool go = false;
+        {
+            // The routine's own host goes afterwards, with all it kept.
+            Component* runner = eng.CreateObject("Runner")->AddComponent<Component>();
+            auto h = runner->StartRoutine(WaitOnHandle(&go, kept, negated));
+            eng.StepFrames(2);
+            ASSERT_TRUE(h.IsRunning());
+            go = true;
+            eng.StepFrames(2);
+            ASSERT_FALSE(h.IsRunning());
+            Destroy(&runner->GetSceneObject());
+            eng.StepFrames(1);
+        }
+        EXPECT_EQ(o->LifeBlock().use_count(), held) << "every copy the routine made is given back, no more";
+        Destroy(o);
+        eng.StepFrames(1);
+        EXPECT_FALSE(kept.IsValid()) << "the record outlives the object while a handle holds it";
+    }
 }
 
 struct PointSpy : Component {
