@@ -24,20 +24,6 @@ using M = TrellSaveDataManager;
 
 namespace {
 
-Title* CourseTitle()
-{
-    engine::Engine* eng = engine::Engine::Current();
-    if (eng == nullptr || eng->ActiveScene() == nullptr) {
-        return nullptr;
-    }
-    for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
-        if (auto* title = root->GetComponent<Title>()) {
-            return title;
-        }
-    }
-    return nullptr;
-}
-
 engine::SceneObject* ButtonObject(QX::ZLUI::TouchButton* button)
 {
     return button != nullptr ? &button->GetSceneObject() : nullptr;
@@ -173,7 +159,7 @@ bool RunCourseScriptCommand(const std::vector<std::string>& a, std::string& erro
     if (verb == "home") {
         // A finger on the title screen, once it waits for its tap: the title
         // then takes the player on (the home screen past the first tutorial).
-        Title* title = CourseTitle();
+        Title* title = FindOnActiveSceneRoot<Title>();
         if (title == nullptr) {
             error = "the home screen is reached by the title's tap; the title (\"Title\") is not up";
             return false;

@@ -79,19 +79,7 @@ std::string HomeText(const engine::Handle<QX::ZLMess::LocalizeRichTextUI>& text)
 
 void SetHomeTrace(std::function<void(const std::string&)> report) { HomeTrace() = std::move(report); }
 
-MainState* FindHomeState()
-{
-    engine::Engine* eng = engine::Engine::Current();
-    if (eng == nullptr || eng->ActiveScene() == nullptr) {
-        return nullptr;
-    }
-    for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
-        if (auto* home = root->GetComponent<MainState>()) {
-            return home;
-        }
-    }
-    return nullptr;
-}
+MainState* FindHomeState() { return FindOnActiveSceneRoot<MainState>(); }
 
 bool WaitForHomeInput(int maxFrames)
 {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+
 class MainState;
 class UIDialogCourseSelect;
 
@@ -17,6 +21,22 @@ std::string CheckHomeScriptCommand(const std::vector<std::string>& args);
 // Runs one command; false, with `error` set, when it cannot.
 bool RunHomeScriptCommand(const std::vector<std::string>& args, std::string& error);
 void SetHomeTrace(std::function<void(const std::string&)> report);
+
+// The first root object's component of type T in the active scene, or null.
+template <class T>
+T* FindOnActiveSceneRoot()
+{
+    engine::Engine* eng = engine::Engine::Current();
+    if (eng == nullptr || eng->ActiveScene() == nullptr) {
+        return nullptr;
+    }
+    for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
+        if (auto* found = root->GetComponent<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 // The home screen's state machine in the active scene, or null.
 MainState* FindHomeState();

@@ -103,20 +103,6 @@ T* TransferOpen()
     return nullptr;
 }
 
-Title* TransferFindTitle()
-{
-    engine::Engine* eng = engine::Engine::Current();
-    if (eng == nullptr || eng->ActiveScene() == nullptr) {
-        return nullptr;
-    }
-    for (engine::SceneObject* root : eng->ActiveScene()->RootObjects()) {
-        if (auto* title = root->GetComponent<Title>()) {
-            return title;
-        }
-    }
-    return nullptr;
-}
-
 void TransferDescribe()
 {
     bool any = false;
@@ -159,7 +145,6 @@ void TransferDescribe()
         }
     }
 }
-
 
 // The menus' code issue as a player reaches it: a finger on the home screen's
 // menu button, then, once the menu takes choices, on its transfer-code entry;
@@ -235,7 +220,7 @@ bool RunTransferScriptCommand(const std::vector<std::string>& a, std::string& er
         return TransferIssueThroughMenu(error);
     }
     if (verb == "open") {
-        Title* title = TransferFindTitle();
+        Title* title = FindOnActiveSceneRoot<Title>();
         if (title == nullptr) {
             error = "the data-transfer entry is on the title (\"Title\"); it is not up";
             return false;
