@@ -11,6 +11,9 @@
 //   4. GachaResult: the items won and the one more draw.
 //   5. Templates and the scene.
 //
+// Defined in gacha_screens.cpp (1-2 and the star), gacha_piece_get.cpp,
+// gacha_result.cpp and gacha_templates.cpp.
+//
 // 3D scenes, effects, rings and boxes are stand-ins: objects named after
 // what they show ("GachaAppearance3D_2", "Ring", ...), made and destroyed
 // when the content's would be, so tests and the trace can see them.
@@ -22,6 +25,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "ui/address_sprite.h"
+#include "ui/dialog_base.h"
 #include "ui/localize_text.h"
 
 class GachaRoot;

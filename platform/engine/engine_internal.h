@@ -25,6 +25,18 @@ void Guarded(const char* hook, const Component& c, Fn&& fn)
     }
 }
 
+// What an exception caught by catch (...) says, for the log.
+inline std::string WhatOf(const std::exception_ptr& e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
+    } catch (...) {
+        return "a non-standard exception";
+    }
+}
+
 // The objects of a subtree in depth-first child order.
 inline void CollectSubtree(SceneObject& root, bool includeInactive, std::vector<SceneObject*>& out)
 {
