@@ -11,7 +11,8 @@
 // twice; a second next start changes nothing more and finishes nothing again.
 //
 // CI kills before the main save's last two renames (its temporary files
-// written) and just after the cloud's last two commits; with VESK_KILL_ALL=1
+// written) and just after the cloud's last two commits (on the transfer also
+// before the downloaded save's first rename); with VESK_KILL_ALL=1
 // (tests/support/kill_loops_long.sh) every change that starts a step is a
 // kill: a file's first write in a row of writes, a rename, an unlink, the
 // write after a commit. VESK_KILL_POINTS="86-105,120" kills at those changes
@@ -248,6 +249,10 @@ struct Road {
     // which the road may end between them (its script played up to there,
     // then the next start, is a whole outcome too).
     std::vector<const char*> steps = {};
+    // The save transfer's new device: made before the road are the
+    // device's own save and an old device's account beside it in the same
+    // cloud store, with a code issued; the road enters the code.
+    bool transfer = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Road& road) { return out << road.name; }
@@ -317,6 +322,16 @@ const Road kRoads[] = {
      .gacha = true,
      .debug = true,
      .steps = {"gacha enter", "gacha one-more ticket"}},
+    // The save transfer, the new device's side: the code's claim, the
+    // file's download, the downloaded save and the transfer's marker
+    // written, the rename over the device's own save. A kill leaves the
+    // device's own save with the code still usable (entering it again
+    // takes the transfer to its end), or the transfer done.
+    {.name = "SaveTransferNewDevice",
+     .script = "transfer_new_device.script",
+     .next = "kill_next_start.script",
+     .debug = false,
+     .transfer = true},
     // The tutorial's first run, its charge and the first gacha's draw.
     {.name = "TutorialRunAndDraw",
      .script = "tutorial_first_run.script",
@@ -359,14 +374,14 @@ protected:
 
     // Runs a game on `folder`; its exit status as waitpid gives it.
     int Game(const char* executable, const std::string& script, const fs::path& folder, const fs::path& trace,
-             int seed, long killAt = -1) const
+             int seed, long killAt = -1, const fs::path* homeFolder = nullptr) const
     {
         const pid_t pid = fork();
         if (pid == 0) {
             const int out = ::open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(out, 2);
-            setenv("HOME", home.c_str(), 1);
+            setenv("HOME", (homeFolder ? *homeFolder : home).c_str(), 1);
             setenv("LC_ALL", "C.UTF-8", 1);
             if (killAt >= 0) {
                 setenv("LD_PRELOAD", VESK_KILL_SHIM, 1);
@@ -398,6 +413,71 @@ protected:
     bool NextStart(const fs::path& trace) const
     {
         return Ended(Game(Executable(), Script(GetParam().next), data, trace, 5));
+    }
+    // A committed transfer script as it is played here: the cloud store's
+    // clock set beside the device's (the store is this device's own), the
+    // given words put in for their marks, cut before the line `until`.
+    void TransferScript(const char* name, const fs::path& to,
+                        const std::vector<std::pair<std::string, std::string>>& words, const char* until = nullptr) const
+    {
+        std::ifstream in(Script(name));
+        std::ofstream out(to);
+        for (std::string line; std::getline(in, line);) {
+            if (until && line.rfind(until, 0) == 0) {
+                break;
+            }
+            for (const auto& [mark, word] : words) {
+                for (auto at = line.find(mark); at != std::string::npos; at = line.find(mark)) {
+                    line.replace(at, mark.size(), word);
+                }
+            }
+            out << line << "\n";
+            if (line == "clock zone 0") {
+                out << "clock server 2026-12-29T10:00:00Z\n";
+            }
+        }
+    }
+    static void CopyStore(const fs::path& from, const fs::path& to)
+    {
+        for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+            fs::remove(to / (std::string("cloud.db") + end));
+            if (fs::exists(from / (std::string("cloud.db") + end))) {
+                fs::copy_file(from / (std::string("cloud.db") + end), to / (std::string("cloud.db") + end));
+            }
+        }
+    }
+    // The new device's own save in `base`, then an old device (a folder and
+    // a home of its own) that plays in the same cloud store and issues a
+    // code; the store goes back to `base`. The road's script, with the old
+    // player's id and code, is `work/road.script`.
+    void PrepareTransfer() const
+    {
+        TransferScript("transfer_new_device_own.script", work / "own.script", {});
+        ASSERT_TRUE(Ended(Game(VESK_DEBUG_EXECUTABLE, (work / "own.script").string(), base, work / "own.trace", 1)))
+            << ReadText(work / "own.trace").substr(0, 2000);
+        const fs::path old = work / "old";
+        const fs::path oldHome = work / "old.home";
+        fs::create_directories(old);
+        fs::create_directories(oldHome);
+        CopyStore(base, old);
+        const fs::path note = work / "code.note";
+        TransferScript("transfer_old_device.script", work / "old.script", {{"@CODE_NOTE@", note.string()}},
+                       "transfer hold");
+        ASSERT_TRUE(Ended(Game(VESK_DEBUG_EXECUTABLE, (work / "old.script").string(), old, work / "old.trace", 1,
+                               -1, &oldHome)))
+            << ReadText(work / "old.trace").substr(0, 4000);
+        CopyStore(old, base);
+        std::string player;
+        std::string code;
+        std::istringstream(ReadText(note)) >> player >> code;
+        ASSERT_FALSE(code.empty()) << "the old device noted no code";
+        // The id as the player types it: the nine digits shown.
+        player = std::string(player.size() < 9 ? 9 - player.size() : 0, '0') + player;
+        TransferScript(GetParam().script, work / "road.script", {{"@PLAYER_ID@", player}, {"@CODE@", code}});
+    }
+    std::string RoadScript() const
+    {
+        return GetParam().transfer ? (work / "road.script").string() : Script(GetParam().script);
     }
     State Read() const
     {
@@ -455,6 +535,11 @@ protected:
                     commits.push_back(i + 3);
                 }
             }
+            // On the transfer the downloaded save's first rename into place
+            // as well: it follows the take-over in the cloud.
+            if (GetParam().transfer && !renames.empty()) {
+                points.insert(renames.front());
+            }
             for (const auto* list : {&renames, &commits}) {
                 for (size_t j = list->size() >= 2 ? list->size() - 2 : 0; j < list->size(); ++j) {
                     points.insert((*list)[j]);
@@ -475,6 +560,12 @@ TEST_P(KillAtWriteTest, AKillAtAnyWriteOrRequestEndsBeforeTheSpendOrAfterTheGran
         ASSERT_TRUE(Ended(Game(VESK_EXECUTABLE, Script("whole_road.script"), base, work / "prepare.trace", 3)))
             << ReadText(work / "prepare.trace").substr(0, 2000);
     }
+    if (road.transfer) {
+        PrepareTransfer();
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
     if (road.prepare) {
         ASSERT_TRUE(Ended(Game(VESK_DEBUG_EXECUTABLE, Script(road.prepare), base, work / "prepare2.trace", 3)))
             << ReadText(work / "prepare2.trace").substr(0, 2000);
@@ -486,7 +577,7 @@ TEST_P(KillAtWriteTest, AKillAtAnyWriteOrRequestEndsBeforeTheSpendOrAfterTheGran
     ASSERT_TRUE(NextStart(work / "before.trace"));
     const State before = Read();
     Reset();
-    ASSERT_TRUE(Ended(Game(Executable(), Script(road.script), data, work / "whole.trace", 3, 0)));
+    ASSERT_TRUE(Ended(Game(Executable(), RoadScript(), data, work / "whole.trace", 3, 0)));
     const std::string wholeTrace = ReadText(work / "whole.trace");
     ASSERT_TRUE(NextStart(work / "after.trace"));
     const State after = Read();
@@ -527,7 +618,7 @@ TEST_P(KillAtWriteTest, AKillAtAnyWriteOrRequestEndsBeforeTheSpendOrAfterTheGran
     for (const long k : points) {
         Reset();
         const fs::path killed = work / "killed.trace";
-        ASSERT_TRUE(Killed(Game(Executable(), Script(road.script), data, killed, 3, k)))
+        ASSERT_TRUE(Killed(Game(Executable(), RoadScript(), data, killed, 3, k)))
             << "change " << k << " was not reached";
         const std::string where = "change " + std::to_string(k) + " (" + lines[static_cast<size_t>(k - 1)] + ")";
         if (!NextStart(work / "next.trace")) {
@@ -541,6 +632,23 @@ TEST_P(KillAtWriteTest, AKillAtAnyWriteOrRequestEndsBeforeTheSpendOrAfterTheGran
         const State again = Read();
         if (now == after) {
             ++atEnd;
+        } else if (road.transfer && now.save == before.save) {
+            // The device's own save kept: the code must still take the
+            // transfer to its end, entered again on this device.
+            const fs::path retry = work / "retry.trace";
+            if (!Ended(Game(Executable(), RoadScript(), data, retry, 3)) || !NextStart(work / "retry-next.trace")) {
+                ADD_FAILURE() << where << ": the code entered again does not take the transfer through\n"
+                              << ReadText(retry).substr(0, 3000);
+                ++bad;
+                continue;
+            }
+            if (const State retried = Read(); retried != after) {
+                ADD_FAILURE() << where << ": the code entered again ends elsewhere than the transfer: "
+                              << Changes(after, retried);
+                ++bad;
+                continue;
+            }
+            ++atStart;
         } else if (now == before) {
             ++atStart;
         } else if (std::find(steps.begin(), steps.end(), now) != steps.end()) {
